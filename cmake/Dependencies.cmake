@@ -1,0 +1,30 @@
+# Every outside library comes from a Debian package; see scripts/setup-deps.sh.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network PrintSupport Concurrent Test)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
+find_package(GDAL REQUIRED)
+
+find_path(SHAPELIB_INCLUDE_DIR shapefil.h REQUIRED)
+find_library(SHAPELIB_LIBRARY shp REQUIRED)
+add_library(Shapelib::shp UNKNOWN IMPORTED)
+set_target_properties(Shapelib::shp PROPERTIES
+  IMPORTED_LOCATION "${SHAPELIB_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${SHAPELIB_INCLUDE_DIR}")
+
+find_path(LAPACKE_INCLUDE_DIR lapacke.h REQUIRED)
+find_library(LAPACKE_LIBRARY lapacke REQUIRED)
+find_library(OPENBLAS_LIBRARY openblas REQUIRED)
+add_library(Lapack::lapacke INTERFACE IMPORTED)
+set_target_properties(Lapack::lapacke PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${LAPACKE_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${LAPACKE_LIBRARY};${OPENBLAS_LIBRARY}")
+
+# CGAL is header-only here; it brings GMP and MPFR.
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+find_package(CGAL REQUIRED)
+
+if(QV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

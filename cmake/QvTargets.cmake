@@ -1,0 +1,35 @@
+# Helpers that let each area add sources and tests without touching the build files.
+
+# Collects the sources of a deliverable: every .cpp below the given folders.
+function(qv_collect_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One test executable per folder below tests/<deliverable>/, registered with CTest.
+function(qv_add_test_areas deliverable)
+  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}/*")
+  foreach(area_dir IN LISTS areas)
+    if(NOT IS_DIRECTORY "${area_dir}")
+      continue()
+    endif()
+    get_filename_component(area "${area_dir}" NAME)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
+    if(NOT test_sources)
+      continue()
+    endif()
+    set(target "test_${deliverable}_${area}")
+    add_executable(${target} ${test_sources})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
+    target_compile_definitions(${target} PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    add_test(NAME ${deliverable}.${area} COMMAND ${target})
+    set_tests_properties(${deliverable}.${area} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

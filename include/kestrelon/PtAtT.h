@@ -1,0 +1,9 @@
+#pragma once
+// A point at a time.
+
+struct PtAtT
+{
+    double x;
+    double y;
+    double t;
+};

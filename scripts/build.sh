@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: ci (sanitizers), release (-O2) or debug.
+# Usage: scripts/build.sh [ci|release|debug] [extra cmake arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+config="${1:-release}"
+shift || true
+
+case "$config" in
+  ci)      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DQV_SANITIZE=ON) ;;
+  release) flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG") ;;
+  debug)   flags=(-DCMAKE_BUILD_TYPE=Debug) ;;
+  *) echo "unknown configuration: $config (ci, release or debug)" >&2; exit 2 ;;
+esac
+
+# Share the compiler cache between checkouts of this tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR=1
+
+jobs="${QV_JOBS:-$(nproc)}"
+cmake -S "$root" -B "$root/build/$config" -G Ninja "${flags[@]}" "$@"
+cmake --build "$root/build/$config" -j "$jobs"
