@@ -1,0 +1,29 @@
+#pragma once
+// A stream of standard normal deviates with a generator of its own (MT19937), independent of the
+// library's uniform generator; deviates by the single-output Box-Muller form
+// sqrt(-2 ln u1) * sin(2 pi u2).
+
+#include <QVector>
+#include <QtGlobal>
+
+#include <random>
+
+class GaussianStream
+{
+public:
+    explicit GaussianStream(quint32 seed);
+
+    double Next();
+    QVector<double> Next(int n);
+
+    // The stream the library's normal deviates come from; created by the seeding of the random
+    // streams, or with seed 5489 by the first request when the library was never seeded.
+    static GaussianStream& Current();
+    // Replaces the current stream by a new one with the seed.
+    static void Reseed(quint32 seed);
+
+private:
+    double OpenUniform();
+
+    std::mt19937 mGenerator;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The library's process-wide uniform generator (32-bit MT19937) from which every random draw of the
+// library is taken, the seeding of all random streams, and the three ways an output becomes a number.
+// Unguarded: draws come from one thread at a time.
+
+#include <QtGlobal>
+
+// Restarts the uniform sequence from the seed (the published linear initialisation).
+void MersenneTwisterSeed(quint32 seed);
+// The next 32-bit output; a generator that was never seeded first seeds itself with 5489.
+quint32 MersenneTwisterNext();
+
+// Seeds the uniform generator and replaces the Gaussian stream by a new one with the same seed;
+// the int is taken as its 32-bit pattern.
+void VELT_SetRandomSeed(int seed);
+
+// An output as a number in [0, 1): x / 2^32.
+inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }
+// An output as a number in [0, 1]: x / (2^32 - 1).
+inline double RandomU1(quint32 x) { return x * (1.0 / 4294967295.0); }
+// An output as a number in (0, 1), never 0 or 1: (x + 0.5) / 2^32.
+inline double RandomU2(quint32 x) { return (x + 0.5) * (1.0 / 4294967296.0); }

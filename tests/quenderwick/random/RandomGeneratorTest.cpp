@@ -1,0 +1,95 @@
+#include "GaussianStream.h"
+#include "MersenneTwister.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+// Reference outputs: the C++ standard's check value for std::mt19937 (10000th output of the
+// default seed 5489 is 4123659995), and CPython's own MT19937 (random.getrandbits(32)) loaded with
+// the state of the published linear initialisation for seeds 5489, 1 and 0xFFFFFFFF.
+
+TEST(UniformGenerator, DefaultSeedSequence)
+{
+    MersenneTwisterSeed(5489u);
+    EXPECT_EQ(3499211612u, MersenneTwisterNext());
+    EXPECT_EQ(581869302u, MersenneTwisterNext());
+    EXPECT_EQ(3890346734u, MersenneTwisterNext());
+    for (int i = 4; i < 10000; ++i)
+        MersenneTwisterNext();
+    MersenneTwisterSeed(5489u);
+    quint32 last = 0;
+    for (int i = 0; i < 10000; ++i)
+        last = MersenneTwisterNext();
+    EXPECT_EQ(4123659995u, last);
+}
+
+TEST(UniformGenerator, SeedingRestartsAndTakesIntAsBitPattern)
+{
+    VELT_SetRandomSeed(1);
+    EXPECT_EQ(1791095845u, MersenneTwisterNext());
+    EXPECT_EQ(4282876139u, MersenneTwisterNext());
+    EXPECT_EQ(3093770124u, MersenneTwisterNext());
+    VELT_SetRandomSeed(1);
+    EXPECT_EQ(1791095845u, MersenneTwisterNext());
+    // -1 seeds like 0xFFFFFFFF.
+    VELT_SetRandomSeed(-1);
+    EXPECT_EQ(419326371u, MersenneTwisterNext());
+    EXPECT_EQ(479346978u, MersenneTwisterNext());
+}
+
+TEST(UniformGenerator, Conversions)
+{
+    // x / 2^32, x / (2^32 - 1), (x + 0.5) / 2^32, worked by hand at the ends of the range.
+    EXPECT_EQ(0.0, RandomU0(0u));
+    EXPECT_EQ(0.5, RandomU0(0x80000000u));
+    EXPECT_LT(RandomU0(0xFFFFFFFFu), 1.0);
+    EXPECT_EQ(0.0, RandomU1(0u));
+    EXPECT_EQ(1.0, RandomU1(0xFFFFFFFFu));
+    EXPECT_GT(RandomU2(0u), 0.0);
+    EXPECT_EQ(0.5 / 4294967296.0, RandomU2(0u));
+    EXPECT_LT(RandomU2(0xFFFFFFFFu), 1.0);
+}
+
+TEST(GaussianStream, SeedReproducesAndIsIndependentOfUniform)
+{
+    VELT_SetRandomSeed(2024);
+    const QVector<double> first = GaussianStream::Current().Next(5);
+    const quint32 uniformAfter = MersenneTwisterNext();
+    VELT_SetRandomSeed(2024);
+    EXPECT_EQ(uniformAfter, MersenneTwisterNext()) << "normal deviates draw nothing from the uniform generator";
+    const QVector<double> again = GaussianStream::Current().Next(5);
+    EXPECT_EQ(first, again);
+    VELT_SetRandomSeed(2025);
+    EXPECT_NE(first, GaussianStream::Current().Next(5));
+    EXPECT_TRUE(GaussianStream::Current().Next(0).isEmpty());
+    EXPECT_TRUE(GaussianStream::Current().Next(-3).isEmpty());
+}
+
+TEST(GaussianStream, MomentsAndDistribution)
+{
+    GaussianStream stream(12345u);
+    const int n = 100000;
+    const QVector<double> x = stream.Next(n);
+    double sum = 0, sum2 = 0;
+    int below[3] = { 0, 0, 0 };
+    for (double v : x) {
+        ASSERT_TRUE(std::isfinite(v));
+        sum += v;
+        sum2 += v * v;
+        below[0] += v <= -1.0;
+        below[1] += v <= 0.0;
+        below[2] += v <= 1.96;
+    }
+    const double mean = sum / n;
+    const double variance = sum2 / n - mean * mean;
+    // Standard errors: mean 1/sqrt(n) = 0.0032; variance sqrt(2/n) = 0.0045; a proportion p has
+    // sqrt(p(1-p)/n) <= 0.0016. Bounds at about five standard errors.
+    EXPECT_NEAR(0.0, mean, 0.016);
+    EXPECT_NEAR(1.0, variance, 0.023);
+    // Phi(-1) = 0.1586553, Phi(0) = 0.5, Phi(1.96) = 0.9750021 (R pnorm).
+    EXPECT_NEAR(0.1586553, below[0] / double(n), 0.006);
+    EXPECT_NEAR(0.5, below[1] / double(n), 0.008);
+    EXPECT_NEAR(0.9750021, below[2] / double(n), 0.003);
+}
