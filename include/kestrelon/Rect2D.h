@@ -1,7 +1,6 @@
 #pragma once
 // A closed box in the plane: a point on the border is inside.
 
-#include <algorithm>
 #include <cmath>
 
 struct Rect2D
@@ -13,8 +12,9 @@ struct Rect2D
 
     bool OverlapsCircle(double x, double y, double r) const
     {
-        const double cx = std::clamp(x, xmin, xmax);
-        const double cy = std::clamp(y, ymin, ymax);
+        // Clamped by hand: std::clamp is undefined for the empty box, whose minima exceed its maxima.
+        const double cx = x < xmin ? xmin : (x > xmax ? xmax : x);
+        const double cy = y < ymin ? ymin : (y > ymax ? ymax : y);
         const double dx = cx - x;
         const double dy = cy - y;
         return dx * dx + dy * dy <= r * r;

@@ -7,6 +7,7 @@
 
 #include <QPointF>
 
+#include <algorithm>
 #include <cmath>
 
 struct RectInT
