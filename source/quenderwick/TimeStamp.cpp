@@ -98,6 +98,22 @@ QList<TimeStamp> SweepAtDepth(const QList<TimeStamp>& a, const QList<TimeStamp>&
     return out;
 }
 
+// Takes the larger or the smaller of two stamp ends with its flag; equal times combine the flags
+// with OR (covering span) or AND (intersection).
+void PickEnd(qint64 a, bool aFlag, qint64 b, bool bFlag, bool larger, bool orOnTie, qint64& time, bool& flag)
+{
+    if (a == b) {
+        time = a;
+        flag = orOnTie ? (aFlag || bFlag) : (aFlag && bFlag);
+    } else if ((a > b) == larger) {
+        time = a;
+        flag = aFlag;
+    } else {
+        time = b;
+        flag = bFlag;
+    }
+}
+
 } // namespace
 
 TimeStamp::TimeStamp()
@@ -171,26 +187,8 @@ bool TimeStamp::operator!=(const TimeStamp& other) const
 TimeStamp TimeStamp::operator+(const TimeStamp& other) const
 {
     TimeStamp sum = Invalid;
-    if (startTime < other.startTime) {
-        sum.startTime = startTime;
-        sum.inclusiveStart = inclusiveStart;
-    } else if (other.startTime < startTime) {
-        sum.startTime = other.startTime;
-        sum.inclusiveStart = other.inclusiveStart;
-    } else {
-        sum.startTime = startTime;
-        sum.inclusiveStart = inclusiveStart || other.inclusiveStart;
-    }
-    if (endTime > other.endTime) {
-        sum.endTime = endTime;
-        sum.inclusiveEnd = inclusiveEnd;
-    } else if (other.endTime > endTime) {
-        sum.endTime = other.endTime;
-        sum.inclusiveEnd = other.inclusiveEnd;
-    } else {
-        sum.endTime = endTime;
-        sum.inclusiveEnd = inclusiveEnd || other.inclusiveEnd;
-    }
+    PickEnd(startTime, inclusiveStart, other.startTime, other.inclusiveStart, false, true, sum.startTime, sum.inclusiveStart);
+    PickEnd(endTime, inclusiveEnd, other.endTime, other.inclusiveEnd, true, true, sum.endTime, sum.inclusiveEnd);
     return sum;
 }
 
@@ -204,26 +202,8 @@ TimeStamp TimeStamp::intersect(const TimeStamp& ts) const
 {
     VELT_ASSERT(!(ts.endTime-ts.startTime == 1 and !ts.inclusiveEnd and !ts.inclusiveStart));
     TimeStamp result = Invalid;
-    if (startTime > ts.startTime) {
-        result.startTime = startTime;
-        result.inclusiveStart = inclusiveStart;
-    } else if (ts.startTime > startTime) {
-        result.startTime = ts.startTime;
-        result.inclusiveStart = ts.inclusiveStart;
-    } else {
-        result.startTime = startTime;
-        result.inclusiveStart = inclusiveStart && ts.inclusiveStart;
-    }
-    if (endTime < ts.endTime) {
-        result.endTime = endTime;
-        result.inclusiveEnd = inclusiveEnd;
-    } else if (ts.endTime < endTime) {
-        result.endTime = ts.endTime;
-        result.inclusiveEnd = ts.inclusiveEnd;
-    } else {
-        result.endTime = endTime;
-        result.inclusiveEnd = inclusiveEnd && ts.inclusiveEnd;
-    }
+    PickEnd(startTime, inclusiveStart, ts.startTime, ts.inclusiveStart, true, false, result.startTime, result.inclusiveStart);
+    PickEnd(endTime, inclusiveEnd, ts.endTime, ts.inclusiveEnd, false, false, result.endTime, result.inclusiveEnd);
     return result;
 }
 
