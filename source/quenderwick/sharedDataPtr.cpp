@@ -1,0 +1,3 @@
+#include "sharedDataPtr.h"
+
+template class sharedDataPtr<double>;
