@@ -1,0 +1,570 @@
+#include "DataManager.h"
+
+#include "velt_error.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace
+{
+constexpr qint64 kEntryOverhead = 16;
+
+// zlib expands by at most about 1032:1; a claimed size beyond that is a damaged block.
+constexpr qint64 kMaxInflation = 1100;
+
+qint64 EntryCost(const QByteArray& bytes)
+{
+    return bytes.size() + kEntryOverhead;
+}
+
+// qUncompress that tells an empty block from a damaged one and never allocates from a forged size.
+bool Uncompress(const QByteArray& packed, QByteArray& out)
+{
+    if (packed.size() < 4)
+        return false;
+    const quint32 expected = qFromBigEndian<quint32>(packed.constData());
+    if (expected == 0) {
+        out.clear();
+        return packed.size() == 4;
+    }
+    if (qint64(expected) > qint64(packed.size() - 4) * kMaxInflation + 64 || expected > 0x7FFFFFF0u)
+        return false;
+    out = qUncompress(packed);
+    return quint32(out.size()) == expected;
+}
+} // namespace
+
+DataManager::DataManager()
+    : mNextBlockId(0), mLastSlot(nullptr), mCacheCost(0), mCacheBudget(100)
+{
+}
+
+DataManager::~DataManager()
+{
+    Clear();
+}
+
+void DataManager::SetTemporaryFolder(const QString& folder)
+{
+    QMutexLocker lock(&mMutex);
+    mTempFolder = folder;
+}
+
+QString DataManager::TemporaryFolder() const
+{
+    QMutexLocker lock(&mMutex);
+    return mTempFolder;
+}
+
+void DataManager::SetCacheBudget(qint64 bytes)
+{
+    QMutexLocker lock(&mMutex);
+    mCacheBudget = std::max<qint64>(0, bytes);
+    TrimCache(mCacheBudget);
+}
+
+qint64 DataManager::CacheBudget() const
+{
+    QMutexLocker lock(&mMutex);
+    return mCacheBudget;
+}
+
+int DataManager::NextBlockId() const
+{
+    QMutexLocker lock(&mMutex);
+    return mNextBlockId;
+}
+
+int DataManager::BlockCount() const
+{
+    QMutexLocker lock(&mMutex);
+    return mBlockIndex.size();
+}
+
+void DataManager::OpenTemporaryFile()
+{
+    QMutexLocker lock(&mMutex);
+    Clear();
+    const QString folder = mTempFolder.isEmpty() ? QDir::tempPath() : mTempFolder;
+    QString name;
+    {
+        // Only names and creates the file; it is reopened unbuffered so that write errors show at once.
+        QTemporaryFile maker(QDir(folder).filePath(QStringLiteral("DMXXXXXX.tmp")));
+        maker.setAutoRemove(false);
+        const bool created = maker.open();
+        VELT_ASSERT_MSG(created, "opened");
+        name = maker.fileName();
+    }
+    mFile.setFileName(name);
+    const bool opened = mFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!opened)
+        QFile::remove(name);
+    VELT_ASSERT(opened);
+    mLastSlot = nullptr;
+    mNextBlockId = 0;
+}
+
+void DataManager::Clear()
+{
+    QMutexLocker lock(&mMutex);
+    mCache.clear();
+    mCacheIndex.clear();
+    mCacheCost = 0;
+    // Every slot lies on the chain below the last slot.
+    for (DataSlot* slot = mLastSlot; slot;) {
+        DataSlot* lower = slot->lower;
+        delete slot;
+        slot = lower;
+    }
+    mLastSlot = nullptr;
+    mBlockIndex.clear();
+    mFreeSlots.clear();
+    if (mFile.isOpen()) {
+        mFile.close();
+        mFile.remove();
+    }
+}
+
+int DataManager::AddBlock(const QByteArray& bytes)
+{
+    QMutexLocker lock(&mMutex);
+    const int id = mNextBlockId++;
+    InsertCached(id, bytes, true);
+    return id;
+}
+
+bool DataManager::UpdateBlock(int id, const QByteArray& bytes)
+{
+    QMutexLocker lock(&mMutex);
+    const auto found = mCacheIndex.find(id);
+    if (found != mCacheIndex.end())
+        TakeCached(found.value());
+    InsertCached(id, bytes, true);
+    return true;
+}
+
+bool DataManager::ReadBlock(int id, QByteArray& out)
+{
+    QMutexLocker lock(&mMutex);
+    if (const CachedBlock* cached = FindCached(id)) {
+        out = cached->bytes;
+        return true;
+    }
+    const auto slot = mBlockIndex.constFind(id);
+    if (slot == mBlockIndex.constEnd())
+        return false;
+    QByteArray bytes;
+    if (!ReadSlot(slot.value(), bytes)) {
+        out.clear();
+        return false;
+    }
+    out = bytes;
+    InsertCached(id, bytes, false);
+    return true;
+}
+
+bool DataManager::ReadBlockPrefix(int id, char* dest, int maxBytes)
+{
+    QMutexLocker lock(&mMutex);
+    QByteArray bytes;
+    if (!ReadBlock(id, bytes))
+        return false;
+    const int count = std::min(std::max(maxBytes, 0), bytes.size());
+    if (count > 0)
+        std::copy(bytes.constData(), bytes.constData() + count, dest);
+    return true;
+}
+
+bool DataManager::DeleteBlock(int id)
+{
+    QMutexLocker lock(&mMutex);
+    DropCached(id);
+    return FreeBlockSpace(id);
+}
+
+// --- file placement ---
+
+qint64 DataManager::FileEnd() const
+{
+    return mLastSlot ? mLastSlot->offset + mLastSlot->size : 0;
+}
+
+bool DataManager::WriteAt(qint64 offset, const QByteArray& bytes)
+{
+    if (!mFile.isOpen() || !mFile.seek(offset))
+        return false;
+    return mFile.write(bytes) == bytes.size();
+}
+
+bool DataManager::ReadSlot(const DataSlot* slot, QByteArray& out)
+{
+    if (!mFile.isOpen() || slot->size > 0x7FFFFFF0 || !mFile.seek(slot->offset))
+        return false;
+    QByteArray bytes(int(slot->size), Qt::Uninitialized);
+    if (mFile.read(bytes.data(), slot->size) != slot->size)
+        return false;
+    out = bytes;
+    return true;
+}
+
+// A new slot in use at the end of the file; when the bytes do not arrive the slot is taken back.
+bool DataManager::AppendBlock(int id, const QByteArray& bytes)
+{
+    DataSlot* slot = new DataSlot;
+    slot->blockId = id;
+    slot->size = bytes.size();
+    slot->offset = FileEnd();
+    slot->inUse = true;
+    slot->lower = mLastSlot;
+    if (!WriteAt(slot->offset, bytes)) {
+        delete slot;
+        return false;
+    }
+    if (mLastSlot)
+        mLastSlot->upper = slot;
+    mLastSlot = slot;
+    mBlockIndex.insert(id, slot);
+    return true;
+}
+
+bool DataManager::WriteBlockData(int id, const QByteArray& bytes, bool keepCached)
+{
+    QMutexLocker lock(&mMutex);
+    const qint64 size = bytes.size();
+    const auto fit = FreeLowerBound(size);
+    if (fit == mFreeSlots.end()) {
+        if (!AppendBlock(id, bytes))
+            return false;
+    } else {
+        DataSlot* free = *fit;
+        VELT_ASSERT_MSG(free->size >= size, "Data block too small");
+        // The bytes go to the free slot's start; nothing changes unless they arrive.
+        if (!WriteAt(free->offset, bytes))
+            return false;
+        if (free->size == size) {
+            FindEmptyBlock(free);
+            free->blockId = id;
+            free->inUse = true;
+            mBlockIndex.insert(id, free);
+        } else {
+            DataSlot* slot = new DataSlot;
+            slot->blockId = id;
+            slot->size = size;
+            slot->offset = free->offset;
+            slot->inUse = true;
+            slot->lower = free->lower;
+            slot->upper = free;
+            if (free->lower)
+                free->lower->upper = slot;
+            free->lower = slot;
+            mBlockIndex.insert(id, slot);
+            FindEmptyBlock(free);
+            free->offset += size;
+            free->size -= size;
+            AddFreeSlot(free);
+        }
+    }
+    if (keepCached)
+        InsertCached(id, bytes, false);
+    return true;
+}
+
+bool DataManager::WriteNewBlock(int id, const QByteArray& bytes)
+{
+    return WriteBlockData(id, bytes, false);
+}
+
+bool DataManager::WriteBlockToFile(int id, const QByteArray& bytes)
+{
+    QMutexLocker lock(&mMutex);
+    const auto found = mBlockIndex.constFind(id);
+    if (found == mBlockIndex.constEnd())
+        return WriteBlockData(id, bytes, false);
+    DataSlot* slot = found.value();
+    const qint64 size = bytes.size();
+    if (slot->size == size)
+        return WriteAt(slot->offset, bytes);
+    if (slot->size > size) {
+        if (!WriteAt(slot->offset, bytes))
+            return false;
+        DataSlot* rest = new DataSlot;
+        rest->blockId = -1;
+        rest->offset = slot->offset + size;
+        rest->size = slot->size - size;
+        rest->lower = slot;
+        rest->upper = slot->upper;
+        if (slot->upper)
+            slot->upper->lower = rest;
+        slot->upper = rest;
+        if (mLastSlot == slot)
+            mLastSlot = rest;
+        slot->size = size;
+        AddFreeSlot(rest);
+        return true;
+    }
+    // A grown block moves to the end of the file.
+    FreeBlockSpace(id);
+    return AppendBlock(id, bytes);
+}
+
+bool DataManager::FreeBlockSpace(int id)
+{
+    QMutexLocker lock(&mMutex);
+    const auto found = mBlockIndex.find(id);
+    if (found == mBlockIndex.end())
+        return false;
+    DataSlot* slot = found.value();
+    mBlockIndex.erase(found);
+    slot->blockId = -1;
+    slot->inUse = false;
+
+    DataSlot* low = slot->lower && !slot->lower->inUse ? slot->lower : nullptr;
+    DataSlot* high = slot->upper && !slot->upper->inUse ? slot->upper : nullptr;
+    if (low)
+        VELT_ASSERT_MSG(low->offset + low->size == slot->offset, "Data blocks not contiguous");
+    if (high)
+        VELT_ASSERT_MSG(slot->offset + slot->size == high->offset, "Data blocks not contiguous");
+
+    if (low && high) {
+        VELT_ASSERT_MSG(mLastSlot != slot, "Unexpected end of data blocks");
+        FindEmptyBlock(low);
+        low->size += slot->size + high->size;
+        AddFreeSlot(low);
+        FindEmptyBlock(high);
+        if (mLastSlot == high)
+            mLastSlot = low;
+        UnlinkSlot(high);
+        UnlinkSlot(slot);
+    } else if (low) {
+        FindEmptyBlock(low);
+        low->size += slot->size;
+        AddFreeSlot(low);
+        if (mLastSlot == slot)
+            mLastSlot = low;
+        UnlinkSlot(slot);
+    } else if (high) {
+        slot->size += high->size;
+        FindEmptyBlock(high);
+        AddFreeSlot(slot);
+        if (mLastSlot == high)
+            mLastSlot = slot;
+        UnlinkSlot(high);
+    } else {
+        AddFreeSlot(slot);
+    }
+    return true;
+}
+
+std::vector<DataSlot*>::iterator DataManager::FreeLowerBound(qint64 size)
+{
+    return std::lower_bound(mFreeSlots.begin(), mFreeSlots.end(), size,
+                            [](const DataSlot* slot, qint64 wanted) { return slot->size < wanted; });
+}
+
+void DataManager::AddFreeSlot(DataSlot* slot)
+{
+    slot->inUse = false;
+    mFreeSlots.insert(FreeLowerBound(slot->size), slot);
+}
+
+void DataManager::FindEmptyBlock(DataSlot* slot)
+{
+    slot->inUse = false;
+    auto it = FreeLowerBound(slot->size);
+    while (it != mFreeSlots.end() && *it != slot)
+        ++it;
+    VELT_ASSERT_MSG(it != mFreeSlots.end(), "Couldn't find empty data block");
+    mFreeSlots.erase(it);
+}
+
+void DataManager::UnlinkSlot(DataSlot* slot)
+{
+    if (slot->lower)
+        slot->lower->upper = slot->upper;
+    if (slot->upper)
+        slot->upper->lower = slot->lower;
+    delete slot;
+}
+
+// --- cache ---
+
+CachedBlock* DataManager::FindCached(int id)
+{
+    const auto found = mCacheIndex.constFind(id);
+    if (found == mCacheIndex.constEnd())
+        return nullptr;
+    mCache.splice(mCache.begin(), mCache, found.value());
+    return &mCache.front();
+}
+
+// Removes an entry without writing it.
+void DataManager::TakeCached(CacheList::iterator entry)
+{
+    mCacheCost -= EntryCost(entry->bytes);
+    mCacheIndex.remove(entry->blockId);
+    mCache.erase(entry);
+}
+
+void DataManager::DropCached(int id)
+{
+    const auto found = mCacheIndex.find(id);
+    if (found != mCacheIndex.end())
+        TakeCached(found.value());
+}
+
+// Writes a dirty entry back and removes it. When the write fails the entry stays, so no bytes are lost.
+void DataManager::Evict(CacheList::iterator entry)
+{
+    if (entry->dirty) {
+        const bool result = WriteBlockToFile(entry->blockId, entry->bytes);
+        VELT_ASSERT(result);
+        entry->dirty = false;
+    }
+    TakeCached(entry);
+}
+
+void DataManager::TrimCache(qint64 limit)
+{
+    while (!mCache.empty() && mCacheCost > limit)
+        Evict(std::prev(mCache.end()));
+}
+
+void DataManager::InsertCached(int id, const QByteArray& bytes, bool dirty)
+{
+    DropCached(id);
+    const qint64 cost = EntryCost(bytes);
+    if (cost > mCacheBudget) {
+        // Too large to keep: straight to the file.
+        if (dirty) {
+            const bool result = WriteBlockToFile(id, bytes);
+            if (!result) {
+                mCache.push_front(CachedBlock { id, bytes, true });
+                mCacheIndex.insert(id, mCache.begin());
+                mCacheCost += cost;
+            }
+            VELT_ASSERT(result);
+        }
+        return;
+    }
+    TrimCache(mCacheBudget - cost);
+    mCache.push_front(CachedBlock { id, bytes, dirty });
+    mCacheIndex.insert(id, mCache.begin());
+    mCacheCost += cost;
+}
+
+void DataManager::FlushCache()
+{
+    TrimCache(-1);
+}
+
+// --- streams ---
+
+bool DataManager::SaveData(ProgressCallback progress, QDataStream& stream, const QVector<int>& order)
+{
+    QMutexLocker lock(&mMutex);
+    return SaveBlocks(stream, order, false, progress);
+}
+
+bool DataManager::SaveProjectData(QDataStream& stream, bool compress, ProgressCallback progress)
+{
+    QMutexLocker lock(&mMutex);
+    QVector<int> order;
+    order.reserve(mBlockIndex.size());
+    FlushCache();
+    for (auto it = mBlockIndex.constBegin(); it != mBlockIndex.constEnd(); ++it)
+        order.append(it.key());
+    std::sort(order.begin(), order.end());
+    return SaveBlocks(stream, order, compress, progress);
+}
+
+bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, bool compress, ProgressCallback progress)
+{
+    FlushCache();
+    if (order.size() != mBlockIndex.size())
+        return false;
+    QSet<int> listed;
+    listed.reserve(order.size());
+    for (int id : order) {
+        bool found = mBlockIndex.contains(id);
+        VELT_ASSERT(found);
+        listed.insert(id);
+    }
+    if (listed.size() != order.size())
+        return false;
+
+    const int count = order.size();
+    stream << qint32(mNextBlockId) << qint32(count);
+    const int step = std::max(1, count / 1000);
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes;
+        const bool read = ReadBlock(order[i], bytes);
+        VELT_ASSERT_MSG(read, "found");
+        stream << qint32(order[i]);
+        if (compress)
+            stream << qCompress(bytes, 9);
+        else
+            stream << bytes;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (progress && i % step == 0 && !progress(int(qint64(i) * 100 / count), nullptr))
+            return false;
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+bool DataManager::RestoreData(QDataStream& stream, ProgressCallback progress)
+{
+    QMutexLocker lock(&mMutex);
+    return RestoreBlocks(stream, false, progress);
+}
+
+bool DataManager::RestoreProjectData(QDataStream& stream, bool compressed, ProgressCallback progress)
+{
+    QMutexLocker lock(&mMutex);
+    return RestoreBlocks(stream, compressed, progress);
+}
+
+bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress)
+{
+    QIODevice* device = stream.device();
+    VELT_ASSERT_MSG(device && device->isOpen(), "File stream not open");
+    FlushCache();
+
+    qint32 nextId = 0;
+    qint32 count = 0;
+    stream >> nextId >> count;
+    if (stream.status() != QDataStream::Ok || nextId < 0 || count < 0)
+        return false;
+    // Each block takes at least its id and its length; ids are distinct and below the next id.
+    if (count > nextId || (!device->isSequential() && qint64(count) * 8 > device->bytesAvailable()))
+        return false;
+    mNextBlockId = std::max(mNextBlockId, nextId);
+
+    QSet<qint32> seen;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 id = -1;
+        QByteArray stored;
+        stream >> id >> stored;
+        if (stream.status() != QDataStream::Ok || id < 0 || id >= nextId || seen.contains(id))
+            return false;
+        seen.insert(id);
+        QByteArray bytes;
+        if (compressed) {
+            if (!Uncompress(stored, bytes))
+                return false;
+        } else {
+            bytes = stored;
+        }
+        // A block the store already holds under this id gives up its old place.
+        FreeBlockSpace(id);
+        if (!AppendBlock(id, bytes))
+            return false;
+        if (progress && !progress(int(qint64(i) * 100 / count), nullptr))
+            return false;
+    }
+    return true;
+}

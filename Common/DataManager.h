@@ -1,0 +1,125 @@
+#pragma once
+// Block store: variable-length byte blocks addressed by integer ids, kept in a temporary file behind a
+// cost-limited memory cache. The data library keeps one for the whole project; every spatial tree and
+// every geography builder keeps its own.
+
+#include "ProgressCallback.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QFile>
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVector>
+
+#include <list>
+#include <vector>
+
+// One contiguous range of the temporary file; the slots tile the file from offset 0 without gaps.
+struct DataSlot
+{
+    qint32 blockId = -1; // -1 for a free slot
+    qint64 size = 0;
+    qint64 offset = 0;
+    bool inUse = false;
+    DataSlot* lower = nullptr; // the slot that ends where this one begins
+    DataSlot* upper = nullptr; // the slot that begins where this one ends
+};
+
+// One cache entry; dirty while its bytes are newer than the file.
+struct CachedBlock
+{
+    qint32 blockId = -1;
+    QByteArray bytes;
+    bool dirty = false;
+};
+
+class DataManager
+{
+public:
+    DataManager();
+    virtual ~DataManager();
+
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    // The folder of the temporary file; the system's temporary folder while empty.
+    void SetTemporaryFolder(const QString& folder);
+    QString TemporaryFolder() const;
+    // The most the cache may hold, counting each block as its size plus 16; evicts at once what exceeds it.
+    void SetCacheBudget(qint64 bytes);
+    qint64 CacheBudget() const;
+
+    // Discards everything and starts a new empty temporary file; ids start again at 0.
+    void OpenTemporaryFile();
+    // Drops the cache unwritten, forgets every slot, closes and deletes the temporary file.
+    void Clear();
+
+    int AddBlock(const QByteArray& bytes);
+    bool UpdateBlock(int id, const QByteArray& bytes);
+    // False, leaving out untouched, when no block has the id or the file cannot be read.
+    bool ReadBlock(int id, QByteArray& out);
+    // Copies the first min(maxBytes, size) bytes of the block.
+    bool ReadBlockPrefix(int id, char* dest, int maxBytes);
+    bool DeleteBlock(int id);
+
+    // Writes every block in the given order, uncompressed. False when the order does not list every
+    // stored block exactly once, when cancelled, or when the stream fails.
+    bool SaveData(ProgressCallback progress, QDataStream& stream, const QVector<int>& order);
+    // Appends the blocks of a stream written by SaveData. False on a cancel or a damaged stream.
+    bool RestoreData(QDataStream& stream, ProgressCallback progress);
+
+    // The project-stream form: blocks in ascending id order, optionally compressed block by block.
+    bool SaveProjectData(QDataStream& stream, bool compress, ProgressCallback progress = nullptr);
+    bool RestoreProjectData(QDataStream& stream, bool compressed, ProgressCallback progress = nullptr);
+
+    int NextBlockId() const;
+    int BlockCount() const;
+
+protected:
+    // Puts a dirty block's bytes into the file; false when the file write fails.
+    bool WriteBlockToFile(int id, const QByteArray& bytes);
+    // Places a block that has no slot yet: best-fit among free slots, else at the end of the file.
+    bool WriteBlockData(int id, const QByteArray& bytes, bool keepCached);
+    bool WriteNewBlock(int id, const QByteArray& bytes);
+    // Releases a block's slot, merging it with free neighbours.
+    bool FreeBlockSpace(int id);
+    void AddFreeSlot(DataSlot* slot);
+    void FindEmptyBlock(DataSlot* slot);
+    void UnlinkSlot(DataSlot* slot);
+
+private:
+    friend class DataManagerInspector;
+
+    typedef std::list<CachedBlock> CacheList;
+
+    bool SaveBlocks(QDataStream& stream, const QVector<int>& order, bool compress, ProgressCallback progress);
+    bool RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress);
+
+    qint64 FileEnd() const;
+    bool WriteAt(qint64 offset, const QByteArray& bytes);
+    bool ReadSlot(const DataSlot* slot, QByteArray& out);
+    bool AppendBlock(int id, const QByteArray& bytes);
+    std::vector<DataSlot*>::iterator FreeLowerBound(qint64 size);
+
+    CachedBlock* FindCached(int id);
+    void InsertCached(int id, const QByteArray& bytes, bool dirty);
+    void TakeCached(CacheList::iterator entry);
+    void DropCached(int id);
+    void Evict(CacheList::iterator entry);
+    void TrimCache(qint64 limit);
+    void FlushCache();
+
+    qint32 mNextBlockId;
+    QFile mFile;
+    QString mTempFolder;
+    DataSlot* mLastSlot;
+    QHash<qint32, DataSlot*> mBlockIndex;
+    std::vector<DataSlot*> mFreeSlots; // ascending size; a newly freed slot goes before equal sizes
+    CacheList mCache;                  // most recently used first
+    QHash<qint32, CacheList::iterator> mCacheIndex;
+    qint64 mCacheCost;
+    qint64 mCacheBudget;
+    mutable QRecursiveMutex mMutex;
+};

@@ -1,0 +1,50 @@
+#include "ProjectDataStore.h"
+
+DataManager& ProjectDataManager()
+{
+    static DataManager store;
+    return store;
+}
+
+void InitializeDataManager(const QString& folder, int budget)
+{
+    DataManager& store = ProjectDataManager();
+    store.SetTemporaryFolder(folder);
+    store.SetCacheBudget(budget);
+    store.OpenTemporaryFile();
+}
+
+void ResetDataManager()
+{
+    ProjectDataManager().OpenTemporaryFile();
+}
+
+void ClearDataManager()
+{
+    ProjectDataManager().Clear();
+}
+
+int SaveDataBlock(const QByteArray& bytes)
+{
+    return ProjectDataManager().AddBlock(bytes);
+}
+
+bool ReadDataBlock(int id, QByteArray& bytes)
+{
+    return ProjectDataManager().ReadBlock(id, bytes);
+}
+
+bool DeleteDataBlock(int id)
+{
+    return ProjectDataManager().DeleteBlock(id);
+}
+
+bool SaveProjectData(QDataStream& stream, bool compress, ProgressCallback progress)
+{
+    return ProjectDataManager().SaveProjectData(stream, compress, progress);
+}
+
+bool RestoreProjectData(QDataStream& stream, bool compressed, ProgressCallback progress)
+{
+    return ProjectDataManager().RestoreProjectData(stream, compressed, progress);
+}

@@ -1,0 +1,460 @@
+#include "DataManager.h"
+#include "DataManagerInspector.h"
+#include "velt_error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+QByteArray Filled(int size, char c)
+{
+    return QByteArray(size, c);
+}
+
+// A store whose budget of 100 sends every block of more than 84 bytes straight to the file.
+class SmallStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store.SetTemporaryFolder(dir.path());
+        store.SetCacheBudget(100);
+        store.OpenTemporaryFile();
+    }
+
+    std::vector<SlotView> Slots() { return DataManagerInspector(store).Slots(); }
+
+    QTemporaryDir dir;
+    DataManager store;
+};
+
+void ExpectSlots(const std::vector<SlotView>& expected, const std::vector<SlotView>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].blockId, actual[i].blockId) << "slot " << i;
+        EXPECT_EQ(expected[i].offset, actual[i].offset) << "slot " << i;
+        EXPECT_EQ(expected[i].size, actual[i].size) << "slot " << i;
+        EXPECT_EQ(expected[i].inUse, actual[i].inUse) << "slot " << i;
+    }
+}
+} // namespace
+
+TEST_F(SmallStore, BlocksOverBudgetGoStraightToFile)
+{
+    DataManagerInspector look(store);
+    // 84 + 16 = 100 fits the budget exactly; 85 + 16 does not.
+    const int fits = store.AddBlock(Filled(84, 'a'));
+    const int over = store.AddBlock(Filled(85, 'b'));
+    EXPECT_TRUE(look.IsDirty(fits));
+    EXPECT_FALSE(look.HasSlot(fits));
+    EXPECT_FALSE(look.IsCached(over));
+    ASSERT_TRUE(look.HasSlot(over));
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(over, read));
+    EXPECT_EQ(Filled(85, 'b'), read);
+    EXPECT_FALSE(look.IsCached(over)) << "a block over budget is read from the file each time";
+    EXPECT_EQ("", look.Check());
+}
+
+TEST_F(SmallStore, ShrinkStaysGrowMovesToEnd)
+{
+    const int a = store.AddBlock(Filled(100, 'a'));
+    const int b = store.AddBlock(Filled(100, 'b'));
+    const int c = store.AddBlock(Filled(100, 'c'));
+    ExpectSlots({ { a, 0, 100, true }, { b, 100, 100, true }, { c, 200, 100, true } }, Slots());
+
+    store.UpdateBlock(b, Filled(90, 'B'));
+    ExpectSlots({ { a, 0, 100, true }, { b, 100, 90, true }, { -1, 190, 10, false }, { c, 200, 100, true } }, Slots());
+
+    // Growing frees the old place (merged with the free rest above it) and appends.
+    store.UpdateBlock(b, Filled(150, 'G'));
+    ExpectSlots({ { a, 0, 100, true }, { -1, 100, 100, false }, { c, 200, 100, true }, { b, 300, 150, true } }, Slots());
+    EXPECT_EQ(std::vector<qint64>({ 100 }), DataManagerInspector(store).FreeSizes());
+
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(b, read));
+    EXPECT_EQ(Filled(150, 'G'), read);
+    ASSERT_TRUE(store.ReadBlock(c, read));
+    EXPECT_EQ(Filled(100, 'c'), read);
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+}
+
+TEST_F(SmallStore, FreeingThreeNeighboursLeavesOneSlot)
+{
+    // Upper, lower, middle; then middle, lower, upper with a block above them.
+    const int orders[2][3] = { { 2, 0, 1 }, { 1, 0, 2 } };
+    for (const auto& order : orders) {
+        store.OpenTemporaryFile();
+        int ids[3];
+        for (int i = 0; i < 3; ++i)
+            ids[i] = store.AddBlock(Filled(100, char('a' + i)));
+        const bool withTop = order[0] == 1;
+        int top = -1;
+        if (withTop)
+            top = store.AddBlock(Filled(100, 'z'));
+        for (int i : order) {
+            EXPECT_TRUE(store.DeleteBlock(ids[i]));
+            EXPECT_EQ("", DataManagerInspector(store).Check());
+        }
+        if (withTop)
+            ExpectSlots({ { -1, 0, 300, false }, { top, 300, 100, true } }, Slots());
+        else
+            ExpectSlots({ { -1, 0, 300, false } }, Slots());
+        // The free space is reused from its start.
+        const int again = store.AddBlock(Filled(120, 'n'));
+        EXPECT_EQ(0, DataManagerInspector(store).SlotOffset(again));
+        EXPECT_EQ(std::vector<qint64>({ 180 }), DataManagerInspector(store).FreeSizes());
+    }
+}
+
+TEST_F(SmallStore, NewBlocksTakeTheSmallestFreeSlotThatFits)
+{
+    store.AddBlock(Filled(200, 'a'));
+    const int b = store.AddBlock(Filled(90, 'b'));
+    store.AddBlock(Filled(200, 'c'));
+    const int d = store.AddBlock(Filled(150, 'd'));
+    store.AddBlock(Filled(200, 'e'));
+    store.DeleteBlock(b);
+    store.DeleteBlock(d);
+    EXPECT_EQ(std::vector<qint64>({ 90, 150 }), DataManagerInspector(store).FreeSizes());
+    const int n = store.AddBlock(Filled(85, 'n'));
+    EXPECT_EQ(200, DataManagerInspector(store).SlotOffset(n));
+    EXPECT_EQ(std::vector<qint64>({ 5, 150 }), DataManagerInspector(store).FreeSizes());
+    const int m = store.AddBlock(Filled(150, 'm'));
+    EXPECT_EQ(490, DataManagerInspector(store).SlotOffset(m));
+    EXPECT_EQ(std::vector<qint64>({ 5 }), DataManagerInspector(store).FreeSizes());
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+}
+
+TEST_F(SmallStore, DeletingABlockThatNeverReachedTheFile)
+{
+    const int id = store.AddBlock("tiny");
+    EXPECT_FALSE(store.DeleteBlock(id));
+    QByteArray read;
+    EXPECT_FALSE(store.ReadBlock(id, read));
+    EXPECT_TRUE(Slots().empty());
+    EXPECT_EQ(0, DataManagerInspector(store).CacheCount());
+}
+
+TEST_F(SmallStore, PrefixOfAShortBlock)
+{
+    const int id = store.AddBlock("abc");
+    char dest[8] = { 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x' };
+    ASSERT_TRUE(store.ReadBlockPrefix(id, dest, 8));
+    EXPECT_EQ(std::string("abcxxxxx"), std::string(dest, 8));
+    const int onFile = store.AddBlock(Filled(200, 'f'));
+    ASSERT_TRUE(store.ReadBlockPrefix(onFile, dest, 2));
+    EXPECT_EQ(std::string("ffcxxxxx"), std::string(dest, 8));
+    EXPECT_FALSE(store.ReadBlockPrefix(99, dest, 2));
+}
+
+TEST_F(SmallStore, SaveWithWrongListWritesNothing)
+{
+    const int a = store.AddBlock("one");
+    const int b = store.AddBlock("two");
+    QByteArray saved;
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    EXPECT_FALSE(store.SaveData(nullptr, out, { a }));
+    EXPECT_FALSE(store.SaveData(nullptr, out, { a, a }));
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_THROW(store.SaveData(nullptr, out, { a, 7 }), velt_error);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(store.SaveData(nullptr, out, { b, a }));
+}
+
+TEST_F(SmallStore, SaveFollowsTheGivenOrder)
+{
+    const int a = store.AddBlock("A");
+    const int b = store.AddBlock("BB");
+    QByteArray saved;
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    ASSERT_TRUE(store.SaveData(nullptr, out, { b, a }));
+    // Big-endian: next id 2, count 2, id 1, length 2 "BB", id 0, length 1 "A" (laid out by hand).
+    const char expected[] = "\0\0\0\2" "\0\0\0\2" "\0\0\0\1" "\0\0\0\2" "BB" "\0\0\0\0" "\0\0\0\1" "A";
+    EXPECT_EQ(QByteArray(expected, sizeof expected - 1), saved);
+}
+
+TEST_F(SmallStore, EmptyStoreSavesItsNextId)
+{
+    store.DeleteBlock(store.AddBlock("gone"));
+    QByteArray saved;
+    {
+        QDataStream out(&saved, QIODevice::WriteOnly);
+        ASSERT_TRUE(store.SaveData(nullptr, out, {}));
+    }
+    EXPECT_EQ(QByteArray("\0\0\0\1\0\0\0\0", 8), saved);
+    DataManager other;
+    other.OpenTemporaryFile();
+    QDataStream in(saved);
+    ASSERT_TRUE(other.RestoreData(in, nullptr));
+    EXPECT_EQ(1, other.NextBlockId());
+    EXPECT_EQ(0, other.BlockCount());
+}
+
+TEST_F(SmallStore, ClearForgetsSlotsAndDeletesTheFile)
+{
+    store.AddBlock(Filled(200, 'a'));
+    const QString name = DataManagerInspector(store).FileName();
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith("DM"));
+    EXPECT_EQ(QDir(dir.path()).absolutePath(), QFileInfo(name).absolutePath());
+    EXPECT_TRUE(QFile::exists(name));
+    store.Clear();
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_TRUE(Slots().empty());
+    EXPECT_EQ(0, DataManagerInspector(store).FileEnd());
+    // A fresh file after a reset, ids from 0 again.
+    store.OpenTemporaryFile();
+    EXPECT_EQ(0, store.AddBlock(Filled(200, 'b')));
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+}
+
+TEST(DataManager, DestructorDeletesTheFileAndDropsDirtyBlocks)
+{
+    QTemporaryDir dir;
+    QString name;
+    {
+        DataManager store;
+        store.SetTemporaryFolder(dir.path());
+        store.SetCacheBudget(1000);
+        store.OpenTemporaryFile();
+        store.AddBlock("still dirty");
+        name = DataManagerInspector(store).FileName();
+        EXPECT_TRUE(QFile::exists(name));
+    }
+    EXPECT_FALSE(QFile::exists(name));
+}
+
+TEST(DataManager, UnusableFolderRaisesOpened)
+{
+    DataManager store;
+    store.SetTemporaryFolder("/proc/no-such-folder");
+    try {
+        store.OpenTemporaryFile();
+        FAIL() << "no exception";
+    } catch (const velt_error& e) {
+        EXPECT_EQ(0, std::string(e.what()).rfind("\"opened\"", 0)) << e.what();
+    }
+}
+
+TEST(DataManager, ProgressStepsAndCancel)
+{
+    DataManager store;
+    store.SetCacheBudget(1 << 20);
+    store.OpenTemporaryFile();
+    QVector<int> order;
+    for (int i = 0; i < 2500; ++i)
+        order.append(store.AddBlock(QByteArray::number(i)));
+
+    static std::vector<int> seen;
+    static int cancelAt;
+    auto record = [](int percent, const char* text) {
+        EXPECT_EQ(nullptr, text);
+        seen.push_back(percent);
+        return int(seen.size()) != cancelAt;
+    };
+    seen.clear();
+    cancelAt = -1;
+    QByteArray saved;
+    {
+        QDataStream out(&saved, QIODevice::WriteOnly);
+        ASSERT_TRUE(store.SaveData(record, out, order));
+    }
+    // Step 2500 / 1000 = 2: calls after blocks 0, 2, ..., 2498 with i * 100 / 2500.
+    ASSERT_EQ(1250u, seen.size());
+    EXPECT_EQ(0, seen[0]);
+    EXPECT_EQ(4, seen[50]);      // block 100
+    EXPECT_EQ(99, seen.back());  // block 2498
+
+    DataManager other;
+    other.OpenTemporaryFile();
+    seen.clear();
+    cancelAt = 3;
+    QDataStream in(saved);
+    EXPECT_FALSE(other.RestoreData(in, record));
+    EXPECT_EQ(3u, seen.size());
+
+    seen.clear();
+    cancelAt = 2;
+    QByteArray partial;
+    QDataStream out(&partial, QIODevice::WriteOnly);
+    EXPECT_FALSE(store.SaveData(record, out, order));
+    EXPECT_EQ(2u, seen.size());
+}
+
+namespace
+{
+QByteArray SavedStore(const std::vector<QByteArray>& blocks, bool compress)
+{
+    DataManager store;
+    store.OpenTemporaryFile();
+    for (const QByteArray& b : blocks)
+        store.AddBlock(b);
+    QByteArray saved;
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    EXPECT_TRUE(store.SaveProjectData(out, compress));
+    return saved;
+}
+
+bool Restores(const QByteArray& saved, bool compressed)
+{
+    DataManager store;
+    store.OpenTemporaryFile();
+    QDataStream in(saved);
+    const bool ok = compressed ? store.RestoreProjectData(in, true) : store.RestoreData(in, nullptr);
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+    return ok;
+}
+
+QByteArray Be32(qint32 v)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << v;
+    return b;
+}
+} // namespace
+
+TEST(DataManager, DamagedStreamsAreRefused)
+{
+    const std::vector<QByteArray> blocks = { "first block", QByteArray(300, 'x'), "", "last" };
+    for (bool compressed : { false, true }) {
+        const QByteArray good = SavedStore(blocks, compressed);
+        ASSERT_TRUE(Restores(good, compressed));
+        // Every truncation fails cleanly.
+        for (int cut = 0; cut < good.size(); ++cut)
+            EXPECT_FALSE(Restores(good.left(cut), compressed)) << "cut at " << cut;
+    }
+    struct Case { const char* what; QByteArray stream; };
+    const Case cases[] = {
+        { "negative next id", Be32(-1) + Be32(0) },
+        { "negative count", Be32(5) + Be32(-2) },
+        { "count above the next id", Be32(1) + Be32(2) + Be32(0) + Be32(1) + "a" + Be32(0) + Be32(1) + "b" },
+        { "count beyond the bytes left", Be32(2000000000) + Be32(1000000000) + Be32(0) + Be32(0) },
+        { "id at the next id", Be32(1) + Be32(1) + Be32(1) + Be32(1) + "a" },
+        { "negative id", Be32(3) + Be32(1) + Be32(-4) + Be32(1) + "a" },
+        { "repeated id", Be32(3) + Be32(2) + Be32(0) + Be32(1) + "a" + Be32(0) + Be32(1) + "b" },
+        { "length beyond the bytes left", Be32(3) + Be32(1) + Be32(0) + Be32(1000000) + "abc" },
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(Restores(c.stream, false)) << c.what;
+
+    // Compressed blocks: a forged length, damaged zlib data, a short header.
+    const QByteArray packed = qCompress(QByteArray(1000, 'q'), 9);
+    QByteArray forged = packed;
+    forged[0] = char(0x7F);
+    QByteArray damaged = packed;
+    damaged[damaged.size() - 3] = char(damaged[damaged.size() - 3] ^ 0x55);
+    const QByteArray shortHeader("\0\0", 2);
+    for (const QByteArray& block : { forged, damaged, shortHeader }) {
+        QByteArray stream = Be32(1) + Be32(1) + Be32(0) + Be32(block.size()) + block;
+        EXPECT_FALSE(Restores(stream, true));
+    }
+}
+
+TEST(DataManager, RestoreKeepsExistingBlocksAndReplacesRepeatedIds)
+{
+    DataManager store;
+    store.SetCacheBudget(0);
+    store.OpenTemporaryFile();
+    store.AddBlock("zero");
+    store.AddBlock("one");
+    const QByteArray saved = SavedStore({ "ZERO" }, false);
+    QDataStream in(saved);
+    ASSERT_TRUE(store.RestoreData(in, nullptr));
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(0, read));
+    EXPECT_EQ(QByteArray("ZERO"), read);
+    ASSERT_TRUE(store.ReadBlock(1, read));
+    EXPECT_EQ(QByteArray("one"), read);
+    EXPECT_EQ(2, store.NextBlockId()) << "ids already handed out stay taken";
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+}
+
+TEST(DataManager, StreamWriteFailureIsAFailure)
+{
+    DataManager store;
+    store.OpenTemporaryFile();
+    store.AddBlock("abc");
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    QDataStream out(&readOnly);
+    EXPECT_FALSE(store.SaveData(nullptr, out, { 0 }));
+}
+
+namespace
+{
+// Limits the size of files this process may write, as a full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+
+private:
+    rlimit mOld;
+    void (*mOldHandler)(int);
+};
+} // namespace
+
+TEST(DataManager, FullDiskSurfacesAsAnError)
+{
+    QTemporaryDir dir;
+    DataManager store;
+    store.SetTemporaryFolder(dir.path());
+    store.SetCacheBudget(5000);
+    store.OpenTemporaryFile();
+    const int first = store.AddBlock(QByteArray(3000, 'a'));
+    const QByteArray saved = SavedStore({ QByteArray(5000, 'x') }, false);
+    {
+        FileSizeLimit limit(4096);
+        // Evicting the first block fits under the limit; the second block cannot reach the file.
+        const int second = store.AddBlock(QByteArray(3000, 'b'));
+        EXPECT_TRUE(DataManagerInspector(store).HasSlot(first));
+        try {
+            store.AddBlock(QByteArray(6000, 'c'));
+            FAIL() << "no exception";
+        } catch (const velt_error& e) {
+            EXPECT_EQ(0, std::string(e.what()).rfind("\"result\"", 0)) << e.what();
+        }
+        // Nothing was lost: the block that could not be written is still readable from the cache.
+        QByteArray read;
+        ASSERT_TRUE(store.ReadBlock(second, read));
+        EXPECT_EQ(QByteArray(3000, 'b'), read);
+        EXPECT_FALSE(DataManagerInspector(store).HasSlot(second));
+
+        // A restore that cannot write its blocks reports false.
+        DataManager other;
+        other.SetTemporaryFolder(dir.path());
+        other.OpenTemporaryFile();
+        QDataStream in(saved);
+        EXPECT_FALSE(other.RestoreData(in, nullptr));
+        EXPECT_EQ("", DataManagerInspector(other).Check());
+    }
+    // With room again the block reaches the file at the next eviction.
+    store.SetCacheBudget(0);
+    EXPECT_TRUE(DataManagerInspector(store).HasSlot(first));
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(first, read));
+    EXPECT_EQ(QByteArray(3000, 'a'), read);
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+}
