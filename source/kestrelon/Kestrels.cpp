@@ -1,6 +1,13 @@
 #include "Kestrels.h"
 
+#include "KRNumberText.h"
+#include "ProjBridge.h"
+#include "velt_error.h"
+
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 char Kestrels::sKRErrorString[1000] = "";
 
@@ -22,4 +29,408 @@ void Kestrels::sClearKRError()
 const char* Kestrels::KRError()
 {
     return sKRErrorString;
+}
+
+// ---- Point projection through PROJ ----
+
+namespace
+{
+// Length parameters are in the description's linear unit; PROJ takes metres.
+bool IsLengthParameter(int code)
+{
+    switch (code) {
+    case 8806: case 8807: case 8816: case 8817: case 8826: case 8827: case 8836: case 8840:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsScaleParameter(int code)
+{
+    return code == 8805 || code == 8815 || code == 8819;
+}
+
+// The value as PROJ wants it: angles in degrees, lengths in metres, scales as they are.
+double ProjValue(const KRProjectionInfo& projection, int code, double value)
+{
+    if (IsScaleParameter(code))
+        return value;
+    if (IsLengthParameter(code)) {
+        const double factor = projection.GetLinUnitConversion();
+        return (std::isfinite(factor) && factor > 0.0) ? value * factor : value;
+    }
+    double degrees = value;
+    projection.ParameterAngleToDegrees(value, degrees);
+    return degrees;
+}
+
+void AppendField(QString& s, const char* name, double value)
+{
+    s += QStringLiteral(" +%1=%2").arg(QLatin1String(name), KRNumberText::FormatQ(value));
+}
+
+bool HasParameter(const KRProjectionInfo& p, int code)
+{
+    double unused = 0.0;
+    return p.GetParameterValue(code, unused);
+}
+
+// The first of the codes present, or 0.
+int FirstPresent(const KRProjectionInfo& p, std::initializer_list<int> codes)
+{
+    for (int code : codes)
+        if (HasParameter(p, code))
+            return code;
+    return 0;
+}
+} // namespace
+
+bool Kestrels::AddRequiredProjField(QString& s, const KRProjectionInfo& p, KRProjectionInfo::EPSGParameter code,
+                                    const char* name)
+{
+    double value = 0.0;
+    if (!p.GetParameterValue(code, value)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Projection error: parameter code %d not specified", code);
+        sSetKRError(text);
+        return false;
+    }
+    AppendField(s, name, ProjValue(p, code, value));
+    return true;
+}
+
+bool Kestrels::AddEastingAndNorthingFields(QString& s, const KRProjectionInfo& p)
+{
+    const int easting = FirstPresent(p, {8806, 8816, 8826});
+    if (!easting)
+        return false;
+    double value = 0.0;
+    p.GetParameterValue(easting, value);
+    AppendField(s, "x_0", ProjValue(p, easting, value));
+    const int northing = FirstPresent(p, {8807, 8817, 8827});
+    if (!northing)
+        return false;
+    p.GetParameterValue(northing, value);
+    AppendField(s, "y_0", ProjValue(p, northing, value));
+    return true;
+}
+
+bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
+{
+    struct Field { const char* name; int code; };
+    auto required = [&](std::initializer_list<Field> fields) {
+        for (const Field& f : fields)
+            if (!AddRequiredProjField(s, p, f.code, f.name))
+                return false;
+        return true;
+    };
+    auto plain = [&](const char* proj) {
+        s += QStringLiteral("+proj=") + QLatin1String(proj);
+        return required({{"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+    };
+    auto start = [&](const char* proj) { s += QStringLiteral("+proj=") + QLatin1String(proj); };
+    // Methods 30 to 33 treat a missing parameter as a broken description.
+    auto requiredOrThrow = [&](int code, const char* field, const char* message) {
+        if (!AddRequiredProjField(s, p, code, field))
+            ThrowAssertion(message, "Kestrels", __LINE__);
+    };
+    // An optional field: written when the description holds one of the codes.
+    auto optional = [&](const char* field, std::initializer_list<int> codes) {
+        const int code = FirstPresent(p, codes);
+        if (code) {
+            double v = 0.0;
+            p.GetParameterValue(code, v);
+            AppendField(s, field, ProjValue(p, code, v));
+        }
+        return code != 0;
+    };
+    // A required field that may come under either of two codes (EPSG tables and WKT differ).
+    auto eitherOf = [&](const char* field, int first, int second) {
+        if (optional(field, {first, second}))
+            return true;
+        return AddRequiredProjField(s, p, first, field);
+    };
+
+    bool ok = false;
+    const int method = p.GetCoordTransformation();
+    switch (method) {
+    case 1: ok = plain("aitoff"); break;
+    case 2: start("alsk"); ok = true; break;
+    case 4: ok = plain("cea"); break;
+    case 5: start("bipc"); ok = true; break;
+    case 6: ok = plain("parab"); break;
+    case 7: ok = plain("eck1"); break;
+    case 8: ok = plain("eck2"); break;
+    case 9: ok = plain("eck3"); break;
+    case 10: ok = plain("eck4"); break;
+    case 11: ok = plain("eck5"); break;
+    case 12: ok = plain("eck6"); break;
+    case 13:
+    case 9822:
+        start(method == 13 ? "eqdc" : "aea");
+        ok = required({{"lat_0", 8821}, {"lat_1", 8823}});
+        if (ok && !AddRequiredProjField(s, p, 8824, "lat_2"))
+            ok = AddRequiredProjField(s, p, 8823, "lat_2");
+        ok = ok && required({{"lon_0", 8822}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 14: ok = plain("mbtfpq"); break;
+    case 15: ok = plain("gall"); break;
+    case 16:
+    case 9807:
+        start("tmerc");
+        ok = required({{"lat_0", 8801}, {"k", 8805}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 17:
+        start("gnom");
+        ok = required({{"lat_0", 8811}, {"lon_0", 8812}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 18: ok = plain("goode"); break;
+    case 19: ok = plain("hammer"); break;
+    case 20:
+        start("loxim");
+        ok = required({{"lat_1", 8832}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 21: ok = plain("mill"); break;
+    case 22: ok = plain("moll"); break;
+    case 23: ok = plain("quau"); break;
+    case 24:
+        start("omerc");
+        ok = required({{"lat_0", 8811}, {"lonc", 8812}, {"k", 8815}, {"alpha", 8813}});
+        if (ok) {
+            s += QStringLiteral(" +rot_conv");
+            ok = AddEastingAndNorthingFields(s, p);
+        }
+        break;
+    case 25: ok = plain("robin"); break;
+    case 26: ok = plain("sinu"); break;
+    case 28:
+        start("tpeqd");
+        ok = required({{"lon_1", 1001}, {"lat_1", 1000}, {"lon_2", 1003}, {"lat_2", 1002}})
+            && AddEastingAndNorthingFields(s, p);
+        break;
+    case 29: ok = plain("vandg"); break;
+    case 30:
+        start("nsper");
+        requiredOrThrow(8835, "lon_0", "Longitude_Of_Center not specified");
+        requiredOrThrow(8834, "lat_0", "Latitude_Of_Center not specified");
+        requiredOrThrow(8840, "h", "Height not specified");
+        ok = AddEastingAndNorthingFields(s, p);
+        break;
+    case 31:
+    case 32:
+    case 33:
+        start(method == 31 ? "wink1" : method == 32 ? "wink2" : "wintri");
+        requiredOrThrow(8801, method == 31 ? "lat_ts" : "lat_1", "Standard_Parallel_1 not specified");
+        requiredOrThrow(8802, "lon_0", "Central_Meridian not specified");
+        ok = AddEastingAndNorthingFields(s, p);
+        break;
+    case 1026:
+    case 9804: {
+        start("merc");
+        double latTs = 0.0;
+        if (!p.GetParameterValue(8801, latTs)) {
+            ok = required({{"lat_ts", 8801}});
+            break;
+        }
+        // PROJ lets a true-scale latitude override the scale factor, so a zero one is not written.
+        if (latTs != 0.0)
+            AppendField(s, "lat_ts", ProjValue(p, 8801, latTs));
+        ok = required({{"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    }
+    case 1027:
+    case 9820:
+        start("laea");
+        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9801: {
+        start("lcc");
+        // With one standard parallel the cone touches at the latitude of origin.
+        double lat0 = 0.0;
+        if (p.GetParameterValue(8801, lat0))
+            AppendField(s, "lat_1", ProjValue(p, 8801, lat0));
+        ok = required({{"lat_0", 8801}, {"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    }
+    case 9802:
+        start("lcc");
+        ok = required({{"lat_0", 8821}, {"lat_1", 8823}, {"lat_2", 8824}, {"lon_0", 8822}})
+            && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9805: {
+        double lat1 = 0.0;
+        if (!p.GetParameterValue(8823, lat1))
+            return false;
+        start("merc");
+        double degrees = lat1;
+        p.ParameterAngleToDegrees(lat1, degrees);
+        const double phi = degrees * 3.141592653589793 / 180.0;
+        const double rf = p.GetInverseFlattening();
+        const double f = rf == 0.0 ? 0.0 : 1.0 / rf;
+        const double e2 = 2.0 * f - f * f;
+        const double k0 = std::cos(phi) / std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
+        AppendField(s, "k_0", k0);
+        ok = required({{"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    }
+    case 9806:
+        start("cass");
+        // The EPSG definition of this method has no scale factor; one from WKT text is kept.
+        optional("k", {8805});
+        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9809:
+    case 9810:
+        start(method == 9809 ? "sterea" : "stere");
+        ok = required({{"k", 8805}, {"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9811:
+        start("nzmg");
+        ok = required({{"lon_0", 8802}, {"lat_0", 8801}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9812:
+    case 9815:
+        start("omerc");
+        // Variant A measures from the natural origin; variant B from the projection centre.
+        if (method == 9812)
+            s += QStringLiteral(" +no_uoff");
+        ok = eitherOf("k", 8815, 8805) && required({{"lat_0", 8811}, {"lonc", 8812}, {"alpha", 8813}});
+        if (ok) {
+            if (method == 9815 && HasParameter(p, 8814))
+                s += QStringLiteral(" +rot_conv");
+            optional("gamma", {8814});
+            ok = AddEastingAndNorthingFields(s, p);
+        }
+        break;
+    case 9813:
+        start("labrd");
+        s += QStringLiteral(" +ellps=intl +lon_0=46d26'13.95 +lat_0=18d54S +azi=18d54 +k_0=.9995 +x_0=400000 +y_0=800000");
+        ok = true;
+        break;
+    case 9814:
+        start("somerc");
+        ok = required({{"lat_0", 8811}, {"lon_0", 8812}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9818:
+        start("poly");
+        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9819:
+        start("krovak");
+        ok = eitherOf("k", 8815, 8819) && required({{"lat_0", 8811}}) && eitherOf("lon_0", 8812, 8833);
+        if (ok) {
+            optional("alpha", {8813});
+            optional("lat_ts", {8818});
+            ok = AddEastingAndNorthingFields(s, p);
+        }
+        break;
+    case 9823:
+    case 9842:
+        start("eqc");
+        ok = required({{"lat_ts", 8823}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9827:
+        start("bonne");
+        ok = required({{"lat_1", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9829: {
+        start("stere");
+        ok = required({{"lat_ts", 8832}});
+        if (!ok)
+            break;
+        double latTs = 0.0;
+        p.GetParameterValue(8832, latTs);
+        s += latTs > 0 ? QStringLiteral(" +lat_0=90") : QStringLiteral(" +lat_0=-90");
+        ok = required({{"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    }
+    case 9830:
+        start("stere");
+        ok = required({{"lat_ts", 8832}, {"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9832:
+        start("aeqd");
+        ok = required({{"lat_0", 8801}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9834:
+    case 9835:
+        start("cea");
+        ok = required({{"lat_ts", 8823}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9840:
+        start("ortho");
+        ok = required({{"lon_0", 8802}, {"lat_0", 8801}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    default:
+        return false;
+    }
+    if (!ok)
+        return false;
+
+    // The geographic coordinates are counted from the description's prime meridian.
+    const double pm = p.GetPrimeMeridianLongitude();
+    if (p.GetPrimeMeridian() != 8901 && std::isfinite(pm) && pm != 0.0)
+        AppendField(s, "pm", pm);
+    s += QStringLiteral(" +no_defs");
+    const QString a = KRNumberText::FormatQ(p.GetSemiMajorAxis());
+    s += QStringLiteral(" +a=") + a + QLatin1Char(' ');
+    // PROJ refuses an inverse flattening of 0; a sphere is given by its two equal axes.
+    if (p.GetInverseFlattening() == 0.0)
+        s += QStringLiteral(" +b=") + a + QLatin1Char(' ');
+    else
+        s += QStringLiteral(" +rf=") + KRNumberText::FormatQ(p.GetInverseFlattening()) + QLatin1Char(' ');
+    return true;
+}
+
+bool Kestrels::ProjectPoint(void* projHandle, const KRProjectionInfo& p, bool forward, double& x, double& y)
+{
+    constexpr double kPi = 3.141592653589793;
+    auto* bridge = static_cast<ProjBridge*>(projHandle);
+    if (!bridge)
+        return false;
+    const double pm = p.GetPrimeMeridianLongitude() * 0.017453292519943295;
+    auto wrap = [&](double lambda) {
+        if (lambda < -kPi)
+            lambda += 2.0 * kPi;
+        if (lambda > kPi)
+            lambda -= 2.0 * kPi;
+        return lambda;
+    };
+    const double unit = p.GetLinUnitConversion();
+    if (forward) {
+        double lambda = 0.0, phi = 0.0;
+        if (!p.ConvertAngleToRadians(x, lambda) || !p.ConvertAngleToRadians(y, phi))
+            return false;
+        lambda = wrap(lambda + pm);
+        double X = lambda, Y = phi;
+        if (!bridge->Forward(X, Y))
+            return false;
+        x = X / unit;
+        y = Y / unit;
+        return true;
+    }
+    double lambda = x * unit, phi = y * unit;
+    if (!bridge->Inverse(lambda, phi))
+        return false;
+    lambda = wrap(lambda - pm);
+    double outX = 0.0, outY = 0.0;
+    if (!p.ConvertAngleFromRadians(lambda, outX))
+        return false;
+    x = outX;
+    if (!p.ConvertAngleFromRadians(phi, outY))
+        return false;
+    y = outY;
+    return true;
+}
+
+bool Kestrels::ProjectPoint(double& x, double& y)
+{
+    QString init;
+    if (!GetProjFields(mProjection, init) || init.isEmpty())
+        return false;
+    ProjBridge bridge(init);
+    if (!bridge.IsValid())
+        return false;
+    return ProjectPoint(&bridge, mProjection, true, x, y);
 }
