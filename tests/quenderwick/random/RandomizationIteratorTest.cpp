@@ -1,6 +1,6 @@
+#include "AssertionText.h"
 #include "MersenneTwister.h"
 #include "randomizationIt.h"
-#include "velt_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,17 +24,6 @@ std::vector<std::vector<int>> Enumerate(randomizationIt& it)
         it.next();
     }
     return all;
-}
-
-template <class Body>
-std::string AssertionText(Body body)
-{
-    try {
-        body();
-    } catch (const velt_error& e) {
-        return e.what();
-    }
-    return std::string();
 }
 } // namespace
 
