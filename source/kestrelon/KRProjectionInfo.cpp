@@ -5,11 +5,15 @@
 #include "Kestrels.h"
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -335,5 +339,361 @@ bool KRProjectionInfo::SetWKTParameters(EPSGCoordTransformation method, const QM
         InsertParameter(wkt, QStringLiteral("XY_Plane_Rotation"), 8814);
     else
         mParameters.insert(8814, KRProjParameter(QStringLiteral("XY_Plane_Rotation"), 0.0));
+    return true;
+}
+
+// ---- Well-known text and the projection record ----
+
+namespace
+{
+int CountStandardParallels(const QMap<QString, double>& wkt)
+{
+    int n = 0;
+    for (auto it = wkt.constBegin(); it != wkt.constEnd(); ++it)
+        if (it.key().startsWith(QLatin1String("Standard_Parallel"), Qt::CaseInsensitive)
+            || it.key().startsWith(QLatin1String("Standard parallel"), Qt::CaseInsensitive))
+            ++n;
+    return n;
+}
+
+QString Num(double v)
+{
+    return KRNumberText::FormatQ(v);
+}
+} // namespace
+
+bool KRProjectionInfo::SetWKTInfo(const WKTInfo& r)
+{
+    mWKTInfo = r;
+    if (r.mPCSCode > 0)
+        SetProjectedCS(r.mPCSCode);
+    if (r.mGCSCode > 0)
+        SetGeographicCS(r.mGCSCode);
+    if (!r.mProjectionName.isEmpty()) {
+        mProjectedCSName = r.mPCSName;
+        mProjectionName = r.mProjectionName;
+        mProjectedCS = 0;
+        if (r.mProjectionCode > 0) {
+            SetCoordTransformation(r.mProjectionCode);
+            SetWKTParameters(mCoordTransformation, r.mParameters);
+        } else if (SetWKTProjection(r.mProjectionName, r.mParameters)) {
+            SetWKTParameters(mCoordTransformation, r.mParameters);
+        }
+        if (r.mLinearUnitCode > 0)
+            SetLinearUnit(r.mLinearUnitCode);
+        else
+            mLinearUnit = 0;
+        mLinUnitName = r.mLinearUnitName;
+        mLinUnitConversion = r.mLinearUnitFactor;
+    }
+    mGeographicCSName = r.mGCSName;
+    mGeographicCS = 0;
+    if (r.mDatumCode > 0) {
+        SetDatum(r.mDatumCode);
+        // The datum says nothing of the angular unit: keep the text's factor so that points
+        // can still be converted (the unit's code is left as it was).
+        if (UsableFactor(r.mAngularUnitFactor) && mAngularUnit <= 0) {
+            mAngUnitName = r.mAngularUnitName;
+            mAngUnitConversion = r.mAngularUnitFactor;
+        }
+        return true;
+    }
+    mDatum = 0;
+    mDatumName = r.mDatumName;
+    if (r.mSpheroidCode > 0) {
+        SetSpheroid(r.mSpheroidCode);
+    } else {
+        mSpheroid = 0;
+        mSpheroidName = r.mSpheroidName;
+        mSemiMajorAxis = r.mSemiMajorAxis;
+        mInverseFlattening = r.mInverseFlattening;
+    }
+    if (r.mPrimeMeridianCode > 0) {
+        SetPrimeMeridian(r.mPrimeMeridianCode);
+    } else {
+        mPrimeMeridian = 0;
+        mPrimeMeridianName = r.mPrimeMeridianName;
+        mPrimeMeridianLongitude = r.mPrimeMeridianLongitude;
+    }
+    if (r.mAngularUnitCode > 0)
+        SetAngularUnit(r.mAngularUnitCode);
+    else
+        mAngularUnit = 0;
+    mAngUnitName = r.mAngularUnitName;
+    mAngUnitConversion = r.mAngularUnitFactor;
+    return true;
+}
+
+bool KRProjectionInfo::SetWKTProjection(const QString& name, const QMap<QString, double>& wkt)
+{
+    mProjectionName = name;
+    int count = 0;
+    const KRProjectionCatalogue::WKTProjectionName* rows = KRProjectionCatalogue::WKTProjectionNames(count);
+    int parallels = -1;
+    for (int i = 0; i < count; ++i) {
+        if (name != QLatin1String(rows[i].name))
+            continue;
+        if (rows[i].standardParallels != 0) {
+            if (parallels < 0)
+                parallels = CountStandardParallels(wkt);
+            if (parallels != rows[i].standardParallels)
+                continue;
+        }
+        mCoordTransformation = rows[i].method;
+        return true;
+    }
+    return false;
+}
+
+QString KRProjectionInfo::MakeParameterString() const
+{
+    QString s;
+    for (auto it = mParameters.constBegin(); it != mParameters.constEnd(); ++it)
+        s += QStringLiteral("PARAMETER[\"%1\",%2],").arg(it->mName, Num(it->mValue));
+    return s;
+}
+
+QString KRProjectionInfo::GetGEOGCSString() const
+{
+    QString s = QStringLiteral("GEOGCS[\"%1\",DATUM[\"%2\",SPHEROID[\"%3\",%4,%5]],PRIMEM[\"%6\",%7],UNIT[\"%8\",%9]")
+                    .arg(mGeographicCSName, mDatumName, mSpheroidName, Num(mSemiMajorAxis), Num(mInverseFlattening),
+                         mPrimeMeridianName, Num(mPrimeMeridianLongitude), mAngUnitName, Num(mAngUnitConversion));
+    if (GetGCSCode() > 0)
+        s += QStringLiteral(",AUTHORITY[\"EPSG\",%1]").arg(GetGCSCode());
+    return s + QLatin1Char(']');
+}
+
+QString KRProjectionInfo::ConstructWKTString() const
+{
+    if (mProjectionName.isEmpty())
+        return GetGEOGCSString();
+    QString s = QStringLiteral("PROJCS[\"%1\",%2,PROJECTION[\"%3\"],%4UNIT[\"%5\",%6]")
+                    .arg(mProjectedCSName, GetGEOGCSString(), mProjectionName, MakeParameterString(), mLinUnitName,
+                         Num(mLinUnitConversion));
+    if (GetPCSCode() > 0)
+        s += QStringLiteral(",AUTHORITY[\"EPSG\",%1]").arg(GetPCSCode());
+    return s + QLatin1Char(']');
+}
+
+bool KRProjectionInfo::SpheroidsEqual(const KRProjectionInfo& a, const KRProjectionInfo& b)
+{
+    return a.mSemiMajorAxis == b.mSemiMajorAxis && a.mInverseFlattening == b.mInverseFlattening;
+}
+
+// ---- The projection record ----
+
+namespace
+{
+// Bytes left in the stream, or -1 when the stream cannot tell.
+qint64 BytesLeft(QDataStream& in)
+{
+    QIODevice* device = in.device();
+    return (device && !device->isSequential()) ? device->bytesAvailable() : -1;
+}
+
+// A count of entries of at least minEntryBytes each must fit in what is left.
+bool CountFits(QDataStream& in, quint32 count, qint64 minEntryBytes)
+{
+    const qint64 left = BytesLeft(in);
+    if (left >= 0 && qint64(count) * minEntryBytes > left) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+void WriteParameterMap(QDataStream& out, const QMap<int, KRProjParameter>& map)
+{
+    out << quint32(map.size());
+    for (auto it = map.constEnd(); it != map.constBegin();) {
+        --it;
+        out << qint32(it.key()) << it->mName << it->mValue;
+    }
+}
+
+bool ReadParameterMap(QDataStream& in, QMap<int, KRProjParameter>& map)
+{
+    quint32 n = 0;
+    in >> n;
+    map.clear();
+    if (in.status() != QDataStream::Ok || !CountFits(in, n, 16))
+        return false;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        qint32 key = 0;
+        KRProjParameter p;
+        in >> key >> p.mName >> p.mValue;
+        if (in.status() == QDataStream::Ok)
+            map.insert(key, p);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+void WriteNameMap(QDataStream& out, const QMap<QString, double>& map)
+{
+    out << quint32(map.size());
+    for (auto it = map.constEnd(); it != map.constBegin();) {
+        --it;
+        out << it.key() << it.value();
+    }
+}
+
+bool ReadNameMap(QDataStream& in, QMap<QString, double>& map)
+{
+    quint32 n = 0;
+    in >> n;
+    map.clear();
+    if (in.status() != QDataStream::Ok || !CountFits(in, n, 12))
+        return false;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        QString key;
+        double value = 0.0;
+        in >> key >> value;
+        if (in.status() == QDataStream::Ok)
+            map.insert(key, value);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+template <typename T>
+bool ReadRaw(QDataStream& in, T& value)
+{
+    unsigned char bytes[sizeof(T)];
+    if (in.readRawData(reinterpret_cast<char*>(bytes), int(sizeof bytes)) != int(sizeof bytes))
+        return false;
+    value = qFromLittleEndian<T>(bytes);
+    return true;
+}
+
+bool ReadRawDouble(QDataStream& in, double& value)
+{
+    quint64 bits = 0;
+    if (!ReadRaw(in, bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+// A 4-byte length and that many bytes of 8-bit text, read as UTF-8 up to the first NUL.
+bool ReadRawText(QDataStream& in, QString& text)
+{
+    qint32 n = 0;
+    if (!ReadRaw(in, n) || n < 0)
+        return false;
+    const qint64 left = BytesLeft(in);
+    if (left >= 0 && n > left)
+        return false;
+    QByteArray bytes;
+    constexpr qint32 kStep = 1 << 20; // grows with what the stream really holds
+    while (bytes.size() < n) {
+        const int chunk = int(std::min<qint64>(kStep, n - bytes.size()));
+        const int old = bytes.size();
+        bytes.resize(old + chunk);
+        if (in.readRawData(bytes.data() + old, chunk) != chunk)
+            return false;
+    }
+    const int nul = bytes.indexOf('\0');
+    text = QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
+    return true;
+}
+} // namespace
+
+void KRProjectionInfo::Save(QDataStream& out) const
+{
+    out << qint32(mCoordTransformation) << qint32(mGeographicCS) << qint32(mProjectedCS) << qint32(mDatum)
+        << qint32(mLinearUnit) << qint32(mAngularUnit) << qint32(mPrimeMeridian) << qint32(mSpheroid);
+    out << mPrimeMeridianLongitude << mSemiMajorAxis << mInverseFlattening << mAngUnitConversion << mLinUnitConversion;
+    out << mProjectedCSName << mProjectionName << mGeographicCSName << mDatumName << mSpheroidName << mAngUnitName
+        << mLinUnitName << mPrimeMeridianName;
+    WriteParameterMap(out, mParameters);
+    const WKTInfo& w = mWKTInfo;
+    out << w.mPCSName << w.mGCSName << qint32(w.mPCSCode) << qint32(w.mGCSCode) << w.mProjectionName
+        << qint32(w.mProjectionCode);
+    WriteNameMap(out, w.mParameters);
+    out << w.mLinearUnitName << w.mAngularUnitName << qint32(w.mLinearUnitCode) << qint32(w.mAngularUnitCode)
+        << w.mLinearUnitFactor << w.mAngularUnitFactor << w.mDatumName << w.mSpheroidName << qint32(w.mDatumCode)
+        << qint32(w.mSpheroidCode) << w.mSemiMajorAxis << w.mInverseFlattening << w.mPrimeMeridianLongitude
+        << qint32(w.mPrimeMeridianCode) << w.mPrimeMeridianName;
+    out << mWKTString;
+}
+
+bool KRProjectionInfo::Restore(QDataStream& in, int version)
+{
+    if (version <= 104000)
+        return RestoreRawLayout(in);
+
+    qint32 codes[8] = {};
+    for (qint32& c : codes)
+        in >> c;
+    mCoordTransformation = codes[0];
+    mGeographicCS = codes[1];
+    mProjectedCS = codes[2];
+    mDatum = codes[3];
+    mLinearUnit = codes[4];
+    mAngularUnit = codes[5];
+    mPrimeMeridian = codes[6];
+    mSpheroid = codes[7];
+    in >> mPrimeMeridianLongitude >> mSemiMajorAxis >> mInverseFlattening >> mAngUnitConversion >> mLinUnitConversion;
+    in >> mProjectedCSName >> mProjectionName >> mGeographicCSName >> mDatumName >> mSpheroidName >> mAngUnitName
+        >> mLinUnitName >> mPrimeMeridianName;
+    ReadParameterMap(in, mParameters);
+
+    WKTInfo& w = mWKTInfo;
+    if (version > 104002) {
+        qint32 pcs = 0, gcs = 0, projection = 0;
+        in >> w.mPCSName >> w.mGCSName >> pcs >> gcs >> w.mProjectionName >> projection;
+        w.mPCSCode = pcs;
+        w.mGCSCode = gcs;
+        w.mProjectionCode = projection;
+        ReadNameMap(in, w.mParameters);
+        qint32 linear = 0, angular = 0, datum = 0, spheroid = 0, meridian = 0;
+        in >> w.mLinearUnitName >> w.mAngularUnitName >> linear >> angular >> w.mLinearUnitFactor
+            >> w.mAngularUnitFactor >> w.mDatumName >> w.mSpheroidName >> datum >> spheroid >> w.mSemiMajorAxis
+            >> w.mInverseFlattening >> w.mPrimeMeridianLongitude >> meridian >> w.mPrimeMeridianName;
+        w.mLinearUnitCode = linear;
+        w.mAngularUnitCode = angular;
+        w.mDatumCode = datum;
+        w.mSpheroidCode = spheroid;
+        w.mPrimeMeridianCode = meridian;
+    } else {
+        in >> w.mPCSName >> w.mProjectionName >> w.mDatumName >> w.mSpheroidName >> w.mLinearUnitName
+            >> w.mAngularUnitName >> w.mLinearUnitFactor >> w.mAngularUnitFactor >> w.mSemiMajorAxis
+            >> w.mInverseFlattening >> w.mPrimeMeridianLongitude >> w.mPrimeMeridianName;
+        ReadNameMap(in, w.mParameters);
+    }
+    if (version > 104003)
+        in >> mWKTString;
+    else
+        mWKTString = ConstructWKTString();
+    return in.status() == QDataStream::Ok;
+}
+
+bool KRProjectionInfo::RestoreRawLayout(QDataStream& in)
+{
+    WKTInfo w;
+    if (!ReadRawDouble(in, w.mPrimeMeridianLongitude) || !ReadRawDouble(in, w.mSemiMajorAxis)
+        || !ReadRawDouble(in, w.mInverseFlattening) || !ReadRawDouble(in, w.mAngularUnitFactor)
+        || !ReadRawDouble(in, w.mLinearUnitFactor))
+        return false;
+    QString* const texts[] = {&w.mPCSName, &w.mProjectionName, &w.mDatumName, &w.mSpheroidName,
+                              &w.mAngularUnitName, &w.mLinearUnitName, &w.mPrimeMeridianName};
+    for (QString* text : texts)
+        if (!ReadRawText(in, *text))
+            return false;
+    qint32 count = 0;
+    // Each parameter takes at least a 4-byte length and an 8-byte value.
+    if (!ReadRaw(in, count) || count < 0)
+        return false;
+    const qint64 left = BytesLeft(in);
+    if (left >= 0 && qint64(count) * 12 > left)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        double value = 0.0;
+        if (!ReadRawText(in, name) || !ReadRawDouble(in, value))
+            return false;
+        w.mParameters.insert(name, value);
+    }
+    SetWKTInfo(w);
+    mWKTString = ConstructWKTString();
     return true;
 }
