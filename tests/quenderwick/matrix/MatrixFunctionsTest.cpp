@@ -206,6 +206,25 @@ TEST(MatrixFunctions, SingularValueDecomposition)
     EXPECT_GE(s(1), 0.0);
 }
 
+// The bidiagonal and Hessenberg iterations cannot converge on a matrix holding NaN or infinity;
+// their statuses make the functions fail instead of reporting values.
+TEST(MatrixFunctions, NonConvergedDecompositionsFail)
+{
+    for (double bad : { std::numeric_limits<double>::quiet_NaN(), HUGE_VAL }) {
+        velt_matrix a(3, 3, 1.0);
+        a(0, 2) = 2.0;
+        a(1, 1) = bad;
+        velt_matrix u, v, x;
+        velt_diagonal_matrix s;
+        EXPECT_FALSE(VELT_SVD(a, u, v, s, false));
+        EXPECT_FALSE(VELT_IsWellConditioned(a, false));
+        EXPECT_FALSE(VELT_SolveMatrixEquations(a, velt_matrix(3, 1, 1.0), x, true, false));
+        QVector<double> re, im;
+        EXPECT_FALSE(VELT_MatrixEigenvalues(a, re, im));
+        EXPECT_TRUE(re.isEmpty() && im.isEmpty());
+    }
+}
+
 TEST(MatrixFunctions, ConditioningThreshold)
 {
     EXPECT_TRUE(VELT_IsWellConditioned(Identity(3), false));
