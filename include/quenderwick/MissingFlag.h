@@ -1,0 +1,28 @@
+#pragma once
+// The missing-value marker of a raster dataset: a kind code (0: no missing value) and one
+// candidate missing value per pixel element. 8- and 16-bit values are held widened to 32 bits.
+
+#include <QtGlobal>
+
+struct MissingFlag
+{
+    qint32 kind = 0;
+    quint64 valueUInt64 = 0;
+    quint32 valueUInt32 = 0;
+    quint32 valueUInt16 = 0;
+    quint32 valueUInt8 = 0;
+    qint64 valueInt64 = 0;
+    qint32 valueInt32 = 0;
+    qint32 valueInt16 = 0;
+    qint32 valueInt8 = 0;
+    quint16 valueHalf = 0;
+    float valueFloat = 0.0f;
+    double valueDouble = 0.0;
+
+    // True only when a missing value is set and the value equals the member of its kind exactly;
+    // a NaN never matches.
+    bool IsMissing(double value) const;
+    bool IsMissing(float value) const;
+    bool IsMissing(quint64 value) const;
+    bool IsMissing(qint64 value) const;
+};
