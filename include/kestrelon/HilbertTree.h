@@ -1,0 +1,125 @@
+#pragma once
+// The spatial index of one geography: a Hilbert R-tree over the space-time boxes of its objects.
+// Nodes live in memory; each record's object lives serialised in a block of the tree's own block
+// store and is loaded while somebody has the record checked out.
+
+#include "DataManager.h"
+#include "HilbertTreeNode.h"
+#include "HilbertTreeRecord.h"
+#include "ProgressCallback.h"
+#include "PtAtT.h"
+#include "RectInT.h"
+#include "coreHilbertRecord.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+class TreeObject;
+
+class HilbertTree
+{
+public:
+    // The stream version objects are read with.
+    static constexpr int kObjectStreamVersion = 104004;
+
+    HilbertTree();
+    virtual ~HilbertTree();
+
+    HilbertTree(const HilbertTree&) = delete;
+    HilbertTree& operator=(const HilbertTree&) = delete;
+
+    // The position of a point on the 3-d Hilbert curve over the bounds, 21 bits per axis.
+    static quint64 GetIndex(const RectInT& bounds, const PtAtT& point);
+
+    int Size() const { return mSize; }
+    RectInT GetBounds() const { return mBounds; }
+    int GetNextRecordIndex() const { return mNextRecordIndex; }
+    int GetSerializedVersion() const { return mSerializedVersion; }
+    QVector<int> GetAllRecordIds() const;
+    // Drops the node structure; the record tables stay.
+    void Clear();
+
+    static const char* TreeError();
+    static void sSetTreeError(const char* text);
+    static void sClearTreeError();
+
+    // Packs the tree from a record file of n records; false when the file does not open, is damaged,
+    // or the callback cancels.
+    bool BuildFromFile(const RectInT& bounds, int n, const QString& fileName, ProgressCallback progress);
+
+    // Takes the record out of the tree and deletes it; false when its key is not in the tree.
+    bool Remove(int id);
+
+    // Every check-out is ended by exactly one check-in; the object is written back at the last one.
+    HilbertTreeRecord* CheckOutRecord(int id, bool = false);
+    const HilbertTreeRecord* CheckOutRecord(int id, bool = false) const;
+    void CheckInRecord(int id) const;
+    void SaveRecordObject(int id) const;
+
+    QByteArray GetRecordData(int id) const;
+    bool WriteRecord(int id, const QByteArray& bytes);
+    // The stored part of a record and, when asked, the length of its object stream; false when the
+    // block cannot be read or is too short.
+    bool GetCoreRecord(int id, coreHilbertRecord& core, int* objectLength) const;
+    void UpdateRecordCache(const HilbertTreeRecord*) const {}
+
+protected:
+    friend class HilbertTreeNode;
+
+    void SetBounds(const RectInT& bounds) { mBounds = bounds; }
+    DataManager& Store() const { return mStore; }
+
+    bool CorrectDuplicateIndices(coreHilbertRecord* records, int count, QMap<int, quint64>& corrected,
+                                 ProgressCallback progress);
+    void PackTree(const coreHilbertRecord* records, int n);
+
+    // Stores a new record with its object under the next record id (the key computed over the tree's
+    // bounds) and links it into the tree. -1, with nothing kept, when its key is already taken.
+    int AddRecord(const RectInT& box, int chainId, TreeObject* object);
+    // The same with the box, chain id and key of a stored part; its record id is replaced.
+    int AddRecord(const coreHilbertRecord& core, TreeObject* object);
+    // Links a stored record into the leaves at its key; false when the key is taken.
+    bool insert(HilbertTreeRecord* record);
+    bool Remove(HilbertTreeRecord* record);
+    // Frees a loaded record with its block for good; a record not in memory is left alone.
+    void DeleteRecord(int id);
+
+    HilbertTreeNode* Root() const { return mRoot; }
+
+private:
+    static HilbertTreeRecord* DeletedMarker();
+
+    void AllocateTables(int n);
+    void FreeTables();
+
+    int ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left, HilbertTreeRecord* right,
+            HilbertTreeRecord*& handedBack);
+    int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
+                 HilbertTreeRecord* right, HilbertTreeRecord*& handedBack);
+    int rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim);
+    void del(HilbertTreeNode* node);
+    void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
+
+    bool HilbertTreeRecordLess(int a, int b) const;
+    static int recordcompare(const void* a, const void* b);
+
+    mutable QMutex mTreeMutex;
+    qint32 mSerializedVersion;
+    mutable DataManager mStore;
+    HilbertTreeNode* mRoot;
+    qint32 mSize;
+    RectInT mBounds;
+    qint32 mNextRecordIndex;
+    mutable std::vector<HilbertTreeRecord*> mRecordTable;
+    std::vector<qint32> mBlockTable;
+
+    static char sTreeError[200];
+};
+
+// a.b.c as a * 100000 + b * 1000 + c; each part is its leading digits, none reading as 0.
+int VersionFromText(const QString& text);

@@ -1,0 +1,796 @@
+#include "HilbertTree.h"
+
+#include "TreeObject.h"
+#include "velt_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+char HilbertTree::sTreeError[200] = "";
+
+namespace
+{
+constexpr int kBlockHeaderSize = coreHilbertRecord::kStoredSize + 4;
+constexpr double kBoundsTolerance = 1e-13;
+constexpr double kScaleMax = 2097151.0;
+
+// Step 1 of the key: x and y just outside the bounds, relative to their own magnitude, count as on them.
+double WithinTolerance(double v, double low, double high)
+{
+    if (v < low && std::fabs(low - v) / std::fabs(v) < kBoundsTolerance)
+        return low;
+    if (v > high && std::fabs(v - high) / std::fabs(v) < kBoundsTolerance)
+        return high;
+    return v;
+}
+
+qint64 Scaled(double v, double low, double high)
+{
+    const double q = (v - low) / (high - low) * kScaleMax;
+    if (std::isnan(q))
+        return 0;
+    // Only a coordinate accepted by the tolerance beyond a tiny extent can land outside the cube.
+    return qint64(std::clamp(q, 0.0, kScaleMax));
+}
+
+quint64 Rotr3(quint64 v, int r)
+{
+    return ((v >> r) | (v << (3 - r))) & 7;
+}
+
+QByteArray BlockFromParts(const char* core, const QByteArray& objectBytes)
+{
+    QByteArray block(core, coreHilbertRecord::kStoredSize);
+    QDataStream out(&block, QIODevice::WriteOnly | QIODevice::Append);
+    out << objectBytes;
+    return block;
+}
+} // namespace
+
+// --- keys ---
+
+quint64 HilbertTree::GetIndex(const RectInT& b, const PtAtT& p)
+{
+    const double x = WithinTolerance(p.x, b.xmin, b.xmax);
+    const double y = WithinTolerance(p.y, b.ymin, b.ymax);
+    const bool contained = b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax && b.tmin <= p.t && p.t <= b.tmax;
+    VELT_ASSERT_MSG(contained, "Object not contained by tree bounds");
+
+    const quint64 sx = quint64(Scaled(p.x, b.xmin, b.xmax));
+    const quint64 sy = quint64(Scaled(p.y, b.ymin, b.ymax));
+    const quint64 st = quint64(Scaled(p.t, b.tmin, b.tmax));
+    const quint64 axes[3] = { sx, sy, st };
+
+    // Interleave: bit b of axis d goes to bit 3b + d.
+    quint64 c = 0;
+    for (int bit = 0; bit < 21; ++bit)
+        for (int d = 0; d < 3; ++d)
+            c |= ((axes[d] >> bit) & 1) << (3 * bit + d);
+    c ^= c >> 3;
+
+    quint64 index = 0;
+    int rotation = 0;
+    quint64 flip = 0;
+    for (int bit = 20; bit >= 0; --bit) {
+        quint64 g = (c >> (3 * bit)) & 7;
+        g = Rotr3(g ^ flip, rotation);
+        index = (index << 3) | g;
+        flip = quint64(1) << rotation;
+        const int k = (g & 1) ? 1 : (g & 2) ? 2 : 0;
+        rotation = (rotation + 1 + k) % 3;
+    }
+    quint64 m = 0;
+    for (int bit = 2; bit <= 59; bit += 3)
+        m |= quint64(1) << bit;
+    index ^= m;
+    for (int shift = 1; shift <= 32; shift *= 2)
+        index ^= index >> shift;
+    return index;
+}
+
+// --- construction and tables ---
+
+HilbertTree::HilbertTree()
+    : mSerializedVersion(104000), mRoot(nullptr), mSize(0), mNextRecordIndex(0)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(folder);
+    mStore.SetTemporaryFolder(folder);
+    mStore.SetCacheBudget(5242880);
+    mStore.OpenTemporaryFile();
+    sClearTreeError();
+}
+
+HilbertTree::~HilbertTree()
+{
+    mStore.Clear();
+    std::fill(mBlockTable.begin(), mBlockTable.end(), -1);
+    del(mRoot);
+    mRoot = nullptr;
+    for (HilbertTreeRecord*& record : mRecordTable) {
+        if (record && record != DeletedMarker())
+            delete record;
+        record = nullptr;
+    }
+}
+
+HilbertTreeRecord* HilbertTree::DeletedMarker()
+{
+    return reinterpret_cast<HilbertTreeRecord*>(~quintptr(0));
+}
+
+void HilbertTree::AllocateTables(int n)
+{
+    try {
+        mRecordTable.assign(size_t(n), DeletedMarker());
+        mBlockTable.assign(size_t(n), -1);
+    } catch (...) {
+        FreeTables();
+        throw;
+    }
+}
+
+void HilbertTree::FreeTables()
+{
+    std::vector<HilbertTreeRecord*>().swap(mRecordTable);
+    std::vector<qint32>().swap(mBlockTable);
+}
+
+QVector<int> HilbertTree::GetAllRecordIds() const
+{
+    QVector<int> ids;
+    for (int id = 0; id < mNextRecordIndex && id < int(mRecordTable.size()); ++id)
+        if (mRecordTable[size_t(id)] != DeletedMarker())
+            ids.append(id);
+    ids.squeeze();
+    return ids;
+}
+
+void HilbertTree::Clear()
+{
+    del(mRoot);
+    mRoot = nullptr;
+    mSize = 0;
+}
+
+const char* HilbertTree::TreeError()
+{
+    return sTreeError;
+}
+
+void HilbertTree::sSetTreeError(const char* text)
+{
+    if (!text) {
+        sTreeError[0] = '\0';
+        return;
+    }
+    std::strncpy(sTreeError, text, sizeof sTreeError - 1);
+    sTreeError[sizeof sTreeError - 1] = '\0';
+}
+
+void HilbertTree::sClearTreeError()
+{
+    sTreeError[0] = '\0';
+}
+
+bool HilbertTree::HilbertTreeRecordLess(int a, int b) const
+{
+    const HilbertTreeRecord* first = CheckOutRecord(a);
+    quint64 keyB;
+    try {
+        keyB = CheckOutRecord(b)->GetIndex();
+    } catch (...) {
+        CheckInRecord(a);
+        throw;
+    }
+    const bool less = first->GetIndex() < keyB;
+    CheckInRecord(b);
+    CheckInRecord(a);
+    return less;
+}
+
+int HilbertTree::recordcompare(const void* a, const void* b)
+{
+    const quint64 ka = (*static_cast<HilbertTreeRecord* const*>(a))->GetIndex();
+    const quint64 kb = (*static_cast<HilbertTreeRecord* const*>(b))->GetIndex();
+    return ka < kb ? -1 : (ka > kb ? 1 : 0);
+}
+
+// --- record check-out, loading and check-in ---
+
+HilbertTreeRecord* HilbertTree::CheckOutRecord(int id, bool)
+{
+    return const_cast<HilbertTreeRecord*>(static_cast<const HilbertTree*>(this)->CheckOutRecord(id));
+}
+
+const HilbertTreeRecord* HilbertTree::CheckOutRecord(int id, bool) const
+{
+    QMutexLocker lock(&mTreeMutex);
+    VELT_ASSERT_MSG(id >= 0 && id < int(mRecordTable.size()), "Invalid record id");
+    HilbertTreeRecord*& slot = mRecordTable[size_t(id)];
+    VELT_ASSERT_MSG(slot != DeletedMarker(), "Can't retrieve deleted record");
+    if (slot) {
+        slot->CheckOut();
+        return slot;
+    }
+    coreHilbertRecord core;
+    int objectLength = 0;
+    const bool read = GetCoreRecord(id, core, &objectLength);
+    VELT_ASSERT_MSG(read, "result");
+    VELT_ASSERT_MSG(core.mRecordId == id, "Record id mismatch");
+    HilbertTreeRecord* record = new HilbertTreeRecord(core);
+    record->mStoredSize = coreHilbertRecord::kStoredSize + objectLength;
+    slot = record;
+    return record;
+}
+
+void HilbertTree::CheckInRecord(int id) const
+{
+    QMutexLocker lock(&mTreeMutex);
+    VELT_ASSERT_MSG(id >= 0 && id < int(mRecordTable.size()), "Invalid record id");
+    HilbertTreeRecord*& slot = mRecordTable[size_t(id)];
+    VELT_ASSERT_MSG(slot != DeletedMarker(), "Can't retrieve deleted record");
+    VELT_ASSERT_MSG(slot, "Null tree record");
+    if (slot->CheckIn())
+        return;
+    HilbertTreeRecord* record = slot;
+    if (record->mObject && record->mObject->IsDirty())
+        SaveRecordObject(id);
+    slot = nullptr;
+    delete record;
+}
+
+void HilbertTree::SaveRecordObject(int id) const
+{
+    VELT_ASSERT_MSG(id >= 0 && id < int(mRecordTable.size()), "Invalid record id");
+    HilbertTreeRecord* record = mRecordTable[size_t(id)];
+    VELT_ASSERT_MSG(record != DeletedMarker(), "Can't retrieve deleted record");
+    VELT_ASSERT_MSG(record, "Null tree record");
+    TreeObject* object = record->GetTreeObject(this);
+    if (!object->IsDirty()) {
+        record->ReturnTreeObject(this);
+        return;
+    }
+    QByteArray objectBytes;
+    bool written;
+    {
+        QDataStream out(&objectBytes, QIODevice::WriteOnly);
+        written = object->SaveToStream(out) && out.status() == QDataStream::Ok;
+    }
+    record->ReturnTreeObject(this);
+    VELT_ASSERT_MSG(written, "result");
+    // The dirty flag was cleared by the write; the caller drops the object next anyway.
+    object->SetDirty(true);
+    coreHilbertRecord core;
+    const bool read = GetCoreRecord(id, core, nullptr);
+    VELT_ASSERT_MSG(read, "result");
+    char coreBytes[coreHilbertRecord::kStoredSize];
+    core.ToBytes(coreBytes);
+    mStore.UpdateBlock(mBlockTable[size_t(id)], BlockFromParts(coreBytes, objectBytes));
+}
+
+QByteArray HilbertTree::GetRecordData(int id) const
+{
+    if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)
+        return QByteArray();
+    QByteArray block;
+    const bool result = mStore.ReadBlock(mBlockTable[size_t(id)], block);
+    VELT_ASSERT(result);
+    return block;
+}
+
+bool HilbertTree::WriteRecord(int id, const QByteArray& bytes)
+{
+    if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)
+        return false;
+    return mStore.UpdateBlock(mBlockTable[size_t(id)], bytes);
+}
+
+bool HilbertTree::GetCoreRecord(int id, coreHilbertRecord& core, int* objectLength) const
+{
+    const bool known = id >= 0 && id < int(mBlockTable.size()) && mBlockTable[size_t(id)] != -1;
+    VELT_ASSERT_MSG(known, "Invalid lead record id");
+    QByteArray block;
+    const int wanted = objectLength ? kBlockHeaderSize : coreHilbertRecord::kStoredSize;
+    if (!mStore.ReadBlock(mBlockTable[size_t(id)], block) || block.size() < wanted)
+        return false;
+    core = coreHilbertRecord::FromBytes(block.constData());
+    if (objectLength) {
+        const quint32 length = qFromBigEndian<quint32>(block.constData() + coreHilbertRecord::kStoredSize);
+        if (length > quint32(block.size() - kBlockHeaderSize))
+            return false;
+        *objectLength = int(length);
+    }
+    return true;
+}
+
+void HilbertTree::DeleteRecord(int id)
+{
+    VELT_ASSERT_MSG(id >= 0 && id < int(mRecordTable.size()), "Invalid record id");
+    HilbertTreeRecord*& slot = mRecordTable[size_t(id)];
+    VELT_ASSERT_MSG(slot != DeletedMarker(), "Can't retrieve deleted record");
+    if (!slot)
+        return;
+    delete slot;
+    slot = DeletedMarker();
+    if (mBlockTable[size_t(id)] != -1) {
+        mStore.DeleteBlock(mBlockTable[size_t(id)]);
+        mBlockTable[size_t(id)] = -1;
+    }
+}
+
+// --- bulk loading ---
+
+bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fileName, ProgressCallback progress)
+{
+    mBounds = bounds;
+    mSize = n;
+    mNextRecordIndex = n;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Every record takes its id, the block length and at least the stored part.
+    constexpr qint64 kLeastRecord = 8 + kBlockHeaderSize;
+    if (n < 0 || qint64(n) * kLeastRecord > file.size())
+        return false;
+
+    AllocateTables(n);
+    std::vector<coreHilbertRecord> cores;
+    try {
+        cores.resize(size_t(n));
+    } catch (...) {
+        FreeTables();
+        throw;
+    }
+    auto fail = [&]() {
+        FreeTables();
+        return false;
+    };
+
+    QDataStream in(&file);
+    std::vector<bool> seen(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        qint32 id = -1;
+        QByteArray block;
+        in >> id >> block;
+        if (in.status() != QDataStream::Ok || id < 0 || id >= n || seen[size_t(id)] || block.size() < kBlockHeaderSize)
+            return fail();
+        seen[size_t(id)] = true;
+        cores[size_t(i)] = coreHilbertRecord::FromBytes(block.constData());
+        if (cores[size_t(i)].mRecordId != id)
+            return fail();
+        if (progress && !progress(int(qint64(i) * 50 / n), nullptr))
+            return fail();
+    }
+
+    std::sort(cores.begin(), cores.end(),
+              [](const coreHilbertRecord& a, const coreHilbertRecord& b) { return a.mIndex < b.mIndex; });
+    QMap<int, quint64> corrected;
+    if (!CorrectDuplicateIndices(cores.data(), n, corrected, progress))
+        return fail();
+
+    auto freeStored = [&]() {
+        for (qint32& blockId : mBlockTable) {
+            if (blockId != -1)
+                mStore.DeleteBlock(blockId);
+            blockId = -1;
+        }
+        return fail();
+    };
+    in.resetStatus();
+    if (!file.seek(0))
+        return fail();
+    for (int i = 0; i < n; ++i) {
+        qint32 id = -1;
+        QByteArray block;
+        in >> id >> block;
+        // The file was checked in the first pass; it must still say the same.
+        if (in.status() != QDataStream::Ok || id < 0 || id >= n || mBlockTable[size_t(id)] != -1
+            || block.size() < kBlockHeaderSize)
+            return freeStored();
+        const auto key = corrected.constFind(id);
+        if (key != corrected.constEnd())
+            qToLittleEndian(key.value(), block.data() + coreHilbertRecord::kKeyOffset);
+        mBlockTable[size_t(id)] = mStore.AddBlock(block);
+        mRecordTable[size_t(id)] = nullptr;
+        if (progress && !progress(int(qint64(i) * 50 / n) + 49, nullptr))
+            return freeStored();
+    }
+
+    for (auto it = corrected.constBegin(); it != corrected.constEnd(); ++it) {
+        QByteArray block;
+        const bool read = mStore.ReadBlock(mBlockTable[size_t(it.key())], block);
+        VELT_ASSERT(read);
+        coreHilbertRecord coreRec = coreHilbertRecord::FromBytes(block.constData());
+        VELT_ASSERT(it.key() == coreRec.mRecordId);
+        coreRec.mIndex = it.value();
+        char coreBytes[coreHilbertRecord::kStoredSize];
+        coreRec.ToBytes(coreBytes);
+        std::memcpy(block.data(), coreBytes, sizeof coreBytes);
+        mStore.UpdateBlock(mBlockTable[size_t(it.key())], block);
+    }
+
+    PackTree(cores.data(), n);
+    return true;
+}
+
+bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<int, quint64>& corrected,
+                                          ProgressCallback progress)
+{
+    const int n = mSize;
+    bool wrapped = false;
+    for (int i = 1; i < n; ++i) {
+        if (records[i].mIndex == records[i - 1].mIndex) {
+            const quint64 key = records[i - 1].mIndex;
+            if (key == ~quint64(0)) {
+                wrapped = true;
+                break;
+            }
+            for (int j = i; j < n && records[j].mIndex == key; ++j) {
+                ++records[j].mIndex;
+                corrected[records[j].mRecordId] = records[j].mIndex;
+            }
+        }
+        if (progress && !progress(99, nullptr))
+            return false;
+    }
+    if (!wrapped)
+        return true;
+    for (int j = n - 2; j >= 0; --j) {
+        if (records[j].mIndex == records[j + 1].mIndex) {
+            const quint64 key = records[j + 1].mIndex;
+            VELT_ASSERT_MSG(key != 0, "Null Hilbert index");
+            for (int k = j; k >= 0 && records[k].mIndex == key; --k) {
+                --records[k].mIndex;
+                corrected[records[k].mRecordId] = records[k].mIndex;
+            }
+        }
+        if (progress && !progress(99, nullptr))
+            return false;
+    }
+    return true;
+}
+
+void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
+{
+    VELT_ASSERT_MSG(n > 0, "Empty record array");
+    const int per = HilbertTreeNode::kMaxEntries;
+    const int leaves = (n + per - 1) / per;
+    std::vector<HilbertTreeRecord*> level(size_t(leaves), nullptr);
+    for (int j = 0; j < leaves; ++j) {
+        HilbertTreeNode* node = new HilbertTreeNode(this, true);
+        const int first = j * per;
+        const int count = std::min(per, n - first);
+        RectInT box;
+        for (int k = 0; k < count; ++k) {
+            node->SetRecordId(k, records[first + k].mRecordId);
+            box.ExpandToInclude(records[first + k].mBounds);
+        }
+        node->mCount = count;
+        level[size_t(j)] = new HilbertTreeRecord(node, box, records[first + count - 1].mIndex);
+    }
+    int count = leaves;
+    while (count > 1) {
+        std::vector<HilbertTreeRecord*> next(size_t((count + per - 1) / per), nullptr);
+        int made = 0;
+        packLevel(level.data(), count, next.data(), made);
+        level.swap(next);
+        count = made;
+    }
+    mRoot = level[0]->GetChild();
+    delete level[0];
+}
+
+void HilbertTree::packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made)
+{
+    const int per = HilbertTreeNode::kMaxEntries;
+    made = 0;
+    for (int first = 0; first < count; first += per) {
+        HilbertTreeNode* node = new HilbertTreeNode(this, records[first]->GetChild() == nullptr);
+        const int taken = std::min(per, count - first);
+        for (int k = 0; k < taken; ++k)
+            node->mEntries[k].record = records[first + k];
+        node->mCount = taken;
+        out[made++] = new HilbertTreeRecord(node, node->NodeBounds(), node->LargestKey());
+    }
+}
+
+// --- insertion and removal ---
+
+int HilbertTree::AddRecord(const RectInT& box, int chainId, TreeObject* object)
+{
+    return AddRecord(coreHilbertRecord(-1, chainId, box, GetIndex(mBounds, box.GetCentre())), object);
+}
+
+int HilbertTree::AddRecord(const coreHilbertRecord& stored, TreeObject* object)
+{
+    const int id = mNextRecordIndex;
+    coreHilbertRecord core = stored;
+    core.mRecordId = id;
+    QByteArray objectBytes;
+    {
+        QDataStream out(&objectBytes, QIODevice::WriteOnly);
+        const bool written = object->SaveToStream(out) && out.status() == QDataStream::Ok;
+        VELT_ASSERT_MSG(written, "result");
+    }
+    char coreBytes[coreHilbertRecord::kStoredSize];
+    core.ToBytes(coreBytes);
+    mRecordTable.push_back(nullptr);
+    mBlockTable.push_back(mStore.AddBlock(BlockFromParts(coreBytes, objectBytes)));
+    ++mNextRecordIndex;
+
+    HilbertTreeRecord* record = CheckOutRecord(id);
+    const bool linked = insert(record);
+    if (!linked) {
+        DeleteRecord(id);
+        return -1;
+    }
+    CheckInRecord(id);
+    return id;
+}
+
+bool HilbertTree::insert(HilbertTreeRecord* record)
+{
+    HilbertTreeRecord* handedBack = nullptr;
+    const int result = ins(record, mRoot, nullptr, nullptr, handedBack);
+    if (result == 2)
+        return false;
+    if (result == 0) {
+        HilbertTreeNode* root = new HilbertTreeNode(this, handedBack->IsLeaf());
+        if (mRoot) {
+            root->mEntries[0].record = new HilbertTreeRecord(mRoot, mRoot->NodeBounds(), mRoot->LargestKey());
+            root->mEntries[1].record = handedBack;
+            root->mCount = 2;
+        } else {
+            root->mEntries[0].id = record->GetId();
+            root->mCount = 1;
+        }
+        mRoot = root;
+    }
+    ++mSize;
+    return true;
+}
+
+int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left,
+                     HilbertTreeRecord* right, HilbertTreeRecord*& handedBack)
+{
+    if (!node) {
+        handedBack = record;
+        return 0;
+    }
+    const quint64 key = record->GetIndex();
+    const int p = node->KeyPosition(key);
+    if (p < node->mCount && node->EntryKey(p) == key)
+        return 2;
+    HilbertTreeNode::Entry entry;
+    quint64 entryKey = key;
+    if (!node->mLeaf) {
+        const int c = p == node->mCount ? node->mCount - 1 : p;
+        HilbertTreeRecord* childLeft = c > 0 ? node->mEntries[c - 1].record : nullptr;
+        HilbertTreeRecord* childRight = c < node->mCount - 1 ? node->mEntries[c + 1].record : nullptr;
+        HilbertTreeRecord* below = nullptr;
+        const int result = ins(record, node->EntryChild(c), childLeft, childRight, below);
+        if (result != 2)
+            node->mEntries[c].record->UpdateMBRAndIndex();
+        if (result != 0)
+            return result;
+        entry.record = below;
+        entryKey = below->GetIndex();
+    } else {
+        entry.id = record->GetId();
+    }
+    return AddEntry(node, entry, entryKey, left, right, handedBack);
+}
+
+int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
+                          HilbertTreeRecord* right, HilbertTreeRecord*& handedBack)
+{
+    constexpr int kMax = HilbertTreeNode::kMaxEntries;
+    HilbertTreeNode::Entry* e = node->mEntries;
+    const int q = node->KeyPosition(key);
+    if (node->mCount < kMax) {
+        std::copy_backward(e + q, e + node->mCount, e + node->mCount + 1);
+        e[q] = entry;
+        ++node->mCount;
+        return 1;
+    }
+    // Full: the largest entry overflows, or the entry itself when it goes last.
+    auto takeOverflow = [&]() {
+        if (q == kMax)
+            return entry;
+        const HilbertTreeNode::Entry overflow = e[kMax - 1];
+        std::copy_backward(e + q, e + kMax - 1, e + kMax);
+        e[q] = entry;
+        return overflow;
+    };
+    if (right && right->GetChild()->mCount < kMax) {
+        HilbertTreeNode* r = right->GetChild();
+        const HilbertTreeNode::Entry overflow = takeOverflow();
+        std::copy_backward(r->mEntries, r->mEntries + r->mCount, r->mEntries + r->mCount + 1);
+        r->mEntries[0] = overflow;
+        ++r->mCount;
+        right->UpdateMBRAndIndex();
+        return 1;
+    }
+    if (left && left->GetChild()->mCount < kMax) {
+        HilbertTreeNode* l = left->GetChild();
+        HilbertTreeNode::Entry leaving = entry;
+        if (q > 0) {
+            leaving = e[0];
+            std::copy(e + 1, e + q, e);
+            e[q - 1] = entry;
+        }
+        l->mEntries[l->mCount++] = leaving;
+        left->UpdateMBRAndIndex();
+        return 1;
+    }
+    const HilbertTreeNode::Entry overflow = takeOverflow();
+    HilbertTreeNode* split = new HilbertTreeNode(this, node->mLeaf);
+    constexpr int kKept = kMax / 2 + 1;
+    std::copy(e + kKept, e + kMax, split->mEntries);
+    split->mEntries[kMax - kKept] = overflow;
+    split->mCount = kMax - kKept + 1;
+    node->mCount = kKept;
+    handedBack = new HilbertTreeRecord(split, split->NodeBounds(), split->LargestKey());
+    return 0;
+}
+
+bool HilbertTree::Remove(int id)
+{
+    HilbertTreeRecord* record = CheckOutRecord(id);
+    VELT_ASSERT_MSG(record, "Invalid record id");
+    if (Remove(record))
+        return true;
+    CheckInRecord(id);
+    return false;
+}
+
+bool HilbertTree::Remove(HilbertTreeRecord* record)
+{
+    HilbertTreeRecord* victim = nullptr;
+    const int result = rem(record, mRoot, victim);
+    if (result == 0) {
+        HilbertTreeNode* old = mRoot;
+        mRoot = !old->mLeaf && old->mCount > 0 ? old->EntryChild(0) : nullptr;
+        old->Destroy();
+        delete old;
+    }
+    if (!victim)
+        return false;
+    const int id = victim->GetId();
+    mRecordTable[size_t(id)] = DeletedMarker();
+    if (mBlockTable[size_t(id)] != -1) {
+        mStore.DeleteBlock(mBlockTable[size_t(id)]);
+        mBlockTable[size_t(id)] = -1;
+    }
+    delete victim;
+    return true;
+}
+
+int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim)
+{
+    constexpr int kMin = HilbertTreeNode::kMinEntries;
+    if (!node)
+        return 2;
+    const quint64 key = record->GetIndex();
+    const int p = node->KeyPosition(key);
+    if (p == node->mCount)
+        return 2;
+    HilbertTreeNode::Entry* e = node->mEntries;
+    if (node->mLeaf) {
+        const qint32 id = e[p].id;
+        HilbertTreeRecord* found = CheckOutRecord(id);
+        const bool sameKey = found->GetIndex() == key;
+        const bool sameId = found->GetId() == record->GetId();
+        CheckInRecord(id);
+        if (!sameKey)
+            return 2;
+        VELT_ASSERT_MSG(sameId, "victim->GetId() == a->GetId()");
+        victim = found;
+        std::copy(e + p + 1, e + node->mCount, e + p);
+        --node->mCount;
+        --mSize;
+        return node->mCount >= (node == mRoot ? 1 : kMin) ? 1 : 0;
+    }
+
+    HilbertTreeNode* child = node->EntryChild(p);
+    const int result = rem(record, child, victim);
+    if (result == 2)
+        return 2;
+    if (result == 1) {
+        e[p].record->UpdateMBRAndIndex();
+        return 1;
+    }
+    auto removeEntry = [&](int at) {
+        std::copy(e + at + 1, e + node->mCount, e + at);
+        --node->mCount;
+    };
+    auto freeNode = [&](HilbertTreeNode* gone, int at) {
+        gone->mCount = 0;
+        delete gone;
+        delete e[at].record;
+        removeEntry(at);
+    };
+    const int least = node == mRoot ? 2 : kMin;
+
+    if (node->mCount == 1) {
+        // A single child has no neighbour to borrow from; it stays unless it emptied.
+        if (child->mCount > 0) {
+            e[p].record->UpdateMBRAndIndex();
+            return 1;
+        }
+        freeNode(child, p);
+        return node->mCount >= least ? 1 : 0;
+    }
+
+    HilbertTreeRecord* right = p + 1 < node->mCount ? e[p + 1].record : nullptr;
+    HilbertTreeRecord* left = p > 0 ? e[p - 1].record : nullptr;
+    if (right && right->GetChild()->mCount > kMin) {
+        HilbertTreeNode* r = right->GetChild();
+        child->mEntries[child->mCount++] = r->mEntries[0];
+        std::copy(r->mEntries + 1, r->mEntries + r->mCount, r->mEntries);
+        --r->mCount;
+        e[p].record->UpdateMBRAndIndex();
+        right->UpdateMBRAndIndex();
+        return 1;
+    }
+    if (left) {
+        HilbertTreeNode* l = left->GetChild();
+        if (l->mCount > kMin) {
+            std::copy_backward(child->mEntries, child->mEntries + child->mCount, child->mEntries + child->mCount + 1);
+            child->mEntries[0] = l->mEntries[--l->mCount];
+            ++child->mCount;
+            e[p].record->UpdateMBRAndIndex();
+            left->UpdateMBRAndIndex();
+            return 1;
+        }
+        std::copy(child->mEntries, child->mEntries + child->mCount, l->mEntries + l->mCount);
+        l->mCount += child->mCount;
+        left->UpdateMBRAndIndex();
+        freeNode(child, p);
+    } else {
+        HilbertTreeNode* r = right->GetChild();
+        std::copy(r->mEntries, r->mEntries + r->mCount, child->mEntries + child->mCount);
+        child->mCount += r->mCount;
+        e[p].record->UpdateMBRAndIndex();
+        freeNode(r, p + 1);
+    }
+    return node->mCount >= least ? 1 : 0;
+}
+
+void HilbertTree::del(HilbertTreeNode* node)
+{
+    if (!node)
+        return;
+    if (!node->mLeaf)
+        for (int i = 0; i < node->mCount; ++i)
+            del(node->EntryChild(i));
+    node->Destroy();
+    delete node;
+}
+
+// --- version texts ---
+
+int VersionFromText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    const int weights[3] = { 100000, 1000, 1 };
+    qint64 number = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = i < parts.size() ? (i < 2 ? parts[i] : parts.mid(2).join(QLatin1Char('.'))) : QString();
+        qint64 value = 0;
+        for (int k = 0; k < part.size() && k < 11 && part[k].unicode() >= '0' && part[k].unicode() <= '9'; ++k)
+            value = value * 10 + (part[k].unicode() - '0');
+        number += value * weights[i];
+    }
+    return int(std::clamp<qint64>(number, INT_MIN, INT_MAX));
+}
