@@ -51,6 +51,7 @@ public:
 protected:
     friend class HilbertTree;
     friend class HilbertTreeNode;
+    friend class HilbertTreeRecordInspector;
 
     // An inner record for a child node.
     HilbertTreeRecord(HilbertTreeNode* child, const RectInT& box, quint64 key);

@@ -72,3 +72,5 @@ private:
         return object;
     }
 };
+
+inline const bool kTestTreeObjectRegistered = (TestTreeObject::Register(), true);
