@@ -28,6 +28,8 @@ public:
         return AddRecord(coreHilbertRecord(-1, 7, box, key), &object);
     }
 
+    bool Relink(HilbertTreeRecord* record) { return insert(record); }
+
     quint64 KeyOf(int id) const
     {
         const quint64 key = CheckOutRecord(id)->GetIndex();
