@@ -1,5 +1,6 @@
 #include "KRProjectionInfo.h"
 
+#include "EPSGProjectedTable.h"
 #include "KRNumberText.h"
 #include "KRProjectionCatalogue.h"
 #include "Kestrels.h"
@@ -23,6 +24,16 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 bool UsableFactor(double factor)
 {
     return std::isfinite(factor) && factor > 0.0;
+}
+
+// A factor read from text, snapped to the degree or grad it stands for: texts carry these
+// factors to 15 or 16 digits, which would put 90 degrees just beyond the pole.
+double SnappedAngularFactor(double factor)
+{
+    for (double exact : {kPi / 180.0, kPi / 200.0})
+        if (std::fabs(factor - exact) <= exact * 1e-12)
+            return exact;
+    return factor;
 }
 
 // Reads DDD.MMSSsss (withSeconds) or DDD.MMm from the decimal digits of the value, so that the
@@ -202,7 +213,7 @@ bool KRProjectionInfo::ConvertAngleToRadians(double x, double& r) const
         // A unit defined by text (or left unset by a datum code) still has its factor.
         if (!UsableFactor(mAngUnitConversion))
             return false;
-        r = x * mAngUnitConversion;
+        r = x * SnappedAngularFactor(mAngUnitConversion);
         return true;
     default: return false;
     }
@@ -235,7 +246,7 @@ bool KRProjectionInfo::ConvertAngleFromRadians(double x, double& r) const
     case -1:
         if (!UsableFactor(mAngUnitConversion))
             return false;
-        r = x / mAngUnitConversion;
+        r = x / SnappedAngularFactor(mAngUnitConversion);
         return true;
     default: return false;
     }
@@ -263,8 +274,21 @@ bool KRProjectionInfo::ParameterAngleToDegrees(double value, double& degrees) co
 bool KRProjectionInfo::SetProjectedCS(EPSGProjectedCS code)
 {
     mProjectedCS = code;
-    Kestrels::sSetKRError("Unknown projection code");
-    return false;
+    // Parameters of an earlier system would corrupt this one's projection.
+    mParameters.clear();
+    const EPSGProjectedTable::Row* row = EPSGProjectedTable::Find(code);
+    if (!row) {
+        Kestrels::sSetKRError("Unknown projection code");
+        return false;
+    }
+    SetDatum(row->datum);
+    SetCoordTransformation(row->method);
+    SetLinearUnit(row->linearUnit);
+    SetAngularUnit(row->angularUnit);
+    mProjectedCSName = QString::fromLatin1(row->name);
+    for (int i = 0; i < row->parameterCount; ++i)
+        AddParameter(row->parameters[i].code, row->parameters[i].value);
+    return true;
 }
 
 bool KRProjectionInfo::InsertParameter(const QMap<QString, double>& wkt, const QString& name, EPSGParameter code)

@@ -299,7 +299,11 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         if (ok) {
             if (method == 9815 && HasParameter(p, 8814))
                 s += QStringLiteral(" +rot_conv");
-            optional("gamma", {8814});
+            // Without a rotation (none, or the 0 stored when WKT text gives none) PROJ takes the
+            // skew grid's own rotation, as Esri's natural-origin texts intend.
+            double gamma = 0.0;
+            if (p.GetParameterValue(8814, gamma) && gamma != 0.0)
+                AppendField(s, "gamma", ProjValue(p, 8814, gamma));
             ok = AddEastingAndNorthingFields(s, p);
         }
         break;
@@ -348,6 +352,16 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     case 9830:
         start("stere");
         ok = required({{"lat_ts", 8832}, {"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9821:
+        // The older spherical Lambert azimuthal code of the EPSG tables.
+        start("laea");
+        ok = required({{"lat_0", 8828}, {"lon_0", 8829}}) && AddEastingAndNorthingFields(s, p);
+        break;
+    case 9841:
+        // Spherical Mercator on the ellipsoid's axis (the datum's sphere).
+        start("merc");
+        ok = required({{"lon_0", 8802}, {"k", 8805}}) && AddEastingAndNorthingFields(s, p);
         break;
     case 9832:
         start("aeqd");

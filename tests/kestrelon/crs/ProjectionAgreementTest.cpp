@@ -66,37 +66,6 @@ KRProjectionInfo Describe(const SystemCase& c)
     return p;
 }
 
-class PROJReference
-{
-public:
-    PROJReference(int baseGCS, int epsg)
-    {
-        ctx = proj_context_create();
-        const std::string from = "EPSG:" + std::to_string(baseGCS), to = "EPSG:" + std::to_string(epsg);
-        PJ* raw = proj_create_crs_to_crs(ctx, from.c_str(), to.c_str(), nullptr);
-        if (raw) {
-            op = proj_normalize_for_visualization(ctx, raw);
-            proj_destroy(raw);
-        }
-        PJ* crs = proj_create(ctx, to.c_str());
-        if (crs) {
-            const char* name = nullptr;
-            proj_get_area_of_use(ctx, crs, &west, &south, &east, &north, &name);
-            proj_destroy(crs);
-        }
-    }
-    ~PROJReference()
-    {
-        if (op)
-            proj_destroy(op);
-        proj_context_destroy(ctx);
-    }
-    PJ_COORD Run(PJ_DIRECTION dir, double a, double b) { return proj_trans(op, dir, proj_coord(a, b, 0, 0)); }
-
-    PJ_CONTEXT* ctx = nullptr;
-    PJ* op = nullptr;
-    double west = 0, south = 0, east = 0, north = 0;
-};
 } // namespace
 
 TEST(ProjectionAgreement, ForwardAndInverseMatchPROJWithinOneMillimetre)
