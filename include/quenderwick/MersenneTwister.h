@@ -20,3 +20,6 @@ inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }
 inline double RandomU1(quint32 x) { return x * (1.0 / 4294967295.0); }
 // An output as a number in (0, 1), never 0 or 1: (x + 0.5) / 2^32.
 inline double RandomU2(quint32 x) { return (x + 0.5) * (1.0 / 4294967296.0); }
+
+// A random index in [i, n) from the next output: i + U0 * (n - i), truncated; at most n - 1.
+int RandomIndexFrom(int i, int n);

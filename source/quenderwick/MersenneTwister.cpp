@@ -40,3 +40,9 @@ void VELT_SetRandomSeed(int seed)
     MersenneTwisterSeed(pattern);
     GaussianStream::Reseed(pattern);
 }
+
+int RandomIndexFrom(int i, int n)
+{
+    const int j = i + static_cast<int>(RandomU0(MersenneTwisterNext()) * (n - i));
+    return j < n ? j : n - 1;
+}

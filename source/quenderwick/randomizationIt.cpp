@@ -61,13 +61,8 @@ void shuffleIt::next()
     const int k = mNIndices;
     for (int i = 0; i < k; ++i)
         mIndices[i] = i;
-    for (int i = 0; i + 1 < k; ++i) {
-        const double u = RandomU0(MersenneTwisterNext());
-        int j = i + static_cast<int>(u * (k - i));
-        if (j > k - 1)
-            j = k - 1;
-        std::swap(mIndices[i], mIndices[j]);
-    }
+    for (int i = 0; i + 1 < k; ++i)
+        std::swap(mIndices[i], mIndices[RandomIndexFrom(i, k)]);
     ++mDrawsMade;
 }
 

@@ -1,0 +1,100 @@
+#include "AssertionText.h"
+#include "MersenneTwister.h"
+#include "RandomIds.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// Expected draws are replayed in Python on CPython's MT19937 loaded with the state of the seed
+// (random.getrandbits(32)), following the shuffle and scan steps with u = output / 2^32.
+
+namespace
+{
+QVector<int> I(std::initializer_list<int> values)
+{
+    return QVector<int>(values);
+}
+} // namespace
+
+TEST(ShuffleIds, PlainShuffleOfSeed5489)
+{
+    MersenneTwisterSeed(5489u);
+    EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), VELT_ShuffleIds(5u));
+    EXPECT_EQ(I({ 0, 4, 1, 3, 2 }), VELT_ShuffleIds(5u));
+
+    // A record that marks nothing gives exactly the plain shuffle.
+    MersenneTwisterSeed(5489u);
+    EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{})));
+    EXPECT_EQ(I({ 0, 4, 1, 3, 2 }), VELT_ShuffleIds(5u, VELT_MissingData()));
+}
+
+TEST(ShuffleIds, SmallCountsDrawNothing)
+{
+    MersenneTwisterSeed(5489u);
+    EXPECT_TRUE(VELT_ShuffleIds(0u).isEmpty());
+    EXPECT_EQ(I({ 0 }), VELT_ShuffleIds(1u));
+    // One id present out of four: nothing to permute.
+    EXPECT_EQ(I({ 0, 1, 2, 3 }), VELT_ShuffleIds(4u, VELT_MissingData(QSet<int>{ 0, 1, 3 })));
+    EXPECT_EQ(3499211612u, MersenneTwisterNext());
+}
+
+TEST(ShuffleIds, MissingIdsKeepTheirPlaces)
+{
+    MersenneTwisterSeed(5489u);
+    EXPECT_EQ(I({ 4, 1, 2, 3, 0 }), VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{ 1, 3 })));
+    EXPECT_EQ(I({ 0, 2, 4, 3, 5, 1, 6 }), VELT_ShuffleIds(7u, VELT_MissingData(QSet<int>{ 0, 6 })));
+
+    // Over many draws the present ids take every place among themselves.
+    MersenneTwisterSeed(8u);
+    int zeroAt[5] = { 0, 0, 0, 0, 0 };
+    for (int draw = 0; draw < 30000; ++draw) {
+        const QVector<int> r = VELT_ShuffleIds(5u, VELT_MissingData(QSet<int>{ 1, 3 }));
+        ASSERT_EQ(1, r[1]);
+        ASSERT_EQ(3, r[3]);
+        QVector<int> sorted = r;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(I({ 0, 1, 2, 3, 4 }), sorted);
+        ++zeroAt[r.indexOf(0)];
+    }
+    // Id 0 lands at 0, 2 or 4 with probability 1/3 each (sd 82).
+    EXPECT_NEAR(10000, zeroAt[0], 410);
+    EXPECT_NEAR(10000, zeroAt[2], 410);
+    EXPECT_NEAR(10000, zeroAt[4], 410);
+}
+
+TEST(ChooseRandomIds, WorkedDraws)
+{
+    MersenneTwisterSeed(99u);
+    EXPECT_EQ(I({ 4, 2, 1 }), VELT_ChooseRandomIds(3, { 0.5, 2, 1, 0, 4 }));
+    EXPECT_EQ(I({ 4, 2, 1, 0, 3 }), VELT_ChooseRandomIds(5, { 0.5, 2, 1, 0.25, 4 }));
+}
+
+TEST(ChooseRandomIds, Edges)
+{
+    MersenneTwisterSeed(12u);
+    EXPECT_TRUE(VELT_ChooseRandomIds(3, { 1, 1 }).isEmpty());
+    EXPECT_TRUE(VELT_ChooseRandomIds(0, { 1, 1 }).isEmpty());
+    for (int draw = 0; draw < 200; ++draw)
+        ASSERT_EQ(I({ 1 }), VELT_ChooseRandomIds(1, { 0, 5, 0 }));
+    for (int draw = 0; draw < 200; ++draw) {
+        const QVector<int> two = VELT_ChooseRandomIds(2, { 1, 1 });
+        ASSERT_EQ(2, two.size());
+        ASSERT_NE(two[0], two[1]);
+    }
+    EXPECT_THAT(AssertionText([] { VELT_ChooseRandomIds(1, { 0, 0 }); }), ::testing::HasSubstr("weightSum"));
+    EXPECT_THAT(AssertionText([] { VELT_ChooseRandomIds(0, {}); }), ::testing::HasSubstr("weightSum"));
+}
+
+TEST(ChooseRandomIds, FirstDrawFollowsTheWeights)
+{
+    MersenneTwisterSeed(31u);
+    int first[3] = { 0, 0, 0 };
+    for (int draw = 0; draw < 40000; ++draw)
+        ++first[VELT_ChooseRandomIds(1, { 2, 5, 3 })[0]];
+    // Probabilities 0.2, 0.5, 0.3; sd at most 100.
+    EXPECT_NEAR(8000, first[0], 450);
+    EXPECT_NEAR(20000, first[1], 500);
+    EXPECT_NEAR(12000, first[2], 500);
+}
