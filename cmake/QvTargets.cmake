@@ -24,6 +24,8 @@ function(qv_add_test_areas deliverable)
     endif()
     set(target "test_${deliverable}_${area}")
     add_executable(${target} ${test_sources})
+    # Tests may declare listener objects with slots.
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
     target_compile_definitions(${target} PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
