@@ -261,10 +261,10 @@ double Pow10(int k)
     return k < 0 ? 1.0 / result : result;
 }
 
-// x / 10^E, kept finite where 10^-E alone would overflow (the smallest doubles).
+// x / 10^E, kept finite where 10^-E alone overflows (the smallest doubles).
 double Mantissa(double x, int E)
 {
-    if (E < -300)
+    if (E < -308)
         return x * Pow10(-E - 300) * Pow10(300);
     return x / Pow10(E);
 }
