@@ -1,0 +1,729 @@
+#include "KDTree.h"
+
+#include "velt_error.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unordered_map>
+
+// One queue entry of a nearest-first walk: a node's point or a node's cell.
+struct KDSearchEntry
+{
+    bool isPoint = false;
+    const KDTreeNode* node = nullptr;
+    // Squared distance from the query to the point, or to the nearest point of the cell.
+    double key = -1.0;
+    // Insertion order; settles ties after the key and the leaf rule.
+    std::uint64_t order = 0;
+};
+
+// The queue entries of one thread for one tree, recycled through the free list.
+struct KDEntryPool
+{
+    std::vector<std::unique_ptr<KDSearchEntry[]>> owned;
+    std::vector<KDSearchEntry*> free;
+
+    void Grow()
+    {
+        const int growth = 100;
+        std::unique_ptr<KDSearchEntry[]> block(new KDSearchEntry[growth]);
+        for (int i = 0; i < growth; ++i)
+            free.push_back(&block[i]);
+        owned.push_back(std::move(block));
+    }
+};
+
+// Every pool of one tree; a thread's pool goes when the thread ends or the tree goes.
+struct KDPoolRegistry
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<KDEntryPool>> pools;
+
+    void Remove(const KDEntryPool* pool)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = pools.begin(); it != pools.end(); ++it) {
+            if (it->get() == pool) {
+                pools.erase(it);
+                return;
+            }
+        }
+    }
+};
+
+struct KDNeighborSearch
+{
+    // A binary heap whose top is the entry the walk takes next.
+    std::vector<KDSearchEntry*> queue;
+    double x = 0.0;
+    double y = 0.0;
+    QSet<int> excluded;
+    KDEntryPool* pool = nullptr;
+    std::uint64_t nextOrder = 0;
+};
+
+namespace
+{
+const char* const kPoolMissing = "Tree can't find pooled node data";
+
+// The pools the calling thread holds, found by the serial number of their tree without a lock.
+struct ThreadPools
+{
+    struct Slot
+    {
+        std::weak_ptr<KDPoolRegistry> registry;
+        KDEntryPool* pool;
+    };
+    std::unordered_map<std::uint64_t, Slot> slots;
+
+    ~ThreadPools()
+    {
+        for (auto& entry : slots) {
+            if (std::shared_ptr<KDPoolRegistry> registry = entry.second.registry.lock())
+                registry->Remove(entry.second.pool);
+        }
+    }
+};
+
+thread_local ThreadPools tThreadPools;
+std::atomic<std::uint64_t> sNextSerial{1};
+
+KDEntryPool* FindThreadPool(std::uint64_t serial)
+{
+    auto it = tThreadPools.slots.find(serial);
+    return it == tThreadPools.slots.end() ? nullptr : it->second.pool;
+}
+
+KDEntryPool* MakeThreadPool(std::uint64_t serial, const std::shared_ptr<KDPoolRegistry>& registry)
+{
+    // Forget the pools of trees that are gone.
+    for (auto it = tThreadPools.slots.begin(); it != tThreadPools.slots.end();) {
+        if (it->second.registry.expired())
+            it = tThreadPools.slots.erase(it);
+        else
+            ++it;
+    }
+    auto pool = std::make_unique<KDEntryPool>();
+    pool->Grow();
+    KDEntryPool* raw = pool.get();
+    {
+        std::lock_guard<std::mutex> lock(registry->mutex);
+        registry->pools.push_back(std::move(pool));
+    }
+    tThreadPools.slots[serial] = ThreadPools::Slot{registry, raw};
+    return raw;
+}
+
+// NaN sorts above every number, so the order stays a strict weak order.
+bool CoordinateLess(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+bool MatchesPoint(const KDTreeNode* node, const QPointF& p, int id)
+{
+    return std::fabs(node->x - p.x()) <= 1e-12 && std::fabs(node->y - p.y()) <= 1e-12 && node->id == id;
+}
+
+double PointCoordinate(const QPointF& p, int axis)
+{
+    return axis == 0 ? p.x() : p.y();
+}
+
+double SquaredDistance(double ax, double ay, double bx, double by)
+{
+    const double dx = ax - bx;
+    const double dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+double CellSquaredDistance(const KDTreeNode* node, double x, double y)
+{
+    const double dx = x < node->cellXMin ? node->cellXMin - x : (x > node->cellXMax ? x - node->cellXMax : 0.0);
+    const double dy = y < node->cellYMin ? node->cellYMin - y : (y > node->cellYMax ? y - node->cellYMax : 0.0);
+    return dx * dx + dy * dy;
+}
+
+// True when a comes out of the walk after b: larger key; on equal keys a leaf after a node with
+// children; then the later insertion.
+bool EntryAfter(const KDSearchEntry* a, const KDSearchEntry* b)
+{
+    if (a->key != b->key)
+        return a->key > b->key;
+    const bool aLeaf = !a->node->HasChildren();
+    const bool bLeaf = !b->node->HasChildren();
+    if (aLeaf != bLeaf)
+        return aLeaf;
+    return a->order > b->order;
+}
+
+// Pre-order visit of the subtrees that the two tests let through; no recursion, so a tree grown
+// into a long chain by sorted inserts cannot exhaust the stack.
+template <typename Report, typename GoLeft, typename GoRight>
+void WalkTree(const KDTreeNode* root, Report report, GoLeft goLeft, GoRight goRight)
+{
+    if (!root)
+        return;
+    std::vector<const KDTreeNode*> pending{root};
+    while (!pending.empty()) {
+        const KDTreeNode* node = pending.back();
+        pending.pop_back();
+        report(node);
+        if (!node->HasChildren())
+            continue;
+        if (node->right && goRight(node))
+            pending.push_back(node->right);
+        if (node->left && goLeft(node))
+            pending.push_back(node->left);
+    }
+}
+
+// A tie with the k-th squared distance by a relative test; at distance 0 only 0 ties.
+bool TiedWith(double d, double kth)
+{
+    if (kth == 0.0)
+        return d == 0.0;
+    return !(std::fabs(d - kth) / kth > 1e-14);
+}
+} // namespace
+
+KDTree::KDTree()
+    : mPools(std::make_shared<KDPoolRegistry>())
+    , mSerial(sNextSerial.fetch_add(1))
+{
+}
+
+KDTree::~KDTree()
+{
+    DeleteSubtree(mRoot);
+    mRoot = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        for (KDNeighborSearch* search : mActiveSearches)
+            delete search;
+        mActiveSearches.clear();
+    }
+    std::lock_guard<std::mutex> lock(mPools->mutex);
+    mPools->pools.clear();
+}
+
+void KDTree::DeleteSubtree(KDTreeNode* node)
+{
+    if (!node)
+        return;
+    std::vector<KDTreeNode*> pending{node};
+    while (!pending.empty()) {
+        KDTreeNode* current = pending.back();
+        pending.pop_back();
+        if (current->left)
+            pending.push_back(current->left);
+        if (current->right)
+            pending.push_back(current->right);
+        delete current;
+    }
+}
+
+void KDTree::CollectPreOrder(const KDTreeNode* node, std::vector<Record>& records)
+{
+    WalkTree(
+        node, [&](const KDTreeNode* n) { records.push_back(Record{n->x, n->y, n->id}); },
+        [](const KDTreeNode*) { return true; }, [](const KDTreeNode*) { return true; });
+}
+
+KDTreeNode* KDTree::BuildSubtree(std::vector<Record>& records, int axis)
+{
+    if (records.empty())
+        return nullptr;
+    auto root = new KDTreeNode;
+    root->axis = axis;
+    root->cellXMin = root->cellXMax = records[0].x;
+    root->cellYMin = root->cellYMax = records[0].y;
+    for (const Record& r : records) {
+        root->cellXMin = std::min(root->cellXMin, r.x);
+        root->cellXMax = std::max(root->cellXMax, r.x);
+        root->cellYMin = std::min(root->cellYMin, r.y);
+        root->cellYMax = std::max(root->cellYMax, r.y);
+    }
+
+    struct Task
+    {
+        int a;
+        int b;
+        KDTreeNode* node;
+    };
+    auto take = [&](KDTreeNode* node, int index) {
+        node->x = records[index].x;
+        node->y = records[index].y;
+        node->id = records[index].id;
+    };
+    auto coordinate = [](const Record& r, int onAxis) { return onAxis == 0 ? r.x : r.y; };
+    // The child's cell is the parent's cut at the parent's coordinate.
+    auto makeChild = [](const KDTreeNode* parent, bool left) {
+        auto child = new KDTreeNode;
+        child->axis = 1 - parent->axis;
+        child->cellXMin = parent->cellXMin;
+        child->cellXMax = parent->cellXMax;
+        child->cellYMin = parent->cellYMin;
+        child->cellYMax = parent->cellYMax;
+        const double cut = parent->Coordinate(parent->axis);
+        if (parent->axis == 0)
+            (left ? child->cellXMax : child->cellXMin) = cut;
+        else
+            (left ? child->cellYMax : child->cellYMin) = cut;
+        return child;
+    };
+
+    try {
+        std::vector<Task> pending{Task{0, int(records.size()) - 1, root}};
+        while (!pending.empty()) {
+            const Task task = pending.back();
+            pending.pop_back();
+            KDTreeNode* node = task.node;
+            const int onAxis = node->axis;
+            if (task.a == task.b) {
+                take(node, task.a);
+                continue;
+            }
+            if (task.b == task.a + 1) {
+                take(node, task.a);
+                const bool left = CoordinateLess(coordinate(records[task.b], onAxis), node->Coordinate(onAxis));
+                KDTreeNode* child = makeChild(node, left);
+                (left ? node->left : node->right) = child;
+                take(child, task.b);
+                continue;
+            }
+            // Coincident records always split into a chain of right children in their order;
+            // making it directly keeps many coincident points linear instead of quadratic.
+            auto differs = [&](const Record& r) { return r.x != records[task.a].x || r.y != records[task.a].y; };
+            if (std::none_of(records.begin() + task.a + 1, records.begin() + task.b + 1, differs)) {
+                take(node, task.a);
+                for (int i = task.a + 1; i <= task.b; ++i) {
+                    node->right = makeChild(node, false);
+                    node = node->right;
+                    take(node, i);
+                }
+                continue;
+            }
+            auto less = [&](const Record& r, const Record& s) {
+                return CoordinateLess(coordinate(r, onAxis), coordinate(s, onAxis));
+            };
+            auto first = records.begin() + task.a;
+            auto last = records.begin() + task.b + 1;
+            if (!std::is_sorted(first, last, less))
+                std::stable_sort(first, last, less);
+            int m = (task.a + task.b) / 2;
+            while (m > task.a && coordinate(records[m - 1], onAxis) == coordinate(records[m], onAxis))
+                --m;
+            take(node, m);
+            if (m > task.a) {
+                node->left = makeChild(node, true);
+                pending.push_back(Task{task.a, m - 1, node->left});
+            }
+            node->right = makeChild(node, false);
+            pending.push_back(Task{m + 1, task.b, node->right});
+        }
+    } catch (...) {
+        DeleteSubtree(root);
+        throw;
+    }
+    return root;
+}
+
+void KDTree::RecomputeCell(KDTreeNode* node)
+{
+    node->cellXMin = node->cellXMax = node->x;
+    node->cellYMin = node->cellYMax = node->y;
+    for (const KDTreeNode* child : {node->left, node->right}) {
+        if (!child)
+            continue;
+        node->cellXMin = std::min(node->cellXMin, child->cellXMin);
+        node->cellXMax = std::max(node->cellXMax, child->cellXMax);
+        node->cellYMin = std::min(node->cellYMin, child->cellYMin);
+        node->cellYMax = std::max(node->cellYMax, child->cellYMax);
+    }
+}
+
+bool KDTree::Build(const QVector<QPointF>& points, const QVector<int>& ids)
+{
+    DeleteSubtree(mRoot);
+    mRoot = nullptr;
+    mCount = 0;
+    if (points.size() != ids.size())
+        return false;
+    std::vector<Record> records;
+    records.reserve(size_t(points.size()));
+    for (int i = 0; i < points.size(); ++i)
+        records.push_back(Record{points[i].x(), points[i].y(), ids[i]});
+    mRoot = BuildSubtree(records, 0);
+    mCount = int(records.size());
+    return true;
+}
+
+bool KDTree::Insert(const QPointF& p, int id)
+{
+    auto leaf = new KDTreeNode;
+    leaf->x = leaf->cellXMin = leaf->cellXMax = p.x();
+    leaf->y = leaf->cellYMin = leaf->cellYMax = p.y();
+    leaf->id = id;
+    ++mCount;
+    if (!mRoot) {
+        mRoot = leaf;
+        return true;
+    }
+    KDTreeNode* node = mRoot;
+    for (;;) {
+        node->cellXMin = std::min(node->cellXMin, p.x());
+        node->cellXMax = std::max(node->cellXMax, p.x());
+        node->cellYMin = std::min(node->cellYMin, p.y());
+        node->cellYMax = std::max(node->cellYMax, p.y());
+        KDTreeNode*& child = node->Coordinate(node->axis) > PointCoordinate(p, node->axis) ? node->left : node->right;
+        if (!child) {
+            leaf->axis = 1 - node->axis;
+            child = leaf;
+            return true;
+        }
+        node = child;
+    }
+}
+
+bool KDTree::Remove(const QPointF& p, int id)
+{
+    if (!mRoot)
+        return false;
+    std::vector<Record> records;
+    if (MatchesPoint(mRoot, p, id)) {
+        if (mRoot->HasChildren()) {
+            CollectPreOrder(mRoot, records);
+            records.erase(records.begin());
+            DeleteSubtree(mRoot);
+            mRoot = nullptr;
+            mRoot = BuildSubtree(records, 0);
+        } else {
+            delete mRoot;
+            mRoot = nullptr;
+        }
+        --mCount;
+        return true;
+    }
+
+    std::vector<KDTreeNode*> path{mRoot};
+    for (;;) {
+        KDTreeNode* node = path.back();
+        VELT_ASSERT(!MatchesPoint(node, p, id));
+        if (!node->HasChildren())
+            return false;
+        KDTreeNode** matched = nullptr;
+        if (node->left && MatchesPoint(node->left, p, id))
+            matched = &node->left;
+        else if (node->right && MatchesPoint(node->right, p, id))
+            matched = &node->right;
+        if (matched) {
+            KDTreeNode* child = *matched;
+            if (child->HasChildren()) {
+                CollectPreOrder(child, records);
+                records.erase(records.begin());
+                DeleteSubtree(child);
+                *matched = nullptr;
+                *matched = BuildSubtree(records, 1 - node->axis);
+            } else {
+                delete child;
+                *matched = nullptr;
+            }
+            break;
+        }
+        KDTreeNode* next = node->Coordinate(node->axis) <= PointCoordinate(p, node->axis) ? node->right : node->left;
+        if (!next)
+            return false;
+        path.push_back(next);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        RecomputeCell(*it);
+    --mCount;
+    return true;
+}
+
+bool KDTree::Contains(const QPointF& p, int id) const
+{
+    const KDTreeNode* node = mRoot;
+    while (node) {
+        if (!node->HasChildren())
+            return MatchesPoint(node, p, id);
+        if (MatchesPoint(node, p, id))
+            return true;
+        node = node->Coordinate(node->axis) <= PointCoordinate(p, node->axis) ? node->right : node->left;
+    }
+    return false;
+}
+
+void KDTree::GetAllPoints(QVector<QPointF>& points, QVector<int>& ids) const
+{
+    std::vector<Record> records;
+    records.reserve(size_t(mCount));
+    CollectPreOrder(mRoot, records);
+    points.resize(int(records.size()));
+    ids.resize(int(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        points[int(i)] = QPointF(records[i].x, records[i].y);
+        ids[int(i)] = records[i].id;
+    }
+}
+
+void KDTree::DropExcluded(const QSet<int>& excluded, const QVector<QPointF>& foundPoints,
+                          const QVector<int>& foundIds, QVector<QPointF>& points, QVector<int>& ids)
+{
+    QSet<int> remaining = excluded;
+    for (int i = 0; i < foundIds.size(); ++i) {
+        if (!remaining.isEmpty() && remaining.remove(foundIds[i]))
+            continue;
+        points.append(foundPoints[i]);
+        ids.append(foundIds[i]);
+    }
+}
+
+template <typename Accept, typename GoLeft, typename GoRight>
+void KDTree::CollectHits(const QSet<int>& excluded, QVector<QPointF>& points, QVector<int>& ids, Accept accept,
+                         GoLeft goLeft, GoRight goRight) const
+{
+    points.clear();
+    ids.clear();
+    QVector<QPointF> foundPoints;
+    QVector<int> foundIds;
+    QVector<QPointF>& outPoints = excluded.isEmpty() ? points : foundPoints;
+    QVector<int>& outIds = excluded.isEmpty() ? ids : foundIds;
+    WalkTree(
+        mRoot,
+        [&](const KDTreeNode* n) {
+            const QPointF point(n->x, n->y);
+            if (accept(point)) {
+                outPoints.append(point);
+                outIds.append(n->id);
+            }
+        },
+        goLeft, goRight);
+    if (!excluded.isEmpty())
+        DropExcluded(excluded, foundPoints, foundIds, points, ids);
+}
+
+void KDTree::FindInRange(const QPointF& p, double distance, const QSet<int>& excluded,
+                         QVector<QPointF>& points, QVector<int>& ids) const
+{
+    const double limit = distance * distance;
+    CollectHits(
+        excluded, points, ids,
+        [&](const QPointF& s) { return SquaredDistance(p.x(), p.y(), s.x(), s.y()) <= limit; },
+        [&](const KDTreeNode* n) { return PointCoordinate(p, n->axis) - distance < n->Coordinate(n->axis); },
+        [&](const KDTreeNode* n) { return PointCoordinate(p, n->axis) + distance >= n->Coordinate(n->axis); });
+}
+
+void KDTree::FindInRect(const QRectF& rect, const QSet<int>& excluded,
+                        QVector<QPointF>& points, QVector<int>& ids) const
+{
+    // Pruning needs the lower edges; QRectF::contains reads a negative extent the same way.
+    const QRectF box = rect.normalized();
+    auto lower = [&](int axis) { return axis == 0 ? box.x() : box.y(); };
+    auto extent = [&](int axis) { return axis == 0 ? box.width() : box.height(); };
+    CollectHits(
+        excluded, points, ids, [&](const QPointF& s) { return rect.contains(s); },
+        [&](const KDTreeNode* n) { return n->Coordinate(n->axis) > lower(n->axis); },
+        [&](const KDTreeNode* n) { return lower(n->axis) + extent(n->axis) >= n->Coordinate(n->axis); });
+}
+
+KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& excluded) const
+{
+    KDEntryPool* pool = FindThreadPool(mSerial);
+    if (!pool)
+        pool = MakeThreadPool(mSerial, mPools);
+    auto search = new KDNeighborSearch;
+    search->x = p.x();
+    search->y = p.y();
+    search->excluded = excluded;
+    search->pool = pool;
+
+    if (pool->free.empty())
+        pool->Grow();
+    KDSearchEntry* entry = pool->free.back();
+    pool->free.pop_back();
+    entry->isPoint = false;
+    entry->node = mRoot;
+    entry->key = CellSquaredDistance(mRoot, search->x, search->y);
+    entry->order = search->nextOrder++;
+    search->queue.push_back(entry);
+
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mActiveSearches.push_back(search);
+    return search;
+}
+
+const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance) const
+{
+    KDEntryPool* pool = FindThreadPool(mSerial);
+    VELT_ASSERT_MSG(pool && pool == search->pool, kPoolMissing);
+    auto push = [&](bool isPoint, const KDTreeNode* node) {
+        if (pool->free.empty())
+            pool->Grow();
+        KDSearchEntry* entry = pool->free.back();
+        pool->free.pop_back();
+        entry->isPoint = isPoint;
+        entry->node = node;
+        entry->key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
+                             : CellSquaredDistance(node, search->x, search->y);
+        // A NaN key would break the heap order; such an entry comes last.
+        if (std::isnan(entry->key))
+            entry->key = HUGE_VAL;
+        entry->order = search->nextOrder++;
+        search->queue.push_back(entry);
+        std::push_heap(search->queue.begin(), search->queue.end(), EntryAfter);
+    };
+    while (!search->queue.empty()) {
+        std::pop_heap(search->queue.begin(), search->queue.end(), EntryAfter);
+        KDSearchEntry* entry = search->queue.back();
+        search->queue.pop_back();
+        pool->free.push_back(entry);
+        const KDTreeNode* node = entry->node;
+        if (entry->isPoint) {
+            squaredDistance = entry->key;
+            return node;
+        }
+        push(true, node);
+        if (node->left)
+            push(false, node->left);
+        if (node->right)
+            push(false, node->right);
+    }
+    return nullptr;
+}
+
+const KDTreeNode* KDTree::NextAccepted(KDNeighborSearch* search, double& squaredDistance) const
+{
+    for (;;) {
+        const KDTreeNode* node = Step(search, squaredDistance);
+        if (!node || !search->excluded.contains(node->id))
+            return node;
+    }
+}
+
+bool KDTree::BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle,
+                                QPointF& point, int& id, double* squaredDistance) const
+{
+    if (!mRoot)
+        return false;
+    handle = StartSearch(p, excluded);
+    return NextNearest(handle, point, id, squaredDistance);
+}
+
+bool KDTree::NextNearest(KDNeighborSearch* handle, QPointF& point, int& id, double* squaredDistance) const
+{
+    double distance = 0.0;
+    const KDTreeNode* node = NextAccepted(handle, distance);
+    if (!node)
+        return false;
+    point = QPointF(node->x, node->y);
+    id = node->id;
+    if (squaredDistance)
+        *squaredDistance = distance;
+    return true;
+}
+
+void KDTree::EndNearestSearch(KDNeighborSearch*& handle) const
+{
+    if (!handle)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        auto it = std::find(mActiveSearches.rbegin(), mActiveSearches.rend(), handle);
+        VELT_ASSERT_MSG(it != mActiveSearches.rend(), "Unknown nearest search");
+        KDEntryPool* pool = FindThreadPool(mSerial);
+        VELT_ASSERT_MSG(pool && pool == handle->pool, kPoolMissing);
+        pool->free.insert(pool->free.end(), handle->queue.begin(), handle->queue.end());
+        mActiveSearches.erase(std::next(it).base());
+    }
+    delete handle;
+    handle = nullptr;
+}
+
+const KDTreeNode* KDTree::GetFirstNearestNeighbor(KDNeighborSearch*& handle, const QPointF& p) const
+{
+    handle = nullptr;
+    if (!mRoot)
+        return nullptr;
+    handle = StartSearch(p, QSet<int>());
+    return GetNextNearestNeighbor(handle);
+}
+
+const KDTreeNode* KDTree::GetNextNearestNeighbor(KDNeighborSearch* handle) const
+{
+    double distance = 0.0;
+    return NextAccepted(handle, distance);
+}
+
+void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
+                         QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const
+{
+    points.clear();
+    ids.clear();
+    weights.clear();
+    if (!mRoot)
+        return;
+    const int places = std::max(0, std::min(k, mCount));
+    points.reserve(places);
+    ids.reserve(places);
+
+    KDNeighborSearch* search = StartSearch(p, QSet<int>());
+    struct EndGuard
+    {
+        const KDTree* tree;
+        KDNeighborSearch*& search;
+        ~EndGuard() { tree->EndNearestSearch(search); }
+    } guard{this, search};
+
+    // Excluded ids are looked up only until as many excluded points as ids have been met.
+    int excludedMet = 0;
+    bool allExcludedMet = excluded.isEmpty();
+    auto accepted = [&](int id) {
+        if (allExcludedMet || !excluded.contains(id))
+            return true;
+        if (++excludedMet == excluded.size())
+            allExcludedMet = true;
+        return false;
+    };
+    QVector<double> distances;
+    auto collect = [&](const KDTreeNode* node, double d) {
+        points.append(QPointF(node->x, node->y));
+        ids.append(node->id);
+        distances.append(d);
+    };
+
+    double d = 0.0;
+    const KDTreeNode* node = Step(search, d);
+    if (node && accepted(node->id))
+        collect(node, d);
+    while (node && ids.size() < k) {
+        node = Step(search, d);
+        if (node && accepted(node->id))
+            collect(node, d);
+    }
+    if (ids.isEmpty())
+        return;
+
+    const double kth = distances.last();
+    while ((node = Step(search, d))) {
+        if (!accepted(node->id))
+            continue;
+        if (!TiedWith(d, kth))
+            break;
+        collect(node, d);
+    }
+
+    const int n = ids.size();
+    const int kept = std::max(k, 0);
+    weights.fill(1.0, n);
+    if (n > kept) {
+        int run = 0;
+        while (run < n && TiedWith(distances[n - 1 - run], kth))
+            ++run;
+        const double share = 1.0 - double(n - kept) / double(run);
+        for (int i = n - run; i < n; ++i)
+            weights[i] = share;
+    }
+}

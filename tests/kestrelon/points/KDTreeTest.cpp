@@ -1,0 +1,385 @@
+#include "KDTree.h"
+#include "PointFixtures.h"
+#include "velt_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+QVector<int> PreOrderIds(const KDTree& tree)
+{
+    QVector<QPointF> points;
+    QVector<int> ids;
+    tree.GetAllPoints(points, ids);
+    return ids;
+}
+
+void BuildFrom(KDTree& tree, const QVector<QPointF>& points)
+{
+    QVector<int> ids;
+    for (int i = 0; i < points.size(); ++i)
+        ids.append(i);
+    ASSERT_TRUE(tree.Build(points, ids));
+}
+} // namespace
+
+TEST(KDTreeBuild, ShapeFollowsMediansWithTiesToTheRight)
+{
+    KDTree empty;
+    EXPECT_TRUE(empty.Build({}, {}));
+    EXPECT_TRUE(PreOrderIds(empty).isEmpty());
+
+    // Lengths differ: false and an empty tree, even after a full one.
+    KDTree tree;
+    BuildFrom(tree, {QPointF(0, 0), QPointF(1, 1)});
+    EXPECT_FALSE(tree.Build({QPointF(0, 0)}, {}));
+    EXPECT_TRUE(PreOrderIds(tree).isEmpty());
+    EXPECT_EQ(0, tree.Count());
+
+    // Worked by hand: x-sorted, median index 2 is (2,1) but (2,0) begins its run of x = 2, so it is
+    // the root; (1,0) goes left; the rest, sorted by y, is (3,0) (2,1) (2,2) with (2,1) as median.
+    KDTree five;
+    BuildFrom(five, {QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0)});
+    EXPECT_EQ((QVector<int>{1, 0, 2, 4, 3}), PreOrderIds(five));
+
+    // Two records: the second goes right when it is not strictly less on x.
+    KDTree two;
+    two.Build({QPointF(5, 0), QPointF(5, -3)}, {10, 11});
+    EXPECT_EQ((QVector<int>{10, 11}), PreOrderIds(two));
+    EXPECT_TRUE(two.Contains(QPointF(5, -3), 11));
+}
+
+TEST(KDTreeRemove, RebuildsOnlyTheRemovedNodesSubtree)
+{
+    KDTree three;
+    BuildFrom(three, {QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)});
+    EXPECT_EQ((QVector<int>{1, 0, 2}), PreOrderIds(three));
+    EXPECT_TRUE(three.Remove(QPointF(1, 0), 1));
+    // The other two in pre-order, rebuilt: (0,0) is the root, (2,0) its right child.
+    EXPECT_EQ((QVector<int>{0, 2}), PreOrderIds(three));
+
+    KDTree five;
+    BuildFrom(five, {QPointF(1, 0), QPointF(2, 0), QPointF(2, 1), QPointF(2, 2), QPointF(3, 0)});
+    // (2,1) has children (3,0) and (2,2); they are rebuilt on y below the root.
+    EXPECT_TRUE(five.Remove(QPointF(2, 1), 2));
+    EXPECT_EQ((QVector<int>{1, 0, 4, 3}), PreOrderIds(five));
+    EXPECT_TRUE(five.Remove(QPointF(2, 2), 3));
+    EXPECT_EQ((QVector<int>{1, 0, 4}), PreOrderIds(five));
+    EXPECT_FALSE(five.Remove(QPointF(2, 2), 3));
+    EXPECT_FALSE(five.Remove(QPointF(3, 0), 99));
+    EXPECT_EQ(3, five.Count());
+}
+
+TEST(KDTreeMatch, ToleranceOnCoordinatesButNotOnIds)
+{
+    KDTree tree;
+    tree.Insert(QPointF(0.5, 0.5), 7);
+    EXPECT_TRUE(tree.Contains(QPointF(0.5 + 1e-13, 0.5), 7));
+    EXPECT_FALSE(tree.Contains(QPointF(0.5 + 1e-13, 0.5), 8));
+    EXPECT_FALSE(tree.Contains(QPointF(0.5 + 1e-11, 0.5), 7));
+    EXPECT_FALSE(tree.Remove(QPointF(0.5, 0.5), 8));
+    EXPECT_TRUE(tree.Remove(QPointF(0.5, 0.5 - 1e-13), 7));
+    EXPECT_FALSE(tree.Contains(QPointF(0.5, 0.5), 7));
+    EXPECT_FALSE(tree.Remove(QPointF(0.5, 0.5), 7));
+}
+
+TEST(KDTreeRange, BoundaryIncludedAndEachExcludedIdDropsOneHit)
+{
+    KDTree tree;
+    // (3,4) lies exactly 5 from the origin; two points share id 5.
+    tree.Build({QPointF(3, 4), QPointF(0, 1), QPointF(1, 0), QPointF(6, 0)}, {1, 5, 5, 2});
+    QVector<QPointF> points;
+    QVector<int> ids;
+    tree.FindInRange(QPointF(0, 0), 5.0, {}, points, ids);
+    EXPECT_EQ((std::set<int>{1, 5}), std::set<int>(ids.begin(), ids.end()));
+    EXPECT_EQ(3, ids.size());
+
+    tree.FindInRange(QPointF(0, 0), 5.0, {5, 42}, points, ids);
+    EXPECT_EQ(2, ids.size());
+    EXPECT_EQ(1, ids.count(5));
+    EXPECT_EQ(1, ids.count(1));
+    ASSERT_EQ(points.size(), ids.size());
+
+    // A rectangle holds its edges; a rectangle of zero width holds nothing.
+    tree.FindInRect(QRectF(0, 0, 3, 4), {}, points, ids);
+    EXPECT_EQ(3, ids.size());
+    tree.FindInRect(QRectF(3, 0, 0, 4), {}, points, ids);
+    EXPECT_TRUE(ids.isEmpty());
+}
+
+TEST(KDTreeNearest, TiedRunSharesThePlacesLeft)
+{
+    KDTree tree;
+    // Squared distances from the origin: 1, 4, 4, 4 and 25.
+    tree.Build({QPointF(0, 2), QPointF(1, 0), QPointF(5, 0), QPointF(-2, 0), QPointF(0, -2)}, {2, 1, 9, 3, 4});
+    QVector<QPointF> points;
+    QVector<int> ids;
+    QVector<double> weights;
+    tree.FindNearest(QPointF(0, 0), 2, {}, points, ids, weights);
+    ASSERT_EQ(4, ids.size());
+    EXPECT_EQ(1, ids[0]);
+    EXPECT_EQ((std::set<int>{2, 3, 4}), std::set<int>(ids.begin() + 1, ids.end()));
+    // k = 2 and one closer point leave one place for three tied points: 1/3 each.
+    ASSERT_EQ(4, weights.size());
+    EXPECT_EQ(1.0, weights[0]);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(1.0 / 3, weights[i], 1e-15);
+
+    // An excluded id at the tied distance is passed over.
+    tree.FindNearest(QPointF(0, 0), 2, {3}, points, ids, weights);
+    ASSERT_EQ(3, ids.size());
+    EXPECT_EQ((QVector<double>{1.0, 0.5, 0.5}), weights);
+
+    // Every point excluded: nothing; an unknown id changes nothing.
+    tree.FindNearest(QPointF(0, 0), 2, {1, 2, 3, 4, 9}, points, ids, weights);
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_TRUE(weights.isEmpty());
+    tree.FindNearest(QPointF(0, 0), 1, {77}, points, ids, weights);
+    EXPECT_EQ((QVector<int>{1}), ids);
+}
+
+TEST(KDTreeNearest, QueryOnCoincidentPointsTakesThemAllAsTied)
+{
+    KDTree tree;
+    tree.Build({QPointF(1, 1), QPointF(1, 1), QPointF(2, 1), QPointF(1, 1)}, {0, 1, 2, 3});
+    QVector<QPointF> points;
+    QVector<int> ids;
+    QVector<double> weights;
+    tree.FindNearest(QPointF(1, 1), 1, {}, points, ids, weights);
+    EXPECT_EQ((std::set<int>{0, 1, 3}), std::set<int>(ids.begin(), ids.end()));
+    ASSERT_EQ(3, weights.size());
+    for (double w : weights)
+        EXPECT_NEAR(1.0 / 3, w, 1e-15);
+
+    // k = 0 still collects the nearest group, with weight 0.
+    tree.FindNearest(QPointF(2, 1), 0, {}, points, ids, weights);
+    EXPECT_EQ((QVector<int>{2}), ids);
+    EXPECT_EQ((QVector<double>{0.0}), weights);
+
+    KDTree empty;
+    empty.FindNearest(QPointF(0, 0), 3, {}, points, ids, weights);
+    EXPECT_TRUE(ids.isEmpty());
+}
+
+TEST(KDTreeNearest, EqualKeysPutNodesWithChildrenFirst)
+{
+    // Inserted so that (-1,0) is a leaf on the left and (1,0) has the child (1,5) on the right.
+    // Worked by hand: both cells are 1 from the origin; the cell whose node has children is taken
+    // first, so its point (1,0) comes out before (-1,0) although (-1,0)'s cell was queued earlier.
+    KDTree tree;
+    tree.Insert(QPointF(0, 0), 0);
+    tree.Insert(QPointF(1, 0), 1);
+    tree.Insert(QPointF(-1, 0), 2);
+    tree.Insert(QPointF(1, 5), 3);
+    KDNeighborSearch* search = nullptr;
+    QPointF point;
+    int id = -1;
+    double d = -1;
+    QVector<int> order;
+    QVector<double> distances;
+    for (bool more = tree.BeginNearestSearch(QPointF(0, 0), {}, search, point, id, &d); more;
+         more = tree.NextNearest(search, point, id, &d)) {
+        order.append(id);
+        distances.append(d);
+    }
+    tree.EndNearestSearch(search);
+    EXPECT_EQ(nullptr, search);
+    EXPECT_EQ((QVector<int>{0, 1, 2, 3}), order);
+    EXPECT_EQ((QVector<double>{0, 1, 1, 26}), distances);
+}
+
+TEST(KDTreeNearest, WalkOnEmptyTreeAndFullyExcludedTree)
+{
+    KDTree tree;
+    KDNeighborSearch* search = nullptr;
+    QPointF point;
+    int id = 0;
+    EXPECT_FALSE(tree.BeginNearestSearch(QPointF(0, 0), {}, search, point, id));
+    EXPECT_EQ(nullptr, search);
+
+    tree.Insert(QPointF(3, 3), 4);
+    EXPECT_FALSE(tree.BeginNearestSearch(QPointF(0, 0), {4}, search, point, id));
+    ASSERT_NE(nullptr, search);
+    EXPECT_FALSE(tree.NextNearest(search, point, id));
+    tree.EndNearestSearch(search);
+}
+
+TEST(KDTreeThreads, SteppingOnAnotherThreadRaisesThePoolAssertion)
+{
+    KDTree tree;
+    tree.Build({QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}, {0, 1, 2});
+    KDNeighborSearch* search = nullptr;
+    QPointF point;
+    int id = 0;
+    ASSERT_TRUE(tree.BeginNearestSearch(QPointF(0, 0), {}, search, point, id));
+    std::string message;
+    std::thread other([&] {
+        try {
+            tree.NextNearest(search, point, id);
+        } catch (const velt_error& e) {
+            message = e.what();
+        }
+    });
+    other.join();
+    EXPECT_EQ(0u, message.find("\"Tree can't find pooled node data\"\n(Common/KDTree.cpp, line ")) << message;
+    EXPECT_TRUE(tree.NextNearest(search, point, id));
+    EXPECT_EQ(1, id);
+    tree.EndNearestSearch(search);
+}
+
+TEST(KDTreeThreads, ManyThreadsQueryOneTree)
+{
+    const QVector<QPointF> points = GridPoints(400, 30, 11);
+    KDTree tree;
+    BuildFrom(tree, points);
+    const auto all = AsMapOf(points);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            QVector<QPointF> found;
+            QVector<int> ids;
+            QVector<double> weights;
+            for (int i = t; i < points.size(); i += 4) {
+                tree.FindNearest(points[i], 5, {}, found, ids, weights);
+                const auto expected = BruteForceNearest(points[i], all, 5);
+                bool same = int(expected.size()) == ids.size();
+                for (int j = 0; same && j < ids.size(); ++j)
+                    same = expected.count(ids[j]) && std::fabs(expected.at(ids[j]) - weights[j]) < 1e-12;
+                failures[size_t(t)] += !same;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
+}
+
+// Random sets on a 12 x 12 grid: many coincident points and equal distances.
+class KDTreeAgainstBruteForce : public ::testing::TestWithParam<unsigned>
+{
+};
+
+TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
+{
+    std::mt19937 generator(GetParam());
+    QVector<QPointF> start = GridPoints(150, 12, GetParam());
+    KDTree tree;
+    BuildFrom(tree, start);
+    std::map<int, QPointF> content = AsMapOf(start);
+    // Grow by insertion, then remove a third of the points, some of them twice.
+    const QVector<QPointF> extra = GridPoints(100, 12, GetParam() + 1000);
+    for (int i = 0; i < extra.size(); ++i) {
+        tree.Insert(extra[i], 150 + i);
+        content[150 + i] = extra[i];
+    }
+    std::uniform_int_distribution<int> pick(0, 249);
+    for (int r = 0; r < 90; ++r) {
+        const int id = pick(generator);
+        auto it = content.find(id);
+        const QPointF where = it != content.end() ? it->second : QPointF(-1, -1);
+        EXPECT_EQ(it != content.end(), tree.Remove(where, id)) << id;
+        if (it != content.end())
+            content.erase(it);
+    }
+    ASSERT_EQ(int(content.size()), tree.Count());
+
+    QVector<QPointF> allPoints;
+    QVector<int> allIds;
+    tree.GetAllPoints(allPoints, allIds);
+    std::map<int, QPointF> listed;
+    for (int i = 0; i < allIds.size(); ++i)
+        listed[allIds[i]] = allPoints[i];
+    EXPECT_EQ(content, listed);
+
+    const QVector<QPointF> queries = GridPoints(40, 14, GetParam() + 2000);
+    for (const QPointF& q : queries) {
+        for (int k : {1, 3, 8}) {
+            QVector<QPointF> points;
+            QVector<int> ids;
+            QVector<double> weights;
+            tree.FindNearest(q, k, {}, points, ids, weights);
+            std::map<int, double> got;
+            for (int j = 0; j < ids.size(); ++j) {
+                got[ids[j]] = weights[j];
+                if (j > 0) {
+                    EXPECT_LE(SquaredDistanceBetween(q, points[j - 1]), SquaredDistanceBetween(q, points[j]));
+                }
+            }
+            const auto expected = BruteForceNearest(q, content, k);
+            EXPECT_EQ(expected.size(), got.size());
+            for (const auto& e : expected) {
+                ASSERT_EQ(1u, got.count(e.first)) << "k " << k << " id " << e.first;
+                EXPECT_NEAR(e.second, got[e.first], 1e-12);
+            }
+        }
+        for (double radius : {0.0, 1.0, 2.5, 4.0}) {
+            QVector<QPointF> points;
+            QVector<int> ids;
+            tree.FindInRange(q, radius, {}, points, ids);
+            EXPECT_EQ(BruteForceInRange(q, content, radius), std::set<int>(ids.begin(), ids.end()));
+            EXPECT_EQ(int(BruteForceInRange(q, content, radius).size()), ids.size());
+        }
+        const QRectF box(q.x() - 2, q.y() - 1, 3, 4);
+        QVector<QPointF> points;
+        QVector<int> ids;
+        tree.FindInRect(box, {}, points, ids);
+        std::set<int> expected;
+        for (const auto& c : content) {
+            if (c.second.x() >= box.left() && c.second.x() <= box.right() && c.second.y() >= box.top() &&
+                c.second.y() <= box.bottom())
+                expected.insert(c.first);
+        }
+        EXPECT_EQ(expected, std::set<int>(ids.begin(), ids.end()));
+
+        // The full walk meets every point once, in non-decreasing distance.
+        KDNeighborSearch* search = nullptr;
+        QPointF point;
+        int id = 0;
+        double d = 0;
+        std::vector<double> walked;
+        std::set<int> seen;
+        for (bool more = tree.BeginNearestSearch(q, {}, search, point, id, &d); more;
+             more = tree.NextNearest(search, point, id, &d)) {
+            walked.push_back(d);
+            EXPECT_TRUE(seen.insert(id).second);
+            EXPECT_EQ(SquaredDistanceBetween(q, point), d);
+        }
+        tree.EndNearestSearch(search);
+        std::vector<double> sorted;
+        for (const auto& c : content)
+            sorted.push_back(SquaredDistanceBetween(q, c.second));
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, walked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KDTreeAgainstBruteForce, ::testing::Values(1u, 2u, 3u, 4u));
+
+TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
+{
+    // Inserts in x order make a chain of right children, as does a rebuild of coincident points.
+    KDTree sorted;
+    for (int i = 0; i < 20000; ++i)
+        sorted.Insert(QPointF(i, 0), i);
+    QVector<QPointF> points;
+    QVector<int> ids;
+    sorted.FindInRange(QPointF(19999, 0), 1.0, {}, points, ids);
+    EXPECT_EQ((std::set<int>{19998, 19999}), std::set<int>(ids.begin(), ids.end()));
+    EXPECT_TRUE(sorted.Remove(QPointF(10000, 0), 10000));
+    EXPECT_FALSE(sorted.Contains(QPointF(10000, 0), 10000));
+    EXPECT_TRUE(sorted.Contains(QPointF(19999, 0), 19999));
+
+    KDTree same;
+    BuildFrom(same, QVector<QPointF>(300000, QPointF(2, 2)));
+    EXPECT_TRUE(same.Remove(QPointF(2, 2), 150000));
+    QVector<double> weights;
+    same.FindNearest(QPointF(0, 0), 4, {}, points, ids, weights);
+    ASSERT_EQ(299999, ids.size());
+    EXPECT_NEAR(4.0 / 299999, weights[0], 1e-15);
+    same.GetAllPoints(points, ids);
+    EXPECT_EQ(299999, ids.size());
+}

@@ -1,0 +1,116 @@
+#include "KR_PointTree.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+int gCalls = 0;
+QString gLastMessage;
+int gLastPercent = -1;
+
+bool RecordProgress(int percent, const char* message)
+{
+    ++gCalls;
+    gLastPercent = percent;
+    gLastMessage = QString::fromUtf8(message);
+    return false;
+}
+} // namespace
+
+TEST(PointTree, SetPointsCallsBackThenRefusesUnequalVectors)
+{
+    KR_PointTree tree;
+    gCalls = 0;
+    EXPECT_FALSE(tree.SetPoints({QPointF(0, 0), QPointF(1, 1)}, {1}, RecordProgress, 37));
+    EXPECT_EQ(1, gCalls);
+    EXPECT_EQ(37, gLastPercent);
+    EXPECT_EQ(QString("Creating point tree..."), gLastMessage);
+    QVector<QPointF> points{QPointF(9, 9)};
+    QVector<int> ids{9};
+    tree.GetPoints(points, ids);
+    EXPECT_TRUE(points.isEmpty());
+    EXPECT_TRUE(ids.isEmpty());
+
+    // The callback's refusal does not stop the build.
+    EXPECT_TRUE(tree.SetPoints({QPointF(0, 0)}, {4}, RecordProgress, 0));
+    EXPECT_TRUE(tree.Contains(QPointF(0, 0), 4));
+}
+
+TEST(PointTree, RecordsCarryWeightsAndDistancesByQuery)
+{
+    KR_PointTree tree;
+    ASSERT_TRUE(tree.SetPoints({QPointF(0, 0), QPointF(3, 4), QPointF(1, 0), QPointF(0, 2), QPointF(2, 0)},
+                               {0, 1, 2, 3, 3}));
+
+    QVector<ptTreeQueryResult> results;
+    tree.GetPointsInRect(QRectF(0, 0, 3, 4), {}, results);
+    ASSERT_EQ(5, results.size()) << "(3,4) lies on the rectangle's corner";
+    for (const ptTreeQueryResult& r : results) {
+        EXPECT_EQ(1.0, r.weight);
+        EXPECT_EQ(-1.0, r.squaredDistance);
+    }
+    // Appending, never clearing: the same query twice doubles the records.
+    tree.GetPointsInRect(QRectF(0, 0, 3, 4), {}, results);
+    EXPECT_EQ(10, results.size());
+
+    results.clear();
+    tree.GetRangeNeighbors(QPointF(0, 0), 5.0, {}, results, true);
+    ASSERT_EQ(5, results.size());
+    for (const ptTreeQueryResult& r : results) {
+        const double expected = r.point.x() * r.point.x() + r.point.y() * r.point.y();
+        EXPECT_EQ(expected, r.squaredDistance);
+        EXPECT_EQ(1.0, r.weight);
+    }
+    results.clear();
+    tree.GetRangeNeighbors(QPointF(0, 0), 5.0, {}, results, false);
+    EXPECT_EQ(-1.0, results[0].squaredDistance);
+
+    // The id overload drops one hit of the id: the second point with id 3 stays.
+    QVector<int> ids{42};
+    tree.GetRangeNeighbors(QPointF(0, 0), 2.0, 3, ids);
+    EXPECT_EQ((std::multiset<int>{0, 2, 3}), std::multiset<int>(ids.begin(), ids.end()));
+
+    // Squared distances 0, 1, 4, 4 from the origin with k = 3: the 3rd and 4th share one place.
+    results.clear();
+    tree.GetNearestNeighbors(QPointF(0, 0), 3, {}, results, true);
+    ASSERT_EQ(4, results.size());
+    EXPECT_EQ(0, results[0].id);
+    EXPECT_EQ(2, results[1].id);
+    EXPECT_EQ((QVector<double>{1.0, 1.0, 0.5, 0.5}),
+              (QVector<double>{results[0].weight, results[1].weight, results[2].weight, results[3].weight}));
+    EXPECT_EQ(4.0, results[3].squaredDistance);
+}
+
+TEST(PointTree, NearestWalkThroughHandles)
+{
+    KR_PointTree tree;
+    ptTreeQueryResult result;
+    void* handle = reinterpret_cast<void*>(0x1);
+    EXPECT_FALSE(tree.GetFirstNearestNeighbor(QPointF(0, 0), {}, result, handle));
+    EXPECT_EQ(reinterpret_cast<void*>(0x1), handle);
+
+    tree.AddPointToSet(QPointF(2, 0), 20);
+    tree.AddPointToSet(QPointF(1, 0), 10);
+    tree.AddPointToSet(QPointF(0, 3), 30);
+    handle = nullptr;
+    ASSERT_TRUE(tree.GetFirstNearestNeighbor(QPointF(0, 0), {10}, result, handle));
+    EXPECT_EQ(20, result.id);
+    EXPECT_EQ(4.0, result.squaredDistance);
+    EXPECT_EQ(-1.0, result.weight);
+    ASSERT_TRUE(tree.GetNextNearestNeighbor(result, handle));
+    EXPECT_EQ(30, result.id);
+    EXPECT_FALSE(tree.GetNextNearestNeighbor(result, handle));
+    EXPECT_EQ(30, result.id);
+    tree.DoneWithNeighborSearch(handle);
+
+    // Every point excluded: false, but the handle is set and must be ended.
+    handle = nullptr;
+    EXPECT_FALSE(tree.GetFirstNearestNeighbor(QPointF(0, 0), {10, 20, 30}, result, handle));
+    EXPECT_NE(nullptr, handle);
+    tree.DoneWithNeighborSearch(handle);
+
+    EXPECT_TRUE(tree.RemovePointFromSet(QPointF(1, 0), 10));
+    EXPECT_FALSE(tree.Contains(QPointF(1, 0), 10));
+}
