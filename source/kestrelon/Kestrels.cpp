@@ -292,8 +292,9 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     case 9812:
     case 9815:
         start("omerc");
-        // Variant A measures from the natural origin; variant B from the projection centre.
-        if (method == 9812)
+        // Variant A measures from the natural origin; variant B from the projection centre, as
+        // Esri's "Azimuth_Center" texts do although their name maps to this method's code.
+        if (method == 9812 && p.GetProjectionName() != QLatin1String("Hotine_Oblique_Mercator_Azimuth_Center"))
             s += QStringLiteral(" +no_uoff");
         ok = eitherOf("k", 8815, 8805) && required({{"lat_0", 8811}, {"lonc", 8812}, {"alpha", 8813}});
         if (ok) {
