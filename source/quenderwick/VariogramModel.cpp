@@ -33,26 +33,6 @@ bool readField(QDataStream& stream, Stored& field)
     return true;
 }
 
-bool readFlag(QDataStream& stream, bool& flag)
-{
-    qint8 value = 0;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    flag = value != 0;
-    return true;
-}
-
-bool readDataId(QDataStream& stream, DataId& id)
-{
-    qint32 value = 0;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    id = DataId(value);
-    return true;
-}
-
 void writeFlag(QDataStream& stream, bool flag)
 {
     stream << static_cast<qint8>(flag ? 1 : 0);
@@ -277,25 +257,25 @@ QDataStream& operator>>(QDataStream& stream, VariogramModel& m)
     const bool read = readTimeMap(stream, m.centroidModel, readModelAtT)
         && readTimeMap(stream, m.deconvolutionModel, readModelAtT)
         && readTimeMap(stream, m.excludedPairs, readPairs)
-        && readDataId(stream, m.datasetId) && readDataId(stream, m.estimatorDatasetId)
-        && readField<int, qint32>(stream, m.populationDenominator) && readDataId(stream, m.centroidWeightDatasetId)
+        && readField<DataId, qint32>(stream, m.datasetId) && readField<DataId, qint32>(stream, m.estimatorDatasetId)
+        && readField<int, qint32>(stream, m.populationDenominator) && readField<DataId, qint32>(stream, m.centroidWeightDatasetId)
         && readField<int, qint32>(stream, m.estimator)
         && readField<int, qint32>(stream, m.lagCount) && readField<int, qint32>(stream, m.angleCount)
         && readField<int, qint32>(stream, m.skipFactor)
         && readField(stream, m.lagSize) && readField(stream, m.lagTolerance) && readField(stream, m.startAngle)
         && readField(stream, m.angleLag) && readField(stream, m.angleTolerance)
-        && readFlag(stream, m.drawVarianceLine) && readFlag(stream, m.showModel) && readFlag(stream, m.plotSpareFlag)
+        && readField<bool, qint8>(stream, m.drawVarianceLine) && readField<bool, qint8>(stream, m.showModel) && readField<bool, qint8>(stream, m.plotSpareFlag)
         && readField<int, qint32>(stream, m.mapXBinCount) && readField<int, qint32>(stream, m.mapYBinCount)
-        && readField(stream, m.mapBinSize) && readFlag(stream, m.smoothMap) && readFlag(stream, m.mapSpareFlag)
+        && readField(stream, m.mapBinSize) && readField<bool, qint8>(stream, m.smoothMap) && readField<bool, qint8>(stream, m.mapSpareFlag)
         && readField(stream, m.cloudMaxDistance) && readField(stream, m.cloudAngle)
         && readField(stream, m.cloudTolerance) && readField<int, qint32>(stream, m.frequencyRasterResolution)
-        && readFlag(stream, m.showFrequencyRaster) && readFlag(stream, m.cloudSpareFlag)
+        && readField<bool, qint8>(stream, m.showFrequencyRaster) && readField<bool, qint8>(stream, m.cloudSpareFlag)
         && readField<int, qint32>(stream, m.discretizationScheme)
         && readField<int, qint32>(stream, m.discretizationGeographyId)
         && readField<int, qint32>(stream, m.discretizationMaxPointCount)
-        && readDataId(stream, m.discretizationWeightDatasetId)
+        && readField<DataId, qint32>(stream, m.discretizationWeightDatasetId)
         && readField<int, qint32>(stream, m.discretizationRandomPointCount)
-        && readFlag(stream, m.showRegularizedModelValues) && readFlag(stream, m.showCentroidModelValues);
+        && readField<bool, qint8>(stream, m.showRegularizedModelValues) && readField<bool, qint8>(stream, m.showCentroidModelValues);
     (void)read;
     return stream;
 }
