@@ -1,0 +1,78 @@
+// Set operations of exact regions, on the kernel library's polygon sets.
+#include "ExactKernelTypes.h"
+
+#include <CGAL/Boolean_set_operations_2.h>
+#include <CGAL/Polygon_set_2.h>
+
+using namespace exactkernel;
+
+namespace
+{
+using Polygon = CGAL::Polygon_2<Kernel>;
+using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
+using PolygonSet = CGAL::Polygon_set_2<Kernel>;
+
+Polygon Oriented(const RingPoints& ring, bool counterClockwise)
+{
+    Polygon polygon(ring.begin(), ring.end());
+    if ((TwiceRingArea(ring) > 0) != counterClockwise)
+        polygon.reverse_orientation();
+    return polygon;
+}
+
+// The region of a simple ring set: the points whose innermost enclosing ring has a positive
+// winding number inside it, as disjoint polygons with holes.
+PolygonSet ToSet(const ExactPolygon::Impl& p)
+{
+    std::vector<int> parent, winding;
+    NestRings(p.rings, parent, winding);
+    PolygonSet set;
+    for (std::size_t i = 0; i < p.rings.size(); ++i) {
+        if (winding[i] <= 0)
+            continue;
+        std::vector<Polygon> holes;
+        for (std::size_t j = 0; j < p.rings.size(); ++j) {
+            if (parent[j] == static_cast<int>(i))
+                holes.push_back(Oriented(p.rings[j], false));
+        }
+        set.join(PolygonWithHoles(Oriented(p.rings[i], true), holes.begin(), holes.end()));
+    }
+    return set;
+}
+
+std::unique_ptr<ExactPolygon> FromSet(const PolygonSet& set)
+{
+    std::vector<PolygonWithHoles> pieces;
+    set.polygons_with_holes(std::back_inserter(pieces));
+    auto impl = std::make_unique<ExactPolygon::Impl>();
+    for (const PolygonWithHoles& piece : pieces) {
+        if (!piece.is_unbounded())
+            impl->rings.emplace_back(piece.outer_boundary().vertices_begin(), piece.outer_boundary().vertices_end());
+        for (auto hole = piece.holes_begin(); hole != piece.holes_end(); ++hole)
+            impl->rings.emplace_back(hole->vertices_begin(), hole->vertices_end());
+    }
+    return std::make_unique<ExactPolygon>(std::move(impl));
+}
+
+template <typename Operation>
+std::unique_ptr<ExactPolygon> Combine(const ExactPolygon& a, const ExactPolygon& b, Operation operation)
+{
+    if (!a.IsSimple() || !b.IsSimple())
+        return nullptr;
+    return RunKernel([&] {
+        PolygonSet result = ToSet(a.impl());
+        operation(result, ToSet(b.impl()));
+        return FromSet(result);
+    });
+}
+} // namespace
+
+std::unique_ptr<ExactPolygon> ExactPolygon::Intersection(const ExactPolygon& a, const ExactPolygon& b)
+{
+    return Combine(a, b, [](PolygonSet& x, const PolygonSet& y) { x.intersection(y); });
+}
+
+std::unique_ptr<ExactPolygon> ExactPolygon::Union(const ExactPolygon& a, const ExactPolygon& b)
+{
+    return Combine(a, b, [](PolygonSet& x, const PolygonSet& y) { x.join(y); });
+}
