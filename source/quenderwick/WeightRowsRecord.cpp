@@ -23,6 +23,13 @@ bool ReadCount(QDataStream& stream, qint64 itemBytes, qint32& count)
     stream >> count;
     return stream.status() == QDataStream::Ok && count >= 0 && count <= BytesLeft(stream) / itemBytes;
 }
+
+// A stamp and the number of rows that follow it.
+bool ReadStampAndRowCount(QDataStream& stream, TimeStamp& stamp, qint32& rowCount)
+{
+    stream >> stamp;
+    return stream.status() == QDataStream::Ok && ReadCount(stream, 4, rowCount);
+}
 } // namespace
 
 void WeightRowsRecord::Save(QDataStream& stream, const RowsByTime& rows)
@@ -43,9 +50,8 @@ bool WeightRowsRecord::Restore(QDataStream& stream, RowsByTime& rows)
         return false;
     for (qint32 s = 0; s < stampCount; ++s) {
         TimeStamp stamp;
-        stream >> stamp;
         qint32 rowCount = 0;
-        if (stream.status() != QDataStream::Ok || !ReadCount(stream, 4, rowCount))
+        if (!ReadStampAndRowCount(stream, stamp, rowCount))
             return false;
         QVector<egoNeighbors> rowVector(rowCount);
         for (egoNeighbors& row : rowVector)
@@ -66,9 +72,8 @@ bool WeightRowsRecord::SkipLegacy(QDataStream& stream)
         return false;
     for (qint32 s = 0; s < stampCount; ++s) {
         TimeStamp stamp;
-        stream >> stamp;
         qint32 rowCount = 0;
-        if (stream.status() != QDataStream::Ok || !ReadCount(stream, 4, rowCount))
+        if (!ReadStampAndRowCount(stream, stamp, rowCount))
             return false;
         for (qint32 r = 0; r < rowCount; ++r) {
             qint32 neighborCount = 0;
