@@ -12,6 +12,7 @@
 #include "coreHilbertRecord.h"
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -51,6 +52,13 @@ public:
     // Packs the tree from a record file of n records; false when the file does not open, is damaged,
     // or the callback cancels.
     bool BuildFromFile(const RectInT& bounds, int n, const QString& fileName, ProgressCallback progress);
+
+    // Writes the header, the block-id table and every record block in Hilbert-key order; false when
+    // the callback cancels or the stream fails.
+    bool Save(QDataStream& stream, ProgressCallback progress) const;
+    // Reads a saved tree, or one of two older layouts, into this newly made tree. False on a cancel,
+    // a damaged stream or counts that the stream cannot hold; the tree is then to be discarded.
+    bool Open(QDataStream& stream, int objectVersion, ProgressCallback progress);
 
     // Takes the record out of the tree and deletes it; false when its key is not in the tree.
     bool Remove(int id);
@@ -93,6 +101,15 @@ protected:
 
 private:
     static HilbertTreeRecord* DeletedMarker();
+
+    bool OpenCurrentLayout(QDataStream& stream, ProgressCallback progress);
+    bool OpenIntermediateLayout(QDataStream& stream, ProgressCallback progress);
+    bool OpenOldestLayout(QDataStream& stream, int objectVersion, ProgressCallback progress);
+    // Sorts the stored parts by key, gives duplicates new keys (also in their blocks) and packs the nodes.
+    bool SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, ProgressCallback progress);
+    void AllocateTablesOrFail(int n);
+    // Puts corrected keys into the stored parts of the records' blocks.
+    void StoreCorrectedKeys(const QMap<int, quint64>& corrected);
 
     void AllocateTables(int n);
     void FreeTables();

@@ -15,3 +15,13 @@ std::string AssertionText(Body body)
     }
     return std::string();
 }
+
+// Only the quoted text of the assertion message (the condition or sentence), or an empty text.
+template <class Body>
+std::string AssertionCondition(Body body)
+{
+    const std::string text = AssertionText(body);
+    if (text.size() < 2 || text[0] != '"')
+        return text;
+    return text.substr(1, text.find('"', 1) - 1);
+}

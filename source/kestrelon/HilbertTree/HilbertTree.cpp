@@ -14,6 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
 
 char HilbertTree::sTreeError[200] = "";
 
@@ -406,10 +411,18 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
             return freeStored();
     }
 
+    StoreCorrectedKeys(corrected);
+    PackTree(cores.data(), n);
+    return true;
+}
+
+void HilbertTree::StoreCorrectedKeys(const QMap<int, quint64>& corrected)
+{
     for (auto it = corrected.constBegin(); it != corrected.constEnd(); ++it) {
         QByteArray block;
-        const bool read = mStore.ReadBlock(mBlockTable[size_t(it.key())], block);
-        VELT_ASSERT(read);
+        const bool result = mStore.ReadBlock(mBlockTable[size_t(it.key())], block)
+            && block.size() >= coreHilbertRecord::kStoredSize;
+        VELT_ASSERT(result);
         coreHilbertRecord coreRec = coreHilbertRecord::FromBytes(block.constData());
         VELT_ASSERT(it.key() == coreRec.mRecordId);
         coreRec.mIndex = it.value();
@@ -418,9 +431,6 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         std::memcpy(block.data(), coreBytes, sizeof coreBytes);
         mStore.UpdateBlock(mBlockTable[size_t(it.key())], block);
     }
-
-    PackTree(cores.data(), n);
-    return true;
 }
 
 bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<int, quint64>& corrected,
@@ -776,6 +786,403 @@ void HilbertTree::del(HilbertTreeNode* node)
             del(node->EntryChild(i));
     node->Destroy();
     delete node;
+}
+
+// --- the tree stream ---
+
+namespace
+{
+constexpr char kTreeStreamVersion[] = "1.4.000";
+// Layouts without a block-id table carry no proof of their next record index; record ids deleted
+// before saving may leave it above the count, but not by more than this.
+constexpr qint64 kMostUnusedRecordIds = 4 * 1024 * 1024;
+
+void PutRaw32(QDataStream& out, qint32 v)
+{
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    out.writeRawData(bytes, 4);
+}
+
+void PutRawDouble(QDataStream& out, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    out.writeRawData(bytes, 8);
+}
+
+// Little-endian fields read straight from the stream; any short read leaves the stream failed.
+class RawIn
+{
+public:
+    explicit RawIn(QDataStream& stream) : mStream(stream) {}
+
+    bool Good() const { return mStream.status() == QDataStream::Ok; }
+    qint32 Int()
+    {
+        char bytes[4] = {};
+        mStream.readRawData(bytes, 4);
+        return qFromLittleEndian<qint32>(bytes);
+    }
+    qint64 Int64()
+    {
+        char bytes[8] = {};
+        mStream.readRawData(bytes, 8);
+        return qFromLittleEndian<qint64>(bytes);
+    }
+    double Double()
+    {
+        const quint64 bits = quint64(Int64());
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    quint8 Byte()
+    {
+        char b = 0;
+        mStream.readRawData(&b, 1);
+        return quint8(b);
+    }
+    bool Bytes(char* out, int n) { return mStream.readRawData(out, n) == n; }
+    // Grows the array with what arrives, so a false length cannot force a large allocation.
+    bool Bytes(QByteArray& out, int n)
+    {
+        constexpr int kChunk = 1 << 20;
+        out.clear();
+        for (int read = 0; read < n;) {
+            const int take = std::min(kChunk, n - read);
+            out.resize(read + take);
+            if (!Bytes(out.data() + read, take))
+                return false;
+            read += take;
+        }
+        return true;
+    }
+    bool Skip(qint64 n)
+    {
+        if (n < 0 || n > INT_MAX || mStream.skipRawData(int(n)) != int(n)) {
+            mStream.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
+        return true;
+    }
+    // Record count, next record index, bounds and their flags.
+    void Header(qint32& count, qint32& n, RectInT& bounds)
+    {
+        count = Int();
+        n = Int();
+        Box(bounds);
+        bounds.closedEnds = Byte();
+    }
+    // x min, x max, y min, y max, t min, t max.
+    void Box(RectInT& box)
+    {
+        box.xmin = Double();
+        box.xmax = Double();
+        box.ymin = Double();
+        box.ymax = Double();
+        box.tmin = Double();
+        box.tmax = Double();
+    }
+
+private:
+    QDataStream& mStream;
+};
+
+// Bytes still to come on a device with positions; unlimited on a sequential one.
+qint64 BytesLeft(const QDataStream& stream)
+{
+    const QIODevice* device = stream.device();
+    return device->isSequential() ? std::numeric_limits<qint64>::max() : device->bytesAvailable();
+}
+
+bool Report(ProgressCallback progress, int percent)
+{
+    return !progress || progress(percent, nullptr);
+}
+} // namespace
+
+bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
+{
+    PutRaw32(stream, qint32(sizeof kTreeStreamVersion - 1));
+    stream.writeRawData(kTreeStreamVersion, int(sizeof kTreeStreamVersion - 1));
+    PutRaw32(stream, mSize);
+    PutRaw32(stream, mNextRecordIndex);
+    for (double v : { mBounds.xmin, mBounds.xmax, mBounds.ymin, mBounds.ymax, mBounds.tmin, mBounds.tmax })
+        PutRawDouble(stream, v);
+    const char flags = char(mBounds.closedEnds);
+    stream.writeRawData(&flags, 1);
+    for (int id = 0; id < mNextRecordIndex; ++id)
+        PutRaw32(stream, mBlockTable[size_t(id)]);
+
+    std::vector<std::pair<quint64, int>> keys;
+    keys.reserve(size_t(mSize));
+    for (int id = 0; id < mNextRecordIndex; ++id) {
+        if (mRecordTable[size_t(id)] == DeletedMarker())
+            continue;
+        keys.emplace_back(CheckOutRecord(id)->GetIndex(), id);
+        CheckInRecord(id);
+    }
+    VELT_ASSERT_MSG(int(keys.size()) == mSize, "Record count mismatch");
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) { return a.first < b.first; });
+    QVector<int> order;
+    order.reserve(int(keys.size()));
+    for (const auto& key : keys)
+        order.append(mBlockTable[size_t(key.second)]);
+    return mStore.SaveData(progress, stream, order) && stream.status() == QDataStream::Ok;
+}
+
+void HilbertTree::AllocateTablesOrFail(int n)
+{
+    try {
+        AllocateTables(n);
+    } catch (const std::bad_alloc&) {
+        VELT_FAIL("Couldn't allocate tree record array");
+    }
+}
+
+bool HilbertTree::Open(QDataStream& stream, int objectVersion, ProgressCallback progress)
+{
+    VELT_ASSERT_MSG(stream.device() && stream.device()->isOpen(), "File stream not open");
+    RawIn in(stream);
+    const qint32 length = in.Int();
+    if (!in.Good())
+        return false;
+    VELT_ASSERT_MSG(length >= 0 && length < 10, "Invalid string length");
+    char text[10] = {};
+    if (!in.Bytes(text, length))
+        return false;
+    mSerializedVersion = VersionFromText(QString::fromLatin1(text, length));
+
+    bool opened;
+    if (mSerializedVersion >= 104000)
+        opened = OpenCurrentLayout(stream, progress);
+    else if (mSerializedVersion >= 103000)
+        opened = OpenIntermediateLayout(stream, progress);
+    else
+        opened = OpenOldestLayout(stream, objectVersion, progress);
+    return opened && stream.status() == QDataStream::Ok;
+}
+
+bool HilbertTree::OpenCurrentLayout(QDataStream& stream, ProgressCallback progress)
+{
+    RawIn in(stream);
+    qint32 count = 0;
+    qint32 n = 0;
+    RectInT bounds;
+    in.Header(count, n, bounds);
+    if (!in.Good() || n < 0 || count < 0 || count > n || qint64(n) * 4 > BytesLeft(stream))
+        return false;
+    mBounds = bounds;
+
+    // The table grows with what the stream delivers, so a false count cannot force a large allocation.
+    std::vector<qint32> blockIds;
+    try {
+        constexpr int kChunk = 65536;
+        std::vector<char> bytes;
+        for (qint32 read = 0; read < n;) {
+            const int take = std::min(kChunk, n - read);
+            bytes.resize(size_t(take) * 4);
+            if (!in.Bytes(bytes.data(), take * 4))
+                return false;
+            for (int k = 0; k < take; ++k)
+                blockIds.push_back(qFromLittleEndian<qint32>(bytes.data() + 4 * k));
+            read += take;
+        }
+    } catch (const std::bad_alloc&) {
+        VELT_FAIL("Couldn't allocate leaf record array");
+    }
+    QSet<qint32> distinct;
+    int named = 0;
+    for (qint32 blockId : blockIds) {
+        if (blockId == -1)
+            continue;
+        if (blockId < 0 || distinct.contains(blockId))
+            return false;
+        distinct.insert(blockId);
+        ++named;
+    }
+    // Every live record has a block of its own, and only they do.
+    if (named != count)
+        return false;
+    AllocateTablesOrFail(n);
+    mBlockTable.swap(blockIds);
+    mNextRecordIndex = n;
+
+    if (!mStore.RestoreData(stream, progress))
+        return false;
+
+    std::vector<coreHilbertRecord> cores;
+    cores.reserve(size_t(count));
+    for (int j = 0; j < n; ++j) {
+        if (mBlockTable[size_t(j)] == -1)
+            continue;
+        coreHilbertRecord core;
+        if (!GetCoreRecord(j, core, nullptr))
+            return false;
+        VELT_ASSERT_MSG(core.mRecordId == j, "recStats[ind].mRecordId == i");
+        cores.push_back(core);
+        mRecordTable[size_t(j)] = nullptr;
+    }
+    mSize = count;
+    return SortRekeyAndPack(cores, progress);
+}
+
+bool HilbertTree::OpenIntermediateLayout(QDataStream& stream, ProgressCallback progress)
+{
+    RawIn in(stream);
+    qint32 count = 0;
+    qint32 n = 0;
+    RectInT bounds;
+    in.Header(count, n, bounds);
+    if (!in.Good() || n < 0 || count < 0 || count > n || n - qint64(count) > kMostUnusedRecordIds
+        || qint64(count) * coreHilbertRecord::kStoredSize > BytesLeft(stream))
+        return false;
+    mBounds = bounds;
+    AllocateTablesOrFail(n);
+    mNextRecordIndex = n;
+
+    std::vector<coreHilbertRecord> cores;
+    cores.reserve(size_t(count));
+    const int step = count / 100 + 1;
+    for (int i = 0; i < count; ++i) {
+        char coreBytes[coreHilbertRecord::kStoredSize];
+        if (!in.Bytes(coreBytes, int(sizeof coreBytes)))
+            return false;
+        coreHilbertRecord core = coreHilbertRecord::FromBytes(coreBytes);
+        const qint32 objectLength = core.mReserved;
+        if (objectLength < 0 || objectLength > BytesLeft(stream))
+            return false;
+        core.mReserved = -1;
+        core.ToBytes(coreBytes);
+        QByteArray objectBytes;
+        if (!in.Bytes(objectBytes, objectLength))
+            VELT_FAIL("Reserialization error");
+        const bool known = core.mRecordId >= 0 && core.mRecordId < n && mBlockTable[size_t(core.mRecordId)] == -1;
+        VELT_ASSERT_MSG(known, "Unexpected record id");
+        mBlockTable[size_t(core.mRecordId)] = mStore.AddBlock(BlockFromParts(coreBytes, objectBytes));
+        mRecordTable[size_t(core.mRecordId)] = nullptr;
+        cores.push_back(core);
+        if (i % step == 0 && !Report(progress, int(qint64(i) * 100 / count)))
+            return false;
+    }
+    mSize = count;
+    return SortRekeyAndPack(cores, progress);
+}
+
+bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, ProgressCallback progress)
+{
+    QIODevice* device = stream.device();
+    // This layout points at absolute places in the file.
+    if (device->isSequential())
+        return false;
+    RawIn in(stream);
+    in.Skip(8);
+    const qint64 position = in.Int64();
+    in.Skip(4);
+    if (!in.Good() || position < 0 || position > device->size() || !device->seek(position))
+        return false;
+    const quint8 flagTable = mSerializedVersion < 101000 ? in.Byte() : 0;
+    const qint32 n = in.Int();
+    const qint32 dimensions = in.Int();
+    if (!in.Good())
+        return false;
+    VELT_ASSERT_MSG(dimensions == 3, "Unexpected number of dimensions");
+    RectInT bounds;
+    in.Box(bounds);
+    bounds.closedEnds = 0xFF;
+    const qint32 count = in.Int();
+    // A record takes at least its tag, box and fixed fields.
+    constexpr qint64 kLeastRecord = 4 + 1 + 48 + 4 + 4 + 16 + 18;
+    if (!in.Good() || n < 0 || count < 0 || count > n || n - qint64(count) > kMostUnusedRecordIds
+        || qint64(count) * kLeastRecord > BytesLeft(stream))
+        return false;
+    mBounds = bounds;
+    AllocateTablesOrFail(n);
+    mNextRecordIndex = n;
+
+    std::vector<coreHilbertRecord> cores(static_cast<size_t>(count));
+    const int step = count / 100 + 1;
+    for (int i = 0; i < count; ++i) {
+        char tag[4] = {};
+        if (!in.Bytes(tag, 4))
+            return false;
+        VELT_ASSERT_MSG(std::memcmp(tag, "flts", 4) == 0, "Unexpected leaf type");
+        in.Skip(mSerializedVersion < 102000 ? 4 : 1);
+        coreHilbertRecord& core = cores[size_t(i)];
+        in.Box(core.mBounds);
+        core.mBounds.closedEnds = core.mBounds.tmin == core.mBounds.tmax ? 0xFF : 0xF0;
+        in.Skip(in.Int());
+        in.Skip(4);
+        const qint32 objectPosition = in.Int();
+        const qint32 objectLength = in.Int();
+        core.mRecordId = in.Int();
+        core.mChainId = in.Int();
+        in.Skip(18);
+        if (!in.Good() || objectPosition < 0 || objectLength < 0
+            || qint64(objectPosition) + objectLength > device->size())
+            return false;
+        core.mIndex = GetIndex(mBounds, core.mBounds.GetCentre());
+        core.mReserved = -1;
+
+        const qint64 back = device->pos();
+        if (!device->seek(objectPosition))
+            return false;
+        QByteArray oldBytes(objectLength, Qt::Uninitialized);
+        if (!in.Bytes(oldBytes.data(), objectLength) || !device->seek(back))
+            return false;
+        QByteArray objectBytes;
+        {
+            QDataStream oldStream(oldBytes);
+            std::unique_ptr<TreeObject> object(TreeObject::sCreate(oldStream, objectVersion));
+            VELT_ASSERT_MSG(object, "obj");
+            QDataStream out(&objectBytes, QIODevice::WriteOnly);
+            const bool rewritten = object->SaveToStream(out);
+            VELT_ASSERT_MSG(rewritten, "Reserialization error");
+        }
+        const bool known = core.mRecordId >= 0 && core.mRecordId < n && mBlockTable[size_t(core.mRecordId)] == -1;
+        VELT_ASSERT_MSG(known, "Unexpected record id");
+        char coreBytes[coreHilbertRecord::kStoredSize];
+        core.ToBytes(coreBytes);
+        mBlockTable[size_t(core.mRecordId)] = mStore.AddBlock(BlockFromParts(coreBytes, objectBytes));
+        mRecordTable[size_t(core.mRecordId)] = nullptr;
+        if (i % step == 0 && !Report(progress, int(qint64(i) * 100 / count)))
+            return false;
+    }
+    if (flagTable != 0) {
+        for (int i = 0; i < count && in.Good(); ++i) {
+            in.Int();
+            const qint32 k = in.Int();
+            in.Skip(qint64(k) * 4);
+        }
+    }
+    if (!in.Good())
+        return false;
+    mSize = count;
+    return SortRekeyAndPack(cores, progress);
+}
+
+bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, ProgressCallback progress)
+{
+    // Older layouts were written in key order; sorting keeps them so and mends a stream that is not.
+    std::stable_sort(cores.begin(), cores.end(),
+                     [](const coreHilbertRecord& a, const coreHilbertRecord& b) { return a.mIndex < b.mIndex; });
+    const int n = int(cores.size());
+    bool duplicates = false;
+    for (int i = 1; i < n && !duplicates; ++i)
+        duplicates = cores[size_t(i)].mIndex == cores[size_t(i - 1)].mIndex;
+    if (duplicates) {
+        QMap<int, quint64> corrected;
+        if (!CorrectDuplicateIndices(cores.data(), n, corrected, progress))
+            return false;
+        StoreCorrectedKeys(corrected);
+    }
+    if (n > 0)
+        PackTree(cores.data(), n);
+    return true;
 }
 
 // --- version texts ---
