@@ -4,6 +4,9 @@
 #include "TimeSliceData.h"
 #include "velt_error.h"
 
+#include "FreshBlockStore.h"
+#include "QuotedAssertion.h"
+
 #include <QDataStream>
 
 #include <gtest/gtest.h>
@@ -15,32 +18,14 @@
 
 namespace {
 
-class ValueBlocks : public ::testing::Test
+class ValueBlocks : public FreshBlockStore
 {
 protected:
-    void SetUp() override
-    {
-        ProjectDataManager().SetCacheBudget(20 * 1024 * 1024);
-        ResetDataManager();
-    }
-    void TearDown() override { ResetDataManager(); }
-
     static QByteArray Block(int id)
     {
         QByteArray bytes;
         EXPECT_TRUE(ReadDataBlock(id, bytes));
         return bytes;
-    }
-
-    static std::string AssertionOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const velt_error& e) {
-            const std::string message = e.what();
-            return message.substr(1, message.find('"', 1) - 1);
-        }
-        return "no assertion";
     }
 };
 
@@ -222,7 +207,7 @@ TEST_F(ValueBlocks, SeriesLookups)
 
 TEST_F(ValueBlocks, FailuresAndDamagedBlocks)
 {
-    EXPECT_EQ("empty dataset", AssertionOf([] { TimeSliceData<QString> empty({}, {}); }));
+    EXPECT_EQ("empty dataset", QuotedAssertion([] { TimeSliceData<QString> empty({}, {}); }));
 
     // A numeric container whose block is gone reads as empty; a text one fails.
     TimeSliceData<int> ints({ 1, 2 }, { 0 });
@@ -231,15 +216,15 @@ TEST_F(ValueBlocks, FailuresAndDamagedBlocks)
     EXPECT_TRUE(ints.GetMissingIds().isEmpty());
     TimeSliceData<QString> texts({ QStringLiteral("t") }, {});
     DeleteDataBlock(texts.GetBlockId());
-    EXPECT_EQ("Invalid block id", AssertionOf([&] { texts.GetValues(); }));
+    EXPECT_EQ("Invalid block id", QuotedAssertion([&] { texts.GetValues(); }));
     EXPECT_EQ(0, texts.GetCheckOutCount());
     TimeSeriesData<QString> textSeries;
     DeleteDataBlock(textSeries.GetBlockId());
-    EXPECT_EQ("Invalid block id", AssertionOf([&] { textSeries.GetValues(); }));
+    EXPECT_EQ("Invalid block id", QuotedAssertion([&] { textSeries.GetValues(); }));
 
     TimeSliceData<QString> zero({ QStringLiteral("t") }, {});
     ProjectDataManager().UpdateBlock(zero.GetBlockId(), QByteArray::fromHex("00000000" "00000000"));
-    EXPECT_EQ("size", AssertionOf([&] { zero.GetValues(); }));
+    EXPECT_EQ("size", QuotedAssertion([&] { zero.GetValues(); }));
 
     // Damaged records: counts beyond the bytes left, truncations, negative counts.
     TimeSliceData<double> doubles({ 1.0, 2.0 }, { 1 });
@@ -250,17 +235,17 @@ TEST_F(ValueBlocks, FailuresAndDamagedBlocks)
                                    QByteArray::fromHex("00000001" "0000") };
     for (const QByteArray& bytes : damaged) {
         ProjectDataManager().UpdateBlock(doubles.GetBlockId(), bytes);
-        EXPECT_EQ("Damaged value block", AssertionOf([&] { doubles.GetValues(); })) << bytes.toHex().constData();
+        EXPECT_EQ("Damaged value block", QuotedAssertion([&] { doubles.GetValues(); })) << bytes.toHex().constData();
         ProjectDataManager().UpdateBlock(series.GetBlockId(), bytes);
-        EXPECT_EQ("Damaged value block", AssertionOf([&] { series.GetValues(); })) << bytes.toHex().constData();
+        EXPECT_EQ("Damaged value block", QuotedAssertion([&] { series.GetValues(); })) << bytes.toHex().constData();
     }
     for (int n = 1; n < goodSlice.size(); ++n) {
         ProjectDataManager().UpdateBlock(doubles.GetBlockId(), goodSlice.left(n));
-        EXPECT_EQ("Damaged value block", AssertionOf([&] { doubles.GetValues(); })) << n;
+        EXPECT_EQ("Damaged value block", QuotedAssertion([&] { doubles.GetValues(); })) << n;
     }
     for (int n = 1; n < goodSeries.size(); ++n) {
         ProjectDataManager().UpdateBlock(series.GetBlockId(), goodSeries.left(n));
-        EXPECT_EQ("Damaged value block", AssertionOf([&] { series.GetValues(); })) << n;
+        EXPECT_EQ("Damaged value block", QuotedAssertion([&] { series.GetValues(); })) << n;
     }
     // A missing index past the values is dropped.
     ProjectDataManager().UpdateBlock(doubles.GetBlockId(),

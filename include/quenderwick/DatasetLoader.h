@@ -1,0 +1,19 @@
+#pragma once
+// Keeps one realization of a dataset checked out for the life of the scope.
+
+class MDataSource;
+class MDataset;
+
+struct DatasetLoader
+{
+    // Null when the data source holds no dataset with the id.
+    MDataset* dataset;
+    int realization;
+
+    DatasetLoader(MDataSource* source, int datasetId, int realization);
+    ~DatasetLoader();
+    // Checks in what this loader held and checks out what the other holds, so that every
+    // check-out still meets exactly one check-in.
+    DatasetLoader& operator=(const DatasetLoader& other);
+    DatasetLoader(const DatasetLoader&) = delete;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// Base of the owner of all datasets of one geography: hands out dataset ids, owns the datasets by
+// id, forwards per-dataset requests, writes and reads them with the project, and is where views
+// listen for datasets that appear, change, get a new name or go away.
+
+#include "DataId.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class MDataset;
+class QDataStream;
+
+class MDataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DataSourceType { RasterSource = 0, VectorSource = 1, NoSource = 2 };
+
+    // firstDatasetId: the geography id shifted left by 16 bits for a new geography, 0 before reading.
+    MDataSource(const QString& name, int firstDatasetId);
+    // Deletes every dataset without a signal.
+    ~MDataSource() override;
+
+    MDataset* GetDataset(int datasetId);
+    const MDataset* GetDataset(int datasetId) const;
+    virtual QList<DataId> GetDatasetIds() const;
+    bool GetDataType(int datasetId, int& dataType) const;
+    DataSourceType GetType() const { return mType; }
+    int GetNextDatasetId() const { return mNextDatasetId; }
+
+    virtual bool SaveToStream(QDataStream& stream);
+    virtual bool RestoreFromStream(QDataStream& stream);
+
+    // A realization below 0 checks all realizations out or in.
+    virtual bool CheckOutDataset(int datasetId, int mode, int realization) const;
+    virtual bool CheckInDataset(int datasetId, int mode, int realization) const;
+
+    // Connects the six change signals to the listener's slots of the same names; an object that
+    // lacks one is an internal error.
+    virtual bool AddListener(QObject* listener);
+    // Disconnects dying, added, changed and renamed; suspend and resume stay connected.
+    virtual void RemoveListener(QObject* listener);
+
+    // True when no dataset is valid.
+    virtual bool IsEmpty();
+    // True for an id the data source does not hold.
+    virtual bool IsValid(int datasetId);
+
+    virtual void SuspendDataUsage();
+    virtual void ResumeDataUsage();
+    virtual void AnnounceNewDataset(const DataId& id, bool makeVisible = true);
+    virtual void AnnounceNewDatasets(const QList<DataId>& ids, bool makeVisible = true);
+    virtual void AnnounceChangedDataset(const DataId& id);
+    virtual void AnnounceChangedDatasets(const QList<DataId>& ids);
+
+    // Announce the end of the whole list first, then delete the datasets held.
+    virtual bool RemoveDatasets(const QList<DataId>& ids);
+    virtual bool RemoveDataset(const DataId& id);
+
+    virtual QString GetDisplayName(int datasetId) const;
+    // Sets the name; announces it only when it differs from the old one.
+    virtual bool SetDisplayName(int datasetId, const char* name);
+    virtual QVariant GetMetaData(int datasetId, const QString& tag) const;
+    virtual bool SetMetaData(int datasetId, const QString& tag, const QVariant& value);
+    virtual QString GetShortDescription(int datasetId);
+    virtual bool SetShortDescription(int datasetId, const QString& text);
+    virtual QString GetLongDescription(int datasetId);
+    virtual bool SetLongDescription(int datasetId, const QString& text);
+    virtual bool AddToLongDescription(int datasetId, const QString& text);
+
+signals:
+    void DatasetsDyingSignal(const QList<DataId>& ids);
+    void DatasetsAddedSignal(const QList<DataId>& ids, bool makeVisible = true);
+    void DatasetsChangedSignal(const QList<DataId>& ids);
+    void DatasetNameChangedSignal(const DataId& id, const QString& name);
+    void SuspendDataUsageSignal(MDataSource* source);
+    void ResumeDataUsageSignal(MDataSource* source);
+    void VariogramModelAddedSignal(const DataId& datasetId, qint32 modelId);
+    void VariogramModelRemovedSignal(const DataId& datasetId, qint32 modelId);
+    void VariogramModelChangedSignal(const DataId& datasetId, qint32 modelId);
+
+protected:
+    // The next dataset id, or -1 when the 65,536 dataset numbers of the geography are used up.
+    int GetNewDatasetId();
+    // Stores a dataset under its id, replacing (and deleting) one stored there.
+    void StoreDataset(MDataset* dataset);
+
+    int mNextDatasetId;
+    DataSourceType mType;
+    QMap<int, MDataset*> mDatasets;
+    // Only set by records older than 130000, which carry the object count here.
+    int mLegacyObjectCount;
+
+private:
+    bool RestoreCurrentLayout(QDataStream& stream);
+    bool RestoreOldLayout(QDataStream& stream);
+
+    // The geography part of the ids this source hands out.
+    int mGeography;
+};
+
+Q_DECLARE_METATYPE(MDataSource*)

@@ -1,0 +1,126 @@
+#pragma once
+// Base of every dataset of a project: id, data type, static flag, names and descriptions (as
+// metadata tags), folder path in the project tree, realizations with their statistics, time bounds,
+// and the common part of the dataset record. A data source creates, owns and destroys its datasets;
+// a dataset's signals leave through its data source.
+
+#include "DataId.h"
+#include "DataSetStats.h"
+#include "DatasetProps.h"
+#include "MMetaData.h"
+#include "StatsRealization.h"
+#include "TimeStamp.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class MDataSource;
+class MGeoData;
+class QDataStream;
+
+// 1 decimal, 2 integer, 4 text; raster kinds 256, 512, 1024, 2048 (boolean) and 4096 (image).
+typedef int DataType;
+
+class MDataset : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One folder level: a named folder, or a numbered one when the name is a null string.
+    struct pathLevel
+    {
+        QString name;
+        int number = 0;
+    };
+
+    enum ClassificationType { EqualIntervals = 0, Quantiles = 1, JenksIntervals = 2 };
+
+    // The shell that a data source fills from a stream; the name arrives with the record.
+    MDataset(MDataSource* source, const QString& name);
+    // A new dataset; the description is for the subclasses.
+    MDataset(MDataSource* source, int id, DataType dataType, const QString& name, const QString& description,
+             int realizationCount);
+    ~MDataset() override;
+
+    int GetId() const { return mId; }
+    void SetId(int id) { mId = id; }
+    int GetDatasetType() const { return mDatasetType; }
+    DataType GetDataType() const { return mDataType; }
+    bool IsStatic() const { return mStatic; }
+    int GetRealizationCount() const { return mRealizationCount; }
+
+    virtual bool SaveToStream(QDataStream& stream);
+    // Reads the common record of the version being read; false when the stream went bad.
+    virtual bool RestoreFromStream(QDataStream& stream);
+    virtual DatasetProps GetProperties(const MGeoData* geography) const;
+
+    virtual bool CheckInRealization(int realization, int mode) const = 0;
+    virtual bool CheckOutRealization(int realization, int mode) const = 0;
+    // Stop at the first refusal; true for a dataset without realizations.
+    virtual bool CheckOutAllRealizations(int mode) const;
+    virtual bool CheckInAllRealizations(int mode) const;
+
+    virtual bool IsValid() const;
+    // True when the flag now has the value; subclasses refuse a change that would drop values.
+    virtual bool SetStatic(bool isStatic);
+
+    virtual QString GetDisplayName() const;
+    virtual void SetDisplayName(const QString& name);
+    virtual QString GetShortDescription() const;
+    virtual void SetShortDescription(const QString& text);
+    virtual QString GetLongDescription() const;
+    virtual void SetLongDescription(const QString& text);
+    // Appends without a separator; a tag holding something other than a text stays as it is.
+    virtual void AddToLongDescription(const QString& text);
+
+    // False when the bounds hold no time.
+    virtual bool GetTimeBounds(TimeStamp& bounds) const;
+
+    // Computing statistics is the subclasses' matter; a dataset without values has none.
+    virtual bool CalcMinMaxMean(int realization) const;
+    virtual bool CalcMinMaxMean(int realization, qint64 time) const;
+    // The statistics stored for the time (computed first when absent); time 0 for a static dataset.
+    virtual bool GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const;
+    virtual bool GetGlobalDataSetStats(int realization, DataSetStats& stats) const;
+
+    MMetaData GetMetaData() const { return mMetaData; }
+    MMetaData& GetMetaData() { return mMetaData; }
+    void SetMetaData(const MMetaData& metaData) { mMetaData = metaData; }
+    void SetMetaData(const QString& tag, const QVariant& value) { mMetaData.setTag(tag, value); }
+    QVariant GetMetaData(const QString& tag) const { return mMetaData[tag]; }
+
+    QList<pathLevel> GetHierarchyPath() const { return mHierarchyPath; }
+    void SetHierarchyPath(const QList<pathLevel>& path) { mHierarchyPath = path; }
+    // The text form: "/" before every level, "/<n>" for a numbered level, "/" doubled inside names
+    // and a leading "<" of a name doubled.
+    void SetHierarchyPath(const QString& path);
+    QString GetHierarchyPathAsString() const;
+
+    int GetNextVariogramModelId() const { return mNextVariogramModelId; }
+
+signals:
+    void VariogramModelAddedSignal(const DataId& datasetId, qint32 modelId);
+    void VariogramModelRemovedSignal(const DataId& datasetId, qint32 modelId);
+    void VariogramModelChangedSignal(const DataId& datasetId, qint32 modelId);
+
+protected:
+    bool IsRealization(int realization) const { return realization >= 0 && realization < mRealizationCount; }
+
+    int mId;
+    int mDatasetType;
+    DataType mDataType;
+    bool mStatic;
+    int mNextVariogramModelId;
+    MMetaData mMetaData;
+    TimeStamp mTimeBounds;
+    QList<pathLevel> mHierarchyPath;
+    int mRealizationCount;
+    // Filled by the const statistics requests.
+    mutable QVector<StatsRealization> mStatistics;
+
+private:
+    void ConnectTo(MDataSource* source);
+};

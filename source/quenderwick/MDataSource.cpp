@@ -1,0 +1,369 @@
+#include "MDataSource.h"
+
+#include "MDataset.h"
+#include "MDatumStream.h"
+#include "MVectorDataset.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace {
+
+bool Corrupt(QDataStream& stream)
+{
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+// The tags of records older than 180000: numbers and texts kept, missing values dropped.
+void SetOldTags(MDataset* dataset, const QMap<QString, MDatum>& tags)
+{
+    for (auto it = tags.constBegin(); it != tags.constEnd(); ++it) {
+        const MDatum& value = it.value();
+        switch (value.type()) {
+        case MDatum::Integer: dataset->SetMetaData(it.key(), int(qint64(quint64(value)))); break;
+        case MDatum::Double: dataset->SetMetaData(it.key(), double(value)); break;
+        case MDatum::Text: dataset->SetMetaData(it.key(), value.toString()); break;
+        case MDatum::Missing: break;
+        }
+    }
+}
+
+} // namespace
+
+MDataSource::MDataSource(const QString&, int firstDatasetId)
+    : mNextDatasetId(firstDatasetId), mType(NoSource), mLegacyObjectCount(0),
+      mGeography(DataId(firstDatasetId).GeoId())
+{
+    qRegisterMetaType<MDataSource*>("MDataSource*");
+}
+
+MDataSource::~MDataSource()
+{
+    for (MDataset* dataset : mDatasets)
+        delete dataset;
+    mDatasets.clear();
+}
+
+MDataset* MDataSource::GetDataset(int datasetId)
+{
+    return mDatasets.value(datasetId, nullptr);
+}
+
+const MDataset* MDataSource::GetDataset(int datasetId) const
+{
+    return mDatasets.value(datasetId, nullptr);
+}
+
+QList<DataId> MDataSource::GetDatasetIds() const
+{
+    QList<DataId> ids;
+    for (int id : mDatasets.keys())
+        ids.append(DataId(id));
+    return ids;
+}
+
+bool MDataSource::GetDataType(int datasetId, int& dataType) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataType = dataset->GetDataType();
+    return true;
+}
+
+int MDataSource::GetNewDatasetId()
+{
+    // Past dataset number 65535 the id would name the next geography.
+    if (DataId(mNextDatasetId).GeoId() != mGeography)
+        return -1;
+    return mNextDatasetId++;
+}
+
+void MDataSource::StoreDataset(MDataset* dataset)
+{
+    MDataset*& slot = mDatasets[dataset->GetId()];
+    if (slot != dataset)
+        delete slot;
+    slot = dataset;
+}
+
+bool MDataSource::CheckOutDataset(int datasetId, int mode, int realization) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    return realization < 0 ? dataset->CheckOutAllRealizations(mode) : dataset->CheckOutRealization(realization, mode);
+}
+
+bool MDataSource::CheckInDataset(int datasetId, int mode, int realization) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    return realization < 0 ? dataset->CheckInAllRealizations(mode) : dataset->CheckInRealization(realization, mode);
+}
+
+bool MDataSource::AddListener(QObject* listener)
+{
+    struct Link { const char* signal; const char* slot; };
+    const Link links[] = {
+        { SIGNAL(DatasetsDyingSignal(const QList<DataId>&)), SLOT(DatasetsDyingSlot(const QList<DataId>&)) },
+        { SIGNAL(DatasetsAddedSignal(const QList<DataId>&, bool)), SLOT(DatasetsAddedSlot(const QList<DataId>&, bool)) },
+        { SIGNAL(DatasetsChangedSignal(const QList<DataId>&)), SLOT(DatasetsChangedSlot(const QList<DataId>&)) },
+        { SIGNAL(DatasetNameChangedSignal(const DataId&, const QString&)),
+          SLOT(DatasetNameChangedSlot(const DataId&, const QString&)) },
+        { SIGNAL(SuspendDataUsageSignal(MDataSource*)), SLOT(SuspendDataUsageSlot(MDataSource*)) },
+        { SIGNAL(ResumeDataUsageSignal(MDataSource*)), SLOT(ResumeDataUsageSlot(MDataSource*)) },
+    };
+    for (const Link& link : links) {
+        const bool connected = connect(this, link.signal, listener, link.slot);
+        VELT_ASSERT_MSG(connected, "Can't connect signals");
+    }
+    return true;
+}
+
+void MDataSource::RemoveListener(QObject* listener)
+{
+    disconnect(this, SIGNAL(DatasetsDyingSignal(const QList<DataId>&)), listener,
+               SLOT(DatasetsDyingSlot(const QList<DataId>&)));
+    disconnect(this, SIGNAL(DatasetsAddedSignal(const QList<DataId>&, bool)), listener,
+               SLOT(DatasetsAddedSlot(const QList<DataId>&, bool)));
+    disconnect(this, SIGNAL(DatasetsChangedSignal(const QList<DataId>&)), listener,
+               SLOT(DatasetsChangedSlot(const QList<DataId>&)));
+    disconnect(this, SIGNAL(DatasetNameChangedSignal(const DataId&, const QString&)), listener,
+               SLOT(DatasetNameChangedSlot(const DataId&, const QString&)));
+}
+
+bool MDataSource::IsEmpty()
+{
+    for (const MDataset* dataset : mDatasets) {
+        if (dataset->IsValid())
+            return false;
+    }
+    return true;
+}
+
+bool MDataSource::IsValid(int datasetId)
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return !dataset || dataset->IsValid();
+}
+
+void MDataSource::SuspendDataUsage()
+{
+    emit SuspendDataUsageSignal(this);
+}
+
+void MDataSource::ResumeDataUsage()
+{
+    emit ResumeDataUsageSignal(this);
+}
+
+void MDataSource::AnnounceNewDataset(const DataId& id, bool makeVisible)
+{
+    emit DatasetsAddedSignal(QList<DataId>{ id }, makeVisible);
+}
+
+void MDataSource::AnnounceNewDatasets(const QList<DataId>& ids, bool makeVisible)
+{
+    if (!ids.isEmpty())
+        emit DatasetsAddedSignal(ids, makeVisible);
+}
+
+void MDataSource::AnnounceChangedDataset(const DataId& id)
+{
+    emit DatasetsChangedSignal(QList<DataId>{ id });
+}
+
+void MDataSource::AnnounceChangedDatasets(const QList<DataId>& ids)
+{
+    if (!ids.isEmpty())
+        emit DatasetsChangedSignal(ids);
+}
+
+bool MDataSource::RemoveDatasets(const QList<DataId>& ids)
+{
+    emit DatasetsDyingSignal(ids);
+    for (const DataId& id : ids)
+        delete mDatasets.take(id);
+    return true;
+}
+
+bool MDataSource::RemoveDataset(const DataId& id)
+{
+    if (!mDatasets.contains(id))
+        return true;
+    emit DatasetsDyingSignal(QList<DataId>{ id });
+    delete mDatasets.take(id);
+    return true;
+}
+
+QString MDataSource::GetDisplayName(int datasetId) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetDisplayName() : QString();
+}
+
+bool MDataSource::SetDisplayName(int datasetId, const char* name)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    const QString text = QString::fromUtf8(name);
+    const bool changed = dataset->GetDisplayName() != text;
+    dataset->SetDisplayName(text);
+    if (changed)
+        emit DatasetNameChangedSignal(DataId(datasetId), text);
+    return true;
+}
+
+QVariant MDataSource::GetMetaData(int datasetId, const QString& tag) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetMetaData(tag) : QVariant();
+}
+
+bool MDataSource::SetMetaData(int datasetId, const QString& tag, const QVariant& value)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->SetMetaData(tag, value);
+    return true;
+}
+
+QString MDataSource::GetShortDescription(int datasetId)
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetShortDescription() : QString();
+}
+
+bool MDataSource::SetShortDescription(int datasetId, const QString& text)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->SetShortDescription(text);
+    return true;
+}
+
+QString MDataSource::GetLongDescription(int datasetId)
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetLongDescription() : QString();
+}
+
+bool MDataSource::SetLongDescription(int datasetId, const QString& text)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->SetLongDescription(text);
+    return true;
+}
+
+bool MDataSource::AddToLongDescription(int datasetId, const QString& text)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->AddToLongDescription(text);
+    return true;
+}
+
+bool MDataSource::SaveToStream(QDataStream& stream)
+{
+    stream << qint32(mType) << qint32(mNextDatasetId) << qint32(mDatasets.size());
+    for (MDataset* dataset : mDatasets) {
+        if (!dataset->SaveToStream(stream))
+            return false;
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+bool MDataSource::RestoreFromStream(QDataStream& stream)
+{
+    const bool read = loadingVersionNumber >= 130000 ? RestoreCurrentLayout(stream) : RestoreOldLayout(stream);
+    // The ids handed out from now on belong to the geography of the datasets read.
+    mGeography = mDatasets.isEmpty() ? DataId(mNextDatasetId).GeoId() : DataId(mDatasets.firstKey()).GeoId();
+    return read && stream.status() == QDataStream::Ok;
+}
+
+bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
+{
+    qint32 type = 0;
+    qint32 nextId = 0;
+    qint32 count = 0;
+    stream >> type >> nextId >> count;
+    if (stream.status() != QDataStream::Ok || count < 0)
+        return Corrupt(stream);
+    mType = DataSourceType(type);
+    mNextDatasetId = nextId;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 datasetType = 0;
+        stream >> datasetType;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        // Raster datasets are read by the raster data source.
+        if (datasetType != 1 || mType != VectorSource)
+            return false;
+        MDataset* dataset = new MVectorDataset(this, QString());
+        if (!dataset->RestoreFromStream(stream)) {
+            delete dataset;
+            return false;
+        }
+        StoreDataset(dataset);
+    }
+    return true;
+}
+
+bool MDataSource::RestoreOldLayout(QDataStream& stream)
+{
+    qint32 type = 0;
+    qint32 nextId = 0;
+    stream >> type >> nextId;
+    mType = DataSourceType(type);
+    mNextDatasetId = nextId;
+    QMap<int, QMap<QString, MDatum>> oldTags;
+    QMap<int, QString> names;
+    QMap<int, QString> shortDescriptions;
+    QMap<int, QString> longDescriptions;
+    stream >> oldTags >> names >> shortDescriptions >> longDescriptions;
+    if (loadingVersionNumber >= 102001 && loadingVersionNumber <= 120001) {
+        QMap<int, int> unused;
+        stream >> unused;
+    }
+    qint32 objectCount = 0;
+    qint32 count = 0;
+    stream >> objectCount >> count;
+    if (stream.status() != QDataStream::Ok || count < 0)
+        return Corrupt(stream);
+    mLegacyObjectCount = objectCount;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 id = 0;
+        stream >> id;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        MDataset* dataset = new MVectorDataset(this, QString());
+        dataset->SetId(id);
+        if (!dataset->RestoreFromStream(stream)) {
+            delete dataset;
+            return false;
+        }
+        if (!names.contains(id)) {
+            delete dataset;
+            VELT_FAIL("Can't find dataset name");
+        }
+        dataset->SetDisplayName(names.value(id));
+        SetOldTags(dataset, oldTags.value(id));
+        if (shortDescriptions.contains(id))
+            dataset->SetShortDescription(shortDescriptions.value(id));
+        if (longDescriptions.contains(id))
+            dataset->SetLongDescription(longDescriptions.value(id));
+        StoreDataset(dataset);
+    }
+    return true;
+}

@@ -1,0 +1,375 @@
+#include "MDataset.h"
+
+#include "MDataSource.h"
+#include "MDatumStream.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace {
+
+const QString nameTag = QStringLiteral("Name");
+const QString shortDescriptionTag = QStringLiteral("Short description");
+const QString longDescriptionTag = QStringLiteral("Long description");
+
+// Records older than 306014 coded the raster kinds 256, 512, 2048 and 4096 as 16, 32, 64 and 128.
+DataType ConvertOldDataType(DataType type)
+{
+    switch (type) {
+    case 16: return 256;
+    case 32: return 512;
+    case 64: return 2048;
+    case 128: return 4096;
+    default: return type;
+    }
+}
+
+bool BytesLeftAtLeast(QDataStream& stream, qint64 bytes)
+{
+    const QIODevice* device = stream.device();
+    return !device || device->isSequential() || device->size() - device->pos() >= bytes;
+}
+
+bool Corrupt(QDataStream& stream)
+{
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+} // namespace
+
+MDataset::MDataset(MDataSource* source, const QString&)
+    : mId(-1), mDatasetType(0), mDataType(0), mStatic(false), mNextVariogramModelId(0), mRealizationCount(0)
+{
+    ConnectTo(source);
+}
+
+MDataset::MDataset(MDataSource* source, int id, DataType dataType, const QString& name, const QString&,
+                   int realizationCount)
+    : mId(id), mDatasetType(0), mDataType(dataType), mStatic(false), mNextVariogramModelId(0),
+      mRealizationCount(std::max(realizationCount, 0))
+{
+    mStatistics.resize(mRealizationCount);
+    mMetaData.setTag(nameTag, name);
+    ConnectTo(source);
+}
+
+MDataset::~MDataset() = default;
+
+void MDataset::ConnectTo(MDataSource* source)
+{
+    if (!source)
+        return;
+    connect(this, &MDataset::VariogramModelAddedSignal, source, &MDataSource::VariogramModelAddedSignal);
+    connect(this, &MDataset::VariogramModelRemovedSignal, source, &MDataSource::VariogramModelRemovedSignal);
+    connect(this, &MDataset::VariogramModelChangedSignal, source, &MDataSource::VariogramModelChangedSignal);
+}
+
+bool MDataset::CheckOutAllRealizations(int mode) const
+{
+    for (int r = 0; r < mRealizationCount; ++r) {
+        if (!CheckOutRealization(r, mode))
+            return false;
+    }
+    return true;
+}
+
+bool MDataset::CheckInAllRealizations(int mode) const
+{
+    for (int r = 0; r < mRealizationCount; ++r) {
+        if (!CheckInRealization(r, mode))
+            return false;
+    }
+    return true;
+}
+
+bool MDataset::IsValid() const
+{
+    return false;
+}
+
+bool MDataset::SetStatic(bool isStatic)
+{
+    mStatic = isStatic;
+    return true;
+}
+
+QString MDataset::GetDisplayName() const
+{
+    return mMetaData[nameTag].toString();
+}
+
+void MDataset::SetDisplayName(const QString& name)
+{
+    mMetaData.setTag(nameTag, name);
+}
+
+QString MDataset::GetShortDescription() const
+{
+    return mMetaData[shortDescriptionTag].toString();
+}
+
+void MDataset::SetShortDescription(const QString& text)
+{
+    mMetaData.setTag(shortDescriptionTag, text);
+}
+
+QString MDataset::GetLongDescription() const
+{
+    return mMetaData[longDescriptionTag].toString();
+}
+
+void MDataset::SetLongDescription(const QString& text)
+{
+    mMetaData.setTag(longDescriptionTag, text);
+}
+
+void MDataset::AddToLongDescription(const QString& text)
+{
+    mMetaData.addTextToTag(longDescriptionTag, text);
+}
+
+bool MDataset::GetTimeBounds(TimeStamp& bounds) const
+{
+    bounds = mTimeBounds;
+    if (mTimeBounds.startTime > mTimeBounds.endTime)
+        return false;
+    return !(mTimeBounds.endTime - mTimeBounds.startTime == 1 && !mTimeBounds.inclusiveStart
+             && !mTimeBounds.inclusiveEnd);
+}
+
+bool MDataset::CalcMinMaxMean(int) const
+{
+    return false;
+}
+
+bool MDataset::CalcMinMaxMean(int, qint64) const
+{
+    return false;
+}
+
+bool MDataset::GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const
+{
+    if (mStatic)
+        time = 0;
+    if (!IsRealization(realization) || realization >= mStatistics.size())
+        return false;
+    const TimeStamp key(time);
+    if (!mStatistics[realization].timeStats.contains(key)) {
+        if (!CalcMinMaxMean(realization, time))
+            return false;
+    }
+    const auto found = mStatistics[realization].timeStats.constFind(key);
+    VELT_ASSERT_MSG(found != mStatistics[realization].timeStats.constEnd(), "Can't find dataset statistics");
+    stats = found.value();
+    return true;
+}
+
+bool MDataset::GetGlobalDataSetStats(int realization, DataSetStats& stats) const
+{
+    if (!IsRealization(realization) || realization >= mStatistics.size())
+        return false;
+    if (!mStatistics[realization].globalStats.minMaxMeanValid) {
+        if (!CalcMinMaxMean(realization))
+            return false;
+    }
+    stats = mStatistics[realization].globalStats;
+    return true;
+}
+
+QString MDataset::GetHierarchyPathAsString() const
+{
+    QString text;
+    for (const pathLevel& level : mHierarchyPath) {
+        if (level.name.isNull()) {
+            text += QStringLiteral("/<%1>").arg(level.number);
+            continue;
+        }
+        VELT_ASSERT_MSG(!level.name.isEmpty(), "Dataset path is empty");
+        QString name = level.name;
+        name.replace(QLatin1Char('/'), QLatin1String("//"));
+        if (name.startsWith(QLatin1Char('<')))
+            name.prepend(QLatin1Char('<'));
+        text += QLatin1Char('/') + name;
+    }
+    return text;
+}
+
+void MDataset::SetHierarchyPath(const QString& path)
+{
+    mHierarchyPath.clear();
+    const int length = path.size();
+    int pos = path.startsWith(QLatin1Char('/')) ? 1 : 0;
+    while (pos < length) {
+        const bool numbered = path[pos] == QLatin1Char('<') && !(pos + 1 < length && path[pos + 1] == QLatin1Char('<'));
+        if (numbered) {
+            const int close = path.indexOf(QLatin1Char('>'), pos + 1);
+            if (close < 0)
+                return;
+            pathLevel level;
+            level.number = path.mid(pos + 1, close - pos - 1).toInt();
+            mHierarchyPath.append(level);
+            pos = close + 1;
+            if (pos >= length || path[pos] != QLatin1Char('/'))
+                return;
+            ++pos;
+            continue;
+        }
+        QString name = QString::fromLatin1("");
+        if (path.midRef(pos, 2) == QLatin1String("<<")) {
+            name += QLatin1Char('<');
+            pos += 2;
+        }
+        while (pos < length) {
+            if (path[pos] == QLatin1Char('/')) {
+                if (pos + 1 < length && path[pos + 1] == QLatin1Char('/')) {
+                    name += QLatin1Char('/');
+                    pos += 2;
+                    continue;
+                }
+                break;
+            }
+            name += path[pos++];
+        }
+        pathLevel level;
+        level.name = name;
+        mHierarchyPath.append(level);
+        if (pos >= length)
+            return;
+        ++pos; // past the separating "/"
+    }
+}
+
+DatasetProps MDataset::GetProperties(const MGeoData*) const
+{
+    DatasetProps props;
+    props.id = mId;
+    props.isStatic = mStatic;
+    props.invalid = !IsValid();
+    props.realizationKind = mRealizationCount > 1 ? 2 : 1;
+    props.realizationCount = mRealizationCount;
+    props.name = GetDisplayName();
+    props.hierarchyPath = GetHierarchyPathAsString();
+    for (const QString& tag : mMetaData.getTags())
+        props.metaData.insert(tag, mMetaData[tag]);
+    return props;
+}
+
+bool MDataset::SaveToStream(QDataStream& stream)
+{
+    stream << qint32(mDatasetType) << qint32(mId) << qint32(mDataType) << qint8(mStatic ? 1 : 0) << mMetaData
+           << mTimeBounds;
+    stream << qint32(mHierarchyPath.size());
+    for (const pathLevel& level : mHierarchyPath)
+        stream << level.name << qint32(level.number);
+    stream << qint32(mRealizationCount) << qint32(mStatistics.size());
+    for (const StatsRealization& stats : mStatistics)
+        stream << stats;
+    stream << qint32(mNextVariogramModelId);
+    // The variogram models of the dataset: none are held yet.
+    stream << qint32(0);
+    return stream.status() == QDataStream::Ok;
+}
+
+bool MDataset::RestoreFromStream(QDataStream& stream)
+{
+    const int v = loadingVersionNumber;
+    if (v >= 130000) {
+        qint32 id = -1;
+        stream >> id;
+        mId = id;
+    }
+    if (v >= 201001) {
+        qint32 type = 0;
+        stream >> type;
+        mDataType = v < 306014 ? ConvertOldDataType(type) : type;
+    }
+    if (v >= 170006) {
+        qint8 isStatic = 0;
+        stream >> isStatic;
+        mStatic = isStatic != 0;
+    } else {
+        mStatic = false;
+    }
+    if (v >= 130000 && v < 170009) {
+        QString name;
+        stream >> name;
+        mMetaData.setTag(nameTag, name);
+    }
+    if (v >= 130000 && v < 180000) {
+        QMap<QString, MDatum> oldTags;
+        stream >> oldTags;
+        for (auto it = oldTags.constBegin(); it != oldTags.constEnd(); ++it) {
+            const MDatum& value = it.value();
+            switch (value.type()) {
+            case MDatum::Integer: mMetaData.setTag(it.key(), int(qint64(quint64(value)))); break;
+            case MDatum::Double: mMetaData.setTag(it.key(), double(value)); break;
+            case MDatum::Text: mMetaData.setTag(it.key(), value.toString()); break;
+            case MDatum::Missing: break;
+            }
+        }
+    }
+    if (v >= 170004) {
+        stream >> mMetaData;
+    } else if (v >= 130000) {
+        QString shortDescription;
+        QString longDescription;
+        stream >> shortDescription >> longDescription;
+        mMetaData.setTag(shortDescriptionTag, shortDescription);
+        mMetaData.setTag(longDescriptionTag, longDescription);
+    }
+    if (v >= 130000)
+        stream >> mTimeBounds;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+
+    if (v >= 120000) {
+        qint32 count = 0;
+        stream >> count;
+        // A level takes at least a null text (4 bytes) and its number.
+        if (count < 0 || !BytesLeftAtLeast(stream, qint64(count) * 8))
+            return Corrupt(stream);
+        QList<pathLevel> path;
+        for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            pathLevel level;
+            qint32 number = 0;
+            stream >> level.name >> number;
+            level.number = number;
+            if (stream.status() == QDataStream::Ok)
+                path.append(level);
+        }
+        mHierarchyPath = path;
+    }
+
+    if (v >= 130000) {
+        qint32 realizations = 0;
+        qint32 statistics = 0;
+        stream >> realizations >> statistics;
+        // A realization's statistics take at least their time count and one whole-time record.
+        if (stream.status() != QDataStream::Ok || realizations < 0 || statistics < 0
+            || !BytesLeftAtLeast(stream, qint64(statistics) * 54))
+            return Corrupt(stream);
+        mRealizationCount = realizations;
+        mStatistics.clear();
+        for (qint32 i = 0; i < statistics && stream.status() == QDataStream::Ok; ++i) {
+            StatsRealization stats;
+            stream >> stats;
+            mStatistics.append(stats);
+        }
+        qint32 nextModelId = 0;
+        qint32 modelCount = 0;
+        stream >> nextModelId >> modelCount;
+        mNextVariogramModelId = nextModelId;
+        // Stored variogram models cannot be read yet.
+        if (stream.status() == QDataStream::Ok && modelCount != 0)
+            return Corrupt(stream);
+    } else {
+        mRealizationCount = 1;
+        StatsRealization stats;
+        stream >> stats;
+        mStatistics = QVector<StatsRealization>{ stats };
+    }
+    return stream.status() == QDataStream::Ok;
+}

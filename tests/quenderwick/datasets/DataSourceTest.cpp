@@ -1,0 +1,214 @@
+#include "MDataSource.h"
+#include "MVectorDataset.h"
+#include "ProjectDataStore.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+
+#include "LoadingVersionScope.h"
+#include "QuotedAssertion.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A vector data source that makes empty datasets.
+class Source : public MDataSource
+{
+public:
+    explicit Source(int firstId) : MDataSource(QString(), firstId) { mType = VectorSource; }
+    int NewDataset(const QString& name, int realizations = 1)
+    {
+        const int id = GetNewDatasetId();
+        if (id >= 0)
+            StoreDataset(new MVectorDataset(this, MVectorDataset::TimeSlice, id, 2, name, QString(), 4, realizations));
+        return id;
+    }
+};
+
+// Records what a listener hears.
+class Listener : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList heard;
+public slots:
+    void DatasetsDyingSlot(const QList<DataId>& ids) { heard << QStringLiteral("dying %1").arg(Ids(ids)); }
+    void DatasetsAddedSlot(const QList<DataId>& ids, bool show)
+    {
+        heard << QStringLiteral("added %1 %2").arg(Ids(ids)).arg(show);
+    }
+    void DatasetsChangedSlot(const QList<DataId>& ids) { heard << QStringLiteral("changed %1").arg(Ids(ids)); }
+    void DatasetNameChangedSlot(const DataId& id, const QString& name)
+    {
+        heard << QStringLiteral("renamed %1 %2").arg(int(id)).arg(name);
+    }
+    void SuspendDataUsageSlot(MDataSource*) { heard << QStringLiteral("suspend"); }
+    void ResumeDataUsageSlot(MDataSource*) { heard << QStringLiteral("resume"); }
+
+private:
+    static QString Ids(const QList<DataId>& ids)
+    {
+        QStringList parts;
+        for (const DataId& id : ids)
+            parts << QString::number(int(id));
+        return parts.join(QLatin1Char(','));
+    }
+};
+
+
+
+} // namespace
+
+TEST(DataSource, IdsCountUpAndAreNeverReused)
+{
+    ResetDataManager();
+    Source source(3 << 16);
+    EXPECT_EQ(196608, source.NewDataset(QStringLiteral("a"))); // 3 x 65536
+    EXPECT_EQ(196609, source.NewDataset(QStringLiteral("b")));
+    source.RemoveDataset(DataId(196608));
+    EXPECT_EQ(196610, source.NewDataset(QStringLiteral("c")));
+    EXPECT_EQ((QList<DataId>{ DataId(196609), DataId(196610) }), source.GetDatasetIds());
+    int type = 0;
+    EXPECT_TRUE(source.GetDataType(196609, type));
+    EXPECT_EQ(2, type);
+    EXPECT_FALSE(source.GetDataType(196608, type));
+
+    // The 65,536 dataset numbers of a geography are all there is.
+    Source full((3 << 16) + 0xFFFE);
+    EXPECT_EQ((3 << 16) + 0xFFFE, full.NewDataset(QStringLiteral("x")));
+    EXPECT_EQ((3 << 16) + 0xFFFF, full.NewDataset(QStringLiteral("y")));
+    EXPECT_EQ(-1, full.NewDataset(QStringLiteral("z")));
+    EXPECT_EQ(2, full.GetDatasetIds().size());
+}
+
+TEST(DataSource, SignalsAndForwarding)
+{
+    ResetDataManager();
+    Source source(1 << 16);
+    const int a = source.NewDataset(QStringLiteral("a"));
+    const int b = source.NewDataset(QStringLiteral("b"));
+    Listener listener;
+    EXPECT_TRUE(source.AddListener(&listener));
+
+    source.AnnounceNewDatasets({});
+    source.AnnounceChangedDatasets({});
+    EXPECT_TRUE(listener.heard.isEmpty());
+    source.AnnounceNewDataset(DataId(a), false);
+    source.AnnounceChangedDatasets({ DataId(a), DataId(b) });
+    source.SuspendDataUsage();
+    source.ResumeDataUsage();
+    EXPECT_TRUE(source.SetDisplayName(a, "a"));
+    EXPECT_TRUE(source.SetDisplayName(a, "new"));
+    EXPECT_FALSE(source.SetDisplayName(999, "x"));
+    EXPECT_EQ(QStringLiteral("new"), source.GetDisplayName(a));
+    EXPECT_TRUE(source.RemoveDataset(DataId(12345)));
+    EXPECT_TRUE(source.RemoveDatasets({ DataId(b), DataId(777) }));
+    EXPECT_TRUE(source.RemoveDatasets({}));
+    const QStringList expected{ QStringLiteral("added 65536 0"),  QStringLiteral("changed 65536,65537"),
+                                QStringLiteral("suspend"),        QStringLiteral("resume"),
+                                QStringLiteral("renamed 65536 new"), QStringLiteral("dying 65537,777"),
+                                QStringLiteral("dying ") };
+    EXPECT_EQ(expected, listener.heard);
+    EXPECT_EQ((QList<DataId>{ DataId(a) }), source.GetDatasetIds());
+
+    source.RemoveListener(&listener);
+    listener.heard.clear();
+    source.AnnounceNewDataset(DataId(a));
+    source.SuspendDataUsage();
+    EXPECT_EQ(QStringList{ QStringLiteral("suspend") }, listener.heard);
+
+    QObject plain;
+    EXPECT_EQ("Can't connect signals", QuotedAssertion([&] { source.AddListener(&plain); }));
+
+    // Requests for ids the source does not hold get neutral answers.
+    EXPECT_TRUE(source.IsValid(999));
+    EXPECT_FALSE(source.IsValid(a)); // the base answer of a dataset
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_TRUE(source.GetDisplayName(999).isNull());
+    EXPECT_FALSE(source.GetMetaData(999, QStringLiteral("Name")).isValid());
+    EXPECT_FALSE(source.SetMetaData(999, QStringLiteral("t"), 1));
+    EXPECT_TRUE(source.SetMetaData(a, QStringLiteral("t"), 1));
+    EXPECT_EQ(1, source.GetMetaData(a, QStringLiteral("t")).toInt());
+    EXPECT_TRUE(source.AddToLongDescription(a, QStringLiteral("x")));
+    EXPECT_TRUE(source.AddToLongDescription(a, QStringLiteral("y")));
+    EXPECT_EQ(QStringLiteral("xy"), source.GetLongDescription(a));
+    EXPECT_FALSE(source.SetShortDescription(999, QStringLiteral("s")));
+    EXPECT_FALSE(source.CheckOutDataset(999, 0, 0));
+    EXPECT_FALSE(source.CheckOutDataset(a, 0, -1)); // no values to check out yet
+    EXPECT_TRUE(source.CheckInDataset(a, 0, 0));
+}
+
+TEST(DataSource, RecordRoundTripAndRefusals)
+{
+    ResetDataManager();
+    LoadingVersionScope version(serializationVersionNumber);
+    Source source(2 << 16);
+    source.NewDataset(QStringLiteral("first"), 2);
+    const int second = source.NewDataset(QStringLiteral("second"));
+    source.GetDataset(second)->SetHierarchyPath(QStringLiteral("/f"));
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        ASSERT_TRUE(source.SaveToStream(out));
+    }
+    Source back(0);
+    QDataStream in(bytes);
+    ASSERT_TRUE(back.RestoreFromStream(in));
+    EXPECT_EQ(source.GetDatasetIds(), back.GetDatasetIds());
+    EXPECT_EQ(QStringLiteral("second"), back.GetDisplayName(second));
+    EXPECT_EQ(QStringLiteral("/f"), back.GetDataset(second)->GetHierarchyPathAsString());
+    EXPECT_EQ(2, back.GetDataset(2 << 16)->GetRealizationCount());
+    EXPECT_EQ((2 << 16) + 2, back.NewDataset(QStringLiteral("third")));
+
+    // A raster dataset in a vector source, and truncated records, fail.
+    QByteArray raster = bytes;
+    raster.replace(12, 4, QByteArray::fromHex("00000002"));
+    Source rasterBack(0);
+    QDataStream rasterIn(raster);
+    EXPECT_FALSE(rasterBack.RestoreFromStream(rasterIn));
+    for (int n = 0; n < bytes.size(); n += 7) {
+        Source partial(0);
+        QDataStream cut(bytes.left(n));
+        EXPECT_FALSE(partial.RestoreFromStream(cut)) << n;
+    }
+}
+
+TEST(DataSource, OldLayoutNeedsANameForEveryDataset)
+{
+    ResetDataManager();
+    auto oldRecord = [](bool withName) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(1) << qint32(8);
+        out << QMap<int, QMap<QString, QString>>(); // no old tags (the map form of an empty map)
+        QMap<int, QString> names;
+        if (withName)
+            names.insert(7, QStringLiteral("seven"));
+        out << names << QMap<int, QString>{ { 7, QStringLiteral("short") } } << QMap<int, QString>();
+        out << qint32(12) << qint32(1) << qint32(7);
+        // The dataset's own old part: path (none), one statistics record without a count.
+        out << qint32(0) << quint32(0) << 0.0 << 0.0;
+        for (int i = 0; i < 2; ++i)
+            out << qint32(3) << qint8(0) << qint64(0) << 0.0 << QByteArray();
+        out << qint8(0) << qint8(0);
+        return bytes;
+    };
+    LoadingVersionScope version(125000);
+    {
+        Source source(0);
+        QDataStream in(oldRecord(true));
+        ASSERT_TRUE(source.RestoreFromStream(in));
+        EXPECT_EQ(QStringLiteral("seven"), source.GetDisplayName(7));
+        EXPECT_EQ(QStringLiteral("short"), source.GetShortDescription(7));
+        EXPECT_EQ(8, source.GetNextDatasetId());
+    }
+    Source source(0);
+    QDataStream in(oldRecord(false));
+    EXPECT_EQ("Can't find dataset name", QuotedAssertion([&] { source.RestoreFromStream(in); }));
+}
+
+#include "DataSourceTest.moc"
