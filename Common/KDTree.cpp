@@ -18,11 +18,34 @@ struct KDSearchEntry
     std::uint64_t order = 0;
 };
 
-// The queue entries of one thread for one tree, recycled through the free list.
+// A queue place: the entry with its order kept beside it, so the heap compares without following
+// pointers. rank holds the leaf flag in its top bit above the insertion order.
+struct KDQueueSlot
+{
+    double key;
+    std::uint64_t rank;
+    KDSearchEntry* entry;
+};
+
+struct KDEntryPool;
+
+struct KDNeighborSearch
+{
+    // A binary heap whose top is the entry the walk takes next.
+    std::vector<KDQueueSlot> queue;
+    double x = 0.0;
+    double y = 0.0;
+    QSet<int> excluded;
+    KDEntryPool* pool = nullptr;
+    std::uint64_t nextOrder = 0;
+};
+
+// The queue entries and search records of one thread for one tree, recycled through free lists.
 struct KDEntryPool
 {
     std::vector<std::unique_ptr<KDSearchEntry[]>> owned;
     std::vector<KDSearchEntry*> free;
+    std::vector<std::unique_ptr<KDNeighborSearch>> spareSearches;
 
     void Grow()
     {
@@ -52,17 +75,6 @@ struct KDPoolRegistry
     }
 };
 
-struct KDNeighborSearch
-{
-    // A binary heap whose top is the entry the walk takes next.
-    std::vector<KDSearchEntry*> queue;
-    double x = 0.0;
-    double y = 0.0;
-    QSet<int> excluded;
-    KDEntryPool* pool = nullptr;
-    std::uint64_t nextOrder = 0;
-};
-
 namespace
 {
 const char* const kPoolMissing = "Tree can't find pooled node data";
@@ -76,6 +88,9 @@ struct ThreadPools
         KDEntryPool* pool;
     };
     std::unordered_map<std::uint64_t, Slot> slots;
+    // The last pool found; serial numbers are never reused, so it cannot go stale.
+    std::uint64_t lastSerial = 0;
+    KDEntryPool* lastPool = nullptr;
 
     ~ThreadPools()
     {
@@ -91,8 +106,15 @@ std::atomic<std::uint64_t> sNextSerial{1};
 
 KDEntryPool* FindThreadPool(std::uint64_t serial)
 {
-    auto it = tThreadPools.slots.find(serial);
-    return it == tThreadPools.slots.end() ? nullptr : it->second.pool;
+    ThreadPools& pools = tThreadPools;
+    if (pools.lastSerial == serial)
+        return pools.lastPool;
+    auto it = pools.slots.find(serial);
+    if (it == pools.slots.end())
+        return nullptr;
+    pools.lastSerial = serial;
+    pools.lastPool = it->second.pool;
+    return pools.lastPool;
 }
 
 KDEntryPool* MakeThreadPool(std::uint64_t serial, const std::shared_ptr<KDPoolRegistry>& registry)
@@ -147,15 +169,31 @@ double CellSquaredDistance(const KDTreeNode* node, double x, double y)
 
 // True when a comes out of the walk after b: larger key; on equal keys a leaf after a node with
 // children; then the later insertion.
-bool EntryAfter(const KDSearchEntry* a, const KDSearchEntry* b)
+struct EntryAfter
 {
-    if (a->key != b->key)
-        return a->key > b->key;
-    const bool aLeaf = !a->node->HasChildren();
-    const bool bLeaf = !b->node->HasChildren();
-    if (aLeaf != bLeaf)
-        return aLeaf;
-    return a->order > b->order;
+    bool operator()(const KDQueueSlot& a, const KDQueueSlot& b) const
+    {
+        return a.key > b.key || (a.key == b.key && a.rank > b.rank);
+    }
+};
+
+void Enqueue(KDNeighborSearch* search, KDEntryPool* pool, bool isPoint, const KDTreeNode* node)
+{
+    if (pool->free.empty())
+        pool->Grow();
+    KDSearchEntry* entry = pool->free.back();
+    pool->free.pop_back();
+    entry->isPoint = isPoint;
+    entry->node = node;
+    entry->key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
+                         : CellSquaredDistance(node, search->x, search->y);
+    // A NaN key would break the heap order; such an entry comes last.
+    if (std::isnan(entry->key))
+        entry->key = HUGE_VAL;
+    entry->order = search->nextOrder++;
+    const std::uint64_t leaf = node->HasChildren() ? 0 : std::uint64_t(1) << 63;
+    search->queue.push_back(KDQueueSlot{entry->key, leaf | entry->order, entry});
+    std::push_heap(search->queue.begin(), search->queue.end(), EntryAfter());
 }
 
 // Pre-order visit of the subtrees that the two tests let through; no recursion, so a tree grown
@@ -182,8 +220,8 @@ void WalkTree(const KDTreeNode* root, Report report, GoLeft goLeft, GoRight goRi
 // A tie with the k-th squared distance by a relative test; at distance 0 only 0 ties.
 bool TiedWith(double d, double kth)
 {
-    if (kth == 0.0)
-        return d == 0.0;
+    if (kth == 0.0 || !std::isfinite(kth))
+        return d == kth;
     return !(std::fabs(d - kth) / kth > 1e-14);
 }
 } // namespace
@@ -534,21 +572,20 @@ KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& exclude
     KDEntryPool* pool = FindThreadPool(mSerial);
     if (!pool)
         pool = MakeThreadPool(mSerial, mPools);
-    auto search = new KDNeighborSearch;
+    KDNeighborSearch* search = nullptr;
+    if (pool->spareSearches.empty()) {
+        search = new KDNeighborSearch;
+    } else {
+        search = pool->spareSearches.back().release();
+        pool->spareSearches.pop_back();
+        search->nextOrder = 0;
+    }
     search->x = p.x();
     search->y = p.y();
     search->excluded = excluded;
     search->pool = pool;
 
-    if (pool->free.empty())
-        pool->Grow();
-    KDSearchEntry* entry = pool->free.back();
-    pool->free.pop_back();
-    entry->isPoint = false;
-    entry->node = mRoot;
-    entry->key = CellSquaredDistance(mRoot, search->x, search->y);
-    entry->order = search->nextOrder++;
-    search->queue.push_back(entry);
+    Enqueue(search, pool, false, mRoot);
 
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     mActiveSearches.push_back(search);
@@ -559,25 +596,9 @@ const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance
 {
     KDEntryPool* pool = FindThreadPool(mSerial);
     VELT_ASSERT_MSG(pool && pool == search->pool, kPoolMissing);
-    auto push = [&](bool isPoint, const KDTreeNode* node) {
-        if (pool->free.empty())
-            pool->Grow();
-        KDSearchEntry* entry = pool->free.back();
-        pool->free.pop_back();
-        entry->isPoint = isPoint;
-        entry->node = node;
-        entry->key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
-                             : CellSquaredDistance(node, search->x, search->y);
-        // A NaN key would break the heap order; such an entry comes last.
-        if (std::isnan(entry->key))
-            entry->key = HUGE_VAL;
-        entry->order = search->nextOrder++;
-        search->queue.push_back(entry);
-        std::push_heap(search->queue.begin(), search->queue.end(), EntryAfter);
-    };
     while (!search->queue.empty()) {
-        std::pop_heap(search->queue.begin(), search->queue.end(), EntryAfter);
-        KDSearchEntry* entry = search->queue.back();
+        std::pop_heap(search->queue.begin(), search->queue.end(), EntryAfter());
+        KDSearchEntry* entry = search->queue.back().entry;
         search->queue.pop_back();
         pool->free.push_back(entry);
         const KDTreeNode* node = entry->node;
@@ -585,11 +606,11 @@ const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance
             squaredDistance = entry->key;
             return node;
         }
-        push(true, node);
+        Enqueue(search, pool, true, node);
         if (node->left)
-            push(false, node->left);
+            Enqueue(search, pool, false, node->left);
         if (node->right)
-            push(false, node->right);
+            Enqueue(search, pool, false, node->right);
     }
     return nullptr;
 }
@@ -635,10 +656,13 @@ void KDTree::EndNearestSearch(KDNeighborSearch*& handle) const
         VELT_ASSERT_MSG(it != mActiveSearches.rend(), "Unknown nearest search");
         KDEntryPool* pool = FindThreadPool(mSerial);
         VELT_ASSERT_MSG(pool && pool == handle->pool, kPoolMissing);
-        pool->free.insert(pool->free.end(), handle->queue.begin(), handle->queue.end());
+        for (const KDQueueSlot& slot : handle->queue)
+            pool->free.push_back(slot.entry);
+        handle->queue.clear();
+        handle->excluded.clear();
         mActiveSearches.erase(std::next(it).base());
+        pool->spareSearches.emplace_back(handle);
     }
-    delete handle;
     handle = nullptr;
 }
 
@@ -687,32 +711,35 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
             allExcludedMet = true;
         return false;
     };
-    QVector<double> distances;
-    auto collect = [&](const KDTreeNode* node, double d) {
+    auto collect = [&](const KDTreeNode* node) {
         points.append(QPointF(node->x, node->y));
         ids.append(node->id);
-        distances.append(d);
+    };
+    // The same sum as the walk's key, so the same double.
+    auto distanceOf = [&](int i) {
+        const double d = SquaredDistance(p.x(), p.y(), points[i].x(), points[i].y());
+        return std::isnan(d) ? HUGE_VAL : d;
     };
 
     double d = 0.0;
     const KDTreeNode* node = Step(search, d);
     if (node && accepted(node->id))
-        collect(node, d);
+        collect(node);
     while (node && ids.size() < k) {
         node = Step(search, d);
         if (node && accepted(node->id))
-            collect(node, d);
+            collect(node);
     }
     if (ids.isEmpty())
         return;
 
-    const double kth = distances.last();
+    const double kth = distanceOf(ids.size() - 1);
     while ((node = Step(search, d))) {
         if (!accepted(node->id))
             continue;
         if (!TiedWith(d, kth))
             break;
-        collect(node, d);
+        collect(node);
     }
 
     const int n = ids.size();
@@ -720,7 +747,7 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     weights.fill(1.0, n);
     if (n > kept) {
         int run = 0;
-        while (run < n && TiedWith(distances[n - 1 - run], kth))
+        while (run < n && TiedWith(distanceOf(n - 1 - run), kth))
             ++run;
         const double share = 1.0 - double(n - kept) / double(run);
         for (int i = n - run; i < n; ++i)

@@ -205,6 +205,11 @@ TEST(KDTreeNearest, WalkOnEmptyTreeAndFullyExcludedTree)
     ASSERT_NE(nullptr, search);
     EXPECT_FALSE(tree.NextNearest(search, point, id));
     tree.EndNearestSearch(search);
+
+    // A later search on the same thread starts afresh, without the earlier exclusions.
+    ASSERT_TRUE(tree.BeginNearestSearch(QPointF(0, 0), {}, search, point, id));
+    EXPECT_EQ(4, id);
+    tree.EndNearestSearch(search);
 }
 
 TEST(KDTreeThreads, SteppingOnAnotherThreadRaisesThePoolAssertion)
