@@ -4,6 +4,7 @@
 #include "DataId.h"
 #include "MissingFlag.h"
 #include "TimeStamp.h"
+#include "VariogramModelProps.h"
 
 #include <QMap>
 #include <QString>
@@ -26,4 +27,5 @@ struct DatasetProps
     bool isStatic = false;
     bool invalid = false;
     MissingFlag missingFlag;
+    QMap<int, VariogramModelProps> variogramModels;
 };

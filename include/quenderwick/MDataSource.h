@@ -13,6 +13,7 @@
 
 class MDataset;
 class QDataStream;
+class VariogramModel;
 
 class MDataSource : public QObject
 {
@@ -72,6 +73,22 @@ public:
     virtual QString GetLongDescription(int datasetId);
     virtual bool SetLongDescription(int datasetId, const QString& text);
     virtual bool AddToLongDescription(int datasetId, const QString& text);
+
+    // Variogram models by dataset id; false for an id the data source does not hold.
+    bool GetVariogramModel(const DataId& datasetId, int modelId, VariogramModel& model) const;
+    // The model always takes the dataset's next model id.
+    bool AddVariogramModel(const DataId& datasetId, VariogramModel& model);
+    bool RemoveVariogramModel(const DataId& datasetId, int modelId);
+    bool ReplaceVariogramModel(const DataId& datasetId, VariogramModel& model);
+    bool RemoveAllVariogramModels(const DataId& datasetId);
+    bool DuplicateVariogramModel(const DataId& datasetId, int modelId);
+    bool GetVariogramModelNames(const DataId& datasetId, QList<QString>& names) const;
+    bool GetVariogramModelIds(const DataId& datasetId, QList<int>& ids) const;
+    void RemoveAllVariogramModels();
+    // Models of any dataset of this source that were made from the dataset, as their own dataset
+    // or as the second dataset they record.
+    bool HasAssociatedVariogramModels(const DataId& datasetId) const;
+    void RemoveAssociatedVariogramModels(const DataId& datasetId);
 
 signals:
     void DatasetsDyingSignal(const QList<DataId>& ids);

@@ -10,8 +10,10 @@
 #include "MMetaData.h"
 #include "StatsRealization.h"
 #include "TimeStamp.h"
+#include "VariogramModel.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -100,6 +102,19 @@ public:
     QString GetHierarchyPathAsString() const;
 
     int GetNextVariogramModelId() const { return mNextVariogramModelId; }
+    bool GetVariogramModel(int modelId, VariogramModel& model) const;
+    // Refused when the model belongs to another dataset. With assignNewId the caller's model takes
+    // the next model id; a model stored under the same id is replaced.
+    bool AddVariogramModel(VariogramModel& model, bool assignNewId);
+    bool RemoveVariogramModel(int modelId);
+    // Stores the model in place, or moves it, with its id, to the dataset it now names.
+    bool ReplaceVariogramModel(MDataSource* source, VariogramModel& model);
+    // Announces each removed id, ascending, once all are gone; model ids are never handed out again.
+    void RemoveAllVariogramModels();
+    // A copy named "<name> copy" under the next model id.
+    bool DuplicateVariogramModel(int modelId);
+    QList<QString> GetVariogramModelNames() const;
+    QList<int> GetVariogramModelIds() const;
 
 signals:
     void VariogramModelAddedSignal(const DataId& datasetId, qint32 modelId);
@@ -113,6 +128,7 @@ protected:
     int mDatasetType;
     DataType mDataType;
     bool mStatic;
+    QMap<int, VariogramModel> mVariogramModels;
     int mNextVariogramModelId;
     MMetaData mMetaData;
     TimeStamp mTimeBounds;

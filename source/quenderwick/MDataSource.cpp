@@ -3,6 +3,7 @@
 #include "MDataset.h"
 #include "MDatumStream.h"
 #include "MVectorDataset.h"
+#include "VariogramModel.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -187,8 +188,12 @@ void MDataSource::AnnounceChangedDatasets(const QList<DataId>& ids)
 bool MDataSource::RemoveDatasets(const QList<DataId>& ids)
 {
     emit DatasetsDyingSignal(ids);
-    for (const DataId& id : ids)
+    for (const DataId& id : ids) {
+        if (!mDatasets.contains(id))
+            continue;
+        RemoveAssociatedVariogramModels(id);
         delete mDatasets.take(id);
+    }
     return true;
 }
 
@@ -197,8 +202,105 @@ bool MDataSource::RemoveDataset(const DataId& id)
     if (!mDatasets.contains(id))
         return true;
     emit DatasetsDyingSignal(QList<DataId>{ id });
+    RemoveAssociatedVariogramModels(id);
     delete mDatasets.take(id);
     return true;
+}
+
+bool MDataSource::GetVariogramModel(const DataId& datasetId, int modelId, VariogramModel& model) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->GetVariogramModel(modelId, model);
+}
+
+bool MDataSource::AddVariogramModel(const DataId& datasetId, VariogramModel& model)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->AddVariogramModel(model, true);
+}
+
+bool MDataSource::RemoveVariogramModel(const DataId& datasetId, int modelId)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->RemoveVariogramModel(modelId);
+}
+
+bool MDataSource::ReplaceVariogramModel(const DataId& datasetId, VariogramModel& model)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->ReplaceVariogramModel(this, model);
+}
+
+bool MDataSource::RemoveAllVariogramModels(const DataId& datasetId)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->RemoveAllVariogramModels();
+    return true;
+}
+
+bool MDataSource::DuplicateVariogramModel(const DataId& datasetId, int modelId)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->DuplicateVariogramModel(modelId);
+}
+
+bool MDataSource::GetVariogramModelNames(const DataId& datasetId, QList<QString>& names) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    names = dataset->GetVariogramModelNames();
+    return true;
+}
+
+bool MDataSource::GetVariogramModelIds(const DataId& datasetId, QList<int>& ids) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    ids = dataset->GetVariogramModelIds();
+    return true;
+}
+
+void MDataSource::RemoveAllVariogramModels()
+{
+    for (MDataset* dataset : mDatasets)
+        dataset->RemoveAllVariogramModels();
+}
+
+namespace {
+
+bool Associated(const VariogramModel& model, const DataId& datasetId)
+{
+    const VariogramModelProps props = model.GetProperties();
+    return props.datasetId == datasetId || props.estimatorDatasetId == datasetId;
+}
+
+} // namespace
+
+bool MDataSource::HasAssociatedVariogramModels(const DataId& datasetId) const
+{
+    for (const MDataset* dataset : mDatasets) {
+        for (int modelId : dataset->GetVariogramModelIds()) {
+            VariogramModel model;
+            if (dataset->GetVariogramModel(modelId, model) && Associated(model, datasetId))
+                return true;
+        }
+    }
+    return false;
+}
+
+void MDataSource::RemoveAssociatedVariogramModels(const DataId& datasetId)
+{
+    for (MDataset* dataset : mDatasets) {
+        for (int modelId : dataset->GetVariogramModelIds()) {
+            VariogramModel model;
+            if (dataset->GetVariogramModel(modelId, model) && Associated(model, datasetId))
+                dataset->RemoveVariogramModel(modelId);
+        }
+    }
 }
 
 QString MDataSource::GetDisplayName(int datasetId) const

@@ -242,6 +242,87 @@ void MDataset::SetHierarchyPath(const QString& path)
     }
 }
 
+bool MDataset::GetVariogramModel(int modelId, VariogramModel& model) const
+{
+    const auto found = mVariogramModels.constFind(modelId);
+    if (found == mVariogramModels.constEnd())
+        return false;
+    model = found.value();
+    return true;
+}
+
+bool MDataset::AddVariogramModel(VariogramModel& model, bool assignNewId)
+{
+    if (int(model.datasetId) != mId)
+        return false;
+    if (assignNewId)
+        model.id = mNextVariogramModelId++;
+    mVariogramModels.insert(model.id, model);
+    emit VariogramModelAddedSignal(DataId(mId), model.id);
+    return true;
+}
+
+bool MDataset::RemoveVariogramModel(int modelId)
+{
+    if (!mVariogramModels.remove(modelId))
+        return false;
+    emit VariogramModelRemovedSignal(DataId(mId), modelId);
+    return true;
+}
+
+bool MDataset::ReplaceVariogramModel(MDataSource* source, VariogramModel& model)
+{
+    if (!mVariogramModels.contains(model.id))
+        return false;
+    if (int(model.datasetId) == mId) {
+        mVariogramModels.insert(model.id, model);
+        emit VariogramModelChangedSignal(DataId(mId), model.id);
+        return true;
+    }
+    mVariogramModels.remove(model.id);
+    emit VariogramModelRemovedSignal(DataId(mId), model.id);
+    MDataset* owner = source ? source->GetDataset(model.datasetId) : nullptr;
+    VELT_ASSERT_MSG(owner, "dataset");
+    owner->AddVariogramModel(model, false);
+    return true;
+}
+
+void MDataset::RemoveAllVariogramModels()
+{
+    const QList<int> ids = mVariogramModels.keys();
+    mVariogramModels.clear();
+    for (int id : ids)
+        emit VariogramModelRemovedSignal(DataId(mId), id);
+}
+
+bool MDataset::DuplicateVariogramModel(int modelId)
+{
+    const auto found = mVariogramModels.constFind(modelId);
+    if (found == mVariogramModels.constEnd())
+        return false;
+    VariogramModel copy = found.value();
+    copy.name += QStringLiteral(" copy");
+    if (int(copy.datasetId) != mId)
+        return false;
+    copy.id = mNextVariogramModelId++;
+    mVariogramModels.insert(copy.id, copy);
+    emit VariogramModelAddedSignal(DataId(mId), copy.id);
+    return true;
+}
+
+QList<QString> MDataset::GetVariogramModelNames() const
+{
+    QList<QString> names;
+    for (const VariogramModel& model : mVariogramModels)
+        names.append(model.name);
+    return names;
+}
+
+QList<int> MDataset::GetVariogramModelIds() const
+{
+    return mVariogramModels.keys();
+}
+
 DatasetProps MDataset::GetProperties(const MGeoData*) const
 {
     DatasetProps props;
@@ -267,9 +348,7 @@ bool MDataset::SaveToStream(QDataStream& stream)
     stream << qint32(mRealizationCount) << qint32(mStatistics.size());
     for (const StatsRealization& stats : mStatistics)
         stream << stats;
-    stream << qint32(mNextVariogramModelId);
-    // The variogram models of the dataset: none are held yet.
-    stream << qint32(0);
+    stream << qint32(mNextVariogramModelId) << mVariogramModels;
     return stream.status() == QDataStream::Ok;
 }
 
@@ -362,9 +441,18 @@ bool MDataset::RestoreFromStream(QDataStream& stream)
         qint32 modelCount = 0;
         stream >> nextModelId >> modelCount;
         mNextVariogramModelId = nextModelId;
-        // Stored variogram models cannot be read yet.
-        if (stream.status() == QDataStream::Ok && modelCount != 0)
+        // A model takes at least its id and a name.
+        if (stream.status() != QDataStream::Ok || modelCount < 0 || !BytesLeftAtLeast(stream, qint64(modelCount) * 8))
             return Corrupt(stream);
+        QMap<int, VariogramModel> models;
+        for (qint32 i = 0; i < modelCount && stream.status() == QDataStream::Ok; ++i) {
+            qint32 modelId = 0;
+            VariogramModel model;
+            stream >> modelId >> model;
+            if (stream.status() == QDataStream::Ok)
+                models.insert(modelId, model);
+        }
+        mVariogramModels = models;
     } else {
         mRealizationCount = 1;
         StatsRealization stats;

@@ -123,6 +123,11 @@ DatasetProps MVectorDataset::GetProperties(const MGeoData* geography) const
     props.dataType = mDataType;
     props.storageType = mStorageType;
     GetTimeBounds(props.timeBounds);
+    for (int id : GetVariogramModelIds()) {
+        VariogramModel model;
+        GetVariogramModel(id, model);
+        props.variogramModels.insert(id, model.GetProperties());
+    }
     return props;
 }
 

@@ -1,5 +1,6 @@
 #include "MDataSource.h"
 #include "MVectorDataset.h"
+#include "VariogramModel.h"
 #include "ProjectDataStore.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
@@ -60,6 +61,14 @@ private:
 };
 
 
+
+QByteArray Record(MDataSource& source)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    EXPECT_TRUE(source.SaveToStream(out));
+    return bytes;
+}
 
 } // namespace
 
@@ -150,11 +159,7 @@ TEST(DataSource, RecordRoundTripAndRefusals)
     source.NewDataset(QStringLiteral("first"), 2);
     const int second = source.NewDataset(QStringLiteral("second"));
     source.GetDataset(second)->SetHierarchyPath(QStringLiteral("/f"));
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        ASSERT_TRUE(source.SaveToStream(out));
-    }
+    const QByteArray bytes = Record(source);
     Source back(0);
     QDataStream in(bytes);
     ASSERT_TRUE(back.RestoreFromStream(in));
@@ -209,6 +214,132 @@ TEST(DataSource, OldLayoutNeedsANameForEveryDataset)
     Source source(0);
     QDataStream in(oldRecord(false));
     EXPECT_EQ("Can't find dataset name", QuotedAssertion([&] { source.RestoreFromStream(in); }));
+}
+
+
+namespace {
+
+// Records the variogram-model signals that leave a data source.
+struct ModelLog
+{
+    QStringList heard;
+    void Attach(MDataSource& source)
+    {
+        QObject::connect(&source, &MDataSource::VariogramModelAddedSignal, [this](const DataId& d, qint32 m) {
+            heard << QStringLiteral("added %1 %2").arg(int(d)).arg(m);
+        });
+        QObject::connect(&source, &MDataSource::VariogramModelRemovedSignal, [this](const DataId& d, qint32 m) {
+            heard << QStringLiteral("removed %1 %2").arg(int(d)).arg(m);
+        });
+        QObject::connect(&source, &MDataSource::VariogramModelChangedSignal, [this](const DataId& d, qint32 m) {
+            heard << QStringLiteral("changed %1 %2").arg(int(d)).arg(m);
+        });
+    }
+};
+
+VariogramModel Model(const char* name, int dataset)
+{
+    VariogramModel model{ DataId(dataset) };
+    model.name = QString::fromUtf8(name);
+    return model;
+}
+
+} // namespace
+
+TEST(DataSource, VariogramModelIdsAndSignals)
+{
+    ResetDataManager();
+    LoadingVersionScope version(serializationVersionNumber);
+    Source source(1 << 16);
+    const int a = source.NewDataset(QStringLiteral("a"));
+    const int b = source.NewDataset(QStringLiteral("b"));
+    ModelLog log;
+    log.Attach(source);
+
+    VariogramModel first = Model("Fit", a);
+    VariogramModel second = Model("Other", a);
+    EXPECT_TRUE(source.AddVariogramModel(DataId(a), first));
+    EXPECT_TRUE(source.AddVariogramModel(DataId(a), second));
+    EXPECT_EQ(0, first.id);
+    EXPECT_EQ(1, second.id);
+    VariogramModel foreign = Model("Foreign", b);
+    EXPECT_FALSE(source.GetDataset(a)->AddVariogramModel(foreign, true)); // names dataset b
+    EXPECT_FALSE(source.AddVariogramModel(DataId(999), first));
+
+    EXPECT_TRUE(source.DuplicateVariogramModel(DataId(a), 0));
+    QList<QString> names;
+    EXPECT_TRUE(source.GetVariogramModelNames(DataId(a), names));
+    EXPECT_EQ((QList<QString>{ QStringLiteral("Fit"), QStringLiteral("Other"), QStringLiteral("Fit copy") }), names);
+
+    // Replacing under the same id keeps the id and still announces an addition.
+    second.name = QStringLiteral("Renamed");
+    EXPECT_TRUE(source.GetDataset(a)->AddVariogramModel(second, false));
+    EXPECT_TRUE(source.ReplaceVariogramModel(DataId(a), second));
+
+    // Moving a model to dataset b keeps its id there.
+    first.datasetId = DataId(b);
+    EXPECT_TRUE(source.ReplaceVariogramModel(DataId(a), first));
+    QList<int> ids;
+    EXPECT_TRUE(source.GetVariogramModelIds(DataId(b), ids));
+    EXPECT_EQ(QList<int>{ 0 }, ids);
+
+    source.RemoveAllVariogramModels(DataId(a));
+    VariogramModel fresh = Model("Fresh", a);
+    source.AddVariogramModel(DataId(a), fresh);
+    EXPECT_EQ(3, fresh.id); // ids are never handed out again
+
+    const QStringList expected{
+        QStringLiteral("added 65536 0"),   QStringLiteral("added 65536 1"),   QStringLiteral("added 65536 2"),
+        QStringLiteral("added 65536 1"),   QStringLiteral("changed 65536 1"), QStringLiteral("removed 65536 0"),
+        QStringLiteral("added 65537 0"),   QStringLiteral("removed 65536 1"), QStringLiteral("removed 65536 2"),
+        QStringLiteral("added 65536 3"),
+    };
+    EXPECT_EQ(expected, log.heard);
+
+    // The counter and the models travel with the record.
+    const QByteArray bytes = Record(source);
+    Source back(0);
+    QDataStream in(bytes);
+    ASSERT_TRUE(back.RestoreFromStream(in));
+    VariogramModel next = Model("Next", a);
+    back.AddVariogramModel(DataId(a), next);
+    EXPECT_EQ(4, next.id);
+    VariogramModel read;
+    EXPECT_TRUE(back.GetVariogramModel(DataId(b), 0, read));
+    EXPECT_EQ(QStringLiteral("Fit"), read.name);
+    EXPECT_EQ((QList<int>{ 3, 4 }), back.GetDataset(a)->GetProperties(nullptr).variogramModels.keys());
+
+    // A model moved to a dataset the source does not hold is an internal error.
+    next.datasetId = DataId(12345);
+    EXPECT_EQ("dataset", QuotedAssertion([&] { back.ReplaceVariogramModel(DataId(a), next); }));
+}
+
+TEST(DataSource, RemovingADatasetRemovesTheModelsMadeFromIt)
+{
+    ResetDataManager();
+    Source source(1 << 16);
+    const int a = source.NewDataset(QStringLiteral("a"));
+    const int b = source.NewDataset(QStringLiteral("b"));
+    VariogramModel ofA = Model("of a", a);
+    VariogramModel ofB = Model("of b, weighted by a", b);
+    ofB.estimatorDatasetId = DataId(a);
+    VariogramModel plainB = Model("plain b", b);
+    source.AddVariogramModel(DataId(a), ofA);
+    source.AddVariogramModel(DataId(b), ofB);
+    source.AddVariogramModel(DataId(b), plainB);
+    EXPECT_TRUE(source.HasAssociatedVariogramModels(DataId(a)));
+    EXPECT_FALSE(source.HasAssociatedVariogramModels(DataId(777)));
+
+    ModelLog log;
+    log.Attach(source);
+    Listener listener;
+    source.AddListener(&listener);
+    EXPECT_TRUE(source.RemoveDataset(DataId(a)));
+    EXPECT_EQ(QStringList{ QStringLiteral("dying 65536") }, listener.heard);
+    EXPECT_EQ((QStringList{ QStringLiteral("removed 65536 0"), QStringLiteral("removed 65537 0") }), log.heard);
+    QList<int> ids;
+    source.GetVariogramModelIds(DataId(b), ids);
+    EXPECT_EQ(QList<int>{ 1 }, ids);
 }
 
 #include "DataSourceTest.moc"
