@@ -1,5 +1,6 @@
 #include "AssertionText.h"
 #include "NeighborWeighting.h"
+#include "WeightingRule.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ QVector<neighborDatum> Row(const std::vector<float>& distances)
     return row;
 }
 
-NeighborWeighting Points(neighborMethodType rule, spatialWeightType type, int k = 0)
-{
-    NeighborWeighting w;
-    w.neighborType = rule;
-    w.weightType = type;
-    w.neighborCount = k;
-    return w;
-}
-
 void ExpectWeights(const std::vector<double>& expected, const QVector<neighborDatum>& row)
 {
     ASSERT_EQ(expected.size(), static_cast<size_t>(row.size()));
@@ -48,12 +40,12 @@ TEST(NeighborWeighting, NearestNeighbourTiesShareWhatIsLeftOfK)
     // k = 3; the 3rd, 4th and 5th nearest at the same distance: 1, 1, 1 - 2/3 (x3); standardized by
     // the total 3: 1/3, 1/3, 1/9 (x3).
     const QVector<neighborDatum> row = Row({ 1, 2, 4, 4, 4 });
-    ExpectWeights({ 1, 1, 1.0 / 3, 1.0 / 3, 1.0 / 3 }, Points(NearestNeighbors, ConstantWeights, 3).Reweigh(row, kNone));
+    ExpectWeights({ 1, 1, 1.0 / 3, 1.0 / 3, 1.0 / 3 }, Rule(NearestNeighbors, ConstantWeights, 3).Reweigh(row, kNone));
     ExpectWeights({ 1.0 / 3, 1.0 / 3, 1.0 / 9, 1.0 / 9, 1.0 / 9 },
-                  Points(NearestNeighbors, StandardizedWeights, 3).Reweigh(row, kNone));
+                  Rule(NearestNeighbors, StandardizedWeights, 3).Reweigh(row, kNone));
     // No tie without more than k neighbours; a range set never shares.
-    ExpectWeights({ 0.2, 0.2, 0.2, 0.2, 0.2 }, Points(NearestNeighbors, StandardizedWeights, 5).Reweigh(row, kNone));
-    ExpectWeights({ 0.2, 0.2, 0.2, 0.2, 0.2 }, Points(RangeNeighbors, StandardizedWeights, 3).Reweigh(row, kNone));
+    ExpectWeights({ 0.2, 0.2, 0.2, 0.2, 0.2 }, Rule(NearestNeighbors, StandardizedWeights, 5).Reweigh(row, kNone));
+    ExpectWeights({ 0.2, 0.2, 0.2, 0.2, 0.2 }, Rule(RangeNeighbors, StandardizedWeights, 3).Reweigh(row, kNone));
 }
 
 TEST(NeighborWeighting, MissingNeighboursAreDroppedAndWeightsSpreadOverTheRest)
@@ -61,31 +53,31 @@ TEST(NeighborWeighting, MissingNeighboursAreDroppedAndWeightsSpreadOverTheRest)
     const QVector<neighborDatum> row = Row({ 1, 2, 4, 4, 4 });
     // Without id 10 (distance 1): n = 4 > k = 3, three tied share 1 - 1/3 = 2/3 each.
     const VELT_MissingData first(QSet<int>{ 10 });
-    const QVector<neighborDatum> kept = Points(NearestNeighbors, ConstantWeights, 3).Reweigh(row, first);
+    const QVector<neighborDatum> kept = Rule(NearestNeighbors, ConstantWeights, 3).Reweigh(row, first);
     ExpectWeights({ 1, 2.0 / 3, 2.0 / 3, 2.0 / 3 }, kept);
     EXPECT_EQ(11, kept[0].id);
     EXPECT_FLOAT_EQ(0.25f, kept[0].angle) << "angle and distance travel unchanged";
     EXPECT_FLOAT_EQ(2.0f, kept[0].distance);
     // Range set, four neighbours, one missing: 1/3 each.
     ExpectWeights({ 1.0 / 3, 1.0 / 3, 1.0 / 3 },
-                  Points(RangeNeighbors, StandardizedWeights).Reweigh(Row({ 1, 2, 3, 5 }), VELT_MissingData(QSet<int>{ 12 })));
+                  Rule(RangeNeighbors, StandardizedWeights).Reweigh(Row({ 1, 2, 3, 5 }), VELT_MissingData(QSet<int>{ 12 })));
     // Everything missing leaves an empty row.
     VELT_MissingData all(QSet<int>{});
     all.setAllMissing(20);
-    EXPECT_TRUE(Points(RangeNeighbors, StandardizedWeights).Reweigh(row, all).isEmpty());
+    EXPECT_TRUE(Rule(RangeNeighbors, StandardizedWeights).Reweigh(row, all).isEmpty());
 }
 
 TEST(NeighborWeighting, RankWeightsShareEqualDistances)
 {
     // Squared distances 4, 4, 9: ranks 1, 1, 3.
-    ExpectWeights({ 1, 1, 1.0 / 3 }, Points(RangeNeighbors, InverseDistanceRankWeights).Reweigh(Row({ 4, 4, 9 }), kNone));
+    ExpectWeights({ 1, 1, 1.0 / 3 }, Rule(RangeNeighbors, InverseDistanceRankWeights).Reweigh(Row({ 4, 4, 9 }), kNone));
     // The ego (distance 0) has rank 1.
-    ExpectWeights({ 1, 0.5, 1.0 / 3 }, Points(NearestNeighbors, InverseDistanceRankWeights, 3).Reweigh(Row({ 0, 1, 2 }), kNone));
+    ExpectWeights({ 1, 0.5, 1.0 / 3 }, Rule(NearestNeighbors, InverseDistanceRankWeights, 3).Reweigh(Row({ 0, 1, 2 }), kNone));
 }
 
 TEST(NeighborWeighting, InverseDistanceAddsOneToThePoweredDistance)
 {
-    NeighborWeighting w = Points(RangeNeighbors, InverseDistanceWeights);
+    NeighborWeighting w = Rule(RangeNeighbors, InverseDistanceWeights);
     w.inverseDistanceNumerator = 1.0;
     w.inverseDistancePower = 1.0;
     // Point rows hold squared distances: 0 (the ego) and 4 (two units away): 1/(0+1), 1/(2+1).

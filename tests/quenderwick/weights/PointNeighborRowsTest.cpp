@@ -1,4 +1,5 @@
 #include "PointNeighborRows.h"
+#include "WeightingRule.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 
 namespace
 {
-NeighborWeighting Rule(neighborMethodType type, spatialWeightType weights, int k = 0)
-{
-    NeighborWeighting rule;
-    rule.neighborType = type;
-    rule.weightType = weights;
-    rule.neighborCount = k;
-    return rule;
-}
-
 std::set<int> Ids(const QVector<neighborDatum>& row)
 {
     std::set<int> ids;
