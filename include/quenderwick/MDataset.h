@@ -65,6 +65,9 @@ public:
     virtual bool CheckOutAllRealizations(int mode) const;
     virtual bool CheckInAllRealizations(int mode) const;
 
+    virtual bool IsNumeric() const = 0;
+    virtual bool IsDecimal() const = 0;
+    virtual bool IsInteger() const = 0;
     virtual bool IsValid() const;
     // True when the flag now has the value; subclasses refuse a change that would drop values.
     virtual bool SetStatic(bool isStatic);

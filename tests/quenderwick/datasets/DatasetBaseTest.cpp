@@ -22,6 +22,9 @@ class CountingDataset : public MDataset
 public:
     using MDataset::MDataset;
     bool CheckInRealization(int, int) const override { return true; }
+    bool IsNumeric() const override { return true; }
+    bool IsDecimal() const override { return true; }
+    bool IsInteger() const override { return false; }
     bool CheckOutRealization(int r, int) const override
     {
         ++checkOuts;

@@ -84,6 +84,14 @@ TEST_F(VectorDataset, RealizationsWithoutRecordsOrContainers)
     EXPECT_FALSE(empty.CheckOutAllRealizations(0));
     EXPECT_FALSE(empty.CheckOutRealization(-1, 0));
 
+    struct Kind { int type; bool numeric, decimal, integer; };
+    for (const Kind& k : { Kind{ 1, true, true, false }, Kind{ 2, true, false, true }, Kind{ 4, false, false, false } }) {
+        MVectorDataset typed(nullptr, MVectorDataset::TimeSlice, 1, k.type, QStringLiteral("d"), QString(), 1, 1);
+        EXPECT_EQ(k.numeric, typed.IsNumeric()) << k.type;
+        EXPECT_EQ(k.decimal, typed.IsDecimal()) << k.type;
+        EXPECT_EQ(k.integer, typed.IsInteger()) << k.type;
+    }
+
     MVectorDataset badType(nullptr, MVectorDataset::TimeSlice, 1, 3, QStringLiteral("d"), QString(), 3, 1);
     EXPECT_EQ("Invalid data type", QuotedAssertion([&] { badType.CheckOutRealization(0, 0); }));
 }
