@@ -1,4 +1,5 @@
 #include "HilbertTree.h"
+#include "HilbertTreeRecordLoader.h"
 #include "TestTree.h"
 #include "velt_error.h"
 
@@ -308,4 +309,24 @@ TEST(HilbertTreeBasics, ConcurrentFirstLoadMakesOneObject)
         for (int t = 1; t < 8; ++t)
             EXPECT_EQ(seen[0].load(), seen[t].load());
     }
+}
+
+TEST_F(SmallTree, LoanEndsItsCheckOutWhenLeftByAnException)
+{
+    Build(2);
+    const int made = TestTreeObject::Created();
+    try {
+        HilbertTreeRecordLoader loan(&tree, 1);
+        EXPECT_EQ(1, loan.Record()->GetId());
+        EXPECT_EQ(1, static_cast<const TestTreeObject*>(loan.GetTreeObject())->value);
+        EXPECT_EQ(loan.GetTreeObject(), loan.GetTreeObject());
+        throw std::runtime_error("leaving");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(made + 1, TestTreeObject::Created());
+    EXPECT_EQ("Null tree record", Raised([&] { tree.CheckInRecord(1); })) << "the loan was ended";
+    {
+        HilbertTreeRecordLoader plain(&tree, 0);
+    }
+    EXPECT_EQ("Null tree record", Raised([&] { tree.CheckInRecord(0); }));
 }
