@@ -8,6 +8,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace
 {
@@ -193,20 +196,39 @@ qint64 DataManager::FileEnd() const
     return mLastSlot ? mLastSlot->offset + mLastSlot->size : 0;
 }
 
+// Positioned reads and writes: one system call each, and a short transfer is a failure.
 bool DataManager::WriteAt(qint64 offset, const QByteArray& bytes)
 {
-    if (!mFile.isOpen() || !mFile.seek(offset))
+    if (!mFile.isOpen())
         return false;
-    return mFile.write(bytes) == bytes.size();
+    const int fd = mFile.handle();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 bool DataManager::ReadSlot(const DataSlot* slot, QByteArray& out)
 {
-    if (!mFile.isOpen() || slot->size > 0x7FFFFFF0 || !mFile.seek(slot->offset))
+    if (!mFile.isOpen() || slot->size > 0x7FFFFFF0)
         return false;
+    const int fd = mFile.handle();
     QByteArray bytes(int(slot->size), Qt::Uninitialized);
-    if (mFile.read(bytes.data(), slot->size) != slot->size)
-        return false;
+    qint64 done = 0;
+    while (done < slot->size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(slot->size - done), off_t(slot->offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
     out = bytes;
     return true;
 }

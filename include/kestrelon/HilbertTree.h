@@ -10,6 +10,8 @@
 #include "PtAtT.h"
 #include "RectInT.h"
 #include "coreHilbertRecord.h"
+#include "queryNode.h"
+#include "timeRange.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -63,6 +65,25 @@ public:
     // Takes the record out of the tree and deletes it; false when its key is not in the tree.
     bool Remove(int id);
 
+    // Records whose box meets the query, in tree order; only the stored boxes are read.
+    void OverlapsMBRs(const RectInT& q, QVector<int>& result) const;
+    void OverlapsMBRs(const PtAtT& centre, double radius, QVector<int>& result) const;
+    // Records inside the query; the disc form asks an object when its box alone does not decide.
+    void Contains(const RectInT& q, QVector<int>& result) const;
+    void Contains(const PtAtT& centre, double radius, QVector<int>& result) const;
+    // Records whose object meets the query: those accepted by their box first, then by their object.
+    void Overlaps(const RectInT& q, QVector<int>& result) const;
+    void Overlaps(const PtAtT& centre, double radius, QVector<int>& result) const;
+
+    // Records whose time range holds p's time, nearest first; -1 when none is left. The tree must not
+    // change while a search runs.
+    int FindFirstNearest(const PtAtT& p);
+    int FindNext();
+    // Records whose time range overlaps the range, nearest to the object first; the object is not
+    // owned and must outlive the search.
+    int FindFirstNearestToObject(const TreeObject* object, const timeRange& range);
+    int FindNextToObject();
+
     // Every check-out is ended by exactly one check-in; the object is written back at the last one.
     HilbertTreeRecord* CheckOutRecord(int id, bool = false);
     const HilbertTreeRecord* CheckOutRecord(int id, bool = false) const;
@@ -99,6 +120,11 @@ protected:
 
     HilbertTreeNode* Root() const { return mRoot; }
 
+    void RectOverlapsMBR(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const;
+    void CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& centre, double radius, QVector<int>& result) const;
+    void RectContains(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const;
+    void CircleContains(const HilbertTreeNode* node, const PtAtT& centre, double radius, QVector<int>& result) const;
+
 private:
     static HilbertTreeRecord* DeletedMarker();
 
@@ -114,13 +140,35 @@ private:
     void AllocateTables(int n);
     void FreeTables();
 
+    // shifted: entries moved between the node and a neighbour, so the node's box needs measuring.
     int ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left, HilbertTreeRecord* right,
-            HilbertTreeRecord*& handedBack);
+            HilbertTreeRecord*& handedBack, bool& shifted);
     int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
-                 HilbertTreeRecord* right, HilbertTreeRecord*& handedBack);
-    int rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim);
+                 HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
+    static void Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record);
+    // changed: the node's box or largest key may differ from what its parent holds.
+    int rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim, bool& changed);
+    static bool StrictlyInside(const RectInT& a, const RectInT& b);
     void del(HilbertTreeNode* node);
     void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
+
+    // One element of a nearest-search queue: the entry at a position of a node.
+    struct QueueElement
+    {
+        queryNode item;
+        const HilbertTreeNode* node;
+        int position;
+        quint64 order; // insertion order, the last tie-break
+    };
+    typedef std::vector<QueueElement> SearchQueue;
+
+    template <typename Descend, typename Accept>
+    void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept, QVector<int>& result) const;
+    static void Push(SearchQueue& queue, quint64& counter, const queryNode& item, const HilbertTreeNode* node, int position);
+    static QueueElement Pop(SearchQueue& queue);
+    void DropSearches();
+    void QueuePointEntries(const HilbertTreeNode* node);
+    void QueueObjectEntries(const HilbertTreeNode* node);
 
     bool HilbertTreeRecordLess(int a, int b) const;
     static int recordcompare(const void* a, const void* b);
@@ -134,6 +182,13 @@ private:
     qint32 mNextRecordIndex;
     mutable std::vector<HilbertTreeRecord*> mRecordTable;
     std::vector<qint32> mBlockTable;
+    SearchQueue mPointQueue;
+    quint64 mPointCounter;
+    PtAtT mPointTarget;
+    SearchQueue mObjectQueue;
+    quint64 mObjectCounter;
+    const TreeObject* mObjectTarget;
+    timeRange mObjectRange;
 
     static char sTreeError[200];
 };

@@ -21,10 +21,10 @@ public:
     using HilbertTree::Store;
 
     // A record at (x, y) whose key is given rather than computed.
-    int AddKeyed(quint64 key, double x = 0, double y = 0)
+    int AddKeyed(quint64 key, double x = 0, double y = 0, const timeRange& time = timeRange(0, 0, true, true))
     {
         TestTreeObject object(x, y, int(key));
-        RectInT box(Rect2D { x, x, y, y }, timeRange(0, 0, true, true));
+        RectInT box(Rect2D { x, x, y, y }, time);
         return AddRecord(coreHilbertRecord(-1, 7, box, key), &object);
     }
 

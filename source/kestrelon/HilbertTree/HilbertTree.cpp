@@ -1,5 +1,7 @@
 #include "HilbertTree.h"
 
+#include "HilbertTreeRecordLoader.h"
+
 #include "TreeObject.h"
 #include "velt_error.h"
 
@@ -105,7 +107,8 @@ quint64 HilbertTree::GetIndex(const RectInT& b, const PtAtT& p)
 // --- construction and tables ---
 
 HilbertTree::HilbertTree()
-    : mSerializedVersion(104000), mRoot(nullptr), mSize(0), mNextRecordIndex(0)
+    : mSerializedVersion(104000), mRoot(nullptr), mSize(0), mNextRecordIndex(0), mPointCounter(0),
+      mPointTarget { 0, 0, 0 }, mObjectCounter(0), mObjectTarget(nullptr)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(folder);
@@ -162,6 +165,7 @@ QVector<int> HilbertTree::GetAllRecordIds() const
 
 void HilbertTree::Clear()
 {
+    DropSearches();
     del(mRoot);
     mRoot = nullptr;
     mSize = 0;
@@ -403,8 +407,11 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
             || block.size() < kBlockHeaderSize)
             return freeStored();
         const auto key = corrected.constFind(id);
-        if (key != corrected.constEnd())
-            qToLittleEndian(key.value(), block.data() + coreHilbertRecord::kKeyOffset);
+        if (key != corrected.constEnd()) {
+            char keyBytes[8];
+            qToLittleEndian(key.value(), keyBytes);
+            block.replace(coreHilbertRecord::kKeyOffset, 8, keyBytes, 8);
+        }
         mBlockTable[size_t(id)] = mStore.AddBlock(block);
         mRecordTable[size_t(id)] = nullptr;
         if (progress && !progress(int(qint64(i) * 50 / n) + 49, nullptr))
@@ -428,7 +435,7 @@ void HilbertTree::StoreCorrectedKeys(const QMap<int, quint64>& corrected)
         coreRec.mIndex = it.value();
         char coreBytes[coreHilbertRecord::kStoredSize];
         coreRec.ToBytes(coreBytes);
-        std::memcpy(block.data(), coreBytes, sizeof coreBytes);
+        block.replace(0, coreHilbertRecord::kStoredSize, coreBytes, coreHilbertRecord::kStoredSize);
         mStore.UpdateBlock(mBlockTable[size_t(it.key())], block);
     }
 }
@@ -473,6 +480,7 @@ bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<
 void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
 {
     VELT_ASSERT_MSG(n > 0, "Empty record array");
+    DropSearches();
     const int per = HilbertTreeNode::kMaxEntries;
     const int leaves = (n + per - 1) / per;
     std::vector<HilbertTreeRecord*> level(size_t(leaves), nullptr);
@@ -550,8 +558,10 @@ int HilbertTree::AddRecord(const coreHilbertRecord& stored, TreeObject* object)
 
 bool HilbertTree::insert(HilbertTreeRecord* record)
 {
+    DropSearches();
     HilbertTreeRecord* handedBack = nullptr;
-    const int result = ins(record, mRoot, nullptr, nullptr, handedBack);
+    bool shifted = false;
+    const int result = ins(record, mRoot, nullptr, nullptr, handedBack, shifted);
     if (result == 2)
         return false;
     if (result == 0) {
@@ -571,8 +581,9 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
 }
 
 int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left,
-                     HilbertTreeRecord* right, HilbertTreeRecord*& handedBack)
+                     HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
+    shifted = false;
     if (!node) {
         handedBack = record;
         return 0;
@@ -588,8 +599,13 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         HilbertTreeRecord* childLeft = c > 0 ? node->mEntries[c - 1].record : nullptr;
         HilbertTreeRecord* childRight = c < node->mCount - 1 ? node->mEntries[c + 1].record : nullptr;
         HilbertTreeRecord* below = nullptr;
-        const int result = ins(record, node->EntryChild(c), childLeft, childRight, below);
-        if (result != 2)
+        bool childShifted = false;
+        const int result = ins(record, node->EntryChild(c), childLeft, childRight, below, childShifted);
+        // A child that only gained the record widens by its box; one that gave or lost entries is
+        // measured again (its neighbour was measured where the entry moved).
+        if (result == 1 && !childShifted)
+            Widen(node->mEntries[c].record, record);
+        else if (result != 2)
             node->mEntries[c].record->UpdateMBRAndIndex();
         if (result != 0)
             return result;
@@ -598,11 +614,20 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
     } else {
         entry.id = record->GetId();
     }
-    return AddEntry(node, entry, entryKey, left, right, handedBack);
+    return AddEntry(node, entry, entryKey, left, right, handedBack, shifted);
+}
+
+void HilbertTree::Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record)
+{
+    RectInT box = inner->GetObjectBounds();
+    box.ExpandToInclude(record->GetObjectBounds());
+    inner->SetObjectBounds(box);
+    if (record->GetIndex() > inner->GetIndex())
+        inner->SetIndex(record->GetIndex());
 }
 
 int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
-                          HilbertTreeRecord* right, HilbertTreeRecord*& handedBack)
+                          HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
     constexpr int kMax = HilbertTreeNode::kMaxEntries;
     HilbertTreeNode::Entry* e = node->mEntries;
@@ -629,6 +654,7 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, q
         r->mEntries[0] = overflow;
         ++r->mCount;
         right->UpdateMBRAndIndex();
+        shifted = true;
         return 1;
     }
     if (left && left->GetChild()->mCount < kMax) {
@@ -641,6 +667,7 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, q
         }
         l->mEntries[l->mCount++] = leaving;
         left->UpdateMBRAndIndex();
+        shifted = true;
         return 1;
     }
     const HilbertTreeNode::Entry overflow = takeOverflow();
@@ -666,8 +693,10 @@ bool HilbertTree::Remove(int id)
 
 bool HilbertTree::Remove(HilbertTreeRecord* record)
 {
+    DropSearches();
     HilbertTreeRecord* victim = nullptr;
-    const int result = rem(record, mRoot, victim);
+    bool changed = false;
+    const int result = rem(record, mRoot, victim, changed);
     if (result == 0) {
         HilbertTreeNode* old = mRoot;
         mRoot = !old->mLeaf && old->mCount > 0 ? old->EntryChild(0) : nullptr;
@@ -686,8 +715,9 @@ bool HilbertTree::Remove(HilbertTreeRecord* record)
     return true;
 }
 
-int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim)
+int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim, bool& changed)
 {
+    changed = true;
     constexpr int kMin = HilbertTreeNode::kMinEntries;
     if (!node)
         return 2;
@@ -713,11 +743,21 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
     }
 
     HilbertTreeNode* child = node->EntryChild(p);
-    const int result = rem(record, child, victim);
+    bool childChanged = false;
+    const int result = rem(record, child, victim, childChanged);
     if (result == 2)
         return 2;
     if (result == 1) {
-        e[p].record->UpdateMBRAndIndex();
+        // A record strictly inside its leaf's box and below its largest key leaves box and key as they were.
+        HilbertTreeRecord* inner = e[p].record;
+        const bool kept = !childChanged
+            || (child->mLeaf && victim->GetIndex() < inner->GetIndex()
+                && StrictlyInside(victim->GetObjectBounds(), inner->GetObjectBounds()));
+        if (kept) {
+            changed = false;
+            return 1;
+        }
+        inner->UpdateMBRAndIndex();
         return 1;
     }
     auto removeEntry = [&](int at) {
@@ -1183,6 +1223,282 @@ bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, Progre
     if (n > 0)
         PackTree(cores.data(), n);
     return true;
+}
+
+// --- queries ---
+
+// Depth first in key order: inner entries that pass descend are opened; leaf records, on loan, that
+// pass accept are listed.
+template <typename Descend, typename Accept>
+void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept,
+                       QVector<int>& result) const
+{
+    if (!node)
+        return;
+    for (int i = 0; i < node->mCount; ++i) {
+        if (!node->IsLeaf()) {
+            if (descend(node->mEntries[i].record))
+                Walk(node->EntryChild(i), descend, accept, result);
+            continue;
+        }
+        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
+        if (accept(loan))
+            result.append(node->mEntries[i].id);
+    }
+}
+
+void HilbertTree::RectOverlapsMBR(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
+{
+    auto meets = [&](const HilbertTreeRecord* r) { return r->Overlaps(q); };
+    Walk(node, meets, [&](HilbertTreeRecordLoader& loan) { return meets(loan.Record()); }, result);
+}
+
+void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& centre, double radius,
+                                    QVector<int>& result) const
+{
+    auto meets = [&](const HilbertTreeRecord* r) { return r->Overlaps(centre, radius); };
+    Walk(node, meets, [&](HilbertTreeRecordLoader& loan) { return meets(loan.Record()); }, result);
+}
+
+void HilbertTree::RectContains(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
+{
+    Walk(node, [&](const HilbertTreeRecord* r) { return r->Overlaps(q); },
+         [&](HilbertTreeRecordLoader& loan) { return loan.Record()->ContainedBy(q); }, result);
+}
+
+void HilbertTree::CircleContains(const HilbertTreeNode* node, const PtAtT& centre, double radius,
+                                 QVector<int>& result) const
+{
+    const timeRange window(centre.t - radius, centre.t + radius, true, true);
+    auto accept = [&](HilbertTreeRecordLoader& loan) {
+        const HilbertTreeRecord* record = loan.Record();
+        if (record->ContainedBy(centre, radius))
+            return true;
+        // An object lies inside its plane box: a box apart from the disc cannot hold a contained object.
+        const RectInT box = record->GetObjectBounds();
+        return box.Time().ContainedBy(window) && box.Space().OverlapsCircle(centre.x, centre.y, radius)
+            && loan.GetTreeObject()->ContainedByCircle(centre.x, centre.y, radius);
+    };
+    Walk(node, [&](const HilbertTreeRecord* r) { return r->Overlaps(centre, radius); }, accept, result);
+}
+
+void HilbertTree::OverlapsMBRs(const RectInT& q, QVector<int>& result) const
+{
+    result.clear();
+    RectOverlapsMBR(mRoot, q, result);
+    result.squeeze();
+}
+
+void HilbertTree::OverlapsMBRs(const PtAtT& centre, double radius, QVector<int>& result) const
+{
+    result.clear();
+    CircleOverlapsMBR(mRoot, centre, radius, result);
+    result.squeeze();
+}
+
+void HilbertTree::Contains(const RectInT& q, QVector<int>& result) const
+{
+    result.clear();
+    RectContains(mRoot, q, result);
+    result.squeeze();
+}
+
+void HilbertTree::Contains(const PtAtT& centre, double radius, QVector<int>& result) const
+{
+    result.clear();
+    CircleContains(mRoot, centre, radius, result);
+    result.squeeze();
+}
+
+void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
+{
+    result.clear();
+    QVector<int> candidates;
+    RectOverlapsMBR(mRoot, q, candidates);
+    const Rect2D plane = q.Space();
+    QVector<int> undecided;
+    for (int id : candidates) {
+        HilbertTreeRecordLoader loan(this, id);
+        if (loan.Record()->ContainedBy(plane))
+            result.append(id);
+        else
+            undecided.append(id);
+    }
+    for (int id : undecided) {
+        HilbertTreeRecordLoader loan(this, id);
+        if (loan.Record()->GetObjectBounds().Time().Overlaps(q.Time()) && loan.GetTreeObject()->OverlapsRect(plane))
+            result.append(id);
+    }
+    result.squeeze();
+}
+
+void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& result) const
+{
+    result.clear();
+    QVector<int> candidates;
+    CircleOverlapsMBR(mRoot, centre, radius, candidates);
+    QVector<int> undecided;
+    for (int id : candidates) {
+        HilbertTreeRecordLoader loan(this, id);
+        if (loan.Record()->ContainedBy(centre, radius))
+            result.append(id);
+        else
+            undecided.append(id);
+    }
+    const timeRange window(centre.t - radius, centre.t + radius, true, true);
+    for (int id : undecided) {
+        HilbertTreeRecordLoader loan(this, id);
+        if (loan.Record()->GetObjectBounds().Time().Overlaps(window)
+            && loan.GetTreeObject()->OverlapsCircle(centre.x, centre.y, radius))
+            result.append(id);
+    }
+    result.squeeze();
+}
+
+// --- nearest search ---
+
+namespace
+{
+// The queue's order: distance, then inner entries before records, then insertion order.
+struct LaterInQueue
+{
+    template <typename Element> bool operator()(const Element& a, const Element& b) const
+    {
+        if (a.item < b.item)
+            return false;
+        if (b.item < a.item)
+            return true;
+        return a.order > b.order;
+    }
+};
+
+double AxisGap(double v, double low, double high)
+{
+    return v < low ? low - v : (v > high ? v - high : 0.0);
+}
+
+// The gap between two time ranges; 0 when they overlap.
+double TimeGap(const timeRange& a, const timeRange& range)
+{
+    if (a.Overlaps(range))
+        return 0.0;
+    return a.tmax <= range.tmin ? range.tmin - a.tmax : a.tmin - range.tmax;
+}
+} // namespace
+
+void HilbertTree::Push(SearchQueue& queue, quint64& counter, const queryNode& item, const HilbertTreeNode* node,
+                       int position)
+{
+    queue.push_back(QueueElement { item, node, position, counter++ });
+    std::push_heap(queue.begin(), queue.end(), LaterInQueue());
+}
+
+HilbertTree::QueueElement HilbertTree::Pop(SearchQueue& queue)
+{
+    std::pop_heap(queue.begin(), queue.end(), LaterInQueue());
+    const QueueElement first = queue.back();
+    queue.pop_back();
+    return first;
+}
+
+void HilbertTree::QueuePointEntries(const HilbertTreeNode* node)
+{
+    const PtAtT& p = mPointTarget;
+    for (int i = 0; i < node->mCount; ++i) {
+        if (!node->IsLeaf()) {
+            const RectInT box = node->mEntries[i].record->GetObjectBounds();
+            if (!box.Time().Contains(p.t))
+                continue;
+            const double dx = AxisGap(p.x, box.xmin, box.xmax);
+            const double dy = AxisGap(p.y, box.ymin, box.ymax);
+            const double dt = AxisGap(p.t, box.tmin, box.tmax);
+            Push(mPointQueue, mPointCounter, queryNode(dx * dx + dy * dy + dt * dt, queryNode::InnerEntry), node, i);
+            continue;
+        }
+        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
+        if (!loan.Record()->GetObjectBounds().Time().Contains(p.t))
+            continue;
+        const double d = loan.Record()->SqrDistance(this, p);
+        Push(mPointQueue, mPointCounter, queryNode(d, queryNode::LeafRecord), node, i);
+    }
+}
+
+void HilbertTree::QueueObjectEntries(const HilbertTreeNode* node)
+{
+    for (int i = 0; i < node->mCount; ++i) {
+        if (!node->IsLeaf()) {
+            const RectInT box = node->mEntries[i].record->GetObjectBounds();
+            if (!box.Time().Overlaps(mObjectRange))
+                continue;
+            const double dt = TimeGap(box.Time(), mObjectRange);
+            const double d = dt * dt + mObjectTarget->SqrDistance(box.Space());
+            Push(mObjectQueue, mObjectCounter, queryNode(d, queryNode::InnerEntry), node, i);
+            continue;
+        }
+        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
+        if (!loan.Record()->GetObjectBounds().Time().Overlaps(mObjectRange))
+            continue;
+        const double d = loan.Record()->SqrDistance(this, mObjectTarget, mObjectRange);
+        Push(mObjectQueue, mObjectCounter, queryNode(d, queryNode::LeafRecord), node, i);
+    }
+}
+
+// A search under way refers to nodes; once the nodes change it has nothing left to return.
+void HilbertTree::DropSearches()
+{
+    mPointQueue.clear();
+    mObjectQueue.clear();
+}
+
+int HilbertTree::FindFirstNearest(const PtAtT& p)
+{
+    mPointQueue.clear();
+    mPointCounter = 0;
+    if (mSize == 0 || !mRoot)
+        return -1;
+    mPointTarget = p;
+    QueuePointEntries(mRoot);
+    return FindNext();
+}
+
+int HilbertTree::FindNext()
+{
+    while (!mPointQueue.empty()) {
+        const QueueElement first = Pop(mPointQueue);
+        if (first.item.mTag == queryNode::LeafRecord)
+            return first.node->EntryId(first.position);
+        QueuePointEntries(first.node->EntryChild(first.position));
+    }
+    return -1;
+}
+
+int HilbertTree::FindFirstNearestToObject(const TreeObject* object, const timeRange& range)
+{
+    mObjectQueue.clear();
+    mObjectCounter = 0;
+    if (mSize == 0 || !mRoot)
+        return -1;
+    mObjectTarget = object;
+    mObjectRange = range;
+    QueueObjectEntries(mRoot);
+    return FindNextToObject();
+}
+
+int HilbertTree::FindNextToObject()
+{
+    while (!mObjectQueue.empty()) {
+        const QueueElement first = Pop(mObjectQueue);
+        if (first.item.mTag == queryNode::LeafRecord)
+            return first.node->EntryId(first.position);
+        QueueObjectEntries(first.node->EntryChild(first.position));
+    }
+    return -1;
+}
+
+bool HilbertTree::StrictlyInside(const RectInT& a, const RectInT& b)
+{
+    return a.xmin > b.xmin && a.xmax < b.xmax && a.ymin > b.ymin && a.ymax < b.ymax && a.tmin > b.tmin
+        && a.tmax < b.tmax;
 }
 
 // --- version texts ---

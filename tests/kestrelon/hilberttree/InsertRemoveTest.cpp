@@ -218,7 +218,11 @@ TEST(TreeProperty, RandomInsertAndRemove)
             const bool grow = variant == 0 ? step < steps / 2 : (rng() % 2 == 0);
             if (grow || live.empty()) {
                 const quint64 k = rng() >> 1;
-                const int id = tree.AddKeyed(k);
+                // Spread boxes, so that removals inside and on the border of a leaf's box both occur.
+                const double x = double(rng() % 1000);
+                const double y = double(rng() % 1000);
+                const double t = double(rng() % 100);
+                const int id = tree.AddKeyed(k, x, y, timeRange(t, t + double(rng() % 5), true, rng() % 2 == 0));
                 if (keys.count(k)) {
                     EXPECT_EQ(-1, id);
                     continue;

@@ -1,0 +1,211 @@
+// Bulk loading, single insertions and single removals of the spatial tree, next to Boost's packed
+// R*-tree on the same points.
+
+#include "HilbertTree.h"
+
+#include "../tests/support/TestTreeObject.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+typedef bg::model::point<double, 3, bg::cs::cartesian> Point3;
+typedef std::pair<Point3, int> Value;
+typedef bgi::rtree<Value, bgi::rstar<16>> BoostTree;
+
+constexpr int kBulk = 1000000;
+constexpr int kSingles = 10000;
+const RectInT kBounds(Rect2D { 0, 1000, 0, 1000 }, timeRange(0, 1000, true, true));
+
+struct Sample
+{
+    double x, y, t;
+};
+
+std::vector<Sample> MakeSamples(int n, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> coord(0, 1000);
+    std::uniform_int_distribution<int> time(0, 1000);
+    std::vector<Sample> out(static_cast<size_t>(n));
+    for (Sample& s : out)
+        s = Sample { coord(rng), coord(rng), double(time(rng)) };
+    return out;
+}
+
+RectInT BoxOf(const Sample& s)
+{
+    return RectInT(Rect2D { s.x, s.x, s.y, s.y }, timeRange(s.t, s.t, true, true));
+}
+
+const std::vector<Sample>& BulkSamples()
+{
+    static const std::vector<Sample> samples = MakeSamples(kBulk, 1);
+    return samples;
+}
+
+const std::vector<Sample>& SingleSamples()
+{
+    static const std::vector<Sample> samples = MakeSamples(kSingles, 2);
+    return samples;
+}
+
+// The record file a geography builder would write for the bulk samples.
+const QString& RecordFile()
+{
+    static QTemporaryDir dir;
+    static const QString name = [] {
+        const QString path = dir.filePath("records");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QDataStream out(&file);
+        const std::vector<Sample>& samples = BulkSamples();
+        for (int i = 0; i < kBulk; ++i) {
+            const Sample& s = samples[size_t(i)];
+            TestTreeObject object(s.x, s.y, i);
+            QByteArray objectBytes;
+            {
+                QDataStream objectOut(&objectBytes, QIODevice::WriteOnly);
+                object.SaveToStream(objectOut);
+            }
+            const RectInT box = BoxOf(s);
+            char core[coreHilbertRecord::kStoredSize];
+            coreHilbertRecord(i, i, box, HilbertTree::GetIndex(kBounds, box.GetCentre())).ToBytes(core);
+            QByteArray block(core, coreHilbertRecord::kStoredSize);
+            {
+                QDataStream blockOut(&block, QIODevice::WriteOnly | QIODevice::Append);
+                blockOut << objectBytes;
+            }
+            out << qint32(i) << block;
+        }
+        return path;
+    }();
+    return name;
+}
+
+class BenchTree : public HilbertTree
+{
+public:
+    using HilbertTree::AddRecord;
+};
+
+std::unique_ptr<BenchTree>& SharedTree()
+{
+    static std::unique_ptr<BenchTree> tree;
+    return tree;
+}
+
+std::vector<int>& InsertedIds()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
+std::unique_ptr<BoostTree>& SharedBoostTree()
+{
+    static std::unique_ptr<BoostTree> tree;
+    return tree;
+}
+
+std::vector<Value> BoostValues(const std::vector<Sample>& samples, int firstId)
+{
+    std::vector<Value> values;
+    values.reserve(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        values.emplace_back(Point3(samples[i].x, samples[i].y, samples[i].t), firstId + int(i));
+    return values;
+}
+
+void HilbertBulkLoad(benchmark::State& state)
+{
+    RecordFile();
+    for (auto _ : state) {
+        auto tree = std::make_unique<BenchTree>();
+        if (!tree->BuildFromFile(kBounds, kBulk, RecordFile(), nullptr))
+            state.SkipWithError("build failed");
+        state.PauseTiming();
+        SharedTree() = std::move(tree);
+        state.ResumeTiming();
+    }
+    state.counters["records"] = kBulk;
+}
+
+void HilbertInsert(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchTree& tree = *SharedTree();
+        InsertedIds().clear();
+        for (const Sample& s : SingleSamples()) {
+            TestTreeObject object(s.x, s.y, 0);
+            const int id = tree.AddRecord(BoxOf(s), 0, &object);
+            if (id >= 0)
+                InsertedIds().push_back(id);
+        }
+    }
+    state.counters["inserted"] = double(InsertedIds().size());
+}
+
+void HilbertRemove(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchTree& tree = *SharedTree();
+        for (int id : InsertedIds())
+            if (!tree.Remove(id))
+                state.SkipWithError("remove failed");
+    }
+    state.counters["size after"] = SharedTree()->Size();
+}
+
+void BoostPack(benchmark::State& state)
+{
+    const std::vector<Value> values = BoostValues(BulkSamples(), 0);
+    for (auto _ : state) {
+        auto tree = std::make_unique<BoostTree>(values.begin(), values.end());
+        state.PauseTiming();
+        SharedBoostTree() = std::move(tree);
+        state.ResumeTiming();
+    }
+    state.counters["records"] = double(SharedBoostTree()->size());
+}
+
+void BoostInsert(benchmark::State& state)
+{
+    const std::vector<Value> values = BoostValues(SingleSamples(), kBulk);
+    for (auto _ : state)
+        for (const Value& v : values)
+            SharedBoostTree()->insert(v);
+    state.counters["size after"] = double(SharedBoostTree()->size());
+}
+
+void BoostRemove(benchmark::State& state)
+{
+    const std::vector<Value> values = BoostValues(SingleSamples(), kBulk);
+    for (auto _ : state)
+        for (const Value& v : values)
+            if (SharedBoostTree()->remove(v) != 1)
+                state.SkipWithError("remove failed");
+    state.counters["size after"] = double(SharedBoostTree()->size());
+}
+} // namespace
+
+// Each step runs once on the tree the step before left behind.
+BENCHMARK(HilbertBulkLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostPack)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,221 @@
+#include "HilbertTree.h"
+#include "TestTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+namespace
+{
+const RectInT kBounds(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true));
+
+// A record whose box may be larger than its point object.
+int Add(TestTree& tree, const Rect2D& box, const timeRange& time, double x, double y)
+{
+    TestTreeObject object(x, y, 0);
+    return tree.AddRecord(RectInT(box, time), 0, &object);
+}
+
+int AddPoint(TestTree& tree, double x, double y, const timeRange& time)
+{
+    return Add(tree, Rect2D { x, x, y, y }, time, x, y);
+}
+
+std::vector<int> AllNearest(TestTree& tree, const PtAtT& p)
+{
+    std::vector<int> order;
+    for (int id = tree.FindFirstNearest(p); id != -1; id = tree.FindNext())
+        order.push_back(id);
+    return order;
+}
+
+struct Sample
+{
+    double x, y;
+    timeRange time;
+};
+} // namespace
+
+TEST(TreeQuery, EmptyTree)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    QVector<int> result { 1, 2 };
+    tree.OverlapsMBRs(kBounds, result);
+    EXPECT_TRUE(result.isEmpty());
+    result = { 3 };
+    tree.Overlaps(PtAtT { 1, 1, 1 }, 5, result);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(-1, tree.FindNext());
+    EXPECT_EQ(-1, tree.FindNextToObject());
+    EXPECT_EQ(-1, tree.FindFirstNearest(PtAtT { 1, 1, 1 }));
+    TestTreeObject target(1, 1, 0);
+    EXPECT_EQ(-1, tree.FindFirstNearestToObject(&target, timeRange(0, 1, true, true)));
+}
+
+TEST(TreeQuery, TimeEndsDecide)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    const int open = AddPoint(tree, 10, 10, timeRange(0, 10, true, false));
+    const int closed = AddPoint(tree, 20, 20, timeRange(0, 10, true, true));
+    QVector<int> result;
+    tree.OverlapsMBRs(PtAtT { 15, 15, 10 }, 20, result);
+    EXPECT_EQ(QVector<int>({ closed }), result);
+    tree.OverlapsMBRs(PtAtT { 15, 15, 5 }, 20, result);
+    EXPECT_EQ(2, result.size());
+    // A rectangle whose time starts at 10, start closed, meets only the closed end.
+    tree.OverlapsMBRs(RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(10, 20, true, true)), result);
+    EXPECT_EQ(QVector<int>({ closed }), result);
+    EXPECT_EQ(std::vector<int>({ closed }), AllNearest(tree, PtAtT { 0, 0, 10 }));
+    EXPECT_EQ(std::vector<int>(), AllNearest(tree, PtAtT { 0, 0, 50 })) << "no range holds time 50";
+    (void)open;
+}
+
+TEST(TreeQuery, BoxesDecideFirstObjectsSecond)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    const timeRange always(0, 100, true, true);
+    // A wide box whose point object sits in its far corner.
+    const int wide = Add(tree, Rect2D { 0, 10, 0, 10 }, always, 9, 9);
+    const int inside = AddPoint(tree, 1, 1, always);
+    const int far = AddPoint(tree, 50, 50, always);
+    QVector<int> result;
+    const RectInT corner(Rect2D { 0, 2, 0, 2 }, always);
+    tree.OverlapsMBRs(corner, result);
+    EXPECT_EQ(std::set<int>({ wide, inside }), std::set<int>(result.begin(), result.end()));
+    tree.Overlaps(corner, result);
+    EXPECT_EQ(QVector<int>({ inside }), result);
+    tree.Contains(corner, result);
+    EXPECT_EQ(QVector<int>({ inside }), result);
+
+    // Discs: the wide box meets a disc around (1, 1) of radius 2, its object does not.
+    tree.OverlapsMBRs(PtAtT { 1, 1, 5 }, 2, result);
+    EXPECT_EQ(std::set<int>({ wide, inside }), std::set<int>(result.begin(), result.end()));
+    tree.Overlaps(PtAtT { 1, 1, 5 }, 2, result);
+    EXPECT_EQ(QVector<int>({ inside }), result);
+    // Around (9, 9) with radius 1.5 the wide box is not inside the disc but its object is.
+    tree.Overlaps(PtAtT { 9, 9, 5 }, 1.5, result);
+    EXPECT_EQ(QVector<int>({ wide }), result);
+    tree.Contains(PtAtT { 9, 9, 50 }, 60, result);
+    EXPECT_EQ(3, result.size()) << "every box inside the disc";
+
+    // Not inside by its box, but by its object, when its time lies within [t - r, t + r].
+    const int brief = Add(tree, Rect2D { 20, 30, 20, 30 }, timeRange(49, 51, true, true), 29, 29);
+    tree.Contains(PtAtT { 29, 29, 50 }, 1.5, result);
+    EXPECT_EQ(QVector<int>({ brief }), result);
+    tree.Contains(PtAtT { 29, 29, 50 }, 1.0, result);
+    EXPECT_EQ(QVector<int>({ brief }), result) << "the window [49, 51] is closed";
+    tree.Contains(PtAtT { 29, 29, 50 }, 0.5, result);
+    EXPECT_TRUE(result.isEmpty()) << "[49, 51] is not within [49.5, 50.5]";
+    (void)far;
+}
+
+TEST(TreeQuery, WholePlaneLoadsNoObject)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(0, 100);
+    for (int i = 0; i < 500; ++i)
+        AddPoint(tree, coord(rng), coord(rng), timeRange(i % 50, i % 50 + 5, true, false));
+    const int made = TestTreeObject::Created();
+    QVector<int> mbrs, objects;
+    const RectInT everything(Rect2D { -1e300, 1e300, -1e300, 1e300 }, timeRange(10, 20, true, true));
+    tree.OverlapsMBRs(everything, mbrs);
+    tree.Overlaps(everything, objects);
+    EXPECT_EQ(mbrs, objects);
+    EXPECT_EQ(made, TestTreeObject::Created());
+    // Ranges [s, s + 5) meet [10, 20] for s from 6 to 20: 15 of every 50 records.
+    EXPECT_EQ(150, objects.size());
+    // Tree order is key order.
+    for (int i = 1; i < objects.size(); ++i)
+        EXPECT_LT(tree.KeyOf(objects[i - 1]), tree.KeyOf(objects[i]));
+}
+
+// Every nearest search lists each fitting record once, in non-decreasing distance, and agrees with a
+// brute-force sort of the same distances.
+TEST(TreeQuery, NearestOrderAgreesWithBruteForce)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(0, 100);
+    std::uniform_int_distribution<int> start(0, 90);
+    std::map<int, Sample> samples;
+    for (int i = 0; i < 1500; ++i) {
+        const int s = start(rng);
+        const Sample sample { coord(rng), coord(rng), timeRange(s, s + std::uniform_int_distribution<int>(0, 10)(rng), true, true) };
+        const int id = AddPoint(tree, sample.x, sample.y, sample.time);
+        if (id >= 0)
+            samples[id] = sample;
+    }
+    for (int query = 0; query < 5; ++query) {
+        const PtAtT p { coord(rng), coord(rng), double(start(rng)) };
+        std::vector<double> expected;
+        for (const auto& entry : samples)
+            if (entry.second.time.Contains(p.t))
+                expected.push_back((entry.second.x - p.x) * (entry.second.x - p.x) + (entry.second.y - p.y) * (entry.second.y - p.y));
+        std::sort(expected.begin(), expected.end());
+        const std::vector<int> order = AllNearest(tree, p);
+        ASSERT_EQ(expected.size(), order.size());
+        std::set<int> seen;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Sample& s = samples.at(order[k]);
+            EXPECT_DOUBLE_EQ(expected[k], (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y));
+            EXPECT_TRUE(seen.insert(order[k]).second);
+        }
+        EXPECT_EQ(-1, tree.FindNext());
+        EXPECT_EQ(-1, tree.FindNext());
+
+        // From an object over a time range: squared time gap plus the squared plane distance.
+        TestTreeObject target(p.x, p.y, 0);
+        const timeRange range(p.t, p.t + 3, true, true);
+        std::vector<double> expectedToObject;
+        for (const auto& entry : samples) {
+            const timeRange& t = entry.second.time;
+            if (!t.Overlaps(range))
+                continue;
+            expectedToObject.push_back((entry.second.x - p.x) * (entry.second.x - p.x) + (entry.second.y - p.y) * (entry.second.y - p.y));
+        }
+        std::sort(expectedToObject.begin(), expectedToObject.end());
+        std::vector<int> toObject;
+        for (int id = tree.FindFirstNearestToObject(&target, range); id != -1; id = tree.FindNextToObject())
+            toObject.push_back(id);
+        ASSERT_EQ(expectedToObject.size(), toObject.size());
+        for (size_t k = 0; k < toObject.size(); ++k) {
+            const Sample& s = samples.at(toObject[k]);
+            EXPECT_DOUBLE_EQ(expectedToObject[k], (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y));
+        }
+    }
+}
+
+TEST(TreeQuery, EqualDistancesKeepLeafOrder)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    const timeRange always(0, 100, true, true);
+    // Both at squared distance 4 from (50, 50); a farther one between them in key order does not matter.
+    const int a = AddPoint(tree, 52, 50, always);
+    const int b = AddPoint(tree, 50, 48, always);
+    const int c = AddPoint(tree, 90, 90, always);
+    const bool aFirst = tree.KeyOf(a) < tree.KeyOf(b);
+    const std::vector<int> order = AllNearest(tree, PtAtT { 50, 50, 5 });
+    EXPECT_EQ(aFirst ? std::vector<int>({ a, b, c }) : std::vector<int>({ b, a, c }), order);
+}
+
+TEST(TreeQuery, ChangingTheTreeEndsASearch)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    const timeRange always(0, 100, true, true);
+    for (int i = 0; i < 300; ++i)
+        AddPoint(tree, i % 100, i / 3.0, always);
+    ASSERT_NE(-1, tree.FindFirstNearest(PtAtT { 50, 50, 1 }));
+    AddPoint(tree, 50.5, 50.5, always);
+    EXPECT_EQ(-1, tree.FindNext());
+}
