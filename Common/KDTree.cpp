@@ -265,7 +265,7 @@ void KDTree::DeleteSubtree(KDTreeNode* node)
 void KDTree::CollectPreOrder(const KDTreeNode* node, std::vector<Record>& records)
 {
     WalkTree(
-        node, [&](const KDTreeNode* n) { records.push_back(Record{n->x, n->y, n->id}); },
+        node, [&](const KDTreeNode* n) { records.push_back(Record{n->x, n->y, n->id, 0}); },
         [](const KDTreeNode*) { return true; }, [](const KDTreeNode*) { return true; });
 }
 
@@ -277,25 +277,47 @@ KDTreeNode* KDTree::BuildSubtree(std::vector<Record>& records, int axis)
     root->axis = axis;
     root->cellXMin = root->cellXMax = records[0].x;
     root->cellYMin = root->cellYMax = records[0].y;
-    for (const Record& r : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        records[i].order = int(i);
         root->cellXMin = std::min(root->cellXMin, r.x);
         root->cellXMax = std::max(root->cellXMax, r.x);
         root->cellYMin = std::min(root->cellYMin, r.y);
         root->cellYMax = std::max(root->cellYMax, r.y);
     }
 
+    // The shape is that of splitting at the median of a stable sort on each level, with the node
+    // taking the first record of the run of equal coordinates. A stable sort by one axis of records
+    // stably sorted by the other orders them by (axis, other axis, input order), so below the top
+    // every order is a fixed comparison and selection plus partition give the same tree in linear
+    // time per level.
     struct Task
     {
         int a;
         int b;
+        int depth;
         KDTreeNode* node;
     };
-    auto take = [&](KDTreeNode* node, int index) {
-        node->x = records[index].x;
-        node->y = records[index].y;
-        node->id = records[index].id;
+    auto take = [&](KDTreeNode* node, const Record& r) {
+        node->x = r.x;
+        node->y = r.y;
+        node->id = r.id;
     };
     auto coordinate = [](const Record& r, int onAxis) { return onAxis == 0 ? r.x : r.y; };
+    // Compares on the first axis, then (when asked) the second, then the input order.
+    auto compare = [&](const Record& r, const Record& s, int first, int second) {
+        if (CoordinateLess(coordinate(r, first), coordinate(s, first)))
+            return true;
+        if (CoordinateLess(coordinate(s, first), coordinate(r, first)))
+            return false;
+        if (second >= 0) {
+            if (CoordinateLess(coordinate(r, second), coordinate(s, second)))
+                return true;
+            if (CoordinateLess(coordinate(s, second), coordinate(r, second)))
+                return false;
+        }
+        return r.order < s.order;
+    };
     // The child's cell is the parent's cut at the parent's coordinate.
     auto makeChild = [](const KDTreeNode* parent, bool left) {
         auto child = new KDTreeNode;
@@ -313,53 +335,72 @@ KDTreeNode* KDTree::BuildSubtree(std::vector<Record>& records, int axis)
     };
 
     try {
-        std::vector<Task> pending{Task{0, int(records.size()) - 1, root}};
+        std::vector<Task> pending{Task{0, int(records.size()) - 1, 0, root}};
         while (!pending.empty()) {
             const Task task = pending.back();
             pending.pop_back();
             KDTreeNode* node = task.node;
             const int onAxis = node->axis;
+            const int other = 1 - onAxis;
+            const auto first = records.begin() + task.a;
+            const auto last = records.begin() + task.b + 1;
             if (task.a == task.b) {
-                take(node, task.a);
+                take(node, *first);
                 continue;
             }
             if (task.b == task.a + 1) {
-                take(node, task.a);
-                const bool left = CoordinateLess(coordinate(records[task.b], onAxis), node->Coordinate(onAxis));
+                // The node takes the first of the two in the order its parent's sort left them.
+                const Record& r = records[size_t(task.a)];
+                const Record& s = records[size_t(task.b)];
+                bool rFirst = r.order < s.order;
+                if (task.depth == 1)
+                    rFirst = compare(r, s, other, -1);
+                else if (task.depth > 1)
+                    rFirst = compare(r, s, other, onAxis);
+                const Record& kept = rFirst ? r : s;
+                const Record& moved = rFirst ? s : r;
+                take(node, kept);
+                const bool left = CoordinateLess(coordinate(moved, onAxis), node->Coordinate(onAxis));
                 KDTreeNode* child = makeChild(node, left);
                 (left ? node->left : node->right) = child;
-                take(child, task.b);
+                take(child, moved);
                 continue;
             }
-            // Coincident records always split into a chain of right children in their order;
-            // making it directly keeps many coincident points linear instead of quadratic.
-            auto differs = [&](const Record& r) { return r.x != records[task.a].x || r.y != records[task.a].y; };
-            if (std::none_of(records.begin() + task.a + 1, records.begin() + task.b + 1, differs)) {
-                take(node, task.a);
-                for (int i = task.a + 1; i <= task.b; ++i) {
+            // Coincident records always split into a chain of right children in input order.
+            auto differs = [&](const Record& r) { return r.x != first->x || r.y != first->y; };
+            if (std::none_of(first + 1, last, differs)) {
+                std::sort(first, last, [](const Record& r, const Record& s) { return r.order < s.order; });
+                take(node, *first);
+                for (auto it = first + 1; it != last; ++it) {
                     node->right = makeChild(node, false);
                     node = node->right;
-                    take(node, i);
+                    take(node, *it);
                 }
                 continue;
             }
-            auto less = [&](const Record& r, const Record& s) {
-                return CoordinateLess(coordinate(r, onAxis), coordinate(s, onAxis));
-            };
-            auto first = records.begin() + task.a;
-            auto last = records.begin() + task.b + 1;
-            if (!std::is_sorted(first, last, less))
-                std::stable_sort(first, last, less);
-            int m = (task.a + task.b) / 2;
-            while (m > task.a && coordinate(records[m - 1], onAxis) == coordinate(records[m], onAxis))
-                --m;
-            take(node, m);
+            const int second = task.depth == 0 ? -1 : other;
+            auto sortedLess = [&](const Record& r, const Record& s) { return compare(r, s, onAxis, second); };
+            const auto median = first + (task.b - task.a) / 2;
+            std::nth_element(first, median, last, sortedLess);
+            // The node is the first record of the median's run of equal coordinates.
+            Record chosen = *median;
+            const double value = coordinate(chosen, onAxis);
+            if (!std::isnan(value)) {
+                for (auto it = first; it != last; ++it) {
+                    if (coordinate(*it, onAxis) == value && sortedLess(*it, chosen))
+                        chosen = *it;
+                }
+            }
+            const auto middle = std::partition(first, last, [&](const Record& r) { return sortedLess(r, chosen); });
+            std::iter_swap(middle, std::find_if(middle, last, [&](const Record& r) { return r.order == chosen.order; }));
+            take(node, chosen);
+            const int m = task.a + int(middle - first);
             if (m > task.a) {
                 node->left = makeChild(node, true);
-                pending.push_back(Task{task.a, m - 1, node->left});
+                pending.push_back(Task{task.a, m - 1, task.depth + 1, node->left});
             }
             node->right = makeChild(node, false);
-            pending.push_back(Task{m + 1, task.b, node->right});
+            pending.push_back(Task{m + 1, task.b, task.depth + 1, node->right});
         }
     } catch (...) {
         DeleteSubtree(root);
@@ -392,7 +433,7 @@ bool KDTree::Build(const QVector<QPointF>& points, const QVector<int>& ids)
     std::vector<Record> records;
     records.reserve(size_t(points.size()));
     for (int i = 0; i < points.size(); ++i)
-        records.push_back(Record{points[i].x(), points[i].y(), ids[i]});
+        records.push_back(Record{points[i].x(), points[i].y(), ids[i], 0});
     mRoot = BuildSubtree(records, 0);
     mCount = int(records.size());
     return true;

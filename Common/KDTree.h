@@ -53,6 +53,7 @@ public:
     // Every point in pre-order (node, left subtree, right subtree).
     void GetAllPoints(QVector<QPointF>& points, QVector<int>& ids) const;
     int Count() const { return mCount; }
+    const KDTreeNode* Root() const { return mRoot; }
 
     // Points within the distance, the boundary included. Each excluded id drops at most one hit,
     // the first met.
@@ -99,6 +100,8 @@ private:
         double x;
         double y;
         int id;
+        // Position in the input of a rebuild.
+        int order;
     };
 
     static void DeleteSubtree(KDTreeNode* node);

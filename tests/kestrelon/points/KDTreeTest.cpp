@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace
@@ -387,4 +390,118 @@ TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
     EXPECT_NEAR(4.0 / 299999, weights[0], 1e-15);
     same.GetAllPoints(points, ids);
     EXPECT_EQ(299999, ids.size());
+}
+
+namespace
+{
+// The rebuild written out step by step: a stable sort of each range on the node's axis, the median
+// moved down to the first record of its run of equal coordinates, two-record ranges kept in order.
+// Each node is written as id, axis, children present and cell, in pre-order.
+struct LiteralRecord
+{
+    double x;
+    double y;
+    int id;
+};
+
+void LiteralSplit(std::vector<LiteralRecord>& r, int a, int b, int axis, std::array<double, 4> cell,
+                  std::vector<std::string>& out)
+{
+    auto c = [](const LiteralRecord& rec, int onAxis) { return onAxis == 0 ? rec.x : rec.y; };
+    auto describe = [&](const LiteralRecord& rec, int onAxis, bool left, bool right, const std::array<double, 4>& box) {
+        std::ostringstream text;
+        text << rec.id << ' ' << onAxis << ' ' << left << right << ' ' << box[0] << ' ' << box[1] << ' ' << box[2]
+             << ' ' << box[3];
+        out.push_back(text.str());
+    };
+    auto cut = [&](const std::array<double, 4>& box, int onAxis, double at, bool left) {
+        std::array<double, 4> piece = box; // x min, y min, x max, y max
+        piece[size_t(left ? onAxis + 2 : onAxis)] = at;
+        return piece;
+    };
+    if (a == b) {
+        describe(r[size_t(a)], axis, false, false, cell);
+        return;
+    }
+    if (b == a + 1) {
+        const bool left = c(r[size_t(b)], axis) < c(r[size_t(a)], axis);
+        describe(r[size_t(a)], axis, left, !left, cell);
+        describe(r[size_t(b)], 1 - axis, false, false, cut(cell, axis, c(r[size_t(a)], axis), left));
+        return;
+    }
+    std::stable_sort(r.begin() + a, r.begin() + b + 1,
+                     [&](const LiteralRecord& p, const LiteralRecord& q) { return c(p, axis) < c(q, axis); });
+    int m = (a + b) / 2;
+    while (m > a && c(r[size_t(m - 1)], axis) == c(r[size_t(m)], axis))
+        --m;
+    const double at = c(r[size_t(m)], axis);
+    describe(r[size_t(m)], axis, m > a, true, cell);
+    if (m > a)
+        LiteralSplit(r, a, m - 1, 1 - axis, cut(cell, axis, at, true), out);
+    LiteralSplit(r, m + 1, b, 1 - axis, cut(cell, axis, at, false), out);
+}
+
+std::vector<std::string> DescribeTree(const KDTree& tree)
+{
+    std::vector<std::string> out;
+    std::vector<const KDTreeNode*> pending;
+    if (tree.Root())
+        pending.push_back(tree.Root());
+    while (!pending.empty()) {
+        const KDTreeNode* n = pending.back();
+        pending.pop_back();
+        std::ostringstream text;
+        text << n->id << ' ' << n->axis << ' ' << bool(n->left) << bool(n->right) << ' ' << n->cellXMin << ' '
+             << n->cellYMin << ' ' << n->cellXMax << ' ' << n->cellYMax;
+        out.push_back(text.str());
+        if (n->right)
+            pending.push_back(n->right);
+        if (n->left)
+            pending.push_back(n->left);
+    }
+    return out;
+}
+} // namespace
+
+TEST(KDTreeBuild, SameShapeAsTheStepByStepRebuild)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        // Small grids give long runs of equal coordinates on both axes and coincident points.
+        const QVector<QPointF> points = GridPoints(int(seed) * 7, 2 + int(seed % 5), seed);
+        KDTree tree;
+        BuildFrom(tree, points);
+        std::vector<LiteralRecord> records;
+        double x0 = points[0].x(), y0 = points[0].y(), x1 = x0, y1 = y0;
+        for (int i = 0; i < points.size(); ++i) {
+            records.push_back(LiteralRecord{points[i].x(), points[i].y(), i});
+            x0 = std::min(x0, points[i].x());
+            y0 = std::min(y0, points[i].y());
+            x1 = std::max(x1, points[i].x());
+            y1 = std::max(y1, points[i].y());
+        }
+        std::vector<std::string> expected;
+        LiteralSplit(records, 0, int(records.size()) - 1, 0, {x0, y0, x1, y1}, expected);
+        ASSERT_EQ(expected, DescribeTree(tree)) << "seed " << seed;
+
+        // Removing the root rebuilds from the remaining points in pre-order.
+        QVector<QPointF> rest;
+        QVector<int> restIds;
+        tree.GetAllPoints(rest, restIds);
+        ASSERT_TRUE(tree.Remove(rest[0], restIds[0]));
+        if (rest.size() < 2)
+            continue;
+        records.clear();
+        x0 = x1 = rest[1].x();
+        y0 = y1 = rest[1].y();
+        for (int i = 1; i < rest.size(); ++i) {
+            records.push_back(LiteralRecord{rest[i].x(), rest[i].y(), restIds[i]});
+            x0 = std::min(x0, rest[i].x());
+            y0 = std::min(y0, rest[i].y());
+            x1 = std::max(x1, rest[i].x());
+            y1 = std::max(y1, rest[i].y());
+        }
+        expected.clear();
+        LiteralSplit(records, 0, int(records.size()) - 1, 0, {x0, y0, x1, y1}, expected);
+        ASSERT_EQ(expected, DescribeTree(tree)) << "seed " << seed << " after removing the root";
+    }
 }
