@@ -2,12 +2,13 @@
 // Base of every view that shows a geography: attaches the view to the geography's selection
 // layers and keeps the views it updates and the views that update it.
 
+#include "MAttributes.h"
 #include "changedAttributes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
-class MAttributes;
 
 class MLinker : public QObject
 {
@@ -56,7 +57,8 @@ protected:
 
 private:
     bool mPrimarySelector = false;
-    MAttributes* mAttributes = nullptr;
+    // Becomes null by itself when the layers are deleted before the view.
+    QPointer<MAttributes> mAttributes;
     bool mChangingPrimary = false;
     QSet<MLinker*> mLinkedViews;
     QSet<MLinker*> mLinkingViews;

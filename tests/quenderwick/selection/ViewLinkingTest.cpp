@@ -153,3 +153,11 @@ TEST(ViewLinking, LinkingGroups)
     EXPECT_EQ(before, c->GetLinkedViews());
     EXPECT_TRUE(c->GetLinkingViews().contains(c.get()));
 }
+
+TEST(ViewLinking, LayersDeletedBeforeTheView)
+{
+    auto layers = std::make_unique<MAttributes>(2);
+    View view(layers.get());
+    layers.reset();
+    EXPECT_EQ(nullptr, view.GetAttributes()); // no dangling pointer for the destructor to follow
+}
