@@ -33,6 +33,7 @@ public:
 
     // Appends the segment from a to b; both must be finite (see IsFinite).
     void Append(const QPointF& a, const QPointF& b);
+    void Append(const ExactSegments& other);
     int Count() const;
     bool IsEmpty() const { return Count() == 0; }
 
@@ -67,6 +68,18 @@ double SegmentSetDistance(const ExactSegments& a, const ExactSegments& b);
 bool SegmentSetsMeet(const ExactSegments& a, const ExactSegments& b);
 // A segment of a and one of b meet and, unless pointContact, overlap along a piece of positive length.
 bool SegmentSetsBorder(const ExactSegments& a, const ExactSegments& b, bool pointContact);
+
+// The common piece of a pair of collinear segments, its ends in lexicographic order.
+struct ExactPiece
+{
+    QLineF line;
+    // Exact squared length, rounded.
+    double sqrLength;
+};
+
+// The common piece of every pair of segments of the list that overlap along a positive length, pair
+// by pair in list order.
+std::vector<ExactPiece> CollinearOverlaps(const ExactSegments& segments);
 
 // Where a point lies with respect to a region.
 enum class ExactSide
@@ -122,9 +135,13 @@ public:
     // rings nest with alternating orientation; null otherwise.
     std::unique_ptr<ExactPolygon> WithHoles(const ExactPolygon& holes) const;
 
-    // Regularised set operations of simple regions; null when either is not simple.
+    // Regularised set operations of simple regions; null when one is not simple or none is given.
     static std::unique_ptr<ExactPolygon> Intersection(const ExactPolygon& a, const ExactPolygon& b);
     static std::unique_ptr<ExactPolygon> Union(const ExactPolygon& a, const ExactPolygon& b);
+    static std::unique_ptr<ExactPolygon> Intersection(const std::vector<const ExactPolygon*>& polygons);
+    static std::unique_ptr<ExactPolygon> Union(const std::vector<const ExactPolygon*>& polygons);
+    // Every point of b's region lies in a's region; false when either is not simple.
+    static bool Covers(const ExactPolygon& a, const ExactPolygon& b);
 
     // Triangles (counter-clockwise, rounded to doubles) covering a simple region; false when not simple.
     bool Triangulate(std::vector<QPolygonF>& triangles) const;

@@ -272,6 +272,11 @@ void ExactSegments::Append(const QPointF& a, const QPointF& b)
     d->segments.emplace_back(MakePoint(a), MakePoint(b));
 }
 
+void ExactSegments::Append(const ExactSegments& other)
+{
+    d->segments.insert(d->segments.end(), other.d->segments.begin(), other.d->segments.end());
+}
+
 int ExactSegments::Count() const
 {
     return static_cast<int>(d->segments.size());
@@ -409,6 +414,31 @@ bool SegmentSetsBorder(const ExactSegments& a, const ExactSegments& b, bool poin
             return false;
         return pointContact || SegmentsOverlap(s, t);
     });
+}
+
+std::vector<ExactPiece> CollinearOverlaps(const ExactSegments& segments)
+{
+    const auto& list = segments.impl().segments;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<Box> boxes = MakeBoxes(list);
+    RunKernel([&] {
+        CGAL::box_self_intersection_d(boxes.begin(), boxes.end(), [&](const Box& x, const Box& y) {
+            if (SegmentsOverlap(*x.info(), *y.info())) {
+                const std::size_t i = static_cast<std::size_t>(x.info() - list.data());
+                const std::size_t j = static_cast<std::size_t>(y.info() - list.data());
+                pairs.emplace_back(std::min(i, j), std::max(i, j));
+            }
+        });
+    });
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<ExactPiece> pieces;
+    pieces.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        Point lo, hi;
+        SegmentsOverlap(list[pair.first], list[pair.second], &lo, &hi);
+        pieces.push_back(ExactPiece{QLineF(ToQPointF(lo), ToQPointF(hi)), ToDouble(CGAL::squared_distance(lo, hi))});
+    }
+    return pieces;
 }
 
 // ---- ExactPolygon ----

@@ -55,24 +55,60 @@ std::unique_ptr<ExactPolygon> FromSet(const PolygonSet& set)
 }
 
 template <typename Operation>
-std::unique_ptr<ExactPolygon> Combine(const ExactPolygon& a, const ExactPolygon& b, Operation operation)
+std::unique_ptr<ExactPolygon> Combine(const std::vector<const ExactPolygon*>& polygons, Operation operation)
 {
-    if (!a.IsSimple() || !b.IsSimple())
+    if (polygons.empty())
         return nullptr;
+    for (const ExactPolygon* p : polygons) {
+        if (!p->IsSimple())
+            return nullptr;
+    }
     return RunKernel([&] {
-        PolygonSet result = ToSet(a.impl());
-        operation(result, ToSet(b.impl()));
+        PolygonSet result = ToSet(polygons.front()->impl());
+        for (std::size_t i = 1; i < polygons.size(); ++i)
+            operation(result, ToSet(polygons[i]->impl()));
         return FromSet(result);
     });
+}
+
+void Intersect(PolygonSet& x, const PolygonSet& y)
+{
+    x.intersection(y);
+}
+
+void Join(PolygonSet& x, const PolygonSet& y)
+{
+    x.join(y);
 }
 } // namespace
 
 std::unique_ptr<ExactPolygon> ExactPolygon::Intersection(const ExactPolygon& a, const ExactPolygon& b)
 {
-    return Combine(a, b, [](PolygonSet& x, const PolygonSet& y) { x.intersection(y); });
+    return Combine({&a, &b}, Intersect);
 }
 
 std::unique_ptr<ExactPolygon> ExactPolygon::Union(const ExactPolygon& a, const ExactPolygon& b)
 {
-    return Combine(a, b, [](PolygonSet& x, const PolygonSet& y) { x.join(y); });
+    return Combine({&a, &b}, Join);
+}
+
+std::unique_ptr<ExactPolygon> ExactPolygon::Intersection(const std::vector<const ExactPolygon*>& polygons)
+{
+    return Combine(polygons, Intersect);
+}
+
+std::unique_ptr<ExactPolygon> ExactPolygon::Union(const std::vector<const ExactPolygon*>& polygons)
+{
+    return Combine(polygons, Join);
+}
+
+bool ExactPolygon::Covers(const ExactPolygon& a, const ExactPolygon& b)
+{
+    if (!a.IsSimple() || !b.IsSimple())
+        return false;
+    return RunKernel([&] {
+        PolygonSet outside = ToSet(b.impl());
+        outside.difference(ToSet(a.impl()));
+        return outside.is_empty();
+    });
 }
