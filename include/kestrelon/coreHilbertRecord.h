@@ -4,6 +4,7 @@
 
 #include "RectInT.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 struct coreHilbertRecord
@@ -27,4 +28,9 @@ struct coreHilbertRecord
     void ToBytes(char* out) const;
     // Reads 72 bytes written by ToBytes; the padding is ignored.
     static coreHilbertRecord FromBytes(const char* in);
+
+    // A record block: the 72 bytes, then the object stream as a stream byte array.
+    static QByteArray MakeBlock(const coreHilbertRecord& core, const QByteArray& objectBytes);
+    // Splits a record block; false when it is too short or its byte array is cut.
+    static bool SplitBlock(const QByteArray& block, coreHilbertRecord& core, QByteArray& objectBytes);
 };

@@ -1,5 +1,6 @@
 #include "coreHilbertRecord.h"
 
+#include <QDataStream>
 #include <QtEndian>
 
 #include <cstring>
@@ -62,4 +63,29 @@ coreHilbertRecord coreHilbertRecord::FromBytes(const char* in)
     r.mRecordId = qFromLittleEndian<qint32>(in + kRecordIdOffset);
     r.mChainId = qFromLittleEndian<qint32>(in + 68);
     return r;
+}
+
+QByteArray coreHilbertRecord::MakeBlock(const coreHilbertRecord& core, const QByteArray& objectBytes)
+{
+    QByteArray block(kStoredSize, Qt::Uninitialized);
+    core.ToBytes(block.data());
+    QDataStream out(&block, QIODevice::WriteOnly | QIODevice::Append);
+    out << objectBytes;
+    return block;
+}
+
+bool coreHilbertRecord::SplitBlock(const QByteArray& block, coreHilbertRecord& core, QByteArray& objectBytes)
+{
+    if (block.size() < kStoredSize + 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(block.constData() + kStoredSize);
+    if (length == 0xFFFFFFFFu) {
+        objectBytes = QByteArray();
+    } else {
+        if (length > quint32(block.size() - kStoredSize - 4))
+            return false;
+        objectBytes = block.mid(kStoredSize + 4, int(length));
+    }
+    core = FromBytes(block.constData());
+    return true;
 }
