@@ -10,7 +10,6 @@
 #include "PtAtT.h"
 #include "RectInT.h"
 #include "coreHilbertRecord.h"
-#include "queryNode.h"
 #include "timeRange.h"
 
 #include <QByteArray>
@@ -20,8 +19,10 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
+class HilbertTreeSearch;
 class TreeObject;
 
 class HilbertTree
@@ -75,12 +76,9 @@ public:
     void Overlaps(const RectInT& q, QVector<int>& result) const;
     void Overlaps(const PtAtT& centre, double radius, QVector<int>& result) const;
 
-    // Records whose time range holds p's time, nearest first; -1 when none is left. The tree must not
-    // change while a search runs.
+    // Nearest searches of the tree's own search object (HilbertTreeSearch): one of each kind at a time.
     int FindFirstNearest(const PtAtT& p);
     int FindNext();
-    // Records whose time range overlaps the range, nearest to the object first; the object is not
-    // owned and must outlive the search.
     int FindFirstNearestToObject(const TreeObject* object, const timeRange& range);
     int FindNextToObject();
 
@@ -99,6 +97,7 @@ public:
 
 protected:
     friend class HilbertTreeNode;
+    friend class HilbertTreeSearch;
 
     void SetBounds(const RectInT& bounds) { mBounds = bounds; }
     DataManager& Store() const { return mStore; }
@@ -152,23 +151,10 @@ private:
     void del(HilbertTreeNode* node);
     void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
 
-    // One element of a nearest-search queue: the entry at a position of a node.
-    struct QueueElement
-    {
-        queryNode item;
-        const HilbertTreeNode* node;
-        int position;
-        quint64 order; // insertion order, the last tie-break
-    };
-    typedef std::vector<QueueElement> SearchQueue;
-
     template <typename Descend, typename Accept>
     void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept, QVector<int>& result) const;
-    static void Push(SearchQueue& queue, quint64& counter, const queryNode& item, const HilbertTreeNode* node, int position);
-    static QueueElement Pop(SearchQueue& queue);
-    void DropSearches();
-    void QueuePointEntries(const HilbertTreeNode* node);
-    void QueueObjectEntries(const HilbertTreeNode* node);
+    // Searches under way refer to nodes: once the nodes change, they end.
+    void NodesChanged() { ++mGeneration; }
 
     bool HilbertTreeRecordLess(int a, int b) const;
     static int recordcompare(const void* a, const void* b);
@@ -182,13 +168,9 @@ private:
     qint32 mNextRecordIndex;
     mutable std::vector<HilbertTreeRecord*> mRecordTable;
     std::vector<qint32> mBlockTable;
-    SearchQueue mPointQueue;
-    quint64 mPointCounter;
-    PtAtT mPointTarget;
-    SearchQueue mObjectQueue;
-    quint64 mObjectCounter;
-    const TreeObject* mObjectTarget;
-    timeRange mObjectRange;
+    quint64 mGeneration;
+    // The tree's own nearest searches; callers that search side by side use searches of their own.
+    std::unique_ptr<HilbertTreeSearch> mSearch;
 
     static char sTreeError[200];
 };

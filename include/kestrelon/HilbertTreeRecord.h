@@ -52,6 +52,7 @@ protected:
     friend class HilbertTree;
     friend class HilbertTreeNode;
     friend class HilbertTreeRecordInspector;
+    friend class HilbertTreeSearch;
 
     // An inner record for a child node.
     HilbertTreeRecord(HilbertTreeNode* child, const RectInT& box, quint64 key);

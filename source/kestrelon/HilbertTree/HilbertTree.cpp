@@ -1,6 +1,7 @@
 #include "HilbertTree.h"
 
 #include "HilbertTreeRecordLoader.h"
+#include "HilbertTreeSearch.h"
 
 #include "TreeObject.h"
 #include "velt_error.h"
@@ -107,8 +108,8 @@ quint64 HilbertTree::GetIndex(const RectInT& b, const PtAtT& p)
 // --- construction and tables ---
 
 HilbertTree::HilbertTree()
-    : mSerializedVersion(104000), mRoot(nullptr), mSize(0), mNextRecordIndex(0), mPointCounter(0),
-      mPointTarget { 0, 0, 0 }, mObjectCounter(0), mObjectTarget(nullptr)
+    : mSerializedVersion(104000), mRoot(nullptr), mSize(0), mNextRecordIndex(0), mGeneration(0),
+      mSearch(std::make_unique<HilbertTreeSearch>(this))
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(folder);
@@ -165,7 +166,7 @@ QVector<int> HilbertTree::GetAllRecordIds() const
 
 void HilbertTree::Clear()
 {
-    DropSearches();
+    NodesChanged();
     del(mRoot);
     mRoot = nullptr;
     mSize = 0;
@@ -480,7 +481,7 @@ bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<
 void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
 {
     VELT_ASSERT_MSG(n > 0, "Empty record array");
-    DropSearches();
+    NodesChanged();
     const int per = HilbertTreeNode::kMaxEntries;
     const int leaves = (n + per - 1) / per;
     std::vector<HilbertTreeRecord*> level(size_t(leaves), nullptr);
@@ -558,7 +559,7 @@ int HilbertTree::AddRecord(const coreHilbertRecord& stored, TreeObject* object)
 
 bool HilbertTree::insert(HilbertTreeRecord* record)
 {
-    DropSearches();
+    NodesChanged();
     HilbertTreeRecord* handedBack = nullptr;
     bool shifted = false;
     const int result = ins(record, mRoot, nullptr, nullptr, handedBack, shifted);
@@ -693,7 +694,7 @@ bool HilbertTree::Remove(int id)
 
 bool HilbertTree::Remove(HilbertTreeRecord* record)
 {
-    DropSearches();
+    NodesChanged();
     HilbertTreeRecord* victim = nullptr;
     bool changed = false;
     const int result = rem(record, mRoot, victim, changed);
@@ -1357,142 +1358,24 @@ void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& res
 
 // --- nearest search ---
 
-namespace
-{
-// The queue's order: distance, then inner entries before records, then insertion order.
-struct LaterInQueue
-{
-    template <typename Element> bool operator()(const Element& a, const Element& b) const
-    {
-        if (a.item < b.item)
-            return false;
-        if (b.item < a.item)
-            return true;
-        return a.order > b.order;
-    }
-};
-
-double AxisGap(double v, double low, double high)
-{
-    return v < low ? low - v : (v > high ? v - high : 0.0);
-}
-
-// The gap between two time ranges; 0 when they overlap.
-double TimeGap(const timeRange& a, const timeRange& range)
-{
-    if (a.Overlaps(range))
-        return 0.0;
-    return a.tmax <= range.tmin ? range.tmin - a.tmax : a.tmin - range.tmax;
-}
-} // namespace
-
-void HilbertTree::Push(SearchQueue& queue, quint64& counter, const queryNode& item, const HilbertTreeNode* node,
-                       int position)
-{
-    queue.push_back(QueueElement { item, node, position, counter++ });
-    std::push_heap(queue.begin(), queue.end(), LaterInQueue());
-}
-
-HilbertTree::QueueElement HilbertTree::Pop(SearchQueue& queue)
-{
-    std::pop_heap(queue.begin(), queue.end(), LaterInQueue());
-    const QueueElement first = queue.back();
-    queue.pop_back();
-    return first;
-}
-
-void HilbertTree::QueuePointEntries(const HilbertTreeNode* node)
-{
-    const PtAtT& p = mPointTarget;
-    for (int i = 0; i < node->mCount; ++i) {
-        if (!node->IsLeaf()) {
-            const RectInT box = node->mEntries[i].record->GetObjectBounds();
-            if (!box.Time().Contains(p.t))
-                continue;
-            const double dx = AxisGap(p.x, box.xmin, box.xmax);
-            const double dy = AxisGap(p.y, box.ymin, box.ymax);
-            const double dt = AxisGap(p.t, box.tmin, box.tmax);
-            Push(mPointQueue, mPointCounter, queryNode(dx * dx + dy * dy + dt * dt, queryNode::InnerEntry), node, i);
-            continue;
-        }
-        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
-        if (!loan.Record()->GetObjectBounds().Time().Contains(p.t))
-            continue;
-        const double d = loan.Record()->SqrDistance(this, p);
-        Push(mPointQueue, mPointCounter, queryNode(d, queryNode::LeafRecord), node, i);
-    }
-}
-
-void HilbertTree::QueueObjectEntries(const HilbertTreeNode* node)
-{
-    for (int i = 0; i < node->mCount; ++i) {
-        if (!node->IsLeaf()) {
-            const RectInT box = node->mEntries[i].record->GetObjectBounds();
-            if (!box.Time().Overlaps(mObjectRange))
-                continue;
-            const double dt = TimeGap(box.Time(), mObjectRange);
-            const double d = dt * dt + mObjectTarget->SqrDistance(box.Space());
-            Push(mObjectQueue, mObjectCounter, queryNode(d, queryNode::InnerEntry), node, i);
-            continue;
-        }
-        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
-        if (!loan.Record()->GetObjectBounds().Time().Overlaps(mObjectRange))
-            continue;
-        const double d = loan.Record()->SqrDistance(this, mObjectTarget, mObjectRange);
-        Push(mObjectQueue, mObjectCounter, queryNode(d, queryNode::LeafRecord), node, i);
-    }
-}
-
-// A search under way refers to nodes; once the nodes change it has nothing left to return.
-void HilbertTree::DropSearches()
-{
-    mPointQueue.clear();
-    mObjectQueue.clear();
-}
-
 int HilbertTree::FindFirstNearest(const PtAtT& p)
 {
-    mPointQueue.clear();
-    mPointCounter = 0;
-    if (mSize == 0 || !mRoot)
-        return -1;
-    mPointTarget = p;
-    QueuePointEntries(mRoot);
-    return FindNext();
+    return mSearch->FindFirstNearest(p);
 }
 
 int HilbertTree::FindNext()
 {
-    while (!mPointQueue.empty()) {
-        const QueueElement first = Pop(mPointQueue);
-        if (first.item.mTag == queryNode::LeafRecord)
-            return first.node->EntryId(first.position);
-        QueuePointEntries(first.node->EntryChild(first.position));
-    }
-    return -1;
+    return mSearch->FindNext();
 }
 
 int HilbertTree::FindFirstNearestToObject(const TreeObject* object, const timeRange& range)
 {
-    mObjectQueue.clear();
-    mObjectCounter = 0;
-    if (mSize == 0 || !mRoot)
-        return -1;
-    mObjectTarget = object;
-    mObjectRange = range;
-    QueueObjectEntries(mRoot);
-    return FindNextToObject();
+    return mSearch->FindFirstNearestToObject(object, range);
 }
 
 int HilbertTree::FindNextToObject()
 {
-    while (!mObjectQueue.empty()) {
-        const QueueElement first = Pop(mObjectQueue);
-        if (first.item.mTag == queryNode::LeafRecord)
-            return first.node->EntryId(first.position);
-        QueueObjectEntries(first.node->EntryChild(first.position));
-    }
-    return -1;
+    return mSearch->FindNextToObject();
 }
 
 bool HilbertTree::StrictlyInside(const RectInT& a, const RectInT& b)

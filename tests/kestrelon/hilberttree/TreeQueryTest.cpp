@@ -1,4 +1,5 @@
 #include "HilbertTree.h"
+#include "HilbertTreeSearch.h"
 #include "TestTree.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ std::vector<int> AllNearest(TestTree& tree, const PtAtT& p)
     for (int id = tree.FindFirstNearest(p); id != -1; id = tree.FindNext())
         order.push_back(id);
     return order;
+}
+
+// n points at random places of the bounds, with the time range the function gives the i-th.
+template <typename TimeOf> void FillRandom(TestTree& tree, int n, unsigned seed, const TimeOf& timeOf)
+{
+    tree.SetBounds(kBounds);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> coord(0, 100);
+    for (int i = 0; i < n; ++i) {
+        const double x = coord(rng);
+        AddPoint(tree, x, coord(rng), timeOf(i));
+    }
 }
 
 struct Sample
@@ -118,11 +131,7 @@ TEST(TreeQuery, BoxesDecideFirstObjectsSecond)
 TEST(TreeQuery, WholePlaneLoadsNoObject)
 {
     TestTree tree;
-    tree.SetBounds(kBounds);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> coord(0, 100);
-    for (int i = 0; i < 500; ++i)
-        AddPoint(tree, coord(rng), coord(rng), timeRange(i % 50, i % 50 + 5, true, false));
+    FillRandom(tree, 500, 7, [](int i) { return timeRange(i % 50, i % 50 + 5, true, false); });
     const int made = TestTreeObject::Created();
     QVector<int> mbrs, objects;
     const RectInT everything(Rect2D { -1e300, 1e300, -1e300, 1e300 }, timeRange(10, 20, true, true));
@@ -218,4 +227,131 @@ TEST(TreeQuery, ChangingTheTreeEndsASearch)
     ASSERT_NE(-1, tree.FindFirstNearest(PtAtT { 50, 50, 1 }));
     AddPoint(tree, 50.5, 50.5, always);
     EXPECT_EQ(-1, tree.FindNext());
+}
+
+TEST(TreeQuery, SearchObjectsDoNotDisturbEachOther)
+{
+    TestTree tree;
+    FillRandom(tree, 800, 3, [](int) { return timeRange(0, 100, true, true); });
+    const PtAtT a { 10, 10, 5 };
+    const PtAtT b { 90, 40, 5 };
+    const std::vector<int> aloneA = AllNearest(tree, a);
+    const std::vector<int> aloneB = AllNearest(tree, b);
+    HilbertTreeSearch first(&tree);
+    HilbertTreeSearch second(&tree);
+    std::vector<int> gotA { first.FindFirstNearest(a) };
+    std::vector<int> gotB { second.FindFirstNearest(b) };
+    for (size_t k = 1; k < aloneA.size(); ++k) {
+        gotA.push_back(first.FindNext());
+        gotB.push_back(second.FindNext());
+    }
+    EXPECT_EQ(aloneA, gotA);
+    EXPECT_EQ(aloneB, gotB);
+    EXPECT_EQ(-1, first.FindNext());
+
+    ASSERT_NE(-1, first.FindFirstNearest(a));
+    tree.Remove(aloneA.back());
+    EXPECT_EQ(-1, first.FindNext()) << "a changed tree ends the search";
+}
+
+namespace
+{
+struct BoxRecord
+{
+    Rect2D box;
+    timeRange time;
+    double px, py; // the point object inside the box
+};
+
+bool InTime(const timeRange& r, double t)
+{
+    return (t > r.tmin || (t == r.tmin && r.StartIncluded())) && (t < r.tmax || (t == r.tmax && r.EndIncluded()));
+}
+
+std::set<int> AsSet(const QVector<int>& v)
+{
+    return std::set<int>(v.begin(), v.end());
+}
+} // namespace
+
+// Box, disc and object queries against a scan of every record, with integer times so that ranges
+// often touch the query time at an end that they include or exclude.
+TEST(TreeQuery, QueriesAgreeWithAScan)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> coord(0, 95);
+    std::uniform_int_distribution<int> start(0, 20);
+    std::map<int, BoxRecord> records;
+    for (int i = 0; i < 1200; ++i) {
+        const double x = coord(rng), y = coord(rng);
+        const double w = std::uniform_real_distribution<double>(0, 5)(rng), h = std::uniform_real_distribution<double>(0, 5)(rng);
+        const int s = start(rng);
+        const timeRange time(s, s + std::uniform_int_distribution<int>(1, 4)(rng), rng() % 2 == 0, rng() % 2 == 0);
+        const BoxRecord r { Rect2D { x, x + w, y, y + h }, time, x + w * 0.75, y + h * 0.25 };
+        const int id = Add(tree, r.box, r.time, r.px, r.py);
+        ASSERT_GE(id, 0);
+        records[id] = r;
+    }
+    size_t decidedByObject = 0, discHits = 0, containedByObject = 0;
+    for (int q = 0; q < 40; ++q) {
+        const double x = coord(rng), y = coord(rng), t = start(rng);
+        const Rect2D plane { x, x + 12, y, y + 8 };
+        const RectInT box(plane, timeRange(t, t + 2, q % 2 == 0, q % 3 == 0));
+        const double r = std::uniform_real_distribution<double>(0.5, 10)(rng);
+        std::set<int> mbrs, overlaps, contains, discMbrs, discOverlaps, discContains;
+        for (const auto& [id, rec] : records) {
+            const Rect2D& b = rec.box;
+            const bool planeMeets = b.xmin <= plane.xmax && b.xmax >= plane.xmin && b.ymin <= plane.ymax && b.ymax >= plane.ymin;
+            const bool planeInside = b.xmin >= plane.xmin && b.xmax <= plane.xmax && b.ymin >= plane.ymin && b.ymax <= plane.ymax;
+            const bool timeMeets = rec.time.Overlaps(box.Time());
+            const bool pointInPlane = rec.px >= plane.xmin && rec.px <= plane.xmax && rec.py >= plane.ymin && rec.py <= plane.ymax;
+            if (planeMeets && timeMeets) {
+                mbrs.insert(id);
+                if (planeInside || pointInPlane)
+                    overlaps.insert(id);
+            }
+            if (planeInside && rec.time.ContainedBy(box.Time()))
+                contains.insert(id);
+
+            const double cx = std::clamp(x, b.xmin, b.xmax), cy = std::clamp(y, b.ymin, b.ymax);
+            const bool discMeets = (cx - x) * (cx - x) + (cy - y) * (cy - y) <= r * r;
+            double far = 0;
+            for (double ex : { b.xmin, b.xmax })
+                for (double ey : { b.ymin, b.ymax })
+                    far = std::max(far, (ex - x) * (ex - x) + (ey - y) * (ey - y));
+            const bool boxInDisc = far <= r * r;
+            const bool pointInDisc = (rec.px - x) * (rec.px - x) + (rec.py - y) * (rec.py - y) <= r * r;
+            const timeRange window(t - r, t + r, true, true);
+            if (discMeets && InTime(rec.time, t)) {
+                discMbrs.insert(id);
+                if (boxInDisc || (rec.time.Overlaps(window) && pointInDisc))
+                    discOverlaps.insert(id);
+            }
+            if ((boxInDisc && InTime(rec.time, t)) || (rec.time.ContainedBy(window) && pointInDisc))
+                discContains.insert(id);
+        }
+        decidedByObject += mbrs.size() - overlaps.size();
+        discHits += discOverlaps.size();
+        containedByObject += discContains.size();
+        QVector<int> result;
+        tree.OverlapsMBRs(box, result);
+        EXPECT_EQ(mbrs, AsSet(result)) << "query " << q;
+        tree.Overlaps(box, result);
+        EXPECT_EQ(overlaps, AsSet(result)) << "query " << q;
+        tree.Contains(box, result);
+        EXPECT_EQ(contains, AsSet(result)) << "query " << q;
+        const PtAtT centre { x, y, t };
+        tree.OverlapsMBRs(centre, r, result);
+        EXPECT_EQ(discMbrs, AsSet(result)) << "query " << q;
+        tree.Overlaps(centre, r, result);
+        EXPECT_EQ(discOverlaps, AsSet(result)) << "query " << q;
+        tree.Contains(centre, r, result);
+        EXPECT_EQ(discContains, AsSet(result)) << "query " << q;
+    }
+    // The cases were not all empty.
+    EXPECT_GT(decidedByObject, 10u);
+    EXPECT_GT(discHits, 50u);
+    EXPECT_GT(containedByObject, 10u);
 }
