@@ -7,6 +7,7 @@
 #include "DataId.h"
 #include "DataSetStats.h"
 #include "DatasetProps.h"
+#include "MDatum.h"
 #include "MMetaData.h"
 #include "StatsRealization.h"
 #include "TimeStamp.h"
@@ -90,6 +91,12 @@ public:
     // The statistics stored for the time (computed first when absent); time 0 for a static dataset.
     virtual bool GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const;
     virtual bool GetGlobalDataSetStats(int realization, DataSetStats& stats) const;
+
+    // Value frequencies; a dataset without values has none.
+    virtual bool RecalculateFrequencies();
+    virtual QMap<MDatum, int> GetDataFrequencies() const;
+    virtual int GetDatumFrequency(const MDatum& value) const;
+    virtual int UniqueValueCount(bool* capped) const;
 
     MMetaData GetMetaData() const { return mMetaData; }
     MMetaData& GetMetaData() { return mMetaData; }

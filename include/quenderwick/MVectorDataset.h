@@ -59,11 +59,31 @@ public:
     const MVectorDataRealization* GetRealizationData(int realization) const;
     MVectorDataRealization* GetRealizationData(int realization);
 
-    QMap<int, int>* GetIntegerFrequencies() { return mFrequencies.GetIntegerFrequencies(); }
-    QMap<double, int>* GetDoubleFrequencies() { return mFrequencies.GetDoubleFrequencies(); }
-    QMap<QString, int>* GetStringFrequencies() { return mFrequencies.GetStringFrequencies(); }
+    // Value frequencies over all realizations and times; the table of the data type, else null.
+    virtual const QMap<int, int>* GetIntegerFrequencies() const;
+    virtual const QMap<double, int>* GetDoubleFrequencies() const;
+    virtual const QMap<QString, int>* GetStringFrequencies() const;
+    // Counts one value in or out. Adding is refused (false) once the table holds more than
+    // FrequencyLimit values; removing an absent value changes nothing.
+    virtual bool UpdateFrequencies(int value, bool add);
+    virtual bool UpdateFrequencies(double value, bool add);
+    virtual bool UpdateFrequencies(const QString& value, bool add);
+    // Rebuilds the table; a dataset of more than FrequencyLimit values is counted from a random
+    // sample of about that many (draws of the library's generator).
+    bool RecalculateFrequencies() override;
+    QMap<MDatum, int> GetDataFrequencies() const override;
+    int GetDatumFrequency(const MDatum& value) const override;
+    // capped, when given, tells whether the table stopped taking new values.
+    int UniqueValueCount(bool* capped) const override;
+    static const int FrequencyLimit = 5000;
 
 protected:
+    bool RecalculateIntegerFrequencies();
+    bool RecalculateDecimalFrequencies();
+    bool RecalculateStringFrequencies();
+    template <typename T>
+    bool RecalculateTypedFrequencies(QMap<T, int>& table);
+
     // Deletes every container of the map in use and empties it.
     void ClearRealization(MVectorDataRealization& realization);
     // The containers of the map in use, in key order.

@@ -150,6 +150,28 @@ bool MDataset::CalcMinMaxMean(int, qint64) const
     return false;
 }
 
+bool MDataset::RecalculateFrequencies()
+{
+    return false;
+}
+
+QMap<MDatum, int> MDataset::GetDataFrequencies() const
+{
+    return QMap<MDatum, int>();
+}
+
+int MDataset::GetDatumFrequency(const MDatum&) const
+{
+    return 0;
+}
+
+int MDataset::UniqueValueCount(bool* capped) const
+{
+    if (capped)
+        *capped = false;
+    return 0;
+}
+
 bool MDataset::GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const
 {
     if (mStatic)

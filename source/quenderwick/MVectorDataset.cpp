@@ -1,5 +1,7 @@
 #include "MVectorDataset.h"
 
+#include "ContainerCheckOut.h"
+#include "MersenneTwister.h"
 #include "ValueBlock.h"
 #include "velt_error.h"
 
@@ -310,4 +312,193 @@ bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
     mStatic = isStatic;
     mTimeBounds = isStatic || !moved ? staticStamp : target;
     return true;
+}
+
+const QMap<int, int>* MVectorDataset::GetIntegerFrequencies() const
+{
+    return mDataType == 2 ? &mFrequencies.integerFrequencies : nullptr;
+}
+
+const QMap<double, int>* MVectorDataset::GetDoubleFrequencies() const
+{
+    return mDataType == 1 ? &mFrequencies.doubleFrequencies : nullptr;
+}
+
+const QMap<QString, int>* MVectorDataset::GetStringFrequencies() const
+{
+    return mDataType == 4 ? &mFrequencies.stringFrequencies : nullptr;
+}
+
+namespace {
+
+template <typename T>
+bool CountValue(QMap<T, int>& table, const T& value, bool add)
+{
+    if (add) {
+        if (table.size() > MVectorDataset::FrequencyLimit)
+            return false;
+        ++table[value];
+        return true;
+    }
+    // A value outside a capped or sampled table is no fault of the caller.
+    const auto found = table.find(value);
+    if (found != table.end() && --found.value() <= 0)
+        table.erase(found);
+    return true;
+}
+
+// The sampling rule of the recalculation: keep about FrequencyLimit of total values.
+struct FrequencySampler
+{
+    explicit FrequencySampler(qint64 total)
+        : probability(total > 0 ? double(MVectorDataset::FrequencyLimit) / double(total) : 1.0),
+          sampling(probability < 1.0)
+    {
+    }
+    bool Keep() const { return !sampling || RandomU0(MersenneTwisterNext()) <= probability; }
+
+    double probability;
+    bool sampling;
+};
+
+} // namespace
+
+bool MVectorDataset::UpdateFrequencies(int value, bool add)
+{
+    return CountValue(mFrequencies.integerFrequencies, value, add);
+}
+
+bool MVectorDataset::UpdateFrequencies(double value, bool add)
+{
+    return CountValue(mFrequencies.doubleFrequencies, value, add);
+}
+
+bool MVectorDataset::UpdateFrequencies(const QString& value, bool add)
+{
+    return CountValue(mFrequencies.stringFrequencies, value, add);
+}
+
+bool MVectorDataset::RecalculateFrequencies()
+{
+    switch (mDataType) {
+    case 1: return RecalculateDecimalFrequencies();
+    case 2: return RecalculateIntegerFrequencies();
+    case 4: return RecalculateStringFrequencies();
+    default: return false;
+    }
+}
+
+bool MVectorDataset::RecalculateIntegerFrequencies()
+{
+    return RecalculateTypedFrequencies(mFrequencies.integerFrequencies);
+}
+
+bool MVectorDataset::RecalculateDecimalFrequencies()
+{
+    return RecalculateTypedFrequencies(mFrequencies.doubleFrequencies);
+}
+
+bool MVectorDataset::RecalculateStringFrequencies()
+{
+    return RecalculateTypedFrequencies(mFrequencies.stringFrequencies);
+}
+
+template <typename T>
+bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
+{
+    table.clear();
+    T* tag = nullptr;
+    const auto full = [&] { return table.size() > FrequencyLimit; };
+    if (mStorageType == TimeSlice) {
+        qint64 present = 0;
+        for (MVectorDataRealization& record : mRealizationData) {
+            for (const TimeSliceData<T>* slice : record.SliceMap(tag)) {
+                ContainerCheckOut<TimeSliceData<T>> hold(*slice);
+                present += slice->size() - slice->GetMissingIds().size();
+            }
+        }
+        const FrequencySampler sampler(present);
+        for (MVectorDataRealization& record : mRealizationData) {
+            for (const TimeSliceData<T>* slice : record.SliceMap(tag)) {
+                if (full())
+                    break;
+                ContainerCheckOut<TimeSliceData<T>> hold(*slice);
+                const QVector<T> values = slice->GetValues();
+                const QSet<int> missing = slice->GetMissingIds();
+                for (int id = 0; id < values.size() && !full(); ++id) {
+                    if (missing.contains(id) || !sampler.Keep())
+                        continue;
+                    ++table[values[id]];
+                }
+            }
+        }
+        return true;
+    }
+    const qint64 records = mRealizationData.size();
+    for (MVectorDataRealization& record : mRealizationData) {
+        qint64 elements = 0;
+        for (const TimeSeriesData<T>* series : record.SeriesMap(tag))
+            elements += series->GetValues().size();
+        const FrequencySampler sampler(elements * records);
+        for (const TimeSeriesData<T>* series : record.SeriesMap(tag)) {
+            if (full())
+                break;
+            for (const auto& element : series->GetValues()) {
+                if (full())
+                    break;
+                if (sampler.Keep())
+                    ++table[element.second];
+            }
+        }
+    }
+    return true;
+}
+
+QMap<MDatum, int> MVectorDataset::GetDataFrequencies() const
+{
+    QMap<MDatum, int> result;
+    switch (mDataType) {
+    case 1:
+        for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it)
+            result.insert(MDatum(it.key()), it.value());
+        break;
+    case 2:
+        for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd(); ++it)
+            result.insert(MDatum(it.key()), it.value());
+        break;
+    case 4:
+        for (auto it = mFrequencies.stringFrequencies.constBegin(); it != mFrequencies.stringFrequencies.constEnd(); ++it)
+            result.insert(MDatum(it.key()), it.value());
+        break;
+    default: VELT_FAIL("Invalid data type");
+    }
+    return result;
+}
+
+int MVectorDataset::GetDatumFrequency(const MDatum& value) const
+{
+    if (value.IsMissing() && (mDataType == 1 || mDataType == 2 || mDataType == 4))
+        return 0;
+    switch (mDataType) {
+    case 1: return value.IsNumeric() ? mFrequencies.doubleFrequencies.value(value.toDouble(), 0) : 0;
+    case 2: return value.IsNumeric() ? mFrequencies.integerFrequencies.value(int(value.toDouble()), 0) : 0;
+    case 4: return mFrequencies.stringFrequencies.value(QString::fromUtf8(value.charstr()), 0);
+    default: VELT_FAIL("Invalid data type");
+    }
+    return 0;
+}
+
+int MVectorDataset::UniqueValueCount(bool* capped) const
+{
+    int count = 0;
+    switch (mDataType) {
+    case 0: break;
+    case 1: count = mFrequencies.doubleFrequencies.size(); break;
+    case 2: count = mFrequencies.integerFrequencies.size(); break;
+    case 4: count = mFrequencies.stringFrequencies.size(); break;
+    default: VELT_FAIL("Invalid data type");
+    }
+    if (capped)
+        *capped = count > FrequencyLimit;
+    return count;
 }

@@ -1,0 +1,213 @@
+#include "ControllerBase.h"
+
+#include "MDataSource.h"
+#include "MGeoData.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString FirstFreeName(const QString& name, const QSet<QString>& taken)
+{
+    if (!taken.contains(name))
+        return name;
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = name + QLatin1Char(' ') + QString::number(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+ControllerBase::ControllerBase() : mProjectDirty(false) {}
+
+ControllerBase::~ControllerBase()
+{
+    qDeleteAll(mGeoData);
+    mGeoData.clear();
+}
+
+void ControllerBase::MarkProjectClean() { mProjectDirty = false; }
+
+void ControllerBase::MarkProjectDirty() { mProjectDirty = true; }
+
+int ControllerBase::ShowMethod(int, const QString&, const QVector<MethodParameter>&) { return -1; }
+
+bool ControllerBase::ExecuteMethod(int, const QString&, const QVector<MethodParameter>&, MethodReport&)
+{
+    return false;
+}
+
+QString ControllerBase::GetDatasetPropertiesStringForCurrentMethod() { return QString(); }
+
+void ControllerBase::ShowSpatialWeightSetDialog(int, bool, bool) {}
+
+void ControllerBase::ShowVariogramModelDialog(VariogramModel&, bool, int, bool) {}
+
+int ControllerBase::CreateMapWindow(int, qint64, const QString&, const ColorSchemeInfo&, const ColorSchemeInfo&,
+                                    const SymbolSchemeInfo&)
+{
+    return 0;
+}
+
+bool ControllerBase::CreateMapLayer(int, int, const ColorSchemeInfo&, const ColorSchemeInfo&, const SymbolSchemeInfo&)
+{
+    return false;
+}
+
+void ControllerBase::SyncViews(QList<int>, qint64) {}
+
+bool ControllerBase::ShowSpatialWeightsInMap(int, int, int) { return false; }
+
+int ControllerBase::CreateGraphWindow(GraphTypes, const QVector<int>&, qint64, const QString&, const ColorSchemeInfo&,
+                                      const QPointF*, const QRectF*)
+{
+    return 0;
+}
+
+bool ControllerBase::GenerateVariogramModel(VariogramModel&, const DataId&, const Interval&,
+                                            VariogramModel::EstimatorTypes, const DataId&, int, bool, double, bool)
+{
+    return false;
+}
+
+bool ControllerBase::HasGUI()
+{
+    // The application's controller is its main window, never the application object itself, so
+    // the question is whether the process runs a widget application at all.
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void ControllerBase::AddToLog(const QString&, bool) {}
+
+void ControllerBase::ShowHelpTopic(const char*) {}
+
+QString ControllerBase::GetInvocationStringForMethod(int, const QString&, const QVector<MethodParameter>&)
+{
+    return QString();
+}
+
+QString ControllerBase::GetMethodName(int, const QString&) { return QString(); }
+
+QString ControllerBase::GetUniqueGeographyName(const QString& name) const
+{
+    QSet<QString> taken;
+    for (const MGeoData* geography : mGeoData)
+        taken.insert(geography->GetName());
+    return FirstFreeName(name, taken);
+}
+
+QString ControllerBase::GetUniqueDatasetName(int geographyId, const QString& name) const
+{
+    const MGeoData* geography = mGeoData.value(geographyId, nullptr);
+    if (!geography || !geography->GetDataSource())
+        return name;
+    const MDataSource* source = geography->GetDataSource();
+    QSet<QString> taken;
+    for (const DataId& id : source->GetDatasetIds())
+        taken.insert(source->GetDisplayName(id));
+    return FirstFreeName(name, taken);
+}
+
+int ControllerBase::AddNewVectorGeography(const QString&, const QString&, const QString&, TimeFormat, int,
+                                          const QVector<int>*)
+{
+    return -1;
+}
+
+int ControllerBase::AddNewRasterGeography(const QString&, unsigned, unsigned, const QRectF&, const TimeStamp&,
+                                          TimeFormat, const QString&, const QString&)
+{
+    return -1;
+}
+
+void ControllerBase::RemoveGeography(int geographyId) { mGeoData.remove(geographyId); }
+
+QString ControllerBase::GetVELTDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString ControllerBase::GetVELTTempFile(const char* prefix)
+{
+    const QString folder = GetVELTDataPath();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const QString shortPrefix = QString::fromLocal8Bit(prefix ? prefix : "").left(3);
+    QTemporaryFile file(QDir(folder).filePath(shortPrefix + QStringLiteral("XXXXXX.TMP")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+bool ControllerBase::AddNonConVariogramModelListener(QObject* listener)
+{
+    return mNonConVariogramModels.AddNonConVariogramModelListener(listener);
+}
+
+bool ControllerBase::GetNonConVariogramModel(int id, VariogramModel& model) const
+{
+    return mNonConVariogramModels.GetNonConVariogramModel(id, model);
+}
+
+int ControllerBase::AddNonConVariogramModel(const VariogramModel& model)
+{
+    MarkProjectDirty();
+    return mNonConVariogramModels.AddNonConVariogramModel(model);
+}
+
+bool ControllerBase::ReplaceNonConVariogramModel(const VariogramModel& model)
+{
+    MarkProjectDirty();
+    return mNonConVariogramModels.ReplaceNonConVariogramModel(model);
+}
+
+bool ControllerBase::RemoveNonConVariogramModel(int id)
+{
+    MarkProjectDirty();
+    return mNonConVariogramModels.RemoveNonConVariogramModel(id);
+}
+
+bool ControllerBase::DuplicateNonConVariogramModel(int id)
+{
+    MarkProjectDirty();
+    return mNonConVariogramModels.DuplicateNonConVariogramModel(id);
+}
+
+void ControllerBase::RemoveAllNonConVariogramModels()
+{
+    MarkProjectDirty();
+    mNonConVariogramModels.RemoveAllNonConVariogramModels();
+}
+
+QList<QString> ControllerBase::GetNonConVariogramModelNames() const
+{
+    return mNonConVariogramModels.GetNonConVariogramModelNames();
+}
+
+QList<int> ControllerBase::GetNonConVariogramModelIds() const
+{
+    return mNonConVariogramModels.GetNonConVariogramModelIds();
+}
+
+QMap<int, VariogramModelProps> ControllerBase::GetNonConVariogramModelProps() const
+{
+    return mNonConVariogramModels.GetNonConVariogramModelProps();
+}
+
+void ControllerBase::SaveNonconditionalVariogramModelsToStream(QDataStream& stream)
+{
+    mNonConVariogramModels.SaveNonconditionalVariogramModelsToStream(stream);
+}
+
+bool ControllerBase::RestoreNonconditionalVariogramModelsFromStream(QDataStream& stream)
+{
+    return mNonConVariogramModels.RestoreNonconditionalVariogramModelsFromStream(stream);
+}

@@ -1,0 +1,136 @@
+#include "MVectorDataset.h"
+#include "MersenneTwister.h"
+
+#include "FreshBlockStore.h"
+#include "QuotedAssertion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Frequencies : public FreshBlockStore
+{
+};
+
+std::unique_ptr<MVectorDataset> Dataset(MVectorDataset::StorageType storage, DataType type, int objects,
+                                        int realizations = 1)
+{
+    return std::make_unique<MVectorDataset>(nullptr, storage, 1, type, QStringLiteral("d"), QString(), objects,
+                                            realizations);
+}
+
+int Total(const QMap<int, int>& table)
+{
+    int total = 0;
+    for (int count : table)
+        total += count;
+    return total;
+}
+
+} // namespace
+
+TEST_F(Frequencies, TheTableStopsTakingValuesOnceItHoldsMoreThanTheLimit)
+{
+    auto dataset = Dataset(MVectorDataset::TimeSlice, 2, 1);
+    for (int v = 0; v < 5000; ++v)
+        ASSERT_TRUE(dataset->UpdateFrequencies(v, true));
+    EXPECT_TRUE(dataset->UpdateFrequencies(7, true));
+    bool capped = true;
+    EXPECT_EQ(5000, dataset->UniqueValueCount(&capped));
+    EXPECT_FALSE(capped);
+    EXPECT_TRUE(dataset->UpdateFrequencies(5000, true)); // exactly 5000 entries: a new value still enters
+    EXPECT_EQ(5001, dataset->UniqueValueCount(&capped));
+    EXPECT_TRUE(capped);
+    EXPECT_FALSE(dataset->UpdateFrequencies(6000, true));
+    EXPECT_FALSE(dataset->UpdateFrequencies(7, true)); // also a value already present
+    EXPECT_EQ(2, dataset->GetIntegerFrequencies()->value(7));
+    EXPECT_EQ(0, dataset->GetIntegerFrequencies()->value(6000));
+}
+
+TEST_F(Frequencies, RemovingTheLastCountRemovesTheEntryAndAbsentValuesAreNoFault)
+{
+    auto dataset = Dataset(MVectorDataset::TimeSlice, 4, 1);
+    dataset->UpdateFrequencies(QStringLiteral("a"), true);
+    dataset->UpdateFrequencies(QStringLiteral("a"), true);
+    dataset->UpdateFrequencies(QStringLiteral("b"), true);
+    EXPECT_TRUE(dataset->UpdateFrequencies(QStringLiteral("b"), false));
+    EXPECT_TRUE(dataset->UpdateFrequencies(QStringLiteral("zzz"), false));
+    const QMap<QString, int> expected { { QStringLiteral("a"), 2 } };
+    EXPECT_EQ(expected, *dataset->GetStringFrequencies());
+    EXPECT_EQ(nullptr, dataset->GetIntegerFrequencies());
+    EXPECT_EQ(nullptr, dataset->GetDoubleFrequencies());
+}
+
+TEST_F(Frequencies, RecalculationCountsEveryPresentValueOfSmallDatasets)
+{
+    // Two realizations of three objects; slice values by hand: r0 {1, 2, 2} with object 2 missing
+    // at the second slice {5, 1, 9}; r1 {2, 2, 2}. Present values: 1, 2, 2, 5, 1, 2, 2, 2 -> 1:2, 2:5, 5:1.
+    auto dataset = Dataset(MVectorDataset::TimeSlice, 2, 3, 2);
+    auto& r0 = dataset->GetRealizationData(0)->timeSliceIntegerData;
+    r0.insert(TimeStamp(0, 0, true, true), new TimeSliceData<int>({ 1, 2, 2 }, {}));
+    r0.insert(TimeStamp(1, 1, true, true), new TimeSliceData<int>({ 5, 1, 9 }, { 2 }));
+    dataset->GetRealizationData(1)->timeSliceIntegerData.insert(TimeStamp(0, 0, true, true),
+                                                                new TimeSliceData<int>({ 2, 2, 2 }, {}));
+    dataset->UpdateFrequencies(77, true); // stale counts go
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    const QMap<int, int> expected { { 1, 2 }, { 2, 5 }, { 5, 1 } };
+    EXPECT_EQ(expected, *dataset->GetIntegerFrequencies());
+
+    const QMap<MDatum, int> asData = dataset->GetDataFrequencies();
+    EXPECT_EQ(3, asData.size());
+    EXPECT_EQ(5, asData.value(MDatum(2)));
+    EXPECT_EQ(5, dataset->GetDatumFrequency(MDatum(2)));
+    EXPECT_EQ(0, dataset->GetDatumFrequency(MDatum(9)));
+    EXPECT_EQ(0, dataset->GetDatumFrequency(MDatum()));
+}
+
+TEST_F(Frequencies, SeriesAreCountedElementByElement)
+{
+    auto dataset = Dataset(MVectorDataset::TimeSeries, 1, 2);
+    auto& series = dataset->GetRealizationData(0)->timeSeriesDecimalData;
+    series.insert(0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 0.5 },
+                                                   { TimeStamp(2, 3, true, true), 1.5 } }));
+    series.insert(1, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 0.5));
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    const QMap<double, int> expected { { 0.5, 2 }, { 1.5, 1 } };
+    EXPECT_EQ(expected, *dataset->GetDoubleFrequencies());
+    EXPECT_EQ(2, dataset->GetDatumFrequency(MDatum(0.5)));
+}
+
+TEST_F(Frequencies, LargeDatasetsAreSampledToAboutTheLimit)
+{
+    // 4 slices of 5000 objects: 20000 values, each kept with probability 1/4. The kept count is
+    // binomial(20000, 0.25): mean 5000, standard deviation sqrt(20000 * 0.25 * 0.75) = 61.2.
+    auto dataset = Dataset(MVectorDataset::TimeSlice, 2, 5000);
+    auto& slices = dataset->GetRealizationData(0)->timeSliceIntegerData;
+    QVector<int> values(5000);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = i % 10;
+    for (int k = 0; k < 4; ++k)
+        slices.insert(TimeStamp(k, k, true, true), new TimeSliceData<int>(values, {}));
+
+    MersenneTwisterSeed(11);
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    const QMap<int, int> first = *dataset->GetIntegerFrequencies();
+    EXPECT_EQ(10, first.size());
+    EXPECT_NEAR(5000, Total(first), 5 * 61.2);
+
+    MersenneTwisterSeed(11);
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    EXPECT_EQ(first, *dataset->GetIntegerFrequencies()); // the same seed, the same sample
+}
+
+TEST_F(Frequencies, DataTypesOutsideTheValueKinds)
+{
+    auto none = Dataset(MVectorDataset::TimeSlice, 0, 1);
+    EXPECT_FALSE(none->RecalculateFrequencies());
+    bool capped = true;
+    EXPECT_EQ(0, none->UniqueValueCount(&capped));
+    EXPECT_FALSE(capped);
+    EXPECT_EQ("Invalid data type", QuotedAssertion([&] { none->GetDataFrequencies(); }));
+    auto raster = Dataset(MVectorDataset::TimeSlice, 256, 1);
+    EXPECT_EQ("Invalid data type", QuotedAssertion([&] { raster->UniqueValueCount(nullptr); }));
+    EXPECT_EQ("Invalid data type", QuotedAssertion([&] { raster->GetDatumFrequency(MDatum(1)); }));
+}
