@@ -131,62 +131,68 @@ void GeographyNeighbors::AppendRings(const QVector<RingMap>& ringMaps, QMap<int,
     }
 }
 
-bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree& tree, const HilbertTree* other,
-                                                   const QVector<int>& ids, qint64 time, int k,
-                                                   QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
+namespace
+{
+// Runs the search for each object of the other tree, storing the lists it makes, with the progress
+// calls of the object queries. The search answers false to leave an object without a list.
+template <typename Search>
+bool ForEachOtherObject(const HilbertTree* other, const QVector<int>& ids, QMap<int, QVector<int>>& neighbors,
+                        ProgressCallback progress, Search search)
 {
     neighbors.clear();
     if (progress && !progress(0, kObjectNeighbors))
         return false;
-    const double t = double(time);
     const int n = ids.size();
     for (int i = 0; i < n; ++i) {
         HilbertTreeRecordLoader loan(other, ids[i]);
-        const TreeObject* target = loan.GetTreeObject();
-        const int first = tree.FindFirstNearestToObject(target, timeRange(t, t, true, true));
-        if (first < 0)
+        QVector<int> found;
+        if (!search(loan.GetTreeObject(), found))
             continue;
-        QVector<int> found{first};
-        int id = first;
-        while (found.size() < k && (id = tree.FindNextToObject()) >= 0)
-            found.append(id);
-        if (id >= 0)
-            TakeExactTies(found, [&] { return tree.FindNextToObject(); },
-                          [&](int record) { return ObjectDistance(tree, record, target); });
         neighbors.insert(ids[i], found);
         if (progress && !progress(int((100 * qint64(i)) / n), kObjectNeighbors))
             return false;
     }
     return !progress || progress(100, kObjectNeighbors);
 }
+} // namespace
+
+bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree& tree, const HilbertTree* other,
+                                                   const QVector<int>& ids, qint64 time, int k,
+                                                   QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
+{
+    const double t = double(time);
+    return ForEachOtherObject(other, ids, neighbors, progress, [&](const TreeObject* target, QVector<int>& found) {
+        const int first = tree.FindFirstNearestToObject(target, timeRange(t, t, true, true));
+        if (first < 0)
+            return false;
+        found.append(first);
+        int id = first;
+        while (found.size() < k && (id = tree.FindNextToObject()) >= 0)
+            found.append(id);
+        if (id >= 0)
+            TakeExactTies(found, [&] { return tree.FindNextToObject(); },
+                          [&](int record) { return ObjectDistance(tree, record, target); });
+        return true;
+    });
+}
 
 bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree& tree, const HilbertTree* other,
                                                  const QVector<int>& ids, qint64 time, double distance,
                                                  QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
 {
-    neighbors.clear();
-    if (progress && !progress(0, kObjectNeighbors))
-        return false;
     const double t = double(time);
-    const int n = ids.size();
     QVector<int> candidates;
-    for (int i = 0; i < n; ++i) {
-        HilbertTreeRecordLoader loan(other, ids[i]);
-        const TreeObject* target = loan.GetTreeObject();
+    return ForEachOtherObject(other, ids, neighbors, progress, [&](const TreeObject* target, QVector<int>& kept) {
         const Rect2D bounds = target->GetObjectBounds();
         const Rect2D grown{bounds.xmin - distance, bounds.xmax + distance, bounds.ymin - distance,
                            bounds.ymax + distance};
         tree.Overlaps(RectInT(grown, timeRange(t, t, true, true)), candidates);
-        QVector<int> kept;
         for (int candidate : candidates) {
             if (ObjectDistance(tree, candidate, target) <= distance * distance)
                 kept.append(candidate);
         }
-        neighbors.insert(ids[i], kept);
-        if (progress && !progress(int((100 * qint64(i)) / n), kObjectNeighbors))
-            return false;
-    }
-    return !progress || progress(100, kObjectNeighbors);
+        return true;
+    });
 }
 
 bool GeographyNeighbors::NearestNeighborsToPoint(HilbertTree& tree, const QPointF& p, qint64 time, int k,
