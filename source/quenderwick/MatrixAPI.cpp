@@ -1,5 +1,6 @@
 #include "MatrixAPI.h"
 
+#include "VELT_Progress.h"
 #include "velt_error.h"
 
 #include <lapacke.h>
@@ -25,8 +26,7 @@ int withWorkspace(Call call)
 // A point at which a long decomposition may be abandoned at the user's request.
 bool cancelRequested(bool cancellable)
 {
-    (void)cancellable;
-    return false;
+    return cancellable && VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
 }
 
 char solveOption(const velt_matrix& a)

@@ -1,6 +1,7 @@
 #include "MatrixTestHelpers.h"
 
 #include "MatrixAPI.h"
+#include "VELT_Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,28 @@ TEST(MatrixFunctions, SingularValueDecomposition)
     EXPECT_NEAR(std::sqrt(6.0), s(0), 1e-14);
     EXPECT_NEAR(0.0, s(1), 1e-15);
     EXPECT_GE(s(1), 0.0);
+}
+
+// A cancel pressed in the open progress dialog abandons decompositions that may be cancelled and
+// leaves the others alone.
+TEST(MatrixFunctions, CancelStopsOnlyCancellableDecompositions)
+{
+    const velt_matrix a = MatrixFromRows({ { 3, 2 }, { 2, 3 }, { 2, -2 } });
+    velt_matrix u, v, x;
+    velt_diagonal_matrix s;
+    EXPECT_TRUE(VELT_SVD(a, u, v, s, true)) << "no progress dialog: nothing to cancel";
+    {
+        VELT_Progress progress("Kriging", "Solving", "Cancel");
+        EXPECT_TRUE(VELT_SVD(a, u, v, s, true));
+        VELT_Progress::RequestCancel();
+        EXPECT_FALSE(VELT_SVD(a, u, v, s, true));
+        const velt_matrix square = MatrixFromRows({ { 4, 2 }, { 2, 3 } });
+        EXPECT_FALSE(VELT_IsWellConditioned(square, true));
+        EXPECT_FALSE(VELT_SolveMatrixEquations(square, velt_matrix(2, 1, 1.0), x, true, true));
+        EXPECT_TRUE(VELT_SVD(a, u, v, s, false));
+        EXPECT_NEAR(5.0, s(0), 1e-14);
+    }
+    EXPECT_TRUE(VELT_SVD(a, u, v, s, true));
 }
 
 // The bidiagonal and Hessenberg iterations cannot converge on a matrix holding NaN or infinity;
