@@ -84,6 +84,8 @@ public:
 
     // False when the bounds hold no time.
     virtual bool GetTimeBounds(TimeStamp& bounds) const;
+    // Grows the bounds to the span that covers them and the stamp.
+    void ExtendTimeBounds(const TimeStamp& stamp) { mTimeBounds += stamp; }
 
     // Computing statistics is the subclasses' matter; a dataset without values has none.
     virtual bool CalcMinMaxMean(int realization) const;
