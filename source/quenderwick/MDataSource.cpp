@@ -3,6 +3,7 @@
 #include "MDataset.h"
 #include "MDatumStream.h"
 #include "MVectorDataset.h"
+#include "VELT_Progress.h"
 #include "VariogramModel.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
@@ -11,6 +12,14 @@
 #include <QIODevice>
 
 namespace {
+
+// Reports dataset done of count in an open progress dialog; true when the user cancelled.
+bool CancelledAfter(qint64 done, qint64 count)
+{
+    if (!VELT_Progress::UsingProgressBar())
+        return false;
+    return !VELT_Progress::UpdateProgress(static_cast<int>(100 * done / count), nullptr);
+}
 
 bool Corrupt(QDataStream& stream)
 {
@@ -379,8 +388,11 @@ bool MDataSource::AddToLongDescription(int datasetId, const QString& text)
 bool MDataSource::SaveToStream(QDataStream& stream)
 {
     stream << qint32(mType) << qint32(mNextDatasetId) << qint32(mDatasets.size());
+    qint64 done = 0;
     for (MDataset* dataset : mDatasets) {
         if (!dataset->SaveToStream(stream))
+            return false;
+        if (CancelledAfter(++done, mDatasets.size()))
             return false;
     }
     return stream.status() == QDataStream::Ok;
@@ -418,6 +430,8 @@ bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
             return false;
         }
         StoreDataset(dataset);
+        if (CancelledAfter(i + 1, count))
+            return false;
     }
     return true;
 }
@@ -466,6 +480,8 @@ bool MDataSource::RestoreOldLayout(QDataStream& stream)
         if (longDescriptions.contains(id))
             dataset->SetLongDescription(longDescriptions.value(id));
         StoreDataset(dataset);
+        if (CancelledAfter(i + 1, count))
+            return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MDataSource.h"
 #include "MVectorDataset.h"
+#include "VELT_Progress.h"
 #include "VariogramModel.h"
 #include "ProjectDataStore.h"
 #include "VersionNumbers.h"
@@ -179,6 +180,37 @@ TEST(DataSource, RecordRoundTripAndRefusals)
         Source partial(0);
         QDataStream cut(bytes.left(n));
         EXPECT_FALSE(partial.RestoreFromStream(cut)) << n;
+    }
+}
+
+TEST(DataSource, SaveAndReadReportProgressAndStopWhenCancelled)
+{
+    ResetDataManager();
+    LoadingVersionScope version(serializationVersionNumber);
+    Source source(3 << 16);
+    for (const char* name : { "a", "b", "c" })
+        source.NewDataset(QString::fromLatin1(name));
+    const QByteArray whole = Record(source);
+    {
+        VELT_Progress progress("Saving", "Saving", "Cancel");
+        VELT_Progress::SetProgressBarSubSection(0, 30);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        ASSERT_TRUE(source.SaveToStream(out));
+        // The last dataset reports 100 of the section (0, 30): 30 * (100 * 0.01) + 0 = 30.
+        EXPECT_EQ(30, VELT_Progress::ProgressValue());
+        EXPECT_EQ(whole, bytes);
+
+        VELT_Progress::RequestCancel();
+        QByteArray cut;
+        QDataStream cutOut(&cut, QIODevice::WriteOnly);
+        EXPECT_FALSE(source.SaveToStream(cutOut));
+        EXPECT_LT(cut.size(), whole.size()) << "the write stops after the first dataset";
+
+        Source back(0);
+        QDataStream in(whole);
+        EXPECT_FALSE(back.RestoreFromStream(in));
+        EXPECT_EQ(QList<DataId>{ DataId(3 << 16) }, back.GetDatasetIds()) << "datasets read before the cancel stay";
     }
 }
 
