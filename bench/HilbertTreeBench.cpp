@@ -1,7 +1,8 @@
-// Bulk loading, single insertions and single removals of the spatial tree, next to Boost's packed
-// R*-tree on the same points.
+// Bulk loading, single insertions and removals, box queries and nearest searches of the spatial tree,
+// next to Boost's packed R*-tree on the same points.
 
 #include "HilbertTree.h"
+#include "HilbertTreeSearch.h"
 
 #include "../tests/support/TestTreeObject.h"
 
@@ -168,6 +169,86 @@ void HilbertRemove(benchmark::State& state)
     state.counters["size after"] = SharedTree()->Size();
 }
 
+struct Query
+{
+    double x, y, t;
+};
+
+const std::vector<Query>& Queries()
+{
+    static const std::vector<Query> queries = [] {
+        std::mt19937_64 rng(3);
+        std::uniform_real_distribution<double> coord(0, 990);
+        std::uniform_int_distribution<int> time(0, 950);
+        std::vector<Query> out(kSingles);
+        for (Query& q : out)
+            q = Query { coord(rng), coord(rng), double(time(rng)) };
+        return out;
+    }();
+    return queries;
+}
+
+// Boxes of 10 x 10 over 50 time units: about five records each.
+void HilbertRectQueries(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        QVector<int> result;
+        for (const Query& q : Queries()) {
+            SharedTree()->OverlapsMBRs(RectInT(Rect2D { q.x, q.x + 10, q.y, q.y + 10 }, timeRange(q.t, q.t + 50, true, true)), result);
+            found += size_t(result.size());
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+// The eight nearest records present at the query time.
+void HilbertNearest8(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        HilbertTreeSearch search(SharedTree().get());
+        for (const Query& q : Queries()) {
+            int id = search.FindFirstNearest(PtAtT { q.x, q.y, q.t });
+            for (int k = 0; k < 8 && id != -1; ++k, id = search.FindNext())
+                ++found;
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+void BoostRectQueries(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Value> result;
+        for (const Query& q : Queries()) {
+            result.clear();
+            const bg::model::box<Point3> box(Point3(q.x, q.y, q.t), Point3(q.x + 10, q.y + 10, q.t + 50));
+            SharedBoostTree()->query(bgi::intersects(box), std::back_inserter(result));
+            found += result.size();
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+void BoostNearest8(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Value> result;
+        for (const Query& q : Queries()) {
+            result.clear();
+            const double t = q.t;
+            SharedBoostTree()->query(bgi::nearest(Point3(q.x, q.y, q.t), 8)
+                                         && bgi::satisfies([t](const Value& v) { return bg::get<2>(v.first) == t; }),
+                                     std::back_inserter(result));
+            found += result.size();
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
 void BoostPack(benchmark::State& state)
 {
     const std::vector<Value> values = BoostValues(BulkSamples(), 0);
@@ -204,8 +285,12 @@ void BoostRemove(benchmark::State& state)
 BENCHMARK(HilbertBulkLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
