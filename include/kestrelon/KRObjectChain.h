@@ -10,6 +10,7 @@
 #include <QVector>
 
 class HilbertTree;
+class VELTBuilder;
 
 class KRObjectChain
 {
@@ -37,6 +38,9 @@ public:
     RectInT GetBoundingRegion(const HilbertTree& tree) const;
 
 protected:
+    // The builder edits the observation list while it merges overlapping ranges.
+    friend class VELTBuilder;
+
     static bool pairCompare(const Observation& a, const Observation& b);
 
     ObservationList::iterator FindObservation(const timeRange& r);

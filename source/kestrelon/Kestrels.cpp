@@ -1,13 +1,26 @@
 #include "Kestrels.h"
 
+#include "HilbertTree.h"
+#include "KRLine.h"
 #include "KRNumberText.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "VELTBuilder.h"
+#include "coreHilbertRecord.h"
 #include "ProjBridge.h"
+#include "RawRecord.h"
 #include "velt_error.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <QtEndian>
 
 char Kestrels::sKRErrorString[1000] = "";
 
@@ -29,6 +42,470 @@ void Kestrels::sClearKRError()
 const char* Kestrels::KRError()
 {
     return sKRErrorString;
+}
+
+// ---- The geography store ----
+
+namespace
+{
+typedef QPair<timeRange, int> Observation;
+
+constexpr char kGeographyVersion[] = "1.4.4";
+
+// A time as a whole second, cut toward zero; infinite ends stay at the ends of the range.
+qint64 WholeSeconds(double t)
+{
+    if (std::isnan(t))
+        return 0;
+    if (t >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (t <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(t);
+}
+
+// Whole seconds of the oldest bounds layout.
+qint64 GetRaw64(QDataStream& in)
+{
+    char bytes[8] = {};
+    in.readRawData(bytes, 8);
+    return qFromLittleEndian<qint64>(bytes);
+}
+
+bool Good(const QDataStream& stream)
+{
+    return stream.status() == QDataStream::Ok;
+}
+
+// Bytes still to come on a device with positions; unlimited on a sequential one.
+qint64 BytesLeft(const QDataStream& stream)
+{
+    const QIODevice* device = stream.device();
+    return device->isSequential() ? std::numeric_limits<qint64>::max() : device->bytesAvailable();
+}
+
+bool IsInstant(const timeRange& r)
+{
+    return r.tmin == r.tmax;
+}
+} // namespace
+
+Kestrels::Kestrels() : mType(GeoNone), mTree(nullptr), mEmbeddedPos(0), mNextChainId(1000)
+{
+    mTimeBounds.closedEnds = 0xFF;
+    TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
+    TreeObject::RegisterObjectType(KRLine::kTag, &KRLine::sCreate);
+    TreeObject::RegisterObjectType(KRPolygon::kTag, &KRPolygon::sCreate);
+    sClearKRError();
+}
+
+Kestrels::~Kestrels()
+{
+    qDeleteAll(mChains);
+    mChains.clear();
+    delete mTree;
+}
+
+KRObjectChain* Kestrels::GetChainById(int id)
+{
+    KRObjectChain* chain = mChains.value(id, nullptr);
+    VELT_ASSERT_MSG(chain, "Invalid chain id");
+    return chain;
+}
+
+const KRObjectChain* Kestrels::GetChainById(int id) const
+{
+    const KRObjectChain* chain = mChains.value(id, nullptr);
+    VELT_ASSERT_MSG(chain, "Invalid chain id");
+    return chain;
+}
+
+timeRange Kestrels::UpdateTimeBounds(const timeRange& r)
+{
+    const bool startBefore = mTimeBounds.StartIncluded();
+    const bool endBefore = mTimeBounds.EndIncluded();
+    mTimeBounds.tmin = std::min(mTimeBounds.tmin, r.tmin);
+    mTimeBounds.tmax = std::max(mTimeBounds.tmax, r.tmax);
+    unsigned char flags = mTimeBounds.closedEnds;
+    if (mTimeBounds.tmin == r.tmin)
+        flags = (flags & 0x0F) | ((startBefore || r.StartIncluded()) ? 0xF0 : 0);
+    if (mTimeBounds.tmax == r.tmax)
+        flags = (flags & 0xF0) | ((endBefore || r.EndIncluded()) ? 0x0F : 0);
+    mTimeBounds.closedEnds = flags;
+    return mTimeBounds;
+}
+
+RectInT Kestrels::GetBoundingRect() const
+{
+    return mTree ? mTree->GetBounds() : RectInT();
+}
+
+int Kestrels::Size() const
+{
+    return mTree ? mTree->Size() : 0;
+}
+
+KRObjectChain* Kestrels::AddChain(const QVector<Observation>& observations, int id, GeoTypes kind)
+{
+    if (id < 0)
+        id = mNextChainId++;
+    std::unique_ptr<KRObjectChain> chain(new KRObjectChain(observations, id));
+    for (const Observation& o : observations)
+        UpdateTimeBounds(o.first);
+    KRObjectChain*& slot = mChains[id];
+    delete slot;
+    slot = chain.release();
+    if (!observations.isEmpty())
+        mType = MergeGeoTypes(mType, kind);
+    return slot;
+}
+
+void Kestrels::RemoveChain(KRObjectChain* chain)
+{
+    if (!chain)
+        return;
+    for (const Observation& o : chain->GetObservations())
+        mTree->Remove(o.second);
+    const auto it = mChains.find(chain->GetId());
+    if (it != mChains.end() && it.value() == chain)
+        mChains.erase(it);
+    delete chain;
+}
+
+bool Kestrels::BuildFromFile(const RectInT& bounds, const QHash<int, KRObjectChain*>& chains, int count, GeoTypes kind,
+                             const QString& fileName, ProgressCallback progress)
+{
+    mType = kind;
+    delete mTree;
+    mTree = new HilbertTree;
+    if (!mTree->BuildFromFile(bounds, count, fileName, progress))
+        return false;
+    mProjection.SetGeographicCS(KRProjectionInfo::EPSGGeographicCS(4326));
+    mTimeBounds = timeRange(bounds.tmin, bounds.tmax, bounds.StartIncluded(), bounds.EndIncluded());
+
+    // The chains are consumed whatever happens to any one of them.
+    std::vector<std::unique_ptr<KRObjectChain>> owned;
+    for (KRObjectChain* chain : chains)
+        owned.emplace_back(chain);
+    for (auto it = chains.constBegin(); it != chains.constEnd(); ++it) {
+        AddChain(it.value()->GetObservations(), it.key(), kind);
+        if (it.key() >= mNextChainId)
+            mNextChainId = it.key() + 1;
+    }
+    return true;
+}
+
+bool Kestrels::GetCommonStaticTimeStamp(qint64 t, timeRange& range) const
+{
+    range = timeRange::Unbounded();
+    bool observed = false;
+    for (const KRObjectChain* chain : mChains) {
+        range = timeRange::Intersection(range, chain->GetContainingTimeRange(t));
+        const timeRange found = chain->GetObservation(t).first;
+        if (found.tmax >= found.tmin)
+            observed = true;
+    }
+    return observed;
+}
+
+QList<qint64> Kestrels::GetAllObjectTimes() const
+{
+    std::vector<qint64> times;
+    for (const KRObjectChain* chain : mChains)
+        for (const Observation& o : chain->GetObservations()) {
+            times.push_back(WholeSeconds(o.first.tmin));
+            times.push_back(WholeSeconds(o.first.tmax));
+        }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return QList<qint64>(times.begin(), times.end());
+}
+
+bool Kestrels::CreateSubsetFromIds(const char* fileName, const QVector<int>& ids, ProgressCallback progress)
+{
+    RectInT bounds;
+    for (int id : ids)
+        bounds.ExpandToInclude(GetChainById(id)->GetBoundingRegion(*mTree));
+    VELTBuilder builder(bounds, nullptr, &mProjection);
+    for (int k = 0; k < ids.size(); ++k) {
+        const KRObjectChain* chain = GetChainById(ids[k]);
+        std::vector<std::unique_ptr<TreeObject>> copies;
+        QVector<timeRange> times;
+        for (const Observation& o : chain->GetObservations()) {
+            const HilbertTreeRecord* record = mTree->CheckOutRecord(o.second);
+            TreeObject* copy;
+            try {
+                copy = record->GetTreeObjectCopy(mTree);
+            } catch (...) {
+                mTree->CheckInRecord(o.second);
+                throw;
+            }
+            mTree->CheckInRecord(o.second);
+            copies.emplace_back(copy);
+            VELT_ASSERT_MSG(dynamic_cast<KRObject*>(copy), "Invalid tree object");
+            times.append(o.first);
+        }
+        QVector<TreeObject*> objects;
+        for (const auto& copy : copies)
+            objects.append(copy.get());
+        builder.CreateChain(objects, times, -1);
+        for (auto& copy : copies)
+            copy.release();
+        if (progress)
+            progress(int(qint64(k) * 100 / ids.size()), "Creating subset geography...");
+    }
+    return builder.Finish(fileName, nullptr);
+}
+
+// ---- The geography record ----
+
+bool Kestrels::Save(QDataStream& stream, ProgressCallback progress)
+{
+    RawRecord::WriteInt32(stream, qint32(sizeof kGeographyVersion - 1));
+    stream.writeRawData(kGeographyVersion, int(sizeof kGeographyVersion - 1));
+    RawRecord::WriteInt32(stream, qint32(mType));
+    mProjection.Save(stream);
+    const QByteArray name = mName.toUtf8();
+    RawRecord::WriteInt32(stream, name.size());
+    stream.writeRawData(name.constData(), name.size());
+
+    HilbertTree empty;
+    const HilbertTree* tree = mTree ? mTree : &empty;
+    if (!tree->Save(stream, progress)) {
+        sSetKRError("Unable to save data");
+        return false;
+    }
+    RawRecord::WriteDouble(stream, mTimeBounds.tmin);
+    RawRecord::WriteDouble(stream, mTimeBounds.tmax);
+    const char flags = char(mTimeBounds.closedEnds);
+    stream.writeRawData(&flags, 1);
+    RawRecord::WriteInt32(stream, mNextChainId);
+    RawRecord::WriteInt32(stream, mChains.size());
+    for (auto it = mChains.constBegin(); it != mChains.constEnd(); ++it) {
+        const QVector<Observation> observations = it.value()->GetObservations();
+        RawRecord::WriteInt32(stream, it.key());
+        RawRecord::WriteInt32(stream, observations.size());
+        for (const Observation& o : observations)
+            RawRecord::WriteInt32(stream, o.second);
+    }
+    // A full disk must not pass for a saved geography.
+    if (!Good(stream)) {
+        sSetKRError("Unable to save data");
+        return false;
+    }
+    return true;
+}
+
+bool Kestrels::Open(QDataStream& stream, ProgressCallback progress)
+{
+    sClearKRError();
+    VELT_ASSERT_MSG(!mTree, "Tree already exists");
+    const qint32 length = RawRecord::ReadInt32(stream);
+    if (!Good(stream))
+        return false;
+    VELT_ASSERT_MSG(length >= 0 && length < 10, "Incorrect string length");
+    char text[10] = {};
+    if (stream.readRawData(text, length) != length)
+        return false;
+    const int version = VersionFromText(QString::fromLatin1(text, length));
+
+    mType = GeoTypes(RawRecord::ReadInt32(stream));
+    if (!Good(stream) || !mProjection.Restore(stream, version) || !Good(stream))
+        return false;
+    const qint32 nameLength = RawRecord::ReadInt32(stream);
+    if (!Good(stream) || nameLength < 0 || nameLength > BytesLeft(stream) || nameLength > (1 << 24))
+        return false;
+    QByteArray name(nameLength, Qt::Uninitialized);
+    if (stream.readRawData(name.data(), nameLength) != nameLength)
+        return false;
+    mName = QString::fromUtf8(name.constData(), int(qstrnlen(name.constData(), uint(name.size()))));
+
+    mTree = new HilbertTree;
+    if (!mTree->Open(stream, version, progress))
+        return false;
+
+    if (version >= 103000) {
+        mTimeBounds.tmin = RawRecord::ReadDouble(stream);
+        mTimeBounds.tmax = RawRecord::ReadDouble(stream);
+        char flags = 0;
+        stream.readRawData(&flags, 1);
+        mTimeBounds.closedEnds = static_cast<unsigned char>(flags);
+    } else {
+        const qint32 textLength = RawRecord::ReadInt32(stream);
+        if (!Good(stream))
+            return false;
+        VELT_ASSERT_MSG(textLength >= 0 && textLength < 10, "Incorrect string length");
+        stream.skipRawData(textLength);
+        const qint64 start = GetRaw64(stream);
+        const qint64 end = GetRaw64(stream);
+        char included[2] = {};
+        stream.readRawData(included, 2);
+        mTimeBounds = timeRange(double(start), double(end), included[0] != 0, included[1] != 0);
+    }
+    mNextChainId = RawRecord::ReadInt32(stream);
+    const qint32 count = RawRecord::ReadInt32(stream);
+    if (!Good(stream))
+        return false;
+    if (count < 1)
+        return true;
+    // Every chain entry takes at least its id and its count.
+    if (qint64(count) * 8 > BytesLeft(stream))
+        return false;
+
+    std::vector<bool> live(size_t(mTree->GetNextRecordIndex()), false);
+    for (int id : mTree->GetAllRecordIds())
+        live[size_t(id)] = true;
+    for (qint32 c = 0; c < count; ++c) {
+        if (!OpenChain(stream, version, live))
+            return false;
+        if (progress && !progress(-1, nullptr))
+            return false;
+    }
+    return Good(stream);
+}
+
+bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<bool>& live)
+{
+    const qint32 id = RawRecord::ReadInt32(stream);
+    if (version < 104000)
+        stream.skipRawData(4);
+    const qint32 n = RawRecord::ReadInt32(stream);
+    const int entryBytes = version < 103000 ? 4 + 18 : 4;
+    if (!Good(stream) || n < 0 || qint64(n) * entryBytes > BytesLeft(stream))
+        return false;
+    QVector<Observation> observations;
+    for (qint32 i = 0; i < n; ++i) {
+        const qint32 recordId = RawRecord::ReadInt32(stream);
+        if (version < 103000)
+            stream.skipRawData(18);
+        // A chain may name only records the tree holds.
+        if (!Good(stream) || recordId < 0 || recordId >= int(live.size()) || !live[size_t(recordId)])
+            return false;
+        const HilbertTreeRecord* record = mTree->CheckOutRecord(recordId);
+        const timeRange range = record->GetObjectBounds().Time();
+        mTree->CheckInRecord(recordId);
+        observations.append(Observation(range, recordId));
+    }
+    RepairTouchingInstants(observations);
+    for (int i = 0; i + 1 < observations.size(); ++i)
+        VELT_ASSERT_MSG(observations[i].first < observations[i + 1].first, "chainMap[c].first < chainMap[c+1].first");
+    AddChain(observations, id, mType);
+    return true;
+}
+
+void Kestrels::RepairTouchingInstants(QVector<Observation>& observations)
+{
+    for (int i = 0; i + 1 < observations.size(); ++i) {
+        if (observations[i].first < observations[i + 1].first)
+            continue;
+        Observation& current = observations[i];
+        Observation& next = observations[i + 1];
+        if (!IsInstant(current.first) && IsInstant(next.first) && next.first.tmin == current.first.tmin)
+            std::swap(current, next);
+        else if (IsInstant(current.first) && !IsInstant(next.first) && next.first.tmax == current.first.tmin)
+            std::swap(current, next);
+        VELT_ASSERT_MSG(next.first.tmin == current.first.tmax, "tr1.tmax == tr2.tmin");
+        if (IsInstant(current.first) && next.first.tmin < next.first.tmax) {
+            next.first.closedEnds &= 0x0F;
+            ExcludeStoredEnd(next.second, true);
+        } else if (current.first.tmin < current.first.tmax && IsInstant(next.first)) {
+            current.first.closedEnds &= 0xF0;
+            ExcludeStoredEnd(current.second, false);
+        } else {
+            VELT_FAIL("Overlapping time stamps encountered");
+        }
+    }
+}
+
+void Kestrels::ExcludeStoredEnd(int recordId, bool start)
+{
+    const QByteArray block = mTree->GetRecordData(recordId);
+    coreHilbertRecord core;
+    QByteArray objectBytes;
+    VELT_ASSERT_MSG(!block.isEmpty() && coreHilbertRecord::SplitBlock(block, core, objectBytes), "Null record");
+    core.mBounds.closedEnds &= start ? 0x0F : 0xF0;
+    mTree->WriteRecord(recordId, coreHilbertRecord::MakeBlock(core, objectBytes));
+}
+
+// ---- Queries at a time ----
+
+namespace
+{
+// The box of the plane part with the instant [t, t].
+RectInT AtTime(const Rect2D& space, qint64 t)
+{
+    return RectInT(space, timeRange(double(t), double(t), true, true));
+}
+} // namespace
+
+QVector<int> Kestrels::GetObservationsAtTime(qint64 t) const
+{
+    QVector<int> ids;
+    if (mTree)
+        mTree->Overlaps(AtTime(mTree->GetBounds().Space(), t), ids);
+    return ids;
+}
+
+void Kestrels::OverlapsMBRs(const Rect2D& rect, qint64 t, QVector<int>& ids) const
+{
+    ids.clear();
+    if (mTree)
+        mTree->OverlapsMBRs(AtTime(rect, t), ids);
+}
+
+void Kestrels::RectQuery(const Rect2D& rect, qint64 t, QVector<int>& ids) const
+{
+    ids.clear();
+    if (mTree)
+        mTree->Overlaps(AtTime(rect, t), ids);
+}
+
+void Kestrels::CircleQuery(double x, double y, double radius, qint64 t, QVector<int>& ids) const
+{
+    ids.clear();
+    if (mTree)
+        mTree->Overlaps(PtAtT { x, y, double(t) }, radius, ids);
+}
+
+void Kestrels::ObjectQuery(const KRObject& object, qint64 t, QVector<int>& ids) const
+{
+    QVector<int> candidates;
+    OverlapsMBRs(object.GetObjectBounds(), t, candidates);
+    ids.clear();
+    for (int id : candidates) {
+        const HilbertTreeRecord* record = mTree->CheckOutRecord(id);
+        bool overlaps = false;
+        try {
+            const KRObject* other = dynamic_cast<const KRObject*>(record->GetTreeObject(mTree));
+            try {
+                overlaps = other && object.Overlaps(*other);
+            } catch (...) {
+                record->ReturnTreeObject(mTree);
+                throw;
+            }
+            record->ReturnTreeObject(mTree);
+        } catch (...) {
+            mTree->CheckInRecord(id);
+            throw;
+        }
+        mTree->CheckInRecord(id);
+        if (overlaps)
+            ids.append(id);
+    }
+}
+
+Rect2D Kestrels::GetBoundingRectAtTime(qint64 t) const
+{
+    RectInT box;
+    if (mTree) {
+        QVector<int> ids;
+        mTree->OverlapsMBRs(AtTime(Rect2D { -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL }, t), ids);
+        for (int id : ids) {
+            box.ExpandToInclude(mTree->CheckOutRecord(id)->GetObjectBounds());
+            mTree->CheckInRecord(id);
+        }
+    }
+    return box.Space();
 }
 
 // ---- Point projection through PROJ ----

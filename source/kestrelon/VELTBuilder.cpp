@@ -1,6 +1,56 @@
 #include "VELTBuilder.h"
 
+#include "HilbertTree.h"
+#include "KRLine.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "coreHilbertRecord.h"
 #include "velt_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+typedef QPair<timeRange, int> Observation;
+
+QString CacheFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+GeoTypes KindOf(const TreeObject* object)
+{
+    if (dynamic_cast<const KRPoint*>(object))
+        return GeoPoints;
+    if (dynamic_cast<const KRPolygon*>(object))
+        return GeoPolygons;
+    if (dynamic_cast<const KRLine*>(object))
+        return GeoLines;
+    return GeoNone;
+}
+
+// Takes a batch over: each object is deleted unless released.
+std::vector<std::unique_ptr<TreeObject>> Own(const QVector<TreeObject*>& objects)
+{
+    std::vector<std::unique_ptr<TreeObject>> owned;
+    owned.reserve(size_t(objects.size()));
+    for (TreeObject* object : objects)
+        owned.emplace_back(object);
+    return owned;
+}
+} // namespace
 
 QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b)
 {
@@ -34,6 +84,128 @@ QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b)
     if (piece.tmax == piece.tmin + 1 && !piece.StartIncluded() && !piece.EndIncluded())
         return {};
     return { piece };
+}
+
+VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjectionInfo* projection)
+    : mTarget(target), mBounds(bounds), mNextChainId(0), mGeographyType(GeoNone)
+{
+    if (projection)
+        mProjection = *projection;
+    mStore.SetTemporaryFolder(CacheFolder());
+    mStore.SetCacheBudget(5242880);
+    mStore.OpenTemporaryFile();
+    if (!target)
+        return;
+
+    RectInT widened;
+    widened.ExpandToInclude(bounds);
+    widened.ExpandToInclude(target->GetBoundingRect());
+    mBounds = widened;
+    mName = target->GetName();
+    const HilbertTree* tree = target->GetRTree();
+    for (auto it = target->GetObjectChains().constBegin(); it != target->GetObjectChains().constEnd(); ++it) {
+        const int id = it.key();
+        QVector<Observation> copied;
+        for (const Observation& o : it.value()->GetObservations()) {
+            const QByteArray block = tree ? tree->GetRecordData(o.second) : QByteArray();
+            coreHilbertRecord core;
+            QByteArray objectBytes;
+            VELT_ASSERT_MSG(!block.isEmpty() && coreHilbertRecord::SplitBlock(block, core, objectBytes), "Null record");
+            core.mRecordId = -1;
+            core.mChainId = id;
+            core.mIndex = HilbertTree::GetIndex(mBounds, core.mBounds.GetCentre());
+            copied.append(Observation(o.first, mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes))));
+        }
+        mChains.insert(id, new KRObjectChain(copied, id));
+        if (id >= mNextChainId)
+            mNextChainId = id + 1;
+    }
+}
+
+VELTBuilder::~VELTBuilder()
+{
+    qDeleteAll(mChains);
+}
+
+int VELTBuilder::StoreObject(TreeObject* object, const timeRange& range, int chainId)
+{
+    const RectInT box(object->GetObjectBounds(), range);
+    QByteArray objectBytes;
+    {
+        QDataStream out(&objectBytes, QIODevice::WriteOnly);
+        object->SaveToStream(out);
+    }
+    const coreHilbertRecord core(-1, chainId, box, HilbertTree::GetIndex(mBounds, box.GetCentre()));
+    return mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes));
+}
+
+bool VELTBuilder::AcceptBatch(const QVector<TreeObject*>& objects, const QVector<timeRange>& times)
+{
+    VELT_ASSERT_MSG(objects.size() == times.size(), "Object count doesn't match times count");
+    if (objects.contains(nullptr)) {
+        Kestrels::sSetKRError("Objects must be derived from TreeObject");
+        return false;
+    }
+    for (const TreeObject* object : objects)
+        mGeographyType = MergeGeoTypes(mGeographyType, KindOf(object));
+    return true;
+}
+
+KRObjectChain* VELTBuilder::CreateChain(const QVector<TreeObject*>& objects, const QVector<timeRange>& times, int id)
+{
+    if (mChains.contains(id))
+        return nullptr;
+    if (!AcceptBatch(objects, times))
+        return nullptr;
+    if (id < 0)
+        id = mNextChainId++;
+    else if (id >= mNextChainId)
+        mNextChainId = id + 1;
+
+    QVector<TreeObject*> batch = objects;
+    QVector<timeRange> batchTimes = times;
+    CorrectSelfOverlap(batch, batchTimes);
+    std::vector<std::unique_ptr<TreeObject>> owned = Own(batch);
+    auto chain = std::make_unique<KRObjectChain>(id);
+    for (int i = 0; i < batch.size(); ++i) {
+        VELT_ASSERT(!chain->OverlapsTimeRange(batchTimes[i]));
+        chain->Insert(batchTimes[i], StoreObject(batch[i], batchTimes[i], id));
+        owned[size_t(i)].reset();
+    }
+    KRObjectChain* made = chain.release();
+    mChains.insert(id, made);
+    return made;
+}
+
+KRObjectChain* VELTBuilder::AddObjectsToChain(int id, const QVector<TreeObject*>& objects,
+                                              const QVector<timeRange>& times, bool newWins)
+{
+    if (objects.isEmpty())
+        return nullptr;
+    VELT_ASSERT_MSG(objects.size() == times.size(), "Object count doesn't match times count");
+    KRObjectChain* chain = mChains.value(id, nullptr);
+    if (!chain || !AcceptBatch(objects, times))
+        return nullptr;
+
+    QVector<TreeObject*> batch = objects;
+    QVector<timeRange> batchTimes = times;
+    CorrectSelfOverlap(batch, batchTimes);
+    std::vector<std::unique_ptr<TreeObject>> owned = Own(batch);
+    for (int i = 0; i < batch.size(); ++i)
+        IntegrateRecordIntoChain(chain, owned[size_t(i)].release(), batchTimes[i], newWins);
+    return chain;
+}
+
+void VELTBuilder::DeleteEmptyChains()
+{
+    for (auto it = mChains.begin(); it != mChains.end();) {
+        if (it.value()->GetObservations().isEmpty()) {
+            delete it.value();
+            it = mChains.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<timeRange>& times)
@@ -72,4 +244,167 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
     objects.swap(kept);
     times.swap(keptTimes);
     return overlapped;
+}
+
+void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* object, const timeRange& range, bool newWins)
+{
+    std::unique_ptr<TreeObject> owned(object);
+    if (chain->GetObservation(range).second == -1) {
+        chain->Insert(range, StoreObject(object, range, chain->GetId()));
+        return;
+    }
+
+    if (newWins) {
+        auto& list = chain->mObservations;
+        for (int i = 0; i < list.size();) {
+            if (!list[i].first.Overlaps(range)) {
+                ++i;
+                continue;
+            }
+            const QVector<timeRange> pieces = SubtractTimeRange(list[i].first, range);
+            if (pieces.isEmpty()) {
+                mStore.DeleteBlock(list[i].second);
+                list.remove(i);
+                continue;
+            }
+            list[i].first = pieces[0];
+            if (pieces.size() == 1) {
+                ++i;
+                continue;
+            }
+            QByteArray block;
+            mStore.ReadBlock(list[i].second, block);
+            chain->Insert(pieces[1], mStore.AddBlock(block));
+            break;
+        }
+        chain->Insert(range, StoreObject(object, range, chain->GetId()));
+        return;
+    }
+
+    QVector<timeRange> pieces { range };
+    for (const Observation& o : chain->GetObservations()) {
+        if (pieces.isEmpty())
+            break;
+        for (int p = 0; p < pieces.size();) {
+            if (!pieces[p].Overlaps(o.first)) {
+                ++p;
+                continue;
+            }
+            const QVector<timeRange> sub = SubtractTimeRange(pieces[p], o.first);
+            if (sub.isEmpty()) {
+                pieces.remove(p);
+                continue;
+            }
+            pieces[p] = sub[0];
+            if (sub.size() == 1) {
+                ++p;
+                continue;
+            }
+            pieces.append(sub[1]);
+            break;
+        }
+    }
+    if (pieces.isEmpty())
+        return;
+    const int first = StoreObject(object, pieces[0], chain->GetId());
+    chain->Insert(pieces[0], first);
+    QByteArray block;
+    mStore.ReadBlock(first, block);
+    for (int p = 1; p < pieces.size(); ++p)
+        chain->Insert(pieces[p], mStore.AddBlock(block));
+}
+
+int VELTBuilder::WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written)
+{
+    QList<int> ids = mChains.keys();
+    std::sort(ids.begin(), ids.end());
+    int n = 0;
+    for (int id : ids) {
+        std::unique_ptr<KRObjectChain> chain(mChains.take(id));
+        QVector<Observation> renumbered;
+        for (const Observation& o : chain->GetObservations()) {
+            QByteArray block;
+            coreHilbertRecord core;
+            QByteArray objectBytes;
+            const bool read = mStore.ReadBlock(o.second, block) && coreHilbertRecord::SplitBlock(block, core, objectBytes);
+            VELT_ASSERT_MSG(read, "Null record");
+            core.mBounds.SetTime(o.first);
+            core.mRecordId = n;
+            out << qint32(n) << coreHilbertRecord::MakeBlock(core, objectBytes);
+            renumbered.append(Observation(o.first, n));
+            ++n;
+        }
+        written.insert(id, new KRObjectChain(renumbered, id));
+    }
+    return n;
+}
+
+bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
+{
+    if (mChains.isEmpty()) {
+        Kestrels::sSetKRError("The geography contains no valid objects");
+        return false;
+    }
+    QHash<int, KRObjectChain*> written;
+    struct ChainsGuard
+    {
+        QHash<int, KRObjectChain*>& chains;
+        ~ChainsGuard() { qDeleteAll(chains); }
+    } writtenGuard { written };
+
+    // The record file goes away with this object on every way out.
+    QTemporaryFile recordFile(QDir(CacheFolder()).filePath(QStringLiteral("TMPXXXXXX")));
+    if (!recordFile.open()) {
+        qDeleteAll(mChains);
+        mChains.clear();
+        Kestrels::sSetKRError("Couldn't create the record file");
+        return false;
+    }
+    int count = 0;
+    {
+        QDataStream out(&recordFile);
+        try {
+            count = WriteRecordFile(out, written);
+        } catch (...) {
+            qDeleteAll(mChains);
+            mChains.clear();
+            throw;
+        }
+        if (out.status() != QDataStream::Ok || !recordFile.flush()) {
+            Kestrels::sSetKRError("Couldn't write the record file");
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+
+    std::unique_ptr<Kestrels> geography(new Kestrels);
+    const QHash<int, KRObjectChain*> handed = written;
+    written.clear();
+    if (!geography->BuildFromFile(mBounds, handed, count, mGeographyType, recordFile.fileName(), progress)) {
+        qDeleteAll(handed);
+        return false;
+    }
+    geography->mName = mName;
+    geography->mProjection = mProjection;
+
+    const QString outputName = QString::fromLocal8Bit(fileName);
+    if (QFile::exists(outputName))
+        QFile::remove(outputName);
+    QFile output(outputName);
+    VELT_ASSERT_MSG(output.open(QIODevice::WriteOnly), "Couldn't open file");
+    bool saved;
+    {
+        QDataStream out(&output);
+        saved = geography->Save(out, nullptr) && out.status() == QDataStream::Ok;
+    }
+    saved = output.flush() && saved;
+    output.close();
+    if (!saved) {
+        // A cut geography file must not pass for a whole one.
+        QFile::remove(outputName);
+        Kestrels::sSetKRError("Unable to save data");
+        return false;
+    }
+    return true;
 }

@@ -1,0 +1,537 @@
+#include "AssertionText.h"
+#include "GeographyFixtures.h"
+#include "KRLine.h"
+#include "KRPoint.h"
+#include "ShapefileBuilders.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace
+{
+typedef std::vector<std::vector<QPointF>> Shape;
+
+struct Field
+{
+    const char* name;
+    char type;
+    int width;
+    int decimals;
+};
+
+// Times handed out by the per-record callback; records in gNoTime have none.
+std::map<int, timeRange> gTimes;
+std::set<int> gNoTime;
+bool TimeOf(int record, timeRange& range)
+{
+    if (gNoTime.count(record))
+        return false;
+    const auto it = gTimes.find(record);
+    range = it != gTimes.end() ? it->second : timeRange(0, 1, true, true);
+    return true;
+}
+
+std::vector<int> gProgress;
+bool Progress(int percent, const char* text)
+{
+    EXPECT_STREQ("Reading objects...", text);
+    gProgress.push_back(percent);
+    return true;
+}
+
+std::string ProblemsText(const QVector<QPair<int, int>>& problems)
+{
+    std::string s;
+    for (const auto& p : problems)
+        s += (s.empty() ? "" : " ") + std::to_string(p.first) + ":" + std::to_string(p.second);
+    return s;
+}
+
+std::string KeyText(const KRDatum& d)
+{
+    switch (d.type) {
+    case 0: return "i" + std::to_string(d.intValue);
+    case 1: return "d" + QString::number(d.dblValue, 'g', 17).toStdString();
+    case 2: return "s" + d.strValue;
+    default: return "?";
+    }
+}
+
+std::string MapText(const QMap<KRDatum, int>& map)
+{
+    std::string s;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        s += (s.empty() ? "" : " ") + KeyText(it.key()) + "->" + std::to_string(it.value());
+    return s;
+}
+
+class ShapefileImport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        gTimes.clear();
+        gNoTime.clear();
+        gProgress.clear();
+        Kestrels::sClearKRError();
+    }
+
+    std::string Path(const char* name, const char* extension = "shp") const
+    {
+        return dir.filePath(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(extension))).toStdString();
+    }
+
+    // Writes name.shp/.shx/.dbf with shapelib's own writer; cells are written as given.
+    std::string Write(const char* name, int type, const std::vector<Shape>& shapes, const std::vector<Field>& fields,
+                      const std::vector<std::vector<const char*>>& rows)
+    {
+        const std::string shp = Path(name);
+        SHPHandle out = SHPCreate(shp.c_str(), type);
+        for (const Shape& shape : shapes) {
+            std::vector<int> starts;
+            std::vector<double> xs, ys;
+            for (const auto& part : shape) {
+                starts.push_back(int(xs.size()));
+                for (const QPointF& p : part) {
+                    xs.push_back(p.x());
+                    ys.push_back(p.y());
+                }
+            }
+            SHPObject* object = SHPCreateObject(type, -1, int(starts.size()), starts.data(), nullptr, int(xs.size()),
+                                                xs.data(), ys.data(), nullptr, nullptr);
+            SHPWriteObject(out, -1, object);
+            SHPDestroyObject(object);
+        }
+        SHPClose(out);
+        DBFHandle table = DBFCreate(Path(name, "dbf").c_str());
+        for (const Field& f : fields)
+            DBFAddNativeFieldType(table, f.name, f.type, f.width, f.decimals);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t f = 0; f < rows[r].size(); ++f)
+                DBFWriteAttributeDirectly(table, int(r), int(f), const_cast<char*>(rows[r][f]));
+        DBFClose(table);
+        return shp;
+    }
+
+    // The per-record import without target into name.out.
+    bool Import(const std::string& shp, int idField = 0, Kestrels* target = nullptr, bool newWins = true)
+    {
+        output = shp + ".out";
+        return BuildFromShapeFile(target, newWins, shp.c_str(), output.c_str(), idField, TimeOf, chainProblems,
+                                  recordProblems, ids, false, nullptr);
+    }
+
+    bool ImportOneRange(const std::string& shp, int mergeField, int fuseField, Kestrels* target = nullptr,
+                        ProgressCallback progress = nullptr)
+    {
+        output = shp + ".out";
+        return BuildFromShapeFile(target, true, shp.c_str(), output.c_str(), mergeField, fuseField,
+                                  timeRange(10, 20, true, false), chainProblems, recordProblems, ids, false, progress);
+    }
+
+    std::unique_ptr<Kestrels> Result() const { return OpenGeography(output); }
+
+    QTemporaryDir dir;
+    std::string output;
+    QVector<QPair<int, int>> chainProblems;
+    QVector<QPair<int, int>> recordProblems;
+    QMap<KRDatum, int> ids;
+};
+
+Shape Point(double x, double y)
+{
+    return { { QPointF(x, y) } };
+}
+
+// A closed square ring, clockwise as shapefiles keep outer rings.
+std::vector<QPointF> Square(double x, double y, double side)
+{
+    return { { x, y }, { x, y + side }, { x + side, y + side }, { x + side, y }, { x, y } };
+}
+
+std::vector<QPointF> Reversed(std::vector<QPointF> ring)
+{
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+const std::vector<Field> kIdField { { "ID", 'C', 10, 0 } };
+} // namespace
+
+TEST_F(ShapefileImport, PointsGroupedById)
+{
+    const std::string shp = Write("points", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) }, kIdField,
+                                  { { " 10 " }, { "20" }, { "10" }, { "" } });
+    gTimes = { { 0, Range("[0,10]") }, { 1, Range("[0,5]") }, { 2, Range("[5,20]") } };
+    ASSERT_TRUE(Import(shp)) << Kestrels::KRError();
+    EXPECT_EQ("s10->0 s20->1", MapText(ids));
+    EXPECT_EQ("3:3", ProblemsText(recordProblems)); // record 3 has a time but no id
+    const auto geography = Result();
+    EXPECT_EQ(GeoPoints, geography->GetGeographyType());
+    // The later record wins the overlap inside a group.
+    EXPECT_EQ("[0,5)=1 [5,20]=3", ValuesText(*geography, 0));
+    EXPECT_EQ("[0,5]=2", ValuesText(*geography, 1));
+    EXPECT_EQ("[0,20]", RangeText(geography->GetTimeBounds()));
+}
+
+TEST_F(ShapefileImport, IdKinds)
+{
+    const std::vector<Field> fields { { "TEXT", 'C', 8, 0 }, { "WIDE", 'N', 12, 0 }, { "NARROW", 'N', 8, 0 },
+                                      { "RATE", 'N', 10, 2 }, { "FLAG", 'L', 1, 0 } };
+    const std::string shp = Write("kinds", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields,
+                                  { { "12", "000123456789", "0042", "3.50", "T" }, { " 12", "7", "-8", "-1.25", "F" } });
+    const struct { int field; const char* map; } cases[] = {
+        { 0, "s12->0" },                           // trimmed cells fall in one group
+        { 1, "s000123456789->0 s7->1" },           // N wider than 10: text
+        { 2, "i-8->0 i42->1" },                    // groups take chain ids in id order
+        { 3, "d-1.25->0 d3.5->1" },
+        { 4, "d0->0" },                            // logical cells read as doubles: both 0
+    };
+    for (const auto& c : cases) {
+        ids.clear();
+        ASSERT_TRUE(Import(shp, c.field)) << c.field << Kestrels::KRError();
+        EXPECT_EQ(c.map, MapText(ids)) << c.field;
+    }
+}
+
+TEST_F(ShapefileImport, RecordProblems)
+{
+    const std::string shp = Write("problems", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3) }, kIdField,
+                                  { { "" }, { "" }, { "a" } });
+    gNoTime = { 0 };
+    ASSERT_TRUE(Import(shp));
+    // Record 0 has no time and is reported for that alone; record 1 has a time but no id.
+    EXPECT_EQ("0:0 1:3", ProblemsText(recordProblems));
+}
+
+TEST_F(ShapefileImport, MultiPointRecords)
+{
+    const std::string shp = Write("multi", SHPT_MULTIPOINT,
+                                  { { { QPointF(1, 1), QPointF(2, 2), QPointF(3, 3) } }, { { QPointF(5, 5) } } }, kIdField,
+                                  { { "a" }, { "b" } });
+    ASSERT_TRUE(Import(shp));
+    // A record of several points cannot be one observation: it is reported, not cut to its first point.
+    EXPECT_EQ("0:1", ProblemsText(recordProblems));
+    EXPECT_EQ("[0,1]=5", ValuesText(*Result(), ids.value(KRDatum("b"))));
+
+    // With one range every point becomes a chain; the record's id maps to the last of them.
+    ids.clear();
+    recordProblems.clear();
+    ASSERT_TRUE(ImportOneRange(shp, -1, -1));
+    EXPECT_EQ("i0->2 i1->3", MapText(ids));
+    const auto geography = Result();
+    EXPECT_EQ(4, geography->GetChainCount());
+    EXPECT_EQ("[10,20)=1", ValuesText(*geography, 0));
+    EXPECT_EQ("[10,20)=3", ValuesText(*geography, 2));
+}
+
+TEST_F(ShapefileImport, LinesAndPolygonsKeepTheirVertices)
+{
+    // A two-part line; a polygon of two squares, the first with a hole.
+    const Shape line { { { 0, 0 }, { 3, 4 } }, { { 10, 10 }, { 10, 12 }, { 11, 12 } } };
+    const std::string lines = Write("lines", SHPT_ARC, { line }, kIdField, { { "a" } });
+    ASSERT_TRUE(Import(lines));
+    auto geography = Result();
+    EXPECT_EQ(GeoLines, geography->GetGeographyType());
+    {
+        const HilbertTree* tree = geography->GetRTree();
+        const int id = geography->GetChainById(0)->GetObservations().front().second;
+        const HilbertTreeRecord* record = tree->CheckOutRecord(id);
+        const auto* object = dynamic_cast<const KRLine*>(record->GetTreeObject(tree));
+        ASSERT_TRUE(object);
+        // ogrinfo -al on this file: MULTILINESTRING ((0 0,3 4),(10 10,10 12,11 12)), length 5 + 2 + 1.
+        EXPECT_EQ(QList<QVector<QPointF>>({ { { 0, 0 }, { 3, 4 } }, { { 10, 10 }, { 10, 12 }, { 11, 12 } } }),
+                  object->GetVertices());
+        EXPECT_DOUBLE_EQ(8.0, object->Length());
+        record->ReturnTreeObject(tree);
+        tree->CheckInRecord(id);
+    }
+
+    const Shape polygon { Square(0, 0, 4), Reversed(Square(1, 1, 1)), Square(10, 0, 2) };
+    const std::string polygons = Write("polygons", SHPT_POLYGON, { polygon }, kIdField, { { "a" } });
+    ids.clear();
+    ASSERT_TRUE(Import(polygons));
+    geography = Result();
+    EXPECT_EQ(GeoPolygons, geography->GetGeographyType());
+    const HilbertTree* tree = geography->GetRTree();
+    const int id = geography->GetChainById(0)->GetObservations().front().second;
+    const HilbertTreeRecord* record = tree->CheckOutRecord(id);
+    const auto* object = dynamic_cast<const KRPolygon*>(record->GetTreeObject(tree));
+    ASSERT_TRUE(object);
+    // Hand-worked (and ogrinfo's OGR_GEOM_AREA): 16 - 1 + 4 = 19; three rings of four corners each.
+    EXPECT_DOUBLE_EQ(19.0, object->GetArea());
+    const QList<QPolygonF> rings = object->GetVertices();
+    ASSERT_EQ(3, rings.size());
+    for (const QPolygonF& ring : rings)
+        EXPECT_EQ(4, ring.size());
+    const Rect2D box = object->GetObjectBounds();
+    EXPECT_EQ(std::vector<double>({ 0, 12, 0, 4 }), std::vector<double>({ box.xmin, box.xmax, box.ymin, box.ymax }));
+    record->ReturnTreeObject(tree);
+    tree->CheckInRecord(id);
+}
+
+TEST_F(ShapefileImport, RingClosureAndSimplicity)
+{
+    std::vector<QPointF> nearlyClosed = Square(0, 0, 4);
+    nearlyClosed.back().rx() += 1e-13;
+    std::vector<QPointF> open = Square(10, 0, 4);
+    open.back().rx() += 1e-11;
+    // A bow tie crosses itself.
+    const std::vector<QPointF> bowTie { { 20, 0 }, { 22, 2 }, { 22, 0 }, { 20, 2 }, { 20, 0 } };
+    const std::string shp = Write("rings", SHPT_POLYGON, { { nearlyClosed }, { open }, { bowTie } }, kIdField,
+                                  { { "a" }, { "b" }, { "c" } });
+    ASSERT_TRUE(Import(shp));
+    EXPECT_EQ("1:1", ProblemsText(recordProblems));
+    EXPECT_EQ("2:2", ProblemsText(chainProblems)); // chain 2 (id "c") holds a polygon that is not simple
+    EXPECT_EQ("sa->0 sb->1 sc->2", MapText(ids));
+    const auto geography = Result();
+    EXPECT_EQ(1, geography->GetChainById(0)->GetObservations().size());
+    EXPECT_EQ(0, geography->GetChainById(1)->GetObservations().size());
+    EXPECT_EQ(1, geography->GetChainById(2)->GetObservations().size());
+}
+
+TEST_F(ShapefileImport, ObjectsBeyondTheHeaderBox)
+{
+    const std::string shp = Write("bounds", SHPT_POINT, { Point(100, 1), Point(1000, 2), Point(500, 3) }, kIdField,
+                                  { { "a" }, { "b" }, { "c" } });
+    // The headers' x maximum (bytes 52-59 of .shp and .shx) lowered by a relative 1e-14, then 1e-12,
+    // below the point at 1000.
+    for (const auto& c : { std::make_pair(1e-14, ""), std::make_pair(1e-12, "1:4") }) {
+        for (const char* extension : { "shp", "shx" }) {
+            QFile file(QString::fromStdString(Path("bounds", extension)));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const double xmax = 1000 * (1 - c.first);
+            quint64 bits;
+            std::memcpy(&bits, &xmax, 8);
+            qToLittleEndian(bits, bytes.data() + 52);
+            file.seek(0);
+            file.write(bytes);
+        }
+        recordProblems.clear();
+        ids.clear();
+        ASSERT_TRUE(Import(shp)) << Kestrels::KRError();
+        EXPECT_EQ(c.second, ProblemsText(recordProblems)) << c.first;
+    }
+}
+
+TEST_F(ShapefileImport, CoordinateSystemFromPrj)
+{
+    const std::string shp = Write("crs", SHPT_POINT, { Point(1, 1) }, kIdField, { { "a" } });
+    QFile prj(QString::fromStdString(Path("crs", "prj")));
+    ASSERT_TRUE(prj.open(QIODevice::WriteOnly));
+    // The text GDAL writes for EPSG 4326 (gdalsrsinfo -o wkt1 EPSG:4326).
+    prj.write("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],"
+              "AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]],"
+              "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],AUTHORITY[\"EPSG\",\"4326\"]]");
+    prj.close();
+    ASSERT_TRUE(Import(shp));
+    EXPECT_EQ("WGS 84", Result()->GetProjectionSettings().GetGeographicCSName());
+
+    // A text that does not parse leaves the default description and no error.
+    ASSERT_TRUE(prj.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    prj.write("GEOGCS[\"broken\",");
+    prj.close();
+    ASSERT_TRUE(Import(shp));
+    EXPECT_STREQ("", Kestrels::KRError());
+    EXPECT_EQ(KRProjectionInfo().GetGeographicCSName(), Result()->GetProjectionSettings().GetGeographicCSName());
+    EXPECT_EQ(KRProjectionInfo().GetGeographicCS(), Result()->GetProjectionSettings().GetGeographicCS());
+}
+
+TEST_F(ShapefileImport, OpeningFailures)
+{
+    const std::string shp = Write("open", SHPT_POINT, { Point(1, 1), Point(2, 2) }, kIdField, { { "a" }, { "b" } });
+    Write("empty", SHPT_POINT, {}, kIdField, {});
+    // shapelib finds upper.shp for the name upper.Shp; the import still refuses that ending.
+    QFile::copy(QString::fromStdString(shp), QString::fromStdString(Path("upper", "shp")));
+    QFile::copy(QString::fromStdString(Path("open", "shx")), QString::fromStdString(Path("upper", "shx")));
+    QFile::copy(QString::fromStdString(Path("open", "dbf")), QString::fromStdString(Path("upper", "dbf")));
+    const struct { std::string path; int field; const char* error; } cases[] = {
+        { Path("absent"), 0, "Shape file could not be opened." },
+        { Path("empty"), 0, "Shape file contains no objects." },
+        { Path("upper", "Shp"), 0, "DBF file could not be opened." },
+        { shp, 1, "Invalid object id field" },
+        { shp, -1, "Invalid object id field" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Import(c.path, c.field)) << c.path;
+        EXPECT_STREQ(c.error, Kestrels::KRError()) << c.path;
+    }
+    gNoTime = { 0, 1 };
+    EXPECT_FALSE(Import(shp));
+    EXPECT_STREQ("No valid objects", Kestrels::KRError());
+}
+
+TEST_F(ShapefileImport, DamagedFilesAreRefused)
+{
+    const std::vector<Shape> squares { { Square(0, 0, 1) }, { Square(2, 0, 1) }, { Square(4, 0, 1) } };
+    auto fresh = [&](const char* name) { return Write(name, SHPT_POLYGON, squares, kIdField, { { "a" }, { "b" }, { "c" } }); };
+    auto rewrite = [](const std::string& path, const std::function<void(QByteArray&)>& change) {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        QByteArray bytes = file.readAll();
+        file.close();
+        change(bytes);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+    };
+
+    const std::string cut = fresh("cut");
+    rewrite(cut, [](QByteArray& b) { b.chop(40); });
+    EXPECT_FALSE(Import(cut));
+    EXPECT_STREQ("Shape file is damaged.", Kestrels::KRError());
+
+    const std::string pastEnd = fresh("pastend");
+    // The index's last entry (big-endian offset in 16-bit words) points far past the shapes.
+    rewrite(Path("pastend", "shx"), [](QByteArray& b) { qToBigEndian<qint32>(100000, b.data() + b.size() - 8); });
+    EXPECT_FALSE(Import(pastEnd));
+    EXPECT_TRUE(std::strcmp("Shape file is damaged.", Kestrels::KRError()) == 0
+                || std::strcmp("Shape file could not be opened.", Kestrels::KRError()) == 0)
+        << Kestrels::KRError();
+
+    const std::string badTable = fresh("badtable");
+    // A record length (bytes 10-11) too short for the id field.
+    rewrite(Path("badtable", "dbf"), [](QByteArray& b) { b[10] = 4; b[11] = 0; });
+    EXPECT_FALSE(Import(badTable));
+    EXPECT_TRUE(std::strcmp("DBF file is damaged.", Kestrels::KRError()) == 0
+                || std::strcmp("DBF file could not be opened.", Kestrels::KRError()) == 0)
+        << Kestrels::KRError();
+
+    const std::string shortTable = fresh("shorttable");
+    rewrite(Path("shorttable", "dbf"), [](QByteArray& b) { b.chop(12); });
+    EXPECT_FALSE(Import(shortTable));
+    EXPECT_STREQ("DBF file is damaged.", Kestrels::KRError());
+
+    // Every cut of the shapes and of the index fails cleanly or imports what is whole.
+    const std::string good = fresh("good");
+    for (const char* extension : { "shp", "shx", "dbf" }) {
+        QFile file(QString::fromStdString(Path("good", extension)));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        file.close();
+        for (int n = 0; n < bytes.size(); n += 7) {
+            const std::string name = std::string("cut") + extension + std::to_string(n);
+            fresh(name.c_str());
+            QFile part(QString::fromStdString(Path(name.c_str(), extension)));
+            part.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            part.write(bytes.left(n));
+            part.close();
+            chainProblems.clear();
+            recordProblems.clear();
+            ids.clear();
+            Import(Path(name.c_str()));
+        }
+    }
+}
+
+TEST_F(ShapefileImport, AddingToATarget)
+{
+    const std::string first = Write("first", SHPT_POINT, { Point(1, 1), Point(2, 2) }, kIdField, { { "a" }, { "b" } });
+    gTimes = { { 0, Range("[0,10]") }, { 1, Range("[0,10]") } };
+    ASSERT_TRUE(Import(first));
+    auto target = Result();
+    ASSERT_EQ("sa->0 sb->1", MapText(ids));
+
+    // "a" is known and gets a new observation that wins its overlap; "c" is new; every record of
+    // the known "b" is refused, so its chain stays as it was.
+    const std::string second = Write("second", SHPT_POINT, { Point(5, 5), Point(6, 6), Point(7, 7) }, kIdField,
+                                     { { "a" }, { "" }, { "c" } });
+    gTimes = { { 0, Range("[5,20]") }, { 2, Range("[0,3]") } };
+    recordProblems.clear();
+    ASSERT_TRUE(Import(second, 0, target.get(), true)) << Kestrels::KRError();
+    EXPECT_EQ("1:3", ProblemsText(recordProblems));
+    EXPECT_EQ("sa->0 sb->1 sc->2", MapText(ids));
+    const auto merged = Result();
+    EXPECT_EQ("[0,5)=1 [5,20]=5", ValuesText(*merged, 0));
+    EXPECT_EQ("[0,10]=2", ValuesText(*merged, 1));
+    EXPECT_EQ("[0,3]=7", ValuesText(*merged, 2));
+
+    // A known id whose only record is refused is skipped with its problem, not an internal error.
+    const std::string third = Write("third", SHPT_MULTIPOINT, { { { QPointF(1, 1), QPointF(2, 2) } } }, kIdField, { { "b" } });
+    recordProblems.clear();
+    EXPECT_TRUE(Import(third, 0, merged.get(), true)) << Kestrels::KRError();
+    EXPECT_EQ("0:1", ProblemsText(recordProblems));
+    EXPECT_EQ("[0,10]=2", ValuesText(*Result(), 1));
+
+    QMap<KRDatum, int> none;
+    ids = none;
+    EXPECT_EQ("No objects in target geography", AssertionCondition([&] { Import(first, 0, target.get()); }));
+}
+
+TEST_F(ShapefileImport, OneRangeWithFusedGroups)
+{
+    const std::vector<Field> fields { { "ZONE", 'N', 4, 0 } };
+    const std::string shp = Write("fuse", SHPT_POLYGON,
+                                  { { Square(0, 0, 1) }, { Square(5, 5, 1) }, { Square(2, 0, 1) }, { Square(4, 0, 1) } },
+                                  fields, { { "7" }, { "3" }, { "7" }, { "7" } });
+    ASSERT_TRUE(ImportOneRange(shp, -1, 0));
+    // Without a target a group's id is the number of its first record: group 3 is record 1
+    // (chain 0), group 7 records 0, 2 and 3 fused (chain 1).
+    EXPECT_EQ("i0->1 i1->0", MapText(ids));
+    const auto geography = Result();
+    ASSERT_EQ(2, geography->GetChainCount());
+    const HilbertTree* tree = geography->GetRTree();
+    const int id = geography->GetChainById(1)->GetObservations().front().second;
+    const HilbertTreeRecord* record = tree->CheckOutRecord(id);
+    const auto* fused = dynamic_cast<const KRPolygon*>(record->GetTreeObject(tree));
+    ASSERT_TRUE(fused);
+    EXPECT_EQ(3, fused->GetVertices().size());
+    EXPECT_DOUBLE_EQ(3.0, fused->GetArea());
+    EXPECT_EQ(0, fused->GetVertices()[0].boundingRect().left());
+    EXPECT_EQ(2, fused->GetVertices()[1].boundingRect().left());
+    EXPECT_EQ(4, fused->GetVertices()[2].boundingRect().left());
+    record->ReturnTreeObject(tree);
+    tree->CheckInRecord(id);
+    EXPECT_EQ("[10,20)", RangeText(geography->GetChainById(1)->GetObservations().front().first));
+
+    EXPECT_FALSE(ImportOneRange(shp, -1, 1));
+    EXPECT_STREQ("Invalid fuse-object id field", Kestrels::KRError());
+}
+
+TEST_F(ShapefileImport, OneRangeProgressFollowsRecordNumbers)
+{
+    std::vector<Shape> points;
+    std::vector<std::vector<const char*>> rows;
+    for (int i = 0; i < 200; ++i) {
+        // shapelib's writer takes a first point at (0, 0) for an unset header box, so none is there.
+        points.push_back(Point(i + 1, i + 1));
+        rows.push_back({ "x" });
+    }
+    const std::string shp = Write("many", SHPT_POINT, points, kIdField, rows);
+    ASSERT_TRUE(ImportOneRange(shp, -1, -1, nullptr, Progress));
+    EXPECT_EQ("", ProblemsText(recordProblems));
+    ASSERT_EQ(200u, gProgress.size());
+    EXPECT_EQ(75, gProgress[150]);
+
+    // Every record without an object: no chain at all.
+    const std::string nothing = Write("nothing", SHPT_POLYGON, { { { { 0, 0 }, { 1, 1 }, { 0, 1 } } } }, kIdField, { { "x" } });
+    EXPECT_FALSE(ImportOneRange(nothing, -1, -1));
+    EXPECT_STREQ("No valid objects were found", Kestrels::KRError());
+}
+
+TEST(ShapefileIds, ConvertDatum)
+{
+    const struct { int kind; KRDatum value; const char* text; } cases[] = {
+        { 2, KRDatum(7.25), "s7.250000000000000" },
+        { 2, KRDatum(123456789.5), "s123456789.500000000000000" },
+        { 2, KRDatum(-42), "s-42" },
+        { 0, KRDatum(-3.7), "i-3" },            // cut toward zero
+        { 0, KRDatum("42abc"), "i42" },         // the leading number, as atoi reads it
+        { 1, KRDatum(5), "d5" },
+        { 1, KRDatum(" 2.5e1x"), "d25" },
+        { 0, KRDatum(9), "i9" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, KeyText(ConvertDatum(c.kind, c.value))) << c.text;
+    EXPECT_EQ(-1, ConvertDatum(5, KRDatum(1)).type);
+}
