@@ -94,6 +94,17 @@ public:
     virtual bool GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const;
     virtual bool GetGlobalDataSetStats(int realization, DataSetStats& stats) const;
 
+    // Values and their times; a dataset without values answers with the missing value, nothing
+    // and zero.
+    virtual MDatum GetValue(int objectId, qint64 time, bool interpolate, int realization) const;
+    virtual MDatum GetValue(int objectId, qint64 time, int realization) const;
+    virtual int GetDataCount(int realization, qint64 time) const;
+    virtual bool HasDataAtTime(int realization, qint64 time) const;
+    virtual bool ObjectValueChanged(int realization, int objectId, qint64 time1, qint64 time2);
+    virtual QList<TimeStamp> GetDataIntervals(int realization, int objectId) const;
+    virtual QList<TimeStamp> GetCommonTimeStamps(int realization) const;
+    virtual bool HasMissing(int realization) const;
+
     // Value frequencies; a dataset without values has none.
     virtual bool RecalculateFrequencies();
     virtual QMap<MDatum, int> GetDataFrequencies() const;

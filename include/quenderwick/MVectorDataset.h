@@ -59,6 +59,76 @@ public:
     const MVectorDataRealization* GetRealizationData(int realization) const;
     MVectorDataRealization* GetRealizationData(int realization);
 
+    // The realization's slice or series map; null for the other storage kind or a realization
+    // without a record. The containers stay the dataset's.
+    const QMap<TimeStamp, TimeSliceData<int>*>* GetTimeSliceIntegerData(int realization) const;
+    const QMap<TimeStamp, TimeSliceData<double>*>* GetTimeSliceDecimalData(int realization) const;
+    const QMap<TimeStamp, TimeSliceData<QString>*>* GetTimeSliceStringData(int realization) const;
+    const QMap<int, TimeSeriesData<int>*>* GetTimeSeriesIntegerData(int realization) const;
+    const QMap<int, TimeSeriesData<double>*>* GetTimeSeriesDecimalData(int realization) const;
+    const QMap<int, TimeSeriesData<QString>*>* GetTimeSeriesStringData(int realization) const;
+    // The slice in force at the time (time 0 when static); the caller's type picks the map.
+    bool GetTimeSliceData(int realization, qint64 time, const TimeSliceData<int>*& slice) const;
+    bool GetTimeSliceData(int realization, qint64 time, const TimeSliceData<double>*& slice) const;
+    bool GetTimeSliceData(int realization, qint64 time, const TimeSliceData<QString>*& slice) const;
+
+    // The replacing operations take the containers over and delete the ones they replace.
+    // Refused (false) for the other storage kind and for a static dataset.
+    bool SetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<int>*>& slices, bool recalculate);
+    bool SetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<double>*>& slices, bool recalculate);
+    bool SetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<QString>*>& slices, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, TimeSeriesData<int>* series, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, TimeSeriesData<double>* series, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, TimeSeriesData<QString>* series, bool recalculate);
+    // The whole series map; the time bounds become the span of the new series.
+    bool SetTimeSeriesData(int realization, const QMap<int, TimeSeriesData<int>*>& series, bool recalculate);
+    bool SetTimeSeriesData(int realization, const QMap<int, TimeSeriesData<double>*>& series, bool recalculate);
+    bool SetTimeSeriesData(int realization, const QMap<int, TimeSeriesData<QString>*>& series, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, const QMap<TimeStamp, int>& values, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, const QMap<TimeStamp, double>& values, bool recalculate);
+    bool SetTimeSeriesData(int objectId, int realization, const QMap<TimeStamp, QString>& values, bool recalculate);
+
+    // Deep copies in blocks of their own, owned by the caller; the caller's map is emptied first.
+    bool CopyIntegerData(int realization, QMap<int, TimeSeriesData<int>*>& copy) const;
+    bool CopyIntegerData(int realization, QMap<TimeStamp, TimeSliceData<int>*>& copy) const;
+    bool CopyDecimalData(int realization, QMap<int, TimeSeriesData<double>*>& copy) const;
+    bool CopyDecimalData(int realization, QMap<TimeStamp, TimeSliceData<double>*>& copy) const;
+    bool CopyStringData(int realization, QMap<int, TimeSeriesData<QString>*>& copy) const;
+    bool CopyStringData(int realization, QMap<TimeStamp, TimeSliceData<QString>*>& copy) const;
+
+    // Every object's value at the time; false when nothing is usable. Interpolated integers are
+    // truncated toward zero; the interpolating forms add to the missing ids given.
+    bool GetValues(int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds, bool interpolate) const;
+    bool GetValues(int realization, qint64 time, QVector<int>& values, QSet<int>& missingIds, bool interpolate) const;
+    bool GetValues(int realization, qint64 time, QVector<QString>& values, QSet<int>& missingIds) const;
+    bool GetValuesAsDecimal(int realization, qint64 time, QVector<double>& values, QSet<int>& missingIds) const;
+    // Linear interpolation between the nearest values before and after the time; always a decimal.
+    MDatum GetValue(int objectId, qint64 time, bool interpolate, int realization) const override;
+    // The value in force at the time, or the missing value; object ids outside the dataset read as missing.
+    MDatum GetValue(int objectId, qint64 time, int realization) const override;
+    // The object's earliest value.
+    virtual MDatum GetIdValue(int realization, unsigned objectId);
+    virtual bool IsMissing(int realization, int objectId, qint64 time) const;
+    // Marks the object as without value over the stamp, splitting slices and series elements
+    // that reach beyond it; drops the dataset's variogram models and its whole-time statistics.
+    virtual bool SetMissing(int realization, int objectId, const TimeStamp& stamp);
+
+    // Time structure of a realization.
+    QList<TimeStamp> GetDataIntervals(int realization, int objectId) const override;
+    virtual QList<TimeStamp> GetTimeSliceIntervals(int realization) const;
+    virtual QList<TimeStamp> GetTimeSeriesIntervals(int realization, int objectId) const;
+    QList<TimeStamp> GetCommonTimeStamps(int realization) const override;
+    // The stamp in force at the time, or the gap around it; false when no object has a value then.
+    virtual bool GetCommonTimeStamp(int realization, qint64 time, TimeStamp& stamp) const;
+    // Whether the stamps in force at the two times differ.
+    bool ObjectValueChanged(int realization, int objectId, qint64 time1, qint64 time2) override;
+    int GetDataCount(int realization, qint64 time) const override;
+    virtual bool GetMissingTimeSliceValues(int realization, qint64 time, QSet<int>& missingIds);
+    bool HasMissing(int realization) const override;
+    bool IsValid() const override;
+    // Follows a new object count of the geography: new objects are missing, cut objects go.
+    bool Resize(int objectCount);
+
     // Value frequencies over all realizations and times; the table of the data type, else null.
     virtual const QMap<int, int>* GetIntegerFrequencies() const;
     virtual const QMap<double, int>* GetDoubleFrequencies() const;
@@ -84,6 +154,9 @@ protected:
     template <typename T>
     bool RecalculateTypedFrequencies(QMap<T, int>& table);
 
+    // The span of the realization's values; [0, 0] when static.
+    virtual TimeStamp CalculateTimeBounds(const MVectorDataRealization& realization) const;
+
     // Deletes every container of the map in use and empties it.
     void ClearRealization(MVectorDataRealization& realization);
     // The containers of the map in use, in key order.
@@ -100,6 +173,21 @@ protected:
     mutable QMap<int, MVectorDataRealization> mRealizationData;
 
 private:
+    template <typename T>
+    bool TypedSetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<T>*>& slices, bool recalculate);
+    template <typename T>
+    bool TypedSetTimeSeriesData(int objectId, int realization, TimeSeriesData<T>* series, bool recalculate);
+    template <typename T>
+    bool TypedSetAllTimeSeriesData(int realization, const QMap<int, TimeSeriesData<T>*>& series, bool recalculate);
+    template <typename T>
+    bool TypedGetValues(int realization, qint64 time, QVector<T>& values, QSet<int>& missingIds, bool interpolate) const;
+    template <typename T>
+    MDatum TypedInterpolatedValue(const MVectorDataRealization& record, int objectId, qint64 time) const;
+    template <typename T>
+    bool TypedSetMissing(MVectorDataRealization& record, int objectId, const TimeStamp& stamp);
+    bool IsObject(int objectId) const { return objectId >= 0 && objectId < mObjectCount; }
+    qint64 EffectiveTime(qint64 time) const { return mStatic ? 0 : time; }
+
     void SetCreationDate();
     template <typename F>
     void WithValueType(F f) const;

@@ -150,6 +150,46 @@ bool MDataset::CalcMinMaxMean(int, qint64) const
     return false;
 }
 
+MDatum MDataset::GetValue(int, qint64, bool, int) const
+{
+    return MDatum();
+}
+
+MDatum MDataset::GetValue(int, qint64, int) const
+{
+    return MDatum();
+}
+
+int MDataset::GetDataCount(int, qint64) const
+{
+    return 0;
+}
+
+bool MDataset::HasDataAtTime(int realization, qint64 time) const
+{
+    return GetDataCount(realization, time) > 0;
+}
+
+bool MDataset::ObjectValueChanged(int, int, qint64, qint64)
+{
+    return false;
+}
+
+QList<TimeStamp> MDataset::GetDataIntervals(int, int) const
+{
+    return QList<TimeStamp>();
+}
+
+QList<TimeStamp> MDataset::GetCommonTimeStamps(int) const
+{
+    return QList<TimeStamp>();
+}
+
+bool MDataset::HasMissing(int) const
+{
+    return false;
+}
+
 bool MDataset::RecalculateFrequencies()
 {
     return false;
