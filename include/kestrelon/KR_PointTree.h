@@ -12,6 +12,7 @@
 #include <QVector>
 
 class KDTree;
+class KRPolygon;
 
 class KR_PointTree
 {
@@ -36,6 +37,10 @@ public:
     // Replaces ids with those of the points within the distance, one hit of excludedId left out.
     bool GetRangeNeighbors(const QPointF& p, double distance, int excludedId, QVector<int>& ids) const;
     bool GetPointsInRect(const QRectF& rect, const QSet<int>& excluded, QVector<ptTreeQueryResult>& results) const;
+    // Points of the polygon's box that the exact polygon contains, its boundary included, in box-query
+    // order. Throws the C string "Bad polygon" when the polygon has no exact form.
+    bool GetPointsInPolygon(const KRPolygon* polygon, const QSet<int>& excluded,
+                            QVector<ptTreeQueryResult>& results) const;
     // The k nearest with their ties at the k-th distance, which share the places left within k.
     bool GetNearestNeighbors(const QPointF& p, int k, const QSet<int>& excluded,
                              QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const;

@@ -1,6 +1,8 @@
 #include "KR_PointTree.h"
 
+#include "ExactKernel.h"
 #include "KDTree.h"
+#include "KRPolygon.h"
 
 #include <algorithm>
 
@@ -90,6 +92,21 @@ bool KR_PointTree::GetPointsInRect(const QRectF& rect, const QSet<int>& excluded
     results.reserve(results.size() + ids.size());
     for (int i = 0; i < ids.size(); ++i)
         results.append(MakeResult(points[i], ids[i], 1.0, -1.0));
+    return true;
+}
+
+bool KR_PointTree::GetPointsInPolygon(const KRPolygon* polygon, const QSet<int>& excluded,
+                                      QVector<ptTreeQueryResult>& results) const
+{
+    const ExactPolygon* exact = polygon->GetLEDAPolygon();
+    const Rect2D box = polygon->GetObjectBounds();
+    QVector<QPointF> points;
+    QVector<int> ids;
+    mTree->FindInRect(QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin), excluded, points, ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        if (exact->Contains(points[i]))
+            results.append(MakeResult(points[i], ids[i], 1.0, -1.0));
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
+#include "KRPolygon.h"
 #include "KR_PointTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -113,4 +115,45 @@ TEST(PointTree, NearestWalkThroughHandles)
 
     EXPECT_TRUE(tree.RemovePointFromSet(QPointF(1, 0), 10));
     EXPECT_FALSE(tree.Contains(QPointF(1, 0), 10));
+}
+
+TEST(PointTree, PolygonQueryKeepsThePointsTheExactPolygonHolds)
+{
+    // An L: the square 0..4 less the part x > 1, y > 1. (3,3) and (4,4) are in its box, not in it;
+    // (1,2) lies on its inner edge and counts as held.
+    const KRPolygon ell(QVector<QPointF>{QPointF(0, 0), QPointF(4, 0), QPointF(4, 1), QPointF(1, 1), QPointF(1, 4),
+                                         QPointF(0, 4)});
+    KR_PointTree tree;
+    const QVector<QPointF> points{QPointF(0.5, 0.5), QPointF(3, 3), QPointF(2, 0.5), QPointF(1, 2), QPointF(4, 4),
+                                  QPointF(5, 5)};
+    ASSERT_TRUE(tree.SetPoints(points, {1, 2, 3, 4, 5, 6}));
+
+    QVector<ptTreeQueryResult> inBox;
+    tree.GetPointsInRect(QRectF(0, 0, 4, 4), {}, inBox);
+    QVector<int> expected;
+    for (const ptTreeQueryResult& r : inBox) {
+        if (r.id == 1 || r.id == 3 || r.id == 4)
+            expected.append(r.id);
+    }
+    QVector<ptTreeQueryResult> results;
+    ASSERT_TRUE(tree.GetPointsInPolygon(&ell, {}, results));
+    QVector<int> got;
+    for (const ptTreeQueryResult& r : results) {
+        got.append(r.id);
+        EXPECT_EQ(1.0, r.weight);
+        EXPECT_EQ(-1.0, r.squaredDistance);
+    }
+    EXPECT_EQ(expected, got) << "the held points, in rectangle-query order";
+
+    results.clear();
+    tree.GetPointsInPolygon(&ell, {3}, results);
+    EXPECT_EQ(2, results.size());
+
+    const KRPolygon broken(QVector<QPointF>{QPointF(0, 0), QPointF(std::nan(""), 0), QPointF(1, 1)});
+    try {
+        tree.GetPointsInPolygon(&broken, {}, results);
+        FAIL() << "no exception";
+    } catch (const char* text) {
+        EXPECT_STREQ("Bad polygon", text);
+    }
 }
