@@ -890,6 +890,9 @@ bool Kestrels::ProjectPoint(void* projHandle, const KRProjectionInfo& p, bool fo
         return lambda;
     };
     const double unit = p.GetLinUnitConversion();
+    // Without a linear unit the planar side has no scale: refuse rather than divide by zero.
+    if (!std::isfinite(unit) || unit <= 0.0)
+        return false;
     if (forward) {
         double lambda = 0.0, phi = 0.0;
         if (!p.ConvertAngleToRadians(x, lambda) || !p.ConvertAngleToRadians(y, phi))

@@ -188,6 +188,11 @@ TEST(ProjectPoint, FeetScaleThePlanarSideAndUnprojectablePointsFail)
     double ax = 1, ay = 1;
     EXPECT_FALSE(Kestrels::ProjectPoint(bridge.get(), odd, true, ax, ay));
     EXPECT_FALSE(Kestrels::ProjectPoint(nullptr, metres, true, ax, ay));
+    KRProjectionInfo noUnit = metres;
+    noUnit.SetLinUnitConversion(0.0);
+    EXPECT_FALSE(Kestrels::ProjectPoint(bridge.get(), noUnit, true, ax, ay));
+    EXPECT_FALSE(Kestrels::ProjectPoint(bridge.get(), noUnit, false, ax, ay));
+    EXPECT_EQ(1.0, ax);
 
     // PROJ refuses a cone whose parallels cancel out.
     KRProjectionInfo bad = metres;
