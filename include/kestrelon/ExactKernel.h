@@ -178,8 +178,12 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Both coordinates are finite numbers (the kernel cannot represent anything else).
+// The largest coordinate magnitude the kernel takes: products of several coordinates must stay
+// within the range of doubles for its fast filters, far beyond any map coordinate.
+constexpr double kExactKernelMaxCoordinate = 1e150;
+
+// Both coordinates are finite numbers the kernel can take.
 inline bool IsFinite(const QPointF& p)
 {
-    return std::isfinite(p.x()) && std::isfinite(p.y());
+    return std::fabs(p.x()) <= kExactKernelMaxCoordinate && std::fabs(p.y()) <= kExactKernelMaxCoordinate;
 }

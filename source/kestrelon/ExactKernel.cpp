@@ -299,7 +299,7 @@ double ExactSegments::SqrLength(int i) const
 
 double ExactSegments::SqrDistance(const QPointF& p) const
 {
-    if (d->segments.empty())
+    if (d->segments.empty() || !IsFinite(p))
         return kInfinity;
     const Point q = MakePoint(p);
     FT best = SqrDistanceToSegment(q, d->segments.front());
@@ -313,6 +313,8 @@ double ExactSegments::SqrDistance(const QPointF& p) const
 
 bool ExactSegments::Contains(const QPointF& p) const
 {
+    if (!IsFinite(p))
+        return false;
     const Point q = MakePoint(p);
     for (const Segment& s : d->segments) {
         if (SegmentHasPoint(s, q))
@@ -321,8 +323,12 @@ bool ExactSegments::Contains(const QPointF& p) const
     return false;
 }
 
-bool ExactSegments::IntersectsBox(const Rect2D& box) const
+bool ExactSegments::IntersectsBox(const Rect2D& query) const
 {
+    // Only the part of the box over the segments matters, which keeps it finite.
+    const Rect2D bounds = Bounds();
+    const Rect2D box{std::max(query.xmin, bounds.xmin), std::min(query.xmax, bounds.xmax),
+                     std::max(query.ymin, bounds.ymin), std::min(query.ymax, bounds.ymax)};
     if (!(box.xmin <= box.xmax) || !(box.ymin <= box.ymax))
         return false;
     const Point lo(box.xmin, box.ymin);
@@ -513,6 +519,8 @@ const ExactSegments& ExactPolygon::Edges() const
 
 ExactSide ExactPolygon::Locate(const QPointF& p) const
 {
+    if (!IsFinite(p))
+        return ExactSide::Outside;
     return LocateInRings(d->rings, MakePoint(p));
 }
 

@@ -29,9 +29,9 @@ bool Same(const QPointF& a, const QPointF& b)
     return a.x() == b.x() && a.y() == b.y();
 }
 
-// Rejection sampling gives up after this many draws for one point (a generator that never lands
-// inside would otherwise loop for ever).
-constexpr long kMaxDrawsPerPoint = 10000000;
+// Rejection sampling gives up after this many draws for one point: a generator that never lands
+// inside, or a sliver filling almost none of its box, would otherwise loop for ever.
+constexpr long kMaxDrawsPerPoint = 100000;
 } // namespace
 
 // ---- construction ----

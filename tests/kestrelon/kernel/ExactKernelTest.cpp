@@ -215,6 +215,8 @@ TEST(ExactPolygonTest, DistancesBoundsAndReversal)
     EXPECT_EQ(r->Ring(0).first(), QPointF(0, 2));
     EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {kInf, 0}, {1, 1}})}, false));
     EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {std::nan(""), 0}, {1, 1}})}, false));
+    EXPECT_FALSE(ExactPolygon::FromRings({Ring({{0, 0}, {1e151, 0}, {1, 1}})}, false));
+    EXPECT_TRUE(ExactPolygon::FromRings({Ring({{0, 0}, {1e150, 0}, {1, 1}})}, false));
 }
 
 TEST(ExactPolygonTest, BoundaryIntersectionsInOrderAlongTheSegment)
