@@ -7,16 +7,23 @@
 
 #include <QExplicitlySharedDataPointer>
 
+struct GeoProps;
+
 class VELT_MissingData
 {
 public:
     VELT_MissingData();
+    // A pixel mask for a raster geography, an empty set of ids for any other.
+    explicit VELT_MissingData(const GeoProps& geography);
     VELT_MissingData(MissingData::dataType kind, int objectCount);
     explicit VELT_MissingData(const QSet<int>& missingIds);
     VELT_MissingData(const VELT_MissingData& other);
     VELT_MissingData& operator=(const VELT_MissingData& other);
     ~VELT_MissingData();
 
+    MissingData::dataType kind() const;
+    // Bytes of the pixel mask; 0 for a record without one.
+    int maskLength() const;
     bool isValid() const;
     bool noneMissing() const;
     int missingCount() const;

@@ -1,14 +1,19 @@
 #include "VELT_MissingData.h"
 
-#include "velt_error.h"
+#include "ContainerAssert.h"
+#include "GeoProps.h"
 
 #include <bitset>
 
-// The record's checks name the data-container source, as callers' logs expect.
-#define CONTAINER_ASSERT(condition) \
-    do { if (!(condition)) ThrowAssertion(#condition, "dataContainer", __LINE__); } while (false)
-
 VELT_MissingData::VELT_MissingData() : md(new MissingData()), allMissing(false), count(0)
+{
+}
+
+VELT_MissingData::VELT_MissingData(const GeoProps& geography)
+    : md(geography.geoType == GeoProps::Raster
+             ? new MissingData(MissingData::Raster, static_cast<int>(geography.objectCount))
+             : new MissingData(MissingData::Vector, 0)),
+      allMissing(false), count(0)
 {
 }
 
@@ -25,6 +30,16 @@ VELT_MissingData::VELT_MissingData(const QSet<int>& missingIds)
 VELT_MissingData::VELT_MissingData(const VELT_MissingData& other) = default;
 VELT_MissingData& VELT_MissingData::operator=(const VELT_MissingData& other) = default;
 VELT_MissingData::~VELT_MissingData() = default;
+
+MissingData::dataType VELT_MissingData::kind() const
+{
+    return md->type;
+}
+
+int VELT_MissingData::maskLength() const
+{
+    return static_cast<int>(md->mask.size());
+}
 
 bool VELT_MissingData::isValid() const
 {
