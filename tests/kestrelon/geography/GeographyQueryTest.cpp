@@ -100,6 +100,26 @@ TEST_F(GeographyQuery, QueriesEqualAScanOfAllRecords)
     }
 }
 
+TEST_F(GeographyQuery, ObjectQueryEqualsAScan)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(0, 95);
+    std::uniform_int_distribution<int> when(0, 100);
+    for (int q = 0; q < 20; ++q) {
+        const qint64 t = when(random);
+        const double x = place(random);
+        const double y = place(random);
+        std::unique_ptr<KRObject> probe(q % 2 ? static_cast<KRObject*>(new KRPoint(x, y))
+                                              : static_cast<KRObject*>(new KRPolygon(QVector<QPointF> {
+                                                    { x, y }, { x + 5, y }, { x + 5, y + 4 }, { x, y + 4 } })));
+        QVector<int> found;
+        geography->ObjectQuery(*probe, t, found);
+        EXPECT_EQ(Scan([&](const timeRange& r, const KRObject& o) { return r.Contains(double(t)) && probe->Overlaps(o); }),
+                  Sorted(found))
+            << q;
+    }
+}
+
 TEST_F(GeographyQuery, BoundingRectAtTime)
 {
     for (qint64 t : { 0, 10, 50, 95 }) {

@@ -498,6 +498,34 @@ TEST_F(ShapefileImport, OneRangeWithFusedGroups)
     EXPECT_STREQ("Invalid fuse-object id field", Kestrels::KRError());
 }
 
+TEST_F(ShapefileImport, OneRangeIntoATarget)
+{
+    const std::vector<Field> fields { { "CODE", 'N', 12, 0 }, { "NAME", 'C', 8, 0 } };
+    const std::string first = Write("base", SHPT_POINT, { Point(1, 1), Point(2, 2) }, fields,
+                                    { { "000123456789", "a" }, { "7", "b" } });
+    ASSERT_TRUE(ImportOneRange(first, -1, -1));
+    auto target = Result();
+    // Without a target the ids are record numbers; the caller maps its own ids for the next import.
+    ids.clear();
+    ids.insert(KRDatum("000123456789"), 0);
+    ids.insert(KRDatum("7"), 1);
+
+    const std::string second = Write("more", SHPT_POINT, { Point(5, 5), Point(6, 6), Point(8, 8) }, fields,
+                                     { { "000123456789", "c" }, { "42", "d" }, { "", "e" } });
+    ASSERT_TRUE(ImportOneRange(second, 0, -1, target.get())) << Kestrels::KRError();
+    // A wide numeric merge column gives text ids: the first record joins chain 0 and wins its range,
+    // 42 is new, the third has no id.
+    EXPECT_EQ("2:3", ProblemsText(recordProblems));
+    EXPECT_EQ("s000123456789->0 s42->2 s7->1", MapText(ids));
+    const auto merged = Result();
+    EXPECT_EQ("[10,20)=5", ValuesText(*merged, 0));
+    EXPECT_EQ("[10,20)=2", ValuesText(*merged, 1));
+    EXPECT_EQ("[10,20)=6", ValuesText(*merged, 2));
+
+    EXPECT_FALSE(ImportOneRange(second, 5, -1, target.get()));
+    EXPECT_STREQ("Invalid merge id field", Kestrels::KRError());
+}
+
 TEST_F(ShapefileImport, OneRangeProgressFollowsRecordNumbers)
 {
     std::vector<Shape> points;
