@@ -16,6 +16,7 @@
 
 class HilbertTree;
 
+// A null tree holds no records.
 class GeographyNeighbors
 {
 public:
@@ -24,11 +25,11 @@ public:
 
     // The records' points are the centres of their boxes; neighbours come from the k-nearest lists
     // of the point set, with tie weights. A list whose chain id repeats replaces the earlier one.
-    static bool PointAdjacenciesByNearestNeighbor(const HilbertTree& tree, const QVector<int>& recordIds, int k,
+    static bool PointAdjacenciesByNearestNeighbor(const HilbertTree* tree, const QVector<int>& recordIds, int k,
                                                   bool includeSelf, QMap<int, QVector<ptTreeQueryResult>>& neighbors,
                                                   ProgressCallback progress);
     // The records' points are the lower corners of their boxes; neighbours lie within the distance.
-    static bool PointAdjacenciesByRange(const HilbertTree& tree, const QVector<int>& recordIds, double distance,
+    static bool PointAdjacenciesByRange(const HilbertTree* tree, const QVector<int>& recordIds, double distance,
                                         bool includeSelf, QMap<int, QVector<ptTreeQueryResult>>& neighbors,
                                         ProgressCallback progress);
 
@@ -40,14 +41,14 @@ public:
 
     // For each record of the other tree, this tree's k nearest records at the time with those tied
     // exactly with the k-th. A record the search cannot reach gets no list.
-    static bool NearestNeighborsToObjects(HilbertTree& tree, const HilbertTree* other, const QVector<int>& ids,
+    static bool NearestNeighborsToObjects(HilbertTree* tree, const HilbertTree* other, const QVector<int>& ids,
                                           qint64 time, int k, QMap<int, QVector<int>>& neighbors,
                                           ProgressCallback progress);
     // For each record of the other tree, this tree's records at the time whose objects lie within the
     // distance (inclusive); every id gets a list, possibly empty.
-    static bool RangeNeighborsToObjects(const HilbertTree& tree, const HilbertTree* other, const QVector<int>& ids,
+    static bool RangeNeighborsToObjects(const HilbertTree* tree, const HilbertTree* other, const QVector<int>& ids,
                                         qint64 time, double distance, QMap<int, QVector<int>>& neighbors,
                                         ProgressCallback progress);
     // The k nearest records to the point at the time, with exact ties; the nearest even for k < 1.
-    static bool NearestNeighborsToPoint(HilbertTree& tree, const QPointF& p, qint64 time, int k, QVector<int>& ids);
+    static bool NearestNeighborsToPoint(HilbertTree* tree, const QPointF& p, qint64 time, int k, QVector<int>& ids);
 };

@@ -5,6 +5,7 @@
 #include "GeoTypes.h"
 #include "KRProjectionInfo.h"
 #include "ProgressCallback.h"
+#include "ptTreeQueryResult.h"
 #include "Rect2D.h"
 #include "RectInT.h"
 #include "timeRange.h"
@@ -14,6 +15,8 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -95,6 +98,34 @@ public:
     // Writes copies of the listed chains' objects as a new geography into the file, the chains
     // numbered afresh; false when the builder cannot finish.
     virtual bool CreateSubsetFromIds(const char* fileName, const QVector<int>& ids, ProgressCallback progress);
+
+    // Neighbour lists at time t. Polygon lists are keyed and filled by record id, point lists by
+    // chain id. queen counts a single shared corner as contiguity, rook needs a shared stretch of
+    // border; rings is the highest order wanted; includeSelf puts each object first in its own list.
+    // A false answer of the callback stops with false.
+    // One polygon's own id (unless excluded) followed by its rings, ring by ring, less the excluded ids.
+    virtual QVector<int> CalculatePolygonAdjacencies(int recordId, qint64 t, bool queen, int rings,
+                                                     const QSet<int>& excluded);
+    virtual bool CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool includeSelf,
+                                             QMap<int, QVector<int>>& neighbors, ProgressCallback progress);
+    // False at once, neighbors untouched, unless this is a point geography.
+    virtual bool CalculatePointAdjacenciesByRange(double distance, qint64 t, bool includeSelf,
+                                                  QMap<int, QVector<ptTreeQueryResult>>& neighbors,
+                                                  ProgressCallback progress);
+    virtual bool CalculatePointAdjacenciesByNearestNeighbor(int k, qint64 t, bool includeSelf,
+                                                            QMap<int, QVector<ptTreeQueryResult>>& neighbors,
+                                                            ProgressCallback progress);
+    // Ring i holds the polygons of contiguity order i + 1; empty when the record is not a polygon.
+    virtual QVector<QSet<int>> CalculatePolygonNeighborRings(int recordId, qint64 t, bool queen, int rings);
+
+    // Objects of this geography around the records (ids) of another geography's tree, or around a
+    // point, at time t, by record id; the k nearest keep every object tied exactly with the k-th.
+    virtual bool CalculateNearestNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t, int k,
+                                                    QMap<int, QVector<int>>& neighbors, ProgressCallback progress);
+    virtual bool CalculateRangeNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t,
+                                                  double distance, QMap<int, QVector<int>>& neighbors,
+                                                  ProgressCallback progress);
+    virtual bool CalculateNearestNeighborsToPoint(const QPointF& p, qint64 t, int k, QVector<int>& ids);
 
     // Converts one point through a projection handle (a ProjBridge made from the init string of
     // GetProjFields): forward from the description's geographic coordinates to its projected

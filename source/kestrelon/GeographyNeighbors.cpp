@@ -13,11 +13,11 @@ const char* const kObjectNeighbors = "Calculating object neighbors...";
 
 // The point of every record and its chain id. False when the callback (asked once per record when
 // given) cancels.
-bool GatherPoints(const HilbertTree& tree, const QVector<int>& recordIds, bool centre, ProgressCallback progress,
+bool GatherPoints(const HilbertTree* tree, const QVector<int>& recordIds, bool centre, ProgressCallback progress,
                   QVector<QPointF>& points, QVector<int>& chainIds)
 {
     for (int id : recordIds) {
-        HilbertTreeRecordLoader loan(&tree, id);
+        HilbertTreeRecordLoader loan(tree, id);
         const RectInT box = loan.Record()->GetObjectBounds();
         points.append(centre ? QPointF((box.xmin + box.xmax) * 0.5, (box.ymin + box.ymax) * 0.5)
                              : QPointF(box.xmin, box.ymin));
@@ -50,14 +50,14 @@ void TakeExactTies(QVector<int>& ids, Next next, Distance distance)
         ids.append(id);
 }
 
-double ObjectDistance(const HilbertTree& tree, int id, const TreeObject* target)
+double ObjectDistance(const HilbertTree* tree, int id, const TreeObject* target)
 {
-    HilbertTreeRecordLoader loan(&tree, id);
+    HilbertTreeRecordLoader loan(tree, id);
     return loan.GetTreeObject()->SqrDistance(target);
 }
 } // namespace
 
-bool GeographyNeighbors::PointAdjacenciesByNearestNeighbor(const HilbertTree& tree, const QVector<int>& recordIds,
+bool GeographyNeighbors::PointAdjacenciesByNearestNeighbor(const HilbertTree* tree, const QVector<int>& recordIds,
                                                            int k, bool includeSelf,
                                                            QMap<int, QVector<ptTreeQueryResult>>& neighbors,
                                                            ProgressCallback progress)
@@ -73,7 +73,7 @@ bool GeographyNeighbors::PointAdjacenciesByNearestNeighbor(const HilbertTree& tr
     return StoreByChain(lists, chainIds, neighbors, progress);
 }
 
-bool GeographyNeighbors::PointAdjacenciesByRange(const HilbertTree& tree, const QVector<int>& recordIds,
+bool GeographyNeighbors::PointAdjacenciesByRange(const HilbertTree* tree, const QVector<int>& recordIds,
                                                  double distance, bool includeSelf,
                                                  QMap<int, QVector<ptTreeQueryResult>>& neighbors,
                                                  ProgressCallback progress)
@@ -156,27 +156,27 @@ bool ForEachOtherObject(const HilbertTree* other, const QVector<int>& ids, QMap<
 }
 } // namespace
 
-bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree& tree, const HilbertTree* other,
+bool GeographyNeighbors::NearestNeighborsToObjects(HilbertTree* tree, const HilbertTree* other,
                                                    const QVector<int>& ids, qint64 time, int k,
                                                    QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
 {
     const double t = double(time);
     return ForEachOtherObject(other, ids, neighbors, progress, [&](const TreeObject* target, QVector<int>& found) {
-        const int first = tree.FindFirstNearestToObject(target, timeRange(t, t, true, true));
+        const int first = tree ? tree->FindFirstNearestToObject(target, timeRange(t, t, true, true)) : -1;
         if (first < 0)
             return false;
         found.append(first);
         int id = first;
-        while (found.size() < k && (id = tree.FindNextToObject()) >= 0)
+        while (found.size() < k && (id = tree->FindNextToObject()) >= 0)
             found.append(id);
         if (id >= 0)
-            TakeExactTies(found, [&] { return tree.FindNextToObject(); },
+            TakeExactTies(found, [&] { return tree->FindNextToObject(); },
                           [&](int record) { return ObjectDistance(tree, record, target); });
         return true;
     });
 }
 
-bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree& tree, const HilbertTree* other,
+bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree* tree, const HilbertTree* other,
                                                  const QVector<int>& ids, qint64 time, double distance,
                                                  QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
 {
@@ -186,7 +186,9 @@ bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree& tree, const 
         const Rect2D bounds = target->GetObjectBounds();
         const Rect2D grown{bounds.xmin - distance, bounds.xmax + distance, bounds.ymin - distance,
                            bounds.ymax + distance};
-        tree.Overlaps(RectInT(grown, timeRange(t, t, true, true)), candidates);
+        candidates.clear();
+        if (tree)
+            tree->Overlaps(RectInT(grown, timeRange(t, t, true, true)), candidates);
         for (int candidate : candidates) {
             if (ObjectDistance(tree, candidate, target) <= distance * distance)
                 kept.append(candidate);
@@ -195,20 +197,20 @@ bool GeographyNeighbors::RangeNeighborsToObjects(const HilbertTree& tree, const 
     });
 }
 
-bool GeographyNeighbors::NearestNeighborsToPoint(HilbertTree& tree, const QPointF& p, qint64 time, int k,
+bool GeographyNeighbors::NearestNeighborsToPoint(HilbertTree* tree, const QPointF& p, qint64 time, int k,
                                                  QVector<int>& ids)
 {
     ids.clear();
-    const int first = tree.FindFirstNearest(PtAtT{p.x(), p.y(), double(time)});
+    const int first = tree ? tree->FindFirstNearest(PtAtT{p.x(), p.y(), double(time)}) : -1;
     if (first < 0)
         return true;
     ids.append(first);
     int id = first;
-    while (ids.size() < k && (id = tree.FindNext()) >= 0)
+    while (ids.size() < k && (id = tree->FindNext()) >= 0)
         ids.append(id);
     if (id >= 0) {
-        TakeExactTies(ids, [&] { return tree.FindNext(); }, [&](int record) {
-            HilbertTreeRecordLoader loan(&tree, record);
+        TakeExactTies(ids, [&] { return tree->FindNext(); }, [&](int record) {
+            HilbertTreeRecordLoader loan(tree, record);
             return loan.GetTreeObject()->SqrDistance(p.x(), p.y());
         });
     }

@@ -1,4 +1,6 @@
 #include "Kestrels.h"
+#include "GeographyNeighbors.h"
+#include "HilbertTreeRecordLoader.h"
 
 #include "HilbertTree.h"
 #include "KRLine.h"
@@ -12,6 +14,7 @@
 #include "RawRecord.h"
 #include "velt_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -928,4 +931,154 @@ bool Kestrels::ProjectPoint(double& x, double& y)
     if (!bridge.IsValid())
         return false;
     return ProjectPoint(&bridge, mProjection, true, x, y);
+}
+
+// ---- Neighbour lists ----
+
+namespace
+{
+const char* const kCalculatingWeights = "Calculating spatial weights...";
+
+// The polygon of a borrowed record, or null when its object is something else.
+const KRPolygon* PolygonOf(HilbertTreeRecordLoader& loan)
+{
+    return dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+}
+} // namespace
+
+bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool includeSelf,
+                                           QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
+{
+    neighbors.clear();
+    if (progress && !progress(0, kCalculatingWeights))
+        return false;
+    const QVector<int> present = GetObservationsAtTime(t);
+    const int n = present.size();
+    GeographyNeighbors::RingMap firstOrder;
+    QVector<int> candidates;
+    for (int l = 0; l < n; ++l) {
+        const int id = present[l];
+        HilbertTreeRecordLoader loan(mTree, id);
+        const KRPolygon* polygon = PolygonOf(loan);
+        if (!polygon)
+            continue;
+        if (includeSelf)
+            neighbors[id] = QVector<int>{id};
+        auto knownEntry = firstOrder.find(id);
+        const std::set<int> known = knownEntry == firstOrder.end() ? std::set<int>() : knownEntry->second;
+        OverlapsMBRs(polygon->GetObjectBounds(), t, candidates);
+        for (int candidate : candidates) {
+            if (known.count(candidate) || candidate == id)
+                continue;
+            HilbertTreeRecordLoader other(mTree, candidate);
+            const KRPolygon* neighbour = PolygonOf(other);
+            if (!neighbour)
+                continue;
+            if (polygon->BordersPolygon(*neighbour, queen)) {
+                firstOrder[id].insert(candidate);
+                firstOrder[candidate].insert(id);
+            }
+            if (progress && !progress(int((qint64(l) * 100) / n), kCalculatingWeights))
+                return false;
+        }
+    }
+    if (progress && !progress(100, kCalculatingWeights))
+        return false;
+    const QVector<GeographyNeighbors::RingMap> ringMaps = GeographyNeighbors::NeighborRings(firstOrder, rings);
+    if (progress && !progress(100, kCalculatingWeights))
+        return false;
+    GeographyNeighbors::AppendRings(ringMaps, neighbors);
+    return true;
+}
+
+QVector<QSet<int>> Kestrels::CalculatePolygonNeighborRings(int recordId, qint64 t, bool queen, int rings)
+{
+    QVector<QSet<int>> result;
+    {
+        HilbertTreeRecordLoader loan(mTree, recordId);
+        const KRPolygon* polygon = PolygonOf(loan);
+        if (!polygon)
+            return result;
+        QSet<int> first;
+        QVector<int> candidates;
+        OverlapsMBRs(polygon->GetObjectBounds(), t, candidates);
+        for (int candidate : candidates) {
+            if (candidate == recordId)
+                continue;
+            HilbertTreeRecordLoader other(mTree, candidate);
+            const KRPolygon* neighbour = PolygonOf(other);
+            if (neighbour && polygon->BordersPolygon(*neighbour, queen))
+                first.insert(candidate);
+        }
+        result.append(first);
+    }
+    for (int order = 2; order <= rings; ++order) {
+        QSet<int> next;
+        for (int member : result.last()) {
+            for (int id : CalculatePolygonAdjacencies(member, t, queen, 1, QSet<int>())) {
+                bool earlier = id == recordId;
+                for (const QSet<int>& ring : result)
+                    earlier = earlier || ring.contains(id);
+                if (!earlier)
+                    next.insert(id);
+            }
+        }
+        result.append(next);
+    }
+    return result;
+}
+
+QVector<int> Kestrels::CalculatePolygonAdjacencies(int recordId, qint64 t, bool queen, int rings,
+                                                   const QSet<int>& excluded)
+{
+    QVector<int> list;
+    if (!excluded.contains(recordId))
+        list.append(recordId);
+    for (const QSet<int>& ring : CalculatePolygonNeighborRings(recordId, t, queen, rings)) {
+        QList<int> members = ring.values();
+        std::sort(members.begin(), members.end());
+        for (int id : members) {
+            if (!excluded.contains(id))
+                list.append(id);
+        }
+    }
+    return list;
+}
+
+bool Kestrels::CalculatePointAdjacenciesByRange(double distance, qint64 t, bool includeSelf,
+                                                QMap<int, QVector<ptTreeQueryResult>>& neighbors,
+                                                ProgressCallback progress)
+{
+    if (mType != GeoPoints)
+        return false;
+    return GeographyNeighbors::PointAdjacenciesByRange(mTree, GetObservationsAtTime(t), distance, includeSelf,
+                                                       neighbors, progress);
+}
+
+bool Kestrels::CalculatePointAdjacenciesByNearestNeighbor(int k, qint64 t, bool includeSelf,
+                                                          QMap<int, QVector<ptTreeQueryResult>>& neighbors,
+                                                          ProgressCallback progress)
+{
+    if (mType != GeoPoints)
+        return false;
+    return GeographyNeighbors::PointAdjacenciesByNearestNeighbor(mTree, GetObservationsAtTime(t), k, includeSelf,
+                                                                 neighbors, progress);
+}
+
+bool Kestrels::CalculateNearestNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t, int k,
+                                                  QMap<int, QVector<int>>& neighbors, ProgressCallback progress)
+{
+    return GeographyNeighbors::NearestNeighborsToObjects(mTree, other, ids, t, k, neighbors, progress);
+}
+
+bool Kestrels::CalculateRangeNeighborsToObjects(HilbertTree* other, const QVector<int>& ids, qint64 t,
+                                                double distance, QMap<int, QVector<int>>& neighbors,
+                                                ProgressCallback progress)
+{
+    return GeographyNeighbors::RangeNeighborsToObjects(mTree, other, ids, t, distance, neighbors, progress);
+}
+
+bool Kestrels::CalculateNearestNeighborsToPoint(const QPointF& p, qint64 t, int k, QVector<int>& ids)
+{
+    return GeographyNeighbors::NearestNeighborsToPoint(mTree, p, t, k, ids);
 }

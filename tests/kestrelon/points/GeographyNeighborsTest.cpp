@@ -1,5 +1,6 @@
 #include "GeographyNeighbors.h"
 #include "PointFixtures.h"
+#include "GridContiguity.h"
 #include "TestTree.h"
 #include "velt_error.h"
 
@@ -7,7 +8,6 @@
 
 #include <QtEndian>
 
-#include <deque>
 
 namespace
 {
@@ -101,7 +101,7 @@ TEST(PointAdjacency, ListsKeyedAndFilledByChainId)
     const int c = tree.AddRecord(RectInT(Rect2D{3, 5, 0, 2}, timeRange(0, 100, true, true)), 1002, &wide);
 
     QMap<int, QVector<ptTreeQueryResult>> neighbors;
-    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(tree, {a, b, c}, 1, false, neighbors, nullptr));
+    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(&tree, {a, b, c}, 1, false, neighbors, nullptr));
     ASSERT_EQ((QList<int>{1000, 1001, 1002}), neighbors.keys());
     EXPECT_EQ(1001, neighbors[1000][0].id);
     EXPECT_EQ(1000, neighbors[1001][0].id);
@@ -111,7 +111,7 @@ TEST(PointAdjacency, ListsKeyedAndFilledByChainId)
     EXPECT_EQ(10.0, neighbors[1002][0].squaredDistance);
 
     // By range the wide record stands at its lower corner (3,0): 2 from (1,0), inclusive.
-    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByRange(tree, {a, b, c}, 2.0, false, neighbors, nullptr));
+    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByRange(&tree, {a, b, c}, 2.0, false, neighbors, nullptr));
     ASSERT_EQ(1, neighbors[1002].size());
     EXPECT_EQ(1001, neighbors[1002][0].id);
     EXPECT_EQ(2, neighbors[1001].size());
@@ -119,13 +119,13 @@ TEST(PointAdjacency, ListsKeyedAndFilledByChainId)
 
     // A record present at the time under a chain id seen before replaces that chain's list.
     const int again = AddPoint(tree, 50, 50, 1000);
-    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(tree, {a, b, c, again}, 1, false, neighbors,
+    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(&tree, {a, b, c, again}, 1, false, neighbors,
                                                                       nullptr));
     EXPECT_EQ(1002, neighbors[1000][0].id);
     EXPECT_EQ(3, neighbors.size());
 
     neighbors.clear();
-    EXPECT_FALSE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(tree, {a, b}, 1, false, neighbors, Refuse));
+    EXPECT_FALSE(GeographyNeighbors::PointAdjacenciesByNearestNeighbor(&tree, {a, b}, 1, false, neighbors, Refuse));
     EXPECT_TRUE(neighbors.isEmpty());
 }
 
@@ -140,7 +140,7 @@ TEST(PointAdjacency, RangeListsMatchBruteForceOnPointsWithTies)
         records.append(AddPoint(tree, points[i].x(), points[i].y(), 2000 + i, timeRange(0, 100 - i * 0.01, true, true)));
     ASSERT_EQ(0, records.count(-1));
     QMap<int, QVector<ptTreeQueryResult>> neighbors;
-    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByRange(tree, records, 2.0, true, neighbors, nullptr));
+    ASSERT_TRUE(GeographyNeighbors::PointAdjacenciesByRange(&tree, records, 2.0, true, neighbors, nullptr));
     for (int i = 0; i < points.size(); ++i) {
         std::set<int> expected;
         for (int j : BruteForceInRange(points[i], AsMapOf(points), 2.0))
@@ -151,56 +151,6 @@ TEST(PointAdjacency, RangeListsMatchBruteForceOnPointsWithTies)
         EXPECT_EQ(expected, got) << i;
     }
 }
-
-namespace
-{
-// Queen or rook contiguity of the cells of a rows x columns grid of unit squares, holes left out.
-GeographyNeighbors::RingMap GridContiguity(int rows, int columns, bool queen, const std::set<int>& holes)
-{
-    GeographyNeighbors::RingMap first;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const int id = r * columns + c;
-            if (holes.count(id))
-                continue;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = r + dr, cc = c + dc;
-                    if ((dr == 0 && dc == 0) || (!queen && dr != 0 && dc != 0) || rr < 0 || cc < 0 || rr >= rows ||
-                        cc >= columns || holes.count(rr * columns + cc))
-                        continue;
-                    first[id].insert(rr * columns + cc);
-                }
-            }
-        }
-    }
-    return first;
-}
-
-// Breadth-first layers: the cells whose shortest contiguity path from the start has `order` steps.
-std::set<int> Layer(const GeographyNeighbors::RingMap& first, int start, int order)
-{
-    std::map<int, int> steps{{start, 0}};
-    std::deque<int> queue{start};
-    while (!queue.empty()) {
-        const int cell = queue.front();
-        queue.pop_front();
-        auto it = first.find(cell);
-        if (it == first.end())
-            continue;
-        for (int next : it->second) {
-            if (steps.emplace(next, steps[cell] + 1).second)
-                queue.push_back(next);
-        }
-    }
-    std::set<int> layer;
-    for (const auto& s : steps) {
-        if (s.second == order)
-            layer.insert(s.first);
-    }
-    return layer;
-}
-} // namespace
 
 TEST(ContiguityRings, GridCountsAndOrder)
 {
@@ -285,7 +235,7 @@ TEST(ObjectNeighbors, NearestAndRangeAgreeWithBruteForce)
     auto distance = [](const Rect2D& b, const QPointF& p) { return TestBoxObject(b).SqrDistance(p.x(), p.y()); };
     for (int k : {1, 3}) {
         QMap<int, QVector<int>> nearest;
-        ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToObjects(boxes, &points, pointIds, 60, k, nearest, nullptr));
+        ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToObjects(&boxes, &points, pointIds, 60, k, nearest, nullptr));
         ASSERT_EQ(pointIds.size(), nearest.size());
         for (int id : pointIds) {
             std::vector<double> all;
@@ -303,7 +253,7 @@ TEST(ObjectNeighbors, NearestAndRangeAgreeWithBruteForce)
     }
     for (double range : {0.0, 3.0, 7.5}) {
         QMap<int, QVector<int>> within;
-        ASSERT_TRUE(GeographyNeighbors::RangeNeighborsToObjects(boxes, &points, pointIds, 60, range, within, nullptr));
+        ASSERT_TRUE(GeographyNeighbors::RangeNeighborsToObjects(&boxes, &points, pointIds, 60, range, within, nullptr));
         ASSERT_EQ(pointIds.size(), within.size()) << "every id gets a list, possibly empty";
         for (int id : pointIds) {
             std::set<int> expected;
@@ -316,9 +266,9 @@ TEST(ObjectNeighbors, NearestAndRangeAgreeWithBruteForce)
     }
 
     QMap<int, QVector<int>> none{{5, {1}}};
-    EXPECT_TRUE(GeographyNeighbors::RangeNeighborsToObjects(boxes, &points, {}, 60, 1.0, none, nullptr));
+    EXPECT_TRUE(GeographyNeighbors::RangeNeighborsToObjects(&boxes, &points, {}, 60, 1.0, none, nullptr));
     EXPECT_TRUE(none.isEmpty());
-    EXPECT_FALSE(GeographyNeighbors::NearestNeighborsToObjects(boxes, &points, pointIds, 60, 1, none, Refuse));
+    EXPECT_FALSE(GeographyNeighbors::NearestNeighborsToObjects(&boxes, &points, pointIds, 60, 1, none, Refuse));
 }
 
 TEST(ObjectNeighbors, NearestToPointKeepsExactTies)
@@ -331,15 +281,15 @@ TEST(ObjectNeighbors, NearestToPointKeepsExactTies)
     AddPoint(tree, 5, 5, 3);
     AddPoint(tree, 0.5, 0, 4, timeRange(0, 10, true, true));
     QVector<int> ids{99};
-    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(tree, QPointF(0, 0), 20, 2, ids));
+    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(&tree, QPointF(0, 0), 20, 2, ids));
     ASSERT_EQ(3, ids.size());
     EXPECT_EQ(near, ids[0]);
     EXPECT_EQ((std::set<int>{tieA, tieB}), std::set<int>(ids.begin() + 1, ids.end()));
     // k below 1 still gives the nearest.
-    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(tree, QPointF(0, 0), 20, 0, ids));
+    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(&tree, QPointF(0, 0), 20, 0, ids));
     EXPECT_EQ(QVector<int>{near}, ids);
     TestTree empty;
     empty.SetBounds(kBounds);
-    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(empty, QPointF(0, 0), 20, 3, ids));
+    ASSERT_TRUE(GeographyNeighbors::NearestNeighborsToPoint(&empty, QPointF(0, 0), 20, 3, ids));
     EXPECT_TRUE(ids.isEmpty());
 }
