@@ -75,10 +75,11 @@ public:
     virtual QString TimeToString(qint64 time, const char* dateFormat, const char* timeFormat);
     virtual QString TimeStepToString(const TimeStep& step);
     virtual bool HasObjectsWithMissingData(int datasetId) const = 0;
-    virtual void SelectObjectsByValue(int datasetId, int realization, qint64 time, const QSet<MDatum>& values,
-                                      int attribute) = 0;
-    virtual void SelectObjectsByRange(int datasetId, int realization, qint64 time, double low, double high,
-                                      int attribute) = 0;
+    // Sets the attribute of every object whose value at the time matches; nothing is cleared.
+    virtual void SelectObjectsByValue(int attribute, int datasetId, qint64 time, const QSet<MDatum>& values,
+                                      int realization) = 0;
+    virtual void SelectObjectsByRange(int attribute, int datasetId, qint64 time, double low, double high,
+                                      int realization) = 0;
 
     void RemoveListener(QObject* listener);
     bool AddVariogramModelListener(QObject* listener);

@@ -1,0 +1,480 @@
+#include "MVectorData.h"
+
+#include "KRObjectChain.h"
+#include "Kestrels.h"
+#include "MAttributes.h"
+#include "MVectorDataSource.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+qint64 TruncatedTime(double t)
+{
+    // Beyond the 64-bit range (or not a number) a time sticks to the nearer end.
+    if (!(t > -9.2e18))
+        return std::numeric_limits<qint64>::min();
+    if (!(t < 9.2e18))
+        return std::numeric_limits<qint64>::max();
+    return qint64(t);
+}
+
+// The stamp of an observation range; the empty range gives the empty stamp.
+TimeStamp StampOf(const timeRange& range)
+{
+    if (!(range.tmin <= range.tmax))
+        return TimeStamp::Invalid;
+    return TimeStamp(TruncatedTime(range.tmin), TruncatedTime(range.tmax), (range.closedEnds & 0xF0) != 0,
+                     (range.closedEnds & 0x0F) != 0);
+}
+
+QList<TimeStamp> ObservationStamps(const KRObjectChain& chain)
+{
+    QList<TimeStamp> stamps;
+    for (const KRObjectChain::Observation& observation : chain.GetObservations())
+        stamps.append(StampOf(observation.first));
+    return stamps;
+}
+
+// Reads a count of 32-bit fields, refusing one beyond the bytes left.
+bool ReadCount(QDataStream& stream, quint32& count, int bytesPerEntry)
+{
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    QIODevice* device = stream.device();
+    if (device && !device->isSequential() && qint64(count) * bytesPerEntry > device->bytesAvailable()) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MVectorData::MVectorData(const QString& name, TimeFormat format, const QString& dataPath)
+    : MGeoData(name, format, dataPath), mKestrels(nullptr), mVectorDataSource(nullptr)
+{
+    qRegisterMetaType<QSet<int>>("QSet<int>");
+}
+
+MVectorData::~MVectorData()
+{
+    delete mKestrels;
+    mKestrels = nullptr;
+}
+
+bool MVectorData::IsValid() const
+{
+    return mKestrels && mKestrels->GetChainCount() > 0 && mDataSource
+        && mDataSource->GetType() == MDataSource::VectorSource;
+}
+
+void MVectorData::SetName(const QString& name)
+{
+    MGeoData::SetName(name);
+    if (mKestrels)
+        mKestrels->SetName(name.toUtf8().constData());
+}
+
+unsigned MVectorData::GetObjectCount() const
+{
+    return mVectorDataSource ? mVectorDataSource->GetObjectCount() : 0;
+}
+
+TimeStamp MVectorData::GetTimeBounds() const
+{
+    return mKestrels ? StampOf(mKestrels->GetTimeBounds()) : TimeStamp::Invalid;
+}
+
+RectInT MVectorData::GetBoundingRect() const
+{
+    return mKestrels ? mKestrels->GetBoundingRect() : RectInT();
+}
+
+int MVectorData::GetKestreletId(unsigned objectIndex) const
+{
+    return objectIndex < unsigned(mKestreletIdMap.size()) ? mKestreletIdMap[int(objectIndex)] : -1;
+}
+
+unsigned MVectorData::GetObjectId(int kestreletId) const
+{
+    return unsigned(mObjectIndexById.value(kestreletId, -1));
+}
+
+MVectorData* MVectorData::CreateFromSubset(const QString&, bool, const QSet<unsigned>&)
+{
+    return nullptr;
+}
+
+bool MVectorData::GetMissingValues(int datasetId, int realization, qint64 time, QSet<int>& objectIndexes)
+{
+    return mVectorDataSource && mVectorDataSource->GetMissingValues(datasetId, realization, time, objectIndexes);
+}
+
+bool MVectorData::SetMissingValue(int datasetId, int realization, unsigned objectIndex, const TimeStamp& stamp)
+{
+    return mVectorDataSource && mVectorDataSource->SetMissingValue(datasetId, realization, objectIndex, stamp);
+}
+
+bool MVectorData::AddListener(QObject* listener)
+{
+    if (!MGeoData::AddListener(listener))
+        return false;
+    const bool connected = connect(this, SIGNAL(ObjectsWillBeRemovedSignal(int, const QSet<int>&)), listener,
+                                   SLOT(ObjectsWillBeRemovedSlot(int, const QSet<int>&)))
+        && connect(this, SIGNAL(ObjectsWereRemovedSignal(int, const QSet<int>&)), listener,
+                   SLOT(ObjectsWereRemovedSlot(int, const QSet<int>&)));
+    VELT_ASSERT_MSG(connected, "Can't connect signals");
+    return true;
+}
+
+bool MVectorData::ExistsAtTime(qint64 time)
+{
+    if (!mKestrels)
+        return false;
+    for (const KRObjectChain* chain : mKestrels->GetObjectChains()) {
+        const timeRange range = chain->GetObservation(time).first;
+        if (range.tmax >= range.tmin)
+            return true;
+    }
+    return false;
+}
+
+QList<TimeStamp> MVectorData::GetMergedObjectTimes() const
+{
+    QList<QList<TimeStamp>> lists;
+    QList<TimeStamp> last;
+    if (mKestrels) {
+        for (const KRObjectChain* chain : const_cast<Kestrels*>(mKestrels)->GetObjectChains()) {
+            const QList<TimeStamp> stamps = ObservationStamps(*chain);
+            if (stamps == last)
+                continue;
+            lists.append(stamps);
+            last = stamps;
+        }
+    }
+    return TimeStamp::MergeTimeStamps(lists);
+}
+
+GeoProps MVectorData::GetProperties() const
+{
+    GeoProps props;
+    props.id = mId;
+    props.name = mName;
+    for (const QString& tag : mMetaData.getTags())
+        props.metaData.insert(tag, mMetaData[tag]);
+    props.isStatic = mStatic;
+    switch (mKestrels ? mKestrels->GetGeographyType() : GeoNone) {
+    case GeoPoints: props.geoType = GeoProps::Points; break;
+    case GeoPolygons: props.geoType = GeoProps::Polygons; break;
+    case GeoLines: props.geoType = GeoProps::Lines; break;
+    // A store of several kinds, or of none yet, is an ordinary geography, not an internal error.
+    case GeoMixed: props.geoType = GeoProps::Mixed; break;
+    case GeoNone: props.geoType = 0; break;
+    default: VELT_FAIL("Invalid data type");
+    }
+    props.timeFormat = mTimeFormat;
+    props.timeBounds = GetTimeBounds();
+    const RectInT box = GetBoundingRect();
+    if (box.xmin <= box.xmax && box.ymin <= box.ymax)
+        props.bounds = QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin);
+    props.objectCount = GetObjectCount();
+    if (mDataSource) {
+        for (const DataId& id : mDataSource->GetDatasetIds())
+            props.datasetIds.insert(id);
+    }
+    return props;
+}
+
+bool MVectorData::HasObjectsWithMissingData(int datasetId) const
+{
+    const MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
+    if (!dataset || !mKestrels)
+        return false;
+    if (dataset->HasMissing(0))
+        return true;
+    const bool slices = dataset->GetStorageType() == MVectorDataset::TimeSlice;
+    QList<TimeStamp> intervals;
+    if (slices)
+        intervals = dataset->GetTimeSliceIntervals(0);
+    const int n = int(GetObjectCount());
+    for (int i = 0; i < n && i < mKestreletIdMap.size(); ++i) {
+        if (!slices)
+            intervals = dataset->GetDataIntervals(0, i);
+        const KRObjectChain* chain = mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
+        if (!chain)
+            continue;
+        if (!TimeStamp::TimeStampDifference(ObservationStamps(*chain), intervals).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Every object's value at the time as a datum, missing values as the missing datum.
+QVector<MDatum> ValuesAt(const MVectorDataset& dataset, int realization, qint64 time)
+{
+    QVector<MDatum> result;
+    QSet<int> missing;
+    const auto fill = [&](const auto& values) {
+        result.resize(values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            if (!missing.contains(i))
+                result[i] = MDatum(values[i]);
+        }
+    };
+    switch (dataset.GetDataType()) {
+    case 1: {
+        QVector<double> values;
+        if (dataset.GetValues(realization, time, values, missing, false))
+            fill(values);
+        break;
+    }
+    case 2: {
+        QVector<int> values;
+        if (dataset.GetValues(realization, time, values, missing, false)) {
+            QVector<qint64> wide(values.begin(), values.end());
+            fill(wide);
+        }
+        break;
+    }
+    case 4: {
+        QVector<QString> values;
+        if (dataset.GetValues(realization, time, values, missing))
+            fill(values);
+        break;
+    }
+    default: break;
+    }
+    return result;
+}
+
+} // namespace
+
+void MVectorData::SelectObjectsByValue(int attribute, int datasetId, qint64 time, const QSet<MDatum>& values,
+                                       int realization)
+{
+    MAttributes* layers = mAttributes.isEmpty() ? nullptr : mAttributes.first();
+    const MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
+    if (!layers || !dataset)
+        return;
+    const QVector<MDatum> data = ValuesAt(*dataset, realization, time);
+    for (int i = 0; i < data.size(); ++i) {
+        const bool match = data[i].IsMissing() ? values.isEmpty() : values.contains(data[i]);
+        if (match)
+            layers->SetAttribute(attribute, unsigned(i), true);
+    }
+}
+
+void MVectorData::SelectObjectsByRange(int attribute, int datasetId, qint64 time, double low, double high,
+                                       int realization)
+{
+    MAttributes* layers = mAttributes.isEmpty() ? nullptr : mAttributes.first();
+    const MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
+    if (!layers || !dataset || !dataset->IsNumeric())
+        return;
+    const QVector<MDatum> data = ValuesAt(*dataset, realization, time);
+    for (int i = 0; i < data.size(); ++i) {
+        if (data[i].IsMissing())
+            continue;
+        const double value = data[i].toDouble();
+        if (low <= value && value <= high)
+            layers->SetAttribute(attribute, unsigned(i), true);
+    }
+}
+
+void MVectorData::RecordProjection()
+{
+    const KRProjectionInfo projection = mKestrels->GetProjectionSettings();
+    const QString projectionTag = QStringLiteral("Projection");
+    const QString unitTag = QStringLiteral("Distance unit");
+    if (!projection.GetProjectedCSName().isEmpty()) {
+        mMetaData.setTag(projectionTag, projection.GetProjectedCSName());
+        mMetaData.setTag(unitTag, projection.GetLinUnitName());
+    } else if (!projection.GetGeographicCSName().isEmpty()) {
+        mMetaData.setTag(projectionTag, QStringLiteral("Unprojected"));
+        mMetaData.setTag(unitTag, projection.GetAngUnitName());
+    } else {
+        mMetaData.setTag(projectionTag, QStringLiteral("Unknown"));
+        mMetaData.setTag(unitTag, QStringLiteral("Unknown"));
+    }
+}
+
+bool MVectorData::Initialize(Kestrels* store, bool)
+{
+    VELT_ASSERT(store);
+    if (store != mKestrels)
+        delete mKestrels;
+    mKestrels = store;
+    mKestrels->SetName(mName.toUtf8().constData());
+    RecordProjection();
+    delete mDataSource;
+    mVectorDataSource = new MVectorDataSource(QString(), unsigned(store->GetChainCount()), (mId & 0xffff) << 16);
+    mDataSource = mVectorDataSource;
+    mObjectIndexById.clear();
+    mKestreletIdMap.resize(store->GetChainCount());
+    int i = 0;
+    for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {
+        mObjectIndexById.insert(it.key(), i);
+        mKestreletIdMap[i] = it.key();
+    }
+    return true;
+}
+
+void MVectorData::RemoveObjects(const QSet<int>& objectIndexes)
+{
+    QSet<int> removed;
+    for (int index : objectIndexes) {
+        if (index >= 0 && index < mKestreletIdMap.size())
+            removed.insert(index);
+    }
+    if (mDataSource)
+        mDataSource->SuspendDataUsage();
+    emit ObjectsWillBeRemovedSignal(mId, objectIndexes);
+    if (mKestrels) {
+        for (int index : removed) {
+            const int id = mKestreletIdMap[index];
+            if (id < 0)
+                continue;
+            if (KRObjectChain* chain = mKestrels->GetObjectChains().value(id, nullptr))
+                mKestrels->RemoveChain(chain);
+        }
+    }
+    QVector<int> kept;
+    kept.reserve(mKestreletIdMap.size() - removed.size());
+    for (int index = 0; index < mKestreletIdMap.size(); ++index) {
+        if (!removed.contains(index))
+            kept.append(mKestreletIdMap[index]);
+    }
+    mKestreletIdMap = kept;
+    mObjectIndexById.clear();
+    for (int index = 0; index < mKestreletIdMap.size(); ++index)
+        mObjectIndexById.insert(mKestreletIdMap[index], index);
+    if (mVectorDataSource)
+        mVectorDataSource->RemoveObjects(removed);
+    for (MAttributes* layers : mAttributes) {
+        layers->RemoveObjects(removed);
+        layers->SetAllAttribute(1, false);
+    }
+    emit ObjectsWereRemovedSignal(mId, objectIndexes);
+    if (mDataSource)
+        mDataSource->ResumeDataUsage();
+}
+
+bool MVectorData::ReplaceVELT(Kestrels* store)
+{
+    VELT_ASSERT_MSG(mVectorDataSource, "Invalid data source type");
+    VELT_ASSERT(store);
+    if (!mVectorDataSource->Resize(unsigned(store->GetChainCount())))
+        return false;
+    mVectorDataSource->RemoveAllVariogramModels();
+    if (store != mKestrels)
+        delete mKestrels;
+    mKestrels = store;
+    mKestreletIdMap.resize(store->GetChainCount());
+    int i = 0;
+    for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {
+        const auto known = mObjectIndexById.constFind(it.key());
+        if (known == mObjectIndexById.constEnd())
+            mObjectIndexById.insert(it.key(), i);
+        else
+            VELT_ASSERT_MSG(known.value() == i, "Invalid chain id");
+        mKestreletIdMap[i] = it.key();
+    }
+    return true;
+}
+
+bool MVectorData::SaveToStream(QDataStream& stream)
+{
+    MGeoData::SaveToStream(stream);
+    if (!mKestrels || !mVectorDataSource || !mKestrels->Save(stream, nullptr))
+        return false;
+    stream << quint32(mObjectIndexById.size());
+    for (auto it = mObjectIndexById.constBegin(); it != mObjectIndexById.constEnd(); ++it)
+        stream << qint32(it.key()) << qint32(it.value());
+    stream << quint32(mKestreletIdMap.size());
+    for (int id : mKestreletIdMap)
+        stream << qint32(id);
+    return mVectorDataSource->SaveToStream(stream) && stream.status() == QDataStream::Ok;
+}
+
+bool MVectorData::ReadIndexMaps(QDataStream& stream, bool hashFirst)
+{
+    if (hashFirst) {
+        quint32 count = 0;
+        if (!ReadCount(stream, count, 8))
+            return false;
+        QHash<int, int> byId;
+        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            qint32 key = 0;
+            qint32 value = 0;
+            stream >> key >> value;
+            byId.insert(key, value);
+        }
+        mObjectIndexById = byId;
+        return stream.status() == QDataStream::Ok;
+    }
+    quint32 count = 0;
+    if (!ReadCount(stream, count, 4))
+        return false;
+    QVector<int> ids;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        qint32 id = 0;
+        stream >> id;
+        ids.append(id);
+    }
+    mKestreletIdMap = ids;
+    return stream.status() == QDataStream::Ok;
+}
+
+bool MVectorData::RestoreFromStream(QDataStream& stream)
+{
+    const int v = loadingVersionNumber;
+    if (v > 102000)
+        MGeoData::RestoreFromStream(stream);
+    delete mKestrels;
+    mKestrels = new Kestrels();
+    if (!mKestrels->Open(stream, nullptr))
+        return false;
+    if (v < 130000)
+        mName = mKestrels->GetName();
+    if (v <= 102000) {
+        qint32 id = 0;
+        qint32 nextId = 0;
+        stream >> id >> nextId;
+        mId = id;
+        mNextId = nextId;
+    }
+    if (!ReadIndexMaps(stream, true))
+        return false;
+    if (v <= 102000) {
+        quint32 weightSets = 0;
+        stream >> weightSets;
+        // Stored weight sets cannot be read into this geography.
+        if (weightSets != 0)
+            stream.setStatus(QDataStream::ReadCorruptData);
+    }
+    if (!ReadIndexMaps(stream, false))
+        return false;
+    // The maps must describe this store: one index per chain, each the inverse of the other.
+    bool consistent = mKestreletIdMap.size() == mKestrels->GetChainCount()
+        && mObjectIndexById.size() == mKestreletIdMap.size();
+    for (int i = 0; consistent && i < mKestreletIdMap.size(); ++i)
+        consistent = mObjectIndexById.value(mKestreletIdMap[i], -1) == i && mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
+    if (!consistent) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    RecordProjection();
+    delete mDataSource;
+    mVectorDataSource = new MVectorDataSource(QString());
+    mDataSource = mVectorDataSource;
+    return mVectorDataSource->RestoreFromStream(stream);
+}
