@@ -272,8 +272,9 @@ bool Kestrels::Save(QDataStream& stream, ProgressCallback progress)
     RawRecord::WriteInt32(stream, name.size());
     stream.writeRawData(name.constData(), name.size());
 
-    HilbertTree empty;
-    const HilbertTree* tree = mTree ? mTree : &empty;
+    // A geography that was never built saves as one with an empty tree.
+    std::unique_ptr<HilbertTree> empty(mTree ? nullptr : new HilbertTree);
+    const HilbertTree* tree = mTree ? mTree : empty.get();
     if (!tree->Save(stream, progress)) {
         sSetKRError("Unable to save data");
         return false;
