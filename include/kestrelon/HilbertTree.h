@@ -142,7 +142,8 @@ private:
     // shifted: entries moved between the node and a neighbour, so the node's box needs measuring.
     int ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left, HilbertTreeRecord* right,
             HilbertTreeRecord*& handedBack, bool& shifted);
-    int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
+    // Adds the entry at position q, the place of its key in the node.
+    int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeRecord* left,
                  HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
     static void Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record);
     // changed: the node's box or largest key may differ from what its parent holds.

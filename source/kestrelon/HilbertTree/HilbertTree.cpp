@@ -595,6 +595,7 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         return 2;
     HilbertTreeNode::Entry entry;
     quint64 entryKey = key;
+    int position = p; // where the record itself goes; an entry from a split below is placed anew
     if (!node->mLeaf) {
         const int c = p == node->mCount ? node->mCount - 1 : p;
         HilbertTreeRecord* childLeft = c > 0 ? node->mEntries[c - 1].record : nullptr;
@@ -612,10 +613,11 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
             return result;
         entry.record = below;
         entryKey = below->GetIndex();
+        position = node->KeyPosition(entryKey);
     } else {
         entry.id = record->GetId();
     }
-    return AddEntry(node, entry, entryKey, left, right, handedBack, shifted);
+    return AddEntry(node, entry, position, left, right, handedBack, shifted);
 }
 
 void HilbertTree::Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record)
@@ -627,12 +629,11 @@ void HilbertTree::Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* recor
         inner->SetIndex(record->GetIndex());
 }
 
-int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, quint64 key, HilbertTreeRecord* left,
+int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeRecord* left,
                           HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
     constexpr int kMax = HilbertTreeNode::kMaxEntries;
     HilbertTreeNode::Entry* e = node->mEntries;
-    const int q = node->KeyPosition(key);
     if (node->mCount < kMax) {
         std::copy_backward(e + q, e + node->mCount, e + node->mCount + 1);
         e[q] = entry;
