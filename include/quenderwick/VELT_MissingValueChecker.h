@@ -5,6 +5,7 @@
 #include "VELT_MissingData.h"
 
 struct GeoProps;
+class VELT_ConstDataContainer;
 class VELT_DataContainer;
 
 class VELT_MissingValueChecker
@@ -16,9 +17,12 @@ public:
     explicit VELT_MissingValueChecker(const GeoProps& geography);
     // A mask for count positions, whatever the geography.
     explicit VELT_MissingValueChecker(int count);
+    explicit VELT_MissingValueChecker(const VELT_ConstDataContainer& container);
     explicit VELT_MissingValueChecker(const VELT_DataContainer& container);
 
-    // False, with the marks unchanged, when the container's marks cannot be united with these.
+    // False, with the marks unchanged, when the container's marks cannot be united with these; a
+    // read-only container decides by its code and must hold a dataset.
+    bool addDataset(const VELT_ConstDataContainer& container);
     bool addDataset(const VELT_DataContainer& container);
     void addMissingData(const VELT_MissingData& record);
     void setMissing(int id);

@@ -1,6 +1,7 @@
 #include "VELT_DataContainer.h"
 
 #include "ContainerAssert.h"
+#include "ContainerElements.h"
 #include "HalfFloat.h"
 
 #include <algorithm>
@@ -11,53 +12,9 @@
 
 namespace {
 
+using namespace ContainerElements;
+
 using Code = VELT_DataContainer::DataType;
-
-// The element array a code uses; colour pixels use the unsigned array of their width.
-enum class Family { None, Double, Float, Half, Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Text };
-
-Family familyOf(Code code)
-{
-    switch (code) {
-    case Code::VectorDouble:
-    case Code::RasterDouble:
-        return Family::Double;
-    case Code::VectorFloat:
-    case Code::RasterFloat:
-        return Family::Float;
-    case Code::VectorHalf:
-    case Code::RasterHalf:
-        return Family::Half;
-    case Code::VectorInt8:
-    case Code::RasterInt8:
-        return Family::Int8;
-    case Code::VectorInt16:
-    case Code::RasterInt16:
-        return Family::Int16;
-    case Code::VectorInt32:
-    case Code::RasterInt32:
-        return Family::Int32;
-    case Code::VectorInt64:
-    case Code::RasterInt64:
-        return Family::Int64;
-    case Code::RasterUInt8:
-    case Code::RasterColor8:
-        return Family::UInt8;
-    case Code::RasterUInt16:
-    case Code::RasterColor16:
-        return Family::UInt16;
-    case Code::RasterUInt32:
-    case Code::RasterColor32:
-        return Family::UInt32;
-    case Code::RasterUInt64:
-    case Code::RasterColor64:
-        return Family::UInt64;
-    case Code::VectorString:
-        return Family::Text;
-    default:
-        return Family::None;
-    }
-}
 
 bool isColour(Code code)
 {
@@ -82,9 +39,6 @@ bool storesNumbers(Code code)
     return readsNumbers(code) && !isUnsignedRaster(code) && code != Code::VectorInt64;
 }
 
-struct Plain {};
-struct Half {};
-
 template <typename Self, typename F>
 bool visitNumbers(Self& self, F f)
 {
@@ -102,19 +56,6 @@ bool visitNumbers(Self& self, F f)
     case Family::UInt64: f(self.uint64Data, Plain()); return true;
     default: return false;
     }
-}
-
-template <typename T>
-double readAs(const T& v, Plain)
-{
-    return static_cast<double>(v);
-}
-
-double readAs(quint16 v, Half)
-{
-    double d = 0.0;
-    ConvertHalfToDouble(&v, &d);
-    return d;
 }
 
 // Truncation toward zero; values the integer cannot hold end at its limits, NaN at 0.

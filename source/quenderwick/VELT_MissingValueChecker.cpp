@@ -1,6 +1,7 @@
 #include "VELT_MissingValueChecker.h"
 
 #include "GeoProps.h"
+#include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
 
 namespace {
@@ -27,9 +28,27 @@ VELT_MissingValueChecker::VELT_MissingValueChecker(int count) : missing(MissingD
 {
 }
 
+VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_ConstDataContainer& container)
+{
+    addDataset(container);
+}
+
 VELT_MissingValueChecker::VELT_MissingValueChecker(const VELT_DataContainer& container)
 {
     addDataset(container);
+}
+
+bool VELT_MissingValueChecker::addDataset(const VELT_ConstDataContainer& container)
+{
+    if (!container.isValid())
+        return false;
+    if (container.isVectorData() ? hasMask(missing)
+                                 : holdsIds(missing) ||
+                                       (hasMask(missing) &&
+                                        container.getMissingData().maskLength() != missing.maskLength()))
+        return false;
+    missing += container.getMissingData();
+    return true;
 }
 
 bool VELT_MissingValueChecker::addDataset(const VELT_DataContainer& container)
