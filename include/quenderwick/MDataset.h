@@ -22,6 +22,7 @@
 
 class MDataSource;
 class MGeoData;
+class VELT_ConstDataContainer;
 class QDataStream;
 
 // 1 decimal, 2 integer, 4 text; raster kinds 256, 512, 1024, 2048 (boolean) and 4096 (image).
@@ -93,6 +94,11 @@ public:
     // The statistics stored for the time (computed first when absent); time 0 for a static dataset.
     virtual bool GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const;
     virtual bool GetGlobalDataSetStats(int realization, DataSetStats& stats) const;
+
+    // The values at the time (time 0 for the static form) loaded into out; false for a realization
+    // the dataset lacks, and the static form also for a time-dependent dataset.
+    bool GetData(int realization, qint64 time, VELT_ConstDataContainer& out) const;
+    bool GetStaticData(int realization, VELT_ConstDataContainer& out) const;
 
     // Values and their times; a dataset without values answers with the missing value, nothing
     // and zero.

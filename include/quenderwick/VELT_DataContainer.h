@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+class VELT_ConstDataContainer;
+
 class VELT_DataContainer
 {
 public:
@@ -69,6 +71,8 @@ public:
     // The colour-index codes: n pixels and their colour table.
     VELT_DataContainer(DataType code, const void* buffer, int n, const QVector<quint32>& colorTable,
                        const VELT_MissingData& missing = VELT_MissingData());
+    // The present values of a read-only container, copied in their own element type; its record is shared.
+    VELT_DataContainer(const VELT_ConstDataContainer& source);
     VELT_DataContainer(const VELT_DataContainer& other);
     VELT_DataContainer& operator=(const VELT_DataContainer& other);
     ~VELT_DataContainer();

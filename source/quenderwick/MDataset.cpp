@@ -2,6 +2,7 @@
 
 #include "MDataSource.h"
 #include "MDatumStream.h"
+#include "VELT_ConstDataContainer.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -522,4 +523,20 @@ bool MDataset::RestoreFromStream(QDataStream& stream)
         mStatistics = QVector<StatsRealization>{ stats };
     }
     return stream.status() == QDataStream::Ok;
+}
+
+bool MDataset::GetData(int realization, qint64 time, VELT_ConstDataContainer& out) const
+{
+    if (realization >= mRealizationCount)
+        return false;
+    // The container only reads the dataset; it takes a plain pointer.
+    out = VELT_ConstDataContainer(const_cast<MDataset*>(this), time, realization);
+    return true;
+}
+
+bool MDataset::GetStaticData(int realization, VELT_ConstDataContainer& out) const
+{
+    if (!mStatic)
+        return false;
+    return GetData(realization, 0, out);
 }

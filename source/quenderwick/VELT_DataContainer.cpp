@@ -3,6 +3,7 @@
 #include "ContainerAssert.h"
 #include "ContainerElements.h"
 #include "HalfFloat.h"
+#include "VELT_ConstDataContainer.h"
 
 #include <algorithm>
 #include <climits>
@@ -300,6 +301,31 @@ VELT_DataContainer::VELT_DataContainer(DataType code, const void* buffer, int n,
     mCount = n;
     colorTable = table;
     missing = record.isValid() ? record : VELT_MissingData(MissingData::Raster, n);
+}
+
+VELT_DataContainer::VELT_DataContainer(const VELT_ConstDataContainer& source)
+    : mCount(source.count()), mType(source.type()), missing(source.getMissingData())
+{
+    if (mType == VectorString) {
+        stringData.resize(mCount);
+        for (int i = 0; i < mCount; ++i)
+            if (!missing.isMissing(i))
+                stringData[i] = source.strvalue(i);
+        return;
+    }
+    const void* first = source.isValid() && !source.isColorData() ? source.getNumericDataPtr() : nullptr;
+    visitNumbers(*this, [&](auto& array, auto) {
+        using T = typename std::decay_t<decltype(array)>::value_type;
+        array.fill(T(0), mCount);
+        if (!first)
+            return;
+        const T* values = static_cast<const T*>(first);
+        for (int i = 0; i < mCount; ++i)
+            if (!missing.isMissing(i))
+                array[i] = values[i];
+    });
+    if (mType == RasterUInt8 || mType == RasterColor8 || mType == RasterUInt16 || mType == RasterColor16)
+        colorTable = source.getColorTable();
 }
 
 VELT_DataContainer::VELT_DataContainer(const VELT_DataContainer& other) = default;

@@ -137,3 +137,31 @@ TEST_F(ConstDataContainer, SamplingStepOneWalksEveryValue)
     }
     EXPECT_EQ(3, steps);
 }
+
+TEST_F(ConstDataContainer, OwnedCopiesAndDatasetRequests)
+{
+    auto dataset = MakeDataset(MVectorDataset::TimeSlice, 2, 3);
+    AddSlice<int>(*dataset, Closed(0, 0), { 2147483647, -5, 9 }, { 1 });
+    VELT_ConstDataContainer loaded;
+    ASSERT_TRUE(dataset->GetData(0, 0, loaded));
+    EXPECT_FALSE(dataset->GetData(1, 0, loaded)) << "one realization only";
+    EXPECT_TRUE(loaded.isValid());
+    EXPECT_FALSE(dataset->GetStaticData(0, loaded)) << "time-dependent";
+
+    const VELT_DataContainer owned(loaded);
+    EXPECT_EQ(VELT_DataContainer::VectorInt32, owned.type());
+    EXPECT_EQ(3, owned.count());
+    EXPECT_EQ(2147483647, owned.int32Data[0]);
+    EXPECT_EQ(0, owned.int32Data[1]) << "missing positions keep zero";
+    EXPECT_TRUE(owned.isMissing(1));
+    EXPECT_EQ(9.0, owned.value(2));
+
+    auto texts = MakeDataset(MVectorDataset::TimeSlice, 4, 2);
+    AddSlice<QString>(*texts, Closed(0, 0), { "x", "y" }, { 0 });
+    ASSERT_TRUE(texts->SetStatic(true));
+    VELT_ConstDataContainer words;
+    ASSERT_TRUE(texts->GetStaticData(0, words));
+    const VELT_DataContainer ownedWords(words);
+    EXPECT_EQ(QStringLiteral("y"), ownedWords.strvalue(1));
+    EXPECT_TRUE(ownedWords.strvalue(0).isEmpty());
+}
