@@ -1,0 +1,494 @@
+#include "AdjacencySet.h"
+
+#include "ApplicationNames.h"
+#include "ControllerBase.h"
+#include "GeoProps.h"
+#include "HilbertTree.h"
+#include "HilbertTreeRecord.h"
+#include "Kestrels.h"
+#include "MVectorData.h"
+#include "PointNeighborRows.h"
+#include "PolygonNeighborRows.h"
+#include "ProjectDataStore.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "WeightRowsRecord.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace
+{
+// The stamp of a range of the geometry store; ends beyond the 64-bit times are held at the limits.
+TimeStamp StampOf(const timeRange& range)
+{
+    auto toTime = [](double t) {
+        if (std::isnan(t))
+            return qint64(0);
+        if (t >= 9.2233720368547758e18)
+            return std::numeric_limits<qint64>::max();
+        if (t <= -9.2233720368547758e18)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(t);
+    };
+    return TimeStamp(toTime(range.tmin), toTime(range.tmax), range.StartIncluded(), range.EndIncluded());
+}
+} // namespace
+
+qint32 AdjacencySet::sNextId = 0;
+
+AdjacencySet::AdjacencySet()
+    : mGeoType(PointGeography), mNeighborType(CustomNeighbors), mWeightType(CustomWeights), mNeighborCount(0),
+      mRingCount(0), mQueenNeighbor(false), mRange(0.0), mInverseDistanceNumerator(1.0), mInverseDistancePower(1.0),
+      mIncludeEgo(false), mIsClusterSet(false), mId(-1), mGeoData(nullptr)
+{
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, bool isClusterSet, bool includeEgo)
+    : AdjacencySet()
+{
+    Define(name, geography, GeographyKind(geography), CustomNeighbors, CustomWeights, includeEgo);
+    mIsClusterSet = isClusterSet;
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, int rings, bool queen,
+                           spatialWeightType weightType, bool includeEgo)
+    : AdjacencySet()
+{
+    VELT_ASSERT_MSG(weightType != InverseDistanceWeights, "Invalid weight set type");
+    Define(name, geography, PolygonGeography, PolygonContiguity, weightType, includeEgo);
+    mRingCount = rings;
+    mQueenNeighbor = queen;
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, int neighborCount, spatialWeightType weightType,
+                           bool includeEgo, double numerator, double power)
+    : AdjacencySet()
+{
+    VELT_ASSERT_MSG(weightType != BorderLengthWeights && weightType != StandardizedBorderLengthWeights,
+                    "Invalid weight set type");
+    Define(name, geography, PointGeography, NearestNeighbors, weightType, includeEgo);
+    mNeighborCount = neighborCount;
+    mRange = 100.0;
+    mInverseDistanceNumerator = numerator;
+    mInverseDistancePower = power;
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, double range, spatialWeightType weightType,
+                           bool includeEgo, double numerator, double power)
+    : AdjacencySet()
+{
+    VELT_ASSERT_MSG(weightType != BorderLengthWeights && weightType != StandardizedBorderLengthWeights,
+                    "Invalid weight set type");
+    Define(name, geography, PointGeography, RangeNeighbors, weightType, includeEgo);
+    mRange = range;
+    mInverseDistanceNumerator = numerator;
+    mInverseDistancePower = power;
+}
+
+AdjacencySet::AdjacencySet(const AdjacencySet& other)
+    : QObject(), mName(other.mName), mGeoType(other.mGeoType), mNeighborType(other.mNeighborType),
+      mWeightType(other.mWeightType), mNeighborCount(other.mNeighborCount), mRingCount(other.mRingCount),
+      mQueenNeighbor(other.mQueenNeighbor), mRange(other.mRange),
+      mInverseDistanceNumerator(other.mInverseDistanceNumerator), mInverseDistancePower(other.mInverseDistancePower),
+      mIncludeEgo(other.mIncludeEgo), mIsClusterSet(other.mIsClusterSet), mId(-1), mGeoData(nullptr),
+      mInformation(other.mInformation)
+{
+    SetGeoData(other.mGeoData);
+    TakeNewId();
+    for (auto entry = other.mWeights.constBegin(); entry != other.mWeights.constEnd(); ++entry) {
+        QVector<egoNeighbors> rows;
+        rows.reserve(entry.value().size());
+        for (egoNeighbors row : entry.value())
+            rows.append(row.Duplicate());
+        mWeights.insert(entry.key(), rows);
+    }
+}
+
+AdjacencySet::~AdjacencySet()
+{
+    ClearSpatialWeights();
+}
+
+void AdjacencySet::Define(const QString& name, MGeoData* geography, GeographyType geoType,
+                          neighborMethodType neighborType, spatialWeightType weightType, bool includeEgo)
+{
+    mName = name;
+    mGeoType = geoType;
+    mNeighborType = neighborType;
+    mWeightType = weightType;
+    mIncludeEgo = includeEgo;
+    SetGeoData(geography);
+    TakeNewId();
+}
+
+void AdjacencySet::TakeNewId()
+{
+    const int geographyId = mGeoData ? mGeoData->GetId() : 0;
+    mId = (geographyId << 16) + sNextId;
+    ++sNextId;
+}
+
+void AdjacencySet::CreateId()
+{
+    VELT_ASSERT_MSG(mGeoData, "Geography not defined");
+    VELT_ASSERT_MSG(mId < 0, "Weight set id not defined");
+    TakeNewId();
+}
+
+SpatialWeightSetProps AdjacencySet::GetProperties() const
+{
+    SpatialWeightSetProps props;
+    props.id = mId;
+    props.name = mName;
+    props.isClusterSet = mIsClusterSet;
+    props.includeEgo = mIncludeEgo;
+    return props;
+}
+
+void AdjacencySet::SetName(const QString& name, bool emitSignal)
+{
+    mName = name;
+    if (emitSignal)
+        emit RenamedSignal(mGeoData, mId, name.toLocal8Bit().constData());
+}
+
+void AdjacencySet::SetGeoData(MGeoData* geography)
+{
+    mGeoData = geography;
+    if (geography)
+        connect(this, &AdjacencySet::RenamedSignal, geography, &MGeoData::WeightSetRenamedSignal,
+                Qt::UniqueConnection);
+}
+
+bool AdjacencySet::AddToSpatialWeights(int objectIndex, const QVector<neighborDatum>& neighbors,
+                                       const TimeStamp& stamp, bool replaceOverlapping)
+{
+    // Plug-ins pass indexes straight through; one outside the objects would write past the rows.
+    if (!mGeoData || objectIndex < 0 || static_cast<unsigned>(objectIndex) >= mGeoData->GetObjectCount())
+        return false;
+    auto found = mWeights.find(stamp);
+    if (found != mWeights.end() && found.key() != stamp) {
+        if (!replaceOverlapping)
+            return false;
+        RemoveStamp(found.key());
+        found = mWeights.end();
+    }
+    if (found == mWeights.end())
+        found = mWeights.insert(stamp, QVector<egoNeighbors>(static_cast<int>(mGeoData->GetObjectCount())));
+    found.value()[objectIndex] = egoNeighbors(neighbors);
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    return true;
+}
+
+void AdjacencySet::ClearSpatialWeights()
+{
+    for (QVector<egoNeighbors>& rows : mWeights)
+        for (egoNeighbors& row : rows)
+            row.DeleteBlock();
+    mWeights.clear();
+}
+
+bool AdjacencySet::HasPrecalculatedSpatialWeights(qint64 time) const
+{
+    return mWeights.contains(TimeStamp(time));
+}
+
+bool AdjacencySet::PrecalculateSpatialWeights(qint64 time, bool showProgress)
+{
+    if (HasPrecalculatedSpatialWeights(time))
+        return true;
+    try {
+        if (showProgress && !VELT_Progress::UsingProgressBar()) {
+            VELT_Progress progress("Spatial weights", "Calculating spatial weights...", "Cancel");
+            const bool done = PrecalcSpatialWeights(time, showProgress);
+            VELT_Progress::Close();
+            return done;
+        }
+        return PrecalcSpatialWeights(time, showProgress);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        if (showProgress)
+            VELT_Progress::Close();
+        return false;
+    }
+}
+
+bool AdjacencySet::GetSpatialWeights(unsigned objectIndex, qint64 time, QVector<neighborDatum>& neighbors,
+                                     const VELT_MissingData& missing, bool showProgress)
+{
+    if (!HasPrecalculatedSpatialWeights(time) && !PrecalculateSpatialWeights(time, showProgress))
+        return false;
+    auto found = mWeights.find(TimeStamp(time));
+    if (found == mWeights.end())
+        return false;
+    return GetRow(found.value(), objectIndex, neighbors, missing);
+}
+
+WeightsAtT AdjacencySet::GetSpatialWeightsHandle(qint64 time, bool showProgress)
+{
+    WeightsAtT handle;
+    if (!HasPrecalculatedSpatialWeights(time) && !PrecalculateSpatialWeights(time, showProgress))
+        return handle;
+    auto found = mWeights.find(TimeStamp(time));
+    if (found == mWeights.end())
+        return handle;
+    handle.set = this;
+    handle.weights = &found.value();
+    return handle;
+}
+
+bool AdjacencySet::GetSpatialWeights(const WeightsAtT& handle, unsigned objectIndex,
+                                     QVector<neighborDatum>& neighbors, const VELT_MissingData& missing) const
+{
+    if (!handle.set || !handle.weights)
+        return false;
+    return handle.set->GetRow(*handle.weights, objectIndex, neighbors, missing);
+}
+
+bool AdjacencySet::GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVector<neighborDatum>& neighbors,
+                          const VELT_MissingData& missing) const
+{
+    neighbors.clear();
+    if (objectIndex >= static_cast<unsigned>(rows.size()))
+        return false;
+    rows[static_cast<int>(objectIndex)].GetNeighbors(neighbors);
+    if (missing.noneMissing())
+        return true;
+    bool anyMissing = false;
+    for (const neighborDatum& d : neighbors)
+        anyMissing = anyMissing || missing.isMissing(d.id);
+    if (!anyMissing)
+        return true;
+    if (!IsCustom()) {
+        neighbors = RecalculateNeighborWeights(neighbors, missing);
+        return true;
+    }
+    QVector<neighborDatum> kept;
+    for (const neighborDatum& d : neighbors)
+        if (!missing.isMissing(d.id))
+            kept.append(d);
+    neighbors = kept;
+    return true;
+}
+
+bool AdjacencySet::GetSpatialWeightSetSize(const WeightsAtT& handle, int& size) const
+{
+    if (!handle.set || !handle.weights)
+        return false;
+    qint64 total = 0;
+    for (const egoNeighbors& row : *handle.weights) {
+        QByteArray bytes;
+        if (row.mBlockId >= 0 && ProjectDataManager().ReadBlock(row.mBlockId, bytes))
+            total += bytes.size();
+    }
+    size = static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
+    return true;
+}
+
+NeighborWeighting AdjacencySet::Weighting() const
+{
+    NeighborWeighting rule;
+    rule.rasterGeography = mGeoType == RasterGeography;
+    rule.neighborType = mNeighborType;
+    rule.weightType = mWeightType;
+    rule.neighborCount = mNeighborCount;
+    rule.inverseDistanceNumerator = mInverseDistanceNumerator;
+    rule.inverseDistancePower = mInverseDistancePower;
+    return rule;
+}
+
+QVector<neighborDatum> AdjacencySet::RecalculateNeighborWeights(const QVector<neighborDatum>& row,
+                                                                const VELT_MissingData& missing) const
+{
+    return Weighting().Reweigh(row, missing);
+}
+
+bool AdjacencySet::SaveToStream(QDataStream& stream)
+{
+    stream << mId << sNextId << mName;
+    stream << static_cast<qint32>(mGeoType) << static_cast<qint32>(mNeighborType) << static_cast<qint32>(mWeightType);
+    stream << mNeighborCount << mRingCount << static_cast<qint32>(mQueenNeighbor ? 1 : 0);
+    stream << mRange << mInverseDistanceNumerator << mInverseDistancePower;
+    stream << static_cast<qint8>(mIncludeEgo ? 1 : 0);
+    stream << mInformation;
+    WeightRowsRecord::Save(stream, mWeights);
+    stream << static_cast<qint8>(mIsClusterSet ? 1 : 0);
+    return true;
+}
+
+bool AdjacencySet::RestoreFromStream(QDataStream& stream)
+{
+    const int v = loadingVersionNumber;
+    if (v >= 120000)
+        stream >> mId >> sNextId >> mName;
+    qint32 geoType = 0, neighborType = 0, weightType = 0, queen = 0;
+    stream >> geoType >> neighborType >> weightType >> mNeighborCount >> mRingCount >> queen >> mRange;
+    mGeoType = static_cast<GeographyType>(geoType);
+    mNeighborType = static_cast<neighborMethodType>(neighborType);
+    mWeightType = static_cast<spatialWeightType>(weightType);
+    mQueenNeighbor = queen != 0;
+    mInverseDistanceNumerator = 1.0;
+    if (v >= 107000)
+        stream >> mInverseDistanceNumerator;
+    stream >> mInverseDistancePower;
+    if (v >= 104000) {
+        qint8 include = 0;
+        stream >> include;
+        mIncludeEgo = include != 0;
+    } else {
+        mIncludeEgo = v == 103000;
+    }
+    if (v >= 105000 && v < 107000) {
+        qint8 obsolete = 0;
+        stream >> obsolete;
+    }
+    if (v >= 105000)
+        stream >> mInformation;
+    ClearSpatialWeights();
+    const bool rowsRead = v >= 201042 ? WeightRowsRecord::Restore(stream, mWeights) : WeightRowsRecord::SkipLegacy(stream);
+    mIsClusterSet = false;
+    if (v >= 112000) {
+        qint8 cluster = 0;
+        stream >> cluster;
+        mIsClusterSet = cluster != 0;
+    }
+    if (v < 105000) {
+        if (mWeightType == 3) {
+            mWeightType = ConstantWeights;
+            ClearSpatialWeights();
+            ControllerBase plain;
+            if (plain.HasGUI())
+                QMessageBox::warning(nullptr, applicationName,
+                                     "Note: The weight-by-distance option is no longer available for a spatial weight "
+                                     "set being loaded.\nIt will be changed to use constant weights.");
+        } else if (mWeightType == 2) {
+            mWeightType = InverseDistanceWeights;
+        }
+    }
+    return rowsRead && stream.status() == QDataStream::Ok;
+}
+
+AdjacencySet::GeographyType AdjacencySet::GeographyKind(const MGeoData* geography)
+{
+    const auto* vector = dynamic_cast<const MVectorData*>(geography);
+    if (!vector)
+        return RasterGeography;
+    const Kestrels* store = vector->GetKestrels();
+    return store && store->GetGeographyType() == GeoPoints ? PointGeography : PolygonGeography;
+}
+
+bool AdjacencySet::PrecalcSpatialWeights(qint64 time, bool showProgress)
+{
+    if (IsCustom())
+        return HasPrecalculatedSpatialWeights(time);
+    VELT_ASSERT_MSG(mGeoData, "Geography not defined");
+    // Pixel neighbours are not computed here; a raster set reads as a failed computation.
+    auto* vector = dynamic_cast<MVectorData*>(mGeoData);
+    VELT_ASSERT_MSG(vector && vector->GetKestrels(), "Invalid geography type");
+    const Kestrels& store = *vector->GetKestrels();
+
+    timeRange range;
+    if (store.GetCommonStaticTimeStamp(time, range)) {
+        const TimeStamp stamp = StampOf(range);
+        VELT_ASSERT_MSG(!mWeights.contains(stamp), "Invalid time stamp");
+        // Only points and polygons have a neighbour rule; lines and mixed geometries are refused
+        // rather than read as polygons.
+        const GeoTypes kind = store.GetGeographyType();
+        VELT_ASSERT_MSG(kind == GeoPoints || kind == GeoPolygons, "Invalid geography type");
+        bool done = false;
+        try {
+            done = kind == GeoPoints ? PointRows(*vector, time, stamp, showProgress)
+                                     : PolygonRows(*vector, time, stamp, showProgress);
+        } catch (...) {
+            RemoveStamp(stamp);
+            throw;
+        }
+        if (!done) {
+            RemoveStamp(stamp);
+            return false;
+        }
+    }
+    if (!ReportProgress(showProgress, 100))
+        return false;
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    return true;
+}
+
+bool AdjacencySet::PointRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress)
+{
+    const Kestrels& store = *geography.GetKestrels();
+    const HilbertTree& tree = *store.GetRTree();
+    QMap<int, QPointF> points;
+    for (int id : store.GetObservationsAtTime(time)) {
+        const HilbertTreeRecord* record = tree.CheckOutRecord(id, true);
+        const RectInT box = record->GetObjectBounds();
+        const int chain = record->GetChainId();
+        tree.CheckInRecord(id);
+        VELT_ASSERT_MSG(box.xmin == box.xmax, "Invalid point bounds");
+        VELT_ASSERT_MSG(box.ymin == box.ymax, "Invalid point bounds");
+        points.insert(static_cast<int>(geography.GetObjectId(chain)), QPointF(box.xmin, box.ymin));
+    }
+    const PointNeighborRows rows(points);
+    const NeighborWeighting rule = Weighting();
+    const int n = points.size();
+    int i = 0;
+    for (auto entry = points.constBegin(); entry != points.constEnd(); ++entry, ++i) {
+        AddToSpatialWeights(entry.key(), rows.Row(entry.key(), rule, mRange, mIncludeEgo), stamp, true);
+        if (!ReportProgress(showProgress, 100 * i / n))
+            return false;
+    }
+    return true;
+}
+
+bool AdjacencySet::PolygonRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress)
+{
+    const PolygonNeighborRows rows(*geography.GetKestrels(), time, mQueenNeighbor, mRingCount,
+                                   [&geography](int chain) { return static_cast<int>(geography.GetObjectId(chain)); });
+    const NeighborWeighting rule = Weighting();
+    const int n = rows.Records().size();
+    for (int i = 0; i < n; ++i) {
+        const int record = rows.Records()[i];
+        AddToSpatialWeights(rows.ObjectIndex(record), rows.Row(record, rule, mIncludeEgo), stamp, true);
+        if (!ReportProgress(showProgress, 100 * i / n))
+            return false;
+    }
+    return true;
+}
+
+void AdjacencySet::RemoveStamp(const TimeStamp& stamp)
+{
+    auto found = mWeights.find(stamp);
+    if (found == mWeights.end())
+        return;
+    for (egoNeighbors& row : found.value())
+        row.DeleteBlock();
+    mWeights.erase(found);
+}
+
+bool AdjacencySet::ReportProgress(bool showProgress, int percent) const
+{
+    if (!showProgress || !VELT_Progress::UsingProgressBar())
+        return true;
+    return VELT_Progress::UpdateProgress(percent, "Calculating spatial weights...");
+}
+
+QDataStream& operator<<(QDataStream& stream, AdjacencySet* set)
+{
+    set->SaveToStream(stream);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, AdjacencySet*& set)
+{
+    set = new AdjacencySet();
+    set->RestoreFromStream(stream);
+    return stream;
+}
