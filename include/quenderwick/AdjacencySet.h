@@ -132,7 +132,7 @@ private:
     bool ReportProgress(bool showProgress, int percent) const;
     static GeographyType GeographyKind(const MGeoData* geography);
     bool PointRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress);
-    bool PolygonRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress);
+    bool PolygonRows(MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress);
     // Drops the rows of the stamp with their blocks.
     void RemoveStamp(const TimeStamp& stamp);
     bool GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVector<neighborDatum>& neighbors,

@@ -4,7 +4,6 @@
 // to rings of higher order, listed by object index with the shared border length where the weights
 // use it, and weighted by the set's rule.
 
-#include "GeographyNeighbors.h"
 #include "NeighborWeighting.h"
 #include "neighborDatum.h"
 
@@ -21,16 +20,15 @@ public:
     // The object index of an object chain.
     typedef std::function<int(int chainId)> ObjectIndexOf;
 
-    // Finds the first-order contiguity of the polygons present at the time (pairs tested only when
-    // their boxes meet, each pair once) and the rings up to the given order (at least one).
-    // Objects that are not polygons take no part.
-    PolygonNeighborRows(const Kestrels& geography, qint64 time, bool queen, int rings, const ObjectIndexOf& objectIndexOf);
+    // The contiguity of the polygons present at the time up to the given order (at least one), as
+    // the geometry store finds it; objects that are not polygons take no part.
+    PolygonNeighborRows(Kestrels& geography, qint64 time, bool queen, int rings, const ObjectIndexOf& objectIndexOf);
 
-    // Polygon records present at the time, in the store's order.
+    // Polygon records present at the time, ascending.
     const QVector<int>& Records() const { return mRecords; }
     int ObjectIndex(int recordId) const { return mObjectIndex.value(recordId, -1); }
     // The neighbour records of one polygon: itself first when the ego is included, then ring 1,
-    // ring 2, ..., each ring in ascending record id.
+    // ring 2, ...
     QVector<int> NeighborRecords(int recordId, bool includeEgo) const;
 
     // The weighted row of one polygon, neighbours by object index. The distance field holds the
@@ -41,5 +39,6 @@ private:
     const Kestrels& mGeography;
     QVector<int> mRecords;
     QMap<int, int> mObjectIndex;
-    QVector<GeographyNeighbors::RingMap> mRings;
+    // Record id -> itself, then its rings.
+    QMap<int, QVector<int>> mNeighbors;
 };

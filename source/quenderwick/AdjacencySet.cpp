@@ -448,7 +448,7 @@ bool AdjacencySet::PointRows(const MVectorData& geography, qint64 time, const Ti
     return true;
 }
 
-bool AdjacencySet::PolygonRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress)
+bool AdjacencySet::PolygonRows(MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress)
 {
     const PolygonNeighborRows rows(*geography.GetKestrels(), time, mQueenNeighbor, mRingCount,
                                    [&geography](int chain) { return static_cast<int>(geography.GetObjectId(chain)); });

@@ -5,6 +5,8 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 
+#include <algorithm>
+
 namespace
 {
 // A record checked out with its object for the length of a scope.
@@ -41,57 +43,28 @@ bool UsesBorderLengths(spatialWeightType type)
 }
 } // namespace
 
-PolygonNeighborRows::PolygonNeighborRows(const Kestrels& geography, qint64 time, bool queen, int rings,
+PolygonNeighborRows::PolygonNeighborRows(Kestrels& geography, qint64 time, bool queen, int rings,
                                          const ObjectIndexOf& objectIndexOf)
     : mGeography(geography)
 {
     const HilbertTree* tree = geography.GetRTree();
-    if (!tree)
+    // Every polygon lists itself first, so that polygons touching nothing have a list too.
+    if (!tree || !geography.CalculatePolygonAdjacencies(queen, time, std::max(rings, 1), true, mNeighbors, nullptr))
         return;
-    const double t = static_cast<double>(time);
-    GeographyNeighbors::RingMap firstOrder;
-    for (int r : geography.GetObservationsAtTime(time)) {
-        RecordLoan ego(*tree, r);
-        const KRPolygon* polygon = ego.Polygon();
-        if (!polygon)
-            continue;
+    for (auto entry = mNeighbors.constBegin(); entry != mNeighbors.constEnd(); ++entry) {
+        const int r = entry.key();
+        const int chain = tree->CheckOutRecord(r, true)->GetChainId();
+        tree->CheckInRecord(r);
         mRecords.append(r);
-        mObjectIndex.insert(r, objectIndexOf(ego.Record().GetChainId()));
-
-        RectInT box = ego.Record().GetObjectBounds();
-        box.SetTime(timeRange(t, t, true, true));
-        QVector<int> candidates;
-        tree->OverlapsMBRs(box, candidates);
-        std::set<int>& known = firstOrder[r];
-        for (int c : candidates) {
-            if (c == r || known.count(c))
-                continue;
-            RecordLoan other(*tree, c);
-            const KRPolygon* candidate = other.Polygon();
-            if (candidate && polygon->BordersPolygon(*candidate, queen)) {
-                known.insert(c);
-                firstOrder[c].insert(r);
-            }
-        }
+        mObjectIndex.insert(r, objectIndexOf(chain));
     }
-    for (auto it = firstOrder.begin(); it != firstOrder.end();)
-        it = it->second.empty() ? firstOrder.erase(it) : std::next(it);
-    mRings = GeographyNeighbors::NeighborRings(firstOrder, std::max(rings, 1));
 }
 
 QVector<int> PolygonNeighborRows::NeighborRecords(int recordId, bool includeEgo) const
 {
-    QVector<int> records;
-    if (!mObjectIndex.contains(recordId))
-        return records;
-    if (includeEgo)
-        records.append(recordId);
-    for (const GeographyNeighbors::RingMap& ring : mRings) {
-        const auto found = ring.find(recordId);
-        if (found != ring.end())
-            for (int id : found->second)
-                records.append(id);
-    }
+    QVector<int> records = mNeighbors.value(recordId);
+    if (!includeEgo && !records.isEmpty())
+        records.removeFirst();
     return records;
 }
 
