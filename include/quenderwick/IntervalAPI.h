@@ -1,11 +1,14 @@
 #pragma once
 // Set operations on lists of time intervals for the method plug-ins: intersection, union,
 // difference and merge. A list holds intervals that do not overlap one another, in any order;
-// results are in time order.
+// results are in time order. Also the time queries about the project's data that plug-ins ask.
 
 #include "Interval.h"
 
+#include <QString>
 #include <QVector>
+
+struct TimeStep;
 
 // The larger start and the smaller end, each with its interval's flag (both flags ANDed when the
 // times are equal). Not validated: disjoint intervals give a start after the end.
@@ -20,3 +23,12 @@ QVector<Interval> VELT_IntervalUnion(const QVector<Interval>& ts1, const QVector
 QVector<Interval> VELT_IntervalDifference(const QVector<Interval>& ts1, const QVector<Interval>& ts2);
 // The elementary pieces into which all boundaries of both lists cut the covered times.
 QVector<Interval> VELT_MergeIntervals(const QVector<Interval>& ts1, const QVector<Interval>& ts2);
+
+// The widest interval around the time in which neither the datasets nor their vector geographies
+// change, read from the installed controller's geographies. False when a geography is unknown, a
+// vector geography has no object at the time or a dataset has no data there; every check is still
+// made and the interval keeps the narrowed bounds. Its flags keep what the caller put in them until
+// a bound is narrowed.
+bool VELT_GetNoChangeInterval(const QVector<int>& datasetIds, qint64 time, Interval& interval);
+// The step in the time format of the geography; false, with the text untouched, for an unknown id.
+bool VELT_GetTimeStepString(int geographyId, const TimeStep& step, QString& text);

@@ -23,23 +23,6 @@
 #include <limits>
 #include <new>
 
-namespace
-{
-// The stamp of a range of the geometry store; ends beyond the 64-bit times are held at the limits.
-TimeStamp StampOf(const timeRange& range)
-{
-    auto toTime = [](double t) {
-        if (std::isnan(t))
-            return qint64(0);
-        if (t >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (t <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return static_cast<qint64>(t);
-    };
-    return TimeStamp(toTime(range.tmin), toTime(range.tmax), range.StartIncluded(), range.EndIncluded());
-}
-} // namespace
 
 qint32 AdjacencySet::sNextId = 0;
 
@@ -397,7 +380,7 @@ bool AdjacencySet::PrecalcSpatialWeights(qint64 time, bool showProgress)
 
     timeRange range;
     if (store.GetCommonStaticTimeStamp(time, range)) {
-        const TimeStamp stamp = StampOf(range);
+        const TimeStamp stamp = TimeStamp(range);
         VELT_ASSERT_MSG(!mWeights.contains(stamp), "Invalid time stamp");
         // Only points and polygons have a neighbour rule; lines and mixed geometries are refused
         // rather than read as polygons.

@@ -1,9 +1,18 @@
 #include "IntervalAPI.h"
 
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "Kestrels.h"
+#include "MDataSource.h"
+#include "MVectorData.h"
+#include "MVectorDataset.h"
 #include "TimeStamp.h"
 #include "velt_error.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -173,4 +182,82 @@ QVector<Interval> VELT_MergeIntervals(const QVector<Interval>& ts1, const QVecto
     for (const TimeStamp& stamp : merged)
         result.append(stamp.toInterval());
     return result;
+}
+
+namespace
+{
+// Narrows the interval to a later start or an earlier end; an equal bound narrows when the new
+// one is open.
+void Narrow(Interval& interval, const TimeStamp& stamp)
+{
+    if (stamp.startTime > interval.startTime || (stamp.startTime == interval.startTime && !stamp.inclusiveStart)) {
+        interval.startTime = stamp.startTime;
+        interval.inclusiveStart = stamp.inclusiveStart;
+    }
+    if (stamp.endTime < interval.endTime || (stamp.endTime == interval.endTime && !stamp.inclusiveEnd)) {
+        interval.endTime = stamp.endTime;
+        interval.inclusiveEnd = stamp.inclusiveEnd;
+    }
+}
+
+MGeoData* Geography(int geographyId)
+{
+    ControllerBase* controller = InstalledController();
+    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+}
+} // namespace
+
+bool VELT_GetNoChangeInterval(const QVector<int>& datasetIds, qint64 time, Interval& interval)
+{
+    QSet<int> geographyIds;
+    for (int id : datasetIds)
+        geographyIds.insert(static_cast<qint16>(static_cast<quint32>(id) >> 16));
+    interval.startTime = std::numeric_limits<qint64>::min();
+    interval.endTime = std::numeric_limits<qint64>::max();
+    bool result = true;
+
+    for (int geographyId : geographyIds) {
+        MGeoData* geography = Geography(geographyId);
+        if (!geography) {
+            result = false;
+            continue;
+        }
+        const auto* vector = dynamic_cast<const MVectorData*>(geography);
+        if (!vector || !vector->GetKestrels())
+            continue;
+        const Kestrels& store = *vector->GetKestrels();
+        if (store.GetObservationsAtTime(time).isEmpty()) {
+            result = false;
+            continue;
+        }
+        timeRange range;
+        // A store without a common range leaves the interval as it is rather than narrowing it
+        // to the empty range's meaningless bounds.
+        if (store.GetCommonStaticTimeStamp(time, range) && !range.IsEmpty())
+            Narrow(interval, TimeStamp(range));
+    }
+
+    for (int id : datasetIds) {
+        MGeoData* geography = Geography(static_cast<qint16>(static_cast<quint32>(id) >> 16));
+        if (!geography)
+            continue;
+        const MDataSource* source = geography->GetDataSource();
+        const auto* dataset = source ? dynamic_cast<const MVectorDataset*>(source->GetDataset(id)) : nullptr;
+        TimeStamp stamp;
+        if (!dataset || !dataset->GetCommonTimeStamp(0, time, stamp)) {
+            result = false;
+            continue;
+        }
+        Narrow(interval, stamp);
+    }
+    return result;
+}
+
+bool VELT_GetTimeStepString(int geographyId, const TimeStep& step, QString& text)
+{
+    MGeoData* geography = Geography(geographyId);
+    if (!geography)
+        return false;
+    text = geography->TimeStepToString(step);
+    return true;
 }

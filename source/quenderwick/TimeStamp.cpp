@@ -7,6 +7,7 @@
 #include <QDataStream>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -126,8 +127,25 @@ TimeStamp::TimeStamp(const Interval& interval)
 {
 }
 
+namespace
+{
+// Truncated toward zero; ends beyond the 64-bit times (infinite ones included) are held at the
+// limits, where a plain conversion would be undefined.
+qint64 TimeOfRangeEnd(double t)
+{
+    if (std::isnan(t))
+        return 0;
+    if (t >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (t < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(t);
+}
+} // namespace
+
 TimeStamp::TimeStamp(const timeRange& range)
-    : TimeStamp(qint64(range.tmin), qint64(range.tmax), (range.closedEnds & 0xF0) != 0, (range.closedEnds & 0x0F) != 0)
+    : TimeStamp(TimeOfRangeEnd(range.tmin), TimeOfRangeEnd(range.tmax), (range.closedEnds & 0xF0) != 0,
+                (range.closedEnds & 0x0F) != 0)
 {
 }
 
