@@ -1,0 +1,140 @@
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "HeadlessProject.h"
+#include "HeadlessProjectHeader.h"
+#include "KRPoint.h"
+#include "MVectorData.h"
+#include "MVectorDataSource.h"
+#include "MVectorDataset.h"
+#include "VELTBuilder.h"
+#include "VersionNumbers.h"
+
+#include "FreshBlockStore.h"
+#include "GeographyFixtures.h"
+#include "LoadingVersionScope.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Round trips compare what was put in with what comes back; damaged files are cut copies of a good one.
+
+namespace
+{
+class HeadlessProject : public FreshBlockStore
+{
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override
+    {
+        FreshBlockStore::SetUp();
+        InitializeCInterface(&controller);
+    }
+    void TearDown() override
+    {
+        VELT_UnloadProject();
+        InitializeCInterface(nullptr);
+        loadingVersionNumber = serializationVersionNumber;
+        FreshBlockStore::TearDown();
+    }
+
+    // A geography of three points with a series dataset of values over [0, 50].
+    int AddGeography(const QString& name)
+    {
+        const std::string path = dir.filePath(name).toStdString();
+        VELTBuilder builder(RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < 3; ++i)
+            builder.CreateChain({ new KRPoint(i, 2 * i) }, { Range("[0,100]") }, i);
+        EXPECT_TRUE(builder.Finish(path.c_str(), nullptr));
+        auto* geography = new MVectorData(name, DateAndTime, QString());
+        EXPECT_TRUE(geography->Initialize(OpenGeography<Kestrels>(path).release(), false));
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        datasetId = source->NewVectorDataset(QStringLiteral("values"), 1, MVectorDataset::TimeSeries, 1, QString());
+        for (int i = 0; i < 3; ++i) {
+            QMap<TimeStamp, double> series;
+            series.insert(TimeStamp(0, 50, true, true), 1.5 + i);
+            source->GetVectorDataset(datasetId)->SetTimeSeriesData(i, 0, series, false);
+        }
+        controller.GetGeoData().insert(geography->GetId(), geography);
+        return geography->GetId();
+    }
+
+    QString File(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+    }
+
+    ControllerBase controller;
+    QTemporaryDir dir;
+    int datasetId = -1;
+};
+
+TEST_F(HeadlessProject, GeographiesAndTheirValuesComeBack)
+{
+    const int id = AddGeography(QStringLiteral("wells"));
+    ASSERT_TRUE(VELT_SaveProject(File("p.qzp")));
+    VELT_UnloadProject();
+    EXPECT_TRUE(controller.GetGeoData().isEmpty());
+
+    ASSERT_TRUE(VELT_LoadProject(File("p.qzp")));
+    ASSERT_EQ(1, controller.GetGeoData().size());
+    auto* geography = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id));
+    ASSERT_NE(nullptr, geography);
+    EXPECT_EQ(QStringLiteral("wells"), geography->GetName());
+    EXPECT_EQ(3u, geography->GetObjectCount());
+    const MVectorDataset* dataset = geography->GetVectorDataSource()->GetVectorDataset(datasetId);
+    ASSERT_NE(nullptr, dataset);
+    EXPECT_EQ(QStringLiteral("values"), geography->GetDataSource()->GetDisplayName(datasetId));
+    EXPECT_EQ(3u, geography->GetVectorDataSource()->GetObjectCount());
+}
+
+TEST_F(HeadlessProject, AnEmptyProjectRoundTrips)
+{
+    ASSERT_TRUE(VELT_SaveProject(File("empty.qzp")));
+    EXPECT_TRUE(VELT_LoadProject(File("empty.qzp")));
+    EXPECT_TRUE(controller.GetGeoData().isEmpty());
+    EXPECT_FALSE(VELT_LoadProject(File("absent.qzp")));
+    EXPECT_FALSE(VELT_SaveProject(dir.filePath(QStringLiteral("no/such/folder/p.qzp"))));
+}
+
+TEST_F(HeadlessProject, DamagedFilesAreRefused)
+{
+    AddGeography(QStringLiteral("wells"));
+    ASSERT_TRUE(VELT_SaveProject(File("p.qzp")));
+    VELT_UnloadProject();
+    const QByteArray good = Bytes(File("p.qzp"));
+    ASSERT_GT(good.size(), 100);
+
+    // Every cut copy gives false (some cuts leave a geography behind; it is unloaded each time).
+    const int step = std::max(1, good.size() / 97);
+    for (int cut = 0; cut < good.size(); cut += step) {
+        Write(File("cut.qzp"), good.left(cut));
+        EXPECT_FALSE(VELT_LoadProject(File("cut.qzp"))) << "cut at " << cut << " of " << good.size();
+        VELT_UnloadProject();
+    }
+
+    // A geography count far beyond what the file holds.
+    QByteArray front;
+    {
+        QDataStream out(&front, QIODevice::WriteOnly);
+        HeadlessProjectHeader::Write(out);
+    }
+    QByteArray huge = good;
+    ASSERT_EQ(QByteArray("\x00\x00\x00\x01", 4), huge.mid(front.size(), 4));
+    huge[front.size()] = '\x7f';
+    Write(File("huge.qzp"), huge);
+    EXPECT_FALSE(VELT_LoadProject(File("huge.qzp")));
+}
+} // namespace
