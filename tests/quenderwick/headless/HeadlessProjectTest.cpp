@@ -9,7 +9,7 @@
 #include "VELTBuilder.h"
 #include "VersionNumbers.h"
 
-#include "FreshBlockStore.h"
+#include "InstalledController.h"
 #include "GeographyFixtures.h"
 #include "LoadingVersionScope.h"
 
@@ -23,21 +23,14 @@
 
 namespace
 {
-class HeadlessProject : public FreshBlockStore
+class HeadlessProject : public InstalledController
 {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
-    void SetUp() override
-    {
-        FreshBlockStore::SetUp();
-        InitializeCInterface(&controller);
-    }
     void TearDown() override
     {
         VELT_UnloadProject();
-        InitializeCInterface(nullptr);
         loadingVersionNumber = serializationVersionNumber;
-        FreshBlockStore::TearDown();
+        InstalledController::TearDown();
     }
 
     // A geography of three points with a series dataset of values over [0, 50].
@@ -76,7 +69,6 @@ protected:
         file.write(bytes);
     }
 
-    ControllerBase controller;
     QTemporaryDir dir;
     int datasetId = -1;
 };

@@ -7,7 +7,7 @@
 #include "MVectorDataset.h"
 #include "VELTBuilder.h"
 
-#include "FreshBlockStore.h"
+#include "InstalledController.h"
 #include "GeographyFixtures.h"
 
 #include <QStandardPaths>
@@ -27,20 +27,9 @@ public:
     Geography() : MVectorData(QStringLiteral("g"), DateOnly, QString()) {}
 };
 
-class TimeQueries : public FreshBlockStore
+class TimeQueries : public InstalledController
 {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
-    void SetUp() override
-    {
-        FreshBlockStore::SetUp();
-        InitializeCInterface(&controller);
-    }
-    void TearDown() override
-    {
-        InitializeCInterface(nullptr);
-        FreshBlockStore::TearDown();
-    }
 
     // A geography of two points observed over the range, owned by the controller.
     Geography* Add(const char* range)
@@ -68,7 +57,6 @@ protected:
         return id;
     }
 
-    ControllerBase controller;
     QTemporaryDir dir;
     int made = 0;
 };
