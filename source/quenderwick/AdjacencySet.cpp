@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "ControllerBase.h"
+#include "ControllerInterface.h"
 #include "GeoProps.h"
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
@@ -347,8 +348,8 @@ bool AdjacencySet::RestoreFromStream(QDataStream& stream)
         if (mWeightType == 3) {
             mWeightType = ConstantWeights;
             ClearSpatialWeights();
-            ControllerBase plain;
-            if (plain.HasGUI())
+            ControllerBase* controller = InstalledController();
+            if (controller && controller->HasGUI())
                 QMessageBox::warning(nullptr, applicationName,
                                      "Note: The weight-by-distance option is no longer available for a spatial weight "
                                      "set being loaded.\nIt will be changed to use constant weights.");
