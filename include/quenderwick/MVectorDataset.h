@@ -5,6 +5,7 @@
 
 #include "MDataset.h"
 #include "MVectorDataRealization.h"
+#include "oldSlice.h"
 #include "RealizationVectorDataFrequencies.h"
 
 #include <QMap>
@@ -26,6 +27,16 @@ public:
                    const QString& description, int objectCount, int realizationCount);
     // Deletes every container and its block.
     ~MVectorDataset() override;
+
+    // The dataset record: base part, storage kind, object count, value counts and, per realization,
+    // the block ids of its slices and series (the values stay in the block store).
+    bool SaveToStream(QDataStream& stream) override;
+    // Reads the layout of loadingVersionNumber. Layouts that kept the values inline give new
+    // containers, each written to the block store at once. False for a damaged record.
+    bool RestoreFromStream(QDataStream& stream) override;
+    // Drops the series of objects at or past the object count, with their blocks (projects older
+    // than 201044 could hold them).
+    void CleanPre201044Data();
 
     StorageType GetStorageType() const { return mStorageType; }
     int GetObjectCount() const { return mObjectCount; }
@@ -172,6 +183,12 @@ protected:
     // Check-outs of series create series, so the records change under const requests.
     mutable QMap<int, MVectorDataRealization> mRealizationData;
 
+    // Decodes the byte strings of the old text maps as UTF-8.
+    static void ProcessPre180005StringData(const QMap<TimeStamp, oldSlice<QByteArray>>& slices,
+                                           const QMap<int, QMap<TimeStamp, QByteArray>>& series,
+                                           QMap<TimeStamp, oldSlice<QString>>& textSlices,
+                                           QMap<int, QMap<TimeStamp, QString>>& textSeries);
+
 private:
     template <typename T>
     bool TypedSetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<T>*>& slices, bool recalculate);
@@ -188,6 +205,9 @@ private:
     bool IsObject(int objectId) const { return objectId >= 0 && objectId < mObjectCount; }
     qint64 EffectiveTime(qint64 time) const { return mStatic ? 0 : time; }
 
+    // Layouts before 180004 (values inline) and from 180004 on (block ids).
+    bool RestoreInlineLayout(QDataStream& stream, int version);
+    bool RestoreBlockLayout(QDataStream& stream, int version);
     void SetCreationDate();
     template <typename F>
     void WithValueType(F f) const;

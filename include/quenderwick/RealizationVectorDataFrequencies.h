@@ -15,3 +15,11 @@ struct RealizationVectorDataFrequencies
     QMap<double, int>* GetDoubleFrequencies() { return &doubleFrequencies; }
     QMap<QString, int>* GetStringFrequencies() { return &stringFrequencies; }
 };
+
+class QDataStream;
+
+// Writes today's record: one byte array holding the three maps.
+QDataStream& operator<<(QDataStream& stream, const RealizationVectorDataFrequencies& frequencies);
+// Reads the form of the data version being read (loadingVersionNumber): before 170001 the three
+// maps stand unwrapped, and before 201006 text values are stored as byte strings.
+QDataStream& operator>>(QDataStream& stream, RealizationVectorDataFrequencies& frequencies);

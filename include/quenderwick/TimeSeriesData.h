@@ -21,6 +21,8 @@ public:
     explicit TimeSeriesData(const QVector<Element>& values);
     TimeSeriesData(const TimeStamp& stamp, const T& value);
     TimeSeriesData(const TimeSeriesData& source);
+    // The series kept in a block that the store already holds; its pairs load at the first check-out.
+    static TimeSeriesData* FromBlock(int blockId);
 
     // A copy of the pairs, with a check-out and check-in around the read.
     QVector<Element> GetValues() const;
@@ -42,6 +44,8 @@ protected:
     void ReleaseContents() const override;
 
 private:
+    explicit TimeSeriesData(int blockId);
+
     mutable QVector<Element> mValues;
 };
 

@@ -15,6 +15,8 @@ class TimeSliceData : public ValueBlock
 public:
     // Stored at once, so the new slice owns a block and holds nothing in memory.
     TimeSliceData(const QVector<T>& values, const QSet<int>& missingIds);
+    // The slice kept in a block that the store already holds; its values load at the first check-out.
+    static TimeSliceData* FromBlock(int blockId);
     // A copy in a block of its own.
     TimeSliceData(const TimeSliceData& source);
 
@@ -39,6 +41,8 @@ protected:
     void ReleaseContents() const override;
 
 private:
+    explicit TimeSliceData(int blockId);
+
     mutable QSet<int> mMissingIds;
     mutable QVector<T> mValues;
 };

@@ -25,6 +25,8 @@ public:
 
 protected:
     ValueBlock();
+    // Takes over a block that the store already holds (a restored project); nothing is in memory.
+    explicit ValueBlock(int blockId);
     // Deletes the block.
     virtual ~ValueBlock();
 

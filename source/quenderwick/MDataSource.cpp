@@ -11,6 +11,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <memory>
+
 namespace {
 
 // Reports dataset done of count in an open progress dialog; true when the user cancelled.
@@ -424,12 +426,11 @@ bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
         // Raster datasets are read by the raster data source.
         if (datasetType != 1 || mType != VectorSource)
             return false;
-        MDataset* dataset = new MVectorDataset(this, QString());
-        if (!dataset->RestoreFromStream(stream)) {
-            delete dataset;
+        // Owned here until stored, also when the reading raises.
+        std::unique_ptr<MDataset> dataset(new MVectorDataset(this, QString()));
+        if (!dataset->RestoreFromStream(stream))
             return false;
-        }
-        StoreDataset(dataset);
+        StoreDataset(dataset.release());
         if (CancelledAfter(i + 1, count))
             return false;
     }
@@ -463,23 +464,18 @@ bool MDataSource::RestoreOldLayout(QDataStream& stream)
         stream >> id;
         if (stream.status() != QDataStream::Ok)
             return false;
-        MDataset* dataset = new MVectorDataset(this, QString());
+        std::unique_ptr<MDataset> dataset(new MVectorDataset(this, QString()));
         dataset->SetId(id);
-        if (!dataset->RestoreFromStream(stream)) {
-            delete dataset;
+        if (!dataset->RestoreFromStream(stream))
             return false;
-        }
-        if (!names.contains(id)) {
-            delete dataset;
-            VELT_FAIL("Can't find dataset name");
-        }
+        VELT_ASSERT_MSG(names.contains(id), "Can't find dataset name");
         dataset->SetDisplayName(names.value(id));
-        SetOldTags(dataset, oldTags.value(id));
+        SetOldTags(dataset.get(), oldTags.value(id));
         if (shortDescriptions.contains(id))
             dataset->SetShortDescription(shortDescriptions.value(id));
         if (longDescriptions.contains(id))
             dataset->SetLongDescription(longDescriptions.value(id));
-        StoreDataset(dataset);
+        StoreDataset(dataset.release());
         if (CancelledAfter(i + 1, count))
             return false;
     }

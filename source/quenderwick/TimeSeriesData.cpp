@@ -42,6 +42,18 @@ TimeSeriesData<T>::TimeSeriesData(const TimeStamp& stamp, const T& value)
 }
 
 template <typename T>
+TimeSeriesData<T>::TimeSeriesData(int blockId)
+    : ValueBlock(blockId)
+{
+}
+
+template <typename T>
+TimeSeriesData<T>* TimeSeriesData<T>::FromBlock(int blockId)
+{
+    return new TimeSeriesData(blockId);
+}
+
+template <typename T>
 TimeSeriesData<T>::TimeSeriesData(const TimeSeriesData& source)
     : ValueBlock()
 {

@@ -17,6 +17,18 @@ TimeSliceData<T>::TimeSliceData(const QVector<T>& values, const QSet<int>& missi
 }
 
 template <typename T>
+TimeSliceData<T>::TimeSliceData(int blockId)
+    : ValueBlock(blockId)
+{
+}
+
+template <typename T>
+TimeSliceData<T>* TimeSliceData<T>::FromBlock(int blockId)
+{
+    return new TimeSliceData(blockId);
+}
+
+template <typename T>
 TimeSliceData<T>::TimeSliceData(const TimeSliceData& source)
     : ValueBlock()
 {

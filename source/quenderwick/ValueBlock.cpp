@@ -8,6 +8,11 @@ ValueBlock::ValueBlock()
 {
 }
 
+ValueBlock::ValueBlock(int blockId)
+    : mDirty(false), mBlockId(blockId), mCheckOutCount(0)
+{
+}
+
 ValueBlock::~ValueBlock()
 {
     if (mBlockId >= 0)

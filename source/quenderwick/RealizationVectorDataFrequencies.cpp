@@ -1,0 +1,79 @@
+#include "RealizationVectorDataFrequencies.h"
+
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+
+namespace {
+
+// A text stored as a byte string: the bytes of the local 8-bit encoding (UTF-8 here) up to the
+// first zero byte.
+QString FromByteString(const QString& stored)
+{
+    QByteArray bytes = stored.toUtf8();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+template <typename K>
+QMap<K, int> ReadCounts(QDataStream& in)
+{
+    // The stream form may repeat a key; the last count read stands.
+    QMap<K, int> read;
+    in >> read;
+    QMap<K, int> counts;
+    for (auto it = read.constEnd(); it != read.constBegin();) {
+        --it;
+        counts.insert(it.key(), it.value());
+    }
+    return counts;
+}
+
+void ReadMaps(QDataStream& in, RealizationVectorDataFrequencies& frequencies, bool byteStrings)
+{
+    frequencies.integerFrequencies = ReadCounts<int>(in);
+    frequencies.doubleFrequencies = ReadCounts<double>(in);
+    const QMap<QString, int> texts = ReadCounts<QString>(in);
+    if (!byteStrings) {
+        frequencies.stringFrequencies = texts;
+        return;
+    }
+    frequencies.stringFrequencies.clear();
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        frequencies.stringFrequencies.insert(FromByteString(it.key()), it.value());
+}
+
+} // namespace
+
+QDataStream& operator<<(QDataStream& stream, const RealizationVectorDataFrequencies& frequencies)
+{
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        out << frequencies.integerFrequencies << frequencies.doubleFrequencies << frequencies.stringFrequencies;
+    }
+    stream << record;
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, RealizationVectorDataFrequencies& frequencies)
+{
+    const int version = loadingVersionNumber;
+    if (version < 170001) {
+        ReadMaps(stream, frequencies, true);
+        return stream;
+    }
+    QByteArray record;
+    stream >> record;
+    VELT_ASSERT_MSG(stream.status() == QDataStream::Ok, "Realization reserialization error");
+    QDataStream in(record);
+    ReadMaps(in, frequencies, version < 201006);
+    if (in.status() != QDataStream::Ok)
+        stream.setStatus(QDataStream::ReadCorruptData);
+    return stream;
+}
