@@ -90,7 +90,8 @@ TEST_F(VectorDatasetRecord, TodaysLayoutFieldByFieldAndBackThroughTheProjectStor
     auto& slices = original->GetRealizationData(0)->timeSliceIntegerData;
     slices.insert(S(10, 20, true, false), new TimeSliceData<int>({ 1, 2, 3 }, {}));
     slices.insert(S(20, 30, false, true), new TimeSliceData<int>({ 4, 5, 6 }, { 1 }));
-    *original->GetIntegerFrequencies() = { { 1, 1 }, { 6, 2 } };
+    for (const int value : { 1, 6, 6 })
+        original->UpdateFrequencies(value, true);
     const int firstBlock = slices.first()->GetBlockId();
     const int secondBlock = slices.last()->GetBlockId();
 
@@ -443,7 +444,8 @@ TEST_F(VectorDatasetRecord, DamagedRecordsAreRefusedWithoutCrashOrLeak)
     {
         MVectorDataset original(nullptr, MVectorDataset::TimeSlice, 5, 4, QStringLiteral("d"), QString(), 2, 2);
         original.GetRealizationData(1)->timeSliceStringData.insert(S(0, 9), new TimeSliceData<QString>({ "p", "q" }, {}));
-        *original.GetStringFrequencies() = { { "p", 1 }, { "q", 1 } };
+        original.UpdateFrequencies(QStringLiteral("p"), true);
+        original.UpdateFrequencies(QStringLiteral("q"), true);
         QDataStream out(&whole, QIODevice::WriteOnly);
         original.SaveToStream(out);
     }
