@@ -94,6 +94,9 @@ public:
     // The statistics stored for the time (computed first when absent); time 0 for a static dataset.
     virtual bool GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const;
     virtual bool GetGlobalDataSetStats(int realization, DataSetStats& stats) const;
+    // Jenks' natural breaks of ascending values (breakCount = classes + 1); empty when cancelled in
+    // an open progress dialog.
+    static QList<double> GetJenksBreaks(int breakCount, const QVector<double>& values);
 
     // The values at the time (time 0 for the static form) loaded into out; false for a realization
     // the dataset lacks, and the static form also for a time-dependent dataset.

@@ -38,6 +38,20 @@ public:
     // than 201044 could hold them).
     void CleanPre201044Data();
 
+    // Class breaks over the value counts of all realizations: breakCount values, both ends
+    // included. Equal intervals span the values' true minimum and maximum.
+    virtual QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
+                                            bool showProgress) const;
+    // Minimum, maximum and mean over every value of the realization, each value weighted by the
+    // length of its time stamp (plainly when every stamp is an instant).
+    bool CalcMinMaxMean(int realization) const override;
+    // Minimum, maximum and plain mean of the values at the time, kept under [time, time].
+    bool CalcMinMaxMean(int realization, qint64 time) const override;
+    // The population standard deviation of the values at the time, kept with that time's statistics.
+    virtual bool GetStdDev(int realization, qint64 time, double& deviation) const;
+    // A field width and a number of decimals that write every value of realization 0 as text.
+    void GetDataWidths(int& width, int& decimals) const;
+
     StorageType GetStorageType() const { return mStorageType; }
     int GetObjectCount() const { return mObjectCount; }
     DatasetProps GetProperties(const MGeoData* geography) const override;
@@ -188,6 +202,13 @@ protected:
                                            const QMap<int, QMap<TimeStamp, QByteArray>>& series,
                                            QMap<TimeStamp, oldSlice<QString>>& textSlices,
                                            QMap<int, QMap<TimeStamp, QString>>& textSeries);
+
+    // Visit the values of the realization: every value with the length of its stamp, or the
+    // values of objects below the object count at one time (false when no slice holds the time).
+    template <typename T, typename F>
+    void VisitAllValues(const MVectorDataRealization& record, F visit) const;
+    template <typename T, typename F>
+    bool VisitValuesAt(const MVectorDataRealization& record, qint64 time, F visit) const;
 
 private:
     template <typename T>
