@@ -193,20 +193,6 @@ void FillRecord(const InlineMaps<T>& maps, bool asSeries, MVectorDataRealization
         record.SeriesMap(tag).insert(it.key(), new TimeSeriesData<T>(it.value()));
 }
 
-template <typename T>
-TimeStamp RecordTimeBounds(const MVectorDataRealization& record)
-{
-    T* tag = nullptr;
-    TimeStamp bounds = TimeStamp::Invalid;
-    for (auto it = record.SliceMap(tag).constBegin(); it != record.SliceMap(tag).constEnd(); ++it)
-        bounds += it.key();
-    for (const TimeSeriesData<T>* series : record.SeriesMap(tag)) {
-        for (const auto& pair : series->GetValues())
-            bounds += pair.first;
-    }
-    return bounds;
-}
-
 void AddCounts(RealizationVectorDataFrequencies& total, const RealizationVectorDataFrequencies& more)
 {
     for (auto it = more.integerFrequencies.constBegin(); it != more.integerFrequencies.constEnd(); ++it)
@@ -435,9 +421,7 @@ bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
             stream >> stats;
             mStatistics[0] = stats;
         }
-        mTimeBounds = mDataType == 1 ? RecordTimeBounds<double>(record)
-            : mDataType == 2       ? RecordTimeBounds<int>(record)
-                                   : RecordTimeBounds<QString>(record);
+        mTimeBounds = CalculateTimeBounds(record);
         return stream.status() == QDataStream::Ok;
     }
 
