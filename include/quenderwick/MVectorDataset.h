@@ -38,6 +38,9 @@ public:
     // than 201044 could hold them).
     void CleanPre201044Data();
 
+    // Every object has a first known value and the value table has one entry per object; capped,
+    // when given, tells whether the table stopped taking values.
+    virtual bool AllUniqueValues(int realization, bool* capped);
     // Class breaks over the value counts of all realizations: breakCount values, both ends
     // included. Equal intervals span the values' true minimum and maximum.
     virtual QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,

@@ -255,6 +255,38 @@ bool MVectorDataset::GetStdDev(int realization, qint64 time, double& deviation) 
     return true;
 }
 
+bool MVectorDataset::AllUniqueValues(int realization, bool* capped)
+{
+    VELT_ASSERT_MSG(mDataType == 1 || mDataType == 2 || mDataType == 4, "Invalid data type");
+    if (UniqueValueCount(capped) != mObjectCount)
+        return false;
+    const auto allKnown = [&] {
+        for (int id = 0; id < mObjectCount; ++id) {
+            if (GetIdValue(realization, unsigned(id)).IsMissing())
+                return false;
+        }
+        return true;
+    };
+    if (mStorageType == TimeSeries)
+        return allKnown();
+    const QList<TimeStamp> stamps = GetTimeSliceIntervals(realization);
+    VELT_ASSERT_MSG(stamps.size(), "ts.size()");
+    // Every slice stays in memory while the objects are read.
+    for (const TimeStamp& stamp : stamps)
+        CheckOutTimeSlice(realization, stamp.timeInInterval(), 0);
+    bool unique = false;
+    try {
+        unique = allKnown();
+    } catch (...) {
+        for (const TimeStamp& stamp : stamps)
+            CheckInTimeSlice(realization, stamp.timeInInterval(), 0);
+        throw;
+    }
+    for (const TimeStamp& stamp : stamps)
+        CheckInTimeSlice(realization, stamp.timeInInterval(), 0);
+    return unique;
+}
+
 QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method,
                                                 bool showProgress) const
 {

@@ -29,11 +29,13 @@ std::unique_ptr<MVectorDataset> Decimals(const QList<QPair<TimeStamp, QVector<do
         new MVectorDataset(nullptr, MVectorDataset::TimeSlice, 1, 1, QStringLiteral("d"), QString(), objects, 1));
     bool first = true;
     for (const auto& slice : slices) {
-        dataset->GetRealizationData(0)->timeSliceDecimalData.insert(
-            slice.first, new TimeSliceData<double>(slice.second, first ? missingInFirst : QSet<int>()));
+        const QSet<int> missing = first ? missingInFirst : QSet<int>();
+        dataset->GetRealizationData(0)->timeSliceDecimalData.insert(slice.first, new TimeSliceData<double>(slice.second, missing));
         first = false;
-        for (double value : slice.second)
-            dataset->UpdateFrequencies(value, true);
+        for (int id = 0; id < slice.second.size(); ++id) {
+            if (!missing.contains(id))
+                dataset->UpdateFrequencies(slice.second[id], true);
+        }
     }
     return dataset;
 }
@@ -188,4 +190,24 @@ TEST_F(VectorStatistics, WidthsKeepEverySignificantDecimal)
     none->GetDataWidths(width, decimals);
     EXPECT_EQ(0, width);
     EXPECT_EQ(0, decimals);
+}
+
+TEST_F(VectorStatistics, AllUniqueValuesNeedsOneKnownValuePerObject)
+{
+    auto distinct = Decimals({ { S(0, 10), { 1, 2, 3 } } }, 3);
+    bool capped = true;
+    EXPECT_TRUE(distinct->AllUniqueValues(0, &capped));
+    EXPECT_FALSE(capped);
+    auto repeated = Decimals({ { S(0, 10), { 1, 1, 3 } } }, 3);
+    EXPECT_FALSE(repeated->AllUniqueValues(0, nullptr));
+    // As many table entries as objects, but object 1 never has a value.
+    auto gap = Decimals({ { S(0, 10), { 1, 2, 3 } } }, 3, { 1 });
+    EXPECT_FALSE(gap->AllUniqueValues(0, nullptr));
+    // The first known value counts: object 1 has one in the later slice.
+    auto later = Decimals({ { S(0, 10), { 1, 0, 3 } }, { S(10, 20), { 1, 2, 3 } } }, 3, { 1 });
+    EXPECT_TRUE(later->AllUniqueValues(0, nullptr));
+    EXPECT_EQ(0, later->GetRealizationData(0)->timeSliceDecimalData.first()->GetCheckOutCount());
+
+    MVectorDataset none(nullptr, MVectorDataset::TimeSlice, 2, 2, QStringLiteral("n"), QString(), 0, 1);
+    EXPECT_EQ("ts.size()", QuotedAssertion([&] { none.AllUniqueValues(0, nullptr); }));
 }
