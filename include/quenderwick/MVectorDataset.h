@@ -38,6 +38,22 @@ public:
     // than 201044 could hold them).
     void CleanPre201044Data();
 
+    // One value of one object over a stamp, merged into the object's series (replace: over what the
+    // stamp covers; otherwise only where no value is). A static dataset stores it at [0, 0]. The
+    // value must be of the dataset's kind (an integer is taken by a decimal dataset; an integer
+    // outside the 32-bit range is refused). False for a missing value, a negative object id, a
+    // stamp without time, another storage kind or a realization without a record.
+    bool AddTimeSeriesValue(int realization, int objectId, const TimeStamp& stamp, const MDatum& value, bool replace,
+                            bool update);
+    // Several values of one object, each as above; non-finite decimals are left out. False when
+    // any value was refused, and for a static dataset.
+    bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, double>>& values,
+                             bool replace, bool update);
+    bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, int>>& values,
+                             bool replace, bool update);
+    bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, QString>>& values,
+                             bool replace, bool update);
+
     // Every object has a first known value and the value table has one entry per object; capped,
     // when given, tells whether the table stopped taking values.
     virtual bool AllUniqueValues(int realization, bool* capped);
@@ -205,6 +221,14 @@ protected:
                                            const QMap<int, QMap<TimeStamp, QByteArray>>& series,
                                            QMap<TimeStamp, oldSlice<QString>>& textSlices,
                                            QMap<int, QMap<TimeStamp, QString>>& textSeries);
+
+    // Adds one value to an object's series, making the series when there is none.
+    template <typename T>
+    bool AddSeriesValue(QMap<int, TimeSeriesData<T>*>& series, int realization, int objectId, const TimeStamp& stamp,
+                        const T& value, bool replace, bool update, QMap<T, int>& counts);
+    template <typename T>
+    bool AddTypedSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, T>>& values, bool replace,
+                              bool update);
 
     // Visit the values of the realization: every value with the length of its stamp, or the
     // values of objects below the object count at one time (false when no slice holds the time).

@@ -14,6 +14,10 @@ struct RealizationVectorDataFrequencies
     QMap<int, int>* GetIntegerFrequencies() { return &integerFrequencies; }
     QMap<double, int>* GetDoubleFrequencies() { return &doubleFrequencies; }
     QMap<QString, int>* GetStringFrequencies() { return &stringFrequencies; }
+    // The table of a value type, chosen by a null pointer of that type.
+    QMap<int, int>& Counts(int*) { return integerFrequencies; }
+    QMap<double, int>& Counts(double*) { return doubleFrequencies; }
+    QMap<QString, int>& Counts(QString*) { return stringFrequencies; }
 };
 
 class QDataStream;
