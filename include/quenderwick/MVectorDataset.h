@@ -38,6 +38,24 @@ public:
     // than 201044 could hold them).
     void CleanPre201044Data();
 
+    // One value of one object: by slice or by series as the dataset stores its values.
+    bool AddDataValue(int realization, int objectId, const TimeStamp& stamp, const MDatum& value, bool replace,
+                      bool update);
+    // One value of one object over a stamp in a time-slice dataset: set in the slice of exactly that
+    // stamp, otherwise added as a slice in which only this object has a value. A static dataset
+    // stores it at [0, 0]. Kinds, ids and stamps are checked as for series values.
+    bool AddTimeSliceValue(int realization, int objectId, const TimeStamp& stamp, const MDatum& value, bool replace,
+                           bool update);
+    // A whole slice: one value per object and the ids without one. Overlapped slices are cut so
+    // that the slices never overlap; replace chooses whether the new values win where both have
+    // one. Non-finite decimals count as missing. Raises "Invalid object count" for a value vector
+    // of another size.
+    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<double>& values,
+                            const QSet<int>& missingIds, bool replace, bool update);
+    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<int>& values,
+                            const QSet<int>& missingIds, bool replace, bool update);
+    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<QString>& values,
+                            const QSet<int>& missingIds, bool replace, bool update);
     // One value of one object over a stamp, merged into the object's series (replace: over what the
     // stamp covers; otherwise only where no value is). A static dataset stores it at [0, 0]. The
     // value must be of the dataset's kind (an integer is taken by a decimal dataset; an integer
@@ -222,6 +240,16 @@ protected:
                                            QMap<TimeStamp, oldSlice<QString>>& textSlices,
                                            QMap<int, QMap<TimeStamp, QString>>& textSeries);
 
+    // Places a new slice over the stamp, cutting the overlapped slices; true when the map changed.
+    template <typename T>
+    bool AddSliceValues(const QVector<T>& values, const QSet<int>& missingIds, QMap<TimeStamp, TimeSliceData<T>*>& slices,
+                        const TimeStamp& stamp, bool replace, bool update, QMap<T, int>& counts);
+    template <typename T>
+    bool AddTypedSliceValues(int realization, const TimeStamp& stamp, const QVector<T>& values,
+                             const QSet<int>& missingIds, bool replace, bool update);
+    template <typename T>
+    bool AddTypedSliceValue(MVectorDataRealization& record, int objectId, const TimeStamp& stamp, const T& value,
+                            bool replace, bool update);
     // Adds one value to an object's series, making the series when there is none.
     template <typename T>
     bool AddSeriesValue(QMap<int, TimeSeriesData<T>*>& series, int realization, int objectId, const TimeStamp& stamp,

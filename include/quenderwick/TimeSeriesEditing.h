@@ -25,6 +25,23 @@ template <typename T>
 bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp,
                           const T& value, QMap<T, int>& frequencies, bool replace, bool updateFrequencies);
 
+// One more occurrence of the value in a table of value counts.
+template <typename T>
+void CountValueIn(QMap<T, int>& counts, const T& value)
+{
+    ++counts[value];
+}
+
+// One occurrence less; the value leaves the table at 0, and a value absent from it (a sampled
+// table) is passed over.
+template <typename T>
+void CountValueOut(QMap<T, int>& counts, const T& value)
+{
+    const auto found = counts.find(value);
+    if (found != counts.end() && --found.value() <= 0)
+        counts.erase(found);
+}
+
 // The first and last integer time a stamp covers.
 inline qint64 FirstInstant(const TimeStamp& stamp)
 {

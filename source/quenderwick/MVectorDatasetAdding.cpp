@@ -2,6 +2,7 @@
 
 #include "MVectorDataset.h"
 
+#include "ContainerCheckOut.h"
 #include "TimeSeriesEditing.h"
 #include "velt_error.h"
 
@@ -31,6 +32,34 @@ bool KeepValue(int)
 bool KeepValue(const QString&)
 {
     return true;
+}
+
+// Calls add with the value in the dataset's value type: a decimal dataset takes decimals and
+// integers, an integer dataset integers within 32 bits, a text dataset texts. False for any other
+// value, without calling add.
+template <typename F>
+bool WithTypedValue(DataType type, const MDatum& value, F add)
+{
+    switch (type) {
+    case 1:
+        if (value.type() != MDatum::Double && value.type() != MDatum::Integer)
+            return false;
+        return add(value.toDouble());
+    case 2: {
+        if (value.type() != MDatum::Integer)
+            return false;
+        const double number = value.toDouble();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return false;
+        return add(int(number));
+    }
+    case 4:
+        if (value.type() != MDatum::Text)
+            return false;
+        return add(QString::fromUtf8(value.byteArray()));
+    default: VELT_FAIL("Invalid data type");
+    }
+    return false;
 }
 
 } // namespace
@@ -64,30 +93,12 @@ bool MVectorDataset::AddTimeSeriesValue(int realization, int objectId, const Tim
     if (!record || realization < 0 || mStorageType != TimeSeries || value.IsMissing())
         return false;
     const TimeStamp at = mStatic ? staticStamp : stamp;
-    switch (mDataType) {
-    case 1:
-        if (value.type() != MDatum::Double && value.type() != MDatum::Integer)
-            return false;
-        return AddSeriesValue(record->timeSeriesDecimalData, realization, objectId, at,
-                              value.type() == MDatum::Double ? double(value) : value.toDouble(), replace, update,
-                              mFrequencies.doubleFrequencies);
-    case 2: {
-        if (value.type() != MDatum::Integer)
-            return false;
-        const double number = value.toDouble();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-            return false;
-        return AddSeriesValue(record->timeSeriesIntegerData, realization, objectId, at, int(number), replace, update,
-                              mFrequencies.integerFrequencies);
-    }
-    case 4:
-        if (value.type() != MDatum::Text)
-            return false;
-        return AddSeriesValue(record->timeSeriesStringData, realization, objectId, at,
-                              QString::fromUtf8(value.byteArray()), replace, update, mFrequencies.stringFrequencies);
-    default: VELT_FAIL("Invalid data type");
-    }
-    return false;
+    return WithTypedValue(mDataType, value, [&](const auto& typed) {
+        typedef std::decay_t<decltype(typed)> T;
+        T* tag = nullptr;
+        return AddSeriesValue(record->SeriesMap(tag), realization, objectId, at, typed, replace, update,
+                              mFrequencies.Counts(tag));
+    });
 }
 
 template <typename T>
@@ -126,4 +137,272 @@ bool MVectorDataset::AddTimeSeriesValues(int realization, int objectId,
                                          const QVector<QPair<TimeStamp, QString>>& values, bool replace, bool update)
 {
     return AddTypedSeriesValues(realization, objectId, values, replace, update);
+}
+
+namespace {
+
+// A stamp built from two ends; equal ends make the instant, both ends included.
+TimeStamp Piece(qint64 start, bool startIncluded, qint64 end, bool endIncluded)
+{
+    if (start == end)
+        return TimeStamp(start, end, true, true);
+    return TimeStamp(start, end, startIncluded, endIncluded);
+}
+
+// Counts every present value of a slice up or down.
+template <typename T>
+void CountSlice(QMap<T, int>& counts, const TimeSliceData<T>& slice, bool up)
+{
+    ContainerCheckOut<TimeSliceData<T>> hold(slice);
+    const QVector<T> values = slice.GetValues();
+    const QSet<int> missing = slice.GetMissingIds();
+    for (int id = 0; id < values.size(); ++id) {
+        if (missing.contains(id))
+            continue;
+        if (up)
+            CountValueIn(counts, values[id]);
+        else
+            CountValueOut(counts, values[id]);
+    }
+}
+
+// The slices that overlap the stamp, in time order.
+template <typename T>
+QList<TimeStamp> OverlappedKeys(const QMap<TimeStamp, TimeSliceData<T>*>& slices, const TimeStamp& stamp)
+{
+    QList<TimeStamp> keys;
+    for (auto it = slices.lowerBound(stamp); it != slices.constEnd() && !(stamp < it.key()); ++it)
+        keys.append(it.key());
+    return keys;
+}
+
+} // namespace
+
+template <typename T>
+bool MVectorDataset::AddSliceValues(const QVector<T>& values, const QSet<int>& missingIds,
+                                    QMap<TimeStamp, TimeSliceData<T>*>& slices, const TimeStamp& stamp, bool replace,
+                                    bool update, QMap<T, int>& counts)
+{
+    typedef QPair<TimeStamp, TimeSliceData<T>*> Entry;
+    const QList<TimeStamp> overlapped = OverlappedKeys(slices, stamp);
+    if (overlapped.isEmpty()) {
+        auto* slice = new TimeSliceData<T>(values, missingIds);
+        slices.insert(stamp, slice);
+        if (update)
+            CountSlice(counts, *slice, true);
+        mTimeBounds += stamp;
+        return true;
+    }
+
+    // The pieces of the stamp that change, in time order; the cursor is where the part of the
+    // stamp not yet dealt with begins.
+    QList<Entry> pieces;
+    qint64 cursor = stamp.startTime;
+    bool cursorIncluded = stamp.inclusiveStart;
+    const auto cursorFirst = [&] { return cursorIncluded ? cursor : cursor + 1; };
+    const auto gapTo = [&](const TimeStamp& s) {
+        if (cursorFirst() < FirstInstant(s)) {
+            pieces.append(Entry(Piece(cursor, cursorIncluded, s.startTime, !s.inclusiveStart),
+                                new TimeSliceData<T>(values, missingIds)));
+            cursor = s.startTime;
+            cursorIncluded = s.inclusiveStart;
+        }
+    };
+    for (const TimeStamp& key : overlapped) {
+        const TimeSliceData<T>& slice = *slices.value(key);
+        ContainerCheckOut<TimeSliceData<T>> hold(slice);
+        const bool stampEndsFirst = LastInstant(stamp) < LastInstant(key);
+        const qint64 end = stampEndsFirst ? stamp.endTime : key.endTime;
+        const bool endIncluded = stampEndsFirst ? stamp.inclusiveEnd : key.inclusiveEnd;
+        const QSet<int> stored = slice.GetMissingIds();
+        const int storedSize = slice.size();
+        const auto hasValue = [&](int id) { return id >= 0 && id < storedSize && !stored.contains(id); };
+        bool piece = false;
+        QVector<T> pieceValues;
+        QSet<int> pieceMissing;
+        if (replace) {
+            bool keeps = false;
+            for (int id : missingIds)
+                keeps = keeps || hasValue(id);
+            if (!keeps)
+                continue;
+            gapTo(key);
+            pieceValues = values;
+            pieceMissing = missingIds;
+            for (int id : missingIds) {
+                if (hasValue(id) && id < pieceValues.size()) {
+                    pieceValues[id] = slice.GetValue(id);
+                    pieceMissing.remove(id);
+                }
+            }
+            piece = true;
+        } else {
+            gapTo(key);
+            QList<int> filled;
+            for (int id : stored) {
+                if (id < values.size() && !missingIds.contains(id))
+                    filled.append(id);
+            }
+            if (!filled.isEmpty()) {
+                pieceValues = slice.GetValues();
+                pieceMissing = stored;
+                for (int id : filled) {
+                    pieceValues[id] = values[id];
+                    pieceMissing.remove(id);
+                }
+                piece = true;
+            }
+        }
+        if (piece)
+            pieces.append(Entry(Piece(cursor, cursorIncluded, end, endIncluded), new TimeSliceData<T>(pieceValues, pieceMissing)));
+        cursor = end;
+        cursorIncluded = !endIncluded;
+    }
+    if (cursorFirst() <= LastInstant(stamp))
+        pieces.append(Entry(Piece(cursor, cursorIncluded, stamp.endTime, stamp.inclusiveEnd),
+                            new TimeSliceData<T>(values, missingIds)));
+
+    QList<Entry> entries;
+    for (const Entry& piece : pieces) {
+        const TimeStamp& p = piece.first;
+        for (const TimeStamp& key : OverlappedKeys(slices, p)) {
+            TimeSliceData<T>* slice = slices.take(key);
+            const bool before = FirstInstant(key) < FirstInstant(p);
+            const bool after = LastInstant(key) > LastInstant(p);
+            if (!before && !after) {
+                if (update)
+                    CountSlice(counts, *slice, false);
+                delete slice;
+                continue;
+            }
+            if (before)
+                entries.append(Entry(Piece(key.startTime, key.inclusiveStart, p.startTime, !p.inclusiveStart), slice));
+            if (after) {
+                TimeSliceData<T>* rest = before ? new TimeSliceData<T>(*slice) : slice;
+                entries.append(Entry(Piece(p.endTime, !p.inclusiveEnd, key.endTime, key.inclusiveEnd), rest));
+                if (before && update)
+                    CountSlice(counts, *rest, true);
+            }
+        }
+        if (update)
+            CountSlice(counts, *piece.second, true);
+        entries.append(piece);
+    }
+    for (const Entry& entry : entries)
+        slices.insert(entry.first, entry.second);
+    mTimeBounds += stamp;
+    return !entries.isEmpty();
+}
+
+template <typename T>
+bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp, const QVector<T>& values,
+                                         const QSet<int>& missingIds, bool replace, bool update)
+{
+    T* tag = nullptr;
+    MVectorDataRealization* record = GetRealizationData(realization);
+    const int ownType = std::is_same<T, double>::value ? 1 : std::is_same<T, int>::value ? 2 : 4;
+    if (!record || realization < 0 || mDataType != ownType || mStorageType != TimeSlice)
+        return false;
+    const TimeStamp at = mStatic ? staticStamp : stamp;
+    VELT_ASSERT_MSG(values.size() == mObjectCount, "Invalid object count");
+    if (!HasTime(at))
+        return false;
+    QSet<int> missing;
+    for (int id : missingIds) {
+        if (id >= 0 && id < mObjectCount)
+            missing.insert(id);
+    }
+    for (int id = 0; id < values.size(); ++id) {
+        if (!KeepValue(values[id]))
+            missing.insert(id);
+    }
+    if (std::is_same<T, double>::value && missing.size() == mObjectCount)
+        return true;
+    const bool result = AddSliceValues(values, missing, record->SliceMap(tag), at, replace, update, mFrequencies.Counts(tag));
+    if (result && realization < mStatistics.size())
+        mStatistics[realization].globalStats.minMaxMeanValid = false;
+    RemoveAllVariogramModels();
+    return result;
+}
+
+bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<double>& values,
+                                        const QSet<int>& missingIds, bool replace, bool update)
+{
+    return AddTypedSliceValues(realization, stamp, values, missingIds, replace, update);
+}
+
+bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<int>& values,
+                                        const QSet<int>& missingIds, bool replace, bool update)
+{
+    return AddTypedSliceValues(realization, stamp, values, missingIds, replace, update);
+}
+
+bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<QString>& values,
+                                        const QSet<int>& missingIds, bool replace, bool update)
+{
+    return AddTypedSliceValues(realization, stamp, values, missingIds, replace, update);
+}
+
+template <typename T>
+bool MVectorDataset::AddTypedSliceValue(MVectorDataRealization& record, int objectId, const TimeStamp& stamp,
+                                        const T& value, bool replace, bool update)
+{
+    T* tag = nullptr;
+    auto& slices = record.SliceMap(tag);
+    QMap<T, int>& counts = mFrequencies.Counts(tag);
+    const auto found = slices.find(stamp);
+    if (found != slices.end() && found.key() == stamp) {
+        TimeSliceData<T>& slice = *found.value();
+        ContainerCheckOut<TimeSliceData<T>> hold(slice);
+        if (objectId >= slice.size())
+            slice.Resize(mObjectCount);
+        const bool missing = slice.IsMissing(objectId);
+        if (replace || missing) {
+            // A value outside a sampled table is not counted down.
+            if (update && !missing) {
+                const auto old = counts.find(slice.GetValue(objectId));
+                if (old != counts.end() && old.value() > 0)
+                    --old.value();
+            }
+            slice.SetValue(objectId, value);
+            if (update)
+                CountValueIn(counts, value);
+        }
+        return true;
+    }
+    QVector<T> values(mObjectCount);
+    values[objectId] = value;
+    QSet<int> missing;
+    for (int id = 0; id < mObjectCount; ++id) {
+        if (id != objectId)
+            missing.insert(id);
+    }
+    return AddSliceValues(values, missing, slices, stamp, replace, update, counts);
+}
+
+bool MVectorDataset::AddTimeSliceValue(int realization, int objectId, const TimeStamp& stamp, const MDatum& value,
+                                       bool replace, bool update)
+{
+    MVectorDataRealization* record = GetRealizationData(realization);
+    if (!record || realization < 0 || mStorageType != TimeSlice || value.IsMissing() || objectId < 0
+        || objectId >= mObjectCount)
+        return false;
+    const TimeStamp at = mStatic ? staticStamp : stamp;
+    if (!HasTime(at))
+        return false;
+    const bool result = WithTypedValue(mDataType, value, [&](const auto& typed) {
+        return KeepValue(typed) && AddTypedSliceValue(*record, objectId, at, typed, replace, update);
+    });
+    // The statistics over all times no longer hold.
+    if (result && realization < mStatistics.size())
+        mStatistics[realization].globalStats.minMaxMeanValid = false;
+    return result;
+}
+
+bool MVectorDataset::AddDataValue(int realization, int objectId, const TimeStamp& stamp, const MDatum& value,
+                                  bool replace, bool update)
+{
+    if (mStorageType == TimeSlice)
+        return AddTimeSliceValue(realization, objectId, stamp, value, replace, update);
+    return AddTimeSeriesValue(realization, objectId, stamp, value, replace, update);
 }

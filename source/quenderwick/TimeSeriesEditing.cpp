@@ -7,20 +7,6 @@
 
 namespace {
 
-template <typename T>
-void CountIn(QMap<T, int>& frequencies, const T& value)
-{
-    ++frequencies[value];
-}
-
-template <typename T>
-void CountOut(QMap<T, int>& frequencies, const T& value)
-{
-    const auto found = frequencies.find(value);
-    if (found != frequencies.end() && --found.value() <= 0)
-        frequencies.erase(found);
-}
-
 // A part of a split or filled stamp; a part of one time has both ends inclusive.
 TimeStamp Part(qint64 start, bool startIncluded, qint64 end, bool endIncluded)
 {
@@ -74,7 +60,7 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
     if (b == n || FirstInstant(pairs[b].first) > last) {
         added.append(Pair(stamp, value));
         if (updateFrequencies)
-            CountIn(frequencies, value);
+            CountValueIn(frequencies, value);
     } else {
         int runEnd = b;
         while (runEnd + 1 < n) {
@@ -97,14 +83,14 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
                     added.append(Pair(Part(stamp.endTime, !stamp.inclusiveEnd, e.endTime, e.inclusiveEnd), old));
                 if (updateFrequencies) {
                     if (!leads && !trails)
-                        CountOut(frequencies, old);
+                        CountValueOut(frequencies, old);
                     else if (leads && trails)
-                        CountIn(frequencies, old);
+                        CountValueIn(frequencies, old);
                 }
             }
             added.append(Pair(stamp, value));
             if (updateFrequencies)
-                CountIn(frequencies, value);
+                CountValueIn(frequencies, value);
         } else {
             const TimeStamp& head = pairs[b].first;
             if (first < FirstInstant(head))
@@ -120,7 +106,7 @@ bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, co
                 added.append(Pair(Part(tail.endTime, !tail.inclusiveEnd, stamp.endTime, stamp.inclusiveEnd), value));
             if (updateFrequencies) {
                 for (int k = 0; k < added.size(); ++k)
-                    CountIn(frequencies, value);
+                    CountValueIn(frequencies, value);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -92,4 +93,119 @@ TEST_F(AddingValues, SeveralSeriesValuesAndStaticDatasets)
     EXPECT_TRUE(still.AddTimeSeriesValue(0, 0, S(50, 60), MDatum(QStringLiteral("é")), true, true));
     EXPECT_EQ((QVector<QPair<TimeStamp, QString>> { { S(0, 0), QStringLiteral("é") } }), Pairs<QString>(still, 0));
     EXPECT_FALSE(still.AddTimeSeriesValues(0, 0, QVector<QPair<TimeStamp, QString>> { { S(0, 1), "a" } }, true, true));
+}
+
+namespace {
+
+typedef QMap<TimeStamp, TimeSliceData<int>*> IntSlices;
+
+// "[a,b)={1,2,-} ..." for the slice map: stamps and values, "-" for missing.
+QString ShowSlices(const IntSlices& slices)
+{
+    QStringList parts;
+    for (auto it = slices.constBegin(); it != slices.constEnd(); ++it) {
+        const TimeStamp& k = it.key();
+        QStringList values;
+        const QVector<int> v = it.value()->GetValues();
+        const QSet<int> missing = it.value()->GetMissingIds();
+        for (int id = 0; id < v.size(); ++id)
+            values << (missing.contains(id) ? QStringLiteral("-") : QString::number(v[id]));
+        parts << QStringLiteral("%1%2,%3%4={%5}")
+                     .arg(k.inclusiveStart ? "[" : "(")
+                     .arg(k.startTime)
+                     .arg(k.endTime)
+                     .arg(k.inclusiveEnd ? "]" : ")")
+                     .arg(values.join(QLatin1Char(',')));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+std::unique_ptr<MVectorDataset> IntegerSlices(const QList<QPair<TimeStamp, QVector<int>>>& slices, QSet<int> missing = {})
+{
+    std::unique_ptr<MVectorDataset> dataset(
+        new MVectorDataset(nullptr, MVectorDataset::TimeSlice, 1, 2, QStringLiteral("s"), QString(), 3, 1));
+    for (const auto& slice : slices) {
+        dataset->GetRealizationData(0)->timeSliceIntegerData.insert(slice.first, new TimeSliceData<int>(slice.second, missing));
+        for (int id = 0; id < slice.second.size(); ++id) {
+            if (!missing.contains(id))
+                dataset->UpdateFrequencies(slice.second[id], true);
+        }
+    }
+    return dataset;
+}
+
+} // namespace
+
+// Expected maps and counts worked by hand from the piece rules.
+TEST_F(AddingValues, SliceValuesCutTheOverlappedSlices)
+{
+    const TimeStamp whole = S(0, 10);
+    // One value over [3, 5] into [0, 10]: the stored slice before, the stored values with the new
+    // one, a copy after; the copy and the new slice count their values.
+    auto replaced = IntegerSlices({ { whole, { 1, 2, 3 } } });
+    EXPECT_TRUE(replaced->AddTimeSliceValue(0, 1, S(3, 5), MDatum(9), true, true));
+    const IntSlices& map = replaced->GetRealizationData(0)->timeSliceIntegerData;
+    EXPECT_EQ("[0,3)={1,2,3} [3,5]={1,9,3} (5,10]={1,2,3}", ShowSlices(map));
+    EXPECT_EQ((QMap<int, int> { { 1, 3 }, { 2, 2 }, { 3, 3 }, { 9, 1 } }), *replaced->GetIntegerFrequencies());
+
+    auto kept = IntegerSlices({ { whole, { 1, 2, 3 } } });
+    EXPECT_FALSE(kept->AddTimeSliceValue(0, 1, S(3, 5), MDatum(9), false, true));
+    EXPECT_EQ("[0,10]={1,2,3}", ShowSlices(kept->GetRealizationData(0)->timeSliceIntegerData));
+    auto filled = IntegerSlices({ { whole, { 1, 2, 3 } } }, { 1 });
+    EXPECT_TRUE(filled->AddTimeSliceValue(0, 1, S(3, 5), MDatum(9), false, true));
+    EXPECT_EQ("[0,3)={1,-,3} [3,5]={1,9,3} (5,10]={1,-,3}", ShowSlices(filled->GetRealizationData(0)->timeSliceIntegerData));
+
+    // The exact stamp of a stored slice: set in place.
+    auto same = IntegerSlices({ { whole, { 1, 2, 3 } } });
+    EXPECT_TRUE(same->AddTimeSliceValue(0, 1, whole, MDatum(2), false, true));
+    EXPECT_EQ("[0,10]={1,2,3}", ShowSlices(same->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_TRUE(same->AddTimeSliceValue(0, 1, whole, MDatum(7), true, true));
+    EXPECT_EQ("[0,10]={1,7,3}", ShowSlices(same->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 2, 0 }, { 3, 1 }, { 7, 1 } }), *same->GetIntegerFrequencies());
+
+    // A whole slice over the exact stamp, object 2 missing in the new data.
+    auto exact = IntegerSlices({ { whole, { 1, 2, 3 } } });
+    EXPECT_TRUE(exact->AddTimeSliceValues(0, whole, QVector<int> { 4, 5, 0 }, { 2 }, true, true));
+    EXPECT_EQ("[0,10]={4,5,3}", ShowSlices(exact->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_FALSE(exact->AddTimeSliceValues(0, whole, QVector<int> { 8, 8, 0 }, { 2 }, false, true));
+
+    // A complete slice over [0, 20] onto [5, 10]: replace leaves one slice, fill adds the sides.
+    auto over = IntegerSlices({ { S(5, 10), { 1, 2, 3 } } });
+    EXPECT_TRUE(over->AddTimeSliceValues(0, S(0, 20), QVector<int> { 7, 8, 9 }, {}, true, true));
+    EXPECT_EQ("[0,20]={7,8,9}", ShowSlices(over->GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_EQ((QMap<int, int> { { 7, 1 }, { 8, 1 }, { 9, 1 } }), *over->GetIntegerFrequencies());
+    auto sides = IntegerSlices({ { S(5, 10), { 1, 2, 3 } } });
+    EXPECT_TRUE(sides->AddTimeSliceValues(0, S(0, 20), QVector<int> { 7, 8, 9 }, {}, false, false));
+    EXPECT_EQ("[0,5)={7,8,9} [5,10]={1,2,3} (10,20]={7,8,9}", ShowSlices(sides->GetRealizationData(0)->timeSliceIntegerData));
+
+    // Two instants leave no time of [2000, 2001] uncovered.
+    auto instants = IntegerSlices({ { S(2000, 2000), { 1, 2, 3 } }, { S(2001, 2001), { 1, 2, 3 } } });
+    EXPECT_FALSE(instants->AddTimeSliceValue(0, 0, S(2000, 2001), MDatum(5), false, true));
+    EXPECT_EQ(2, instants->GetRealizationData(0)->timeSliceIntegerData.size());
+
+    EXPECT_EQ("Invalid object count",
+              QuotedAssertion([&] { over->AddTimeSliceValues(0, S(0, 1), QVector<int> { 1 }, {}, true, true); }));
+    EXPECT_FALSE(over->AddTimeSliceValue(0, 3, S(0, 1), MDatum(1), true, true)); // no such object
+}
+
+TEST_F(AddingValues, WholeSlicesOfDecimalsAndStaticDatasets)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    MVectorDataset dataset(nullptr, MVectorDataset::TimeSlice, 1, 1, QStringLiteral("d"), QString(), 2, 1);
+    VariogramModel model { DataId(1) };
+    ASSERT_TRUE(dataset.AddVariogramModel(model, true));
+    EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { nan, std::numeric_limits<double>::infinity() }, {},
+                                           true, true));
+    EXPECT_TRUE(dataset.GetRealizationData(0)->timeSliceDecimalData.isEmpty());
+    EXPECT_EQ(1, dataset.GetVariogramModelIds().size()); // nothing ran
+    EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { 1.5, nan }, {}, true, true));
+    EXPECT_EQ(QSet<int> { 1 }, dataset.GetRealizationData(0)->timeSliceDecimalData.first()->GetMissingIds());
+    EXPECT_TRUE(dataset.GetVariogramModelIds().isEmpty());
+    EXPECT_FALSE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<int> { 1, 2 }, {}, true, true));
+
+    MVectorDataset still(nullptr, MVectorDataset::TimeSlice, 2, 2, QStringLiteral("s"), QString(), 2, 1);
+    ASSERT_TRUE(still.SetStatic(true));
+    EXPECT_TRUE(still.AddTimeSliceValues(0, S(40, 50), QVector<int> { 1, 2 }, {}, true, true));
+    EXPECT_TRUE(still.AddDataValue(0, 1, S(70, 80), MDatum(5), true, true));
+    EXPECT_EQ("[0,0]={1,5}", ShowSlices(still.GetRealizationData(0)->timeSliceIntegerData));
 }
