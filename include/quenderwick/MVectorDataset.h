@@ -12,6 +12,7 @@
 #include <QSet>
 
 class ValueBlock;
+class VELT_DataContainer;
 
 class MVectorDataset : public MDataset
 {
@@ -56,6 +57,12 @@ public:
                             const QSet<int>& missingIds, bool replace, bool update);
     bool AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<QString>& values,
                             const QSet<int>& missingIds, bool replace, bool update);
+    // A whole slice from a plug-in's container: decimals of any width go to a decimal dataset,
+    // signed integers to an integer dataset (a 64-bit value outside 32 bits is stored as missing
+    // and reported in the library error text), texts to a text dataset. False for a container of
+    // another size or element type.
+    virtual bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
+                                    bool replace, bool update);
     // One value of one object over a stamp, merged into the object's series (replace: over what the
     // stamp covers; otherwise only where no value is). A static dataset stores it at [0, 0]. The
     // value must be of the dataset's kind (an integer is taken by a decimal dataset; an integer

@@ -3,6 +3,9 @@
 #include "MVectorDataset.h"
 
 #include "ContainerCheckOut.h"
+#include "HalfFloat.h"
+#include "Kestrels.h"
+#include "VELT_DataContainer.h"
 #include "TimeSeriesEditing.h"
 #include "velt_error.h"
 
@@ -405,4 +408,65 @@ bool MVectorDataset::AddDataValue(int realization, int objectId, const TimeStamp
     if (mStorageType == TimeSlice)
         return AddTimeSliceValue(realization, objectId, stamp, value, replace, update);
     return AddTimeSeriesValue(realization, objectId, stamp, value, replace, update);
+}
+
+bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
+                                        bool replace, bool update)
+{
+    if (mStorageType != TimeSlice || container.count() != mObjectCount)
+        return false;
+    QSet<int> missing = container.getMissingData().missingIds();
+    const int n = container.count();
+    const auto widened = [&](const auto& source) {
+        QVector<double> values(n);
+        for (int i = 0; i < n && i < source.size(); ++i)
+            values[i] = double(source[i]);
+        return values;
+    };
+    const auto signedInts = [&](const auto& source) {
+        QVector<int> values(n);
+        for (int i = 0; i < n && i < source.size(); ++i)
+            values[i] = int(source[i]);
+        return values;
+    };
+    switch (container.type()) {
+    case VELT_DataContainer::VectorDouble: return AddTimeSliceValues(realization, stamp, widened(container.doubleData), missing, replace, update);
+    case VELT_DataContainer::VectorFloat: return AddTimeSliceValues(realization, stamp, widened(container.floatData), missing, replace, update);
+    case VELT_DataContainer::VectorHalf: {
+        QVector<double> values(n);
+        for (int i = 0; i < n && i < container.halfData.size(); ++i)
+            ConvertHalfToDouble(&container.halfData[i], &values[i]);
+        return AddTimeSliceValues(realization, stamp, values, missing, replace, update);
+    }
+    case VELT_DataContainer::VectorInt8: return AddTimeSliceValues(realization, stamp, signedInts(container.int8Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt16: return AddTimeSliceValues(realization, stamp, signedInts(container.int16Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt32: return AddTimeSliceValues(realization, stamp, signedInts(container.int32Data), missing, replace, update);
+    case VELT_DataContainer::VectorInt64: {
+        QVector<int> values(n);
+        int outside = 0;
+        for (int i = 0; i < n && i < container.int64Data.size(); ++i) {
+            const qint64 v = container.int64Data[i];
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                if (!missing.contains(i))
+                    ++outside;
+                missing.insert(i);
+            } else {
+                values[i] = int(v);
+            }
+        }
+        if (outside > 0)
+            Kestrels::sSetKRError(QStringLiteral("%1 values outside the integer range were stored as missing")
+                                      .arg(outside)
+                                      .toUtf8()
+                                      .constData());
+        return AddTimeSliceValues(realization, stamp, values, missing, replace, update);
+    }
+    case VELT_DataContainer::VectorString: {
+        QVector<QString> values(n);
+        for (int i = 0; i < n && i < container.stringData.size(); ++i)
+            values[i] = container.stringData[i];
+        return AddTimeSliceValues(realization, stamp, values, missing, replace, update);
+    }
+    default: return false;
+    }
 }

@@ -1,7 +1,6 @@
 #include "RealizationVectorDataFrequencies.h"
 
 #include "VersionNumbers.h"
-#include "velt_error.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -70,7 +69,9 @@ QDataStream& operator>>(QDataStream& stream, RealizationVectorDataFrequencies& f
     }
     QByteArray record;
     stream >> record;
-    VELT_ASSERT_MSG(stream.status() == QDataStream::Ok, "Realization reserialization error");
+    // A record cut short is bad input, which the stream's status reports to the caller.
+    if (stream.status() != QDataStream::Ok)
+        return stream;
     QDataStream in(record);
     ReadMaps(in, frequencies, version < 201006);
     if (in.status() != QDataStream::Ok)

@@ -179,9 +179,7 @@ TEST(DataSource, RecordRoundTripAndRefusals)
     for (int n = 0; n < bytes.size(); n += 7) {
         Source partial(0);
         QDataStream cut(bytes.left(n));
-        // A cut inside a vector dataset's wrapped value counts is raised, as its reader does.
-        const std::string raised = QuotedAssertion([&] { EXPECT_FALSE(partial.RestoreFromStream(cut)) << n; });
-        EXPECT_TRUE(raised == "no assertion" || raised == "Realization reserialization error") << raised;
+        EXPECT_FALSE(partial.RestoreFromStream(cut)) << n;
     }
 }
 

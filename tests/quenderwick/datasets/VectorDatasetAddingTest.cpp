@@ -1,4 +1,6 @@
+#include "Kestrels.h"
 #include "MVectorDataset.h"
+#include "VELT_DataContainer.h"
 #include "velt_error.h"
 
 #include "FreshBlockStore.h"
@@ -208,4 +210,26 @@ TEST_F(AddingValues, WholeSlicesOfDecimalsAndStaticDatasets)
     EXPECT_TRUE(still.AddTimeSliceValues(0, S(40, 50), QVector<int> { 1, 2 }, {}, true, true));
     EXPECT_TRUE(still.AddDataValue(0, 1, S(70, 80), MDatum(5), true, true));
     EXPECT_EQ("[0,0]={1,5}", ShowSlices(still.GetRealizationData(0)->timeSliceIntegerData));
+}
+
+TEST_F(AddingValues, WholeSlicesFromPluginContainers)
+{
+    MVectorDataset integers(nullptr, MVectorDataset::TimeSlice, 1, 2, QStringLiteral("i"), QString(), 4, 1);
+    Kestrels::sClearKRError();
+    VELT_DataContainer wide(VELT_DataContainer::VectorInt64,
+                            QVector<qint64> { 2147483648LL, -2147483649LL, 2147483647LL, -2147483648LL });
+    EXPECT_TRUE(integers.AddTimeSliceValues(0, S(0, 1), wide, true, true));
+    EXPECT_EQ("[0,1]={-,-,2147483647,-2147483648}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData));
+    EXPECT_STREQ("2 values outside the integer range were stored as missing", Kestrels::KRError());
+    VELT_DataContainer bytes(VELT_DataContainer::VectorInt8, QVector<signed char> { -1, 2, 3, 4 }, VELT_MissingData(QSet<int> { 3 }));
+    EXPECT_TRUE(integers.AddTimeSliceValues(0, S(5, 6), bytes, true, true));
+    EXPECT_EQ("[5,6]={-1,2,3,-}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData).mid(33));
+    VELT_DataContainer shortOne(VELT_DataContainer::VectorInt32, QVector<int> { 1, 2, 3 });
+    EXPECT_FALSE(integers.AddTimeSliceValues(0, S(8, 9), shortOne, true, true));
+    VELT_DataContainer decimals(VELT_DataContainer::VectorFloat, QVector<float> { 0.5f, 1, 2, 3 });
+    EXPECT_FALSE(integers.AddTimeSliceValues(0, S(8, 9), decimals, true, true)); // a decimal slice for integers
+
+    MVectorDataset decimal(nullptr, MVectorDataset::TimeSlice, 2, 1, QStringLiteral("d"), QString(), 4, 1);
+    EXPECT_TRUE(decimal.AddTimeSliceValues(0, S(0, 1), decimals, true, true));
+    EXPECT_EQ((QVector<double> { 0.5, 1, 2, 3 }), decimal.GetRealizationData(0)->timeSliceDecimalData.first()->GetValues());
 }

@@ -452,16 +452,11 @@ TEST_F(VectorDatasetRecord, DamagedRecordsAreRefusedWithoutCrashOrLeak)
     const QByteArray body = whole.mid(4);
     for (int length = 0; length < body.size(); ++length) {
         bool ok = true;
-        try {
-            auto dataset = Read(body.left(length), serializationVersionNumber, &ok);
-            EXPECT_FALSE(ok) << length;
-            // A realization that came, came whole.
-            if (const MVectorDataRealization* record = dataset->GetRealizationData(1)) {
-                EXPECT_EQ(1, record->timeSliceStringData.size()) << length;
-            }
-        } catch (const velt_error& error) {
-            // The wrapped value counts cut short.
-            EXPECT_NE(std::string::npos, std::string(error.what()).find("Realization reserialization error")) << length;
+        auto dataset = Read(body.left(length), serializationVersionNumber, &ok);
+        EXPECT_FALSE(ok) << length;
+        // A realization that came, came whole.
+        if (const MVectorDataRealization* record = dataset->GetRealizationData(1)) {
+            EXPECT_EQ(1, record->timeSliceStringData.size()) << length;
         }
     }
 
