@@ -223,7 +223,7 @@ TEST_F(AddingValues, WholeSlicesFromPluginContainers)
     EXPECT_STREQ("2 values outside the integer range were stored as missing", Kestrels::KRError());
     VELT_DataContainer bytes(VELT_DataContainer::VectorInt8, QVector<signed char> { -1, 2, 3, 4 }, VELT_MissingData(QSet<int> { 3 }));
     EXPECT_TRUE(integers.AddTimeSliceValues(0, S(5, 6), bytes, true, true));
-    EXPECT_EQ("[5,6]={-1,2,3,-}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData).mid(33));
+    EXPECT_EQ("[5,6]={-1,2,3,-}", ShowSlices(integers.GetRealizationData(0)->timeSliceIntegerData).section(QLatin1Char(' '), 1));
     VELT_DataContainer shortOne(VELT_DataContainer::VectorInt32, QVector<int> { 1, 2, 3 });
     EXPECT_FALSE(integers.AddTimeSliceValues(0, S(8, 9), shortOne, true, true));
     VELT_DataContainer decimals(VELT_DataContainer::VectorFloat, QVector<float> { 0.5f, 1, 2, 3 });
