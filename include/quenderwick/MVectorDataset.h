@@ -79,6 +79,19 @@ public:
     bool AddTimeSeriesValues(int realization, int objectId, const QVector<QPair<TimeStamp, QString>>& values,
                              bool replace, bool update);
 
+    // Fills this new, empty dataset with the values of a dataset of another value type: decimals
+    // truncated toward zero into integers, written with the given decimals into texts; texts read
+    // as numbers, a text that is no number (or a number outside 32 bits for integers) becoming a
+    // missing value. Equal types convert nothing. False when cancelled in an open progress dialog.
+    bool ConvertDataset(const MVectorDataset* source, int decimals);
+    // Fills this new, empty dataset with the values of source objects: target object i takes the
+    // value of source object subset[i] (none for a negative entry). Vector sources only: false for
+    // any other dataset.
+    bool ImportDataset(const MDataset* source, const QVector<int>& subset);
+    // The values at the time are normal scores: mean within 1e-5 of 0, and the middle and the
+    // tenth sorted value within 1e-5 of the standard normal quantiles of their ranks.
+    virtual bool IsNormalScoreDataset(qint64 time, int realization) const;
+
     // Every object has a first known value and the value table has one entry per object; capped,
     // when given, tells whether the table stopped taking values.
     virtual bool AllUniqueValues(int realization, bool* capped);
