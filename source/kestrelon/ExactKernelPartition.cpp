@@ -116,12 +116,16 @@ bool ExactPolygon::ConvexPieces(std::vector<std::unique_ptr<ExactPolygon>>& piec
     RunKernel([&] {
         Triangulation cdt;
         ::Triangulate(d->rings, cdt);
+        // Faces are numbered in the triangulation's own order, so the pieces do not depend on where
+        // the faces happen to sit in memory.
         std::map<Face, int> index;
+        std::vector<Face> faces;
         std::vector<std::vector<Vertex>> cycles;
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
             if (!InRegion(cdt, f))
                 continue;
             index[f] = static_cast<int>(cycles.size());
+            faces.push_back(f);
             cycles.push_back({f->vertex(0), f->vertex(1), f->vertex(2)});
         }
         std::vector<int> owner(cycles.size());
@@ -132,13 +136,13 @@ bool ExactPolygon::ConvexPieces(std::vector<std::unique_ptr<ExactPolygon>>& piec
                 i = owner[i] = owner[owner[i]];
             return i;
         };
-        for (const auto& entry : index) {
-            const Face f = entry.first;
+        for (std::size_t k = 0; k < faces.size(); ++k) {
+            const Face f = faces[k];
             for (int i = 0; i < 3; ++i) {
                 const Face g = f->neighbor(i);
-                if (f->is_constrained(i) || !InRegion(cdt, g) || !(f < g))
+                if (f->is_constrained(i) || !InRegion(cdt, g) || index.at(g) < static_cast<int>(k))
                     continue;
-                const int a = find(entry.second);
+                const int a = find(static_cast<int>(k));
                 const int b = find(index.at(g));
                 if (a == b)
                     continue;
