@@ -36,32 +36,29 @@ struct Sample
     double x, y, t;
 };
 
+// n samples with x and y in [0, extent) and whole-second times in [0, lastTime].
+std::vector<Sample> MakeSamples(int n, unsigned seed, double extent, int lastTime)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> coord(0, extent);
+    std::uniform_int_distribution<int> time(0, lastTime);
+    std::vector<Sample> out(static_cast<size_t>(n));
+    for (Sample& s : out)
+        s = Sample { coord(rng), coord(rng), double(time(rng)) };
+    return out;
+}
+
 // Each point holds over [t, t + 100].
 const std::vector<Sample>& Points()
 {
-    static const std::vector<Sample> samples = [] {
-        std::mt19937_64 rng(1);
-        std::uniform_real_distribution<double> coord(0, 1000);
-        std::uniform_int_distribution<int> time(0, 900);
-        std::vector<Sample> out(kPoints);
-        for (Sample& s : out)
-            s = Sample { coord(rng), coord(rng), double(time(rng)) };
-        return out;
-    }();
+    static const std::vector<Sample> samples = MakeSamples(kPoints, 1, 1000, 900);
     return samples;
 }
 
+// Rectangles of 10 x 10 from the sample, at its time.
 const std::vector<Sample>& Queries()
 {
-    static const std::vector<Sample> samples = [] {
-        std::mt19937_64 rng(2);
-        std::uniform_real_distribution<double> coord(0, 990);
-        std::uniform_int_distribution<int> time(0, 1000);
-        std::vector<Sample> out(kQueries);
-        for (Sample& s : out)
-            s = Sample { coord(rng), coord(rng), double(time(rng)) };
-        return out;
-    }();
+    static const std::vector<Sample> samples = MakeSamples(kQueries, 2, 990, 1000);
     return samples;
 }
 

@@ -402,12 +402,12 @@ void Kestrels::RepairTouchingInstants(QVector<Observation>& observations)
     for (int i = 0; i + 1 < observations.size(); ++i) {
         if (observations[i].first < observations[i + 1].first)
             continue;
+        const timeRange a = observations[i].first;
+        const timeRange b = observations[i + 1].first;
+        if ((!IsInstant(a) && IsInstant(b) && b.tmin == a.tmin) || (IsInstant(a) && !IsInstant(b) && b.tmax == a.tmin))
+            observations.swapItemsAt(i, i + 1);
         Observation& current = observations[i];
         Observation& next = observations[i + 1];
-        if (!IsInstant(current.first) && IsInstant(next.first) && next.first.tmin == current.first.tmin)
-            std::swap(current, next);
-        else if (IsInstant(current.first) && !IsInstant(next.first) && next.first.tmax == current.first.tmin)
-            std::swap(current, next);
         VELT_ASSERT_MSG(next.first.tmin == current.first.tmax, "tr1.tmax == tr2.tmin");
         if (IsInstant(current.first) && next.first.tmin < next.first.tmax) {
             next.first.closedEnds &= 0x0F;
