@@ -141,7 +141,9 @@ TEST(ControllerBase, ChangingTheNonConditionalModelsMarksTheProjectDirty)
 
 TEST(ControllerBase, TemporaryFilesExistWithTheShortPrefixInTheDataFolder)
 {
-    const QString a = ControllerBase::GetVELTTempFile("TMPX");
+    // Only the first three characters of the prefix are used; the unique part that follows is
+    // alphanumeric, so a fourth character that can never appear there shows the cut.
+    const QString a = ControllerBase::GetVELTTempFile("TMP_");
     const QString b = ControllerBase::GetVELTTempFile("TMP");
     ASSERT_FALSE(a.isEmpty());
     ASSERT_NE(a, b);
@@ -149,7 +151,7 @@ TEST(ControllerBase, TemporaryFilesExistWithTheShortPrefixInTheDataFolder)
     EXPECT_TRUE(info.exists());
     EXPECT_EQ(0, info.size());
     EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("TMP")));
-    EXPECT_FALSE(info.fileName().startsWith(QStringLiteral("TMPX")));
+    EXPECT_FALSE(info.fileName().contains(QLatin1Char('_')));
     EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".TMP")));
     EXPECT_EQ(QFileInfo(ControllerBase::GetVELTDataPath()).absoluteFilePath(), info.absolutePath());
     QFile::remove(a);
