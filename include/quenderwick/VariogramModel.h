@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+class MGeoData;
+
 class VariogramModel
 {
 public:
@@ -32,6 +34,8 @@ public:
     // Summary for a geography whose bounding rectangle has the given diagonal: power structures
     // report their value at that distance along their azimuth.
     VariogramModelProps GetProperties(double geographyDiagonal) const;
+    // With the diagonal of the geography's bounding box; without a geography as GetProperties().
+    VariogramModelProps GetProperties(const MGeoData* geography) const;
 
     // The base name when no taken name equals it, else the first free "<base> n" for n = 2, 3, ...
     static QString UniqueName(const QString& base, const QSet<QString>& taken);

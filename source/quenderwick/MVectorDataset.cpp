@@ -129,7 +129,7 @@ DatasetProps MVectorDataset::GetProperties(const MGeoData* geography) const
     for (int id : GetVariogramModelIds()) {
         VariogramModel model;
         GetVariogramModel(id, model);
-        props.variogramModels.insert(id, model.GetProperties());
+        props.variogramModels.insert(id, model.GetProperties(geography));
     }
     return props;
 }

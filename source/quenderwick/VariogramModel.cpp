@@ -1,5 +1,7 @@
 #include "VariogramModel.h"
 
+#include "MGeoData.h"
+
 #include "VersionNumbers.h"
 
 #include <QDataStream>
@@ -152,6 +154,15 @@ VariogramModelProps VariogramModel::GetProperties() const
 VariogramModelProps VariogramModel::GetProperties(double geographyDiagonal) const
 {
     return summarize(true, geographyDiagonal);
+}
+
+VariogramModelProps VariogramModel::GetProperties(const MGeoData* geography) const
+{
+    const RectInT box = geography ? geography->GetBoundingRect() : RectInT();
+    // A geography without extent has no diagonal to evaluate power structures at.
+    if (!(box.xmin <= box.xmax && box.ymin <= box.ymax))
+        return GetProperties();
+    return GetProperties(std::hypot(box.xmax - box.xmin, box.ymax - box.ymin));
 }
 
 QString VariogramModel::UniqueName(const QString& base, const QSet<QString>& taken)
