@@ -25,17 +25,7 @@ struct MethodParameter
 
 namespace {
 
-// Owns its geographies the way the application's controller does.
-class Controller : public ControllerBase
-{
-public:
-    TestGeography* Add(const QString& name)
-    {
-        auto* geography = new TestGeography(name);
-        mGeoData.insert(geography->GetId(), geography);
-        return geography;
-    }
-};
+using Controller = TestController;
 
 } // namespace
 

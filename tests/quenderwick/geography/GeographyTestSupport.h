@@ -1,6 +1,7 @@
 #pragma once
 // A plain geography with a vector data source, for tests of the geography base and the controller.
 
+#include "ControllerBase.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
@@ -46,4 +47,16 @@ public:
     void SelectObjectsByRange(int, int, qint64, double, double, int) override {}
 
     static int destroyed;
+};
+
+// Owns its geographies the way the application's controller does.
+class TestController : public ControllerBase
+{
+public:
+    TestGeography* Add(const QString& name)
+    {
+        auto* geography = new TestGeography(name);
+        mGeoData.insert(geography->GetId(), geography);
+        return geography;
+    }
 };

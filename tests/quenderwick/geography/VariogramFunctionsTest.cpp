@@ -11,15 +11,9 @@
 namespace {
 
 // Holds geographies and makes models the way the application would, counting its calls.
-class Controller : public ControllerBase
+class Controller : public TestController
 {
 public:
-    TestGeography* Add(const QString& name)
-    {
-        auto* geography = new TestGeography(name);
-        mGeoData.insert(geography->GetId(), geography);
-        return geography;
-    }
     bool GenerateVariogramModel(VariogramModel& model, const DataId& dataset, const Interval&,
                                 VariogramModel::EstimatorTypes, const DataId&, int, bool, double, bool) override
     {
