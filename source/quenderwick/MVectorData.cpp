@@ -1,5 +1,7 @@
 #include "MVectorData.h"
 
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
@@ -366,6 +368,8 @@ void MVectorData::RemoveObjects(const QSet<int>& objectIndexes)
     emit ObjectsWereRemovedSignal(mId, objectIndexes);
     if (mDataSource)
         mDataSource->ResumeDataUsage();
+    if (ControllerBase* controller = InstalledController())
+        controller->MarkProjectDirty();
 }
 
 bool MVectorData::ReplaceVELT(Kestrels* store)

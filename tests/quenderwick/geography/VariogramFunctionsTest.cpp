@@ -1,4 +1,5 @@
 #include "ControllerBase.h"
+#include "ControllerInterface.h"
 #include "VariogramModelFunctions.h"
 
 #include "GeographyTestSupport.h"
@@ -104,4 +105,19 @@ TEST(VariogramFunctions, GeneratedModelsAreStoredOnlyWhenAskedTo)
                                              true, 0, false, true);
               }));
     EXPECT_EQ(4, f.controller.calls); // none for the missing geography; the refused store comes after its computation
+}
+
+TEST(VariogramFunctions, PluginCallsAnswerFromTheInstalledController)
+{
+    Fixture f;
+    ControllerBase* before = InstalledController();
+    InitializeCInterface(&f.controller);
+    EXPECT_EQ(QList<int>({ 0, 1 }), VELT_GetVariogramModelIds(f.dataset));
+    EXPECT_EQ(QStringLiteral("variogram model 3"),
+              VELT_SuggestUniqueVariogramModelName(f.dataset, QStringLiteral("variogram model")));
+    EXPECT_EQ(2, VELT_GenerateVariogramModel(QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset, 0, true, 0,
+                                             false, true).id);
+    EXPECT_EQ(QStringLiteral("m"), VELT_GetVariogramModelProperties(f.dataset, 2).name);
+    EXPECT_EQ(-1, VELT_GetNonConVariogramModelProperties(0).id);
+    InitializeCInterface(before);
 }
