@@ -2,13 +2,19 @@
 
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "MVectorData.h"
+#include "Kestrels.h"
+#include "velt_error.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <memory>
 
 namespace {
 
@@ -115,10 +121,30 @@ QString ControllerBase::GetUniqueDatasetName(int geographyId, const QString& nam
     return FirstFreeName(name, taken);
 }
 
-int ControllerBase::AddNewVectorGeography(const QString&, const QString&, const QString&, TimeFormat, int,
-                                          const QVector<int>*)
+int ControllerBase::AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
+                                          TimeFormat format, int, const QVector<int>*)
 {
-    return -1;
+    QFile file(fileName);
+    VELT_ASSERT_MSG(file.open(QIODevice::ReadOnly), "Can't open file");
+    std::unique_ptr<Kestrels> store(new Kestrels());
+    QDataStream in(&file);
+    // The store's reader raises on some damaged files; any failure to read is a file that holds
+    // no store.
+    try {
+        if (!store->Open(in, nullptr))
+            return -1;
+    } catch (const velt_error&) {
+        return -1;
+    }
+    std::unique_ptr<MVectorData> geography(new MVectorData(name, format, GetVELTDataPath()));
+    // The geography owns the store from here on, also when it does not initialise.
+    if (!geography->Initialize(store.release(), false))
+        return -1;
+    // Initialising records "Projection" and "Distance unit" from the store's projection.
+    geography->GetMetaData().setTag(QStringLiteral("History"), history);
+    const int id = geography->GetId();
+    mGeoData.insert(id, geography.release());
+    return id;
 }
 
 int ControllerBase::AddNewRasterGeography(const QString&, unsigned, unsigned, const QRectF&, const TimeStamp&,

@@ -2,6 +2,7 @@
 #include "VariogramModel.h"
 
 #include "GeographyTestSupport.h"
+#include "QuotedAssertion.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -67,7 +68,9 @@ TEST(ControllerBase, PlainHooksReportThatNothingWasDone)
     VariogramModel model;
     EXPECT_FALSE(controller.GenerateVariogramModel(model, DataId(0), Interval(), VariogramModel::Traditional,
                                                    DataId(0), 0, false, 0, false));
-    EXPECT_EQ(-1, controller.AddNewVectorGeography(QString(), QString(), QString(), DateOnly, -1, nullptr));
+    EXPECT_EQ("Can't open file", QuotedAssertion([&] {
+        controller.AddNewVectorGeography(QString(), QString(), QString(), DateOnly, -1, nullptr);
+    }));
     controller.AddToLog(QStringLiteral("ignored"), true);
     EXPECT_TRUE(controller.GetGeoData().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "ControllerBase.h"
 #include "GeographyRecordLoader.h"
 #include "HilbertTreeRecord.h"
 #include "KRPoint.h"
@@ -296,6 +297,38 @@ TEST_F(VectorGeography, RecordLoansEndWithOneCheckInAlsoForRecordZero)
     // The tree lets a record go when its last check-out ends: a further check-in finds none.
     const HilbertTree* tree = geography.GetKestrels()->GetRTree();
     EXPECT_EQ("Null tree record", QuotedAssertion([&] { tree->CheckInRecord(recordId); }));
+}
+
+TEST_F(VectorGeography, ControllerAddsAGeographyFromAStoreFile)
+{
+    ControllerBase controller;
+    const QString path = dir.filePath(QStringLiteral("new.store"));
+    {
+        VELTBuilder builder(RectInT(Rect2D { 0, 100, 0, 100 }, Range("[0,100]")), nullptr, nullptr);
+        builder.CreateChain({ new KRPoint(1, 1) }, { Range("[0,100]") }, 5);
+        builder.CreateChain({ new KRPoint(2, 2) }, { Range("[0,100]") }, 6);
+        ASSERT_TRUE(builder.Finish(path.toStdString().c_str(), nullptr));
+    }
+    const int id = controller.AddNewVectorGeography(path, QStringLiteral("sites"), QStringLiteral("made here"), DateOnly,
+                                                    -1, nullptr);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(controller.GetGeoData().contains(id));
+    auto* geography = dynamic_cast<MVectorData*>(controller.GetGeoData().value(id));
+    ASSERT_TRUE(geography);
+    EXPECT_EQ(2u, geography->GetObjectCount());
+    EXPECT_EQ(QStringLiteral("made here"), geography->GetMetaData()[QStringLiteral("History")].toString());
+    EXPECT_EQ(QStringLiteral("Unknown"), geography->GetMetaData()[QStringLiteral("Projection")].toString());
+
+    // A file that is no store adds nothing.
+    const QString text = dir.filePath(QStringLiteral("text"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a store at all");
+    }
+    const int before = controller.GetGeoData().size();
+    EXPECT_EQ(-1, controller.AddNewVectorGeography(text, QStringLiteral("x"), QString(), DateOnly, -1, nullptr));
+    EXPECT_EQ(before, controller.GetGeoData().size());
 }
 
 #include "VectorGeographyTest.moc"
