@@ -4,6 +4,7 @@
 // listen for datasets that appear, change, get a new name or go away.
 
 #include "DataId.h"
+#include "TimeStamp.h"
 
 #include <QList>
 #include <QMap>
@@ -12,6 +13,7 @@
 #include <QVariant>
 
 class MDataset;
+class VELT_DataContainer;
 class QDataStream;
 class VariogramModel;
 
@@ -40,6 +42,20 @@ public:
     // A realization below 0 checks all realizations out or in.
     virtual bool CheckOutDataset(int datasetId, int mode, int realization) const;
     virtual bool CheckInDataset(int datasetId, int mode, int realization) const;
+
+    // Objects of the geography; a source of neither kind has none.
+    virtual unsigned GetObjectCount() const;
+    virtual bool IsDatasetIdValid(int datasetId) const;
+    // Advances a walk over the display's objects or pixels; a source of neither kind has none.
+    virtual void IncDisplayIndex(double& first, double& second, double& third) const;
+    // Forwarded to the dataset; an id the data source does not hold gives 0, false or nothing.
+    virtual int GetDataCount(int datasetId, int realization, qint64 time);
+    virtual bool HasDataAtTime(int datasetId, int realization, qint64 time) const;
+    virtual bool ObjectValueChanged(int datasetId, int realization, unsigned objectId, qint64 time1, qint64 time2);
+    virtual QList<TimeStamp> GetCommonTimeStamps(int datasetId, int realization) const;
+    // Refused before any dataset is looked at when the container does not hold one value per object.
+    virtual bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                    VELT_DataContainer& values, bool replace, bool update);
 
     // Connects the six change signals to the listener's slots of the same names; an object that
     // lacks one is an internal error.

@@ -23,6 +23,7 @@
 class MDataSource;
 class MGeoData;
 class VELT_ConstDataContainer;
+class VELT_DataContainer;
 class QDataStream;
 
 // 1 decimal, 2 integer, 4 text; raster kinds 256, 512, 1024, 2048 (boolean) and 4096 (image).
@@ -97,6 +98,12 @@ public:
     // Jenks' natural breaks of ascending values (breakCount = classes + 1); empty when cancelled in
     // an open progress dialog.
     static QList<double> GetJenksBreaks(int breakCount, const QVector<double>& values);
+    // Deviation, class breaks and the normal-score check need values; a dataset without values
+    // answers false and no breaks.
+    virtual bool GetStdDev(int realization, qint64 time, double& deviation) const;
+    virtual QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
+                                            bool showProgress) const;
+    virtual bool IsNormalScoreDataset(qint64 time, int realization) const;
 
     // The values at the time (time 0 for the static form) loaded into out; false for a realization
     // the dataset lacks, and the static form also for a time-dependent dataset.
@@ -113,6 +120,9 @@ public:
     virtual QList<TimeStamp> GetDataIntervals(int realization, int objectId) const;
     virtual QList<TimeStamp> GetCommonTimeStamps(int realization) const;
     virtual bool HasMissing(int realization) const;
+    // Stores one value per object over the stamp; a dataset that holds no values takes none.
+    virtual bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& values,
+                                    bool replace, bool update);
 
     // Value frequencies; a dataset without values has none.
     virtual bool RecalculateFrequencies();

@@ -19,8 +19,10 @@ public:
     bool SaveToStream(QDataStream& stream) override;
     bool RestoreFromStream(QDataStream& stream) override;
 
-    unsigned GetObjectCount() const { return mObjectCount; }
-    bool IsDatasetIdValid(int datasetId) const { return GetVectorDataset(datasetId) != nullptr; }
+    unsigned GetObjectCount() const override { return mObjectCount; }
+    bool IsDatasetIdValid(int datasetId) const override { return GetVectorDataset(datasetId) != nullptr; }
+    // One object further.
+    void IncDisplayIndex(double& first, double&, double&) const override { first += 1.0; }
     MVectorDataset* GetVectorDataset(int datasetId);
     const MVectorDataset* GetVectorDataset(int datasetId) const;
     // A new empty dataset under the next id; -1 when no id is left. The caller announces it.

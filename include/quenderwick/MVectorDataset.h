@@ -61,8 +61,8 @@ public:
     // signed integers to an integer dataset (a 64-bit value outside 32 bits is stored as missing
     // and reported in the library error text), texts to a text dataset. False for a container of
     // another size or element type.
-    virtual bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
-                                    bool replace, bool update);
+    bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
+                            bool replace, bool update) override;
     // One value of one object over a stamp, merged into the object's series (replace: over what the
     // stamp covers; otherwise only where no value is). A static dataset stores it at [0, 0]. The
     // value must be of the dataset's kind (an integer is taken by a decimal dataset; an integer
@@ -90,22 +90,22 @@ public:
     bool ImportDataset(const MDataset* source, const QVector<int>& subset);
     // The values at the time are normal scores: mean within 1e-5 of 0, and the middle and the
     // tenth sorted value within 1e-5 of the standard normal quantiles of their ranks.
-    virtual bool IsNormalScoreDataset(qint64 time, int realization) const;
+    bool IsNormalScoreDataset(qint64 time, int realization) const override;
 
     // Every object has a first known value and the value table has one entry per object; capped,
     // when given, tells whether the table stopped taking values.
     virtual bool AllUniqueValues(int realization, bool* capped);
     // Class breaks over the value counts of all realizations: breakCount values, both ends
     // included. Equal intervals span the values' true minimum and maximum.
-    virtual QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
-                                            bool showProgress) const;
+    QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
+                                    bool showProgress) const override;
     // Minimum, maximum and mean over every value of the realization, each value weighted by the
     // length of its time stamp (plainly when every stamp is an instant).
     bool CalcMinMaxMean(int realization) const override;
     // Minimum, maximum and plain mean of the values at the time, kept under [time, time].
     bool CalcMinMaxMean(int realization, qint64 time) const override;
     // The population standard deviation of the values at the time, kept with that time's statistics.
-    virtual bool GetStdDev(int realization, qint64 time, double& deviation) const;
+    bool GetStdDev(int realization, qint64 time, double& deviation) const override;
     // A field width and a number of decimals that write every value of realization 0 as text.
     void GetDataWidths(int& width, int& decimals) const;
 

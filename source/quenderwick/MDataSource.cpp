@@ -2,6 +2,7 @@
 
 #include "MDataset.h"
 #include "MDatumStream.h"
+#include "VELT_DataContainer.h"
 #include "MVectorDataset.h"
 #include "VELT_Progress.h"
 #include "VariogramModel.h"
@@ -116,6 +117,54 @@ bool MDataSource::CheckInDataset(int datasetId, int mode, int realization) const
     if (!dataset)
         return false;
     return realization < 0 ? dataset->CheckInAllRealizations(mode) : dataset->CheckInRealization(realization, mode);
+}
+
+unsigned MDataSource::GetObjectCount() const
+{
+    return 0;
+}
+
+bool MDataSource::IsDatasetIdValid(int datasetId) const
+{
+    return GetDataset(datasetId) != nullptr;
+}
+
+void MDataSource::IncDisplayIndex(double&, double&, double&) const
+{
+}
+
+int MDataSource::GetDataCount(int datasetId, int realization, qint64 time)
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetDataCount(realization, time) : 0;
+}
+
+bool MDataSource::HasDataAtTime(int datasetId, int realization, qint64 time) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->HasDataAtTime(realization, time);
+}
+
+bool MDataSource::ObjectValueChanged(int datasetId, int realization, unsigned objectId, qint64 time1, qint64 time2)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    // An index past int cannot name an object; the dataset then sees a negative id and refuses it.
+    return dataset && dataset->ObjectValueChanged(realization, int(objectId), time1, time2);
+}
+
+QList<TimeStamp> MDataSource::GetCommonTimeStamps(int datasetId, int realization) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetCommonTimeStamps(realization) : QList<TimeStamp>();
+}
+
+bool MDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                     VELT_DataContainer& values, bool replace, bool update)
+{
+    if (values.count() < 0 || unsigned(values.count()) != GetObjectCount())
+        return false;
+    MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->AddTimeSliceValues(realization, stamp, values, replace, update);
 }
 
 bool MDataSource::AddListener(QObject* listener)

@@ -176,6 +176,26 @@ bool MDataset::ObjectValueChanged(int, int, qint64, qint64)
     return false;
 }
 
+bool MDataset::AddTimeSliceValues(int, const TimeStamp&, VELT_DataContainer&, bool, bool)
+{
+    return false;
+}
+
+bool MDataset::GetStdDev(int, qint64, double&) const
+{
+    return false;
+}
+
+QList<double> MDataset::GetIntervalBreaks(int, int, ClassificationType, bool) const
+{
+    return QList<double>();
+}
+
+bool MDataset::IsNormalScoreDataset(qint64, int) const
+{
+    return false;
+}
+
 QList<TimeStamp> MDataset::GetDataIntervals(int, int) const
 {
     return QList<TimeStamp>();

@@ -256,6 +256,8 @@ void MVectorDataset::RemoveObjects(const QSet<int>& ids)
             mStatistics[r].globalStats.minMaxMeanValid = false;
     }
     mObjectCount -= removed.size();
+    // The removed objects' values leave the counts.
+    RecalculateFrequencies();
 }
 
 bool MVectorDataset::SetStatic(bool isStatic)
@@ -312,6 +314,8 @@ bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
     }
     mStatic = isStatic;
     mTimeBounds = isStatic || !moved ? staticStamp : target;
+    // The values stay, but the table is rebuilt from them so that it matches them exactly.
+    RecalculateFrequencies();
     return true;
 }
 

@@ -86,6 +86,31 @@ TEST_F(Frequencies, RecalculationCountsEveryPresentValueOfSmallDatasets)
     EXPECT_EQ(0, dataset->GetDatumFrequency(MDatum()));
 }
 
+TEST_F(Frequencies, RemovingObjectsAndStaticSwitchesRebuildTheTable)
+{
+    // One slice {7, 7, 9} of three objects; counts by hand after each step.
+    auto dataset = Dataset(MVectorDataset::TimeSlice, 2, 3);
+    dataset->GetRealizationData(0)->timeSliceIntegerData.insert(TimeStamp(5, 9, true, true),
+                                                                new TimeSliceData<int>({ 7, 7, 9 }, {}));
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    dataset->RemoveObjects({ 2 });
+    EXPECT_EQ((QMap<int, int> { { 7, 2 } }), *dataset->GetIntegerFrequencies());
+
+    dataset->UpdateFrequencies(77, true); // a stale count, gone once the switch rebuilds the table
+    ASSERT_TRUE(dataset->SetStatic(true));
+    EXPECT_EQ((QMap<int, int> { { 7, 2 } }), *dataset->GetIntegerFrequencies());
+
+    // Series: object 0 holds 1.5 twice, object 1 holds 2.5; removing object 0 leaves 2.5 once.
+    auto series = Dataset(MVectorDataset::TimeSeries, 1, 2);
+    auto& map = series->GetRealizationData(0)->timeSeriesDecimalData;
+    map.insert(0, new TimeSeriesData<double>({ { TimeStamp(0, 1, true, true), 1.5 },
+                                               { TimeStamp(2, 3, true, true), 1.5 } }));
+    map.insert(1, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 2.5));
+    ASSERT_TRUE(series->RecalculateFrequencies());
+    series->RemoveObjects({ 0 });
+    EXPECT_EQ((QMap<double, int> { { 2.5, 1 } }), *series->GetDoubleFrequencies());
+}
+
 TEST_F(Frequencies, SeriesAreCountedElementByElement)
 {
     auto dataset = Dataset(MVectorDataset::TimeSeries, 1, 2);
