@@ -5,10 +5,13 @@
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
+#include "VELT_Progress.h"
 #include "VariogramStructureCheck.h"
 #include "velt_error.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -67,9 +70,19 @@ VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const
     if (!geography || estimator < VariogramModel::Traditional || estimator > VariogramModel::Poisson)
         return VariogramModelProps();
     VariogramModel model;
-    if (!controller.GenerateVariogramModel(model, DataId(datasetId), interval,
-                                           VariogramModel::EstimatorTypes(estimator), DataId(estimatorDatasetId),
-                                           populationDenominator, fitNugget, fixedNugget, randomDiscretization))
+    bool generated = false;
+    {
+        // The computation runs inside the caller's progress display when one is open; otherwise it
+        // gets its own for the duration of the call.
+        std::optional<VELT_Progress> progress;
+        if (!VELT_Progress::UsingProgressBar())
+            progress.emplace("Variogram model", "Calculating variogram model...", "Cancel");
+        generated = controller.GenerateVariogramModel(model, DataId(datasetId), interval,
+                                                      VariogramModel::EstimatorTypes(estimator),
+                                                      DataId(estimatorDatasetId), populationDenominator, fitNugget,
+                                                      fixedNugget, randomDiscretization);
+    }
+    if (!generated)
         return VariogramModelProps();
     VariogramModelProps props = model.GetProperties(geography);
     if (save && !HasZeroStructureAtAnyTime(props)) {

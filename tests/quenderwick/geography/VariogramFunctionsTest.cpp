@@ -1,5 +1,6 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "VELT_Progress.h"
 #include "VariogramModelFunctions.h"
 
 #include "GeographyTestSupport.h"
@@ -19,12 +20,19 @@ public:
                                 VariogramModel::EstimatorTypes, const DataId&, int, bool, double, bool) override
     {
         ++calls;
+        progressOpen = VELT_Progress::UsingProgressBar();
+        if (cancel)
+            VELT_Progress::RequestCancel();
+        if (progressOpen && VELT_Progress::ProgressBarCanceled())
+            return false;
         model.name = QStringLiteral("fitted");
         model.datasetId = dataset;
         return succeed;
     }
     int calls = 0;
     bool succeed = true;
+    bool cancel = false;
+    bool progressOpen = false;
 };
 
 struct Fixture
@@ -120,4 +128,36 @@ TEST(VariogramFunctions, PluginCallsAnswerFromTheInstalledController)
     EXPECT_EQ(QStringLiteral("m"), VELT_GetVariogramModelProperties(f.dataset, 2).name);
     EXPECT_EQ(-1, VELT_GetNonConVariogramModelProperties(0).id);
     InitializeCInterface(before);
+}
+
+TEST(VariogramFunctions, GenerationRunsInsideAProgressDisplay)
+{
+    Fixture f;
+    // Without an open display the generation opens its own and closes it afterwards.
+    EXPECT_EQ(QStringLiteral("fitted"), GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset,
+                                                                   Interval(), 0, f.dataset, 0, true, 0, false, false)
+                                            .name);
+    EXPECT_TRUE(f.controller.progressOpen);
+    EXPECT_FALSE(VELT_Progress::UsingProgressBar());
+
+    // Cancelling its display makes the generation fail: an empty summary and nothing stored.
+    f.controller.cancel = true;
+    EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset,
+                                             0, true, 0, false, true)
+                      .id);
+    EXPECT_EQ(2, f.geography->Source()->GetDataset(f.dataset)->GetVariogramModelIds().size());
+    EXPECT_FALSE(VELT_Progress::UsingProgressBar());
+
+    // An open display is used as it is and stays open; its cancel state reaches the computation.
+    {
+        VELT_Progress outer("Outer", "Working...", "Cancel");
+        f.controller.cancel = false;
+        VELT_Progress::RequestCancel();
+        EXPECT_EQ(-1, GenerateVariogramModelWith(f.controller, QStringLiteral("m"), f.dataset, Interval(), 0,
+                                                 f.dataset, 0, true, 0, false, true)
+                          .id);
+        EXPECT_TRUE(f.controller.progressOpen);
+        EXPECT_TRUE(VELT_Progress::UsingProgressBar());
+    }
+    EXPECT_FALSE(VELT_Progress::UsingProgressBar());
 }
