@@ -138,3 +138,305 @@ bool MVectorDataSource::RestoreFromStream(QDataStream& stream)
     }
     return stream.status() == QDataStream::Ok;
 }
+
+void MVectorDataSource::CleanPre201044Data()
+{
+    for (MDataset* dataset : mDatasets) {
+        if (auto* vector = qobject_cast<MVectorDataset*>(dataset))
+            vector->CleanPre201044Data();
+    }
+}
+
+namespace {
+
+template <typename T>
+DataType TypeOf();
+template <>
+DataType TypeOf<double>() { return 1; }
+template <>
+DataType TypeOf<int>() { return 2; }
+template <>
+DataType TypeOf<QString>() { return 4; }
+
+} // namespace
+
+template <typename T>
+MVectorDataset* MVectorDataSource::TypedDataset(int datasetId) const
+{
+    auto* dataset = const_cast<MVectorDataset*>(GetVectorDataset(datasetId));
+    return dataset && dataset->GetDataType() == TypeOf<T>() ? dataset : nullptr;
+}
+
+MDatum MVectorDataSource::GetVectorDataValue(int datasetId, int realization, unsigned objectIndex, qint64 time,
+                                             bool interpolate) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset || !IsObjectIndex(objectIndex))
+        return MDatum();
+    return dataset->GetValue(int(objectIndex), time, interpolate, realization);
+}
+
+MDatum MVectorDataSource::GetIdDataValue(int datasetId, int realization, unsigned objectIndex)
+{
+    MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset || !IsObjectIndex(objectIndex))
+        return MDatum();
+    return dataset->GetIdValue(realization, objectIndex);
+}
+
+bool MVectorDataSource::AddDataValue(int datasetId, int realization, unsigned objectIndex, const TimeStamp& stamp,
+                                     const MDatum& value, bool replace, bool update)
+{
+    MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset || !IsObjectIndex(objectIndex))
+        return false;
+    if (dataset->GetStorageType() == MVectorDataset::TimeSlice)
+        return dataset->AddTimeSliceValue(realization, int(objectIndex), stamp, value, replace, update);
+    return dataset->AddTimeSeriesValue(realization, int(objectIndex), stamp, value, replace, update);
+}
+
+namespace {
+
+template <typename T>
+bool AddSeries(MVectorDataset* dataset, bool objectKnown, int realization, unsigned objectIndex,
+               const QVector<QPair<TimeStamp, T>>& values, bool replace, bool update)
+{
+    return dataset && objectKnown && dataset->AddTimeSeriesValues(realization, int(objectIndex), values, replace, update);
+}
+
+template <typename T>
+bool AddSlice(MVectorDataset* dataset, unsigned objectCount, int realization, const TimeStamp& stamp,
+              const QVector<T>& values, const QSet<int>& missingIds, bool replace, bool update)
+{
+    return dataset && unsigned(values.size()) == objectCount
+        && dataset->AddTimeSliceValues(realization, stamp, values, missingIds, replace, update);
+}
+
+} // namespace
+
+bool MVectorDataSource::AddTimeSeriesValues(int datasetId, int realization, unsigned objectIndex,
+                                            const QVector<QPair<TimeStamp, QString>>& values, bool replace, bool update)
+{
+    return AddSeries(TypedDataset<QString>(datasetId), IsObjectIndex(objectIndex), realization, objectIndex, values,
+                     replace, update);
+}
+
+bool MVectorDataSource::AddTimeSeriesValues(int datasetId, int realization, unsigned objectIndex,
+                                            const QVector<QPair<TimeStamp, int>>& values, bool replace, bool update)
+{
+    return AddSeries(TypedDataset<int>(datasetId), IsObjectIndex(objectIndex), realization, objectIndex, values,
+                     replace, update);
+}
+
+bool MVectorDataSource::AddTimeSeriesValues(int datasetId, int realization, unsigned objectIndex,
+                                            const QVector<QPair<TimeStamp, double>>& values, bool replace, bool update)
+{
+    return AddSeries(TypedDataset<double>(datasetId), IsObjectIndex(objectIndex), realization, objectIndex, values,
+                     replace, update);
+}
+
+bool MVectorDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                           const QVector<QString>& values, const QSet<int>& missingIds, bool replace,
+                                           bool update)
+{
+    return AddSlice(TypedDataset<QString>(datasetId), mObjectCount, realization, stamp, values, missingIds, replace,
+                    update);
+}
+
+bool MVectorDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                           const QVector<int>& values, const QSet<int>& missingIds, bool replace,
+                                           bool update)
+{
+    return AddSlice(TypedDataset<int>(datasetId), mObjectCount, realization, stamp, values, missingIds, replace,
+                    update);
+}
+
+bool MVectorDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                           const QVector<double>& values, const QSet<int>& missingIds, bool replace,
+                                           bool update)
+{
+    return AddSlice(TypedDataset<double>(datasetId), mObjectCount, realization, stamp, values, missingIds, replace,
+                    update);
+}
+
+bool MVectorDataSource::GetDataValues(int datasetId, int realization, qint64 time, QVector<double>& values,
+                                      QSet<int>& missingIds) const
+{
+    const MVectorDataset* dataset = TypedDataset<double>(datasetId);
+    return dataset && dataset->GetValues(realization, time, values, missingIds, false);
+}
+
+bool MVectorDataSource::GetDataValues(int datasetId, int realization, qint64 time, QVector<int>& values,
+                                      QSet<int>& missingIds) const
+{
+    const MVectorDataset* dataset = TypedDataset<int>(datasetId);
+    return dataset && dataset->GetValues(realization, time, values, missingIds, false);
+}
+
+bool MVectorDataSource::GetDataValues(int datasetId, int realization, qint64 time, QVector<QString>& values,
+                                      QSet<int>& missingIds) const
+{
+    const MVectorDataset* dataset = TypedDataset<QString>(datasetId);
+    return dataset && dataset->GetValues(realization, time, values, missingIds);
+}
+
+bool MVectorDataSource::GetDataWidths(int datasetId, int& width, int& decimals) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->GetDataWidths(width, decimals);
+    return true;
+}
+
+bool MVectorDataSource::HasMissingValues(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->HasMissing(0);
+}
+
+bool MVectorDataSource::GetCommonTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->GetCommonTimeStamp(realization, time, stamp);
+}
+
+QList<TimeStamp> MVectorDataSource::GetTimeSliceIntervals(int datasetId, int realization) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset ? dataset->GetTimeSliceIntervals(realization) : QList<TimeStamp>();
+}
+
+QList<TimeStamp> MVectorDataSource::GetDataIntervals(int datasetId, int realization, unsigned objectIndex) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset ? dataset->GetDataIntervals(realization, int(objectIndex)) : QList<TimeStamp>();
+}
+
+bool MVectorDataSource::GetTimeBounds(int datasetId, TimeStamp& bounds) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->GetTimeBounds(bounds);
+}
+
+bool MVectorDataSource::IsNumeric(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->IsNumeric();
+}
+
+bool MVectorDataSource::GetStats(int datasetId, int realization, qint64 time, DataSetStats& stats) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->GetDataSetStats(realization, time, stats);
+}
+
+bool MVectorDataSource::GetGlobalStats(int datasetId, int realization, DataSetStats& stats) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->GetGlobalDataSetStats(realization, stats);
+}
+
+bool MVectorDataSource::GetMean(int datasetId, int realization, qint64 time, double& mean) const
+{
+    DataSetStats stats;
+    if (!GetStats(datasetId, realization, time, stats))
+        return false;
+    mean = stats.mean;
+    return true;
+}
+
+bool MVectorDataSource::GetStddev(int datasetId, int realization, qint64 time, double& deviation) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset && dataset->GetStdDev(realization, time, deviation);
+}
+
+bool MVectorDataSource::GetMax(int datasetId, int realization, qint64 time, MDatum& maximum) const
+{
+    DataSetStats stats;
+    if (!GetStats(datasetId, realization, time, stats))
+        return false;
+    maximum = stats.maximum;
+    return true;
+}
+
+bool MVectorDataSource::GetMin(int datasetId, int realization, qint64 time, MDatum& minimum) const
+{
+    DataSetStats stats;
+    if (!GetStats(datasetId, realization, time, stats))
+        return false;
+    minimum = stats.minimum;
+    return true;
+}
+
+bool MVectorDataSource::GetGlobalMax(int datasetId, int realization, MDatum& maximum) const
+{
+    DataSetStats stats;
+    if (!GetGlobalStats(datasetId, realization, stats))
+        return false;
+    maximum = stats.maximum;
+    return true;
+}
+
+bool MVectorDataSource::GetGlobalMin(int datasetId, int realization, MDatum& minimum) const
+{
+    DataSetStats stats;
+    if (!GetGlobalStats(datasetId, realization, stats))
+        return false;
+    minimum = stats.minimum;
+    return true;
+}
+
+QList<double> MVectorDataSource::GetIntervalBreaks(int datasetId, int realization, int breakCount,
+                                                   MDataset::ClassificationType method, bool showProgress) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset ? dataset->GetIntervalBreaks(realization, breakCount, method, showProgress) : QList<double>();
+}
+
+QMap<MDatum, int> MVectorDataSource::GetDataFrequencies(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset ? dataset->GetDataFrequencies() : QMap<MDatum, int>();
+}
+
+int MVectorDataSource::GetUniqueValueCount(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    return dataset ? dataset->UniqueValueCount(nullptr) : -1;
+}
+
+const QMap<int, int>* MVectorDataSource::GetIntegerFrequencies(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset)
+        return nullptr;
+    VELT_ASSERT_MSG(dataset->GetDataType() == 2, "Invalid dataset type");
+    return dataset->GetIntegerFrequencies();
+}
+
+const QMap<QString, int>* MVectorDataSource::GetStringFrequencies(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset)
+        return nullptr;
+    VELT_ASSERT_MSG(dataset->GetDataType() == 4, "Invalid dataset type");
+    return dataset->GetStringFrequencies();
+}
+
+const QMap<double, int>* MVectorDataSource::GetDecimalFrequencies(int datasetId) const
+{
+    const MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset)
+        return nullptr;
+    VELT_ASSERT_MSG(dataset->GetDataType() == 1, "Invalid dataset type");
+    return dataset->GetDoubleFrequencies();
+}
+
+bool MVectorDataSource::CanBeId(int datasetId)
+{
+    MVectorDataset* dataset = GetVectorDataset(datasetId);
+    bool capped = false;
+    return dataset && dataset->AllUniqueValues(0, &capped);
+}
