@@ -1,6 +1,7 @@
 #include "MVectorDataSource.h"
 
 #include "VersionNumbers.h"
+#include "velt_error.h"
 
 #include <QDataStream>
 
