@@ -56,6 +56,7 @@ public:
     bool AddTimeSeriesValues(int datasetId, int realization, unsigned objectIndex,
                              const QVector<QPair<TimeStamp, double>>& values, bool replace, bool update);
     // The value vector must hold one value per object.
+    using MDataSource::AddTimeSliceValues;
     bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp, const QVector<QString>& values,
                             const QSet<int>& missingIds, bool replace, bool update);
     bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp, const QVector<int>& values,
