@@ -11,11 +11,24 @@
 
 int MGeoData::mNextId = 0;
 
-MGeoData::MGeoData(const QString& name, TimeFormat format, const QString& dataPath)
-    : mName(name), mParentId(-1), mTimeFormat(format), mId(mNextId), mStatic(false), mDataPath(dataPath),
-      mDataSource(nullptr)
+namespace
 {
-    ++mNextId;
+// Dataset ids carry the geography id in their high 16 bits as a signed number.
+constexpr int kLargestGeographyId = 32767;
+
+int TakeGeographyId(int& nextId)
+{
+    // Refuse rather than wrap: a wrapped id would name another geography's datasets.
+    if (nextId < 0 || nextId > kLargestGeographyId)
+        throw velt_error("No geography id is left: a project holds at most 32768 geographies", GetCallStackText());
+    return nextId++;
+}
+} // namespace
+
+MGeoData::MGeoData(const QString& name, TimeFormat format, const QString& dataPath)
+    : mName(name), mParentId(-1), mTimeFormat(format), mId(TakeGeographyId(mNextId)), mStatic(false),
+      mDataPath(dataPath), mDataSource(nullptr)
+{
     qRegisterMetaType<MGeoData*>("MGeoData*");
 }
 
@@ -177,6 +190,10 @@ bool MGeoData::RestoreFromStream(QDataStream& stream)
     stream >> id >> nextId;
     if (stream.status() != QDataStream::Ok)
         return false;
+    if (id < 0 || id > kLargestGeographyId || nextId < 0 || nextId > kLargestGeographyId + 1) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
     mId = id;
     mNextId = nextId;
     if (v >= 170006) {

@@ -1,6 +1,7 @@
 #include "MLinker.h"
 #include "MMetaData.h"
 #include "VersionNumbers.h"
+#include "velt_error.h"
 
 #include "GeographyTestSupport.h"
 #include "LoadingVersionScope.h"
@@ -82,6 +83,33 @@ TEST(GeographyBase, IdsComeFromTheClassCounter)
     EXPECT_EQ(42, MGeoData::GetNextId());
     EXPECT_EQ(-1, a.GetParentId());
     EXPECT_FALSE(a.IsStatic());
+}
+
+TEST(GeographyBase, IdsPastTheSixteenBitRangeAreRefusedNotWrapped)
+{
+    // Dataset ids hold the geography id as a signed 16-bit number, so 32767 is the last one.
+    MGeoData::SetNextId(32767);
+    TestGeography last(QStringLiteral("last"));
+    EXPECT_EQ(32767, last.GetId());
+    EXPECT_THROW(TestGeography(QStringLiteral("one too many")), velt_error);
+    EXPECT_EQ(32768, MGeoData::GetNextId());
+
+    // A stored id or counter outside that range is a damaged record.
+    const struct { qint32 id; qint32 nextId; } damaged[] = { { 32768, 32769 }, { -2, 1 }, { 3, -7 }, { 3, 40000 } };
+    for (const auto& c : damaged) {
+        MGeoData::SetNextId(0);
+        TestGeography saved(QStringLiteral("g"));
+        QByteArray bytes = Saved(saved);
+        QDataStream patch(&bytes, QIODevice::ReadWrite);
+        // The name comes first, then the id and the counter.
+        QString name;
+        patch >> name;
+        patch << c.id << c.nextId;
+        LoadingVersionScope current(serializationVersionNumber);
+        TestGeography restored(QStringLiteral("shell"));
+        EXPECT_FALSE(Restore(restored, bytes)) << c.id << " " << c.nextId;
+    }
+    MGeoData::SetNextId(0);
 }
 
 TEST(GeographyBase, CommonRecordRoundTripsAndRestoresTheCounter)
