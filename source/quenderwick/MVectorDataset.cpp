@@ -3,6 +3,7 @@
 #include "ContainerCheckOut.h"
 #include "MersenneTwister.h"
 #include "ValueBlock.h"
+#include "VELT_Progress.h"
 #include "velt_error.h"
 
 #include <QDateTime>
@@ -414,6 +415,8 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
     table.clear();
     T* tag = nullptr;
     const auto full = [&] { return table.size() > FrequencyLimit; };
+    // Polled between realizations; a cancelled pass leaves the table as far as it was filled.
+    const auto cancelled = [] { return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled(); };
     if (mStorageType == TimeSlice) {
         qint64 present = 0;
         for (MVectorDataRealization& record : mRealizationData) {
@@ -436,6 +439,8 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
                     ++table[values[id]];
                 }
             }
+            if (cancelled())
+                return false;
         }
         return true;
     }
@@ -455,6 +460,8 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
                     ++table[element.second];
             }
         }
+        if (cancelled())
+            return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MVectorDataset.h"
 #include "MersenneTwister.h"
+#include "VELT_Progress.h"
 
 #include "FreshBlockStore.h"
 #include "QuotedAssertion.h"
@@ -158,4 +159,30 @@ TEST_F(Frequencies, DataTypesOutsideTheValueKinds)
     auto raster = Dataset(MVectorDataset::TimeSlice, 256, 1);
     EXPECT_EQ("Invalid data type", QuotedAssertion([&] { raster->UniqueValueCount(nullptr); }));
     EXPECT_EQ("Invalid data type", QuotedAssertion([&] { raster->GetDatumFrequency(MDatum(1)); }));
+}
+
+TEST_F(Frequencies, CancellingTheProgressDisplayStopsAfterTheCurrentRealization)
+{
+    // Slices: r0 {1, 2, 2}, r1 {2, 2, 2}; the cancel is seen after r0, so only r0 is counted: 1:1, 2:2.
+    auto slices = Dataset(MVectorDataset::TimeSlice, 2, 3, 2);
+    slices->GetRealizationData(0)->timeSliceIntegerData.insert(TimeStamp(0, 0, true, true),
+                                                               new TimeSliceData<int>({ 1, 2, 2 }, {}));
+    slices->GetRealizationData(1)->timeSliceIntegerData.insert(TimeStamp(0, 0, true, true),
+                                                               new TimeSliceData<int>({ 2, 2, 2 }, {}));
+    // Series: r0 holds 0.5 for object 0, r1 holds 1.5; only 0.5 is counted.
+    auto series = Dataset(MVectorDataset::TimeSeries, 1, 1, 2);
+    series->GetRealizationData(0)->timeSeriesDecimalData.insert(
+        0, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 0.5));
+    series->GetRealizationData(1)->timeSeriesDecimalData.insert(
+        0, new TimeSeriesData<double>(TimeStamp(0, 3, true, true), 1.5));
+
+    VELT_Progress progress("Frequencies", "Counting...", "Cancel");
+    ASSERT_TRUE(slices->RecalculateFrequencies()); // an open display that nobody cancelled changes nothing
+    EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 2, 5 } }), *slices->GetIntegerFrequencies());
+
+    VELT_Progress::RequestCancel();
+    EXPECT_FALSE(slices->RecalculateFrequencies());
+    EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 2, 2 } }), *slices->GetIntegerFrequencies());
+    EXPECT_FALSE(series->RecalculateFrequencies());
+    EXPECT_EQ((QMap<double, int> { { 0.5, 1 } }), *series->GetDoubleFrequencies());
 }
