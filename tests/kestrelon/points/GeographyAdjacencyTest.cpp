@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -286,4 +288,68 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
         all.push_back(distance(s.second, QPointF(1.5, 1.5)));
     std::sort(all.begin(), all.end());
     EXPECT_EQ(size_t(std::count(all.begin(), all.end(), all[0])), size_t(ids.size()));
+}
+
+TEST(PolygonContiguity, IrregularPolygonsAgreeWithSfRelations)
+{
+    // Irregular neighbours with a T-junction (the corner (6,1) of polygon 3 lies inside an edge of
+    // polygon 0) and single shared corners (3-4 at (9,1), 2-5 at (7,4)); polygon 6 lies apart.
+    // The expected relations are the DE-9IM patterns that R's sf gives for the same polygons
+    // (tests/data/contiguity: relate.R and its output relate.txt): rook neighbours share a boundary
+    // line (boundary/boundary dimension 1), queen neighbours any boundary point, and no pair shares
+    // interior.
+    const QVector<QVector<QPointF>> rings{
+        {{0, 0}, {6, 0}, {6, 2}, {3, 3}, {0, 2}},
+        {{0, 2}, {3, 3}, {2, 5}, {0, 4}},
+        {{3, 3}, {6, 2}, {7, 4}, {2, 5}},
+        {{6, 0}, {9, 0}, {9, 1}, {6, 1}},
+        {{9, 1}, {10, 3}, {8, 3}},
+        {{7, 4}, {8, 6}, {6, 6}},
+        {{12, 12}, {13, 12}, {13, 13}},
+    };
+    QFile relations(QStringLiteral(QV_TEST_DATA_DIR "/contiguity/relate.txt"));
+    ASSERT_TRUE(relations.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<int, std::set<int>> rook;
+    std::map<int, std::set<int>> queen;
+    int pairs = 0;
+    while (!relations.atEnd()) {
+        const QStringList fields = QString::fromLatin1(relations.readLine()).simplified().split(QLatin1Char(' '));
+        if (fields.size() != 3)
+            continue;
+        const int a = fields[0].toInt();
+        const int b = fields[1].toInt();
+        const QString pattern = fields[2];
+        ASSERT_EQ(9, pattern.size());
+        ++pairs;
+        EXPECT_EQ(QLatin1Char('F'), pattern[0]) << "no two fixture polygons share interior";
+        if (pattern[4] == QLatin1Char('1')) {
+            rook[a].insert(b);
+            rook[b].insert(a);
+        }
+        if (pattern[4] != QLatin1Char('F')) {
+            queen[a].insert(b);
+            queen[b].insert(a);
+        }
+    }
+    ASSERT_EQ(21, pairs);
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("irregular.geo").toStdString();
+    VELTBuilder builder(RectInT(Rect2D{0, 13, 0, 13}, timeRange(0, 100, true, true)), nullptr, nullptr);
+    for (int i = 0; i < rings.size(); ++i)
+        builder.CreateChain({new KRPolygon(rings[i])}, {Range("[0,100]")}, i);
+    ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
+    auto geography = OpenGeography(path);
+    std::map<int, int> chainOf;
+    for (int record : geography->GetObservationsAtTime(50))
+        chainOf[record] = ChainOfRecord(*geography, record);
+    for (bool isQueen : {true, false}) {
+        QMap<int, QVector<int>> neighbors;
+        ASSERT_TRUE(geography->CalculatePolygonAdjacencies(isQueen, 50, 1, false, neighbors, nullptr));
+        std::map<int, std::set<int>> got;
+        for (auto it = neighbors.begin(); it != neighbors.end(); ++it)
+            for (int record : it.value())
+                got[chainOf.at(it.key())].insert(chainOf.at(record));
+        EXPECT_EQ(isQueen ? queen : rook, got) << (isQueen ? "queen" : "rook");
+    }
 }
