@@ -1,5 +1,6 @@
 #include "GeographyFixtures.h"
 #include "GridContiguity.h"
+#include "IrregularPolygons.h"
 #include "PointFixtures.h"
 
 #include <gtest/gtest.h>
@@ -292,21 +293,12 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
 
 TEST(PolygonContiguity, IrregularPolygonsAgreeWithSfRelations)
 {
-    // Irregular neighbours with a T-junction (the corner (6,1) of polygon 3 lies inside an edge of
-    // polygon 0) and single shared corners (3-4 at (9,1), 2-5 at (7,4)); polygon 6 lies apart.
-    // The expected relations are the DE-9IM patterns that R's sf gives for the same polygons
+    // The irregular polygons of the fixture header. The expected relations are the DE-9IM patterns
+    // that R's sf gives for the same polygons
     // (tests/data/contiguity: relate.R and its output relate.txt): rook neighbours share a boundary
     // line (boundary/boundary dimension 1), queen neighbours any boundary point, and no pair shares
     // interior.
-    const QVector<QVector<QPointF>> rings{
-        {{0, 0}, {6, 0}, {6, 2}, {3, 3}, {0, 2}},
-        {{0, 2}, {3, 3}, {2, 5}, {0, 4}},
-        {{3, 3}, {6, 2}, {7, 4}, {2, 5}},
-        {{6, 0}, {9, 0}, {9, 1}, {6, 1}},
-        {{9, 1}, {10, 3}, {8, 3}},
-        {{7, 4}, {8, 6}, {6, 6}},
-        {{12, 12}, {13, 12}, {13, 13}},
-    };
+    const QVector<QVector<QPointF>> rings = IrregularPolygonRings();
     QFile relations(QStringLiteral(QV_TEST_DATA_DIR "/contiguity/relate.txt"));
     ASSERT_TRUE(relations.open(QIODevice::ReadOnly | QIODevice::Text));
     std::map<int, std::set<int>> rook;
