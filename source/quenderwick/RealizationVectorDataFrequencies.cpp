@@ -1,5 +1,6 @@
 #include "RealizationVectorDataFrequencies.h"
 
+#include "FrequencyTableStream.h"
 #include "VersionNumbers.h"
 
 #include <QByteArray>
@@ -19,25 +20,11 @@ QString FromByteString(const QString& stored)
     return QString::fromUtf8(bytes);
 }
 
-template <typename K>
-QMap<K, int> ReadCounts(QDataStream& in)
-{
-    // The stream form may repeat a key; the last count read stands.
-    QMap<K, int> read;
-    in >> read;
-    QMap<K, int> counts;
-    for (auto it = read.constEnd(); it != read.constBegin();) {
-        --it;
-        counts.insert(it.key(), it.value());
-    }
-    return counts;
-}
-
 void ReadMaps(QDataStream& in, RealizationVectorDataFrequencies& frequencies, bool byteStrings)
 {
-    frequencies.integerFrequencies = ReadCounts<int>(in);
-    frequencies.doubleFrequencies = ReadCounts<double>(in);
-    const QMap<QString, int> texts = ReadCounts<QString>(in);
+    frequencies.integerFrequencies = ReadFrequencyTable<int>(in);
+    frequencies.doubleFrequencies = ReadFrequencyTable<double>(in);
+    const QMap<QString, int> texts = ReadFrequencyTable<QString>(in);
     if (!byteStrings) {
         frequencies.stringFrequencies = texts;
         return;
