@@ -1,0 +1,87 @@
+#pragma once
+// The data source of one raster geography: the pixel grid (world rectangle, columns, rows, the
+// coarser display grid) with its index arithmetic and area queries, and the geography's raster
+// datasets by id. Column 0 is the west column, row 0 the north row, and a pixel's index is
+// column + row x columns.
+
+#include "MDataSource.h"
+
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+class QColor;
+
+class MRasterDataSource : public MDataSource
+{
+    Q_OBJECT
+
+public:
+    // The row count comes first. firstDatasetId is the geography id shifted left by 16 bits.
+    MRasterDataSource(const QString& name, unsigned rows, unsigned columns, const QRectF& bounds, int firstDatasetId);
+    // An empty grid that RestoreFromStream fills.
+    MRasterDataSource(const QString& name, int firstDatasetId);
+
+    bool SaveToStream(QDataStream& stream) override;
+    bool RestoreFromStream(QDataStream& stream) override;
+
+    unsigned GetObjectCount() const override;
+    // Moves (index, row, column) on to the next source pixel a display pixel samples.
+    void IncDisplayIndex(double& index, double& row, double& column) const override;
+
+    // The column and row range that the rectangle overlaps; false, with nothing written, when it
+    // does not overlap the grid. The flag has no effect here.
+    virtual bool RectQuery(const QRectF& rect, bool centres, unsigned& firstColumn, unsigned& firstRow,
+                           unsigned& lastColumn, unsigned& lastRow) const;
+    // (column, row) pairs column by column, west to east, each column north to south: the pixels the
+    // rectangle overlaps, or with centres those whose centres it holds along each axis where it is
+    // wider than one pixel. False, with the list untouched, when it does not overlap the grid.
+    virtual bool RectQuery(const QRectF& rect, bool centres, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    // Appends the pixels whose centres lie in the closed disc, in the order of the rectangle query.
+    virtual bool CircleQuery(const QPointF& centre, double radius, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    // The pixels whose centres a KRPolygon of the geometry library contains; true also when none does.
+    virtual bool PolygonQuery(const void* polygon, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    // Writes the centre also for a pixel outside the grid; true for one inside it.
+    virtual bool GetPixelCenter(unsigned column, unsigned row, QPointF& centre) const;
+    virtual bool GetPixelBounds(unsigned column, unsigned row, QRectF& rect) const;
+    // The column and row under the point, optionally clamped into the grid; true when the grid's
+    // rectangle, edges included, holds the point.
+    virtual bool PointQuery(double x, double y, unsigned& column, unsigned& row, bool clamp) const;
+    // The index under the point, written also when it lies outside; true when it names a pixel.
+    // Truncation toward zero puts a point less than a pixel west or north of the grid on its edge.
+    virtual bool PointQuery(double x, double y, unsigned& index) const;
+    // The pixels whose centres lie in the ellipse with the semi-axis radiusAlong in the direction
+    // angle (radians counter-clockwise from +x) and radiusAcross across it; row by row, north to
+    // south and west to east, or nearest the centre first. False for a radius that is not positive.
+    virtual bool EllipseQuery(const QPointF& centre, double radiusAlong, double radiusAcross, double angle,
+                              bool sortByDistance, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    virtual void GetRasterDims(unsigned& columns, unsigned& rows) const;
+    virtual void GetDisplayDims(unsigned& width, unsigned& height) const;
+
+    int IndexFromColRow(unsigned column, unsigned row) const { return int(column + row * mColumns); }
+    // True when the index lies inside the grid; column and row are written either way.
+    bool ColRowFromIndex(int index, unsigned& column, unsigned& row) const;
+    const QRectF& GetBounds() const { return mBounds; }
+    double GetDisplayStep() const { return mDisplayStep; }
+    int GetMaxDisplaySize() const { return mMaxDisplaySize; }
+
+private:
+    double PixelWidth() const { return mBounds.width() / mColumns; }
+    double PixelHeight() const { return mBounds.height() / mRows; }
+    double West() const { return mBounds.x(); }
+    double North() const { return mBounds.y() + mBounds.height(); }
+    bool HasPixels() const { return mColumns > 0 && mRows > 0; }
+    // Column and row range of a rectangle inside the grid.
+    void RangeOf(const QRectF& inside, unsigned& firstColumn, unsigned& firstRow, unsigned& lastColumn,
+                 unsigned& lastRow) const;
+
+    QRectF mBounds;
+    quint32 mColumns = 0;
+    quint32 mRows = 0;
+    double mDisplayStep = 1.0;
+    qint32 mMaxDisplaySize = 2000;
+};
+
+// The hash of a colour for Qt's hashed containers: its 32-bit ARGB value.
+uint qHash(const QColor& colour);

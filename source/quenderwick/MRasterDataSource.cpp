@@ -1,0 +1,376 @@
+#include "MRasterDataSource.h"
+
+#include "KRPolygon.h"
+#include "Rect2D.h"
+#include "velt_error.h"
+
+#include <QColor>
+#include <QDataStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Truncation toward zero into 32 bits; a value outside that range (or NaN) saturates instead of
+// being undefined, and lands outside every grid.
+qint32 Trunc(double value)
+{
+    if (std::isnan(value))
+        return std::numeric_limits<qint32>::min();
+    if (value >= 2147483647.0)
+        return std::numeric_limits<qint32>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+// A column or row of a distance inside the grid: truncated after the clamp to the last one.
+unsigned GridLine(double pixels, unsigned count)
+{
+    const double clamped = std::min(pixels, double(count) - 1.0);
+    // Rounding can leave an edge a hair outside the grid, and NaN compares false.
+    return clamped > 0.0 ? unsigned(Trunc(clamped)) : 0u;
+}
+
+// The roots of L t^2 + P t + Q = 0, smaller first.
+void TangentRange(double P, double Q, double L, double& low, double& high)
+{
+    const double det = P * P - 4.0 * L * Q;
+    VELT_ASSERT(det >= 0);
+    const double t1 = (std::sqrt(det) - P) / (2.0 * L);
+    const double t2 = (-P - std::sqrt(det)) / (2.0 * L);
+    low = std::min(t1, t2);
+    high = std::max(t1, t2);
+}
+
+} // namespace
+
+MRasterDataSource::MRasterDataSource(const QString& name, unsigned rows, unsigned columns, const QRectF& bounds,
+                                     int firstDatasetId)
+    : MDataSource(name, firstDatasetId), mBounds(bounds), mColumns(columns), mRows(rows)
+{
+    mType = RasterSource;
+    const quint64 maxSize = quint64(mMaxDisplaySize);
+    quint64 displayColumns = mColumns;
+    if (mColumns > maxSize)
+        displayColumns = maxSize;
+    else if (mRows > maxSize)
+        displayColumns = quint64(mColumns) * maxSize / mRows;
+    // A grid so narrow that its display would have no column is walked pixel by pixel.
+    mDisplayStep = double(mColumns) / double(std::max<quint64>(displayColumns, 1));
+}
+
+MRasterDataSource::MRasterDataSource(const QString& name, int firstDatasetId)
+    : MDataSource(name, firstDatasetId), mBounds(0.0, 0.0, 0.0, 0.0)
+{
+    mType = RasterSource;
+}
+
+bool MRasterDataSource::SaveToStream(QDataStream& stream)
+{
+    if (!MDataSource::SaveToStream(stream))
+        return false;
+    stream << mBounds.x() << mBounds.y() << mBounds.x() + mBounds.width() << mBounds.y() + mBounds.height();
+    stream << qint32(mColumns) << qint32(mRows) << mMaxDisplaySize << mDisplayStep;
+    return true;
+}
+
+bool MRasterDataSource::RestoreFromStream(QDataStream& stream)
+{
+    if (!MDataSource::RestoreFromStream(stream))
+        return false;
+    double west = 0.0;
+    double south = 0.0;
+    double east = 0.0;
+    double north = 0.0;
+    stream >> west >> south >> east >> north;
+    mBounds = QRectF(west, south, east - west, north - south);
+    qint32 columns = 0;
+    qint32 rows = 0;
+    stream >> columns >> rows >> mMaxDisplaySize >> mDisplayStep;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    // Counts and a step that no grid has would send the index arithmetic astray.
+    if (columns < 0 || rows < 0 || mMaxDisplaySize <= 0 || !std::isfinite(mDisplayStep) || mDisplayStep < 0.0) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    mColumns = quint32(columns);
+    mRows = quint32(rows);
+    return true;
+}
+
+unsigned MRasterDataSource::GetObjectCount() const
+{
+    return mRows * mColumns;
+}
+
+void MRasterDataSource::GetRasterDims(unsigned& columns, unsigned& rows) const
+{
+    columns = mColumns;
+    rows = mRows;
+}
+
+bool MRasterDataSource::ColRowFromIndex(int index, unsigned& column, unsigned& row) const
+{
+    if (mColumns == 0) {
+        column = 0;
+        row = 0;
+        return false;
+    }
+    row = unsigned(index) / mColumns;
+    column = unsigned(index) % mColumns;
+    return row < mRows;
+}
+
+bool MRasterDataSource::GetPixelCenter(unsigned column, unsigned row, QPointF& centre) const
+{
+    centre = QPointF(West() + PixelWidth() * (column + 0.5), North() - PixelHeight() * (row + 0.5));
+    return column < mColumns && row < mRows;
+}
+
+bool MRasterDataSource::GetPixelBounds(unsigned column, unsigned row, QRectF& rect) const
+{
+    if (column >= mColumns || row >= mRows)
+        return false;
+    const double pw = PixelWidth();
+    const double ph = PixelHeight();
+    const double left = West() + pw * column;
+    const double right = West() + pw * (column + 1.0);
+    const double bottom = North() - ph * (row + 1.0);
+    const double top = North() - ph * row;
+    rect = QRectF(left, bottom, right - left, top - bottom);
+    return true;
+}
+
+void MRasterDataSource::GetDisplayDims(unsigned& width, unsigned& height) const
+{
+    // 64 bits in between, so that tall or wide grids do not wrap.
+    const quint64 maxSize = quint64(mMaxDisplaySize);
+    if (mColumns > maxSize) {
+        width = unsigned(maxSize);
+        height = unsigned(maxSize * mRows / mColumns);
+    } else if (mRows > maxSize) {
+        height = unsigned(maxSize);
+        width = unsigned(maxSize * mColumns / mRows);
+    } else {
+        width = mColumns;
+        height = mRows;
+    }
+}
+
+void MRasterDataSource::IncDisplayIndex(double& index, double& row, double& column) const
+{
+    if (mColumns == 0)
+        return;
+    if (mDisplayStep == 1.0) {
+        index += 1.0;
+        if (quint32(Trunc(column + 1.0)) % mColumns != 0) {
+            column += 1.0;
+        } else {
+            column = 0.0;
+            row += 1.0;
+        }
+        return;
+    }
+    const qint32 c = Trunc(column + mDisplayStep);
+    if (quint32(c) < mColumns) {
+        column += mDisplayStep;
+        index = double(qint64(c) + qint64(Trunc(row)) * mColumns);
+    } else {
+        row += mDisplayStep;
+        column = 0.0;
+        index = double(qint64(Trunc(row)) * mColumns);
+    }
+}
+
+bool MRasterDataSource::PointQuery(double x, double y, unsigned& index) const
+{
+    const qint32 column = Trunc((x - West()) / PixelWidth());
+    const qint32 row = Trunc((North() - y) / PixelHeight());
+    index = quint32(column) + mColumns * quint32(row);
+    return column >= 0 && quint32(column) < mColumns && row >= 0 && quint32(row) < mRows;
+}
+
+bool MRasterDataSource::PointQuery(double x, double y, unsigned& column, unsigned& row, bool clamp) const
+{
+    qint32 c = Trunc((x - West()) / PixelWidth());
+    qint32 r = Trunc((North() - y) / PixelHeight());
+    if (clamp) {
+        // An empty grid has no last column or row; 0 stands for it.
+        if (c < 0 || mColumns == 0)
+            c = 0;
+        else if (quint32(c) >= mColumns)
+            c = qint32(mColumns - 1);
+        if (r < 0 || mRows == 0)
+            r = 0;
+        else if (quint32(r) >= mRows)
+            r = qint32(mRows - 1);
+    }
+    column = quint32(c);
+    row = quint32(r);
+    return mBounds.contains(x, y);
+}
+
+void MRasterDataSource::RangeOf(const QRectF& inside, unsigned& firstColumn, unsigned& firstRow,
+                                unsigned& lastColumn, unsigned& lastRow) const
+{
+    const double pw = PixelWidth();
+    const double ph = PixelHeight();
+    firstColumn = GridLine((inside.x() - West()) / pw, mColumns);
+    lastColumn = GridLine((inside.x() + inside.width() - West()) / pw, mColumns);
+    firstRow = GridLine((North() - (inside.y() + inside.height())) / ph, mRows);
+    lastRow = GridLine((North() - inside.y()) / ph, mRows);
+}
+
+bool MRasterDataSource::RectQuery(const QRectF& rect, bool, unsigned& firstColumn, unsigned& firstRow,
+                                  unsigned& lastColumn, unsigned& lastRow) const
+{
+    if (!HasPixels() || !rect.intersects(mBounds))
+        return false;
+    RangeOf(rect.intersected(mBounds), firstColumn, firstRow, lastColumn, lastRow);
+    return true;
+}
+
+bool MRasterDataSource::RectQuery(const QRectF& rect, bool centres, QVector<QPair<unsigned, unsigned>>& pixels) const
+{
+    if (!HasPixels() || !rect.intersects(mBounds))
+        return false;
+    QRectF inside = rect.intersected(mBounds);
+    if (centres) {
+        // Half a pixel in from each side leaves exactly the pixels whose centres lie inside.
+        const double pw = PixelWidth();
+        const double ph = PixelHeight();
+        if (inside.width() > pw)
+            inside.adjust(pw / 2.0, 0.0, -pw / 2.0, 0.0);
+        if (inside.height() > ph)
+            inside.adjust(0.0, ph / 2.0, 0.0, -ph / 2.0);
+    }
+    unsigned firstColumn = 0;
+    unsigned firstRow = 0;
+    unsigned lastColumn = 0;
+    unsigned lastRow = 0;
+    RangeOf(inside, firstColumn, firstRow, lastColumn, lastRow);
+    pixels.clear();
+    pixels.reserve(int((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1)));
+    for (unsigned column = firstColumn; column <= lastColumn; ++column) {
+        for (unsigned row = firstRow; row <= lastRow; ++row)
+            pixels.append(qMakePair(column, row));
+    }
+    return true;
+}
+
+bool MRasterDataSource::CircleQuery(const QPointF& centre, double radius,
+                                    QVector<QPair<unsigned, unsigned>>& pixels) const
+{
+    QVector<QPair<unsigned, unsigned>> square;
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
+    if (!RectQuery(box, true, square))
+        return false;
+    const double squaredRadius = radius * radius;
+    for (const auto& pixel : square) {
+        QPointF p;
+        VELT_ASSERT_MSG(GetPixelCenter(pixel.first, pixel.second, p), "Invalid pixel id");
+        const double dx = p.x() - centre.x();
+        const double dy = p.y() - centre.y();
+        if (dx * dx + dy * dy <= squaredRadius)
+            pixels.append(pixel);
+    }
+    return true;
+}
+
+bool MRasterDataSource::PolygonQuery(const void* polygon, QVector<QPair<unsigned, unsigned>>& pixels) const
+{
+    pixels.clear();
+    const auto* shape = static_cast<const KRPolygon*>(polygon);
+    if (!shape)
+        return false;
+    const Rect2D box = shape->GetObjectBounds();
+    QVector<QPair<unsigned, unsigned>> candidates;
+    RectQuery(QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin), true, candidates);
+    for (const auto& pixel : candidates) {
+        QPointF centre;
+        GetPixelCenter(pixel.first, pixel.second, centre);
+        if (shape->ContainsPoint(centre))
+            pixels.append(pixel);
+    }
+    pixels.squeeze();
+    return true;
+}
+
+bool MRasterDataSource::EllipseQuery(const QPointF& centre, double radiusAlong, double radiusAcross, double angle,
+                                     bool sortByDistance, QVector<QPair<unsigned, unsigned>>& pixels) const
+{
+    pixels.clear();
+    // A search radius comes from the user: one that bounds no ellipse is refused, not asserted.
+    if (!(radiusAlong > 0.0) || !(radiusAcross > 0.0) || std::isinf(radiusAlong) || std::isinf(radiusAcross))
+        return false;
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()) || !std::isfinite(angle))
+        return false;
+    const double cx = centre.x();
+    const double cy = centre.y();
+    const double a2 = radiusAlong * radiusAlong;
+    const double b2 = radiusAcross * radiusAcross;
+    const double s = std::sin(angle);
+    const double c = std::cos(angle);
+    // A x^2 + B x y + C y^2 + D x + E y + F = 0
+    const double A = s * s / b2 + c * c / a2;
+    const double B = std::sin(2.0 * angle) * (1.0 / a2 - 1.0 / b2);
+    const double C = c * c / b2 + s * s / a2;
+    const double D = -B * cy - 2.0 * A * cx;
+    const double E = -B * cx - 2.0 * C * cy;
+    const double F = (c * cx + s * cy) * (c * cx + s * cy) / a2 + (c * cy - s * cx) * (c * cy - s * cx) / b2 - 1.0;
+
+    // Where the tangents are vertical and horizontal: the double roots of the quadratic in the
+    // other coordinate.
+    const double L = B * B - 4.0 * A * C;
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+    TangentRange(2.0 * B * D - 4.0 * A * E, D * D - 4.0 * A * F, L, yMin, yMax);
+    TangentRange(2.0 * B * E - 4.0 * C * D, E * E - 4.0 * C * F, L, xMin, xMax);
+    const QRectF box(xMin, yMin, xMax - xMin, yMax - yMin);
+
+    unsigned firstColumn = 0;
+    unsigned firstRow = 0;
+    unsigned lastColumn = 0;
+    unsigned lastRow = 0;
+    if (!RectQuery(box, false, firstColumn, firstRow, lastColumn, lastRow))
+        return false;
+
+    struct Found
+    {
+        unsigned column;
+        unsigned row;
+        double squaredDistance;
+    };
+    QVector<Found> found;
+    const double pw = PixelWidth();
+    const double ph = PixelHeight();
+    for (unsigned row = firstRow; row <= lastRow; ++row) {
+        const double y = North() - ph / 2.0 - row * ph;
+        for (unsigned column = firstColumn; column <= lastColumn; ++column) {
+            const double x = West() + pw / 2.0 + column * pw;
+            if (x * (A * x + B * y + D) + y * (C * y + E) + F > 0.0)
+                continue;
+            if (sortByDistance)
+                found.append({ column, row, (x - cx) * (x - cx) + (y - cy) * (y - cy) });
+            else
+                pixels.append(qMakePair(column, row));
+        }
+    }
+    if (sortByDistance) {
+        std::sort(found.begin(), found.end(),
+                  [](const Found& l, const Found& r) { return l.squaredDistance < r.squaredDistance; });
+        pixels.reserve(found.size());
+        for (const Found& f : found)
+            pixels.append(qMakePair(f.column, f.row));
+    }
+    return true;
+}
+
+uint qHash(const QColor& colour)
+{
+    return colour.rgb();
+}
