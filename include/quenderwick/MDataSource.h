@@ -4,6 +4,7 @@
 // listen for datasets that appear, change, get a new name or go away.
 
 #include "DataId.h"
+#include "MDataset.h"
 #include "TimeStamp.h"
 
 #include <QList>
@@ -12,7 +13,6 @@
 #include <QString>
 #include <QVariant>
 
-class MDataset;
 class VELT_DataContainer;
 class QDataStream;
 class VariogramModel;
@@ -31,11 +31,10 @@ public:
 
     MDataset* GetDataset(int datasetId);
     const MDataset* GetDataset(int datasetId) const;
-    virtual QList<DataId> GetDatasetIds() const;
     bool GetDataType(int datasetId, int& dataType) const;
-    DataSourceType GetType() const { return mType; }
     int GetNextDatasetId() const { return mNextDatasetId; }
 
+    // Virtual operations, in a fixed order that the subclasses extend.
     virtual bool SaveToStream(QDataStream& stream);
     virtual bool RestoreFromStream(QDataStream& stream);
 
@@ -43,30 +42,26 @@ public:
     virtual bool CheckOutDataset(int datasetId, int mode, int realization) const;
     virtual bool CheckInDataset(int datasetId, int mode, int realization) const;
 
-    // Objects of the geography; a source of neither kind has none.
-    virtual unsigned GetObjectCount() const;
-    virtual bool IsDatasetIdValid(int datasetId) const;
-    // Advances a walk over the display's objects or pixels; a source of neither kind has none.
-    virtual void IncDisplayIndex(double& first, double& second, double& third) const;
-    // Forwarded to the dataset; an id the data source does not hold gives 0, false or nothing.
-    virtual int GetDataCount(int datasetId, int realization, qint64 time);
-    virtual bool HasDataAtTime(int datasetId, int realization, qint64 time) const;
-    virtual bool ObjectValueChanged(int datasetId, int realization, unsigned objectId, qint64 time1, qint64 time2);
-    virtual QList<TimeStamp> GetCommonTimeStamps(int datasetId, int realization) const;
-    // Refused before any dataset is looked at when the container does not hold one value per object.
-    virtual bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
-                                    VELT_DataContainer& values, bool replace, bool update);
-
     // Connects the six change signals to the listener's slots of the same names; an object that
     // lacks one is an internal error.
     virtual bool AddListener(QObject* listener);
     // Disconnects dying, added, changed and renamed; suspend and resume stay connected.
     virtual void RemoveListener(QObject* listener);
 
+    virtual QList<DataId> GetDatasetIds() const;
+    // Objects of the geography; a source of neither kind has none.
+    virtual unsigned GetObjectCount() const;
+    // Forwarded to the dataset; an id the data source does not hold gives 0 or false.
+    virtual int GetDataCount(int datasetId, int realization, qint64 time);
+    virtual bool HasDataAtTime(int datasetId, int realization, qint64 time) const;
+
     // True when no dataset is valid.
     virtual bool IsEmpty();
     // True for an id the data source does not hold.
     virtual bool IsValid(int datasetId);
+    virtual bool IsDatasetIdValid(int datasetId) const;
+    // Advances a walk over the display's objects or pixels; a source of neither kind has none.
+    virtual void IncDisplayIndex(double& first, double& second, double& third) const;
 
     virtual void SuspendDataUsage();
     virtual void ResumeDataUsage();
@@ -79,6 +74,10 @@ public:
     virtual bool RemoveDatasets(const QList<DataId>& ids);
     virtual bool RemoveDataset(const DataId& id);
 
+    // Refused before any dataset is looked at when the container does not hold one value per object.
+    virtual bool AddTimeSliceValues(int datasetId, int realization, const TimeStamp& stamp,
+                                    VELT_DataContainer& values, bool replace, bool update);
+
     virtual QString GetDisplayName(int datasetId) const;
     // Sets the name; announces it only when it differs from the old one.
     virtual bool SetDisplayName(int datasetId, const char* name);
@@ -89,6 +88,39 @@ public:
     virtual QString GetLongDescription(int datasetId);
     virtual bool SetLongDescription(int datasetId, const QString& text);
     virtual bool AddToLongDescription(int datasetId, const QString& text);
+
+    virtual QList<TimeStamp> GetCommonTimeStamps(int datasetId, int realization) const;
+    // The stamp of the stored values that holds the time; which stamps count is the subclass's
+    // matter, so a source of neither kind has none.
+    virtual bool GetCommonTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const;
+    // Class breaks, frequencies and the number of distinct values of the dataset; no breaks, an
+    // empty table and -1 for an id the data source does not hold.
+    virtual QList<double> GetIntervalBreaks(int datasetId, int realization, int breakCount,
+                                            MDataset::ClassificationType method, bool showProgress) const;
+    virtual QMap<MDatum, int> GetDataFrequencies(int datasetId) const;
+    virtual int GetUniqueValueCount(int datasetId) const;
+    virtual bool ObjectValueChanged(int datasetId, int realization, unsigned objectId, qint64 time1, qint64 time2);
+
+    // The dataset's folder path; false for an id the data source does not hold.
+    virtual bool SetHierarchyPath(int datasetId, const QString& path);
+    virtual bool SetHierarchyPath(int datasetId, const QList<MDataset::pathLevel>& path);
+    virtual bool GetHierarchyPath(int datasetId, QList<MDataset::pathLevel>& path) const;
+    virtual bool GetHierarchyPathAsString(int datasetId, QString& path) const;
+    // The dataset's own bounds (false also when they hold no time), and the span covering the
+    // bounds of every dataset that is not static (the empty stamp when there is none).
+    virtual bool GetTimeBounds(int datasetId, TimeStamp& bounds) const;
+    virtual TimeStamp GetTimeBounds() const;
+
+    // One field of the dataset's statistics at the time, or over all times; false for an id the
+    // data source does not hold. The global minimum is also false when it is the missing value.
+    virtual bool GetMean(int datasetId, int realization, qint64 time, double& mean);
+    virtual bool GetStddev(int datasetId, int realization, qint64 time, double& deviation);
+    virtual bool GetMax(int datasetId, int realization, qint64 time, MDatum& maximum);
+    virtual bool GetMin(int datasetId, int realization, qint64 time, MDatum& minimum);
+    virtual bool GetGlobalMin(int datasetId, int realization, MDatum& minimum);
+    virtual bool GetGlobalMax(int datasetId, int realization, MDatum& maximum);
+    virtual bool IsNumeric(int datasetId) const;
+    virtual DataSourceType GetType() const { return mType; }
 
     // Variogram models by dataset id; false for an id the data source does not hold.
     bool GetVariogramModel(const DataId& datasetId, int modelId, VariogramModel& model) const;

@@ -167,6 +167,156 @@ bool MDataSource::AddTimeSliceValues(int datasetId, int realization, const TimeS
     return dataset && dataset->AddTimeSliceValues(realization, stamp, values, replace, update);
 }
 
+bool MDataSource::GetCommonTimeStamp(int, int, qint64, TimeStamp&) const
+{
+    return false;
+}
+
+QList<double> MDataSource::GetIntervalBreaks(int datasetId, int realization, int breakCount,
+                                             MDataset::ClassificationType method, bool showProgress) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetIntervalBreaks(realization, breakCount, method, showProgress) : QList<double>();
+}
+
+QMap<MDatum, int> MDataSource::GetDataFrequencies(int datasetId) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->GetDataFrequencies() : QMap<MDatum, int>();
+}
+
+int MDataSource::GetUniqueValueCount(int datasetId) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset ? dataset->UniqueValueCount(nullptr) : -1;
+}
+
+bool MDataSource::SetHierarchyPath(int datasetId, const QString& path)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->SetHierarchyPath(path);
+    return true;
+}
+
+bool MDataSource::SetHierarchyPath(int datasetId, const QList<MDataset::pathLevel>& path)
+{
+    MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    dataset->SetHierarchyPath(path);
+    return true;
+}
+
+bool MDataSource::GetHierarchyPath(int datasetId, QList<MDataset::pathLevel>& path) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    path = dataset->GetHierarchyPath();
+    return true;
+}
+
+bool MDataSource::GetHierarchyPathAsString(int datasetId, QString& path) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    if (!dataset)
+        return false;
+    path = dataset->GetHierarchyPathAsString();
+    return true;
+}
+
+bool MDataSource::GetTimeBounds(int datasetId, TimeStamp& bounds) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->GetTimeBounds(bounds);
+}
+
+TimeStamp MDataSource::GetTimeBounds() const
+{
+    TimeStamp bounds = TimeStamp::Invalid;
+    for (auto it = mDatasets.constBegin(); it != mDatasets.constEnd(); ++it) {
+        if (it.value()->IsStatic())
+            continue;
+        TimeStamp one = TimeStamp::Invalid;
+        GetTimeBounds(it.key(), one);
+        bounds += one;
+    }
+    return bounds;
+}
+
+namespace {
+
+bool StatsAt(const MDataset* dataset, int realization, qint64 time, DataSetStats& stats)
+{
+    return dataset && dataset->GetDataSetStats(realization, time, stats);
+}
+
+bool GlobalStats(const MDataset* dataset, int realization, DataSetStats& stats)
+{
+    return dataset && dataset->GetGlobalDataSetStats(realization, stats);
+}
+
+} // namespace
+
+bool MDataSource::GetMean(int datasetId, int realization, qint64 time, double& mean)
+{
+    DataSetStats stats;
+    if (!StatsAt(GetDataset(datasetId), realization, time, stats))
+        return false;
+    mean = stats.mean;
+    return true;
+}
+
+bool MDataSource::GetStddev(int datasetId, int realization, qint64 time, double& deviation)
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->GetStdDev(realization, time, deviation);
+}
+
+bool MDataSource::GetMax(int datasetId, int realization, qint64 time, MDatum& maximum)
+{
+    DataSetStats stats;
+    if (!StatsAt(GetDataset(datasetId), realization, time, stats))
+        return false;
+    maximum = stats.maximum;
+    return true;
+}
+
+bool MDataSource::GetMin(int datasetId, int realization, qint64 time, MDatum& minimum)
+{
+    DataSetStats stats;
+    if (!StatsAt(GetDataset(datasetId), realization, time, stats))
+        return false;
+    minimum = stats.minimum;
+    return true;
+}
+
+bool MDataSource::GetGlobalMin(int datasetId, int realization, MDatum& minimum)
+{
+    DataSetStats stats;
+    if (!GlobalStats(GetDataset(datasetId), realization, stats))
+        return false;
+    minimum = stats.minimum;
+    return !minimum.IsMissing();
+}
+
+bool MDataSource::GetGlobalMax(int datasetId, int realization, MDatum& maximum)
+{
+    DataSetStats stats;
+    if (!GlobalStats(GetDataset(datasetId), realization, stats))
+        return false;
+    maximum = stats.maximum;
+    return true;
+}
+
+bool MDataSource::IsNumeric(int datasetId) const
+{
+    const MDataset* dataset = GetDataset(datasetId);
+    return dataset && dataset->IsNumeric();
+}
+
 bool MDataSource::AddListener(QObject* listener)
 {
     struct Link { const char* signal; const char* slot; };

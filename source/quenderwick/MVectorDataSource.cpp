@@ -23,17 +23,38 @@ const MVectorDataset* MVectorDataSource::GetVectorDataset(int datasetId) const
     return qobject_cast<const MVectorDataset*>(mDatasets.value(datasetId, nullptr));
 }
 
-int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
-                                        MVectorDataset::StorageType storageType, int realizationCount,
-                                        const QString& path)
+int MVectorDataSource::StoreNewDataset(const QString& name, DataType dataType,
+                                       MVectorDataset::StorageType storageType, int realizationCount,
+                                       MVectorDataset*& dataset)
 {
     const int id = GetNewDatasetId();
     if (id < 0)
         return id;
-    auto* dataset = new MVectorDataset(this, storageType, id, dataType, name, QString(), int(mObjectCount),
-                                       realizationCount);
-    dataset->SetHierarchyPath(path);
+    dataset = new MVectorDataset(this, storageType, id, dataType, name, QString(), int(mObjectCount),
+                                 realizationCount);
     StoreDataset(dataset);
+    return id;
+}
+
+int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
+                                        MVectorDataset::StorageType storageType, int realizationCount,
+                                        const QString& path)
+{
+    MVectorDataset* dataset = nullptr;
+    const int id = StoreNewDataset(name, dataType, storageType, realizationCount, dataset);
+    if (dataset)
+        dataset->SetHierarchyPath(path);
+    return id;
+}
+
+int MVectorDataSource::NewVectorDataset(const QString& name, DataType dataType,
+                                        MVectorDataset::StorageType storageType, int realizationCount,
+                                        const QList<MDataset::pathLevel>& path)
+{
+    MVectorDataset* dataset = nullptr;
+    const int id = StoreNewDataset(name, dataType, storageType, realizationCount, dataset);
+    if (dataset)
+        dataset->SetHierarchyPath(path);
     return id;
 }
 
@@ -67,19 +88,6 @@ void MVectorDataSource::RemoveObjects(const QSet<int>& objectIndexes)
             vector->RemoveObjects(kept);
     }
     mObjectCount -= quint32(kept.size());
-}
-
-TimeStamp MVectorDataSource::GetTimeBounds() const
-{
-    TimeStamp bounds = TimeStamp::Invalid;
-    for (const MDataset* dataset : mDatasets) {
-        if (dataset->IsStatic())
-            continue;
-        TimeStamp one = TimeStamp::Invalid;
-        dataset->GetTimeBounds(one);
-        bounds += one;
-    }
-    return bounds;
 }
 
 bool MVectorDataSource::IsMissing(int datasetId, int realization, unsigned objectIndex, qint64 time) const
@@ -314,98 +322,17 @@ QList<TimeStamp> MVectorDataSource::GetDataIntervals(int datasetId, int realizat
     return dataset ? dataset->GetDataIntervals(realization, int(objectIndex)) : QList<TimeStamp>();
 }
 
-bool MVectorDataSource::GetTimeBounds(int datasetId, TimeStamp& bounds) const
+unsigned MVectorDataSource::GetUniqueCount(int datasetId) const
 {
     const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset && dataset->GetTimeBounds(bounds);
-}
-
-bool MVectorDataSource::IsNumeric(int datasetId) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset && dataset->IsNumeric();
-}
-
-bool MVectorDataSource::GetStats(int datasetId, int realization, qint64 time, DataSetStats& stats) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset && dataset->GetDataSetStats(realization, time, stats);
-}
-
-bool MVectorDataSource::GetGlobalStats(int datasetId, int realization, DataSetStats& stats) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset && dataset->GetGlobalDataSetStats(realization, stats);
-}
-
-bool MVectorDataSource::GetMean(int datasetId, int realization, qint64 time, double& mean) const
-{
-    DataSetStats stats;
-    if (!GetStats(datasetId, realization, time, stats))
-        return false;
-    mean = stats.mean;
-    return true;
-}
-
-bool MVectorDataSource::GetStddev(int datasetId, int realization, qint64 time, double& deviation) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset && dataset->GetStdDev(realization, time, deviation);
-}
-
-bool MVectorDataSource::GetMax(int datasetId, int realization, qint64 time, MDatum& maximum) const
-{
-    DataSetStats stats;
-    if (!GetStats(datasetId, realization, time, stats))
-        return false;
-    maximum = stats.maximum;
-    return true;
-}
-
-bool MVectorDataSource::GetMin(int datasetId, int realization, qint64 time, MDatum& minimum) const
-{
-    DataSetStats stats;
-    if (!GetStats(datasetId, realization, time, stats))
-        return false;
-    minimum = stats.minimum;
-    return true;
-}
-
-bool MVectorDataSource::GetGlobalMax(int datasetId, int realization, MDatum& maximum) const
-{
-    DataSetStats stats;
-    if (!GetGlobalStats(datasetId, realization, stats))
-        return false;
-    maximum = stats.maximum;
-    return true;
-}
-
-bool MVectorDataSource::GetGlobalMin(int datasetId, int realization, MDatum& minimum) const
-{
-    DataSetStats stats;
-    if (!GetGlobalStats(datasetId, realization, stats))
-        return false;
-    minimum = stats.minimum;
-    return true;
-}
-
-QList<double> MVectorDataSource::GetIntervalBreaks(int datasetId, int realization, int breakCount,
-                                                   MDataset::ClassificationType method, bool showProgress) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset ? dataset->GetIntervalBreaks(realization, breakCount, method, showProgress) : QList<double>();
-}
-
-QMap<MDatum, int> MVectorDataSource::GetDataFrequencies(int datasetId) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset ? dataset->GetDataFrequencies() : QMap<MDatum, int>();
-}
-
-int MVectorDataSource::GetUniqueValueCount(int datasetId) const
-{
-    const MVectorDataset* dataset = GetVectorDataset(datasetId);
-    return dataset ? dataset->UniqueValueCount(nullptr) : -1;
+    if (!dataset)
+        return 0;
+    switch (dataset->GetDataType()) {
+    case 1: return unsigned(GetDecimalFrequencies(datasetId)->size());
+    case 2: return unsigned(GetIntegerFrequencies(datasetId)->size());
+    case 4: return unsigned(GetStringFrequencies(datasetId)->size());
+    default: return 0;
+    }
 }
 
 const QMap<int, int>* MVectorDataSource::GetIntegerFrequencies(int datasetId) const
@@ -438,6 +365,9 @@ const QMap<double, int>* MVectorDataSource::GetDecimalFrequencies(int datasetId)
 bool MVectorDataSource::CanBeId(int datasetId)
 {
     MVectorDataset* dataset = GetVectorDataset(datasetId);
+    if (!dataset)
+        return false;
     bool capped = false;
-    return dataset && dataset->AllUniqueValues(0, &capped);
+    const bool unique = dataset->AllUniqueValues(0, &capped);
+    return unique || capped;
 }

@@ -8,6 +8,7 @@
 #include <QDataStream>
 
 #include "LoadingVersionScope.h"
+#include "PathLevels.h"
 #include "QuotedAssertion.h"
 
 #include <gtest/gtest.h>
@@ -56,31 +57,6 @@ public:
     mutable int computations = 0;
     int refuse = -1;
 };
-
-
-MDataset::pathLevel Named(const char* name)
-{
-    MDataset::pathLevel level;
-    level.name = QString::fromUtf8(name);
-    return level;
-}
-
-MDataset::pathLevel Numbered(int number)
-{
-    MDataset::pathLevel level;
-    level.number = number;
-    return level;
-}
-
-// "n:" for a numbered level, the name otherwise, joined by "|".
-std::string Levels(const QList<MDataset::pathLevel>& path)
-{
-    QStringList parts;
-    for (const MDataset::pathLevel& level : path)
-        parts << (level.name.isNull() ? QStringLiteral("%1:").arg(level.number) : level.name);
-    return parts.join(QLatin1Char('|')).toStdString();
-}
-
 
 } // namespace
 
