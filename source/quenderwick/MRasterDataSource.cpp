@@ -268,7 +268,9 @@ bool MRasterDataSource::CircleQuery(const QPointF& centre, double radius,
 {
     QVector<QPair<unsigned, unsigned>> square;
     const QRectF box(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
-    if (!RectQuery(box, true, square))
+    // Every pixel the square touches is a candidate: the centre test of the rectangle query leaves out
+    // centres on the square's west and north edges, which lie exactly one radius away.
+    if (!RectQuery(box, false, square))
         return false;
     const double squaredRadius = radius * radius;
     for (const auto& pixel : square) {
