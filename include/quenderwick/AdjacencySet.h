@@ -118,6 +118,8 @@ signals:
     void RenamedSignal(MGeoData* geography, qint32 id, const char* name);
 
 protected:
+    // The geography gives each set of its old records an id.
+    friend class MGeoData;
     // Gives a set read from an old record its id.
     void CreateId();
     bool PrecalcSpatialWeights(qint64 time, bool showProgress);

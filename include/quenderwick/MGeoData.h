@@ -1,7 +1,8 @@
 #pragma once
 // Base of every geography of a project: ids, name, time format, metadata, the data source with
-// its datasets, the selection layers and the views that manage the objects, the listener wiring
-// and the common part of the project stream record. Vector and raster geographies derive from it.
+// its datasets, the spatial weight sets, the selection layers and the views that manage the
+// objects, the listener wiring and the common part of the project stream record. Vector and
+// raster geographies derive from it.
 
 #include "GeoProps.h"
 #include "MDatum.h"
@@ -9,13 +10,16 @@
 #include "RectInT.h"
 #include "TimeAPI.h"
 #include "TimeStamp.h"
+#include "neighborDatum.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
+class AdjacencySet;
 class MAttributes;
 class MDataSource;
 class MLinker;
@@ -27,7 +31,8 @@ class MGeoData : public QObject, public TimeAPI
 
 public:
     MGeoData(const QString& name, TimeFormat format, const QString& dataPath);
-    // Deletes the data source and the selection layers and detaches the managing views from them.
+    // Deletes the weight sets, the data source and the selection layers and detaches the managing
+    // views from them.
     ~MGeoData() override;
 
     int GetId() const { return mId; }
@@ -82,8 +87,33 @@ public:
                                       int realization) = 0;
 
     void RemoveListener(QObject* listener);
+    bool AddSpatialWeightSetListener(QObject* listener);
+    void RemoveSpatialWeightSetListener(QObject* listener);
     bool AddVariogramModelListener(QObject* listener);
     void RemoveVariogramModelListener(QObject* listener);
+
+    // Spatial weight sets by id, owned by the geography. Adding takes the set under its own id and
+    // deletes a set it replaces; unknown ids give false, null or nothing.
+    bool AddSpatialWeightSet(AdjacencySet* set);
+    bool RemoveSpatialWeightSet(int id);
+    void RemoveAllSpatialWeightSets();
+    // Keeps every set but drops its computed or stored rows.
+    void ClearSpatialWeightSets();
+    bool RenameSpatialWeightSet(int id, const char* name);
+    void SpatialWeightSetChanged(AdjacencySet* set);
+    // Adds a copy with a new id, named after the source with " copy".
+    bool DuplicateSpatialWeightSet(int id);
+    AdjacencySet* GetSpatialWeightSet(int id);
+    const AdjacencySet* GetSpatialWeightSet(int id) const;
+    // In ascending id order.
+    QList<int> GetSpatialWeightsIds() const;
+    QList<QString> GetSpatialWeightsNames() const;
+    // Times are truncated toward zero.
+    bool HasSpatialWeightSetAtTime(int id, double time) const;
+    QVector<neighborDatum> GetSpatialWeightsForObject(int id, double time, unsigned objectIndex);
+    // The set a new geography starts with, not yet added, under the first name none of the
+    // geography's sets has; null for lines.
+    static AdjacencySet* CreateDefaultAdjacencySet(MGeoData* geography, bool includeEgo);
 
 signals:
     void GeographyNameChangedSignal(MGeoData* geography, const char* name);
@@ -97,6 +127,10 @@ protected slots:
     virtual void ObjectManagerDyingSlot(MLinker* view);
 
 protected:
+    // Weight sets of records that keyed them by name: each is named by its key and given an id.
+    // They replace the geography's sets; false, with no set left, when the record is damaged.
+    bool RestoreNamedWeightSets(QDataStream& stream);
+
     QString mName;
     int mParentId;
     MMetaData mMetaData;
@@ -106,10 +140,18 @@ protected:
     bool mStatic;
     QString mDataPath;
     MDataSource* mDataSource;
+    QMap<int, AdjacencySet*> mSpatialWeightSets;
     QList<MAttributes*> mAttributes;
     QSet<MLinker*> mObjectManagers;
 
     static int mNextId;
+
+private:
+    bool RestoreWeightSetsById(QDataStream& stream);
+    // Replaces the sets, deleting the old ones without signals, and wires each to this geography.
+    void AdoptWeightSets(const QMap<int, AdjacencySet*>& sets);
+    // Records before 4.0.2: custom and cluster sets cannot be used any more and go, with a note.
+    void DropIncompatibleWeightSets();
 };
 
 Q_DECLARE_METATYPE(MGeoData*)

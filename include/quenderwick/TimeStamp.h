@@ -28,6 +28,10 @@ struct TimeStamp
     // The instant [time, time].
     explicit TimeStamp(qint64 time);
 
+    // A time given as a number, truncated toward zero; beyond the 64-bit times it is held at the
+    // limits and NaN gives 0, where a plain conversion would be undefined.
+    static qint64 TimeFromDouble(double t);
+
     // Holds at least one integer time.
     bool isValid() const;
     bool contains(qint64 time) const;

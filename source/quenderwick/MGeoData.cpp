@@ -1,13 +1,22 @@
 #include "MGeoData.h"
 
+#include "AdjacencySet.h"
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "Kestrels.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MLinker.h"
+#include "MVectorData.h"
+#include "VELT_MissingData.h"
+#include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
 #include <QDataStream>
+
+#include <memory>
 
 int MGeoData::mNextId = 0;
 
@@ -23,6 +32,55 @@ int TakeGeographyId(int& nextId)
         throw velt_error("No geography id is left: a project holds at most 32768 geographies", GetCallStackText());
     return nextId++;
 }
+
+// False, with the stream marked corrupt, when count entries of at least entryBytes each cannot
+// fit in what is left: such a count is damage, not something to read or allocate for.
+bool CountFits(QDataStream& stream, quint32 count, qint64 entryBytes)
+{
+    QIODevice* device = stream.device();
+    if (device && !device->isSequential() && qint64(count) * entryBytes > device->bytesAvailable()) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+// The least a stored weight set takes: its key (an id, or a name of at least its length field)
+// and, in the set's record, the six codes and counts and the range and power.
+constexpr qint64 kSmallestWeightSetEntry = 4 + 6 * 4 + 2 * 8;
+
+// Reads a count and that many pairs of key and set record. Stops at the first bad read; a key
+// given twice is damage. On failure every set read is deleted and the result is false.
+template <typename Key>
+bool ReadWeightSetEntries(QDataStream& stream, QMap<Key, AdjacencySet*>& sets)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || !CountFits(stream, count, kSmallestWeightSetEntry))
+        return false;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        Key key {};
+        stream >> key;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        auto set = std::make_unique<AdjacencySet>();
+        if (!set->RestoreFromStream(stream)) {
+            if (stream.status() == QDataStream::Ok)
+                stream.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        if (sets.contains(key)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        sets.insert(key, set.release());
+    }
+    if (stream.status() == QDataStream::Ok)
+        return true;
+    qDeleteAll(sets);
+    sets.clear();
+    return false;
+}
 } // namespace
 
 MGeoData::MGeoData(const QString& name, TimeFormat format, const QString& dataPath)
@@ -34,6 +92,8 @@ MGeoData::MGeoData(const QString& name, TimeFormat format, const QString& dataPa
 
 MGeoData::~MGeoData()
 {
+    qDeleteAll(mSpatialWeightSets);
+    mSpatialWeightSets.clear();
     delete mDataSource;
     mDataSource = nullptr;
     qDeleteAll(mAttributes);
@@ -124,6 +184,155 @@ void MGeoData::RemoveListener(QObject* listener)
                SLOT(GeographyNameChangedSlot(MGeoData*, const char*)));
 }
 
+bool MGeoData::AddSpatialWeightSetListener(QObject* listener)
+{
+    const bool connected = connect(this, SIGNAL(WeightSetAddedSignal(MGeoData*, qint32)), listener,
+                                   SLOT(WeightSetAddedSlot(MGeoData*, qint32)))
+        && connect(this, SIGNAL(WeightSetRemovedSignal(MGeoData*, qint32)), listener,
+                   SLOT(WeightSetRemovedSlot(MGeoData*, qint32)))
+        && connect(this, SIGNAL(WeightSetChangedSignal(MGeoData*, qint32)), listener,
+                   SLOT(WeightSetChangedSlot(MGeoData*, qint32)))
+        && connect(this, SIGNAL(WeightSetRenamedSignal(MGeoData*, qint32, const char*)), listener,
+                   SLOT(WeightSetRenamedSlot(MGeoData*, qint32, const char*)));
+    VELT_ASSERT_MSG(connected, "Can't connect signals");
+    return true;
+}
+
+void MGeoData::RemoveSpatialWeightSetListener(QObject* listener)
+{
+    disconnect(this, SIGNAL(WeightSetAddedSignal(MGeoData*, qint32)), listener,
+               SLOT(WeightSetAddedSlot(MGeoData*, qint32)));
+    disconnect(this, SIGNAL(WeightSetRemovedSignal(MGeoData*, qint32)), listener,
+               SLOT(WeightSetRemovedSlot(MGeoData*, qint32)));
+    disconnect(this, SIGNAL(WeightSetChangedSignal(MGeoData*, qint32)), listener,
+               SLOT(WeightSetChangedSlot(MGeoData*, qint32)));
+    disconnect(this, SIGNAL(WeightSetRenamedSignal(MGeoData*, qint32, const char*)), listener,
+               SLOT(WeightSetRenamedSlot(MGeoData*, qint32, const char*)));
+}
+
+bool MGeoData::AddSpatialWeightSet(AdjacencySet* set)
+{
+    if (!set)
+        return false;
+    const int id = set->GetId();
+    AdjacencySet* replaced = mSpatialWeightSets.value(id, nullptr);
+    mSpatialWeightSets.insert(id, set);
+    // The geography owns its sets: one pushed out of the map would otherwise be lost with its blocks.
+    if (replaced != set)
+        delete replaced;
+    emit WeightSetAddedSignal(this, id);
+    return true;
+}
+
+bool MGeoData::RemoveSpatialWeightSet(int id)
+{
+    AdjacencySet* set = mSpatialWeightSets.take(id);
+    if (!set)
+        return false;
+    delete set;
+    emit WeightSetRemovedSignal(this, id);
+    return true;
+}
+
+void MGeoData::RemoveAllSpatialWeightSets()
+{
+    while (!mSpatialWeightSets.isEmpty()) {
+        const int id = mSpatialWeightSets.firstKey();
+        delete mSpatialWeightSets.take(id);
+        emit WeightSetRemovedSignal(this, id);
+    }
+}
+
+void MGeoData::ClearSpatialWeightSets()
+{
+    for (AdjacencySet* set : qAsConst(mSpatialWeightSets))
+        set->ClearSpatialWeights();
+}
+
+bool MGeoData::RenameSpatialWeightSet(int id, const char* name)
+{
+    AdjacencySet* set = mSpatialWeightSets.value(id, nullptr);
+    if (!set)
+        return false;
+    set->SetName(QString::fromLocal8Bit(name), true);
+    emit WeightSetRenamedSignal(this, id, name);
+    return true;
+}
+
+void MGeoData::SpatialWeightSetChanged(AdjacencySet* set)
+{
+    emit WeightSetChangedSignal(this, set->GetId());
+}
+
+bool MGeoData::DuplicateSpatialWeightSet(int id)
+{
+    const AdjacencySet* source = mSpatialWeightSets.value(id, nullptr);
+    if (!source)
+        return false;
+    auto* copy = new AdjacencySet(*source);
+    copy->SetName(source->GetName() + QStringLiteral(" copy"), true);
+    return AddSpatialWeightSet(copy);
+}
+
+AdjacencySet* MGeoData::GetSpatialWeightSet(int id) { return mSpatialWeightSets.value(id, nullptr); }
+
+const AdjacencySet* MGeoData::GetSpatialWeightSet(int id) const { return mSpatialWeightSets.value(id, nullptr); }
+
+QList<int> MGeoData::GetSpatialWeightsIds() const { return mSpatialWeightSets.keys(); }
+
+QList<QString> MGeoData::GetSpatialWeightsNames() const
+{
+    QList<QString> names;
+    for (const AdjacencySet* set : mSpatialWeightSets)
+        names.append(set->GetName());
+    return names;
+}
+
+bool MGeoData::HasSpatialWeightSetAtTime(int id, double time) const
+{
+    const AdjacencySet* set = mSpatialWeightSets.value(id, nullptr);
+    return set && set->HasPrecalculatedSpatialWeights(TimeStamp::TimeFromDouble(time));
+}
+
+QVector<neighborDatum> MGeoData::GetSpatialWeightsForObject(int id, double time, unsigned objectIndex)
+{
+    QVector<neighborDatum> neighbors;
+    if (AdjacencySet* set = mSpatialWeightSets.value(id, nullptr))
+        set->GetSpatialWeights(objectIndex, TimeStamp::TimeFromDouble(time), neighbors, VELT_MissingData(), true);
+    return neighbors;
+}
+
+AdjacencySet* MGeoData::CreateDefaultAdjacencySet(MGeoData* geography, bool includeEgo)
+{
+    const QList<QString> names = geography->GetSpatialWeightsNames();
+    const auto firstFreeName = [&names](const QString& base, const QString& pattern) {
+        QString candidate = base;
+        for (int counter = 2; names.contains(candidate); ++counter)
+            candidate = pattern.arg(counter);
+        return candidate;
+    };
+    if (auto* vector = dynamic_cast<MVectorData*>(geography)) {
+        const Kestrels* store = vector->GetKestrels();
+        switch (store ? store->GetGeographyType() : GeoNone) {
+        case GeoPoints:
+            return new AdjacencySet(firstFreeName(QStringLiteral("Nearest 5 neighbors"),
+                                                  QStringLiteral("Nearest 5 neighbors %1")),
+                                    vector, 5, StandardizedWeights, includeEgo, 1.0, 1.0);
+        case GeoPolygons:
+            return new AdjacencySet(firstFreeName(QStringLiteral("Queen neighbors"), QStringLiteral("Queen neighbors %1")),
+                                    vector, 1, true, StandardizedWeights, includeEgo);
+        case GeoLines:
+            return nullptr;
+        default:
+            VELT_FAIL("Invalid geography");
+        }
+    }
+    // Pixel sets need the raster geography's own set constructors, which this library does not
+    // have yet; a raster geography starts without a default set until then.
+    VELT_ASSERT_MSG(geography->inherits("MRasterData"), "rd");
+    return nullptr;
+}
+
 bool MGeoData::AddVariogramModelListener(QObject* listener)
 {
     const bool connected = mDataSource
@@ -175,8 +384,16 @@ bool MGeoData::SaveToStream(QDataStream& stream)
     stream << quint32(mParentObjectIds.size());
     for (int index : mParentObjectIds)
         stream << qint32(index);
-    // This geography keeps no spatial weight sets.
-    stream << quint32(0);
+    if (!mSpatialWeightSets.isEmpty() && VELT_Progress::UsingProgressBar()) {
+        const QString text = QStringLiteral("Saving ") + GetName() + QStringLiteral(" spatial weight sets...");
+        VELT_Progress::SetProgressText(text.toUtf8().constData());
+    }
+    stream << quint32(mSpatialWeightSets.size());
+    for (auto it = mSpatialWeightSets.constEnd(); it != mSpatialWeightSets.constBegin();) {
+        --it;
+        stream << qint32(it.key());
+        it.value()->SaveToStream(stream);
+    }
     return true;
 }
 
@@ -231,12 +448,8 @@ bool MGeoData::RestoreFromStream(QDataStream& stream)
     if (stream.status() != QDataStream::Ok)
         return false;
     mParentId = parentId;
-    // Four bytes an index: a count beyond what is left is damage, not an allocation to attempt.
-    QIODevice* device = stream.device();
-    if (device && !device->isSequential() && qint64(count) * 4 > device->bytesAvailable()) {
-        stream.setStatus(QDataStream::ReadCorruptData);
+    if (!CountFits(stream, count, 4))
         return false;
-    }
     QVector<int> parents;
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 index = 0;
@@ -247,12 +460,70 @@ bool MGeoData::RestoreFromStream(QDataStream& stream)
         return false;
     mParentObjectIds = parents;
 
-    if (v >= 103000) {
-        quint32 weightSets = 0;
-        stream >> weightSets;
-        // Stored weight sets cannot be read into this geography.
-        if (stream.status() == QDataStream::Ok && weightSets != 0)
-            stream.setStatus(QDataStream::ReadCorruptData);
-    }
+    const bool setsRead = v >= 120000 ? RestoreWeightSetsById(stream) : RestoreNamedWeightSets(stream);
+    if (setsRead && v < 400002)
+        DropIncompatibleWeightSets();
     return stream.status() == QDataStream::Ok;
+}
+
+bool MGeoData::RestoreWeightSetsById(QDataStream& stream)
+{
+    AdoptWeightSets({});
+    QMap<qint32, AdjacencySet*> sets;
+    if (!ReadWeightSetEntries(stream, sets))
+        return false;
+    AdoptWeightSets(sets);
+    return true;
+}
+
+bool MGeoData::RestoreNamedWeightSets(QDataStream& stream)
+{
+    AdoptWeightSets({});
+    QMap<QString, AdjacencySet*> byName;
+    if (!ReadWeightSetEntries(stream, byName))
+        return false;
+    QMap<int, AdjacencySet*> sets;
+    for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
+        AdjacencySet* set = it.value();
+        set->SetName(it.key(), true);
+        set->SetGeoData(this);
+        // These records carry no set ids; each set takes a new one from the class counter.
+        if (set->GetId() < 0)
+            set->CreateId();
+        AdjacencySet*& slot = sets[set->GetId()];
+        delete slot;
+        slot = set;
+    }
+    AdoptWeightSets(sets);
+    return true;
+}
+
+void MGeoData::AdoptWeightSets(const QMap<int, AdjacencySet*>& sets)
+{
+    qDeleteAll(mSpatialWeightSets);
+    mSpatialWeightSets = sets;
+    for (AdjacencySet* set : sets)
+        set->SetGeoData(this);
+}
+
+void MGeoData::DropIncompatibleWeightSets()
+{
+    ClearSpatialWeightSets();
+    ControllerBase* controller = InstalledController();
+    for (int id : GetSpatialWeightsIds()) {
+        const AdjacencySet* set = mSpatialWeightSets.value(id);
+        // Cluster sets carry the custom codes too, so they are recognised first.
+        QString note;
+        if (set->IsClusterSet())
+            note = QStringLiteral("Note: the cluster set, %1, was deleted because of incompatibility with Quorvanta "
+                                  "4.  You'll need to recreate it.");
+        else if (set->IsCustom())
+            note = QStringLiteral("Note: the custom spatial-weight set, %1, was deleted because of incompatibility "
+                                  "with Quorvanta 4.  You'll need to re-import it.");
+        else
+            continue;
+        if (controller)
+            controller->AddToLog(note.arg(set->GetName()), false);
+        RemoveSpatialWeightSet(id);
+    }
 }

@@ -1,38 +1,27 @@
 #include "MVectorData.h"
 
+#include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
 #include "MVectorDataSource.h"
+#include "VELT_ConstDataContainer.h"
+#include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
 #include <QDataStream>
 
-#include <cmath>
-#include <limits>
-
 namespace {
-
-qint64 TruncatedTime(double t)
-{
-    // Beyond the 64-bit range (or not a number) a time sticks to the nearer end.
-    if (!(t > -9.2e18))
-        return std::numeric_limits<qint64>::min();
-    if (!(t < 9.2e18))
-        return std::numeric_limits<qint64>::max();
-    return qint64(t);
-}
 
 // The stamp of an observation range; the empty range gives the empty stamp.
 TimeStamp StampOf(const timeRange& range)
 {
     if (!(range.tmin <= range.tmax))
         return TimeStamp::Invalid;
-    return TimeStamp(TruncatedTime(range.tmin), TruncatedTime(range.tmax), (range.closedEnds & 0xF0) != 0,
-                     (range.closedEnds & 0x0F) != 0);
+    return TimeStamp(range);
 }
 
 QList<TimeStamp> ObservationStamps(const KRObjectChain& chain)
@@ -56,6 +45,45 @@ bool ReadCount(QDataStream& stream, quint32& count, int bytesPerEntry)
     }
     return true;
 }
+
+// The record's share of the shared progress bar: a section of its own while a display is in use,
+// closed again on every way out of the record.
+class RecordProgress
+{
+public:
+    RecordProgress() : mShown(VELT_Progress::UsingProgressBar()) {}
+    ~RecordProgress()
+    {
+        if (mPushed)
+            VELT_Progress::PopProgressBarSection();
+    }
+    RecordProgress(const RecordProgress&) = delete;
+    RecordProgress& operator=(const RecordProgress&) = delete;
+
+    void Text(const QString& text) const
+    {
+        if (mShown)
+            VELT_Progress::SetProgressText(text.toUtf8().constData());
+    }
+    // The store takes the first half of the section.
+    void StartStore()
+    {
+        if (!mShown)
+            return;
+        mPushed = VELT_Progress::PushProgressBarSection();
+        VELT_Progress::SetProgressBarSubSection(0, 50);
+    }
+    void StartDatasets() const
+    {
+        if (mShown)
+            VELT_Progress::SetNextProgressBarSubSection(100);
+    }
+    ProgressCallback Callback() const { return mShown ? &VELT_Progress::UpdateProgress : nullptr; }
+
+private:
+    bool mShown;
+    bool mPushed = false;
+};
 
 } // namespace
 
@@ -191,6 +219,8 @@ GeoProps MVectorData::GetProperties() const
         for (const DataId& id : mDataSource->GetDatasetIds())
             props.datasetIds.insert(id);
     }
+    for (auto it = mSpatialWeightSets.constBegin(); it != mSpatialWeightSets.constEnd(); ++it)
+        props.weightSets.insert(it.key(), it.value()->GetProperties());
     return props;
 }
 
@@ -220,42 +250,16 @@ bool MVectorData::HasObjectsWithMissingData(int datasetId) const
 
 namespace {
 
-// Every object's value at the time as a datum, missing values as the missing datum.
-QVector<MDatum> ValuesAt(const MVectorDataset& dataset, int realization, qint64 time)
+// The value of one object of the container as a datum of its kind; texts in the local 8-bit encoding.
+MDatum DatumOf(const VELT_ConstDataContainer& values, int i)
 {
-    QVector<MDatum> result;
-    QSet<int> missing;
-    const auto fill = [&](const auto& values) {
-        result.resize(values.size());
-        for (int i = 0; i < values.size(); ++i) {
-            if (!missing.contains(i))
-                result[i] = MDatum(values[i]);
-        }
-    };
-    switch (dataset.GetDataType()) {
-    case 1: {
-        QVector<double> values;
-        if (dataset.GetValues(realization, time, values, missing, false))
-            fill(values);
-        break;
-    }
-    case 2: {
-        QVector<int> values;
-        if (dataset.GetValues(realization, time, values, missing, false)) {
-            QVector<qint64> wide(values.begin(), values.end());
-            fill(wide);
-        }
-        break;
-    }
-    case 4: {
-        QVector<QString> values;
-        if (dataset.GetValues(realization, time, values, missing))
-            fill(values);
-        break;
-    }
-    default: break;
-    }
-    return result;
+    if (values.isDecimalData())
+        return MDatum(values.value(i));
+    if (values.isSignedIntegerData())
+        return MDatum(static_cast<long long>(values.intvalue(i)));
+    if (values.isUnsignedIntegerData())
+        return MDatum(static_cast<unsigned long long>(values.uintvalue(i)));
+    return MDatum(values.strvalue(i).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -263,13 +267,14 @@ QVector<MDatum> ValuesAt(const MVectorDataset& dataset, int realization, qint64 
 void MVectorData::SelectObjectsByValue(int attribute, int datasetId, qint64 time, const QSet<MDatum>& values,
                                        int realization)
 {
-    MAttributes* layers = mAttributes.isEmpty() ? nullptr : mAttributes.first();
-    const MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
+    MAttributes* layers = GetAttributes(0);
+    MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
     if (!layers || !dataset)
         return;
-    const QVector<MDatum> data = ValuesAt(*dataset, realization, time);
-    for (int i = 0; i < data.size(); ++i) {
-        const bool match = data[i].IsMissing() ? values.isEmpty() : values.contains(data[i]);
+    // The container holds the dataset's data checked out until it goes out of scope.
+    const VELT_ConstDataContainer data(dataset, time, realization);
+    for (int i = 0; i < data.count(); ++i) {
+        const bool match = data.isMissing(i) ? values.isEmpty() : values.contains(DatumOf(data, i));
         if (match)
             layers->SetAttribute(attribute, unsigned(i), true);
     }
@@ -278,15 +283,17 @@ void MVectorData::SelectObjectsByValue(int attribute, int datasetId, qint64 time
 void MVectorData::SelectObjectsByRange(int attribute, int datasetId, qint64 time, double low, double high,
                                        int realization)
 {
-    MAttributes* layers = mAttributes.isEmpty() ? nullptr : mAttributes.first();
-    const MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
-    if (!layers || !dataset || !dataset->IsNumeric())
+    MAttributes* layers = GetAttributes(0);
+    MVectorDataset* dataset = mVectorDataSource ? mVectorDataSource->GetVectorDataset(datasetId) : nullptr;
+    if (!layers || !dataset)
         return;
-    const QVector<MDatum> data = ValuesAt(*dataset, realization, time);
-    for (int i = 0; i < data.size(); ++i) {
-        if (data[i].IsMissing())
+    const VELT_ConstDataContainer data(dataset, time, realization);
+    if (data.isStringData() || data.isColorData())
+        return;
+    for (int i = 0; i < data.count(); ++i) {
+        if (data.isMissing(i))
             continue;
-        const double value = data[i].toDouble();
+        const double value = data.value(i);
         if (low <= value && value <= high)
             layers->SetAttribute(attribute, unsigned(i), true);
     }
@@ -309,7 +316,7 @@ void MVectorData::RecordProjection()
     }
 }
 
-bool MVectorData::Initialize(Kestrels* store, bool)
+bool MVectorData::Initialize(Kestrels* store, bool createDefaultWeights)
 {
     VELT_ASSERT(store);
     if (store != mKestrels)
@@ -326,6 +333,12 @@ bool MVectorData::Initialize(Kestrels* store, bool)
     for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {
         mObjectIndexById.insert(it.key(), i);
         mKestreletIdMap[i] = it.key();
+    }
+    // Only points and polygons have a default neighbour rule; lines and mixed stores get none.
+    const GeoTypes kind = store->GetGeographyType();
+    if (createDefaultWeights && (kind == GeoPoints || kind == GeoPolygons)) {
+        if (AdjacencySet* set = CreateDefaultAdjacencySet(this, false))
+            AddSpatialWeightSet(set);
     }
     return true;
 }
@@ -365,6 +378,8 @@ void MVectorData::RemoveObjects(const QSet<int>& objectIndexes)
         layers->RemoveObjects(removed);
         layers->SetAllAttribute(1, false);
     }
+    // Rows are numbered by the old indexes; the sets compute or get them again.
+    ClearSpatialWeightSets();
     emit ObjectsWereRemovedSignal(mId, objectIndexes);
     if (mDataSource)
         mDataSource->ResumeDataUsage();
@@ -378,6 +393,7 @@ bool MVectorData::ReplaceVELT(Kestrels* store)
     VELT_ASSERT(store);
     if (!mVectorDataSource->Resize(unsigned(store->GetChainCount())))
         return false;
+    ClearSpatialWeightSets();
     mVectorDataSource->RemoveAllVariogramModels();
     if (store != mKestrels)
         delete mKestrels;
@@ -398,7 +414,10 @@ bool MVectorData::ReplaceVELT(Kestrels* store)
 bool MVectorData::SaveToStream(QDataStream& stream)
 {
     MGeoData::SaveToStream(stream);
-    if (!mKestrels || !mVectorDataSource || !mKestrels->Save(stream, nullptr))
+    RecordProgress progress;
+    progress.Text(QStringLiteral("Saving ") + GetName() + QStringLiteral("..."));
+    progress.StartStore();
+    if (!mKestrels || !mVectorDataSource || !mKestrels->Save(stream, progress.Callback()))
         return false;
     stream << quint32(mObjectIndexById.size());
     for (auto it = mObjectIndexById.constBegin(); it != mObjectIndexById.constEnd(); ++it)
@@ -406,6 +425,8 @@ bool MVectorData::SaveToStream(QDataStream& stream)
     stream << quint32(mKestreletIdMap.size());
     for (int id : mKestreletIdMap)
         stream << qint32(id);
+    progress.StartDatasets();
+    progress.Text(QStringLiteral("Saving ") + GetName() + QStringLiteral(" datasets..."));
     return mVectorDataSource->SaveToStream(stream) && stream.status() == QDataStream::Ok;
 }
 
@@ -443,9 +464,11 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
     const int v = loadingVersionNumber;
     if (v > 102000)
         MGeoData::RestoreFromStream(stream);
+    RecordProgress progress;
+    progress.StartStore();
     delete mKestrels;
     mKestrels = new Kestrels();
-    if (!mKestrels->Open(stream, nullptr))
+    if (!mKestrels->Open(stream, progress.Callback()))
         return false;
     if (v < 130000)
         mName = mKestrels->GetName();
@@ -458,13 +481,10 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
     }
     if (!ReadIndexMaps(stream, true))
         return false;
-    if (v <= 102000) {
-        quint32 weightSets = 0;
-        stream >> weightSets;
-        // Stored weight sets cannot be read into this geography.
-        if (weightSets != 0)
-            stream.setStatus(QDataStream::ReadCorruptData);
-    }
+    if (v <= 102000 && !RestoreNamedWeightSets(stream))
+        return false;
+    if (v <= 105000)
+        ClearSpatialWeightSets();
     if (!ReadIndexMaps(stream, false))
         return false;
     // The maps must describe this store: one index per chain, each the inverse of the other.
@@ -477,6 +497,7 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
         return false;
     }
     RecordProjection();
+    progress.StartDatasets();
     delete mDataSource;
     mVectorDataSource = new MVectorDataSource(QString());
     mDataSource = mVectorDataSource;

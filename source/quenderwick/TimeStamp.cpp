@@ -127,11 +127,7 @@ TimeStamp::TimeStamp(const Interval& interval)
 {
 }
 
-namespace
-{
-// Truncated toward zero; ends beyond the 64-bit times (infinite ones included) are held at the
-// limits, where a plain conversion would be undefined.
-qint64 TimeOfRangeEnd(double t)
+qint64 TimeStamp::TimeFromDouble(double t)
 {
     if (std::isnan(t))
         return 0;
@@ -141,10 +137,9 @@ qint64 TimeOfRangeEnd(double t)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(t);
 }
-} // namespace
 
 TimeStamp::TimeStamp(const timeRange& range)
-    : TimeStamp(TimeOfRangeEnd(range.tmin), TimeOfRangeEnd(range.tmax), (range.closedEnds & 0xF0) != 0,
+    : TimeStamp(TimeFromDouble(range.tmin), TimeFromDouble(range.tmax), (range.closedEnds & 0xF0) != 0,
                 (range.closedEnds & 0x0F) != 0)
 {
 }

@@ -57,20 +57,6 @@ public:
     void ClearViewSelection() override {}
 };
 
-QByteArray Saved(MGeoData& geography)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    EXPECT_TRUE(geography.SaveToStream(out));
-    return bytes;
-}
-
-bool Restore(MGeoData& geography, const QByteArray& bytes)
-{
-    QDataStream in(bytes);
-    return geography.RestoreFromStream(in);
-}
-
 } // namespace
 
 TEST(GeographyBase, IdsComeFromTheClassCounter)
@@ -204,7 +190,7 @@ TEST(GeographyBase, DamagedRecordsFailWithoutCrashing)
     EXPECT_FALSE(Restore(geography, bad));
 }
 
-TEST(GeographyBase, ARecordWithWeightSetsIsRefused)
+TEST(GeographyBase, AWeightSetEntryWithoutItsRecordIsRefused)
 {
     TestGeography saved(QStringLiteral("Tracts"));
     QByteArray bytes = Saved(saved);

@@ -7,6 +7,10 @@
 #include "MGeoData.h"
 #include "MVectorDataset.h"
 
+#include <QDataStream>
+
+#include <gtest/gtest.h>
+
 class TestSource : public MDataSource
 {
 public:
@@ -60,3 +64,18 @@ public:
         return geography;
     }
 };
+
+// A geography's record as written, and read back into another.
+inline QByteArray Saved(MGeoData& geography)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    EXPECT_TRUE(geography.SaveToStream(out));
+    return bytes;
+}
+
+inline bool Restore(MGeoData& geography, const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    return geography.RestoreFromStream(in);
+}

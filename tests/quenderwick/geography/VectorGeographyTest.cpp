@@ -1,17 +1,23 @@
+#include "AdjacencySet.h"
 #include "ControllerBase.h"
+#include "ControllerInterface.h"
 #include "GeographyRecordLoader.h"
+#include "HeadlessProject.h"
 #include "HilbertTreeRecord.h"
+#include "KRLine.h"
 #include "KRPoint.h"
 #include "MAttributes.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
 #include "VELTBuilder.h"
+#include "VELT_Progress.h"
 #include "VersionNumbers.h"
 
 #include "FreshBlockStore.h"
 #include "GeographyFixtures.h"
 #include "LoadingVersionScope.h"
 #include "QuotedAssertion.h"
+#include "WeightRowText.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -83,9 +89,41 @@ protected:
         return OpenGeography<Kestrels>(path).release();
     }
 
+    // One chain per object, chain ids 1, 2, ...
+    Kestrels* Shapes(const std::vector<TreeObject*>& objects)
+    {
+        const std::string path = dir.filePath(QStringLiteral("store%1").arg(++stores)).toStdString();
+        VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, Range("[0,100]")), nullptr, nullptr);
+        int id = 0;
+        for (TreeObject* object : objects)
+            builder.CreateChain({ object }, { Range("[0,100]") }, ++id);
+        EXPECT_TRUE(builder.Finish(path.c_str(), nullptr));
+        return OpenGeography<Kestrels>(path).release();
+    }
+
     QTemporaryDir dir;
     int stores = 0;
 };
+
+// Projects saved and loaded through the installed controller.
+class VectorGeographyProject : public VectorGeography
+{
+protected:
+    void SetUp() override
+    {
+        VectorGeography::SetUp();
+        InitializeCInterface(&controller);
+    }
+    void TearDown() override
+    {
+        VELT_UnloadProject();
+        InitializeCInterface(nullptr);
+        VectorGeography::TearDown();
+    }
+
+    ControllerBase controller;
+};
+
 
 TimeStamp Closed(qint64 start, qint64 end)
 {
@@ -230,6 +268,18 @@ TEST_F(VectorGeography, SelectionsByValueAndRange)
     layers->SetAllAttribute(1, false);
     geography.SelectObjectsByValue(1, decimals, 4, { MDatum(5.5), MDatum(2.0) }, 0);
     EXPECT_EQ(QVector<unsigned>({ 1, 3 }), layers->GetIdsByState(1, true));
+
+    // Integers are matched as integers and read as doubles for ranges.
+    const int integers = source->NewVectorDataset(QStringLiteral("n"), 2, MVectorDataset::TimeSlice, 1, QString());
+    QMap<TimeStamp, TimeSliceData<int>*> intSlices;
+    intSlices.insert(Closed(0, 9), new TimeSliceData<int>({ 3, -1, 3, 7, 0 }, {}));
+    source->GetVectorDataset(integers)->SetTimeSliceData(0, intSlices, true);
+    layers->SetAllAttribute(1, false);
+    geography.SelectObjectsByValue(1, integers, 4, { MDatum(3) }, 0);
+    EXPECT_EQ(QVector<unsigned>({ 0, 2 }), layers->GetIdsByState(1, true));
+    layers->SetAllAttribute(1, false);
+    geography.SelectObjectsByRange(1, integers, 4, -1.0, 0.0, 0);
+    EXPECT_EQ(QVector<unsigned>({ 1, 4 }), layers->GetIdsByState(1, true));
 }
 
 TEST_F(VectorGeography, MissingDataAgainstTheTimesObjectsExist)
@@ -329,6 +379,170 @@ TEST_F(VectorGeography, ControllerAddsAGeographyFromAStoreFile)
     const int before = controller.GetGeoData().size();
     EXPECT_EQ(-1, controller.AddNewVectorGeography(text, QStringLiteral("x"), QString(), DateOnly, -1, nullptr));
     EXPECT_EQ(before, controller.GetGeoData().size());
+}
+
+TEST_F(VectorGeography, NewGeographiesGetTheDefaultWeightSetOfTheirKind)
+{
+    Geography points;
+    ASSERT_TRUE(points.Initialize(Store({ 1, 2, 3, 4, 5, 6 }), true));
+    ASSERT_EQ(1, points.GetSpatialWeightsIds().size());
+    const int id = points.GetSpatialWeightsIds().first();
+    const AdjacencySet* nearest = points.GetSpatialWeightSet(id);
+    EXPECT_EQ(QStringLiteral("Nearest 5 neighbors"), nearest->GetName());
+    EXPECT_EQ(id >> 16, points.GetId());
+    EXPECT_EQ(AdjacencySet::PointGeography, nearest->GeoType());
+    EXPECT_EQ(NearestNeighbors, nearest->NeighborType());
+    EXPECT_EQ(5, nearest->NeighborCount());
+    EXPECT_EQ(StandardizedWeights, nearest->WeightType());
+    EXPECT_FALSE(nearest->IncludeEgo());
+    EXPECT_EQ(1.0, nearest->InverseDistanceNumerator());
+    EXPECT_EQ(1.0, nearest->InverseDistancePower());
+    const GeoProps props = points.GetProperties();
+    ASSERT_EQ(QList<int>({ id }), props.weightSets.keys());
+    EXPECT_EQ(QStringLiteral("Nearest 5 neighbors"), props.weightSets[id].name);
+    EXPECT_EQ(id, props.weightSets[id].id);
+
+    Geography polygons;
+    ASSERT_TRUE(polygons.Initialize(Shapes({ UnitSquare(0, 0), UnitSquare(1, 0) }), true));
+    ASSERT_EQ(1, polygons.GetSpatialWeightsIds().size());
+    const AdjacencySet* queen = polygons.GetSpatialWeightSet(polygons.GetSpatialWeightsIds().first());
+    EXPECT_EQ(QStringLiteral("Queen neighbors"), queen->GetName());
+    EXPECT_EQ(PolygonContiguity, queen->NeighborType());
+    EXPECT_EQ(1, queen->RingCount());
+    EXPECT_TRUE(queen->QueenNeighbor());
+    EXPECT_EQ(StandardizedWeights, queen->WeightType());
+
+    Geography lines;
+    ASSERT_TRUE(lines.Initialize(Shapes({ new KRLine(QVector<QPointF> { { 0, 0 }, { 1, 1 } }) }), true));
+    EXPECT_TRUE(lines.GetSpatialWeightsIds().isEmpty());
+    EXPECT_EQ(nullptr, MGeoData::CreateDefaultAdjacencySet(&lines, false));
+
+    // A store of several kinds has no neighbour rule: no default set, and no internal error.
+    Geography mixed;
+    ASSERT_TRUE(mixed.Initialize(Shapes({ new KRPoint(1, 1), UnitSquare(3, 3) }), true));
+    ASSERT_EQ(GeoMixed, mixed.GetKestrels()->GetGeographyType());
+    EXPECT_TRUE(mixed.GetSpatialWeightsIds().isEmpty());
+    EXPECT_EQ("Invalid geography", QuotedAssertion([&] { MGeoData::CreateDefaultAdjacencySet(&mixed, false); }));
+
+    Geography without;
+    ASSERT_TRUE(without.Initialize(Store({ 1, 2 }), false));
+    EXPECT_TRUE(without.GetSpatialWeightsIds().isEmpty());
+}
+
+TEST_F(VectorGeography, DefaultSetNamesSkipThoseTaken)
+{
+    const struct
+    {
+        QStringList taken;
+        const char* expected;
+    } cases[] = {
+        { {}, "Queen neighbors" },
+        { { "Queen neighbors", "Queen neighbors 2" }, "Queen neighbors 3" },
+        { { "Queen neighbors 2" }, "Queen neighbors" },
+        { { "queen neighbors" }, "Queen neighbors" }, // names compare case-sensitively
+        { { "Queen neighbors 2", "Queen neighbors 3", "Queen neighbors" }, "Queen neighbors 4" },
+    };
+    for (const auto& c : cases) {
+        Geography polygons;
+        polygons.Initialize(Shapes({ UnitSquare(0, 0), UnitSquare(1, 0) }), false);
+        for (const QString& name : c.taken)
+            polygons.AddSpatialWeightSet(new AdjacencySet(name, &polygons, false, false));
+        std::unique_ptr<AdjacencySet> set(MGeoData::CreateDefaultAdjacencySet(&polygons, true));
+        ASSERT_TRUE(set);
+        EXPECT_EQ(QString::fromLatin1(c.expected), set->GetName()) << c.taken.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(set->IncludeEgo());
+        EXPECT_EQ(c.taken.size(), polygons.GetSpatialWeightsIds().size()); // not added
+    }
+}
+
+TEST_F(VectorGeography, ComputedWeightsGoWhenObjectsGoOrTheStoreIsReplaced)
+{
+    // Six points on a line at x = 1 .. 6: the five nearest of each are all the others, and
+    // row standardisation gives each 1/5; with one point gone each of the four others weighs 1/4.
+    Geography geography;
+    geography.Initialize(Store({ 1, 2, 3, 4, 5, 6 }), true);
+    const int id = geography.GetSpatialWeightsIds().first();
+    EXPECT_EQ(QStringLiteral("1:0.2 2:0.2 3:0.2 4:0.2 5:0.2"), RowText(geography.GetSpatialWeightsForObject(id, 5, 0)));
+    EXPECT_TRUE(geography.HasSpatialWeightSetAtTime(id, 5));
+
+    geography.RemoveObjects({ 0 });
+    EXPECT_EQ(QList<int>({ id }), geography.GetSpatialWeightsIds());
+    EXPECT_FALSE(geography.HasSpatialWeightSetAtTime(id, 5));
+    // Computed again over the five left (old 1 .. 5, now 0 .. 4).
+    EXPECT_EQ(QStringLiteral("1:0.25 2:0.25 3:0.25 4:0.25"), RowText(geography.GetSpatialWeightsForObject(id, 5, 0)));
+
+    ASSERT_TRUE(geography.ReplaceVELT(Store({ 2, 3, 4, 5, 6, 7 })));
+    EXPECT_FALSE(geography.HasSpatialWeightSetAtTime(id, 5));
+    EXPECT_EQ(QStringLiteral("1:0.2 2:0.2 3:0.2 4:0.2 5:0.2"), RowText(geography.GetSpatialWeightsForObject(id, 5, 0)));
+}
+
+TEST_F(VectorGeography, TheRecordClosesItsShareOfTheProgressBarOnEveryWayOut)
+{
+    Geography geography;
+    geography.Initialize(Store({ 1, 2 }), false);
+    VELT_Progress progress("Saving", "Saving...", "Cancel");
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        ASSERT_TRUE(geography.SaveToStream(out));
+    }
+    // Back on the whole bar: 40 shows as 40, not as a share of a section left open.
+    VELT_Progress::UpdateProgress(40, nullptr);
+    EXPECT_EQ(40, VELT_Progress::ProgressValue());
+    {
+        Geography restored;
+        QDataStream in(bytes);
+        ASSERT_TRUE(restored.RestoreFromStream(in));
+    }
+    VELT_Progress::UpdateProgress(30, nullptr);
+    EXPECT_EQ(30, VELT_Progress::ProgressValue());
+    {
+        Geography cut;
+        QDataStream in(bytes.left(bytes.size() / 2));
+        EXPECT_FALSE(cut.RestoreFromStream(in));
+    }
+    VELT_Progress::UpdateProgress(20, nullptr);
+    EXPECT_EQ(20, VELT_Progress::ProgressValue());
+}
+
+TEST_F(VectorGeographyProject, WeightSetsTravelWithTheProjectAndKeepTheirRows)
+{
+    auto* geography = new Geography();
+    geography->Initialize(Store({ 1, 2, 3, 4, 5, 6 }), true);
+    controller.GetGeoData().insert(geography->GetId(), geography);
+    const int nearest = geography->GetSpatialWeightsIds().first();
+    ASSERT_TRUE(geography->GetSpatialWeightSet(nearest)->PrecalculateSpatialWeights(5, false));
+    auto* imported = new AdjacencySet(QStringLiteral("imported"), geography, false, false);
+    ASSERT_TRUE(imported->AddToSpatialWeights(2, { Neighbor(0, 0.25f), Neighbor(5, 0.75f) }, TimeStamp(0, 100, true, true),
+                                              false));
+    geography->AddSpatialWeightSet(imported);
+    const int custom = imported->GetId();
+    QStringList rows;
+    for (int id : { nearest, custom })
+        for (unsigned i = 0; i < 6; ++i)
+            rows << RowText(geography->GetSpatialWeightsForObject(id, 5, i));
+    // Worked by hand: all five others at 1/5 for object 0; the imported row as stored.
+    EXPECT_EQ(QStringLiteral("1:0.2 2:0.2 3:0.2 4:0.2 5:0.2"), rows[0]);
+    EXPECT_EQ(QStringLiteral("0:0.25 5:0.75"), rows[8]);
+
+    const QString file = dir.filePath(QStringLiteral("p.qzp"));
+    const int geographyId = geography->GetId();
+    ASSERT_TRUE(VELT_SaveProject(file));
+    VELT_UnloadProject();
+    ASSERT_TRUE(VELT_LoadProject(file));
+    auto* loaded = dynamic_cast<MVectorData*>(controller.GetGeoData().value(geographyId));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(QList<int>({ nearest, custom }), loaded->GetSpatialWeightsIds());
+    EXPECT_EQ(QList<QString>({ QStringLiteral("Nearest 5 neighbors"), QStringLiteral("imported") }),
+              loaded->GetSpatialWeightsNames());
+    // The computed rows come from the file, not from a new computation.
+    EXPECT_TRUE(loaded->HasSpatialWeightSetAtTime(nearest, 5));
+    QStringList loadedRows;
+    for (int id : { nearest, custom })
+        for (unsigned i = 0; i < 6; ++i)
+            loadedRows << RowText(loaded->GetSpatialWeightsForObject(id, 5, i));
+    EXPECT_EQ(rows, loadedRows);
+    EXPECT_EQ(loaded, loaded->GetSpatialWeightSet(custom)->GetGeoData());
 }
 
 #include "VectorGeographyTest.moc"
