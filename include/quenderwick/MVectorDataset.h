@@ -208,8 +208,9 @@ public:
     virtual bool GetMissingTimeSliceValues(int realization, qint64 time, QSet<int>& missingIds);
     bool HasMissing(int realization) const override;
     bool IsValid() const override;
-    // Follows a new object count of the geography: new objects are missing, cut objects go.
-    bool Resize(int objectCount);
+    // Follows a new object count of the geography: new objects are missing, cut objects go. The
+    // data source undoes the resize of earlier datasets when one refuses.
+    virtual bool Resize(int objectCount);
 
     // Value frequencies over all realizations and times; the table of the data type, else null.
     virtual const QMap<int, int>* GetIntegerFrequencies() const;
