@@ -406,7 +406,7 @@ QList<int> MDataset::GetVariogramModelIds() const
     return mVariogramModels.keys();
 }
 
-DatasetProps MDataset::GetProperties(const MGeoData*) const
+DatasetProps MDataset::GetProperties(const MGeoData* geography) const
 {
     DatasetProps props;
     props.id = mId;
@@ -418,6 +418,8 @@ DatasetProps MDataset::GetProperties(const MGeoData*) const
     props.hierarchyPath = GetHierarchyPathAsString();
     for (const QString& tag : mMetaData.getTags())
         props.metaData.insert(tag, mMetaData[tag]);
+    for (auto model = mVariogramModels.constBegin(); model != mVariogramModels.constEnd(); ++model)
+        props.variogramModels.insert(model.key(), model.value().GetProperties(geography));
     return props;
 }
 

@@ -1,6 +1,7 @@
 #include "MRasterObservation.h"
 
 #include "HalfFloat.h"
+#include "RasterMissingRule.h"
 #include "ValueBlockRecord.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
@@ -33,19 +34,7 @@ quint64 Bit(const QByteArray& data, qint64 pixel)
     return (quint8(data.constData()[pixel / 8]) >> (pixel % 8)) & 1u;
 }
 
-// The missing-value rule: 8- and 16-bit members hold their values widened to 32 bits, unsigned
-// 16-bit pixels and half patterns are compared with the signed 32-bit member.
-bool MissingHalf(quint16 raw, const MissingFlag& m) { return m.kind != 0 && qint32(raw) == m.valueInt32; }
-bool Missing(float v, const MissingFlag& m) { return m.kind != 0 && v == m.valueFloat; }
-bool Missing(double v, const MissingFlag& m) { return m.kind != 0 && v == m.valueDouble; }
-bool Missing(qint8 v, const MissingFlag& m) { return m.kind != 0 && qint32(v) == m.valueInt8; }
-bool Missing(qint16 v, const MissingFlag& m) { return m.kind != 0 && qint32(v) == m.valueInt16; }
-bool Missing(qint32 v, const MissingFlag& m) { return m.kind != 0 && v == m.valueInt32; }
-bool Missing(qint64 v, const MissingFlag& m) { return m.kind != 0 && v == m.valueInt64; }
-bool Missing(quint8 v, const MissingFlag& m) { return m.kind != 0 && quint32(v) == m.valueUInt8; }
-bool Missing(quint16 v, const MissingFlag& m) { return m.kind != 0 && qint32(v) == m.valueInt32; }
-bool Missing(quint32 v, const MissingFlag& m) { return m.kind != 0 && v == m.valueUInt32; }
-bool Missing(quint64 v, const MissingFlag& m) { return m.kind != 0 && v == m.valueUInt64; }
+using RasterMissingRule::IsMissing;
 
 double HalfToDouble(quint16 raw)
 {
@@ -64,7 +53,7 @@ template <typename T, typename Out>
 bool ReadElement(const QByteArray& data, qint64 pixel, const MissingFlag& missing, Out& value)
 {
     const T v = Element<T>(data, pixel);
-    if (Missing(v, missing))
+    if (IsMissing(v, missing))
         return false;
     value = Out(v);
     return true;
@@ -102,7 +91,7 @@ void FillDecimals(QVector<double>& values, const QByteArray& data, const Missing
     double* out = values.data();
     for (qint64 p = 0; p < values.size(); ++p) {
         const T v = Element<T>(data, p);
-        out[p] = Missing(v, missing) ? -HUGE_VAL : double(v);
+        out[p] = IsMissing(v, missing) ? -HUGE_VAL : double(v);
     }
 }
 
@@ -309,7 +298,7 @@ MDatum MRasterObservation::GetValue(int pixel, const MissingFlag& missing) const
         switch (mBitDepth) {
         case 16: {
             const quint16 raw = Element<quint16>(mData, pixel);
-            present = !MissingHalf(raw, missing);
+            present = !IsMissing(raw, missing);
             value = HalfToDouble(raw);
             break;
         }
@@ -366,7 +355,7 @@ bool MRasterObservation::GetDecimalValue(int pixel, double& value, const Missing
     switch (mBitDepth) {
     case 16: {
         const quint16 raw = Element<quint16>(mData, pixel);
-        if (MissingHalf(raw, missing))
+        if (IsMissing(raw, missing))
             return false;
         value = HalfToDouble(raw);
         return true;
@@ -423,7 +412,7 @@ void MRasterObservation::GetValuesAsDecimal(QVector<double>& values, const Missi
         case 16:
             for (int p = 0; p < values.size(); ++p) {
                 const quint16 raw = Element<quint16>(mData, p);
-                values[p] = MissingHalf(raw, missing) ? -HUGE_VAL : HalfToDouble(raw);
+                values[p] = IsMissing(raw, missing) ? -HUGE_VAL : HalfToDouble(raw);
             }
             break;
         case 32: FillDecimals<float>(values, mData, missing); break;

@@ -127,11 +127,6 @@ DatasetProps MVectorDataset::GetProperties(const MGeoData* geography) const
     props.dataType = mDataType;
     props.storageType = mStorageType;
     GetTimeBounds(props.timeBounds);
-    for (int id : GetVariogramModelIds()) {
-        VariogramModel model;
-        GetVariogramModel(id, model);
-        props.variogramModels.insert(id, model.GetProperties(geography));
-    }
     return props;
 }
 
