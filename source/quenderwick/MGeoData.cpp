@@ -158,13 +158,12 @@ bool MGeoData::SetStatic(bool isStatic)
 
 bool MGeoData::IsDatasetIdValid(int datasetId) const
 {
-    return mDataSource && mDataSource->GetDataset(datasetId) != nullptr;
+    return mDataSource && mDataSource->IsDatasetIdValid(datasetId);
 }
 
 bool MGeoData::IsNumeric(int datasetId) const
 {
-    const MDataset* dataset = mDataSource ? mDataSource->GetDataset(datasetId) : nullptr;
-    return dataset && dataset->IsNumeric();
+    return mDataSource && mDataSource->IsNumeric(datasetId);
 }
 
 bool MGeoData::AddListener(QObject* listener)

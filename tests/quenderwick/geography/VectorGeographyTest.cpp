@@ -332,6 +332,48 @@ TEST_F(VectorGeography, RecordRoundTripsWithItsDatasets)
     }
 }
 
+TEST_F(VectorGeography, TheOldestRecordHoldsTheIdsAndNamedWeightSetsAfterTheStore)
+{
+    // Version 1.2: the store, the geography id and class counter, the chain-id map, the weight
+    // sets keyed by name, the index map and the data source of that version (no datasets).
+    std::unique_ptr<Kestrels> store(Store({ 4, 9 }));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    ASSERT_TRUE(store->Save(out, nullptr));
+    out << qint32(6) << qint32(7);
+    out << quint32(2) << qint32(4) << qint32(0) << qint32(9) << qint32(1);
+    // A set record of 1.2: six codes and counts, range, power and an empty legacy rows record.
+    const auto setRecord = [&out](qint32 geoType, qint32 rule, qint32 count) {
+        out << geoType << rule << qint32(StandardizedWeights) << count << qint32(1) << qint32(0) << 0.0 << 1.0
+            << qint32(0);
+    };
+    out << quint32(2) << QStringLiteral("rook");
+    setRecord(1, PolygonContiguity, 0);
+    out << QStringLiteral("far");
+    setRecord(0, NearestNeighbors, 3);
+    out << quint32(2) << qint32(4) << qint32(9);
+    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2) << qint32(0)
+        << quint32(0);
+
+    LoadingVersionScope old(102000);
+    AdjacencySet::SetNextId(20);
+    Geography restored;
+    QDataStream in(bytes);
+    ASSERT_TRUE(restored.RestoreFromStream(in));
+    EXPECT_EQ(6, restored.GetId());
+    EXPECT_EQ(7, MGeoData::GetNextId());
+    EXPECT_EQ(QVector<int>({ 4, 9 }), restored.GetKestreletIdMap());
+    EXPECT_EQ(2u, restored.GetObjectCount());
+    // Sets of that version carry no ids: they take new ones in name order.
+    const int far = (6 << 16) + 20;
+    const int rook = (6 << 16) + 21;
+    ASSERT_EQ(QList<int>({ far, rook }), restored.GetSpatialWeightsIds());
+    EXPECT_EQ(QList<QString>({ QStringLiteral("far"), QStringLiteral("rook") }), restored.GetSpatialWeightsNames());
+    EXPECT_EQ(3, restored.GetSpatialWeightSet(far)->NeighborCount());
+    EXPECT_EQ(&restored, restored.GetSpatialWeightSet(rook)->GetGeoData());
+    EXPECT_TRUE(restored.GetSpatialWeightSet(rook)->IsEmpty());
+}
+
 TEST_F(VectorGeography, RecordLoansEndWithOneCheckInAlsoForRecordZero)
 {
     Geography geography;
