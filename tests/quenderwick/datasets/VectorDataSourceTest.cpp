@@ -6,6 +6,7 @@
 
 #include "FreshBlockStore.h"
 #include "LoadingVersionScope.h"
+#include "QuotedAssertion.h"
 #include "StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +233,35 @@ TEST_F(VectorDataSource, OldRecordsCarryTheObjectCountInTheCommonPartAndMayHoldA
             EXPECT_FALSE(cut.RestoreFromStream(part)) << c.version;
         }
     }
+}
+
+TEST_F(VectorDataSource, ValueRequestsForAnUnknownIdChangeNothing)
+{
+    MVectorDataSource source(QString(), 2, 1 << 16);
+    const int id = source.NewVectorDataset(QStringLiteral("t"), 4, MVectorDataset::TimeSeries, 1);
+    const int unknown = id + 1;
+    EXPECT_FALSE(source.AddDataValue(unknown, 0, 0, S(0, 5), MDatum("a"), true, true));
+    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, QString>> { { S(0, 5), "a" } },
+                                            true, true));
+    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, int>> { { S(0, 5), 1 } }, true,
+                                            true));
+    EXPECT_FALSE(source.AddTimeSeriesValues(unknown, 0, 0, QVector<QPair<TimeStamp, double>> { { S(0, 5), 1.5 } },
+                                            true, true));
+    QVector<double> decimals { 9 };
+    QVector<int> integers { 9 };
+    QVector<QString> texts { "kept" };
+    QSet<int> missing { 9 };
+    EXPECT_FALSE(source.GetDataValues(unknown, 0, 1, decimals, missing));
+    EXPECT_FALSE(source.GetDataValues(unknown, 0, 1, integers, missing));
+    EXPECT_FALSE(source.GetDataValues(unknown, 0, 1, texts, missing));
+    EXPECT_EQ(QVector<QString> { "kept" }, texts);
+    EXPECT_EQ(nullptr, source.GetStringFrequencies(unknown));
+    EXPECT_EQ(nullptr, source.GetDecimalFrequencies(unknown));
+    EXPECT_TRUE(source.GetDataIntervals(id, 0, 0).isEmpty()) << "the known dataset stayed empty";
+
+    // The known text dataset: its own table, and the typed tables of other types refused.
+    ASSERT_TRUE(source.AddDataValue(id, 0, 1, S(0, 5), MDatum("a"), true, true));
+    EXPECT_EQ(1, source.GetStringFrequencies(id)->value(QStringLiteral("a")));
+    EXPECT_EQ("Invalid dataset type", QuotedAssertion([&] { source.GetDecimalFrequencies(id); }));
+    EXPECT_EQ("Invalid dataset type", QuotedAssertion([&] { source.GetIntegerFrequencies(id); }));
 }
