@@ -575,3 +575,46 @@ TEST_F(RasterDataset, OneBitRastersTakeTheLowestBitOfEachValueAndNoMarker)
     EXPECT_EQ(0x0D, quint8(image->GetData()[0])); // bits 0, 2, 3
     EXPECT_EQ(6, dataset->GetDataCount(0, 0));
 }
+
+TEST_F(RasterDataset, CountsOfPresentPixelsFollowTheMissingValueRule)
+{
+    // Half pixels are compared by bit pattern, so a not-a-number pattern can be the missing value:
+    // pixels 0x7E00 (NaN), 0x3C00 (1.0), 0x7E00, 0x0000, 0x8000 (-0.0), 0x3C00.
+    auto halves = Make(256, 16);
+    const QVector<quint16> patterns { 0x7E00, 0x3C00, 0x7E00, 0x0000, 0x8000, 0x3C00 };
+    ASSERT_TRUE(halves->AddRasterValues(
+        0, Closed(0, 0), MRasterBand(3, 2, 256, 16, reinterpret_cast<const char*>(patterns.constData()), {}), true, true));
+    MissingFlag nan;
+    nan.kind = 0x3000;
+    nan.valueInt32 = 0x7E00;
+    halves->SetMissingFlag(nan);
+    EXPECT_EQ(4, halves->GetDataCount(0, 0));
+    MissingFlag negativeZero;
+    negativeZero.kind = 0x3000;
+    negativeZero.valueInt32 = 0x8000;
+    halves->SetMissingFlag(negativeZero);
+    EXPECT_EQ(5, halves->GetDataCount(0, 0)); // +0.0 is another pattern, present
+    EXPECT_TRUE(halves->GetValue(4, 0, 0).IsMissing());
+    EXPECT_EQ(0.0, halves->GetValue(3, 0, 0).toDouble());
+
+    // A member no 16-bit pixel can equal marks nothing, in the count as in the reads.
+    auto words = Make(1024, 16);
+    const QVector<quint16> values { 4464, 1, 2, 3, 4, 5 }; // 70000 - 65536 = 4464
+    ASSERT_TRUE(words->AddRasterValues(
+        0, Closed(0, 0), MRasterBand(3, 2, 1024, 16, reinterpret_cast<const char*>(values.constData()), {}), true, true));
+    MissingFlag wide;
+    wide.kind = 0x3000;
+    wide.valueInt32 = 70000;
+    words->SetMissingFlag(wide);
+    EXPECT_FALSE(words->GetValue(0, 0, 0).IsMissing());
+    EXPECT_EQ(6, words->GetDataCount(0, 0));
+
+    // One-bit rasters have no missing pixels.
+    auto bits = Make(2048, 1);
+    ASSERT_TRUE(bits->AddRasterValues(0, Closed(0, 0), MRasterBand(3, 2, 2048, 1, "\x3F", {}), true, true));
+    MissingFlag any;
+    any.kind = 0x1400;
+    any.valueUInt8 = 1;
+    bits->SetMissingFlag(any);
+    EXPECT_EQ(6, bits->GetDataCount(0, 0));
+}
