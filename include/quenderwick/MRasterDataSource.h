@@ -5,6 +5,7 @@
 // column + row x columns.
 
 #include "MDataSource.h"
+#include "RectInT.h"
 
 #include <QPair>
 #include <QPointF>
@@ -56,6 +57,8 @@ public:
     // south and west to east, or nearest the centre first. False for a radius that is not positive.
     virtual bool EllipseQuery(const QPointF& centre, double radiusAlong, double radiusAcross, double angle,
                               bool sortByDistance, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    // The grid's rectangle over the time bounds of the source's datasets.
+    virtual RectInT GetBoundingRect() const;
     virtual void GetRasterDims(unsigned& columns, unsigned& rows) const;
     virtual void GetDisplayDims(unsigned& width, unsigned& height) const;
 

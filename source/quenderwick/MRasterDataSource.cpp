@@ -108,6 +108,23 @@ unsigned MRasterDataSource::GetObjectCount() const
     return mRows * mColumns;
 }
 
+RectInT MRasterDataSource::GetBoundingRect() const
+{
+    const TimeStamp time = GetTimeBounds();
+    RectInT box;
+    box.xmin = mBounds.x();
+    box.xmax = mBounds.x() + mBounds.width();
+    box.ymin = mBounds.y();
+    box.ymax = mBounds.y() + mBounds.height();
+    box.tmin = double(time.startTime);
+    box.tmax = double(time.endTime);
+    if (time.startTime == time.endTime)
+        box.closedEnds = 0xFF;
+    else
+        box.closedEnds = (time.inclusiveStart ? 0xF0 : 0x00) | (time.inclusiveEnd ? 0x0F : 0x00);
+    return box;
+}
+
 void MRasterDataSource::GetRasterDims(unsigned& columns, unsigned& rows) const
 {
     columns = mColumns;

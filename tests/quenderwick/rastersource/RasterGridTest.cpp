@@ -286,4 +286,18 @@ TEST(RasterGrid, ColourHashIsTheArgbValue)
     EXPECT_EQ(colours.value(QColor(Qt::red)), 2);
 }
 
+TEST(RasterGrid, BoundingBoxOfASourceWithoutDatasetsHasTheEmptyTime)
+{
+    const MRasterDataSource grid(QString(), 3, 4, QRectF(-4.0, 10.0, 6.0, 3.0), 0);
+    const RectInT box = grid.GetBoundingRect();
+    EXPECT_EQ(box.xmin, -4.0);
+    EXPECT_EQ(box.xmax, 2.0);
+    EXPECT_EQ(box.ymin, 10.0);
+    EXPECT_EQ(box.ymax, 13.0);
+    // The empty stamp: the largest start and the smallest end, both closed.
+    EXPECT_EQ(box.tmin, 9223372036854775807.0);
+    EXPECT_EQ(box.tmax, -9223372036854775808.0);
+    EXPECT_EQ(box.closedEnds, 0xFF);
+}
+
 } // namespace
