@@ -5,6 +5,7 @@
 // column + row x columns.
 
 #include "MDataSource.h"
+#include "MDatum.h"
 #include "RectInT.h"
 
 #include <QPair>
@@ -12,6 +13,9 @@
 #include <QRectF>
 #include <QVector>
 
+class MRasterBand;
+class MRasterDataset;
+class MRasterObservation;
 class QColor;
 
 class MRasterDataSource : public MDataSource
@@ -30,6 +34,11 @@ public:
     unsigned GetObjectCount() const override;
     // Moves (index, row, column) on to the next source pixel a display pixel samples.
     void IncDisplayIndex(double& index, double& row, double& column) const override;
+    // The stamp of the dataset's image at the time (GetContainingTimeStamp).
+    bool GetCommonTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const override;
+
+    // 0 for an id the source does not hold.
+    virtual int GetRasterBitDepth(int datasetId) const;
 
     // The column and row range that the rectangle overlaps; false, with nothing written, when it
     // does not overlap the grid. The flag has no effect here.
@@ -57,10 +66,52 @@ public:
     // south and west to east, or nearest the centre first. False for a radius that is not positive.
     virtual bool EllipseQuery(const QPointF& centre, double radiusAlong, double radiusAcross, double angle,
                               bool sortByDistance, QVector<QPair<unsigned, unsigned>>& pixels) const;
+    // An empty dataset on the grid under the next id, placed in the folder path; -1 when no id is
+    // left. Type and bit depth are taken as given; the caller announces the dataset.
+    virtual int NewRasterDataset(const QString& name, DataType type, int bitDepth, int realizationCount,
+                                 const QString& path);
     // The grid's rectangle over the time bounds of the source's datasets.
     virtual RectInT GetBoundingRect() const;
     virtual void GetRasterDims(unsigned& columns, unsigned& rows) const;
     virtual void GetDisplayDims(unsigned& width, unsigned& height) const;
+    virtual bool AddRasterValues(int datasetId, int realization, const TimeStamp& stamp, const MRasterBand& band,
+                                 bool replace, bool recalculate);
+    // Requests by dataset id; an id the source does not hold gets an empty list, false, or true
+    // for the missing-value tests.
+    virtual QList<TimeStamp> GetRasterIntervals(int datasetId, int realization) const;
+    virtual bool GetContainingTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const;
+    virtual bool HasMissingValues(int datasetId) const;
+    // Also true for a pixel outside the grid or at a time without an image.
+    virtual bool IsMissing(int datasetId, int realization, unsigned column, unsigned row, qint64 time) const;
+    // Whether the value, cut to the dataset's pixel element, is the dataset's missing value.
+    virtual bool IsMissingFlag(int datasetId, quint64 value) const;
+    virtual bool IsMissingFlag(int datasetId, double value) const;
+
+    // Null for an id the source does not hold.
+    MRasterDataset* GetRasterDataset(int datasetId);
+    const MRasterDataset* GetRasterDataset(int datasetId) const;
+    // The dataset's image at the time; null without one. Check it out before reading its pixels.
+    const MRasterObservation* GetRasterInfo(int datasetId, int realization, qint64 time) const;
+    // True when the dataset has an image at time1 that is not its image at time2.
+    bool RasterChanged(int datasetId, int realization, qint64 time1, qint64 time2);
+
+    // One pixel, read or written through the dataset; false for an id the source does not hold.
+    bool GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                        double& value) const;
+    bool GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                        quint64& value) const;
+    bool GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                        qint64& value) const;
+    // The pixel in the form of the dataset's type: the missing value when it cannot be read, and an
+    // empty text for an id the source does not hold.
+    MDatum GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time) const;
+    bool SetRasterValue(int datasetId, int realization, unsigned column, unsigned row, const TimeStamp& stamp,
+                        double value);
+    bool SetRasterValue(int datasetId, int realization, unsigned column, unsigned row, const TimeStamp& stamp,
+                        qint64 value);
+    // Pixels of unsigned, boolean and colour rasters are not set one by one: always false.
+    bool SetRasterValue(int datasetId, int realization, unsigned column, unsigned row, const TimeStamp& stamp,
+                        quint64 value);
 
     int IndexFromColRow(unsigned column, unsigned row) const { return int(column + row * mColumns); }
     // True when the index lies inside the grid; column and row are written either way.

@@ -1,6 +1,10 @@
 #include "MRasterDataSource.h"
 
+#include "HalfFloat.h"
 #include "KRPolygon.h"
+#include "MRasterBand.h"
+#include "MRasterDataset.h"
+#include "MRasterObservation.h"
 #include "Rect2D.h"
 #include "velt_error.h"
 
@@ -387,6 +391,199 @@ bool MRasterDataSource::EllipseQuery(const QPointF& centre, double radiusAlong, 
             pixels.append(qMakePair(f.column, f.row));
     }
     return true;
+}
+
+MRasterDataset* MRasterDataSource::GetRasterDataset(int datasetId)
+{
+    return qobject_cast<MRasterDataset*>(mDatasets.value(datasetId, nullptr));
+}
+
+const MRasterDataset* MRasterDataSource::GetRasterDataset(int datasetId) const
+{
+    return qobject_cast<const MRasterDataset*>(mDatasets.value(datasetId, nullptr));
+}
+
+int MRasterDataSource::NewRasterDataset(const QString& name, DataType type, int bitDepth, int realizationCount,
+                                        const QString& path)
+{
+    const int id = GetNewDatasetId();
+    if (id < 0)
+        return id;
+    auto* dataset = new MRasterDataset(this, id, type, name, QString(), bitDepth, realizationCount);
+    dataset->SetHierarchyPath(path);
+    StoreDataset(dataset);
+    return id;
+}
+
+const MRasterObservation* MRasterDataSource::GetRasterInfo(int datasetId, int realization, qint64 time) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset ? dataset->GetConstRasterInfo(realization, time) : nullptr;
+}
+
+bool MRasterDataSource::RasterChanged(int datasetId, int realization, qint64 time1, qint64 time2)
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    if (!dataset)
+        return false;
+    const MRasterObservation* first = dataset->GetConstRasterInfo(realization, time1);
+    return first && first != dataset->GetConstRasterInfo(realization, time2);
+}
+
+int MRasterDataSource::GetRasterBitDepth(int datasetId) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset ? dataset->GetRasterBitDepth() : 0;
+}
+
+bool MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                                       double& value) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->GetValue(realization, int(column), int(row), time, value);
+}
+
+bool MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                                       quint64& value) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->GetValue(realization, int(column), int(row), time, value);
+}
+
+bool MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigned column, unsigned row, qint64 time,
+                                       qint64& value) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->GetValue(realization, int(column), int(row), time, value);
+}
+
+MDatum MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigned column, unsigned row,
+                                         qint64 time) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    if (!dataset)
+        return MDatum("");
+    switch (dataset->GetDataType()) {
+    case 256: {
+        double value = 0.0;
+        return dataset->GetValue(realization, int(column), int(row), time, value) ? MDatum(value) : MDatum();
+    }
+    case 512: {
+        qint64 value = 0;
+        return dataset->GetValue(realization, int(column), int(row), time, value) ? MDatum(value) : MDatum();
+    }
+    case 1024:
+    case 2048:
+    case 4096: {
+        quint64 value = 0;
+        return dataset->GetValue(realization, int(column), int(row), time, value) ? MDatum(value) : MDatum();
+    }
+    default:
+        return MDatum();
+    }
+}
+
+bool MRasterDataSource::SetRasterValue(int datasetId, int realization, unsigned column, unsigned row,
+                                       const TimeStamp& stamp, double value)
+{
+    MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->SetValue(realization, value, int(column), int(row), stamp);
+}
+
+bool MRasterDataSource::SetRasterValue(int datasetId, int realization, unsigned column, unsigned row,
+                                       const TimeStamp& stamp, qint64 value)
+{
+    MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->SetValue(realization, value, int(column), int(row), stamp);
+}
+
+bool MRasterDataSource::SetRasterValue(int, int, unsigned, unsigned, const TimeStamp&, quint64)
+{
+    return false;
+}
+
+bool MRasterDataSource::AddRasterValues(int datasetId, int realization, const TimeStamp& stamp,
+                                        const MRasterBand& band, bool replace, bool recalculate)
+{
+    MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->AddRasterValues(realization, stamp, band, replace, recalculate);
+}
+
+bool MRasterDataSource::IsMissing(int datasetId, int realization, unsigned column, unsigned row, qint64 time) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return !dataset || dataset->IsPixelMissing(realization, int(column), int(row), time);
+}
+
+bool MRasterDataSource::HasMissingValues(int datasetId) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->HasMissing(0);
+}
+
+bool MRasterDataSource::IsMissingFlag(int datasetId, double value) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    if (!dataset)
+        return true;
+    const MissingFlag flag = dataset->GetMissingFlag();
+    if (flag.kind == 0)
+        return false;
+    switch (dataset->GetRasterBitDepth()) {
+    case 64: return value == flag.valueDouble;
+    case 32: return value == double(flag.valueFloat);
+    default: {
+        // Half floats are compared as their bit patterns.
+        quint16 pattern = 0;
+        ConvertDoubleToHalf(&value, &pattern);
+        return qint32(pattern) == flag.valueInt32;
+    }
+    }
+}
+
+bool MRasterDataSource::IsMissingFlag(int datasetId, quint64 value) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    if (!dataset)
+        return true;
+    const int depth = dataset->GetRasterBitDepth();
+    if (dataset->GetDataType() == 512) {
+        switch (depth) {
+        case 8: return dataset->IsMissing(qint8(value));
+        case 16: return dataset->IsMissing(qint16(value));
+        case 32: return dataset->IsMissing(qint32(value));
+        case 64: return dataset->IsMissing(qint64(value));
+        default: return false;
+        }
+    }
+    const MissingFlag flag = dataset->GetMissingFlag();
+    if (flag.kind == 0)
+        return false;
+    switch (depth) {
+    case 8: return (value & 0xFFu) == flag.valueUInt8;
+    // Unsigned 16-bit pixels share the 32-bit signed member.
+    case 16: return qint64(value & 0xFFFFu) == qint64(flag.valueInt32);
+    case 32: return (value & 0xFFFFFFFFu) == flag.valueUInt32;
+    case 64: return value == flag.valueUInt64;
+    default: return false;
+    }
+}
+
+QList<TimeStamp> MRasterDataSource::GetRasterIntervals(int datasetId, int realization) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset ? dataset->GetRasterIntervals(realization) : QList<TimeStamp>();
+}
+
+bool MRasterDataSource::GetContainingTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset && dataset->GetContainingTimeStamp(realization, time, stamp);
+}
+
+bool MRasterDataSource::GetCommonTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const
+{
+    return GetContainingTimeStamp(datasetId, realization, time, stamp);
 }
 
 uint qHash(const QColor& colour)
