@@ -1,3 +1,4 @@
+#include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "HeadlessProject.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 // Round trips compare what was put in with what comes back; damaged files are cut copies of a good one.
 
@@ -90,6 +93,48 @@ TEST_F(HeadlessProject, GeographiesAndTheirValuesComeBack)
     ASSERT_NE(nullptr, dataset);
     EXPECT_EQ(QStringLiteral("values"), geography->GetDataSource()->GetDisplayName(datasetId));
     EXPECT_EQ(3u, geography->GetVectorDataSource()->GetObjectCount());
+
+    // The series values as they were set: 1.5, 2.5, 3.5 over [0, 50], nothing after.
+    QVector<double> values;
+    QSet<int> missing;
+    ASSERT_TRUE(dataset->GetValues(0, 25, values, missing, false));
+    EXPECT_EQ(QVector<double>({ 1.5, 2.5, 3.5 }), values);
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_FALSE(dataset->GetValues(0, 75, values, missing, false)) << "no value after 50";
+}
+
+TEST_F(HeadlessProject, WeightSetsComeBackWithTheirComputedRows)
+{
+    const int id = AddGeography(QStringLiteral("wells"));
+    MGeoData* geography = controller.GetGeoData().value(id);
+    // Points (0, 0), (1, 2), (2, 4): each one's nearest neighbour is the middle point, and the
+    // middle point's nearest are both ends at the same distance, sharing the row.
+    auto* nearest = new AdjacencySet(QStringLiteral("nearest"), geography, 1, StandardizedWeights, false, 1.0, 1.0);
+    ASSERT_TRUE(geography->AddSpatialWeightSet(nearest));
+    ASSERT_TRUE(nearest->PrecalculateSpatialWeights(25, false));
+    const int setId = nearest->GetId();
+    const QList<int> setIds = geography->GetSpatialWeightsIds();
+    auto rows = [](MGeoData* g, int set) {
+        std::map<int, std::map<int, float>> byObject;
+        for (unsigned object = 0; object < 3; ++object)
+            for (const neighborDatum& d : g->GetSpatialWeightsForObject(set, 25, object))
+                byObject[int(object)][d.id] = d.weight;
+        return byObject;
+    };
+    const auto before = rows(geography, setId);
+    ASSERT_EQ((std::map<int, float> { { 1, 1.0f } }), before.at(0));
+    ASSERT_EQ((std::map<int, float> { { 0, 0.5f }, { 2, 0.5f } }), before.at(1));
+
+    ASSERT_TRUE(VELT_SaveProject(File("w.qzp")));
+    VELT_UnloadProject();
+    ASSERT_TRUE(VELT_LoadProject(File("w.qzp")));
+    MGeoData* restored = controller.GetGeoData().value(id);
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ(setIds, restored->GetSpatialWeightsIds());
+    ASSERT_NE(nullptr, restored->GetSpatialWeightSet(setId));
+    EXPECT_EQ(QStringLiteral("nearest"), restored->GetSpatialWeightSet(setId)->GetName());
+    EXPECT_TRUE(restored->HasSpatialWeightSetAtTime(setId, 25));
+    EXPECT_EQ(before, rows(restored, setId));
 }
 
 TEST_F(HeadlessProject, AnEmptyProjectRoundTrips)
