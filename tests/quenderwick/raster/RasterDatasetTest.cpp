@@ -11,7 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -48,6 +50,9 @@ MRasterBand Decimals(std::initializer_list<double> values)
     QVector<double> pixels(values);
     return MRasterBand(3, 2, 256, 64, reinterpret_cast<const char*>(pixels.constData()), {});
 }
+
+qint64 FirstCoveredTime(const TimeStamp& s) { return s.inclusiveStart ? s.startTime : s.startTime + 1; }
+qint64 LastCoveredTime(const TimeStamp& s) { return s.inclusiveEnd ? s.endTime : s.endTime - 1; }
 
 MRasterBand Filled(double value)
 {
@@ -617,4 +622,50 @@ TEST_F(RasterDataset, CountsOfPresentPixelsFollowTheMissingValueRule)
     any.valueUInt8 = 1;
     bits->SetMissingFlag(any);
     EXPECT_EQ(6, bits->GetDataCount(0, 0));
+}
+
+TEST_F(RasterDataset, OverlapResolutionAgreesWithAnInstantByInstantModel)
+{
+    // Integer times 0..30 and a model of which value each instant shows: replacing writes every
+    // instant of the stamp, filling only the instants no image shows yet.
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> time(0, 30), coin(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        auto dataset = Make(256, 64);
+        std::map<int, double> model;
+        for (int add = 0; add < 6; ++add) {
+            int start = time(random), end = time(random);
+            if (start > end)
+                std::swap(start, end);
+            const TimeStamp stamp(start, end, coin(random) == 1, coin(random) == 1);
+            if (!stamp.isValid())
+                continue;
+            const bool replace = coin(random) == 1;
+            const double value = round * 10 + add;
+            bool changed = false;
+            for (int t = start; t <= end; ++t) {
+                if (!stamp.contains(t) || (!replace && model.count(t)))
+                    continue;
+                model[t] = value;
+                changed = true;
+            }
+            const bool added = dataset->AddRasterValues(0, stamp, Filled(value), replace, false);
+            EXPECT_EQ(replace || changed, added) << round << " " << add;
+            for (int t = -1; t <= 31; ++t) {
+                const auto expected = model.find(t);
+                const double shown = Pixel(*dataset, 4, t);
+                if (expected == model.end())
+                    EXPECT_TRUE(std::isnan(shown)) << round << " " << add << " t=" << t;
+                else
+                    EXPECT_EQ(expected->second, shown) << round << " " << add << " t=" << t;
+            }
+            const QList<TimeStamp> stamps = dataset->GetRasterIntervals(0);
+            for (int i = 0; i < stamps.size(); ++i) {
+                EXPECT_TRUE(stamps[i].isValid()) << round << " " << add;
+                if (i > 0) {
+                    EXPECT_LT(LastCoveredTime(stamps[i - 1]), FirstCoveredTime(stamps[i])) << round << " " << add;
+                }
+            }
+        }
+    }
 }
