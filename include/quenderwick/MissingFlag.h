@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class QDataStream;
+
 struct MissingFlag
 {
     qint32 kind = 0;
@@ -26,3 +28,9 @@ struct MissingFlag
     bool IsMissing(quint64 value) const;
     bool IsMissing(qint64 value) const;
 };
+
+// The kind code, then only the member that the kind names ("Invalid data type" for any other code).
+// Reading sets the kind and that member, leaving the others as they were; 8- and 16-bit values are
+// widened by their sign. A cut record changes nothing and leaves the stream's status set.
+QDataStream& operator<<(QDataStream& stream, const MissingFlag& flag);
+QDataStream& operator>>(QDataStream& stream, MissingFlag& flag);
