@@ -28,6 +28,11 @@ public:
                    int bitDepth, int realizationCount);
     ~MRasterDataset() override;
 
+    // The project-stream record: the base record, pixel kind, grid, marker, frequencies and the
+    // record of every image (the pixels stay in the block store). The reader takes the layouts of
+    // every data version; false when the record is damaged or cut short.
+    bool SaveToStream(QDataStream& stream) override;
+    bool RestoreFromStream(QDataStream& stream) override;
     DatasetProps GetProperties(const MGeoData* geography) const override;
     // Every image of the realization; checking in a realization without images is an error.
     bool CheckInRealization(int realization, int mode) const override;
@@ -112,6 +117,15 @@ public:
                          bool recalculate);
 
 protected:
+    // The realizations of records before 180005, which carried the pixels: one realization's
+    // images, or one band, in the layout of the data versions the name tells.
+    ImageMap ReadPre16005Realization(QDataStream& stream) const;
+    ImageMap ReadPre170011Realization(QDataStream& stream) const;
+    ImageMap ReadPre180005Realization(QDataStream& stream) const;
+    MRasterBand ReadPre160005RasterObs(QDataStream& stream) const;
+    MRasterBand ReadPre170011RasterObs(QDataStream& stream) const;
+    MRasterBand ReadPre180005RasterObs(QDataStream& stream) const;
+
     // The image stored under exactly the stamp; null when no stored stamp overlaps it.
     MRasterObservation* GetRasterInfo(int realization, const TimeStamp& stamp);
     // The time or stamp an operation uses: 0 or [0, 0] for a static dataset.
@@ -126,6 +140,11 @@ protected:
     QMap<int, ImageMap> mRealizationData;
 
 private:
+    // Records up to 180082 kept frequencies per realization; they are merged into one.
+    bool ReadRealizationFrequencies(QDataStream& stream);
+    bool ReadRealizations(QDataStream& stream);
+    bool ReadOldRealizations(QDataStream& stream);
+
     void Initialize();
     // The image whose stamp contains the time, the time used as given; its stamp goes to stamp.
     const MRasterObservation* ImageAt(int realization, qint64 time, TimeStamp* stamp = nullptr) const;

@@ -3,6 +3,7 @@
 #include "MDataset.h"
 #include "MDatumStream.h"
 #include "VELT_DataContainer.h"
+#include "MRasterDataset.h"
 #include "MVectorDataset.h"
 #include "VELT_Progress.h"
 #include "VariogramModel.h"
@@ -615,6 +616,9 @@ bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
     stream >> type >> nextId >> count;
     if (stream.status() != QDataStream::Ok || count < 0)
         return Corrupt(stream);
+    // A source of one kind takes only the datasets of its kind.
+    if (mType != NoSource && type != mType)
+        return Corrupt(stream);
     mType = DataSourceType(type);
     mNextDatasetId = nextId;
     for (qint32 i = 0; i < count; ++i) {
@@ -622,11 +626,14 @@ bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
         stream >> datasetType;
         if (stream.status() != QDataStream::Ok)
             return false;
-        // Raster datasets are read by the raster data source.
-        if (datasetType != 1 || mType != VectorSource)
-            return false;
         // Owned here until stored, also when the reading raises.
-        std::unique_ptr<MDataset> dataset(new MVectorDataset(this, QString()));
+        std::unique_ptr<MDataset> dataset;
+        if (datasetType == 1 && mType == VectorSource)
+            dataset.reset(new MVectorDataset(this, QString()));
+        else if (datasetType == 2 && mType == RasterSource)
+            dataset.reset(new MRasterDataset(this, QString()));
+        else
+            return false;
         if (!dataset->RestoreFromStream(stream))
             return false;
         StoreDataset(dataset.release());

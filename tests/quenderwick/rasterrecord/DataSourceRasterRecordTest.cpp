@@ -1,0 +1,69 @@
+#include "MRasterDataset.h"
+#include "MVectorDataSource.h"
+
+#include "FreshBlockStore.h"
+#include "LoadingVersionScope.h"
+#include "RasterRecordFixtures.h"
+
+#include <QDataStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataSourceRasterRecord : public FreshBlockStore
+{
+};
+
+// The common data-source record: kind, next dataset id, one dataset with its class code.
+QByteArray SourceRecord(qint32 sourceKind, qint32 classCode, const QByteArray& dataset)
+{
+    return RecordBytes().i32(sourceKind).i32(0x30002).i32(1).i32(classCode).raw(dataset).bytes();
+}
+
+bool Read(MDataSource& source, const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    LoadingVersionScope version(serializationVersionNumber);
+    return source.RestoreFromStream(in);
+}
+
+} // namespace
+
+TEST_F(DataSourceRasterRecord, ARasterSourceMakesARasterDatasetForClassCode2)
+{
+    int blocks[3];
+    const QByteArray dataset = CurrentFixture(blocks).bytes;
+    RasterTestSource source;
+    ASSERT_TRUE(Read(source, SourceRecord(0, 2, dataset)));
+    EXPECT_EQ(QList<DataId>{ DataId(0x30001) }, source.GetDatasetIds());
+    const auto* raster = dynamic_cast<const MRasterDataset*>(source.GetDataset(0x30001));
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(16, raster->GetRasterBitDepth());
+    EXPECT_EQ(2, raster->GetRasterIntervals(0).size());
+    EXPECT_EQ(0x30002, source.GetNextDatasetId());
+}
+
+TEST_F(DataSourceRasterRecord, KindsOfSourceAndDatasetMustAgree)
+{
+    int blocks[3];
+    const QByteArray dataset = CurrentFixture(blocks).bytes;
+    // A raster dataset in a record of a vector source, and a vector class code in a raster one.
+    RasterTestSource raster;
+    EXPECT_FALSE(Read(raster, SourceRecord(1, 2, dataset)));
+    EXPECT_FALSE(Read(raster, SourceRecord(0, 1, dataset)));
+    // A vector source refuses the record of a raster source, which would fill it with raster datasets.
+    MVectorDataSource vector(QString(), 1, 0);
+    EXPECT_FALSE(Read(vector, SourceRecord(0, 2, dataset)));
+    EXPECT_TRUE(vector.GetDatasetIds().isEmpty());
+}
+
+TEST_F(DataSourceRasterRecord, EveryCutRecordFails)
+{
+    int blocks[3];
+    const QByteArray record = SourceRecord(0, 2, CurrentFixture(blocks).bytes);
+    for (int n = 0; n < record.size(); ++n) {
+        RasterTestSource source;
+        EXPECT_FALSE(Read(source, record.left(n))) << n;
+    }
+}
