@@ -5,6 +5,7 @@
 #include "MRasterObservation.h"
 
 #include "FreshBlockStore.h"
+#include "PathLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,36 @@ TEST_F(RasterSourceDatasets, MissingValueTestsByPixelElement)
     }
     EXPECT_TRUE(source.IsMissingFlag(kAbsent, 1.0));
     EXPECT_TRUE(source.IsMissingFlag(kAbsent, quint64(1)));
+}
+
+// The requests that only need the dataset map answer for raster datasets as for any other.
+TEST_F(RasterSourceDatasets, PathsTimeBoundsAndKindByIdAsEverySourceAnswersThem)
+{
+    const int decimal = WithImage<double>(256, 64, { 0, 1, 2, 3, 4, 5 });
+    const int colours = source.NewRasterDataset(QStringLiteral("c"), 4096, 8, 1, QStringLiteral("maps"));
+
+    EXPECT_TRUE(source.SetHierarchyPath(decimal, QStringLiteral("a/b")));
+    QList<MDataset::pathLevel> path;
+    EXPECT_TRUE(source.GetHierarchyPath(decimal, path));
+    EXPECT_EQ(Levels(path), "a|b");
+    EXPECT_TRUE(source.SetHierarchyPath(colours, QList<MDataset::pathLevel>{ Named("x"), Numbered(decimal) }));
+    QString text;
+    EXPECT_TRUE(source.GetHierarchyPathAsString(colours, text));
+    EXPECT_EQ(text, QStringLiteral("/x/<%1>").arg(decimal));
+    EXPECT_FALSE(source.SetHierarchyPath(kAbsent, QStringLiteral("a")));
+    EXPECT_FALSE(source.GetHierarchyPath(kAbsent, path));
+    EXPECT_FALSE(source.GetHierarchyPathAsString(kAbsent, text));
+
+    TimeStamp bounds;
+    EXPECT_TRUE(source.GetTimeBounds(decimal, bounds));
+    EXPECT_EQ(bounds, tenToTwenty);
+    EXPECT_FALSE(source.GetTimeBounds(kAbsent, bounds));
+    EXPECT_EQ(source.GetTimeBounds(), tenToTwenty);
+
+    // Decimal rasters are numeric, colour rasters not.
+    EXPECT_TRUE(source.IsNumeric(decimal));
+    EXPECT_FALSE(source.IsNumeric(colours));
+    EXPECT_FALSE(source.IsNumeric(kAbsent));
 }
 
 TEST_F(RasterSourceDatasets, RemovedDatasetsAreGoneAndTheirIdsNotReused)
