@@ -1,3 +1,4 @@
+#include "MRasterDataSource.h"
 #include "MRasterDataset.h"
 #include "MVectorDataSource.h"
 
@@ -67,3 +68,36 @@ TEST_F(DataSourceRasterRecord, EveryCutRecordFails)
         EXPECT_FALSE(Read(source, record.left(n))) << n;
     }
 }
+
+TEST_F(DataSourceRasterRecord, TheRasterDataSourceReadsItsDatasetsThenItsGrid)
+{
+    int blocks[3];
+    const QByteArray dataset = CurrentFixture(blocks).bytes;
+    // The grid of the fixture: west, south, east, north, 3 columns, 2 rows, display size and step.
+    const QByteArray record = RecordBytes()
+                                  .raw(SourceRecord(0, 2, dataset))
+                                  .f64(0.0).f64(0.0).f64(30.0).f64(20.0)
+                                  .i32(3).i32(2).i32(2000).f64(1.0)
+                                  .bytes();
+    MRasterDataSource source(QString(), 0);
+    ASSERT_TRUE(Read(source, record));
+    unsigned columns = 0;
+    unsigned rows = 0;
+    source.GetRasterDims(columns, rows);
+    EXPECT_EQ(3u, columns);
+    EXPECT_EQ(2u, rows);
+    const auto* raster = dynamic_cast<const MRasterDataset*>(source.GetDataset(0x30001));
+    ASSERT_TRUE(raster);
+    double value = 0.0;
+    EXPECT_TRUE(raster->GetValue(1, 2, 1, 25, value));
+    EXPECT_EQ(2.0, value);
+
+    // Written back, the record is the one read.
+    QByteArray written;
+    {
+        QDataStream out(&written, QIODevice::WriteOnly);
+        ASSERT_TRUE(source.SaveToStream(out));
+    }
+    EXPECT_EQ(record.toHex(), written.toHex());
+}
+
