@@ -68,7 +68,8 @@ public:
     virtual QString GetUniqueGeographyName(const QString& name) const;
     // The same over the display names of one geography's datasets.
     virtual QString GetUniqueDatasetName(int geographyId, const QString& name) const;
-    // Making geographies from files and grids is the application's matter; the base makes none (-1).
+    // A new geography from a geometry store file or a pixel grid, put into the map; -1, with
+    // nothing added, when the file holds no store or the grid cannot be set up.
     virtual int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
                                       TimeFormat format, int parentId, const QVector<int>* parentObjectIds);
     virtual int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,

@@ -2,6 +2,7 @@
 
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "MRasterData.h"
 #include "MVectorData.h"
 #include "Kestrels.h"
 #include "velt_error.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -147,10 +149,21 @@ int ControllerBase::AddNewVectorGeography(const QString& fileName, const QString
     return id;
 }
 
-int ControllerBase::AddNewRasterGeography(const QString&, unsigned, unsigned, const QRectF&, const TimeStamp&,
-                                          TimeFormat, const QString&, const QString&)
+int ControllerBase::AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
+                                          const TimeStamp& timeBounds, TimeFormat format, const QString& history,
+                                          const QString& projection)
 {
-    return -1;
+    // Counts beyond the int range cannot be a grid; passing them on would turn them negative.
+    if (columns > unsigned(INT_MAX) || rows > unsigned(INT_MAX))
+        return -1;
+    std::unique_ptr<MRasterData> geography(new MRasterData(name, timeBounds, format, GetVELTDataPath()));
+    if (!geography->Initialize(int(rows), int(columns), bounds))
+        return -1;
+    geography->GetMetaData().setTag(QStringLiteral("History"), history);
+    geography->GetMetaData().setTag(QStringLiteral("Projection"), projection);
+    const int id = geography->GetId();
+    mGeoData.insert(id, geography.release());
+    return id;
 }
 
 void ControllerBase::RemoveGeography(int geographyId) { mGeoData.remove(geographyId); }

@@ -4,6 +4,7 @@
 #include "ControllerInterface.h"
 #include "HeadlessProjectHeader.h"
 #include "MGeoData.h"
+#include "MRasterData.h"
 #include "MVectorData.h"
 #include "ProjectDataStore.h"
 #include "VELT_Progress.h"
@@ -35,7 +36,11 @@ bool SaveTo(QDataStream& stream, ControllerBase& controller)
     for (MGeoData* geography : geographies)
         stream << geography->GetName();
     for (MGeoData* geography : geographies) {
-        stream << static_cast<qint8>(dynamic_cast<MVectorData*>(geography) ? 1 : 0);
+        // Only the two kinds the loader can make again are written.
+        const bool vector = dynamic_cast<MVectorData*>(geography) != nullptr;
+        if (!vector && !dynamic_cast<MRasterData*>(geography))
+            return false;
+        stream << static_cast<qint8>(vector ? 1 : 0);
         if (!geography->SaveToStream(stream))
             return false;
     }
@@ -65,10 +70,14 @@ bool LoadFrom(QDataStream& stream, ControllerBase& controller)
         qint8 kind = 1;
         if (v >= 103000)
             stream >> kind;
-        // Raster geographies cannot be read by this library yet.
-        if (stream.status() != QDataStream::Ok || kind == 0)
+        if (stream.status() != QDataStream::Ok)
             return false;
-        auto geography = std::make_unique<MVectorData>(QString(), DateAndTime, ControllerBase::GetVELTDataPath());
+        std::unique_ptr<MGeoData> geography;
+        if (kind != 0)
+            geography = std::make_unique<MVectorData>(QString(), DateAndTime, ControllerBase::GetVELTDataPath());
+        else
+            geography = std::make_unique<MRasterData>(QString(), TimeStamp(0), DateAndTime,
+                                                      ControllerBase::GetVELTDataPath());
         const bool restored = geography->RestoreFromStream(stream);
         const int id = geography->GetId();
         if (!restored || stream.status() != QDataStream::Ok || controller.GetGeoData().contains(id))

@@ -1,0 +1,165 @@
+#include "ControllerBase.h"
+#include "HeadlessProject.h"
+#include "MRasterBand.h"
+#include "MRasterData.h"
+#include "MRasterDataSource.h"
+#include "MRasterDataset.h"
+#include "MRasterObservation.h"
+#include "VersionNumbers.h"
+
+#include "InstalledController.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+// A raster geography made through the controller and carried through a headless project file.
+// Grid: 3 columns x 4 rows over (0, 0, 30, 40), pixels of 10 x 10 (hand-worked from the grid rule).
+
+namespace
+{
+class RasterProject : public InstalledController
+{
+protected:
+    void TearDown() override
+    {
+        VELT_UnloadProject();
+        loadingVersionNumber = serializationVersionNumber;
+        InstalledController::TearDown();
+    }
+
+    int AddGrid()
+    {
+        return controller.AddNewRasterGeography(QStringLiteral("elevation"), 3, 4, QRectF(0, 0, 30, 40),
+                                                TimeStamp(10, 20, true, false), DateOnly,
+                                                QStringLiteral("surveyed\n"), QStringLiteral("UTM zone 33N"));
+    }
+
+    MRasterData* Raster(int id) { return dynamic_cast<MRasterData*>(controller.GetGeoData().value(id, nullptr)); }
+
+    QString File(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RasterProject, TheControllerAddsAGridOfColumnsByRows)
+{
+    const int id = AddGrid();
+    ASSERT_GE(id, 0);
+    MRasterData* raster = Raster(id);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->GetId(), id);
+    EXPECT_EQ(raster->GetName(), QStringLiteral("elevation"));
+    EXPECT_EQ(raster->GetTheTimeFormat(), DateOnly);
+    EXPECT_EQ(raster->GetTimeBounds(), TimeStamp(10, 20, true, false));
+    EXPECT_EQ(raster->GetDataPath(), ControllerBase::GetVELTDataPath());
+    EXPECT_EQ(raster->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
+    EXPECT_EQ(raster->GetProjectionName(), QStringLiteral("UTM zone 33N"));
+    unsigned columns = 0;
+    unsigned rows = 0;
+    raster->GetRasterDataSource()->GetRasterDims(columns, rows);
+    EXPECT_EQ(columns, 3u);
+    EXPECT_EQ(rows, 4u);
+    QRectF rect;
+    ASSERT_TRUE(raster->GetPixelBounds(2, 3, rect));
+    EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
+}
+
+TEST_F(RasterProject, AGridThatCannotBeSetUpAddsNothing)
+{
+    struct Case {
+        unsigned columns;
+        unsigned rows;
+        QRectF bounds;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 0, 4, QRectF(0, 0, 30, 40), "no columns" },
+        { 3, 0, QRectF(0, 0, 30, 40), "no rows" },
+        { unsigned(INT_MAX) + 1u, 1, QRectF(0, 0, 30, 40), "columns beyond an int" },
+        { 3, 4, QRectF(0, 0, 30, 0), "no height" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(controller.AddNewRasterGeography(QStringLiteral("bad"), c.columns, c.rows, c.bounds, TimeStamp(0),
+                                                   DateOnly, QString(), QString()),
+                  -1)
+            << c.why;
+        EXPECT_TRUE(controller.GetGeoData().isEmpty()) << c.why;
+    }
+}
+
+TEST_F(RasterProject, AHeadlessProjectKeepsRasterGeographies)
+{
+    const int id = AddGrid();
+    ASSERT_GE(id, 0);
+    MRasterDataSource* source = Raster(id)->GetRasterDataSource();
+    const int datasetId = source->NewRasterDataset(QStringLiteral("height"), DataType(256), 64, 1, QString());
+    MRasterDataset* dataset = source->GetRasterDataset(datasetId);
+    MissingFlag missing;
+    missing.kind = 0x100;
+    missing.valueDouble = -1.0;
+    dataset->SetMissingFlag(missing);
+    QByteArray bytes(12 * 8, '\0');
+    for (int i = 0; i < 12; ++i)
+        qToLittleEndian(i == 5 ? -1.0 : 0.5 * i, bytes.data() + 8 * i);
+    ASSERT_TRUE(dataset->AddRasterValues(0, TimeStamp(15, 30, true, true),
+                                         MRasterBand(3, 4, DataType(256), 64, bytes.constData(), {}), true, true));
+
+    ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
+    VELT_UnloadProject();
+    ASSERT_TRUE(controller.GetGeoData().isEmpty());
+    ASSERT_TRUE(VELT_LoadProject(File("raster.qzp")));
+
+    MRasterData* read = Raster(id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetName(), QStringLiteral("elevation"));
+    EXPECT_EQ(read->GetTheTimeFormat(), DateOnly);
+    EXPECT_EQ(read->GetProjectionName(), QStringLiteral("UTM zone 33N"));
+    EXPECT_EQ(read->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
+    // [10, 20) together with the image's [15, 30].
+    EXPECT_EQ(read->GetTimeBounds(), TimeStamp(10, 30, true, true));
+    EXPECT_EQ(read->GetObjectCount(), 12u);
+    QRectF rect;
+    ASSERT_TRUE(read->GetPixelBounds(2, 3, rect));
+    EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
+
+    const MRasterDataset* back = read->GetRasterDataSource()->GetRasterDataset(datasetId);
+    ASSERT_NE(back, nullptr);
+    const MRasterObservation* image = back->GetConstRasterInfo(0, 20);
+    ASSERT_NE(image, nullptr);
+    const MRasterObservation::CheckOutScope held(*image);
+    for (int i = 0; i < 12; ++i) {
+        double value = 0;
+        EXPECT_EQ(image->GetDecimalValue(i, value, back->GetMissingFlag()), i != 5) << i;
+        if (i != 5) {
+            EXPECT_EQ(value, 0.5 * i) << i;
+        }
+    }
+}
+
+TEST_F(RasterProject, CutRasterProjectsAreRefused)
+{
+    ASSERT_GE(AddGrid(), 0);
+    ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
+    VELT_UnloadProject();
+    QFile file(File("raster.qzp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const int step = std::max(1, good.size() / 97);
+    for (int cut = 0; cut < good.size(); cut += step) {
+        QFile out(File("cut.qzp"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(good.left(cut));
+        out.close();
+        EXPECT_FALSE(VELT_LoadProject(File("cut.qzp"))) << "cut at " << cut << " of " << good.size();
+        VELT_UnloadProject();
+    }
+}
+
+} // namespace
