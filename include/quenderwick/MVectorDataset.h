@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 
+class MRasterDataset;
 class ValueBlock;
 class VELT_DataContainer;
 
@@ -85,8 +86,9 @@ public:
     // missing value. Equal types convert nothing. False when cancelled in an open progress dialog.
     bool ConvertDataset(const MVectorDataset* source, int decimals);
     // Fills this new, empty dataset with the values of source objects: target object i takes the
-    // value of source object subset[i] (none for a negative entry). Vector sources only: false for
-    // any other dataset.
+    // value of source object subset[i] (none for a negative entry). From a raster, subset[i] is a
+    // pixel index and each image becomes one slice under its stamp; the raster's pixel count must
+    // equal the object count. False for any other kind of dataset.
     bool ImportDataset(const MDataset* source, const QVector<int>& subset);
     // The values at the time are normal scores: mean within 1e-5 of 0, and the middle and the
     // tenth sorted value within 1e-5 of the standard normal quantiles of their ranks.
@@ -287,6 +289,7 @@ protected:
     bool VisitValuesAt(const MVectorDataRealization& record, qint64 time, F visit) const;
 
 private:
+    bool ImportRaster(const MRasterDataset& raster, const QVector<int>& subset);
     template <typename T>
     bool TypedSetTimeSliceData(int realization, const QMap<TimeStamp, TimeSliceData<T>*>& slices, bool recalculate);
     template <typename T>

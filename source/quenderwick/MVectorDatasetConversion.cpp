@@ -4,6 +4,8 @@
 #include "MVectorDataset.h"
 
 #include "ContainerCheckOut.h"
+#include "MRasterDataset.h"
+#include "MRasterObservation.h"
 #include "Statistics.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
@@ -178,8 +180,59 @@ static void ImportValues(MVectorDataset& target, const MVectorDataset& source, c
     }
 }
 
+// Where the values of a subset came from: the source's tags (this dataset keeping its own name)
+// or its short description, then a line in the long description.
+static void NoteSubsetSource(MVectorDataset& target, const MDataset& source, bool tags, bool shortDescription)
+{
+    if (tags) {
+        const QString name = target.GetDisplayName();
+        target.SetMetaData(source.GetMetaData());
+        target.SetDisplayName(name);
+    } else if (shortDescription) {
+        target.SetShortDescription(source.GetShortDescription());
+    }
+    target.AddToLongDescription(
+        QStringLiteral("Subsetted from dataset (\"%1\") on %2\n")
+            .arg(source.GetDisplayName(),
+                 QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))));
+}
+
+// One slice per image of each realization of the raster; target object k takes pixel subset[k].
+template <typename T, typename Read>
+static bool ImportImages(MVectorDataset& target, const MRasterDataset& raster, const QVector<int>& subset, Read read)
+{
+    const int objects = target.GetObjectCount();
+    const int realizations = std::min(raster.GetRealizationCount(), target.GetRealizationCount());
+    for (int r = 0; r < realizations; ++r) {
+        QMap<TimeStamp, TimeSliceData<T>*> slices;
+        for (const TimeStamp& stamp : raster.GetRasterIntervals(r)) {
+            const MRasterObservation* image = raster.GetConstRasterInfo(r, stamp.timeInInterval());
+            if (!image)
+                continue;
+            const MRasterObservation::CheckOutScope held(*image);
+            QVector<T> values(objects);
+            QSet<int> missing;
+            for (int k = 0; k < objects; ++k) {
+                const int pixel = k < subset.size() ? subset[k] : -1;
+                if (pixel < 0 || !read(*image, pixel, values[k])) {
+                    values[k] = T();
+                    missing.insert(k);
+                }
+            }
+            slices.insert(stamp, new TimeSliceData<T>(values, missing));
+        }
+        if (!target.SetTimeSliceData(r, slices, true)) {
+            qDeleteAll(slices);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MVectorDataset::ImportDataset(const MDataset* source, const QVector<int>& subset)
 {
+    if (const auto* raster = dynamic_cast<const MRasterDataset*>(source))
+        return ImportRaster(*raster, subset);
     const auto* vector = qobject_cast<const MVectorDataset*>(source);
     if (!vector)
         return false;
@@ -189,17 +242,60 @@ bool MVectorDataset::ImportDataset(const MDataset* source, const QVector<int>& s
     case 4: ImportValues<QString>(*this, *vector, subset, [](const QString&) { return true; }); break;
     default: VELT_FAIL("Invalid data type");
     }
-    if (vector->GetDataType() == 1) {
-        // The source's tags, but this dataset keeps its own name.
-        const QString name = GetDisplayName();
-        SetMetaData(vector->GetMetaData());
-        SetDisplayName(name);
-    } else if (vector->GetDataType() == 4) {
-        SetShortDescription(vector->GetShortDescription());
+    NoteSubsetSource(*this, *vector, vector->GetDataType() == 1, vector->GetDataType() == 4);
+    RecalculateFrequencies();
+    return true;
+}
+
+bool MVectorDataset::ImportRaster(const MRasterDataset& raster, const QVector<int>& subset)
+{
+    unsigned columns = 0;
+    unsigned rows = 0;
+    raster.GetRasterDims(columns, rows);
+    if (quint64(columns) * rows != quint64(mObjectCount))
+        return false;
+    const MissingFlag flag = raster.GetMissingFlag();
+    const int type = raster.GetDataType();
+    // The values go into slices of this dataset's own type only.
+    if ((type == 256 && mDataType != 1) || ((type == 512 || type == 1024 || type == 2048 || type == 4096) && mDataType != 2))
+        return false;
+    bool imported = false;
+    switch (type) {
+    case 256:
+        // A decimal of a width no reader serves stays 0 and present.
+        imported = ImportImages<double>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, double& out) {
+            double value = 0.0;
+            if (!image.GetDecimalValue(p, value, flag) || !std::isfinite(value))
+                return false;
+            out = value;
+            return true;
+        });
+        break;
+    case 512:
+        imported = ImportImages<int>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, int& out) {
+            qint64 value = 0;
+            if (!image.GetIntegerValue(p, value, flag))
+                return false;
+            out = int(quint32(quint64(value)));
+            return true;
+        });
+        break;
+    case 1024:
+    case 2048:
+    case 4096:
+        imported = ImportImages<int>(*this, raster, subset, [&flag](const MRasterObservation& image, int p, int& out) {
+            quint64 value = 0;
+            if (!image.GetUnsignedIntegerValue(p, value, flag))
+                return false;
+            out = int(quint32(value));
+            return true;
+        });
+        break;
+    default: VELT_FAIL("Invalid data type");
     }
-    AddToLongDescription(QStringLiteral("Subsetted from dataset (\"%1\") on %2\n")
-                             .arg(vector->GetDisplayName(),
-                                  QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))));
+    if (!imported)
+        return false;
+    NoteSubsetSource(*this, raster, type == 256, false);
     RecalculateFrequencies();
     return true;
 }
