@@ -1,5 +1,6 @@
 #include "MRasterData.h"
 
+#include "AdjacencySet.h"
 #include "DatasetLoader.h"
 #include "MRasterAttributes.h"
 #include "MRasterDataSource.h"
@@ -129,7 +130,15 @@ TimeStamp MRasterData::GetTimeBounds() const
 
 RectInT MRasterData::GetBoundingRect() const
 {
-    RectInT box = mRasterDataSource ? mRasterDataSource->GetBoundingRect() : RectInT();
+    RectInT box;
+    if (mRasterDataSource) {
+        const QRectF& grid = mRasterDataSource->GetBounds();
+        // y is the south edge; the grid's y grows northward.
+        box.xmin = grid.x();
+        box.xmax = grid.x() + grid.width();
+        box.ymin = grid.y();
+        box.ymax = grid.y() + grid.height();
+    }
     const TimeStamp time = GetTimeBounds();
     box.tmin = double(time.startTime);
     box.tmax = double(time.endTime);
@@ -149,8 +158,7 @@ GeoProps MRasterData::GetProperties() const
     props.isStatic = mStatic;
     props.timeBounds = GetTimeBounds();
     if (mRasterDataSource) {
-        const RectInT box = mRasterDataSource->GetBoundingRect();
-        props.bounds = QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin);
+        props.bounds = mRasterDataSource->GetBounds();
         props.objectCount = mRasterDataSource->GetObjectCount();
         unsigned columns = 0;
         unsigned rows = 0;
@@ -161,6 +169,10 @@ GeoProps MRasterData::GetProperties() const
         props.pixelHeight = rows > 0 ? props.bounds.height() / rows : 0.0;
         for (const DataId& id : mRasterDataSource->GetDatasetIds())
             props.datasetIds.insert(id);
+    }
+    for (const int id : GetSpatialWeightsIds()) {
+        if (const AdjacencySet* set = GetSpatialWeightSet(id))
+            props.weightSets.insert(id, set->GetProperties());
     }
     return props;
 }

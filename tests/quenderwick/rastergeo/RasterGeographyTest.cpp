@@ -1,3 +1,4 @@
+#include "AdjacencySet.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
 #include "VersionNumbers.h"
@@ -215,7 +216,17 @@ TEST_F(RasterGeography, PropertiesDescribeTheGrid)
     EXPECT_DOUBLE_EQ(props.pixelWidth, 10.0);
     EXPECT_DOUBLE_EQ(props.pixelHeight, 10.0);
     EXPECT_TRUE(props.datasetIds.isEmpty());
+    EXPECT_TRUE(props.weightSets.isEmpty());
     EXPECT_EQ(geography->GetProjectionName(), QStringLiteral("UTM 33N"));
+
+    // Each weight set of the geography appears under its id.
+    auto* set = new AdjacencySet(QStringLiteral("clusters"), geography.get(), true, false);
+    const int setId = set->GetId();
+    ASSERT_TRUE(geography->AddSpatialWeightSet(set));
+    const GeoProps withSet = geography->GetProperties();
+    ASSERT_EQ(withSet.weightSets.keys(), QList<int> { setId });
+    EXPECT_EQ(withSet.weightSets[setId].name, QStringLiteral("clusters"));
+    EXPECT_TRUE(withSet.weightSets[setId].isClusterSet);
 
     MRasterData bare(QStringLiteral("bare"), TimeStamp(0), DateOnly, QString());
     EXPECT_EQ(bare.GetProjectionName(), QString());
