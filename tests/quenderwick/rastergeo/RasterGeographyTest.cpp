@@ -28,6 +28,7 @@ protected:
     {
         FreshBlockStore::SetUp();
         savedNextId = MGeoData::GetNextId();
+        loadingVersionNumber = serializationVersionNumber;
     }
     void TearDown() override
     {
