@@ -1,5 +1,9 @@
 #include "MRasterDataSource.h"
 
+#include "MRasterBand.h"
+#include "MRasterDataset.h"
+
+#include "FreshBlockStore.h"
 #include "LoadingVersionScope.h"
 #include "StreamBytes.h"
 
@@ -124,6 +128,33 @@ TEST(RasterSourceRecord, AVectorDatasetInARasterRecordFailsTheRead)
     });
     MRasterDataSource read(QString(), 0);
     EXPECT_FALSE(Read(bytes, read));
+}
+
+class RasterSourceRecordWithDatasets : public FreshBlockStore
+{
+};
+
+TEST_F(RasterSourceRecordWithDatasets, DatasetsComeBackBeforeTheGrid)
+{
+    LoadingVersionScope version(400021);
+    MRasterDataSource written(QString(), 2, 3, QRectF(0.0, 0.0, 30.0, 20.0), 5 << 16);
+    const int id = written.NewRasterDataset(QStringLiteral("counts"), 512, 16, 1, QStringLiteral("a"));
+    const qint16 pixels[6] = { -3, -2, -1, 0, 1, 2 };
+    const MRasterBand band(3, 2, 512, 16, reinterpret_cast<const char*>(pixels), QVector<unsigned int>());
+    ASSERT_TRUE(written.AddRasterValues(id, 0, TimeStamp(10, 20, true, true), band, true, true));
+    written.NewRasterDataset(QStringLiteral("empty"), 256, 64, 1, QString());
+
+    MRasterDataSource read(QString(), 0);
+    ASSERT_TRUE(Read(Write(written), read));
+    EXPECT_EQ(read.GetDatasetIds(), (QList<DataId>{ DataId(id), DataId(id + 1) }));
+    EXPECT_EQ(read.GetNextDatasetId(), id + 2);
+    EXPECT_EQ(read.GetBounds(), QRectF(0.0, 0.0, 30.0, 20.0));
+    EXPECT_EQ(read.GetObjectCount(), 6u);
+    EXPECT_EQ(read.GetRasterBitDepth(id), 16);
+    qint64 value = 0;
+    ASSERT_TRUE(read.GetRasterValue(id, 0, 2, 1, 15, value));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(read.GetDisplayName(id + 1), QStringLiteral("empty"));
 }
 
 } // namespace
