@@ -64,7 +64,9 @@ public:
     virtual QString GetName() const;
     virtual void SetName(const QString& name);
     virtual GeoProps GetProperties() const = 0;
-    // Passes the flag on to every dataset; false when a dataset refused it.
+    // Passes the flag on to every dataset, keeping their values: static values move to the
+    // geography's time span, and becoming static is refused (false, nothing changed) while a
+    // vector dataset holds values at several times. False also when another dataset refused.
     virtual bool SetStatic(bool isStatic);
     virtual bool IsDatasetIdValid(int datasetId) const;
     virtual bool IsNumeric(int datasetId) const;

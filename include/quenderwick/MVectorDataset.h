@@ -126,6 +126,8 @@ public:
     // realization with several slices, or an object with several values in its series.
     bool SetStatic(bool isStatic) override;
     virtual bool SetStatic(bool isStatic, const TimeStamp& timeDependentSpan);
+    // Whether SetStatic(true) would keep every value.
+    bool CanBecomeStatic() const;
     // All times, the span that static values take on when the dataset becomes time-dependent.
     static TimeStamp WholeTime();
 

@@ -9,6 +9,7 @@
 #include "MDataset.h"
 #include "MLinker.h"
 #include "MVectorData.h"
+#include "MVectorDataset.h"
 #include "VELT_MissingData.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
@@ -145,12 +146,31 @@ void MGeoData::SetName(const QString& name)
 
 bool MGeoData::SetStatic(bool isStatic)
 {
+    if (!mDataSource) {
+        mStatic = isStatic;
+        return true;
+    }
+    const QList<DataId> ids = mDataSource->GetDatasetIds();
+    // All or nothing: when a dataset holds several times it cannot become static without losing
+    // values, and then neither the geography nor any of its datasets changes.
+    if (isStatic) {
+        for (const DataId& id : ids) {
+            const auto* vector = dynamic_cast<const MVectorDataset*>(mDataSource->GetDataset(id));
+            if (vector && !vector->IsStatic() && !vector->CanBecomeStatic())
+                return false;
+        }
+    }
+    // Static values become values over the geography's time span.
+    TimeStamp span = isStatic ? TimeStamp() : GetTimeBounds();
+    if (!span.isValid())
+        span = MVectorDataset::WholeTime();
     mStatic = isStatic;
     bool all = true;
-    if (!mDataSource)
-        return all;
-    for (const DataId& id : mDataSource->GetDatasetIds()) {
-        if (MDataset* dataset = mDataSource->GetDataset(id))
+    for (const DataId& id : ids) {
+        MDataset* dataset = mDataSource->GetDataset(id);
+        if (auto* vector = dynamic_cast<MVectorDataset*>(dataset))
+            all = vector->SetStatic(isStatic, span) && all;
+        else if (dataset)
             all = dataset->SetStatic(isStatic) && all;
     }
     return all;

@@ -261,15 +261,12 @@ bool MVectorDataset::SetStatic(bool isStatic)
     return SetStatic(isStatic, WholeTime());
 }
 
-bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan)
+bool MVectorDataset::CanBecomeStatic() const
 {
-    if (isStatic == mStatic)
-        return true;
-    const TimeStamp target = isStatic ? staticStamp : timeDependentSpan;
-    // Becoming static keeps every value only when each realization has one time at most.
+    // Each realization may hold one time at most: one slice, or one value per series.
     bool fits = true;
     for (int r = 0; r < mRealizationCount && fits; ++r) {
-        MVectorDataRealization& record = mRealizationData[r];
+        const MVectorDataRealization& record = mRealizationData[r];
         WithValueType([&](auto* tag) {
             if (mStorageType == TimeSlice) {
                 fits = record.SliceMap(tag).size() <= 1;
@@ -281,7 +278,15 @@ bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
             }
         });
     }
-    if (isStatic && !fits)
+    return fits;
+}
+
+bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan)
+{
+    if (isStatic == mStatic)
+        return true;
+    const TimeStamp target = isStatic ? staticStamp : timeDependentSpan;
+    if (isStatic && !CanBecomeStatic())
         return false;
 
     bool moved = false;

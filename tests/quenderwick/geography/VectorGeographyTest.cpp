@@ -299,6 +299,56 @@ TEST_F(VectorGeography, MissingDataAgainstTheTimesObjectsExist)
     EXPECT_FALSE(geography.SetMissingValue(id, 0, 2, Closed(3, 4)));
 }
 
+TEST_F(VectorGeography, TogglingTheStaticFlagKeepsEveryValue)
+{
+    Geography geography;
+    geography.Initialize(Store({ 1, 2 }, "[10,20]"), false);
+    MVectorDataSource* source = geography.GetVectorDataSource();
+    const int slices = source->NewVectorDataset(QStringLiteral("d"), 1, MVectorDataset::TimeSlice, 1, QString());
+    QMap<TimeStamp, TimeSliceData<double>*> one;
+    one.insert(Closed(12, 14), new TimeSliceData<double>({ 1.0, 2.0 }, {}));
+    ASSERT_TRUE(source->GetVectorDataset(slices)->SetTimeSliceData(0, one, true));
+    const int series = source->NewVectorDataset(QStringLiteral("s"), 1, MVectorDataset::TimeSeries, 1, QString());
+    ASSERT_TRUE(source->GetVectorDataset(series)->SetTimeSeriesData(0, 0, Series(11, 13, 5.0), false));
+    const int two = source->NewVectorDataset(QStringLiteral("m"), 1, MVectorDataset::TimeSlice, 1, QString());
+    QMap<TimeStamp, TimeSliceData<double>*> both;
+    both.insert(TimeStamp(10, 15, true, false), new TimeSliceData<double>({ 3.0, 4.0 }, {}));
+    both.insert(Closed(15, 20), new TimeSliceData<double>({ 6.0, 7.0 }, {}));
+    ASSERT_TRUE(source->GetVectorDataset(two)->SetTimeSliceData(0, both, true));
+    const auto value = [&](int id, int object, qint64 time) {
+        const MDatum datum = source->GetVectorDataset(id)->GetValue(object, time, 0);
+        return datum.IsMissing() ? -1.0 : datum.toDouble();
+    };
+
+    // "m" cannot become static without losing one of its slices: nothing changes anywhere.
+    EXPECT_FALSE(geography.SetStatic(true));
+    EXPECT_FALSE(geography.IsStatic());
+    for (int id : { slices, series, two })
+        EXPECT_FALSE(source->GetVectorDataset(id)->IsStatic()) << id;
+    EXPECT_EQ(1.0, value(slices, 0, 13));
+    EXPECT_EQ(6.0, value(two, 0, 17));
+
+    ASSERT_TRUE(source->RemoveDataset(two));
+    ASSERT_TRUE(geography.SetStatic(true));
+    EXPECT_TRUE(geography.IsStatic());
+    EXPECT_TRUE(source->GetVectorDataset(slices)->IsStatic());
+    EXPECT_EQ(2.0, value(slices, 1, 999)); // static values answer every time
+    EXPECT_EQ(5.0, value(series, 0, -7));
+    EXPECT_EQ(-1.0, value(series, 1, 0));
+
+    // Back to time-dependent: the values cover the geography's span [10, 20] (the store's range).
+    ASSERT_TRUE(geography.SetStatic(false));
+    EXPECT_FALSE(source->GetVectorDataset(slices)->IsStatic());
+    EXPECT_EQ(1.0, value(slices, 0, 10));
+    EXPECT_EQ(2.0, value(slices, 1, 20));
+    EXPECT_EQ(-1.0, value(slices, 0, 21));
+    EXPECT_EQ(5.0, value(series, 0, 15));
+    EXPECT_EQ(-1.0, value(series, 0, 9));
+    TimeStamp bounds;
+    ASSERT_TRUE(source->GetVectorDataset(slices)->GetTimeBounds(bounds));
+    EXPECT_EQ(Closed(10, 20), bounds);
+}
+
 TEST_F(VectorGeography, RecordRoundTripsWithItsDatasets)
 {
     Geography saved;
