@@ -4,6 +4,7 @@
 #include "MGeoData.h"
 #include "MRasterData.h"
 #include "MVectorData.h"
+#include "VELT_TestingMode.h"
 #include "Kestrels.h"
 #include "velt_error.h"
 
@@ -29,6 +30,12 @@ QString FirstFreeName(const QString& name, const QSet<QString>& taken)
         if (!taken.contains(candidate))
             return candidate;
     }
+}
+
+// The data folder that new geographies receive: none when the library runs on its own.
+QString NewGeographyDataPath()
+{
+    return VELT_TestingMode::IsOn() ? QString() : ControllerBase::GetVELTDataPath();
 }
 
 } // namespace
@@ -138,7 +145,7 @@ int ControllerBase::AddNewVectorGeography(const QString& fileName, const QString
     } catch (const velt_error&) {
         return -1;
     }
-    std::unique_ptr<MVectorData> geography(new MVectorData(name, format, GetVELTDataPath()));
+    std::unique_ptr<MVectorData> geography(new MVectorData(name, format, NewGeographyDataPath()));
     // The geography owns the store from here on, also when it does not initialise.
     if (!geography->Initialize(store.release(), false))
         return -1;

@@ -11,6 +11,7 @@
 #include "MVectorDataSource.h"
 #include "VELTBuilder.h"
 #include "VELT_Progress.h"
+#include "VELT_TestingMode.h"
 #include "VersionNumbers.h"
 
 #include "FreshBlockStore.h"
@@ -460,6 +461,15 @@ TEST_F(VectorGeography, ControllerAddsAGeographyFromAStoreFile)
     EXPECT_EQ(2u, geography->GetObjectCount());
     EXPECT_EQ(QStringLiteral("made here"), geography->GetMetaData()[QStringLiteral("History")].toString());
     EXPECT_EQ(QStringLiteral("Unknown"), geography->GetMetaData()[QStringLiteral("Projection")].toString());
+    EXPECT_EQ(ControllerBase::GetVELTDataPath(), geography->GetDataPath());
+
+    // On its own (the stand-alone mode of the plug-in interface) the library gives no data folder.
+    VELT_TestingMode::Set(true);
+    const int alone = controller.AddNewVectorGeography(path, QStringLiteral("alone"), QString(), DateOnly, -1, nullptr);
+    VELT_TestingMode::Set(false);
+    ASSERT_GE(alone, 0);
+    EXPECT_TRUE(controller.GetGeoData().value(alone)->GetDataPath().isEmpty());
+    EXPECT_FALSE(ControllerBase::GetVELTDataPath().isEmpty());
 
     // A file that is no store adds nothing.
     const QString text = dir.filePath(QStringLiteral("text"));
