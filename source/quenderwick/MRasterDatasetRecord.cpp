@@ -104,10 +104,12 @@ bool ReadSet(QDataStream& stream, QSet<T>& set)
     return stream.status() == QDataStream::Ok;
 }
 
-// The marker of a record that kept sets of missing values. The first value goes where the dataset's
-// own pixel element is compared, so that no other member (left 0) turns zeros into missing pixels.
-// An empty set meant no missing value: decimals take -infinity, which no finite pixel equals; an
-// integer raster takes all bits set only where the pixel is an unsigned 64-bit integer and has no
+// The marker of a record that kept sets of missing values. The first value goes to the member that
+// the dataset's pixel element is compared with, under the kind that names that member, so that no
+// other member (left 0) turns zeros into missing pixels and the value survives the next save, which
+// keeps only the kind's member. The members the old reader filled (valueDouble, valueUInt64) are set
+// too. An empty set meant no missing value: decimals take -infinity, which no finite pixel equals;
+// an integer raster takes all bits set only where the pixel is an unsigned 64-bit integer and has no
 // missing value otherwise, since all bits set is an ordinary value at the narrower widths.
 MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& decimals,
                               const QSet<quint64>& integers)
@@ -118,10 +120,12 @@ MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& d
         flag.kind = 0x100;
         flag.valueDouble = value;
         if (bitDepth == 32) {
+            flag.kind = 0x200;
             flag.valueFloat = float(value);
         } else if (bitDepth == 16) {
             quint16 half = 0;
             ConvertDoubleToHalf(&value, &half);
+            flag.kind = 0x3000;
             flag.valueInt32 = half;
         }
         return flag;
@@ -139,26 +143,37 @@ MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& d
     flag.valueUInt64 = value;
     switch (bitDepth) {
     case 8:
-        if (signedPixels)
+        if (signedPixels) {
+            flag.kind = 0x1000;
             flag.valueInt8 = qint8(quint8(value));
-        else
+        } else {
+            flag.kind = 0x1400;
             flag.valueUInt8 = quint8(value);
+        }
         break;
     case 16:
-        if (signedPixels)
+        if (signedPixels) {
+            flag.kind = 0x2000;
             flag.valueInt16 = qint16(quint16(value));
-        else
+        } else {
+            flag.kind = 0x3000;
             flag.valueInt32 = quint16(value);
+        }
         break;
     case 32:
-        if (signedPixels)
+        if (signedPixels) {
+            flag.kind = 0x3000;
             flag.valueInt32 = qint32(quint32(value));
-        else
+        } else {
+            flag.kind = 0x3400;
             flag.valueUInt32 = quint32(value);
+        }
         break;
     case 64:
-        if (signedPixels)
+        if (signedPixels) {
+            flag.kind = 0x4000;
             flag.valueInt64 = qint64(value);
+        }
         break;
     default: break;
     }

@@ -199,14 +199,15 @@ TEST_F(RasterDatasetRecord, DamagedRealizationMapsAreRefused)
 }
 
 // Records before 306014 kept sets of missing values. The value goes to the member that the
-// dataset's pixel element is compared with; an empty set gives -infinity to decimals, all bits set
-// to unsigned 64-bit pixels and no missing value to the other integers.
+// dataset's pixel element is compared with, under the kind that names it; an empty set gives
+// -infinity to decimals, all bits set to unsigned 64-bit pixels and no missing value to the other
+// integers.
 TEST_F(RasterDatasetRecord, OldSetsOfMissingValuesBecomeTheMarkerOfThePixelElement)
 {
     struct Case
     {
         const char* name;
-        qint32 typeCode; // as the base record of 306013 writes it: 16 decimal, 32 signed
+        qint32 typeCode; // as the base record of 306013 writes it: 16 decimal, 32 signed, 128 colour
         qint32 bitDepth;
         QVector<double> decimals;
         QVector<quint64> integers;
@@ -216,27 +217,28 @@ TEST_F(RasterDatasetRecord, OldSetsOfMissingValuesBecomeTheMarkerOfThePixelEleme
     const Case cases[] = {
         { "double", 16, 64, { -9999.0 }, {}, [](MissingFlag& f) { f.kind = 0x100; f.valueDouble = -9999.0; } },
         { "double, no value", 16, 64, {}, {}, [&](MissingFlag& f) { f.kind = 0x100; f.valueDouble = -inf; } },
-        { "float", 16, 32, { -1.0 }, {}, [](MissingFlag& f) { f.kind = 0x100; f.valueDouble = -1.0; f.valueFloat = -1.0f; } },
+        { "float", 16, 32, { -1.0 }, {}, [](MissingFlag& f) { f.kind = 0x200; f.valueDouble = -1.0; f.valueFloat = -1.0f; } },
         { "float, no value", 16, 32, {}, {}, [&](MissingFlag& f) {
-              f.kind = 0x100; f.valueDouble = -inf; f.valueFloat = -float(inf); } },
+              f.kind = 0x200; f.valueDouble = -inf; f.valueFloat = -float(inf); } },
         // 65504 is the largest half, pattern 0x7BFF; -infinity is 0xFC00 (IEEE 754 binary16)
-        { "half", 16, 16, { 65504.0 }, {}, [](MissingFlag& f) { f.kind = 0x100; f.valueDouble = 65504.0; f.valueInt32 = 0x7BFF; } },
-        { "half, no value", 16, 16, {}, {}, [&](MissingFlag& f) { f.kind = 0x100; f.valueDouble = -inf; f.valueInt32 = 0xFC00; } },
+        { "half", 16, 16, { 65504.0 }, {}, [](MissingFlag& f) { f.kind = 0x3000; f.valueDouble = 65504.0; f.valueInt32 = 0x7BFF; } },
+        { "half, no value", 16, 16, {}, {}, [&](MissingFlag& f) { f.kind = 0x3000; f.valueDouble = -inf; f.valueInt32 = 0xFC00; } },
         { "signed 8", 32, 8, {}, { 0xFFFFFFFFFFFFFF80ull }, [](MissingFlag& f) {
-              f.kind = 0x4400; f.valueUInt64 = 0xFFFFFFFFFFFFFF80ull; f.valueInt8 = -128; } },
-        { "signed 16", 32, 16, {}, { 32767 }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = 32767; f.valueInt16 = 32767; } },
+              f.kind = 0x1000; f.valueUInt64 = 0xFFFFFFFFFFFFFF80ull; f.valueInt8 = -128; } },
+        { "signed 16", 32, 16, {}, { 32767 }, [](MissingFlag& f) { f.kind = 0x2000; f.valueUInt64 = 32767; f.valueInt16 = 32767; } },
         { "signed 32", 32, 32, {}, { 0xFFFFFFFFull }, [](MissingFlag& f) {
-              f.kind = 0x4400; f.valueUInt64 = 0xFFFFFFFFull; f.valueInt32 = -1; } },
-        { "signed 64", 32, 64, {}, { quint64(-5) }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = quint64(-5); f.valueInt64 = -5; } },
+              f.kind = 0x3000; f.valueUInt64 = 0xFFFFFFFFull; f.valueInt32 = -1; } },
+        { "signed 64", 32, 64, {}, { quint64(-5) }, [](MissingFlag& f) { f.kind = 0x4000; f.valueUInt64 = quint64(-5); f.valueInt64 = -5; } },
         { "signed 16, no value", 32, 16, {}, {}, [](MissingFlag&) {} },
-        { "unsigned 8", 1024, 8, {}, { 255 }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = 255; f.valueUInt8 = 255; } },
-        { "unsigned 16", 1024, 16, {}, { 65535 }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = 65535; f.valueInt32 = 65535; } },
+        { "unsigned 8", 1024, 8, {}, { 255 }, [](MissingFlag& f) { f.kind = 0x1400; f.valueUInt64 = 255; f.valueUInt8 = 255; } },
+        { "unsigned 16", 1024, 16, {}, { 65535 }, [](MissingFlag& f) { f.kind = 0x3000; f.valueUInt64 = 65535; f.valueInt32 = 65535; } },
         { "unsigned 32", 1024, 32, {}, { 4294967295u }, [](MissingFlag& f) {
-              f.kind = 0x4400; f.valueUInt64 = 4294967295u; f.valueUInt32 = 4294967295u; } },
+              f.kind = 0x3400; f.valueUInt64 = 4294967295u; f.valueUInt32 = 4294967295u; } },
         { "unsigned 64", 1024, 64, {}, { 9 }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = 9; } },
         { "unsigned 64, no value", 1024, 64, {}, {}, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = ~0ull; } },
         { "unsigned 8, no value", 1024, 8, {}, {}, [](MissingFlag&) {} },
-        { "colour 8", 128, 8, {}, { 0 }, [](MissingFlag& f) { f.kind = 0x4400; } },
+        { "colour 8", 128, 8, {}, { 0 }, [](MissingFlag& f) { f.kind = 0x1400; } },
+        { "boolean 1", 64, 1, {}, { 1 }, [](MissingFlag& f) { f.kind = 0x4400; f.valueUInt64 = 1; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,7 +69,7 @@ TEST_F(RasterOldLayouts, Version150000KeepsItsInlinePixelsAsNewBlocks)
     EXPECT_EQ(firstNewBlock, image->GetBlockId());
     EXPECT_EQ(QByteArray::fromHex("0000C03F003C1CC6"), Pixels(*dataset, 0, 0));
     const MissingFlag missing = dataset->GetMissingFlag();
-    EXPECT_EQ(0x100, missing.kind);
+    EXPECT_EQ(0x200, missing.kind);
     EXPECT_EQ(-9999.0, missing.valueDouble);
     EXPECT_EQ(-9999.0f, missing.valueFloat);
     double value = 0.0;
@@ -229,4 +229,38 @@ TEST_F(RasterOldLayouts, DamagedInlinePixelsAreRefusedBeforeAnythingIsAllocated)
         for (int id = firstNewBlock; id < ProjectDataManager().NextBlockId(); ++id)
             EXPECT_FALSE(ReadDataBlock(id, bytes)) << c.name << " block " << id;
     }
+}
+
+TEST_F(RasterOldLayouts, AnOldProjectSavedAgainKeepsItsPixelsColoursAndCounts)
+{
+    QByteArray project;
+    {
+        const RecordFixture fixture = Fixture175000();
+        auto old = ReadRecord(&source, fixture.bytes, fixture.version);
+        ASSERT_TRUE(old);
+        QDataStream out(&project, QIODevice::WriteOnly);
+        ASSERT_TRUE(SaveProjectData(out, false));
+        ASSERT_TRUE(old->SaveToStream(out));
+    }
+    ResetDataManager();
+    QDataStream in(project);
+    ASSERT_TRUE(RestoreProjectData(in, false));
+    qint32 classCode = 0;
+    in >> classCode;
+    EXPECT_EQ(2, classCode);
+    const QByteArray record = project.mid(int(in.device()->pos()));
+    auto saved = ReadRecord(&source, record, serializationVersionNumber);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(4096, saved->GetDataType());
+    EXPECT_EQ((QList<TimeStamp>{ TimeStamp(0, 10, true, false), TimeStamp(10, 20, true, false) }),
+              saved->GetRasterIntervals(0));
+    EXPECT_EQ(QByteArray::fromHex("0105FF07"), Pixels(*saved, 0, 5));
+    EXPECT_EQ(QByteArray::fromHex("02060806"), Pixels(*saved, 0, 15));
+    EXPECT_EQ(QVector<unsigned int>{ 0xFF123456u }, saved->GetConstRasterInfo(0, 15)->GetColorMap());
+    EXPECT_EQ(0x1400, saved->GetMissingFlag().kind);
+    EXPECT_EQ(255u, saved->GetMissingFlag().valueUInt8);
+    quint64 value = 0;
+    EXPECT_FALSE(saved->GetValue(0, 0, 1, 5, value)); // 255 is still missing
+    EXPECT_TRUE(saved->GetValue(0, 1, 0, 5, value));
+    EXPECT_EQ((QMap<unsigned char, int>{ { 1, 5 }, { 5, 1 }, { 7, 1 } }), saved->Counts().int8Frequencies);
 }
