@@ -1,13 +1,17 @@
 #include "ControllerBase.h"
 #include "HeadlessProject.h"
 #include "MRasterData.h"
+#include "MRasterBand.h"
 #include "MRasterDataSource.h"
+#include "MRasterDataset.h"
+#include "MRasterObservation.h"
 #include "VersionNumbers.h"
 
 #include "InstalledController.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,24 @@ protected:
         return controller.AddNewRasterGeography(QStringLiteral("elevation"), 3, 4, QRectF(0, 0, 30, 40),
                                                 TimeStamp(10, 20, true, false), DateOnly,
                                                 QStringLiteral("surveyed\n"), QStringLiteral("UTM zone 33N"));
+    }
+
+    // Decimal pixels 0.5 x index over [15, 30], pixel 5 missing (-1).
+    int AddHeights(int geographyId)
+    {
+        MRasterDataSource* source = Raster(geographyId)->GetRasterDataSource();
+        const int datasetId = source->NewRasterDataset(QStringLiteral("height"), DataType(256), 64, 1, QString());
+        MRasterDataset* dataset = source->GetRasterDataset(datasetId);
+        MissingFlag missing;
+        missing.kind = 0x100;
+        missing.valueDouble = -1.0;
+        dataset->SetMissingFlag(missing);
+        QByteArray bytes(12 * 8, '\0');
+        for (int i = 0; i < 12; ++i)
+            qToLittleEndian(i == 5 ? -1.0 : 0.5 * i, bytes.data() + 8 * i);
+        const bool added = dataset->AddRasterValues(0, TimeStamp(15, 30, true, true),
+                                                    MRasterBand(3, 4, DataType(256), 64, bytes.constData(), {}), true, true);
+        return added ? datasetId : -1;
     }
 
     MRasterData* Raster(int id) { return dynamic_cast<MRasterData*>(controller.GetGeoData().value(id, nullptr)); }
@@ -111,9 +133,50 @@ TEST_F(RasterProject, AHeadlessProjectKeepsRasterGeographies)
     EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
 }
 
+TEST_F(RasterProject, AHeadlessProjectKeepsRasterDatasetsAndTheirImages)
+{
+    const int id = AddGrid();
+    ASSERT_GE(id, 0);
+    const int datasetId = AddHeights(id);
+    ASSERT_GE(datasetId, 0);
+
+    ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
+    VELT_UnloadProject();
+    ASSERT_TRUE(controller.GetGeoData().isEmpty());
+    ASSERT_TRUE(VELT_LoadProject(File("raster.qzp")));
+
+    MRasterData* read = Raster(id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetName(), QStringLiteral("elevation"));
+    EXPECT_EQ(read->GetTheTimeFormat(), DateOnly);
+    EXPECT_EQ(read->GetProjectionName(), QStringLiteral("UTM zone 33N"));
+    EXPECT_EQ(read->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
+    // [10, 20) together with the image's [15, 30].
+    EXPECT_EQ(read->GetTimeBounds(), TimeStamp(10, 30, true, true));
+    EXPECT_EQ(read->GetObjectCount(), 12u);
+    QRectF rect;
+    ASSERT_TRUE(read->GetPixelBounds(2, 3, rect));
+    EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
+
+    const MRasterDataset* back = read->GetRasterDataSource()->GetRasterDataset(datasetId);
+    ASSERT_NE(back, nullptr);
+    const MRasterObservation* image = back->GetConstRasterInfo(0, 20);
+    ASSERT_NE(image, nullptr);
+    const MRasterObservation::CheckOutScope held(*image);
+    for (int i = 0; i < 12; ++i) {
+        double value = 0;
+        EXPECT_EQ(image->GetDecimalValue(i, value, back->GetMissingFlag()), i != 5) << i;
+        if (i != 5) {
+            EXPECT_EQ(value, 0.5 * i) << i;
+        }
+    }
+}
+
 TEST_F(RasterProject, CutRasterProjectsAreRefused)
 {
-    ASSERT_GE(AddGrid(), 0);
+    const int id = AddGrid();
+    ASSERT_GE(id, 0);
+    ASSERT_GE(AddHeights(id), 0);
     ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
     VELT_UnloadProject();
     QFile file(File("raster.qzp"));
