@@ -12,11 +12,14 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
 class AdjacencySet;
 class MGeoData;
+class MRasterData;
+class MRasterDataSource;
 class MVectorData;
 class QDataStream;
 
@@ -53,6 +56,12 @@ public:
     // Every point within the range.
     AdjacencySet(const QString& name, MGeoData* geography, double range, spatialWeightType weightType,
                  bool includeEgo, double numerator, double power);
+    // Every pixel whose centre lies within the range.
+    AdjacencySet(const QString& name, MRasterData* geography, double range, spatialWeightType weightType,
+                 bool includeEgo, double numerator, double power);
+    // The 4 (rook) or 8 (queen) pixels around each pixel.
+    AdjacencySet(const QString& name, MRasterData* geography, neighborMethodType rule,
+                 spatialWeightType weightType, bool includeEgo, double numerator, double power);
     // Same definition and geography, a new id, and rows in blocks of its own.
     AdjacencySet(const AdjacencySet& other);
     AdjacencySet& operator=(const AdjacencySet&) = delete;
@@ -125,16 +134,25 @@ protected:
     bool PrecalcSpatialWeights(qint64 time, bool showProgress);
     QVector<neighborDatum> RecalculateNeighborWeights(const QVector<neighborDatum>& row,
                                                       const VELT_MissingData& missing) const;
+    // The unweighted row of the pixel at (column, row) whose centre is given.
+    QVector<neighborDatum> CalculatePixelNeighbors(const MRasterDataSource* source, const QPointF& centre,
+                                                   unsigned column, unsigned row) const;
 
 private:
     void Define(const QString& name, MGeoData* geography, GeographyType geoType, neighborMethodType neighborType,
                 spatialWeightType weightType, bool includeEgo);
+    // Point and pixel sets: their weights may derive from distances, never from border lengths.
+    void DefineDistanceSet(const QString& name, MGeoData* geography, GeographyType geoType,
+                           neighborMethodType neighborType, spatialWeightType weightType, bool includeEgo,
+                           double numerator, double power);
     void TakeNewId();
     NeighborWeighting Weighting() const;
     bool ReportProgress(bool showProgress, int percent) const;
     static GeographyType GeographyKind(const MGeoData* geography);
     bool PointRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress);
     bool PolygonRows(MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress);
+    // Every pixel's row, stored under the geography's time bounds whatever the time asked for.
+    bool RasterRows(MRasterData& geography, bool showProgress);
     // Drops the rows of the stamp with their blocks.
     void RemoveStamp(const TimeStamp& stamp);
     bool GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVector<neighborDatum>& neighbors,

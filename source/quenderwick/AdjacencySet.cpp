@@ -7,7 +7,10 @@
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
 #include "Kestrels.h"
+#include "MRasterData.h"
+#include "MRasterDataSource.h"
 #include "MVectorData.h"
+#include "PixelNeighborRows.h"
 #include "PointNeighborRows.h"
 #include "PolygonNeighborRows.h"
 #include "ProjectDataStore.h"
@@ -55,25 +58,33 @@ AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, int neighbo
                            bool includeEgo, double numerator, double power)
     : AdjacencySet()
 {
-    VELT_ASSERT_MSG(weightType != BorderLengthWeights && weightType != StandardizedBorderLengthWeights,
-                    "Invalid weight set type");
-    Define(name, geography, PointGeography, NearestNeighbors, weightType, includeEgo);
+    DefineDistanceSet(name, geography, PointGeography, NearestNeighbors, weightType, includeEgo, numerator, power);
     mNeighborCount = neighborCount;
     mRange = 100.0;
-    mInverseDistanceNumerator = numerator;
-    mInverseDistancePower = power;
 }
 
 AdjacencySet::AdjacencySet(const QString& name, MGeoData* geography, double range, spatialWeightType weightType,
                            bool includeEgo, double numerator, double power)
     : AdjacencySet()
 {
-    VELT_ASSERT_MSG(weightType != BorderLengthWeights && weightType != StandardizedBorderLengthWeights,
-                    "Invalid weight set type");
-    Define(name, geography, PointGeography, RangeNeighbors, weightType, includeEgo);
+    DefineDistanceSet(name, geography, PointGeography, RangeNeighbors, weightType, includeEgo, numerator, power);
     mRange = range;
-    mInverseDistanceNumerator = numerator;
-    mInverseDistancePower = power;
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MRasterData* geography, double range, spatialWeightType weightType,
+                           bool includeEgo, double numerator, double power)
+    : AdjacencySet()
+{
+    DefineDistanceSet(name, geography, RasterGeography, RangeNeighbors, weightType, includeEgo, numerator, power);
+    mRange = range;
+}
+
+AdjacencySet::AdjacencySet(const QString& name, MRasterData* geography, neighborMethodType rule,
+                           spatialWeightType weightType, bool includeEgo, double numerator, double power)
+    : AdjacencySet()
+{
+    VELT_ASSERT_MSG(rule == RookPixels || rule == QueenPixels, "Invalid weight set type");
+    DefineDistanceSet(name, geography, RasterGeography, rule, weightType, includeEgo, numerator, power);
 }
 
 AdjacencySet::AdjacencySet(const AdjacencySet& other)
@@ -110,6 +121,18 @@ void AdjacencySet::Define(const QString& name, MGeoData* geography, GeographyTyp
     mIncludeEgo = includeEgo;
     SetGeoData(geography);
     TakeNewId();
+}
+
+void AdjacencySet::DefineDistanceSet(const QString& name, MGeoData* geography, GeographyType geoType,
+                                     neighborMethodType neighborType, spatialWeightType weightType, bool includeEgo,
+                                     double numerator, double power)
+{
+    // Border lengths belong to polygon sets only.
+    VELT_ASSERT_MSG(weightType != BorderLengthWeights && weightType != StandardizedBorderLengthWeights,
+                    "Invalid weight set type");
+    Define(name, geography, geoType, neighborType, weightType, includeEgo);
+    mInverseDistanceNumerator = numerator;
+    mInverseDistancePower = power;
 }
 
 void AdjacencySet::TakeNewId()
@@ -190,17 +213,15 @@ bool AdjacencySet::PrecalculateSpatialWeights(qint64 time, bool showProgress)
         return true;
     try {
         if (showProgress && !VELT_Progress::UsingProgressBar()) {
+            // The display closes with the guard, also when the computation raises.
             VELT_Progress progress("Spatial weights", "Calculating spatial weights...", "Cancel");
-            const bool done = PrecalcSpatialWeights(time, showProgress);
-            VELT_Progress::Close();
-            return done;
+            return PrecalcSpatialWeights(time, showProgress);
         }
+        // A display the caller opened stays open.
         return PrecalcSpatialWeights(time, showProgress);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        if (showProgress)
-            VELT_Progress::Close();
         return false;
     }
 }
@@ -374,7 +395,8 @@ bool AdjacencySet::PrecalcSpatialWeights(qint64 time, bool showProgress)
     if (IsCustom())
         return HasPrecalculatedSpatialWeights(time);
     VELT_ASSERT_MSG(mGeoData, "Geography not defined");
-    // Pixel neighbours are not computed here; a raster set reads as a failed computation.
+    if (auto* raster = dynamic_cast<MRasterData*>(mGeoData))
+        return RasterRows(*raster, showProgress);
     auto* vector = dynamic_cast<MVectorData*>(mGeoData);
     VELT_ASSERT_MSG(vector && vector->GetKestrels(), "Invalid geography type");
     const Kestrels& store = *vector->GetKestrels();
@@ -445,6 +467,77 @@ bool AdjacencySet::PolygonRows(MVectorData& geography, qint64 time, const TimeSt
             return false;
     }
     return true;
+}
+
+namespace
+{
+// A nested progress section for the length of one computation, popped also when it raises.
+class ProgressSection
+{
+public:
+    explicit ProgressSection(bool active) : mActive(active)
+    {
+        if (mActive)
+            VELT_Progress::PushProgressBarSection();
+    }
+    ~ProgressSection()
+    {
+        if (mActive && VELT_Progress::UsingProgressBar())
+            VELT_Progress::PopProgressBarSection();
+    }
+    ProgressSection(const ProgressSection&) = delete;
+    ProgressSection& operator=(const ProgressSection&) = delete;
+
+private:
+    bool mActive;
+};
+} // namespace
+
+bool AdjacencySet::RasterRows(MRasterData& geography, bool showProgress)
+{
+    const ProgressSection section(showProgress && VELT_Progress::UsingProgressBar());
+    const MRasterDataSource* source = geography.GetRasterDataSource();
+    VELT_ASSERT_MSG(source && !source->GetDatasetIds().isEmpty(), "Empty raster geography");
+    const GeoProps props = geography.GetProperties();
+    const unsigned columns = static_cast<unsigned>(std::max(props.columns, 0));
+    const unsigned rows = static_cast<unsigned>(std::max(props.rows, 0));
+    TimeStamp stamp = geography.GetTimeBounds();
+    // A raster without time bounds (only static datasets) is the same at every time; the empty stamp
+    // is no usable key, since it orders before and after itself.
+    if (stamp.endTime < stamp.startTime)
+        stamp = TimeStamp(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true, true);
+    const NeighborWeighting rule = Weighting();
+    const VELT_MissingData noneMissing;
+    const qint64 total = static_cast<qint64>(columns) * rows;
+    qint64 count = 0;
+    try {
+        for (unsigned row = 0; row < rows; ++row) {
+            for (unsigned column = 0; column < columns; ++column) {
+                QPointF centre;
+                VELT_ASSERT_MSG(source->GetPixelCenter(column, row, centre), "Invalid pixel id");
+                const QVector<neighborDatum> neighbors =
+                    rule.Reweigh(CalculatePixelNeighbors(source, centre, column, row), noneMissing);
+                AddToSpatialWeights(static_cast<int>(column + row * columns), neighbors, stamp, true);
+                ++count;
+                if (!ReportProgress(showProgress, static_cast<int>(100 * count / total))) {
+                    RemoveStamp(stamp);
+                    return false;
+                }
+            }
+        }
+    } catch (...) {
+        RemoveStamp(stamp);
+        throw;
+    }
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    return true;
+}
+
+QVector<neighborDatum> AdjacencySet::CalculatePixelNeighbors(const MRasterDataSource* source, const QPointF& centre,
+                                                             unsigned column, unsigned row) const
+{
+    VELT_ASSERT_MSG(source, "Empty raster geography");
+    return PixelNeighborRows(*source, mNeighborType, mWeightType, mRange, mIncludeEgo).Row(centre, column, row);
 }
 
 void AdjacencySet::RemoveStamp(const TimeStamp& stamp)
