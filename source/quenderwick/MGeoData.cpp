@@ -16,6 +16,7 @@
 #include "velt_error.h"
 
 #include <QDataStream>
+#include <QSet>
 
 #include <memory>
 
@@ -26,8 +27,28 @@ namespace
 // Dataset ids carry the geography id in their high 16 bits as a signed number.
 constexpr int kLargestGeographyId = 32767;
 
+// Every geography that exists in this process. A project read sets the id counter back to the
+// value of its file, so a new geography skips the ids that living geographies hold: two with one
+// id would share dataset ids, and the controller's map would keep only one of them.
+QSet<const MGeoData*>& LivingGeographies()
+{
+    static QSet<const MGeoData*> geographies;
+    return geographies;
+}
+
+bool IdInUse(int id)
+{
+    for (const MGeoData* geography : LivingGeographies()) {
+        if (geography->GetId() == id)
+            return true;
+    }
+    return false;
+}
+
 int TakeGeographyId(int& nextId)
 {
+    while (nextId >= 0 && nextId <= kLargestGeographyId && IdInUse(nextId))
+        ++nextId;
     // Refuse rather than wrap: a wrapped id would name another geography's datasets.
     if (nextId < 0 || nextId > kLargestGeographyId)
         throw velt_error("No geography id is left: a project holds at most 32768 geographies", GetCallStackText());
@@ -89,10 +110,12 @@ MGeoData::MGeoData(const QString& name, TimeFormat format, const QString& dataPa
       mDataPath(dataPath), mDataSource(nullptr)
 {
     qRegisterMetaType<MGeoData*>("MGeoData*");
+    LivingGeographies().insert(this);
 }
 
 MGeoData::~MGeoData()
 {
+    LivingGeographies().remove(this);
     qDeleteAll(mSpatialWeightSets);
     mSpatialWeightSets.clear();
     delete mDataSource;

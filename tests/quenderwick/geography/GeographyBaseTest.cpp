@@ -98,6 +98,32 @@ TEST(GeographyBase, IdsPastTheSixteenBitRangeAreRefusedNotWrapped)
     MGeoData::SetNextId(0);
 }
 
+TEST(GeographyBase, AReadCounterNeverHandsOutTheIdOfALivingGeography)
+{
+    QByteArray bytes;
+    {
+        MGeoData::SetNextId(3);
+        TestGeography saved(QStringLiteral("old"));
+        bytes = Saved(saved); // id 3, counter 4
+    }
+    MGeoData::SetNextId(5);
+    TestGeography living(QStringLiteral("living"));
+    ASSERT_EQ(5, living.GetId());
+    LoadingVersionScope version(serializationVersionNumber);
+    TestGeography restored(QStringLiteral("shell")); // 6 until the read
+    ASSERT_TRUE(Restore(restored, bytes));
+    ASSERT_EQ(3, restored.GetId());
+    EXPECT_EQ(4, MGeoData::GetNextId()); // the file's counter, as stored
+
+    // 4 is free; 5 is held by the living geography and skipped; 6 was given up by the read.
+    TestGeography first(QStringLiteral("first"));
+    TestGeography second(QStringLiteral("second"));
+    EXPECT_EQ(4, first.GetId());
+    EXPECT_EQ(6, second.GetId());
+    EXPECT_EQ(7, MGeoData::GetNextId());
+    MGeoData::SetNextId(0);
+}
+
 TEST(GeographyBase, CommonRecordRoundTripsAndRestoresTheCounter)
 {
     MGeoData::SetNextId(7);
