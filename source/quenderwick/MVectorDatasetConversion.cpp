@@ -38,15 +38,6 @@ bool GoOn(qint64 valueIndex, qint64 perUnit, qint64 unit, qint64 units)
     return VELT_Progress::UpdateProgress(int(done), nullptr);
 }
 
-double InverseNormalCDFClamped(double p)
-{
-    if (p < 0)
-        return -std::numeric_limits<double>::infinity();
-    if (p > 1)
-        return std::numeric_limits<double>::infinity();
-    return InverseNormalCDF(p);
-}
-
 } // namespace
 
 template <typename S, typename T, typename F>
@@ -316,13 +307,6 @@ bool MVectorDataset::IsNormalScoreDataset(qint64 time, int realization) const
         if (!missing.contains(id))
             present.append(values[id]);
     }
-    const int d = present.size();
-    if (d == 0)
-        return false;
     std::sort(present.begin(), present.end());
-    for (const int k : { d / 2, d / 10 }) {
-        if (std::fabs(InverseNormalCDFClamped((k + 1 - 0.5) / d) - present[k]) > 0.00001)
-            return false;
-    }
-    return true;
+    return LooksLikeNormalScores(present);
 }

@@ -286,6 +286,27 @@ double InverseNormalCDF(double p)
         / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
 }
 
+double InverseNormalCDFClamped(double p)
+{
+    if (p < 0)
+        return -HUGE_VAL;
+    if (p > 1)
+        return HUGE_VAL;
+    return InverseNormalCDF(p);
+}
+
+bool LooksLikeNormalScores(const QVector<double>& ascending)
+{
+    const int n = ascending.size();
+    if (n == 0)
+        return false;
+    for (const int k : { n / 2, n / 10 }) {
+        if (std::fabs(InverseNormalCDFClamped((k + 0.5) / n) - ascending[k]) > 0.00001)
+            return false;
+    }
+    return true;
+}
+
 double VELT_GetUniformDeviate()
 {
     return RandomU0(MersenneTwisterNext());
