@@ -98,6 +98,9 @@ public:
     // Jenks' natural breaks of ascending values (breakCount = classes + 1); empty when cancelled in
     // an open progress dialog.
     static QList<double> GetJenksBreaks(int breakCount, const QVector<double>& values);
+    // Quantile class limits of ascending values (breakCount = classes + 1): the lowest value, then
+    // the highest of each class; none when the values cannot be classed.
+    static QList<double> GetQuantileBreaks(int breakCount, const QList<double>& values);
     // Deviation, class breaks and the normal-score check need values; a dataset without values
     // answers false and no breaks.
     virtual bool GetStdDev(int realization, qint64 time, double& deviation) const;
@@ -165,6 +168,15 @@ signals:
 
 protected:
     bool IsRealization(int realization) const { return realization >= 0 && realization < mRealizationCount; }
+    // Replaces what the realization's cache holds for the time (a deviation it held goes with it).
+    void StoreTimeStats(int realization, qint64 time, const DataSetStats& stats) const
+    {
+        if (mStatistics.size() <= realization)
+            mStatistics.resize(realization + 1);
+        QMap<TimeStamp, DataSetStats>& times = mStatistics[realization].timeStats;
+        times.remove(TimeStamp(time));
+        times.insert(TimeStamp(time), stats);
+    }
 
     int mId;
     int mDatasetType;

@@ -58,10 +58,41 @@ public:
     bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& values, bool replace,
                             bool recalculate) override;
 
+    // Statistics skip missing pixels and decimal values that are not finite. Boolean datasets have
+    // none; a bit depth that the pixel kind does not have raises "Invalid bit depth" (integers) or
+    // "Invalid raster data type" (decimals).
+    bool CalcMinMaxMean(int realization) const override;
+    bool CalcMinMaxMean(int realization, qint64 time) const override;
+    // The population deviation of the image at the time; "Invalid raster type" for boolean and
+    // colour datasets.
+    bool GetStdDev(int realization, qint64 time, double& deviation) const override;
+    // Class limits over the value frequencies of all realizations; none when no value is counted.
+    QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
+                                    bool showProgress) const override;
+    // Some counted value is neither missing nor, for decimals, infinite.
+    bool IsValid() const override;
+    // Some pixel of some image holds the missing value (or it was counted in).
+    bool HasMissing(int realization) const override;
+    bool IsNormalScoreDataset(qint64 time, int realization) const override;
+
     virtual bool GetContainingTimeStamp(int realization, qint64 time, TimeStamp& stamp) const;
     // True when the read that fits the data type fails: also outside the grid or without an image.
     virtual bool IsPixelMissing(int realization, int column, int row, qint64 time) const;
 
+    // Value frequencies over every realization and image, from the map of the pixel kind; the
+    // tables and counts leave the missing value out.
+    QMap<MDatum, int> GetDataFrequencies() const override;
+    int UniqueValueCount(bool* capped) const override;
+    // A decimal value for a decimal dataset, an integer (whose low bits are the key) for the others.
+    int GetDatumFrequency(const MDatum& value) const override;
+    // The maps of each key type, the missing value included; only the pixel kind's map is filled.
+    virtual const QMap<unsigned char, int>* GetInt8Frequencies() const;
+    virtual const QMap<unsigned short, int>* GetInt16Frequencies() const;
+    virtual const QMap<unsigned int, int>* GetInt32Frequencies() const;
+    virtual const QMap<quint64, int>* GetInt64Frequencies() const;
+    virtual const QMap<double, int>* GetDoubleFrequencies() const;
+    virtual const QMap<float, int>* GetFloatFrequencies() const;
+    virtual const QMap<unsigned short, int>* GetHalfFloatFrequencies() const;
     // Count one value in, or out, of the map of its key type.
     virtual void UpdateInt8Frequencies(unsigned char value, bool add);
     virtual void UpdateInt16Frequencies(unsigned short value, bool add);

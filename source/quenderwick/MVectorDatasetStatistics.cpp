@@ -55,6 +55,19 @@ QList<double> MDataset::GetJenksBreaks(int breakCount, const QVector<double>& va
                                 VELT_Progress::UsingProgressBar() ? &VELT_Progress::UpdateProgress : nullptr);
 }
 
+QList<double> MDataset::GetQuantileBreaks(int breakCount, const QList<double>& values)
+{
+    QMap<quantile, int> classes;
+    CalculateQuantileClasses(values, classes, breakCount - 1);
+    QList<double> breaks;
+    if (classes.isEmpty())
+        return breaks;
+    breaks.append(classes.firstKey().lower);
+    for (auto it = classes.constBegin(); it != classes.constEnd(); ++it)
+        breaks.append(it.key().upper);
+    return breaks;
+}
+
 template <typename T, typename F>
 void MVectorDataset::VisitAllValues(const MVectorDataRealization& record, F visit) const
 {
@@ -200,11 +213,7 @@ bool MVectorDataset::CalcMinMaxMean(int realization, qint64 time) const
         return false;
     stats.mean = sum / double(count);
     stats.minMaxMeanValid = true;
-    if (mStatistics.size() <= realization)
-        mStatistics.resize(realization + 1);
-    QMap<TimeStamp, DataSetStats>& times = mStatistics[realization].timeStats;
-    times.remove(TimeStamp(time));
-    times.insert(TimeStamp(time), stats);
+    StoreTimeStats(realization, time, stats);
     return true;
 }
 
@@ -328,17 +337,7 @@ QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, Classificat
         breaks.append(high);
         return breaks;
     }
-    case Quantiles: {
-        QMap<quantile, int> classes;
-        CalculateQuantileClasses(values, classes, breakCount - 1);
-        QList<double> breaks;
-        if (classes.isEmpty())
-            return breaks;
-        breaks.append(classes.firstKey().lower);
-        for (auto it = classes.constBegin(); it != classes.constEnd(); ++it)
-            breaks.append(it.key().upper);
-        return breaks;
-    }
+    case Quantiles: return GetQuantileBreaks(breakCount, values);
     case JenksIntervals: {
         std::unique_ptr<VELT_Progress> progress;
         if (showProgress && breakCount > 2)

@@ -3,6 +3,7 @@
 #include "FrequencyTableStream.h"
 #include "HalfFloat.h"
 #include "MersenneTwister.h"
+#include "RasterMissingRule.h"
 #include "TimeSeriesEditing.h"
 #include "VersionNumbers.h"
 
@@ -53,23 +54,16 @@ bool IsNaN(K key)
         return false;
 }
 
-// The missing-value rule for a bit pattern: the marker's member of the element, compared at the
-// pixel's width.
+// The missing-value rule for a key of the element's map.
 bool IsMissingPattern(Element element, bool isSigned, quint64 pattern, const MissingFlag& missing)
 {
-    if (missing.kind == 0)
-        return false;
+    using RasterMissingRule::IsMissing;
     switch (element) {
-    case Element::Int8:
-        return isSigned ? quint8(pattern) == quint8(missing.valueInt8) : quint8(pattern) == quint8(missing.valueUInt8);
-    case Element::Int16:
-        return isSigned ? quint16(pattern) == quint16(missing.valueInt16)
-                        : quint16(pattern) == quint16(missing.valueInt32);
-    case Element::Half: return quint16(pattern) == quint16(missing.valueInt32);
-    case Element::Int32:
-        return isSigned ? quint32(pattern) == quint32(missing.valueInt32) : quint32(pattern) == missing.valueUInt32;
-    case Element::Int64:
-        return isSigned ? pattern == quint64(missing.valueInt64) : pattern == missing.valueUInt64;
+    case Element::Int8: return isSigned ? IsMissing(qint8(pattern), missing) : IsMissing(quint8(pattern), missing);
+    case Element::Int16: return isSigned ? IsMissing(qint16(pattern), missing) : IsMissing(quint16(pattern), missing);
+    case Element::Half: return IsMissing(quint16(pattern), missing);
+    case Element::Int32: return isSigned ? IsMissing(qint32(pattern), missing) : IsMissing(quint32(pattern), missing);
+    case Element::Int64: return isSigned ? IsMissing(qint64(pattern), missing) : IsMissing(pattern, missing);
     default: return false;
     }
 }

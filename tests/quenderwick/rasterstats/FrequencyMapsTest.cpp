@@ -5,6 +5,8 @@
 #include "LoadingVersionScope.h"
 #include "StreamBytes.h"
 
+#include "CountTotal.h"
+
 #include <gtest/gtest.h>
 
 #include <QDataStream>
@@ -36,14 +38,6 @@ void Count(RealizationRasterDataFrequencies& f, const std::vector<T>& values, in
 {
     const QByteArray bytes = Pixels(values);
     f.CountPixels(bytes.constData(), bytes.size(), qint64(values.size()), type, int(sizeof(T) * 8), missing, ratio);
-}
-
-int Total(const QMap<MDatum, int>& table)
-{
-    int total = 0;
-    for (int count : table)
-        total += count;
-    return total;
 }
 
 MissingFlag Marker(int kind)
