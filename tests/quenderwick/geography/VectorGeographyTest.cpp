@@ -483,6 +483,41 @@ TEST_F(VectorGeography, ControllerAddsAGeographyFromAStoreFile)
     EXPECT_EQ(before, controller.GetGeoData().size());
 }
 
+TEST_F(VectorGeography, AddedGeographiesTakeTheirUnitFromTheStore)
+{
+    // EPSG 32633 (WGS 84 / UTM zone 33N) measures in metres; EPSG 4326 is geographic, in degrees.
+    KRProjectionInfo utm;
+    ASSERT_TRUE(utm.SetProjectedCS(32633));
+    KRProjectionInfo wgs84;
+    ASSERT_TRUE(wgs84.SetGeographicCS(4326));
+    struct Case {
+        const char* file;
+        const KRProjectionInfo* projection;
+        const char* projectionTag;
+        const char* unit;
+    };
+    const Case cases[] = {
+        { "utm.store", &utm, "WGS 84 / UTM zone 33N", "Meter" },
+        { "wgs84.store", &wgs84, "Unprojected", "Degree" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        {
+            VELTBuilder builder(RectInT(Rect2D { 0, 100, 0, 100 }, Range("[0,100]")), nullptr, c.projection);
+            builder.CreateChain({ new KRPoint(1, 1) }, { Range("[0,100]") }, 5);
+            ASSERT_TRUE(builder.Finish(path.toStdString().c_str(), nullptr));
+        }
+        ControllerBase controller;
+        const int id = controller.AddNewVectorGeography(path, QStringLiteral("g"), QString(), DateOnly, -1, nullptr);
+        ASSERT_GE(id, 0);
+        MGeoData* geography = controller.GetGeoData().value(id);
+        EXPECT_EQ(QString::fromLatin1(c.projectionTag),
+                  geography->GetMetaData()[QStringLiteral("Projection")].toString());
+        EXPECT_EQ(QString::fromLatin1(c.unit), geography->GetMetaData()[QStringLiteral("Distance unit")].toString());
+    }
+}
+
 TEST_F(VectorGeography, NewGeographiesGetTheDefaultWeightSetOfTheirKind)
 {
     Geography points;
