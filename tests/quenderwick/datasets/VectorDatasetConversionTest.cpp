@@ -1,4 +1,5 @@
 #include "MVectorDataset.h"
+#include "VELT_Progress.h"
 #include "velt_error.h"
 
 #include "FreshBlockStore.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -114,4 +116,49 @@ TEST_F(DatasetConversion, NormalScores)
     std::unique_ptr<MVectorDataset> integers(SliceDataset<int>(2, { 0, 0 }, {}));
     EXPECT_FALSE(integers->IsNormalScoreDataset(5, 0));
     EXPECT_FALSE(dataset->IsNormalScoreDataset(5, 1));
+}
+
+TEST_F(DatasetConversion, CancellingInTheSecondRealizationKeepsTheFirst)
+{
+    // Progress is reported where (element index + elements per object * object id) is a multiple of
+    // 100: the one element of object 1 (0 + 1 * 1 = 1) is not reported, the first element of
+    // object 0 is (0 + 1 * 0 = 0). So the cancel is seen only in realization 1.
+    MVectorDataset source(nullptr, MVectorDataset::TimeSeries, 1, 1, QStringLiteral("s"), QString(), 2, 2);
+    source.GetRealizationData(0)->timeSeriesDecimalData.insert(
+        1, new TimeSeriesData<double>(QVector<QPair<TimeStamp, double>> { { S(0, 5), 2.5 } }));
+    source.GetRealizationData(1)->timeSeriesDecimalData.insert(
+        0, new TimeSeriesData<double>(QVector<QPair<TimeStamp, double>> { { S(0, 5), 7.5 } }));
+    MVectorDataset target(nullptr, MVectorDataset::TimeSeries, 2, 2, QStringLiteral("t"), QString(), 2, 2);
+    {
+        VELT_Progress progress("Converting", "Converting", "Cancel");
+        VELT_Progress::RequestCancel();
+        EXPECT_FALSE(target.ConvertDataset(&source, 0));
+    }
+    const auto& first = target.GetRealizationData(0)->timeSeriesIntegerData;
+    ASSERT_TRUE(first.contains(1));
+    EXPECT_EQ((QVector<QPair<TimeStamp, int>> { { S(0, 5), 2 } }), first.value(1)->GetValues());
+    EXPECT_TRUE(target.GetRealizationData(1)->timeSeriesIntegerData.isEmpty());
+
+    // Without a dialog nothing is reported and both realizations convert.
+    MVectorDataset whole(nullptr, MVectorDataset::TimeSeries, 3, 2, QStringLiteral("w"), QString(), 2, 2);
+    ASSERT_TRUE(whole.ConvertDataset(&source, 0));
+    EXPECT_EQ((QVector<QPair<TimeStamp, int>> { { S(0, 5), 7 } }),
+              whole.GetRealizationData(1)->timeSeriesIntegerData.value(0)->GetValues());
+}
+
+TEST_F(DatasetConversion, SeriesSubsetsAreCopiedAsTheyAre)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    MVectorDataset source(nullptr, MVectorDataset::TimeSeries, 1, 1, QStringLiteral("s"), QString(), 3, 1);
+    source.GetRealizationData(0)->timeSeriesDecimalData.insert(
+        0, new TimeSeriesData<double>(QVector<QPair<TimeStamp, double>> { { S(0, 5), 1.0 }, { S(5, 9), 2.0 } }));
+    source.GetRealizationData(0)->timeSeriesDecimalData.insert(
+        2, new TimeSeriesData<double>(QVector<QPair<TimeStamp, double>> { { S(3, 4), nan } }));
+    MVectorDataset target(nullptr, MVectorDataset::TimeSeries, 2, 1, QStringLiteral("t"), QString(), 3, 1);
+    ASSERT_TRUE(target.ImportDataset(&source, { 2, -1, 0 }));
+    const auto& series = target.GetRealizationData(0)->timeSeriesDecimalData;
+    EXPECT_EQ((QList<int> { 0, 2 }), series.keys()); // object 1 takes nothing
+    EXPECT_EQ((QVector<QPair<TimeStamp, double>> { { S(0, 5), 1.0 }, { S(5, 9), 2.0 } }), series.value(2)->GetValues());
+    ASSERT_EQ(1, series.value(0)->GetValues().size());
+    EXPECT_TRUE(std::isnan(series.value(0)->GetValues()[0].second)) << "series values are not tested for finiteness";
 }
