@@ -361,12 +361,10 @@ bool MVectorDataset::AddTypedSliceValue(MVectorDataRealization& record, int obje
             slice.Resize(mObjectCount);
         const bool missing = slice.IsMissing(objectId);
         if (replace || missing) {
-            // A value outside a sampled table is not counted down.
-            if (update && !missing) {
-                const auto old = counts.find(slice.GetValue(objectId));
-                if (old != counts.end() && old.value() > 0)
-                    --old.value();
-            }
+            // A value outside a sampled table is not counted down; a value no object holds any more
+            // leaves the table, or it would still count as distinct.
+            if (update && !missing)
+                CountValueOut(counts, slice.GetValue(objectId));
             slice.SetValue(objectId, value);
             if (update)
                 CountValueIn(counts, value);

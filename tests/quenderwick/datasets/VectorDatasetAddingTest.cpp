@@ -163,7 +163,13 @@ TEST_F(AddingValues, SliceValuesCutTheOverlappedSlices)
     EXPECT_EQ("[0,10]={1,2,3}", ShowSlices(same->GetRealizationData(0)->timeSliceIntegerData));
     EXPECT_TRUE(same->AddTimeSliceValue(0, 1, whole, MDatum(7), true, true));
     EXPECT_EQ("[0,10]={1,7,3}", ShowSlices(same->GetRealizationData(0)->timeSliceIntegerData));
-    EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 2, 0 }, { 3, 1 }, { 7, 1 } }), *same->GetIntegerFrequencies());
+    EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 3, 1 }, { 7, 1 } }), *same->GetIntegerFrequencies());
+    // Setting 3 to 1 in place leaves two distinct values, 1 twice: no longer an identifier.
+    auto ids = IntegerSlices({ { whole, { 1, 2, 3 } } });
+    ASSERT_TRUE(ids->AllUniqueValues(0, nullptr));
+    EXPECT_TRUE(ids->AddTimeSliceValue(0, 2, whole, MDatum(1), true, true));
+    EXPECT_EQ(2, ids->UniqueValueCount(nullptr));
+    EXPECT_FALSE(ids->AllUniqueValues(0, nullptr));
 
     // A whole slice over the exact stamp, object 2 missing in the new data.
     auto exact = IntegerSlices({ { whole, { 1, 2, 3 } } });
