@@ -241,10 +241,10 @@ bool VELT_GetNoChangeInterval(const QVector<int>& datasetIds, qint64 time, Inter
         MGeoData* geography = Geography(static_cast<qint16>(static_cast<quint32>(id) >> 16));
         if (!geography)
             continue;
+        // The data source knows which stamps count for its kind of dataset (vector or raster).
         const MDataSource* source = geography->GetDataSource();
-        const auto* dataset = source ? dynamic_cast<const MVectorDataset*>(source->GetDataset(id)) : nullptr;
         TimeStamp stamp;
-        if (!dataset || !dataset->GetCommonTimeStamp(0, time, stamp)) {
+        if (!source || !source->GetCommonTimeStamp(id, 0, time, stamp)) {
             result = false;
             continue;
         }

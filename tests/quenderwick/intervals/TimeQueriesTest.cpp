@@ -2,6 +2,8 @@
 #include "ControllerInterface.h"
 #include "IntervalAPI.h"
 #include "KRPoint.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
@@ -25,6 +27,41 @@ class Geography : public MVectorData
 {
 public:
     Geography() : MVectorData(QStringLiteral("g"), DateOnly, QString()) {}
+};
+
+// A data source that answers one dataset's common stamp itself, as a raster data source does.
+class StampSource : public MDataSource
+{
+public:
+    explicit StampSource(int firstId) : MDataSource(QString(), firstId), mDatasetId(firstId) {}
+    bool GetCommonTimeStamp(int datasetId, int realization, qint64 time, TimeStamp& stamp) const override
+    {
+        if (datasetId != mDatasetId || realization != 0 || time < 30 || time >= 40)
+            return false;
+        stamp = TimeStamp(30, 40, true, false);
+        return true;
+    }
+
+private:
+    int mDatasetId;
+};
+
+// A geography that is not a vector geography: its objects never narrow the interval.
+class OtherGeography : public MGeoData
+{
+public:
+    OtherGeography() : MGeoData(QStringLiteral("other"), DateOnly, QString())
+    {
+        mDataSource = new StampSource((mId & 0x7fff) << 16);
+    }
+    bool IsValid() const override { return true; }
+    GeoProps GetProperties() const override { return GeoProps(); }
+    unsigned GetObjectCount() const override { return 0; }
+    TimeStamp GetTimeBounds() const override { return TimeStamp(); }
+    RectInT GetBoundingRect() const override { return RectInT(); }
+    bool HasObjectsWithMissingData(int) const override { return false; }
+    void SelectObjectsByValue(int, int, qint64, const QSet<MDatum>&, int) override {}
+    void SelectObjectsByRange(int, int, qint64, double, double, int) override {}
 };
 
 class TimeQueries : public InstalledController
@@ -109,3 +146,18 @@ TEST_F(TimeQueries, UnknownGeographiesFail)
     EXPECT_FALSE(VELT_GetTimeStepString(geography->GetId(), TimeStep(), text)) << "no controller installed";
 }
 } // namespace
+
+TEST_F(TimeQueries, DatasetsOfOtherGeographiesAnswerThroughTheirDataSource)
+{
+    auto* other = new OtherGeography();
+    controller.GetGeoData().insert(other->GetId(), other);
+    const int id = (other->GetId() & 0x7fff) << 16;
+    Interval interval;
+    ASSERT_TRUE(VELT_GetNoChangeInterval({ id }, 35, interval));
+    EXPECT_EQ(30, interval.startTime);
+    EXPECT_EQ(40, interval.endTime);
+    EXPECT_TRUE(interval.inclusiveStart);
+    EXPECT_FALSE(interval.inclusiveEnd);
+    // Outside the source's stamps the dataset has no data: false.
+    EXPECT_FALSE(VELT_GetNoChangeInterval({ id }, 45, interval));
+}
