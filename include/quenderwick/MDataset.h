@@ -74,6 +74,13 @@ public:
     virtual bool IsValid() const;
     // True when the flag now has the value; subclasses refuse a change that would drop values.
     virtual bool SetStatic(bool isStatic);
+    // The same, with the span that values held at one time take on when the dataset becomes
+    // time-dependent; the base has no values and ignores it.
+    virtual bool SetStatic(bool isStatic, const TimeStamp& timeDependentSpan);
+    // Whether SetStatic would accept the flag now.
+    virtual bool CanSetStatic(bool isStatic) const;
+    // All times, the span that static values take on when the dataset becomes time-dependent.
+    static TimeStamp WholeTime();
 
     virtual QString GetDisplayName() const;
     virtual void SetDisplayName(const QString& name);

@@ -50,6 +50,10 @@ public:
     // Made static, each realization keeps its earliest image under [0, 0]; made time-varying, it
     // loses its images. The frequencies are rebuilt and the time bounds become [0, 0].
     bool SetStatic(bool isStatic) override;
+    // Becoming time-dependent puts each realization's image over the span; becoming static is
+    // refused (false, nothing changed) while a realization holds more than one image.
+    bool SetStatic(bool isStatic, const TimeStamp& timeDependentSpan) override;
+    bool CanSetStatic(bool isStatic) const override;
     // Interpolation is not available.
     MDatum GetValue(int pixel, qint64 time, bool interpolate, int realization) const override;
     MDatum GetValue(int pixel, qint64 time, int realization) const override;

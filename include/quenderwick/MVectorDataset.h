@@ -125,11 +125,10 @@ public:
     // Refused (false, nothing changed) when becoming static would have to drop values: a
     // realization with several slices, or an object with several values in its series.
     bool SetStatic(bool isStatic) override;
-    virtual bool SetStatic(bool isStatic, const TimeStamp& timeDependentSpan);
+    bool SetStatic(bool isStatic, const TimeStamp& timeDependentSpan) override;
     // Whether SetStatic(true) would keep every value.
     bool CanBecomeStatic() const;
-    // All times, the span that static values take on when the dataset becomes time-dependent.
-    static TimeStamp WholeTime();
+    bool CanSetStatic(bool isStatic) const override;
 
     // Check-out and check-in; the mode is not read. Every successful check-out is paired with one
     // check-in of the same unit, and the counts nest.

@@ -9,6 +9,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <limits>
+
 namespace {
 
 const QString nameTag = QStringLiteral("Name");
@@ -561,4 +563,19 @@ bool MDataset::GetStaticData(int realization, VELT_ConstDataContainer& out) cons
     if (!mStatic)
         return false;
     return GetData(realization, 0, out);
+}
+
+bool MDataset::SetStatic(bool isStatic, const TimeStamp&)
+{
+    return SetStatic(isStatic);
+}
+
+bool MDataset::CanSetStatic(bool) const
+{
+    return true;
+}
+
+TimeStamp MDataset::WholeTime()
+{
+    return TimeStamp(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true, true);
 }

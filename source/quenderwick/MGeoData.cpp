@@ -176,25 +176,20 @@ bool MGeoData::SetStatic(bool isStatic)
     const QList<DataId> ids = mDataSource->GetDatasetIds();
     // All or nothing: when a dataset holds several times it cannot become static without losing
     // values, and then neither the geography nor any of its datasets changes.
-    if (isStatic) {
-        for (const DataId& id : ids) {
-            const auto* vector = dynamic_cast<const MVectorDataset*>(mDataSource->GetDataset(id));
-            if (vector && !vector->IsStatic() && !vector->CanBecomeStatic())
-                return false;
-        }
+    for (const DataId& id : ids) {
+        const MDataset* dataset = mDataSource->GetDataset(id);
+        if (dataset && !dataset->CanSetStatic(isStatic))
+            return false;
     }
     // Static values become values over the geography's time span.
     TimeStamp span = isStatic ? TimeStamp() : GetTimeBounds();
     if (!span.isValid())
-        span = MVectorDataset::WholeTime();
+        span = MDataset::WholeTime();
     mStatic = isStatic;
     bool all = true;
     for (const DataId& id : ids) {
-        MDataset* dataset = mDataSource->GetDataset(id);
-        if (auto* vector = dynamic_cast<MVectorDataset*>(dataset))
-            all = vector->SetStatic(isStatic, span) && all;
-        else if (dataset)
-            all = dataset->SetStatic(isStatic) && all;
+        if (MDataset* dataset = mDataSource->GetDataset(id))
+            all = dataset->SetStatic(isStatic, span) && all;
     }
     return all;
 }

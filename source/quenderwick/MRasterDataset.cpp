@@ -547,25 +547,42 @@ bool MRasterDataset::CheckInRealization(int realization, int) const
 
 bool MRasterDataset::SetStatic(bool isStatic)
 {
+    return SetStatic(isStatic, WholeTime());
+}
+
+bool MRasterDataset::CanSetStatic(bool isStatic) const
+{
+    if (!isStatic || mStatic)
+        return true;
+    // Becoming static keeps every image only when each realization has one image at most; otherwise
+    // nothing changes, so that no image is dropped without the caller knowing.
+    for (const ImageMap& images : mRealizationData) {
+        if (images.size() > 1)
+            return false;
+    }
+    return true;
+}
+
+bool MRasterDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan)
+{
     if (isStatic == mStatic)
         return true;
-    mStatic = isStatic;
-    for (int r = 0; r < mRealizationCount; ++r) {
-        const auto found = mRealizationData.find(r);
-        if (found == mRealizationData.end() || found->isEmpty())
+    if (!CanSetStatic(isStatic))
+        return false;
+    const TimeStamp target = isStatic ? staticStamp : timeDependentSpan;
+    bool moved = false;
+    for (ImageMap& images : mRealizationData) {
+        if (images.isEmpty())
             continue;
-        mFrequencies.Clear();
-        ImageMap& images = *found;
-        if (isStatic) {
-            MRasterObservation* kept = images.take(images.firstKey());
-            DeleteImages(images);
-            images.insert(staticStamp, kept);
-        } else {
-            DeleteImages(images);
-        }
+        MRasterObservation* kept = images.take(images.firstKey());
+        images.insert(target, kept);
+        moved = true;
     }
+    mStatic = isStatic;
+    mTimeBounds = isStatic || !moved ? staticStamp : target;
+    // The pixels stay; the table is rebuilt so that it matches them exactly.
+    mFrequencies.Clear();
     RecalculateFrequencies();
-    mTimeBounds = staticStamp;
     return true;
 }
 

@@ -70,11 +70,6 @@ void MVectorDataset::WithValueType(F f) const
     }
 }
 
-TimeStamp MVectorDataset::WholeTime()
-{
-    return TimeStamp(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true, true);
-}
-
 const MVectorDataRealization* MVectorDataset::GetRealizationData(int realization) const
 {
     const auto found = mRealizationData.constFind(realization);
@@ -261,6 +256,11 @@ bool MVectorDataset::SetStatic(bool isStatic)
     return SetStatic(isStatic, WholeTime());
 }
 
+bool MVectorDataset::CanSetStatic(bool isStatic) const
+{
+    return !isStatic || mStatic || CanBecomeStatic();
+}
+
 bool MVectorDataset::CanBecomeStatic() const
 {
     // Each realization may hold one time at most: one slice, or one value per series.
@@ -285,9 +285,9 @@ bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
 {
     if (isStatic == mStatic)
         return true;
-    const TimeStamp target = isStatic ? staticStamp : timeDependentSpan;
     if (isStatic && !CanBecomeStatic())
         return false;
+    const TimeStamp target = isStatic ? staticStamp : timeDependentSpan;
 
     bool moved = false;
     for (int r = 0; r < mRealizationCount; ++r) {

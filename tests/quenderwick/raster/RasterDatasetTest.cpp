@@ -366,34 +366,46 @@ TEST_F(RasterDataset, SinglePixelsChangeOnlyInTheirOwnKindAndStamp)
     EXPECT_EQ(1, integers->Counts().int8Frequencies.value(0xFF)); // the low byte of -1
 }
 
-TEST_F(RasterDataset, SwitchingToStaticKeepsTheEarliestImage)
+TEST_F(RasterDataset, SwitchingStaticKeepsEveryImageOrIsRefused)
 {
+    // Two images in realization 0: becoming static would drop one, so nothing changes.
     auto dataset = Make(256, 64, 2);
     ASSERT_TRUE(dataset->AddRasterValues(0, Closed(6, 10), Filled(2.0), true, true));
     ASSERT_TRUE(dataset->AddRasterValues(0, Closed(0, 5), Filled(1.0), true, true));
     ASSERT_TRUE(dataset->AddRasterValues(1, Closed(3, 4), Filled(3.0), true, true));
-    ASSERT_TRUE(dataset->SetStatic(true));
-    EXPECT_TRUE(dataset->IsStatic());
-    EXPECT_EQ(QList<TimeStamp> { Closed(0, 0) }, dataset->GetRasterIntervals(0));
-    EXPECT_EQ(QList<TimeStamp> { Closed(0, 0) }, dataset->GetRasterIntervals(1));
-    EXPECT_EQ(1.0, Pixel(*dataset, 0, 99));
-    EXPECT_EQ(3.0, Pixel(*dataset, 0, 99, 1));
-    TimeStamp bounds;
-    ASSERT_TRUE(dataset->GetTimeBounds(bounds));
-    EXPECT_EQ(Closed(0, 0), bounds);
-    const QMap<double, int> counts { { 1.0, 6 }, { 3.0, 6 } };
-    EXPECT_EQ(counts, dataset->Counts().doubleFrequencies);
-
-    ASSERT_TRUE(dataset->SetStatic(true)); // no change
-    EXPECT_EQ(1u, dataset->GetRasterIntervals(0).size());
-    ASSERT_TRUE(dataset->SetStatic(false));
+    EXPECT_FALSE(dataset->SetStatic(true));
     EXPECT_FALSE(dataset->IsStatic());
-    EXPECT_TRUE(dataset->GetRasterIntervals(0).isEmpty());
-    EXPECT_TRUE(dataset->GetRasterIntervals(1).isEmpty());
-    EXPECT_TRUE(dataset->Counts().doubleFrequencies.isEmpty());
-    ASSERT_TRUE(dataset->GetTimeBounds(bounds));
+    EXPECT_EQ((QList<TimeStamp> { Closed(0, 5), Closed(6, 10) }), dataset->GetRasterIntervals(0));
+    EXPECT_EQ(2.0, Pixel(*dataset, 0, 8));
+
+    // One image per realization: each moves to the static stamp with its pixels.
+    auto single = Make(256, 64, 2);
+    ASSERT_TRUE(single->AddRasterValues(0, Closed(0, 5), Filled(1.0), true, true));
+    ASSERT_TRUE(single->AddRasterValues(1, Closed(3, 4), Filled(3.0), true, true));
+    ASSERT_TRUE(single->SetStatic(true));
+    EXPECT_TRUE(single->IsStatic());
+    EXPECT_EQ(QList<TimeStamp> { Closed(0, 0) }, single->GetRasterIntervals(0));
+    EXPECT_EQ(QList<TimeStamp> { Closed(0, 0) }, single->GetRasterIntervals(1));
+    EXPECT_EQ(1.0, Pixel(*single, 0, 99));
+    EXPECT_EQ(3.0, Pixel(*single, 0, 99, 1));
+    TimeStamp bounds;
+    ASSERT_TRUE(single->GetTimeBounds(bounds));
     EXPECT_EQ(Closed(0, 0), bounds);
-    EXPECT_EQ(0, ProjectDataManager().BlockCount());
+    // 3 x 2 pixels per image.
+    const QMap<double, int> counts { { 1.0, 6 }, { 3.0, 6 } };
+    EXPECT_EQ(counts, single->Counts().doubleFrequencies);
+    ASSERT_TRUE(single->SetStatic(true)); // no change
+
+    // Back to time-dependent: the images span the time given, pixels and counts unchanged.
+    ASSERT_TRUE(single->SetStatic(false, Closed(100, 200)));
+    EXPECT_FALSE(single->IsStatic());
+    EXPECT_EQ(QList<TimeStamp> { Closed(100, 200) }, single->GetRasterIntervals(0));
+    EXPECT_EQ(QList<TimeStamp> { Closed(100, 200) }, single->GetRasterIntervals(1));
+    EXPECT_EQ(1.0, Pixel(*single, 0, 150));
+    EXPECT_EQ(3.0, Pixel(*single, 0, 150, 1));
+    EXPECT_EQ(counts, single->Counts().doubleFrequencies);
+    ASSERT_TRUE(single->GetTimeBounds(bounds));
+    EXPECT_EQ(Closed(100, 200), bounds);
 }
 
 TEST_F(RasterDataset, PropertiesAddTheRasterFields)
