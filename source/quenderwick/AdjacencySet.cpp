@@ -529,7 +529,7 @@ bool AdjacencySet::RasterRows(MRasterData& geography, bool showProgress)
         RemoveStamp(stamp);
         throw;
     }
-    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    mGeoData->SpatialWeightSetChanged(this);
     return true;
 }
 

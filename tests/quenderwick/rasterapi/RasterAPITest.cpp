@@ -1,5 +1,6 @@
 #include "RasterAPI.h"
 
+#include "GeoProps.h"
 #include "KRPolygon.h"
 #include "MRasterBand.h"
 #include "MRasterData.h"
@@ -109,6 +110,10 @@ TEST_F(RasterFunctions, GeographiesAndDatasetsAreCreatedOnlyOnRasters)
     Source(geography)->GetRasterDims(columns, rows);
     EXPECT_EQ(columns, 3u);
     EXPECT_EQ(rows, 2u);
+    const GeoProps props = controller.GetGeoData().value(geography)->GetProperties();
+    EXPECT_EQ(props.metaData.value(QStringLiteral("History")).toString(), QStringLiteral("made"));
+    EXPECT_EQ(props.timeBounds, TimeStamp(0, 100, true, false));
+    EXPECT_EQ(props.bounds, QRectF(0, 0, 30, 20));
 
     const int dataset = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 2, QStringLiteral("folder"));
     ASSERT_GE(dataset, 0);

@@ -6,6 +6,7 @@
 #include "AssertionText.h"
 #include "FreshBlockStore.h"
 
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -162,8 +163,12 @@ TEST_F(WeightSetOnRaster, RowsAreStoredUnderTheTimeBoundsOfTheRaster)
     const auto raster = Raster(2, 2);
     AdjacencySet set(QStringLiteral("w"), raster.get(), RookPixels, ConstantWeights, false, 1.0, 1.0);
     EXPECT_TRUE(set.IsEmpty());
-    // Asked for a time outside the bounds, the rows still go under the bounds.
+    // Asked for a time outside the bounds, the rows still go under the bounds. Each stored row and
+    // the finished computation are announced.
+    QSignalSpy changes(raster.get(), &MGeoData::WeightSetChangedSignal);
     EXPECT_TRUE(set.PrecalculateSpatialWeights(500, false));
+    EXPECT_EQ(changes.count(), 5);
+    EXPECT_EQ(changes.last().at(1).toInt(), set.GetId());
     EXPECT_FALSE(set.HasPrecalculatedSpatialWeights(500));
     ASSERT_EQ(set.GetAdjacencyTimes().size(), 1);
     EXPECT_EQ(set.GetAdjacencyTimes().first(), TimeStamp(0, 100, true, false));
