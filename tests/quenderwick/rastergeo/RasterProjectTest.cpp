@@ -60,6 +60,28 @@ protected:
 
     MRasterData* Raster(int id) { return dynamic_cast<MRasterData*>(controller.GetGeoData().value(id, nullptr)); }
 
+    // The geography of the id after a save, an unload and a load, checked for what AddGrid gave
+    // it apart from its times; null when it did not come back.
+    MRasterData* SavedAndLoaded(int id)
+    {
+        EXPECT_TRUE(VELT_SaveProject(File("raster.qzp")));
+        VELT_UnloadProject();
+        EXPECT_TRUE(controller.GetGeoData().isEmpty());
+        EXPECT_TRUE(VELT_LoadProject(File("raster.qzp")));
+        MRasterData* read = Raster(id);
+        if (!read)
+            return nullptr;
+        EXPECT_EQ(read->GetName(), QStringLiteral("elevation"));
+        EXPECT_EQ(read->GetTheTimeFormat(), DateOnly);
+        EXPECT_EQ(read->GetProjectionName(), QStringLiteral("UTM zone 33N"));
+        EXPECT_EQ(read->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
+        EXPECT_EQ(read->GetObjectCount(), 12u);
+        QRectF rect;
+        EXPECT_TRUE(read->GetPixelBounds(2, 3, rect));
+        EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
+        return read;
+    }
+
     QString File(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     QTemporaryDir dir;
@@ -115,22 +137,9 @@ TEST_F(RasterProject, AHeadlessProjectKeepsRasterGeographies)
 {
     const int id = AddGrid();
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
-    VELT_UnloadProject();
-    ASSERT_TRUE(controller.GetGeoData().isEmpty());
-    ASSERT_TRUE(VELT_LoadProject(File("raster.qzp")));
-
-    MRasterData* read = Raster(id);
+    MRasterData* read = SavedAndLoaded(id);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetName(), QStringLiteral("elevation"));
-    EXPECT_EQ(read->GetTheTimeFormat(), DateOnly);
-    EXPECT_EQ(read->GetProjectionName(), QStringLiteral("UTM zone 33N"));
-    EXPECT_EQ(read->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
     EXPECT_EQ(read->GetTimeBounds(), TimeStamp(10, 20, true, false));
-    EXPECT_EQ(read->GetObjectCount(), 12u);
-    QRectF rect;
-    ASSERT_TRUE(read->GetPixelBounds(2, 3, rect));
-    EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
 }
 
 TEST_F(RasterProject, AHeadlessProjectKeepsRasterDatasetsAndTheirImages)
@@ -140,23 +149,10 @@ TEST_F(RasterProject, AHeadlessProjectKeepsRasterDatasetsAndTheirImages)
     const int datasetId = AddHeights(id);
     ASSERT_GE(datasetId, 0);
 
-    ASSERT_TRUE(VELT_SaveProject(File("raster.qzp")));
-    VELT_UnloadProject();
-    ASSERT_TRUE(controller.GetGeoData().isEmpty());
-    ASSERT_TRUE(VELT_LoadProject(File("raster.qzp")));
-
-    MRasterData* read = Raster(id);
+    MRasterData* read = SavedAndLoaded(id);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetName(), QStringLiteral("elevation"));
-    EXPECT_EQ(read->GetTheTimeFormat(), DateOnly);
-    EXPECT_EQ(read->GetProjectionName(), QStringLiteral("UTM zone 33N"));
-    EXPECT_EQ(read->GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("surveyed\n"));
     // [10, 20) together with the image's [15, 30].
     EXPECT_EQ(read->GetTimeBounds(), TimeStamp(10, 30, true, true));
-    EXPECT_EQ(read->GetObjectCount(), 12u);
-    QRectF rect;
-    ASSERT_TRUE(read->GetPixelBounds(2, 3, rect));
-    EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
 
     const MRasterDataset* back = read->GetRasterDataSource()->GetRasterDataset(datasetId);
     ASSERT_NE(back, nullptr);
