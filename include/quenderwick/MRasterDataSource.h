@@ -76,6 +76,14 @@ public:
     virtual void GetDisplayDims(unsigned& width, unsigned& height) const;
     virtual bool AddRasterValues(int datasetId, int realization, const TimeStamp& stamp, const MRasterBand& band,
                                  bool replace, bool recalculate);
+    // The dataset's value counts of each key type; null for an id the source does not hold.
+    virtual const QMap<unsigned char, int>* GetInt8Frequencies(int datasetId) const;
+    virtual const QMap<unsigned short, int>* GetInt16Frequencies(int datasetId) const;
+    virtual const QMap<unsigned int, int>* GetInt32Frequencies(int datasetId) const;
+    virtual const QMap<quint64, int>* GetInt64Frequencies(int datasetId) const;
+    virtual const QMap<double, int>* GetDoubleFrequencies(int datasetId) const;
+    virtual const QMap<float, int>* GetFloatFrequencies(int datasetId) const;
+    virtual const QMap<unsigned short, int>* GetHalfFloatFrequencies(int datasetId) const;
     // Requests by dataset id; an id the source does not hold gets an empty list, false, or true
     // for the missing-value tests.
     virtual QList<TimeStamp> GetRasterIntervals(int datasetId, int realization) const;
@@ -121,6 +129,10 @@ public:
     int GetMaxDisplaySize() const { return mMaxDisplaySize; }
 
 private:
+    // The dataset's map through one of its getters, or null.
+    template <typename Key>
+    const QMap<Key, int>* Frequencies(int datasetId, const QMap<Key, int>* (MRasterDataset::*getter)() const) const;
+
     double PixelWidth() const { return mBounds.width() / mColumns; }
     double PixelHeight() const { return mBounds.height() / mRows; }
     double West() const { return mBounds.x(); }

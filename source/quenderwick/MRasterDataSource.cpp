@@ -569,6 +569,49 @@ bool MRasterDataSource::IsMissingFlag(int datasetId, quint64 value) const
     }
 }
 
+template <typename Key>
+const QMap<Key, int>* MRasterDataSource::Frequencies(int datasetId,
+                                                    const QMap<Key, int>* (MRasterDataset::*getter)() const) const
+{
+    const MRasterDataset* dataset = GetRasterDataset(datasetId);
+    return dataset ? (dataset->*getter)() : nullptr;
+}
+
+const QMap<unsigned char, int>* MRasterDataSource::GetInt8Frequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetInt8Frequencies);
+}
+
+const QMap<unsigned short, int>* MRasterDataSource::GetInt16Frequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetInt16Frequencies);
+}
+
+const QMap<unsigned int, int>* MRasterDataSource::GetInt32Frequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetInt32Frequencies);
+}
+
+const QMap<quint64, int>* MRasterDataSource::GetInt64Frequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetInt64Frequencies);
+}
+
+const QMap<double, int>* MRasterDataSource::GetDoubleFrequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetDoubleFrequencies);
+}
+
+const QMap<float, int>* MRasterDataSource::GetFloatFrequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetFloatFrequencies);
+}
+
+const QMap<unsigned short, int>* MRasterDataSource::GetHalfFloatFrequencies(int datasetId) const
+{
+    return Frequencies(datasetId, &MRasterDataset::GetHalfFloatFrequencies);
+}
+
 QList<TimeStamp> MRasterDataSource::GetRasterIntervals(int datasetId, int realization) const
 {
     const MRasterDataset* dataset = GetRasterDataset(datasetId);

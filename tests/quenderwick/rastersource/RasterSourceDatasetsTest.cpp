@@ -303,6 +303,81 @@ TEST_F(RasterSourceDatasets, MissingValueTestsByPixelElement)
     EXPECT_TRUE(source.IsMissingFlag(kAbsent, quint64(1)));
 }
 
+// Six pixels 0.5, 1.5, 2.5, 3.5, missing, 5.5: by hand the mean of the five values is 13.5 / 5 = 2.7,
+// the squared deviations 4.84, 1.44, 0.04, 0.64 and 7.84 sum to 14.8, so the population standard
+// deviation is sqrt(14.8 / 5) = sqrt(2.96).
+TEST_F(RasterSourceDatasets, StatisticsByIdLeaveTheMissingPixelOut)
+{
+    MissingFlag missing;
+    missing.kind = 0x100;
+    missing.valueDouble = -9999.0;
+    const int id = WithImage<double>(256, 64, { 0.5, 1.5, 2.5, 3.5, -9999.0, 5.5 }, missing);
+
+    double mean = 0.0;
+    ASSERT_TRUE(source.GetMean(id, 0, 15, mean));
+    EXPECT_DOUBLE_EQ(mean, 2.7);
+    double deviation = 0.0;
+    ASSERT_TRUE(source.GetStddev(id, 0, 15, deviation));
+    EXPECT_DOUBLE_EQ(deviation, std::sqrt(2.96));
+    MDatum extreme;
+    ASSERT_TRUE(source.GetMax(id, 0, 15, extreme));
+    EXPECT_EQ(double(extreme), 5.5);
+    ASSERT_TRUE(source.GetMin(id, 0, 15, extreme));
+    EXPECT_EQ(double(extreme), 0.5);
+    ASSERT_TRUE(source.GetGlobalMax(id, 0, extreme));
+    EXPECT_EQ(double(extreme), 5.5);
+    ASSERT_TRUE(source.GetGlobalMin(id, 0, extreme));
+    EXPECT_EQ(double(extreme), 0.5);
+
+    EXPECT_FALSE(source.GetMean(kAbsent, 0, 15, mean));
+    EXPECT_FALSE(source.GetStddev(kAbsent, 0, 15, deviation));
+    EXPECT_FALSE(source.GetMax(kAbsent, 0, 15, extreme));
+    EXPECT_FALSE(source.GetMin(kAbsent, 0, 15, extreme));
+    EXPECT_FALSE(source.GetGlobalMax(kAbsent, 0, extreme));
+    EXPECT_FALSE(source.GetGlobalMin(kAbsent, 0, extreme));
+}
+
+// 8-bit unsigned pixels 10, 20, 20, 30, 255 (missing), 10: counted exactly below 5000 pixels.
+TEST_F(RasterSourceDatasets, FrequenciesByIdFromTheMapOfThePixelKind)
+{
+    MissingFlag missing;
+    missing.kind = 0x1400;
+    missing.valueUInt8 = 255;
+    const int id = WithImage<quint8>(1024, 8, { 10, 20, 20, 30, 255, 10 }, missing);
+    const int without = WithImage<quint8>(1024, 8, { 1, 2, 3, 4, 5, 6 });
+
+    const QMap<unsigned char, int>* counts = source.GetInt8Frequencies(id);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->value(10), 2);
+    EXPECT_EQ(counts->value(20), 2);
+    EXPECT_EQ(counts->value(30), 1);
+    ASSERT_NE(source.GetDoubleFrequencies(id), nullptr);
+    EXPECT_TRUE(source.GetDoubleFrequencies(id)->isEmpty());
+
+    const QMap<MDatum, int> table = source.GetDataFrequencies(id);
+    EXPECT_EQ(table.size(), 3);
+    EXPECT_EQ(table.value(MDatum(quint64(10))), 2);
+    EXPECT_EQ(table.value(MDatum(quint64(30))), 1);
+    EXPECT_EQ(source.GetUniqueValueCount(id), 3);
+    EXPECT_TRUE(source.HasMissingValues(id));
+    EXPECT_FALSE(source.HasMissingValues(without));
+
+    EXPECT_EQ(source.GetInt8Frequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetInt16Frequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetInt32Frequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetInt64Frequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetDoubleFrequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetFloatFrequencies(kAbsent), nullptr);
+    EXPECT_EQ(source.GetHalfFloatFrequencies(kAbsent), nullptr);
+    EXPECT_TRUE(source.GetDataFrequencies(kAbsent).isEmpty());
+    EXPECT_EQ(source.GetUniqueValueCount(kAbsent), -1);
+
+    const QList<double> breaks = source.GetIntervalBreaks(id, 0, 2, MDataset::EqualIntervals, false);
+    EXPECT_EQ(breaks, source.GetRasterDataset(id)->GetIntervalBreaks(0, 2, MDataset::EqualIntervals, false));
+    EXPECT_FALSE(breaks.isEmpty());
+    EXPECT_TRUE(source.GetIntervalBreaks(kAbsent, 0, 2, MDataset::EqualIntervals, false).isEmpty());
+}
+
 // The requests that only need the dataset map answer for raster datasets as for any other.
 TEST_F(RasterSourceDatasets, PathsTimeBoundsAndKindByIdAsEverySourceAnswersThem)
 {
