@@ -256,7 +256,10 @@ bool MVectorDataset::AddSliceValues(const QVector<T>& values, const QSet<int>& m
                 piece = true;
             }
         }
-        if (piece)
+        // A stored slice can touch the stamp without sharing an integer time with it, as (1, 9) and
+        // (8, 18) do; a piece over that overlap would cover no time at all.
+        const bool coversTime = cursorFirst() <= (endIncluded ? end : end - 1);
+        if (piece && coversTime)
             pieces.append(Entry(Piece(cursor, cursorIncluded, end, endIncluded), new TimeSliceData<T>(pieceValues, pieceMissing)));
         cursor = end;
         cursorIncluded = !endIncluded;
