@@ -8,6 +8,7 @@
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MLinker.h"
+#include "MRasterData.h"
 #include "MVectorData.h"
 #include "MVectorDataset.h"
 #include "VELT_MissingData.h"
@@ -364,10 +365,11 @@ AdjacencySet* MGeoData::CreateDefaultAdjacencySet(MGeoData* geography, bool incl
             VELT_FAIL("Invalid geography");
         }
     }
-    // Pixel sets need the raster geography's own set constructors, which this library does not
-    // have yet; a raster geography starts without a default set until then.
-    VELT_ASSERT_MSG(geography->inherits("MRasterData"), "rd");
-    return nullptr;
+    auto* raster = dynamic_cast<MRasterData*>(geography);
+    VELT_ASSERT_MSG(raster, "rd");
+    return new AdjacencySet(firstFreeName(QStringLiteral("Rook neighbors (E-W-N-S)"),
+                                          QStringLiteral("Rook neighbors (E-W-N-S) %1")),
+                            raster, RookPixels, StandardizedWeights, includeEgo, 1.0, 1.0);
 }
 
 bool MGeoData::AddVariogramModelListener(QObject* listener)
