@@ -188,6 +188,7 @@ TEST_F(RasterSelection, AGeographyWithoutRasterLayersCannotSelect)
 TEST_F(RasterSelection, MissingDataAndTimesComeFromTheDatasets)
 {
     const int id = AddDecimals();
+    EXPECT_TRUE(geography->HasObjectsWithMissingData(id));
     EXPECT_FALSE(geography->HasObjectsWithMissingData(id + 1));
     const int full = AddDataset<double>(DataType(256), { 1, 2, 3, 4, 5, 6 }, MissingFlag());
     EXPECT_FALSE(geography->HasObjectsWithMissingData(full));
