@@ -186,6 +186,11 @@ TEST_F(RasterFunctions, TheMissingValueOfADatasetStaysTheOneItsImagesWereStoredW
     const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 2, QString());
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), QVector<double> { kMinusInfinity, -1, 2, 3, 4, 5 },
                                      kMinusInfinity, true, true));
+    // The dataset's value table leaves the missing value out.
+    const QMap<MDatum, int> counts = Dataset(d)->GetDataFrequencies();
+    EXPECT_EQ(counts.size(), 5);
+    EXPECT_FALSE(counts.contains(MDatum(kMinusInfinity)));
+    EXPECT_EQ(counts.value(MDatum(-1.0)), 1);
     // A second missing value would turn the first image's missing pixel into a value and its -1
     // into a missing pixel: refused, nothing stored.
     EXPECT_FALSE(VELT_AddRasterValues(d, 0, Span(10, 20), QVector<double>(6, -1.0), -1.0, true, true));
@@ -341,6 +346,25 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
     EXPECT_EQ(signedData[0], -3);
     EXPECT_EQ(signedData[5], 2);
     Dataset(s8)->CheckInRealization(0, 0);
+
+    const int u8 = VELT_NewRasterDataset(geography, QStringLiteral("u8"), 1024, 8, 1, QString());
+    const char bytesIn[6] = { 0, 1, 2, 3, 4, char(255) };
+    ASSERT_TRUE(Dataset(u8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 8, bytesIn, {}), true,
+                                             true));
+    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), 1024, 64, 1, QString());
+    ASSERT_TRUE(VELT_AddRasterValues(u64, 0, Span(0, 10), QVector<quint64> { 0, 1, 2, 3, 4, ~0ull }, 9ull, true, true));
+    Dataset(u8)->CheckOutRealization(0, 0);
+    Dataset(u64)->CheckOutRealization(0, 0);
+    EXPECT_TRUE(VELT_GetRasterData(u8, 0, 5, bytes, marker));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[5], 255);
+    const quint64* wide = nullptr;
+    EXPECT_TRUE(VELT_GetRasterData(u64, 0, 5, wide, marker));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide[5], ~0ull);
+    EXPECT_EQ(marker.valueUInt64, 9ull);
+    Dataset(u8)->CheckInRealization(0, 0);
+    Dataset(u64)->CheckInRealization(0, 0);
 }
 
 TEST_F(RasterFunctions, TimeStampsOfADatasetAscending)
