@@ -184,6 +184,9 @@ protected:
         times.remove(TimeStamp(time));
         times.insert(TimeStamp(time), stats);
     }
+    // The realization's values changed: its statistics over all times and at each time are
+    // computed again when next asked for.
+    void StatisticsChanged(int realization);
 
     int mId;
     int mDatasetType;

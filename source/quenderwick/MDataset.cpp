@@ -235,6 +235,15 @@ int MDataset::UniqueValueCount(bool* capped) const
     return 0;
 }
 
+void MDataset::StatisticsChanged(int realization)
+{
+    if (realization < 0 || realization >= mStatistics.size())
+        return;
+    mStatistics[realization].globalStats.minMaxMeanValid = false;
+    // A record at a time would otherwise be returned unchanged by every later lookup.
+    mStatistics[realization].timeStats.clear();
+}
+
 bool MDataset::GetDataSetStats(int realization, qint64 time, DataSetStats& stats) const
 {
     if (mStatic)

@@ -243,8 +243,7 @@ void MVectorDataset::RemoveObjects(const QSet<int>& ids)
             }
             map = renumbered;
         });
-        if (r < mStatistics.size())
-            mStatistics[r].globalStats.minMaxMeanValid = false;
+        StatisticsChanged(r);
     }
     mObjectCount -= removed.size();
     // The removed objects' values leave the counts.
@@ -743,6 +742,7 @@ bool MVectorDataset::TypedSetTimeSliceData(int realization, const QMap<TimeStamp
         mTimeBounds += map.firstKey();
         mTimeBounds += map.lastKey();
     }
+    StatisticsChanged(realization);
     if (recalculate)
         RecalculateFrequencies();
     return true;
@@ -783,6 +783,7 @@ bool MVectorDataset::TypedSetTimeSeriesData(int objectId, int realization, TimeS
         mTimeBounds += values.first().first;
         mTimeBounds += values.last().first;
     }
+    StatisticsChanged(realization);
     if (recalculate)
         RecalculateFrequencies();
     return true;
@@ -828,6 +829,7 @@ bool MVectorDataset::TypedSetAllTimeSeriesData(int realization, const QMap<int, 
             mTimeBounds += values.last().first;
         }
     }
+    StatisticsChanged(realization);
     if (recalculate)
         RecalculateFrequencies();
     return true;
@@ -1320,8 +1322,7 @@ bool MVectorDataset::SetMissing(int realization, int objectId, const TimeStamp& 
         using T = std::remove_pointer_t<decltype(tag)>;
         result = TypedSetMissing<T>(*record, objectId, stamp);
     });
-    if (realization < mStatistics.size())
-        mStatistics[realization].globalStats.minMaxMeanValid = false;
+    StatisticsChanged(realization);
     RemoveAllVariogramModels();
     return result;
 }

@@ -84,7 +84,7 @@ bool MVectorDataset::AddSeriesValue(QMap<int, TimeSeriesData<T>*>& series, int r
     } else {
         MergeTimeSeriesValue(*this, *found.value(), stamp, value, counts, replace, update);
     }
-    mStatistics[realization].globalStats.minMaxMeanValid = false;
+    StatisticsChanged(realization);
     RemoveAllVariogramModels();
     return true;
 }
@@ -326,7 +326,7 @@ bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp
         return true;
     const bool result = AddSliceValues(values, missing, record->SliceMap(tag), at, replace, update, mFrequencies.Counts(tag));
     if (result && realization < mStatistics.size())
-        mStatistics[realization].globalStats.minMaxMeanValid = false;
+        StatisticsChanged(realization);
     RemoveAllVariogramModels();
     return result;
 }
@@ -399,7 +399,7 @@ bool MVectorDataset::AddTimeSliceValue(int realization, int objectId, const Time
     });
     // The statistics over all times no longer hold.
     if (result && realization < mStatistics.size())
-        mStatistics[realization].globalStats.minMaxMeanValid = false;
+        StatisticsChanged(realization);
     return result;
 }
 

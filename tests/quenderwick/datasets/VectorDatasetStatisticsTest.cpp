@@ -211,3 +211,29 @@ TEST_F(VectorStatistics, AllUniqueValuesNeedsOneKnownValuePerObject)
     MVectorDataset none(nullptr, MVectorDataset::TimeSlice, 2, 2, QStringLiteral("n"), QString(), 0, 1);
     EXPECT_EQ("ts.size()", QuotedAssertion([&] { none.AllUniqueValues(0, nullptr); }));
 }
+
+TEST_F(VectorStatistics, EditsMakeTheStatisticsAtEachTimeStale)
+{
+    // Objects 1, 2, 6 in [0, 10): mean 3 at time 5; each edit below changes what time 5 sees.
+    const auto atFive = [](MVectorDataset& dataset) {
+        DataSetStats stats;
+        EXPECT_TRUE(dataset.GetDataSetStats(0, 5, stats));
+        return QVector<double>({ stats.mean, stats.minimum.toDouble(), stats.maximum.toDouble() });
+    };
+    auto dataset = Decimals({ { S(0, 10), { 1, 2, 6 } } }, 3);
+    EXPECT_EQ(QVector<double>({ 3, 1, 6 }), atFive(*dataset));
+
+    ASSERT_TRUE(dataset->SetMissing(0, 2, S(0, 10))); // 1, 2: mean 1.5
+    EXPECT_EQ(QVector<double>({ 1.5, 1, 2 }), atFive(*dataset));
+
+    ASSERT_TRUE(dataset->AddTimeSliceValue(0, 2, S(0, 10), MDatum(9.0), true, true)); // 1, 2, 9: mean 4
+    EXPECT_EQ(QVector<double>({ 4, 1, 9 }), atFive(*dataset));
+
+    QMap<TimeStamp, TimeSliceData<double>*> replaced;
+    replaced.insert(S(0, 10), new TimeSliceData<double>({ 5, 5, 8 }, {})); // mean 6
+    ASSERT_TRUE(dataset->SetTimeSliceData(0, replaced, true));
+    EXPECT_EQ(QVector<double>({ 6, 5, 8 }), atFive(*dataset));
+    DataSetStats all;
+    ASSERT_TRUE(dataset->GetGlobalDataSetStats(0, all));
+    EXPECT_DOUBLE_EQ(6.0, all.mean);
+}
