@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-// Whole slices added over random stamps (integer times 0..30, either end open or closed) are checked
+// Whole slices and single values added over random stamps (integer times 0..30, either end open or closed) are checked
 // against a brute-force model that keeps, per object and integer time, a value or nothing. Replacing
 // puts the new value wherever the new data has one and keeps the old one elsewhere; filling keeps the
 // old value wherever there is one. After every step the stored slices must share no integer time,
@@ -55,13 +55,23 @@ TEST_F(SliceAddingModel, RandomSlicesAgreeWithTheInstantModel)
                     missing.insert(i);
             }
             const bool replace = random() % 2;
-            const QString what = QStringLiteral("step %1 stamp %2%3,%4%5 %6")
+            // Every third step adds one object's value alone, which takes the single-value path.
+            const int single = random() % 3 == 0 ? int(random() % kObjects) : -1;
+            if (single >= 0) {
+                missing.clear();
+                for (int i = 0; i < kObjects; ++i) {
+                    if (i != single)
+                        missing.insert(i);
+                }
+            }
+            const QString what = QStringLiteral("step %1 stamp %2%3,%4%5 %6 object %7")
                                      .arg(step)
                                      .arg(stamp.inclusiveStart ? "[" : "(")
                                      .arg(stamp.startTime)
                                      .arg(stamp.endTime)
                                      .arg(stamp.inclusiveEnd ? "]" : ")")
-                                     .arg(replace ? "replace" : "fill");
+                                     .arg(replace ? "replace" : "fill")
+                                     .arg(single);
             SCOPED_TRACE(what.toStdString());
 
             // Filling is false only when every integer time of the stamp lies in a stored slice and
@@ -85,8 +95,12 @@ TEST_F(SliceAddingModel, RandomSlicesAgreeWithTheInstantModel)
                 }
             }
 
-            const bool result = dataset.AddTimeSliceValues(0, stamp, values, missing, replace, true);
-            if (!replace) {
+            // On the exact stamp of a stored slice a single value is set in place, always true.
+            const bool exact = single >= 0 && before.contains(stamp) && before.find(stamp).key() == stamp;
+            const bool result = single >= 0
+                ? dataset.AddTimeSliceValue(0, single, stamp, MDatum(values[single]), replace, true)
+                : dataset.AddTimeSliceValues(0, stamp, values, missing, replace, true);
+            if (!replace && !exact) {
                 EXPECT_EQ(changes, result) << "filling reports whether a value was added";
             }
 
