@@ -41,12 +41,32 @@ int TmpFilesInCache()
 class Builder : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    // The cache folder lies under a home of this suite's own: other test programs running at the
+    // same time write temporary files into the shared test cache, which the counts here must not see.
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home->path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    static void TearDownTestSuite()
+    {
+        qputenv("HOME", savedHome);
+        delete home;
+        home = nullptr;
+    }
 
     std::string Output() const { return dir.filePath("geography").toStdString(); }
 
+    static QTemporaryDir* home;
+    static QByteArray savedHome;
+
     QTemporaryDir dir;
 };
+
+QTemporaryDir* Builder::home = nullptr;
+QByteArray Builder::savedHome;
 } // namespace
 
 TEST_F(Builder, ChainIds)
