@@ -175,6 +175,15 @@ signals:
 
 protected:
     bool IsRealization(int realization) const { return realization >= 0 && realization < mRealizationCount; }
+    // Drops what the cache holds for the realization (every realization for -1), once its values
+    // have changed.
+    void ForgetStatistics(int realization) const
+    {
+        for (int r = 0; r < mStatistics.size(); ++r) {
+            if (realization < 0 || r == realization)
+                mStatistics[r] = StatsRealization();
+        }
+    }
     // Replaces what the realization's cache holds for the time (a deviation it held goes with it).
     void StoreTimeStats(int realization, qint64 time, const DataSetStats& stats) const
     {

@@ -295,6 +295,7 @@ bool MRasterDataset::WritePixel(int realization, T value, int column, int row, c
     MRasterObservation* image = GetRasterInfo(realization, stamp);
     if (!image || !image->SetValue(value, column, row))
         return false;
+    ForgetStatistics(realization);
     RemoveAllVariogramModels();
     return true;
 }
@@ -352,6 +353,7 @@ bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, co
         images.insert(ts, new MRasterObservation(band));
         if (recalculate)
             RecalculateFrequencies();
+        ForgetStatistics(realization);
         RemoveAllVariogramModels();
         mTimeBounds = mTimeBounds + ts;
         return true;
@@ -418,6 +420,7 @@ bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, co
     }
     if (inserted)
         mTimeBounds = mTimeBounds + ts;
+    ForgetStatistics(realization);
     RecalculateFrequencies();
     RemoveAllVariogramModels();
     return inserted;
@@ -580,6 +583,7 @@ bool MRasterDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
     }
     mStatic = isStatic;
     mTimeBounds = isStatic || !moved ? staticStamp : target;
+    ForgetStatistics(-1);
     // The pixels stay; the table is rebuilt so that it matches them exactly.
     mFrequencies.Clear();
     RecalculateFrequencies();

@@ -157,6 +157,36 @@ TEST_F(RasterStatistics, IntegerResultsKeepTheirKindAndWidth)
     EXPECT_EQ("Invalid bit depth", QuotedAssertion([&] { bits->CalcMinMaxMean(0, 0); }));
 }
 
+TEST_F(RasterStatistics, ChangedPixelsAreNotAnsweredFromTheCache)
+{
+    // Doubles 1, 3: mean 2, deviation 1. Pixel 1 set to 5: mean 3, maximum 5, deviation 2 (by hand).
+    auto dataset = Dataset(2, 1, 256, 64);
+    AddImage<double>(*dataset, 0, 0, { 1.0, 3.0 });
+    DataSetStats stats;
+    double deviation = 0.0;
+    ASSERT_TRUE(dataset->GetDataSetStats(0, 0, stats));
+    ASSERT_TRUE(dataset->GetStdDev(0, 0, deviation));
+    EXPECT_DOUBLE_EQ(1.0, deviation);
+    ASSERT_TRUE(dataset->GetGlobalDataSetStats(0, stats));
+    EXPECT_DOUBLE_EQ(2.0, stats.mean);
+
+    ASSERT_TRUE(dataset->SetValue(0, 5.0, 1, 0, TimeStamp(0, 0, true, true)));
+    ASSERT_TRUE(dataset->GetDataSetStats(0, 0, stats));
+    EXPECT_DOUBLE_EQ(3.0, stats.mean);
+    EXPECT_EQ(5.0, stats.maximum.toDouble());
+    ASSERT_TRUE(dataset->GetStdDev(0, 0, deviation));
+    EXPECT_DOUBLE_EQ(2.0, deviation);
+    ASSERT_TRUE(dataset->GetGlobalDataSetStats(0, stats));
+    EXPECT_DOUBLE_EQ(3.0, stats.mean);
+
+    // A replacing image 10, 20: mean 15.
+    AddImage<double>(*dataset, 0, 0, { 10.0, 20.0 });
+    ASSERT_TRUE(dataset->GetDataSetStats(0, 0, stats));
+    EXPECT_DOUBLE_EQ(15.0, stats.mean);
+    ASSERT_TRUE(dataset->GetGlobalDataSetStats(0, stats));
+    EXPECT_EQ(20.0, stats.maximum.toDouble());
+}
+
 TEST_F(RasterStatistics, AnImageWithoutValuesHasNoStatistics)
 {
     auto dataset = Dataset(2, 1, 256, 32);
