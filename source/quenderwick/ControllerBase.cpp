@@ -163,7 +163,7 @@ int ControllerBase::AddNewRasterGeography(const QString& name, unsigned columns,
     // Counts beyond the int range cannot be a grid; passing them on would turn them negative.
     if (columns > unsigned(INT_MAX) || rows > unsigned(INT_MAX))
         return -1;
-    std::unique_ptr<MRasterData> geography(new MRasterData(name, timeBounds, format, GetVELTDataPath()));
+    std::unique_ptr<MRasterData> geography(new MRasterData(name, timeBounds, format, NewGeographyDataPath()));
     if (!geography->Initialize(int(rows), int(columns), bounds))
         return -1;
     geography->GetMetaData().setTag(QStringLiteral("History"), history);

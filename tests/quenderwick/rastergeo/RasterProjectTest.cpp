@@ -5,6 +5,7 @@
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
 #include "MRasterObservation.h"
+#include "VELT_TestingMode.h"
 #include "VersionNumbers.h"
 
 #include "InstalledController.h"
@@ -108,6 +109,13 @@ TEST_F(RasterProject, TheControllerAddsAGridOfColumnsByRows)
     QRectF rect;
     ASSERT_TRUE(raster->GetPixelBounds(2, 3, rect));
     EXPECT_EQ(rect, QRectF(20, 0, 10, 10));
+
+    // On its own (the stand-alone mode of the plug-in interface) the library gives no data folder.
+    VELT_TestingMode::Set(true);
+    const int alone = AddGrid();
+    VELT_TestingMode::Set(false);
+    ASSERT_GE(alone, 0);
+    EXPECT_TRUE(Raster(alone)->GetDataPath().isEmpty());
 }
 
 TEST_F(RasterProject, AGridThatCannotBeSetUpAddsNothing)
