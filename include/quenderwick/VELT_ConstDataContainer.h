@@ -11,12 +11,17 @@
 #include <QVector>
 
 class MDataset;
+class MRasterDataset;
+class MRasterObservation;
 
 class VELT_ConstDataContainer
 {
 public:
     // Holds nothing: id -1, no values.
     VELT_ConstDataContainer();
+    // The dataset of the packed id in the installed controller's project; an id below 0, a
+    // geography without object or a dataset number its source does not know give an empty container.
+    VELT_ConstDataContainer(int datasetId, qint64 time, int realization, bool interp);
     // dataset is an MDataset; a dataset without values at the time gives an all-missing record.
     VELT_ConstDataContainer(void* dataset, qint64 time, int realization);
     VELT_ConstDataContainer(const VELT_ConstDataContainer& other);
@@ -52,6 +57,10 @@ public:
     qint64 intvalue(int index) const;
     quint64 uintvalue(int index) const;
     QString strvalue(int index) const;
+    // The pixel's channels (0 .. 255) of a colour raster; the result is the pixel value, or the
+    // colour-table entry of an 8-bit pixel.
+    quint64 colorValues(int index, unsigned short& alpha, unsigned short& red, unsigned short& green,
+                        unsigned short& blue) const;
     int validCount() const;
     // The values in the code's element type; null for text.
     const void* getNumericDataPtr() const;
@@ -74,11 +83,27 @@ public:
         QVector<qint32> int32VectorData;
         QVector<qint64> int64VectorData;
         QVector<QString> stringVectorData;
+        // The pixel bytes of the observation, read in place; only the pointer of the code is set.
+        const double* doubleRasterData = nullptr;
+        const float* floatRasterData = nullptr;
+        const quint16* halfRasterData = nullptr;
+        const qint8* int8RasterData = nullptr;
+        const qint16* int16RasterData = nullptr;
+        const qint32* int32RasterData = nullptr;
+        const qint64* int64RasterData = nullptr;
+        const quint8* uint8RasterData = nullptr;
+        const quint16* uint16RasterData = nullptr;
+        const quint32* uint32RasterData = nullptr;
+        const quint64* uint64RasterData = nullptr;
         QVector<unsigned int> colorTable;
+        const MRasterObservation* observation = nullptr;
     };
 
 private:
     void LoadFromDataset(MDataset* dataset, qint64 time, int realization, bool interp);
+    void LoadRaster(MRasterDataset* dataset, qint64 time, int realization);
+    // The observation's pixel bytes behind the pointer of the code, with the missing pixels marked.
+    void ReadPixels(const MRasterDataset& dataset);
     void CheckOutData() const;
     void CheckInData() const;
     // The first value in the code's element type; null for text or when nothing is loaded.
