@@ -6,6 +6,8 @@
 
 extern const int serializationVersionNumber;
 extern const int productVersionNumber;
+// The product version as the program shows it and writes it at the head of a project.
+extern const QString productVersionText;
 extern int loadingVersionNumber;
 extern QString loadingVersionText;
 

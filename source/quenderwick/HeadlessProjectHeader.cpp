@@ -6,11 +6,6 @@
 #include <QColor>
 #include <QString>
 
-namespace
-{
-const char* const kVersionText = "4.00.021";
-} // namespace
-
 int HeadlessProjectHeader::StreamVersionFor(int v)
 {
     if (v >= 170100 && v <= 179999)
@@ -36,7 +31,7 @@ void HeadlessProjectHeader::Write(QDataStream& stream)
 {
     // Written with the data version the reader will set, not the newer default of this Qt.
     stream.setVersion(StreamVersionFor(serializationVersionNumber));
-    stream << QString::fromLatin1(kVersionText) << applicationName << QColor(255, 146, 0, 255);
+    stream << productVersionText << applicationName << QColor(255, 146, 0, 255);
     stream << qint8(1) << qint8(1) << qint8(0) << qint8(0);
     stream << qint32(0) << qint32(0) << qint32(0);
 }

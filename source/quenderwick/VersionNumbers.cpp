@@ -4,6 +4,7 @@
 
 const int serializationVersionNumber = 400021;
 const int productVersionNumber = 400021;
+const QString productVersionText = QStringLiteral("4.00.021");
 int loadingVersionNumber = 0;
 QString loadingVersionText;
 

@@ -1,6 +1,7 @@
 // The progress service with its window, as the program shows it.
 #include "AssertionText.h"
 #include "VELT_Progress.h"
+#include "WidgetApplication.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,20 +16,6 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 namespace {
-
-class WidgetApplication : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "progressdialog";
-        static char* argv[] = { name, nullptr };
-        // Kept to the end of the process: the offscreen platform leaks its screen when torn down.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-};
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
