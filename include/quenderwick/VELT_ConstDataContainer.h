@@ -100,6 +100,9 @@ public:
     };
 
 private:
+    // The owned copy reads colour pixels, which the public reads refuse, in their own type.
+    friend class VELT_DataContainer;
+
     void LoadFromDataset(MDataset* dataset, qint64 time, int realization, bool interp);
     void LoadRaster(MRasterDataset* dataset, qint64 time, int realization);
     // The observation's pixel bytes behind the pointer of the code, with the missing pixels marked.

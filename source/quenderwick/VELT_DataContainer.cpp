@@ -313,7 +313,7 @@ VELT_DataContainer::VELT_DataContainer(const VELT_ConstDataContainer& source)
                 stringData[i] = source.strvalue(i);
         return;
     }
-    const void* first = source.isValid() && !source.isColorData() ? source.getNumericDataPtr() : nullptr;
+    const void* first = source.isValid() ? source.elements() : nullptr;
     visitNumbers(*this, [&](auto& array, auto) {
         using T = typename std::decay_t<decltype(array)>::value_type;
         array.fill(T(0), mCount);

@@ -1,13 +1,21 @@
 #include "AssertionText.h"
+#include "GeographyFixtures.h"
 #include "InstalledController.h"
+#include "KRPoint.h"
 #include "MRasterBand.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
 #include "MRasterObservation.h"
+#include "MVectorData.h"
+#include "MVectorDataSource.h"
+#include "MVectorDataset.h"
 #include "RasterAPI.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
+#include "VELTBuilder.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +31,12 @@
 namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+class PointGeography : public MVectorData
+{
+public:
+    PointGeography() : MVectorData(QStringLiteral("g"), DateOnly, QString()) {}
+};
 
 TimeStamp Over(qint64 start, qint64 end) { return TimeStamp(start, end, true, false); }
 
@@ -60,11 +74,26 @@ protected:
                                reinterpret_cast<const char*>(pixels.constData()), colorMap);
         ASSERT_TRUE(dataset.AddRasterValues(0, stamp, band, true, true));
     }
+    // Two points observed over [0, 100], owned by the controller.
+    MVectorData* Points()
+    {
+        const std::string path = dir.filePath(QStringLiteral("g")).toStdString();
+        VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        builder.CreateChain({ new KRPoint(1, 1) }, { Range("[0,100]") }, 0);
+        builder.CreateChain({ new KRPoint(2, 2) }, { Range("[0,100]") }, 1);
+        EXPECT_TRUE(builder.Finish(path.c_str(), nullptr));
+        auto* geography = new PointGeography();
+        EXPECT_TRUE(geography->Initialize(OpenGeography<Kestrels>(path).release(), false));
+        controller.GetGeoData().insert(geography->GetId(), geography);
+        return geography;
+    }
     static int CheckOuts(const MRasterDataset& dataset, qint64 time)
     {
         const MRasterObservation* image = dataset.GetConstRasterInfo(0, time);
         return image ? image->GetCheckOutCount() : -1;
     }
+
+    QTemporaryDir dir;
 };
 
 } // namespace
@@ -337,6 +366,14 @@ TEST_F(RasterContainer, ColourPixelsDecodeIntoChannels)
     EXPECT_EQ(0x44, b);
     EXPECT_EQ("Data value is missing", AssertionCondition([&] { c8.colorValues(1, a, r, g, b); }));
 
+    // Owned copies keep colour pixels and the table.
+    const VELT_DataContainer owned32(c32), owned8(c8);
+    EXPECT_EQ(VELT_DataContainer::RasterColor32, owned32.type());
+    EXPECT_EQ(0x80FF4010u, static_cast<const quint32*>(owned32.getDataPtr())[0]);
+    EXPECT_EQ(5, static_cast<const quint8*>(owned8.getDataPtr())[0]);
+    EXPECT_EQ(map, owned8.getColorTable());
+    EXPECT_TRUE(owned8.getMissingData().isMissing(1));
+
     // A 16-bit pixel with a table: channels from the entry, result the pixel.
     MRasterDataset* table16 = Dataset(geography, 4096, 16);
     AddImage<quint16>(*table16, Over(0, 100), { 5, 300 }, map);
@@ -450,4 +487,33 @@ TEST_F(RasterContainer, LoadsByPackedDatasetId)
               AssertionCondition([&] { VELT_ConstDataContainer((geography + 77) << 16, 40, 0, false); }));
     EXPECT_EQ("!(interp and rds)", AssertionCondition([&] { VELT_ConstDataContainer(dataset->GetId(), 40, 0, true); }));
     EXPECT_EQ(1, CheckOuts(*dataset, 40));
+
+    // A registry entry without a geography object.
+    controller.GetGeoData().insert(geography + 5, nullptr);
+    EXPECT_FALSE(VELT_ConstDataContainer((geography + 5) << 16, 40, 0, false).isValid());
+}
+
+TEST_F(RasterContainer, VectorDatasetsByIdPassTheInterpolationOn)
+{
+    MVectorDataSource* source = Points()->GetVectorDataSource();
+    const int id = source->NewVectorDataset(QStringLiteral("d"), 1, MVectorDataset::TimeSeries, 1, QString());
+    MVectorDataset* dataset = source->GetVectorDataset(id);
+    QMap<TimeStamp, double> first, second;
+    first.insert(TimeStamp(10, 10, true, true), 1.0);
+    first.insert(TimeStamp(20, 20, true, true), 3.0);
+    second.insert(TimeStamp(0, 100, true, true), 7.0);
+    ASSERT_TRUE(dataset->SetTimeSeriesData(0, 0, first, false));
+    ASSERT_TRUE(dataset->SetTimeSeriesData(1, 0, second, false));
+
+    // 1 + (3 - 1) x (15 - 10) / (20 - 10) = 2.
+    const VELT_ConstDataContainer interpolated(id, 15, 0, true);
+    ASSERT_TRUE(interpolated.isValid());
+    EXPECT_EQ(VELT_DataContainer::VectorDouble, interpolated.type());
+    EXPECT_EQ(2, interpolated.count());
+    EXPECT_DOUBLE_EQ(2.0, interpolated.value(0));
+    EXPECT_EQ(7.0, interpolated.value(1));
+
+    const VELT_ConstDataContainer plain(id, 15, 0, false);
+    EXPECT_TRUE(plain.isMissing(0));
+    EXPECT_EQ(7.0, plain.value(1));
 }
