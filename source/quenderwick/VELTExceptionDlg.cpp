@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #ifndef QV_ERROR_REPORT_ADDRESS
-#define QV_ERROR_REPORT_ADDRESS "errors@pendlecott.com"
+#define QV_ERROR_REPORT_ADDRESS "errors@example.invalid"
 #endif
 
 namespace Ui {
