@@ -13,6 +13,7 @@
 #include "RasterAPI.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
+#include "VELT_MissingValueChecker.h"
 #include "VELTBuilder.h"
 
 #include <QTemporaryDir>
@@ -147,6 +148,15 @@ TEST_F(RasterContainer, DecimalPixelsAreReadInPlaceWithTheMissingMarker)
         const VELT_DataContainer owned(c);
         EXPECT_EQ(4.0, owned.value(4));
         EXPECT_TRUE(owned.getMissingData().isMissing(1));
+
+        // The pixel mask joins a checker; the dataset hands out the same load.
+        VELT_MissingValueChecker checker(c);
+        EXPECT_FALSE(checker.checkId(1));
+        EXPECT_TRUE(checker.checkId(3));
+        VELT_ConstDataContainer asked;
+        ASSERT_TRUE(dataset->GetData(0, 10, asked));
+        EXPECT_EQ(2, CheckOuts(*dataset, 10));
+        EXPECT_EQ(4.0, asked.value(4));
     }
     EXPECT_EQ(0, CheckOuts(*dataset, 10));
 
