@@ -1,5 +1,6 @@
 #include "DatasetAccess.h"
 
+#include "AdjacencySet.h"
 #include "DatasetAccessFixture.h"
 
 #include <limits>
@@ -138,4 +139,26 @@ TEST_F(DatasetAccess, DataCountsAndPresenceAtATime)
     EXPECT_FALSE(VELT_HasDataAtTime(slices, 30));
     EXPECT_TRUE(VELT_HasDataAtTime(image, 60));
     EXPECT_FALSE(VELT_HasDataAtTime(999 * 65536, 5));
+}
+
+TEST_F(DatasetAccess, SpatialWeightSetProperties)
+{
+    MGeoData* geography = controller.GetGeoData().value(vector);
+    auto* clusters = new AdjacencySet(QStringLiteral("clusters"), geography, true, false);
+    auto* neighbours = new AdjacencySet(QStringLiteral("with ego"), geography, false, true);
+    const int clusterId = clusters->GetId(), neighbourId = neighbours->GetId();
+    ASSERT_NE(clusterId, neighbourId);
+    ASSERT_TRUE(geography->AddSpatialWeightSet(clusters));
+    ASSERT_TRUE(geography->AddSpatialWeightSet(neighbours));
+    EXPECT_EQ(VELT_GetGeographyId(clusterId), vector);
+
+    const SpatialWeightSetProps first = VELT_GetSpatialWeightSetProperties(clusterId);
+    EXPECT_EQ(first.id, clusterId);
+    EXPECT_EQ(first.name, QStringLiteral("clusters"));
+    EXPECT_TRUE(first.isClusterSet);
+    EXPECT_FALSE(first.includeEgo);
+    const SpatialWeightSetProps second = VELT_GetSpatialWeightSetProperties(neighbourId);
+    EXPECT_EQ(second.name, QStringLiteral("with ego"));
+    EXPECT_FALSE(second.isClusterSet);
+    EXPECT_TRUE(second.includeEgo);
 }
