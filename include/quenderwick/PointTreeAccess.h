@@ -1,0 +1,36 @@
+#pragma once
+// The plug-in functions that keep point trees in a process-wide table and answer neighbour
+// queries on them by handle. Handles count up from 0 and are never reused. Queries may run on
+// several threads at once; creating, changing and deleting trees may not overlap any query.
+// Query points are used as given: a caller that built a tree through a matrix transforms its
+// query points itself.
+
+#include "PT_RotationMatrix.h"
+#include "ptTreeQueryResult.h"
+
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QVector>
+
+int VELT_CreatePointTree();
+// -1 for an empty list, a cancel or a failure while filling; no handle is used then.
+int VELT_CreatePointTreeFromPoints(const QVector<QPair<QPointF, int>>& points, const PT_RotationMatrix& matrix);
+// The functions below give false (or do nothing) for a handle not in the table.
+bool VELT_AddToPointTree(int handle, const QPointF& point, int id, const PT_RotationMatrix& matrix);
+// The point as stored, that is after the matrix.
+bool VELT_RemoveFromPointTree(int handle, const QPointF& point, int id);
+// A nearest-first walk: first, then next with the same state, then done with it. The excluded
+// ids of the first call hold for the whole walk; those given to next are not used.
+bool VELT_GetPointTreeFirstNearestNeighbor(int handle, const QPointF& point, const QSet<int>& excluded,
+                                           ptTreeQueryResult& result, void*& state);
+bool VELT_GetPointTreeNextNearestNeighbor(int handle, const QSet<int>& excluded, ptTreeQueryResult& result,
+                                          void*& state);
+void VELT_DoneWithPointTreeNearestNeighbors(int handle, void*& state);
+bool VELT_GetPointTreeNearestNeighbors(int handle, const QPointF& point, int count, const QSet<int>& excluded,
+                                       QVector<ptTreeQueryResult>& results);
+bool VELT_GetPointTreeRangeNeighbors(int handle, const QPointF& point, double distance, const QSet<int>& excluded,
+                                     QVector<ptTreeQueryResult>& results);
+bool VELT_QueryPointTreeWithRect(int handle, const QRectF& rect, QVector<ptTreeQueryResult>& results);
+bool VELT_DeletePointTree(int handle);
