@@ -1,0 +1,49 @@
+#pragma once
+// The plug-in functions that create vector datasets, announce and remove datasets, read and write
+// their metadata and descriptions, and read their summary statistics, all by packed dataset id.
+// Every failure is quiet: the function's failure value, no message.
+
+#include "MDataset.h"
+#include "MVectorDataset.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QtGlobal>
+
+// A new, empty, unannounced vector dataset; -1 when the id names no vector geography.
+int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
+                          int realizationCount, const QString& hierarchyPath);
+// The base itself when no dataset of the geography has that display name, else "base 2", "base 3",
+// ... whichever comes first unused; names compare exactly. An unknown geography gives the base.
+QString VELT_SuggestUniqueDatasetName(int geographyId, const QString& base);
+
+// The grouped forms work geography by geography in ascending id, one announcement per geography,
+// and stop with false at the first unknown geography; an empty list is false.
+bool VELT_DatasetChanged(int datasetId);
+bool VELT_DatasetsChanged(const QVector<int>& datasetIds);
+bool VELT_NewDatasetCreated(int datasetId);
+bool VELT_NewDatasetsCreated(const QVector<int>& datasetIds);
+// True also for an id the data source does not hold.
+bool VELT_RemoveDataset(int datasetId);
+// Ids of unknown geographies are skipped; an empty list is false.
+bool VELT_RemoveDatasets(const QVector<int>& datasetIds);
+
+// An absent tag or dataset gives an invalid value and true.
+bool VELT_GetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
+bool VELT_SetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
+bool VELT_SetDatasetMetaData(int datasetId, const QString& tag, const QString& text);
+// A null text when the geography, the dataset or the tag is absent.
+QString VELT_GetDatasetMetaData(int datasetId, const QString& tag);
+bool VELT_SetShortDescription(int datasetId, const QString& text);
+bool VELT_SetLongDescription(int datasetId, const QString& text);
+bool VELT_AppendToLongDescription(int datasetId, const QString& text);
+bool VELT_GetLongDescription(int datasetId, QString& text);
+
+// The data source's statistics of one realization at a time, or over all times.
+bool VELT_GetMean(int datasetId, int realization, qint64 time, double& mean);
+bool VELT_GetStddev(int datasetId, int realization, qint64 time, double& stddev);
+bool VELT_GetMax(int datasetId, int realization, qint64 time, double& value);
+bool VELT_GetMin(int datasetId, int realization, qint64 time, double& value);
+bool VELT_GetMax(int datasetId, int realization, double& value);
+bool VELT_GetMin(int datasetId, int realization, double& value);

@@ -1,0 +1,247 @@
+#include "DatasetCreation.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "DatasetAccess.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
+#include "MVectorDataSource.h"
+#include "velt_error.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+
+namespace
+{
+MDataSource* FindSourceOfGeography(int geographyId)
+{
+    ControllerBase* controller = InstalledController();
+    MGeoData* geography = controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return geography ? geography->GetDataSource() : nullptr;
+}
+
+MDataSource* FindSource(int datasetId)
+{
+    return FindSourceOfGeography(VELT_GetGeographyId(datasetId));
+}
+
+// Ids by geography, in ascending geography id and in list order within one geography.
+QMap<int, QList<DataId>> GroupByGeography(const QVector<int>& datasetIds)
+{
+    QMap<int, QList<DataId>> groups;
+    for (int id : datasetIds)
+        groups[VELT_GetGeographyId(id)].append(DataId(id));
+    return groups;
+}
+
+template <typename Announce>
+bool AnnounceGrouped(const QVector<int>& datasetIds, Announce announce)
+{
+    if (datasetIds.isEmpty())
+        return false;
+    const QMap<int, QList<DataId>> groups = GroupByGeography(datasetIds);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        MDataSource* source = FindSourceOfGeography(group.key());
+        if (!source)
+            return false;
+        announce(source, group.value());
+    }
+    return true;
+}
+
+template <typename Read>
+bool ReadDatum(int datasetId, Read read, double& value)
+{
+    MDataSource* source = FindSource(datasetId);
+    MDatum datum;
+    // A missing value has no number to give.
+    if (!source || !read(source, datum) || datum.IsMissing())
+        return false;
+    value = datum.toDouble();
+    return true;
+}
+} // namespace
+
+int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
+                          int realizationCount, const QString& hierarchyPath)
+{
+    auto* source = dynamic_cast<MVectorDataSource*>(FindSourceOfGeography(geographyId));
+    return source ? source->NewVectorDataset(name, type, storage, realizationCount, hierarchyPath) : -1;
+}
+
+QString VELT_SuggestUniqueDatasetName(int geographyId, const QString& base)
+{
+    const MDataSource* source = FindSourceOfGeography(geographyId);
+    if (!source)
+        return base;
+    QSet<QString> names;
+    for (const DataId& id : source->GetDatasetIds())
+        names.insert(source->GetDisplayName(id));
+    QString name = base;
+    for (int number = 2; names.contains(name); ++number)
+        name = QStringLiteral("%1 %2").arg(base).arg(number);
+    return name;
+}
+
+bool VELT_DatasetChanged(int datasetId)
+{
+    MDataSource* source = FindSource(datasetId);
+    if (!source)
+        return false;
+    source->AnnounceChangedDataset(DataId(datasetId));
+    return true;
+}
+
+bool VELT_DatasetsChanged(const QVector<int>& datasetIds)
+{
+    return AnnounceGrouped(datasetIds, [](MDataSource* source, const QList<DataId>& ids) {
+        source->AnnounceChangedDatasets(ids);
+    });
+}
+
+bool VELT_NewDatasetCreated(int datasetId)
+{
+    MDataSource* source = FindSource(datasetId);
+    if (!source)
+        return false;
+    source->AnnounceNewDataset(DataId(datasetId), true);
+    return true;
+}
+
+bool VELT_NewDatasetsCreated(const QVector<int>& datasetIds)
+{
+    return AnnounceGrouped(datasetIds, [](MDataSource* source, const QList<DataId>& ids) {
+        source->AnnounceNewDatasets(ids, true);
+    });
+}
+
+bool VELT_RemoveDataset(int datasetId)
+{
+    MDataSource* source = FindSource(datasetId);
+    if (!source)
+        return false;
+    source->RemoveDataset(DataId(datasetId));
+    return true;
+}
+
+bool VELT_RemoveDatasets(const QVector<int>& datasetIds)
+{
+    if (datasetIds.isEmpty())
+        return false;
+    QMap<int, QList<DataId>> groups = GroupByGeography(datasetIds);
+    for (auto group = groups.begin(); group != groups.end();)
+        group = FindSourceOfGeography(group.key()) ? std::next(group) : groups.erase(group);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        MDataSource* source = FindSourceOfGeography(group.key());
+        VELT_ASSERT_MSG(source, "A geography vanished while its datasets were being removed");
+        if (source)
+            source->RemoveDatasets(group.value());
+    }
+    return true;
+}
+
+bool VELT_GetDatasetAttribute(int datasetId, const QString& tag, QVariant& value)
+{
+    MDataSource* source = FindSource(datasetId);
+    if (!source)
+        return false;
+    const MDataset* dataset = source->GetDataset(datasetId);
+    value = dataset ? dataset->GetMetaData(tag) : QVariant();
+    return true;
+}
+
+bool VELT_SetDatasetAttribute(int datasetId, const QString& tag, QVariant& value)
+{
+    MDataSource* source = FindSource(datasetId);
+    MDataset* dataset = source ? source->GetDataset(datasetId) : nullptr;
+    if (!dataset)
+        return false;
+    dataset->SetMetaData(tag, value);
+    return true;
+}
+
+bool VELT_SetDatasetMetaData(int datasetId, const QString& tag, const QString& text)
+{
+    MDataSource* source = FindSource(datasetId);
+    MDataset* dataset = source && source->IsDatasetIdValid(datasetId) ? source->GetDataset(datasetId) : nullptr;
+    if (!dataset)
+        return false;
+    dataset->SetMetaData(tag, text);
+    return true;
+}
+
+QString VELT_GetDatasetMetaData(int datasetId, const QString& tag)
+{
+    MDataSource* source = FindSource(datasetId);
+    const MDataset* dataset = source ? source->GetDataset(datasetId) : nullptr;
+    const QVariant value = dataset ? dataset->GetMetaData(tag) : QVariant();
+    return value.isValid() ? value.toString() : QString();
+}
+
+bool VELT_SetShortDescription(int datasetId, const QString& text)
+{
+    MDataSource* source = FindSource(datasetId);
+    return source && source->IsDatasetIdValid(datasetId) && source->SetShortDescription(datasetId, text);
+}
+
+bool VELT_SetLongDescription(int datasetId, const QString& text)
+{
+    MDataSource* source = FindSource(datasetId);
+    return source && source->IsDatasetIdValid(datasetId) && source->SetLongDescription(datasetId, text);
+}
+
+bool VELT_AppendToLongDescription(int datasetId, const QString& text)
+{
+    MDataSource* source = FindSource(datasetId);
+    return source && source->IsDatasetIdValid(datasetId) && source->AddToLongDescription(datasetId, text);
+}
+
+bool VELT_GetLongDescription(int datasetId, QString& text)
+{
+    MDataSource* source = FindSource(datasetId);
+    if (!source || !source->IsDatasetIdValid(datasetId))
+        return false;
+    text = source->GetLongDescription(datasetId);
+    return true;
+}
+
+bool VELT_GetMean(int datasetId, int realization, qint64 time, double& mean)
+{
+    MDataSource* source = FindSource(datasetId);
+    return source && source->GetMean(datasetId, realization, time, mean);
+}
+
+bool VELT_GetStddev(int datasetId, int realization, qint64 time, double& stddev)
+{
+    MDataSource* source = FindSource(datasetId);
+    return source && source->GetStddev(datasetId, realization, time, stddev);
+}
+
+bool VELT_GetMax(int datasetId, int realization, qint64 time, double& value)
+{
+    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
+        return source->GetMax(datasetId, realization, time, datum);
+    }, value);
+}
+
+bool VELT_GetMin(int datasetId, int realization, qint64 time, double& value)
+{
+    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
+        return source->GetMin(datasetId, realization, time, datum);
+    }, value);
+}
+
+bool VELT_GetMax(int datasetId, int realization, double& value)
+{
+    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
+        return source->GetGlobalMax(datasetId, realization, datum);
+    }, value);
+}
+
+bool VELT_GetMin(int datasetId, int realization, double& value)
+{
+    return ReadDatum(datasetId, [&](MDataSource* source, MDatum& datum) {
+        return source->GetGlobalMin(datasetId, realization, datum);
+    }, value);
+}

@@ -1,0 +1,251 @@
+// Creation, announcement, removal, metadata and statistics of datasets by packed id, on the
+// dataset access project (three polygons, a few vector datasets, a 2 x 2 raster).
+
+#include "../datasetaccess/DatasetAccessFixture.h"
+
+#include "DatasetCreation.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace
+{
+// The id lists of every emission of one of the data source's list signals, and the flag of the
+// added signal.
+struct Calls
+{
+    std::vector<QList<int>> ids;
+    std::vector<bool> flags;
+    int count() const { return static_cast<int>(ids.size()); }
+    void Record(const QList<DataId>& list, bool flag = true)
+    {
+        QList<int> plain;
+        for (const DataId& id : list)
+            plain.append(id);
+        ids.push_back(plain);
+        flags.push_back(flag);
+    }
+};
+
+template <typename Signal>
+void Spy(MDataSource* source, Signal signal, Calls& calls)
+{
+    QObject::connect(source, signal, [&calls](const QList<DataId>& list) { calls.Record(list); });
+}
+
+void SpyAdded(MDataSource* source, Calls& calls)
+{
+    QObject::connect(source, &MDataSource::DatasetsAddedSignal,
+                     [&calls](const QList<DataId>& list, bool flag) { calls.Record(list, flag); });
+}
+} // namespace
+
+using DatasetCreation = DatasetAccess;
+
+TEST_F(DatasetCreation, NewVectorDatasetOnlyInVectorGeographies)
+{
+    Calls added;
+    SpyAdded(source, added);
+    const int id = VELT_NewVectorDataset(vector, QStringLiteral("out"), MVectorDataset::TimeSeries, 2, 4,
+                                         QStringLiteral("results"));
+    ASSERT_GE(id, 0);
+    // The next id of the source, in the geography's high 16 bits; the fixture made four before it.
+    EXPECT_EQ(VELT_GetGeographyId(id), vector);
+    EXPECT_EQ(id, cased + 1);
+    const MDataset* dataset = source->GetDataset(id);
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_EQ(dataset->GetDataType(), 2);
+    EXPECT_EQ(source->GetVectorDataset(id)->GetStorageType(), MVectorDataset::TimeSeries);
+    EXPECT_EQ(source->GetDisplayName(id), QStringLiteral("out"));
+    QString path;
+    ASSERT_TRUE(source->GetHierarchyPathAsString(id, path));
+    // The text form of a one-level path starts with the separator.
+    EXPECT_EQ(path, QStringLiteral("/results"));
+    EXPECT_EQ(added.count(), 0); // the caller announces
+
+    EXPECT_EQ(VELT_NewVectorDataset(raster, QStringLiteral("out"), MVectorDataset::TimeSlice, 1, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewVectorDataset(999, QStringLiteral("out"), MVectorDataset::TimeSlice, 1, 1, QString()), -1);
+}
+
+TEST_F(DatasetCreation, SuggestUniqueDatasetName)
+{
+    // The fixture holds "pop" twice, "Pop", "rate".
+    const int alpha = source->NewVectorDataset(QStringLiteral("Alpha"), 1, MVectorDataset::TimeSlice, 1);
+    ASSERT_GE(alpha, 0);
+    const int alphaLower = source->NewVectorDataset(QStringLiteral("beta"), 1, MVectorDataset::TimeSlice, 1);
+    ASSERT_GE(alphaLower, 0);
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("Alpha")), QStringLiteral("Alpha 2"));
+    ASSERT_GE(source->NewVectorDataset(QStringLiteral("Alpha 2"), 1, MVectorDataset::TimeSlice, 1), 0);
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("Alpha")), QStringLiteral("Alpha 3"));
+    // Letter case counts: only "beta" exists.
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("Beta")), QStringLiteral("Beta"));
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, QStringLiteral("pop")), QStringLiteral("pop 2"));
+    // Letters outside ASCII stay as they are.
+    const QString accented = QString::fromUtf8("D\xC3\xA9" "c\xC3\xA8s");
+    ASSERT_GE(source->NewVectorDataset(accented, 1, MVectorDataset::TimeSlice, 1), 0);
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(vector, accented), accented + QStringLiteral(" 2"));
+    // An unknown geography gives the base back.
+    EXPECT_EQ(VELT_SuggestUniqueDatasetName(999, QStringLiteral("pop")), QStringLiteral("pop"));
+}
+
+TEST_F(DatasetCreation, SingleAnnouncements)
+{
+    Calls added;
+    SpyAdded(source, added);
+    Calls changed;
+    Spy(source, &MDataSource::DatasetsChangedSignal, changed);
+    EXPECT_TRUE(VELT_NewDatasetCreated(series));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.ids.at(0), QList<int> { series });
+    EXPECT_TRUE(added.flags.at(0));
+    EXPECT_TRUE(VELT_DatasetChanged(slices));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.ids.at(0), QList<int> { slices });
+
+    const int unknown = (999 << 16) + 1;
+    EXPECT_FALSE(VELT_NewDatasetCreated(unknown));
+    EXPECT_FALSE(VELT_DatasetChanged(unknown));
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DatasetCreation, GroupedAnnouncementsStopAtFirstUnknownGeography)
+{
+    MDataSource* rasterSource = controller.GetGeoData().value(raster)->GetDataSource();
+    Calls vectorChanged;
+    Spy(source, &MDataSource::DatasetsChangedSignal, vectorChanged);
+    Calls rasterChanged;
+    Spy(rasterSource, &MDataSource::DatasetsChangedSignal, rasterChanged);
+    Calls vectorAdded;
+    SpyAdded(source, vectorAdded);
+    ASSERT_LT(vector, raster);
+
+    // Both known: one call per geography, order kept inside a geography.
+    EXPECT_TRUE(VELT_DatasetsChanged({ series, image, slices }));
+    ASSERT_EQ(vectorChanged.count(), 1);
+    EXPECT_EQ(vectorChanged.ids.at(0), (QList<int> { series, slices }));
+    ASSERT_EQ(rasterChanged.count(), 1);
+    EXPECT_EQ(rasterChanged.ids.at(0), QList<int> { image });
+
+    // A higher unknown geography: the lower one is announced first, then false.
+    const int high = (raster + 10) << 16;
+    EXPECT_FALSE(VELT_DatasetsChanged({ high, slices }));
+    EXPECT_EQ(vectorChanged.count(), 2);
+    // A lower unknown geography: nothing is announced.
+    const int low = -1;
+    EXPECT_FALSE(VELT_NewDatasetsCreated({ slices, low }));
+    EXPECT_EQ(vectorAdded.count(), 0);
+    EXPECT_TRUE(VELT_NewDatasetsCreated({ twin, cased }));
+    ASSERT_EQ(vectorAdded.count(), 1);
+    EXPECT_EQ(vectorAdded.ids.at(0), (QList<int> { twin, cased }));
+    EXPECT_TRUE(vectorAdded.flags.at(0));
+
+    EXPECT_FALSE(VELT_DatasetsChanged({}));
+    EXPECT_FALSE(VELT_NewDatasetsCreated({}));
+}
+
+TEST_F(DatasetCreation, Removal)
+{
+    Calls dying;
+    Spy(source, &MDataSource::DatasetsDyingSignal, dying);
+    EXPECT_TRUE(VELT_RemoveDataset(twin));
+    EXPECT_EQ(source->GetDataset(twin), nullptr);
+    ASSERT_EQ(dying.count(), 1);
+    // Already gone: true, no signal.
+    EXPECT_TRUE(VELT_RemoveDataset(twin));
+    EXPECT_EQ(dying.count(), 1);
+    EXPECT_FALSE(VELT_RemoveDataset((999 << 16) + 1));
+
+    // The unknown geography is skipped, the known one loses its datasets in one call.
+    EXPECT_TRUE(VELT_RemoveDatasets({ (999 << 16) + 1, slices, cased }));
+    ASSERT_EQ(dying.count(), 2);
+    EXPECT_EQ(dying.ids.at(1), (QList<int> { slices, cased }));
+    EXPECT_EQ(source->GetDataset(slices), nullptr);
+    EXPECT_EQ(source->GetDataset(cased), nullptr);
+    EXPECT_NE(source->GetDataset(series), nullptr);
+    EXPECT_FALSE(VELT_RemoveDatasets({}));
+}
+
+TEST_F(DatasetCreation, MetadataAndAttributes)
+{
+    QVariant value = 42;
+    EXPECT_TRUE(VELT_SetDatasetAttribute(series, QStringLiteral("seed"), value));
+    QVariant read;
+    EXPECT_TRUE(VELT_GetDatasetAttribute(series, QStringLiteral("seed"), read));
+    EXPECT_EQ(read.toInt(), 42);
+    EXPECT_EQ(VELT_GetDatasetMetaData(series, QStringLiteral("seed")), QStringLiteral("42"));
+
+    // Absent tag or dataset: true with an invalid value, a null text.
+    read = 7;
+    EXPECT_TRUE(VELT_GetDatasetAttribute(series, QStringLiteral("none"), read));
+    EXPECT_FALSE(read.isValid());
+    read = 7;
+    EXPECT_TRUE(VELT_GetDatasetAttribute(series + 100, QStringLiteral("seed"), read));
+    EXPECT_FALSE(read.isValid());
+    EXPECT_TRUE(VELT_GetDatasetMetaData(series, QStringLiteral("none")).isNull());
+    EXPECT_TRUE(VELT_GetDatasetMetaData(series + 100, QStringLiteral("seed")).isNull());
+    EXPECT_FALSE(VELT_GetDatasetAttribute((999 << 16) + 1, QStringLiteral("seed"), read));
+
+    EXPECT_TRUE(VELT_SetDatasetMetaData(image, QStringLiteral("method"), QStringLiteral("kriging")));
+    EXPECT_EQ(VELT_GetDatasetMetaData(image, QStringLiteral("method")), QStringLiteral("kriging"));
+    EXPECT_FALSE(VELT_SetDatasetMetaData(image + 100, QStringLiteral("method"), QStringLiteral("x")));
+    EXPECT_FALSE(VELT_SetDatasetAttribute(series + 100, QStringLiteral("seed"), value));
+    EXPECT_FALSE(VELT_SetDatasetAttribute((999 << 16) + 1, QStringLiteral("seed"), value));
+}
+
+TEST_F(DatasetCreation, Descriptions)
+{
+    EXPECT_TRUE(VELT_SetShortDescription(slices, QStringLiteral("short")));
+    EXPECT_EQ(source->GetShortDescription(slices), QStringLiteral("short"));
+    EXPECT_TRUE(VELT_SetLongDescription(slices, QStringLiteral("first")));
+    EXPECT_TRUE(VELT_AppendToLongDescription(slices, QStringLiteral("second")));
+    QString text;
+    ASSERT_TRUE(VELT_GetLongDescription(slices, text));
+    EXPECT_EQ(text, source->GetLongDescription(slices));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("first")));
+    EXPECT_TRUE(text.contains(QStringLiteral("second")));
+
+    for (int id : { slices + 100, (999 << 16) + 1 }) {
+        text = QStringLiteral("kept");
+        EXPECT_FALSE(VELT_SetShortDescription(id, QStringLiteral("x")));
+        EXPECT_FALSE(VELT_SetLongDescription(id, QStringLiteral("x")));
+        EXPECT_FALSE(VELT_AppendToLongDescription(id, QStringLiteral("x")));
+        EXPECT_FALSE(VELT_GetLongDescription(id, text));
+        EXPECT_EQ(text, QStringLiteral("kept"));
+    }
+}
+
+TEST_F(DatasetCreation, Statistics)
+{
+    // Slice [0,10) holds 1 2 3: mean 2, max 3, min 1 (by hand).
+    double value = 0;
+    ASSERT_TRUE(VELT_GetMean(slices, 0, 5, value));
+    EXPECT_DOUBLE_EQ(value, 2.0);
+    ASSERT_TRUE(VELT_GetMax(slices, 0, 5, value));
+    EXPECT_DOUBLE_EQ(value, 3.0);
+    ASSERT_TRUE(VELT_GetMin(slices, 0, 5, value));
+    EXPECT_DOUBLE_EQ(value, 1.0);
+    // Over both slices (4, missing, 6 in the second): max 6, min 1.
+    ASSERT_TRUE(VELT_GetMax(slices, 0, value));
+    EXPECT_DOUBLE_EQ(value, 6.0);
+    ASSERT_TRUE(VELT_GetMin(slices, 0, value));
+    EXPECT_DOUBLE_EQ(value, 1.0);
+
+    // The raster's first image 1, missing, 3, 4 and second 1 2 3 4: global max 4, min 1.
+    ASSERT_TRUE(VELT_GetMax(image, 0, value));
+    EXPECT_DOUBLE_EQ(value, 4.0);
+    ASSERT_TRUE(VELT_GetMin(image, 0, value));
+    EXPECT_DOUBLE_EQ(value, 1.0);
+
+    value = -5;
+    const int unknown = (999 << 16) + 1;
+    EXPECT_FALSE(VELT_GetMean(unknown, 0, 5, value));
+    EXPECT_FALSE(VELT_GetStddev(unknown, 0, 5, value));
+    EXPECT_FALSE(VELT_GetMax(unknown, 0, 5, value));
+    EXPECT_FALSE(VELT_GetMin(unknown, 0, value));
+    EXPECT_FALSE(VELT_GetMean(slices + 100, 0, 5, value));
+    EXPECT_EQ(value, -5);
+}
