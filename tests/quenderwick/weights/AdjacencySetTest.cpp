@@ -9,6 +9,7 @@
 #include "FreshBlockStore.h"
 #include "GeographyFixtures.h"
 #include "LoadingVersionScope.h"
+#include "WeightedRow.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -85,14 +86,7 @@ protected:
 
     static QVector<neighborDatum> Row(std::initializer_list<std::pair<int, float>> entries)
     {
-        QVector<neighborDatum> row;
-        for (const auto& e : entries) {
-            neighborDatum d;
-            d.id = e.first;
-            d.weight = e.second;
-            row.append(d);
-        }
-        return row;
+        return WeightedRow(entries);
     }
 
     QTemporaryDir dir;
