@@ -17,6 +17,10 @@
 int VELT_CreatePointTree();
 // -1 for an empty list, a cancel or a failure while filling; no handle is used then.
 int VELT_CreatePointTreeFromPoints(const QVector<QPair<QPointF, int>>& points, const PT_RotationMatrix& matrix);
+// -1 for an unknown geography, a line geography or a cancel; the velt_error exceptions of
+// GeoPointTree::SetGeography pass to the caller. Both names do the same.
+int VELT_CreatePointTreeFromCentroids(int geographyId, qint64 time, const PT_RotationMatrix& matrix);
+int VELT_CreatePointTreeFromGeography(int geographyId, qint64 time, const PT_RotationMatrix& matrix);
 // The functions below give false (or do nothing) for a handle not in the table.
 bool VELT_AddToPointTree(int handle, const QPointF& point, int id, const PT_RotationMatrix& matrix);
 // The point as stored, that is after the matrix.
@@ -33,4 +37,7 @@ bool VELT_GetPointTreeNearestNeighbors(int handle, const QPointF& point, int cou
 bool VELT_GetPointTreeRangeNeighbors(int handle, const QPointF& point, double distance, const QSet<int>& excluded,
                                      QVector<ptTreeQueryResult>& results);
 bool VELT_QueryPointTreeWithRect(int handle, const QRectF& rect, QVector<ptTreeQueryResult>& results);
+// False unless the geography is a vector geography of polygons whose object exists at the time.
+bool VELT_QueryPointTreeWithPolygon(int handle, int geographyId, int objectIndex, qint64 time,
+                                    QVector<ptTreeQueryResult>& results);
 bool VELT_DeletePointTree(int handle);

@@ -1,6 +1,12 @@
 #include "PointTreeAccess.h"
 
 #include "GeoPointTree.h"
+#include "GeographyAccess.h"
+#include "KRObjectChain.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "MVectorData.h"
+#include "RecordCheckOut.h"
 
 #include <QMap>
 
@@ -40,6 +46,21 @@ int VELT_CreatePointTreeFromPoints(const QVector<QPair<QPointF, int>>& points, c
     } catch (...) {
         return -1;
     }
+}
+
+int VELT_CreatePointTreeFromCentroids(int geographyId, qint64 time, const PT_RotationMatrix& matrix)
+{
+    if (!VELT_GetGeography(geographyId))
+        return -1;
+    auto tree = std::make_unique<GeoPointTree>();
+    if (!tree->SetGeography(geographyId, time, matrix))
+        return -1;
+    return Register(tree.release());
+}
+
+int VELT_CreatePointTreeFromGeography(int geographyId, qint64 time, const PT_RotationMatrix& matrix)
+{
+    return VELT_CreatePointTreeFromCentroids(geographyId, time, matrix);
 }
 
 bool VELT_AddToPointTree(int handle, const QPointF& point, int id, const PT_RotationMatrix& matrix)
@@ -91,6 +112,28 @@ bool VELT_QueryPointTreeWithRect(int handle, const QRectF& rect, QVector<ptTreeQ
 {
     const GeoPointTree* tree = Tree(handle);
     return tree && tree->GetPointsInRect(rect, QSet<int>(), results);
+}
+
+bool VELT_QueryPointTreeWithPolygon(int handle, int geographyId, int objectIndex, qint64 time,
+                                    QVector<ptTreeQueryResult>& results)
+{
+    const GeoPointTree* tree = Tree(handle);
+    const auto* vector = dynamic_cast<const MVectorData*>(static_cast<MGeoData*>(VELT_GetGeography(geographyId)));
+    if (!tree || !vector || !vector->GetKestrels() || objectIndex < 0)
+        return false;
+    const Kestrels& store = *vector->GetKestrels();
+    if (store.GetGeographyType() != GeoPolygons)
+        return false;
+    const int chainId = vector->GetKestreletId(static_cast<unsigned>(objectIndex));
+    const KRObjectChain* chain = chainId < 0 ? nullptr : store.GetChainById(chainId);
+    if (!chain)
+        return false;
+    const KRObjectChain::Observation observation = chain->GetObservation(time);
+    if (observation.first.tmax < observation.first.tmin)
+        return false;
+    RecordCheckOut checkOut(*store.GetRTree(), observation.second);
+    const auto* polygon = dynamic_cast<const KRPolygon*>(checkOut.Object());
+    return polygon && tree->GetPointsInPolygon(polygon, QSet<int>(), results);
 }
 
 bool VELT_DeletePointTree(int handle)
