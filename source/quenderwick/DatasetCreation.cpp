@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <type_traits>
+
 namespace
 {
 MDataSource* FindSourceOfGeography(int geographyId)
@@ -50,6 +52,52 @@ bool AnnounceGrouped(const QVector<int>& datasetIds, Announce announce)
     return true;
 }
 
+template <typename T, typename Key, typename Block>
+bool CopyData(const MVectorDataset& dataset, int realization, QMap<Key, Block*>& copy)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return dataset.CopyIntegerData(realization, copy);
+    else if constexpr (std::is_same_v<T, double>)
+        return dataset.CopyDecimalData(realization, copy);
+    else
+        return dataset.CopyStringData(realization, copy);
+}
+
+// Deep copies of the realization's slices or series, handed to the target.
+template <typename T>
+bool CopyRealization(const MVectorDataset& from, MVectorDataset& to, int realization)
+{
+    if (from.GetStorageType() == MVectorDataset::TimeSlice) {
+        QMap<TimeStamp, TimeSliceData<T>*> slices;
+        if (!CopyData<T>(from, realization, slices))
+            return false;
+        if (slices.isEmpty())
+            return true;
+        if (to.SetTimeSliceData(realization, slices, true))
+            return true;
+        qDeleteAll(slices);
+        return false;
+    }
+    QMap<int, TimeSeriesData<T>*> series;
+    if (!CopyData<T>(from, realization, series))
+        return false;
+    if (series.isEmpty())
+        return true;
+    if (to.SetTimeSeriesData(realization, series, true))
+        return true;
+    qDeleteAll(series);
+    return false;
+}
+
+bool CopyRealization(const MVectorDataset& from, MVectorDataset& to, int realization)
+{
+    if (from.IsInteger())
+        return CopyRealization<int>(from, to, realization);
+    if (from.IsDecimal())
+        return CopyRealization<double>(from, to, realization);
+    return CopyRealization<QString>(from, to, realization);
+}
+
 template <typename Read>
 bool ReadDatum(int datasetId, Read read, double& value)
 {
@@ -68,6 +116,30 @@ int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::
 {
     auto* source = dynamic_cast<MVectorDataSource*>(FindSourceOfGeography(geographyId));
     return source ? source->NewVectorDataset(name, type, storage, realizationCount, hierarchyPath) : -1;
+}
+
+int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce)
+{
+    auto* from = dynamic_cast<MVectorDataSource*>(FindSource(datasetId));
+    auto* to = dynamic_cast<MVectorDataSource*>(FindSourceOfGeography(targetGeographyId));
+    const MVectorDataset* dataset = from ? from->GetVectorDataset(datasetId) : nullptr;
+    if (!dataset || !to || from->GetObjectCount() != to->GetObjectCount())
+        return -1;
+    const int id = to->NewVectorDataset(dataset->GetDisplayName(), dataset->GetDataType(), dataset->GetStorageType(),
+                                        dataset->GetRealizationCount(), dataset->GetHierarchyPath());
+    MVectorDataset* copy = id >= 0 ? to->GetVectorDataset(id) : nullptr;
+    if (!copy)
+        return -1;
+    for (int r = 0; r < dataset->GetRealizationCount(); ++r) {
+        if (!CopyRealization(*dataset, *copy, r)) {
+            // Nobody has heard of the half-made copy yet.
+            to->RemoveDataset(DataId(id));
+            return -1;
+        }
+    }
+    if (announce)
+        to->AnnounceNewDataset(DataId(id), false);
+    return id;
 }
 
 QString VELT_SuggestUniqueDatasetName(int geographyId, const QString& base)

@@ -249,3 +249,98 @@ TEST_F(DatasetCreation, Statistics)
     EXPECT_FALSE(VELT_GetMean(slices + 100, 0, 5, value));
     EXPECT_EQ(value, -5);
 }
+
+class DatasetMigration : public DatasetAccess
+{
+protected:
+    // A vector geography of count triangles observed over [0, 100].
+    int AddVectorGeography(const QString& name, int count)
+    {
+        const std::string path = dir.filePath(name).toStdString();
+        VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int chain = 0; chain < count; ++chain)
+            builder.CreateChain({ new KRPolygon(QVector<QPointF> { { chain * 10.0, 0 }, { chain * 10.0 + 5, 0 },
+                                                                   { chain * 10.0 + 5, 5 } }) },
+                                { Range("[0,100]") }, chain);
+        if (!builder.Finish(path.c_str(), nullptr))
+            return -1;
+        auto* geography = new VectorGeography();
+        if (!geography->Initialize(OpenGeography<Kestrels>(path).release(), false)) {
+            delete geography;
+            return -1;
+        }
+        controller.GetGeoData().insert(geography->GetId(), geography);
+        return geography->GetId();
+    }
+
+    MVectorDataSource* VectorSource(int geographyId)
+    {
+        return static_cast<MVectorDataSource*>(controller.GetGeoData().value(geographyId)->GetDataSource());
+    }
+};
+
+TEST_F(DatasetMigration, CopiesVectorDatasetsIntoGeographyOfSameSize)
+{
+    const int target = AddVectorGeography(QStringLiteral("w"), 3);
+    ASSERT_GE(target, 0);
+    MVectorDataSource* targetSource = VectorSource(target);
+    Calls added;
+    SpyAdded(targetSource, added);
+
+    // Slices, one realization, folder "a": the values and missing object follow.
+    const int copy = VELT_MigrateDataset(slices, target, true);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(VELT_GetGeographyId(copy), target);
+    EXPECT_EQ(targetSource->GetDisplayName(copy), QStringLiteral("pop"));
+    EXPECT_EQ(targetSource->GetVectorDataset(copy)->GetStorageType(), MVectorDataset::TimeSlice);
+    EXPECT_EQ(targetSource->GetDataset(copy)->GetDataType(), 1);
+    QString path;
+    ASSERT_TRUE(targetSource->GetHierarchyPathAsString(copy, path));
+    EXPECT_EQ(path, QStringLiteral("/a"));
+    const MVectorDataset* copied = targetSource->GetVectorDataset(copy);
+    // The fixture's values: [0,10) = 1 2 3, [10,20) = 4 - 6.
+    const double expected[2][3] = { { 1, 2, 3 }, { 4, 0, 6 } };
+    for (int slice = 0; slice < 2; ++slice) {
+        for (int object = 0; object < 3; ++object) {
+            const MDatum value = copied->GetValue(object, slice * 10 + 5, 0);
+            if (slice == 1 && object == 1)
+                EXPECT_TRUE(value.IsMissing());
+            else
+                EXPECT_DOUBLE_EQ(value.toDouble(), expected[slice][object]) << slice << " " << object;
+        }
+    }
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.ids.at(0), QList<int> { copy });
+    EXPECT_FALSE(added.flags.at(0));
+
+    // Series, three realizations, integers; not announced.
+    const int seriesCopy = VELT_MigrateDataset(series, target, false);
+    ASSERT_GE(seriesCopy, 0);
+    EXPECT_EQ(added.count(), 1);
+    const MVectorDataset* copiedSeries = targetSource->GetVectorDataset(seriesCopy);
+    EXPECT_EQ(copiedSeries->GetRealizationCount(), 3);
+    EXPECT_EQ(copiedSeries->GetStorageType(), MVectorDataset::TimeSeries);
+    // Object 0: 7 over [0,5), 8 over [5,8); object 1: 9 over [2,4).
+    EXPECT_DOUBLE_EQ(copiedSeries->GetValue(0, 1, 0).toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(copiedSeries->GetValue(0, 6, 0).toDouble(), 8.0);
+    EXPECT_DOUBLE_EQ(copiedSeries->GetValue(1, 3, 0).toDouble(), 9.0);
+    EXPECT_TRUE(copiedSeries->GetValue(1, 6, 0).IsMissing());
+    // Deep copy: a change to the source leaves the copy alone.
+    ASSERT_TRUE(VELT_RemoveDataset(series));
+    EXPECT_DOUBLE_EQ(copiedSeries->GetValue(0, 1, 0).toDouble(), 7.0);
+}
+
+TEST_F(DatasetMigration, RefusesMismatchedTargets)
+{
+    const int smaller = AddVectorGeography(QStringLiteral("w2"), 2);
+    ASSERT_GE(smaller, 0);
+    const QList<DataId> before = VectorSource(smaller)->GetDatasetIds();
+    EXPECT_EQ(VELT_MigrateDataset(slices, smaller, true), -1);
+    EXPECT_EQ(VectorSource(smaller)->GetDatasetIds(), before);
+    // Different kinds, unknown geographies, an unknown dataset.
+    EXPECT_EQ(VELT_MigrateDataset(slices, raster, true), -1);
+    EXPECT_EQ(VELT_MigrateDataset(image, vector, true), -1);
+    EXPECT_EQ(VELT_MigrateDataset(slices, 999, true), -1);
+    EXPECT_EQ(VELT_MigrateDataset(slices + 100, vector, true), -1);
+    EXPECT_EQ(VELT_MigrateDataset((999 << 16) + 1, vector, true), -1);
+}
