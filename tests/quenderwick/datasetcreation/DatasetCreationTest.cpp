@@ -1,7 +1,7 @@
 // Creation, announcement, removal, metadata and statistics of datasets by packed id, on the
 // dataset access project (three polygons, a few vector datasets, a 2 x 2 raster).
 
-#include "../datasetaccess/DatasetAccessFixture.h"
+#include "DatasetAccessFixture.h"
 
 #include "DatasetCreation.h"
 #include "MDataSource.h"
