@@ -8,6 +8,7 @@
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -97,7 +98,9 @@ bool GeoPointTree::SetGeography(int geographyId, qint64 time, const PT_RotationM
             VELT_ASSERT_MSG(polygon, "Invalid object type");
             double x = 0.0;
             double y = 0.0;
-            point = polygon->GetCentroid(x, y) ? QPointF(x, y) : SinglePoint(checkOut.Record().GetObjectBounds());
+            // A polygon without area gives a centroid that is not finite: no centroid either.
+            const bool centroid = polygon->GetCentroid(x, y) && std::isfinite(x) && std::isfinite(y);
+            point = centroid ? QPointF(x, y) : SinglePoint(checkOut.Record().GetObjectBounds());
         }
         points.append(matrix.Apply(point));
         ids.append(static_cast<int>(vector->GetObjectId(checkOut.Record().GetChainId())));

@@ -5,6 +5,7 @@
 #include "KRPolygon.h"
 #include "MVectorData.h"
 #include "VELTBuilder.h"
+#include "velt_error.h"
 
 #include "GeographyFixtures.h"
 #include "InstalledController.h"
@@ -116,6 +117,23 @@ TEST_F(GeographyPointTree, UnsuitableGeographiesUseNoHandle)
     const int before = VELT_CreatePointTree();
     EXPECT_EQ(VELT_CreatePointTreeFromCentroids(lines, 50, kIdentity), -1);
     EXPECT_EQ(VELT_CreatePointTreeFromCentroids(lines + 100, 50, kIdentity), -1);
+    EXPECT_EQ(VELT_CreatePointTree(), before + 1);
+    EXPECT_TRUE(VELT_DeletePointTree(before));
+    EXPECT_TRUE(VELT_DeletePointTree(before + 1));
+}
+
+TEST_F(GeographyPointTree, FlatPolygonWithoutCentroidRaisesInvalidPointBounds)
+{
+    // Three collinear vertices: no area, hence no centroid, and a box that is a segment.
+    const int flat = AddVector(QStringLiteral("flat"),
+                               { UnitSquare(0, 0), new KRPolygon(QVector<QPointF> { { 1, 1 }, { 2, 2 }, { 3, 3 } }) });
+    const int before = VELT_CreatePointTree();
+    try {
+        VELT_CreatePointTreeFromCentroids(flat, 50, kIdentity);
+        ADD_FAILURE() << "no exception";
+    } catch (const velt_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Invalid point bounds"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(VELT_CreatePointTree(), before + 1);
     EXPECT_TRUE(VELT_DeletePointTree(before));
     EXPECT_TRUE(VELT_DeletePointTree(before + 1));
