@@ -14,9 +14,9 @@
 // A new, empty, unannounced vector dataset; -1 when the id names no vector geography.
 int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
                           int realizationCount, const QString& hierarchyPath);
-// A copy of a vector dataset (name, types, realizations, folder path, values) in another vector
-// geography with as many objects; -1 otherwise, including for raster datasets. Announced as new,
-// not made visible, only when asked.
+// A copy of the dataset (name, types, realizations, folder path, values; for rasters also the
+// missing value) in another geography of the same kind with as many objects or pixels; -1
+// otherwise. Announced as new, not made visible, only when asked.
 int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce);
 // The base itself when no dataset of the geography has that display name, else "base 2", "base 3",
 // ... whichever comes first unused; names compare exactly. An unknown geography gives the base.

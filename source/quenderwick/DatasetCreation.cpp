@@ -5,6 +5,9 @@
 #include "DatasetAccess.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "MRasterDataSource.h"
+#include "MRasterDataset.h"
+#include "MRasterObservation.h"
 #include "MVectorDataSource.h"
 #include "velt_error.h"
 
@@ -118,12 +121,44 @@ int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::
     return source ? source->NewVectorDataset(name, type, storage, realizationCount, hierarchyPath) : -1;
 }
 
-int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce)
+namespace
 {
-    auto* from = dynamic_cast<MVectorDataSource*>(FindSource(datasetId));
-    auto* to = dynamic_cast<MVectorDataSource*>(FindSourceOfGeography(targetGeographyId));
+// Every image of every realization, taken at its stamp's midpoint and added under the same stamp.
+int MigrateRaster(MRasterDataSource* from, MRasterDataSource* to, int datasetId)
+{
+    const MRasterDataset* dataset = from->GetRasterDataset(datasetId);
+    if (!dataset)
+        return -1;
+    const int id = to->NewRasterDataset(dataset->GetDisplayName(), dataset->GetDataType(),
+                                        dataset->GetRasterBitDepth(), dataset->GetRealizationCount(),
+                                        dataset->GetHierarchyPathAsString());
+    MRasterDataset* copy = id >= 0 ? to->GetRasterDataset(id) : nullptr;
+    if (!copy)
+        return -1;
+    // Without the flag the copy would read the source's missing pixels as values.
+    copy->SetMissingFlag(dataset->GetMissingFlag());
+    for (int r = 0; r < dataset->GetRealizationCount(); ++r) {
+        for (const TimeStamp& stamp : from->GetRasterIntervals(datasetId, r)) {
+            const qint64 middle = (stamp.startTime + stamp.endTime) / 2;
+            const MRasterObservation* image = from->GetRasterInfo(datasetId, r, middle);
+            bool added = false;
+            if (image) {
+                const MRasterObservation::CheckOutScope held(*image);
+                added = to->AddRasterValues(id, r, stamp, MRasterBand(*image), true, true);
+            }
+            if (!added) {
+                to->RemoveDataset(DataId(id));
+                return -1;
+            }
+        }
+    }
+    return id;
+}
+
+int MigrateVector(MVectorDataSource* from, MVectorDataSource* to, int datasetId)
+{
     const MVectorDataset* dataset = from ? from->GetVectorDataset(datasetId) : nullptr;
-    if (!dataset || !to || from->GetObjectCount() != to->GetObjectCount())
+    if (!dataset)
         return -1;
     const int id = to->NewVectorDataset(dataset->GetDisplayName(), dataset->GetDataType(), dataset->GetStorageType(),
                                         dataset->GetRealizationCount(), dataset->GetHierarchyPath());
@@ -137,7 +172,26 @@ int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce)
             return -1;
         }
     }
-    if (announce)
+    return id;
+}
+} // namespace
+
+int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce)
+{
+    MDataSource* from = FindSource(datasetId);
+    MDataSource* to = FindSourceOfGeography(targetGeographyId);
+    if (!from || !to || from->GetObjectCount() != to->GetObjectCount())
+        return -1;
+    int id = -1;
+    auto* vectorFrom = dynamic_cast<MVectorDataSource*>(from);
+    auto* vectorTo = dynamic_cast<MVectorDataSource*>(to);
+    auto* rasterFrom = dynamic_cast<MRasterDataSource*>(from);
+    auto* rasterTo = dynamic_cast<MRasterDataSource*>(to);
+    if (vectorFrom && vectorTo)
+        id = MigrateVector(vectorFrom, vectorTo, datasetId);
+    else if (rasterFrom && rasterTo)
+        id = MigrateRaster(rasterFrom, rasterTo, datasetId);
+    if (id >= 0 && announce)
         to->AnnounceNewDataset(DataId(id), false);
     return id;
 }

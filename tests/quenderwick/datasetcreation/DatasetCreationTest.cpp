@@ -6,6 +6,7 @@
 #include "DatasetCreation.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "MRasterDataSource.h"
 
 #include <QObject>
 
@@ -343,4 +344,38 @@ TEST_F(DatasetMigration, RefusesMismatchedTargets)
     EXPECT_EQ(VELT_MigrateDataset(slices, 999, true), -1);
     EXPECT_EQ(VELT_MigrateDataset(slices + 100, vector, true), -1);
     EXPECT_EQ(VELT_MigrateDataset((999 << 16) + 1, vector, true), -1);
+}
+
+TEST_F(DatasetMigration, CopiesRasterImagesAndTheirMissingPixels)
+{
+    const int target = VELT_CreateNewRasterGeography(QStringLiteral("r2"), 2, 2, QRectF(0, 0, 2, 2), Span(0, 100),
+                                                     DateOnly, QString(), QString());
+    ASSERT_GE(target, 0);
+    const int copy = VELT_MigrateDataset(image, target, false);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(VELT_GetGeographyId(copy), target);
+    auto* targetSource = static_cast<MRasterDataSource*>(controller.GetGeoData().value(target)->GetDataSource());
+    EXPECT_EQ(targetSource->GetDisplayName(copy), QStringLiteral("img"));
+    QVector<Interval> times;
+    ASSERT_TRUE(VELT_GetTimeSliceDataIntervals(copy, 0, times));
+    EXPECT_EQ(Stamps(times), (QVector<TimeStamp> { TimeStamp(0, 50, true, false), TimeStamp(50, 100, true, false) }));
+    // The fixture's images: 1 - 3 4 over [0,50) and 1 2 3 4 over [50,100), pixel order.
+    const double first[4] = { 1, -9, 3, 4 };
+    for (unsigned pixel = 0; pixel < 4; ++pixel) {
+        double value = 0;
+        const unsigned column = pixel % 2, row = pixel / 2;
+        EXPECT_EQ(targetSource->IsMissing(copy, 0, column, row, 10), pixel == 1) << pixel;
+        if (pixel != 1) {
+            ASSERT_TRUE(targetSource->GetRasterValue(copy, 0, column, row, 10, value));
+            EXPECT_DOUBLE_EQ(value, first[pixel]);
+        }
+        ASSERT_TRUE(targetSource->GetRasterValue(copy, 0, column, row, 60, value));
+        EXPECT_DOUBLE_EQ(value, pixel + 1.0);
+    }
+
+    // Three pixels against four: refused.
+    const int narrow = VELT_CreateNewRasterGeography(QStringLiteral("r3"), 3, 1, QRectF(0, 0, 3, 1), Span(0, 100),
+                                                     DateOnly, QString(), QString());
+    ASSERT_GE(narrow, 0);
+    EXPECT_EQ(VELT_MigrateDataset(image, narrow, false), -1);
 }
