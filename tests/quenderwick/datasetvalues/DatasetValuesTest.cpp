@@ -201,3 +201,17 @@ TEST_F(DatasetValues, StaticDatasetAnswersEveryTimeWithItsSlice)
         EXPECT_EQ(missing, QSet<int> { 2 });
     }
 }
+
+TEST_F(DatasetValues, ContainerAddNeedsOneValuePerObjectAndNoNegativeTime)
+{
+    VELT_DataContainer three(VELT_DataContainer::VectorDouble, QVector<double> { 7, 8, 9 }, VELT_MissingData(QSet<int> { 1 }));
+    VELT_DataContainer two(VELT_DataContainer::VectorDouble, QVector<double> { 7, 8 });
+    EXPECT_FALSE(VELT_AddDataValues(slices, 0, Span(30, 40), two, true, false));
+    EXPECT_FALSE(VELT_AddDataValues(slices, 0, Span(-2, 40), three, true, false));
+    ASSERT_TRUE(VELT_AddDataValues(slices, 0, Span(30, 40), three, true, false));
+    QVector<double> values;
+    QSet<int> missing;
+    ASSERT_TRUE(VELT_GetTimeSliceData(slices, 0, 35, values, missing));
+    EXPECT_EQ(values[2], 9);
+    EXPECT_EQ(missing, QSet<int> { 1 });
+}
