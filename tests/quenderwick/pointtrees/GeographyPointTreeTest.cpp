@@ -5,6 +5,7 @@
 #include "KRPolygon.h"
 #include "MVectorData.h"
 #include "VELTBuilder.h"
+#include "VELT_Progress.h"
 #include "velt_error.h"
 
 #include "GeographyFixtures.h"
@@ -133,6 +134,22 @@ TEST_F(GeographyPointTree, FlatPolygonWithoutCentroidRaisesInvalidPointBounds)
         ADD_FAILURE() << "no exception";
     } catch (const velt_error& e) {
         EXPECT_NE(std::string(e.what()).find("Invalid point bounds"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(VELT_CreatePointTree(), before + 1);
+    EXPECT_TRUE(VELT_DeletePointTree(before));
+    EXPECT_TRUE(VELT_DeletePointTree(before + 1));
+}
+
+TEST_F(GeographyPointTree, CancelRegistersNothing)
+{
+    const int raster = controller.AddNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 2, 1),
+                                                        TimeStamp(10, 20, true, false), DateAndTime, QString(), QString());
+    const int before = VELT_CreatePointTree();
+    {
+        VELT_Progress progress("Point tree", "Building point tree...", "Cancel");
+        VELT_Progress::RequestCancel();
+        EXPECT_EQ(VELT_CreatePointTreeFromPoints({ { QPointF(1, 1), 1 } }, kIdentity), -1);
+        EXPECT_EQ(VELT_CreatePointTreeFromGeography(raster, 15, kIdentity), -1);
     }
     EXPECT_EQ(VELT_CreatePointTree(), before + 1);
     EXPECT_TRUE(VELT_DeletePointTree(before));
