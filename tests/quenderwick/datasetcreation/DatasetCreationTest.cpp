@@ -229,6 +229,9 @@ TEST_F(DatasetCreation, Statistics)
     EXPECT_DOUBLE_EQ(value, 3.0);
     ASSERT_TRUE(VELT_GetMin(slices, 0, 5, value));
     EXPECT_DOUBLE_EQ(value, 1.0);
+    // Population deviation of 1 2 3: sqrt(((1-2)^2 + 0 + (3-2)^2) / 3) = sqrt(2/3).
+    ASSERT_TRUE(VELT_GetStddev(slices, 0, 5, value));
+    EXPECT_DOUBLE_EQ(value, std::sqrt(2.0 / 3.0));
     // Over both slices (4, missing, 6 in the second): max 6, min 1.
     ASSERT_TRUE(VELT_GetMax(slices, 0, value));
     EXPECT_DOUBLE_EQ(value, 6.0);
