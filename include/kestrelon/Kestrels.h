@@ -95,7 +95,7 @@ public:
     virtual bool GetCommonStaticTimeStamp(qint64 t, timeRange& range) const;
     // Every start and end of every observation, ascending, each once.
     virtual QList<qint64> GetAllObjectTimes() const;
-    // Writes copies of the listed chains' objects as a new geography into the file, the chains
+    // Writes copies of the listed chains' objects as a new geography into the file (UTF-8 name), the chains
     // numbered afresh; false when the builder cannot finish.
     virtual bool CreateSubsetFromIds(const char* fileName, const QVector<int>& ids, ProgressCallback progress);
 

@@ -26,7 +26,8 @@ enum ShapeImportProblem
 };
 
 // Each record holds over the range that timeOfRecord gives it; records with equal values in the id
-// column become one chain. With a target, ids found in datum2ChainIdMap add to those chains. True
+// column become one chain. With a target, ids found in datum2ChainIdMap add to those chains. The
+// output file is named in UTF-8, the shapefile in the local encoding. True
 // when the output file was written; otherwise the reason is in Kestrels::KRError.
 bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
                         bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,

@@ -45,7 +45,8 @@ public:
     KRObjectChain* AddObjectsToChain(int id, const QVector<TreeObject*>& objects, const QVector<timeRange>& times,
                                      bool newWins);
     void DeleteEmptyChains();
-    // Writes the geography stream into the file. After it, whatever the result, the builder holds
+    // Writes the geography stream into the file (its name in UTF-8, so that no character of a
+    // folder name is lost to the local encoding). After it, whatever the result, the builder holds
     // no chains.
     bool Finish(const char* fileName, ProgressCallback progress);
 

@@ -388,7 +388,7 @@ bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
     geography->mName = mName;
     geography->mProjection = mProjection;
 
-    const QString outputName = QString::fromLocal8Bit(fileName);
+    const QString outputName = QString::fromUtf8(fileName);
     if (QFile::exists(outputName))
         QFile::remove(outputName);
     QFile output(outputName);

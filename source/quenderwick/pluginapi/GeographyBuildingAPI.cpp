@@ -1,0 +1,193 @@
+#include "GeographyBuildingAPI.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "KRLine.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "MVectorData.h"
+#include "VELTBuilder.h"
+
+#include <QFile>
+#include <QPolygonF>
+#include <QVector>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// The one open build; empty while none is open.
+std::unique_ptr<VELTBuilder>& OpenBuild()
+{
+    static std::unique_ptr<VELTBuilder> build;
+    return build;
+}
+
+const Kestrels* VectorStore(int geographyId)
+{
+    ControllerBase* controller = InstalledController();
+    const auto* vector =
+        controller ? dynamic_cast<const MVectorData*>(controller->GetGeoData().value(geographyId, nullptr)) : nullptr;
+    return vector ? vector->GetKestrels() : nullptr;
+}
+
+bool IsFinite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// An instant is closed whatever the flags say (timeRange's constructor sees to that).
+timeRange RangeOf(const Interval& interval)
+{
+    return timeRange(double(interval.startTime), double(interval.endTime), interval.inclusiveStart,
+                     interval.inclusiveEnd);
+}
+
+bool Open(const RectInT& box, const KRProjectionInfo* projection)
+{
+    OpenBuild().reset(new VELTBuilder(box, nullptr, projection));
+    return true;
+}
+
+// Hands one shape and its range to the build's chain; the builder owns the shape only when it
+// takes it.
+bool AddToChain(unsigned chainId, std::unique_ptr<TreeObject> shape, const Interval& interval)
+{
+    VELTBuilder* build = OpenBuild().get();
+    if (!build || !shape || chainId > unsigned(INT_MAX) || interval.endTime < interval.startTime)
+        return false;
+    if (!build->AddObjectsToChain(int(chainId), { shape.get() }, { RangeOf(interval) }, true))
+        return false;
+    shape.release();
+    return true;
+}
+
+// The geometry library builds shapes from the caller's coordinates; shapes it cannot build (its
+// constructors raise velt_error or a C string) are refused.
+template <typename Make>
+std::unique_ptr<TreeObject> Shape(Make make)
+{
+    try {
+        return std::unique_ptr<TreeObject>(make());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Closes the build and removes the temporary file however the finish ends.
+class FinishScope
+{
+public:
+    ~FinishScope()
+    {
+        OpenBuild().reset();
+        if (!fileName.isEmpty())
+            QFile::remove(fileName);
+    }
+    QString fileName;
+};
+} // namespace
+
+bool VELT_StartNewVectorGeography(const QRectF& bounds, qint64 start, qint64 end, int projectionGeographyId)
+{
+    if (OpenBuild())
+        return false;
+    if (!IsFinite(bounds.topLeft()) || !IsFinite(bounds.bottomRight()))
+        return false;
+    KRProjectionInfo projection;
+    if (projectionGeographyId >= 0) {
+        const Kestrels* store = VectorStore(projectionGeographyId);
+        if (!store)
+            return false;
+        projection = store->GetProjectionSettings();
+    }
+    RectInT box;
+    box.xmin = bounds.left();
+    box.xmax = bounds.left() + bounds.width();
+    box.ymin = bounds.top();
+    box.ymax = bounds.top() + bounds.height();
+    box.tmin = double(start);
+    box.tmax = double(end);
+    box.closedEnds = 0xFF;
+    return Open(box, projectionGeographyId >= 0 ? &projection : nullptr);
+}
+
+bool VELT_StartNewVectorGeography(int geographyId)
+{
+    const Kestrels* store = VectorStore(geographyId);
+    if (OpenBuild() || !store)
+        return false;
+    const KRProjectionInfo projection = store->GetProjectionSettings();
+    return Open(store->GetBoundingRect(), &projection);
+}
+
+int VELT_CreateNewObjectChain()
+{
+    VELTBuilder* build = OpenBuild().get();
+    if (!build)
+        return -1;
+    const KRObjectChain* chain = build->CreateChain(QVector<TreeObject*>(), QVector<timeRange>(), -1);
+    return chain ? chain->GetId() : -1;
+}
+
+bool VELT_AddPointToChain(unsigned chainId, const QPointF& point, const Interval& interval)
+{
+    if (!IsFinite(point))
+        return false;
+    return AddToChain(chainId, std::make_unique<KRPoint>(point), interval);
+}
+
+bool VELT_AddLineToChain(unsigned chainId, const QList<QList<QPointF>>& parts, const Interval& interval)
+{
+    if (!OpenBuild())
+        return false;
+    QList<QVector<QPointF>> vectors;
+    for (const QList<QPointF>& part : parts)
+        vectors.append(part.toVector());
+    return AddToChain(chainId, Shape([&] { return KRLine::sCreate(vectors); }), interval);
+}
+
+bool VELT_AddPolygonToChain(unsigned chainId, const QList<QList<QPointF>>& rings, const Interval& interval)
+{
+    if (!OpenBuild())
+        return false;
+    QList<QPolygonF> polygons;
+    for (const QList<QPointF>& ring : rings) {
+        // Fewer than three vertices bound no region.
+        if (ring.size() < 3)
+            return false;
+        polygons.append(QPolygonF(ring.toVector()));
+    }
+    if (polygons.isEmpty())
+        return false;
+    return AddToChain(chainId, Shape([&] { return KRPolygon::sCreate(polygons, -1); }), interval);
+}
+
+bool VELT_AddPolygonToChain(unsigned chainId, const QList<QPointF>& ring, const Interval& interval)
+{
+    return VELT_AddPolygonToChain(chainId, QList<QList<QPointF>> { ring }, interval);
+}
+
+bool VELT_AbortNewVectorGeography()
+{
+    if (!OpenBuild())
+        return false;
+    OpenBuild().reset();
+    return true;
+}
+
+int VELT_FinishVectorGeography(const QString& name, const QString& description, TimeFormat format)
+{
+    VELTBuilder* build = OpenBuild().get();
+    if (!build)
+        return 0;
+    FinishScope scope;
+    ControllerBase* controller = InstalledController();
+    if (!build->IsValid() || !controller)
+        return -1;
+    scope.fileName = ControllerBase::GetVELTTempFile("TMP");
+    if (scope.fileName.isEmpty() || !build->Finish(scope.fileName.toUtf8().constData(), nullptr))
+        return -1;
+    return controller->AddNewVectorGeography(scope.fileName, name, description, format, -1, nullptr);
+}
