@@ -11,7 +11,9 @@ function(qv_collect_sources out)
 endfunction()
 
 # One test executable per folder below tests/<deliverable>/, registered with CTest.
+# Leaves the list of its targets in QV_<DELIVERABLE>_TEST_TARGETS.
 function(qv_add_test_areas deliverable)
+  set(area_targets)
   file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}/*")
   foreach(area_dir IN LISTS areas)
     if(NOT IS_DIRECTORY "${area_dir}")
@@ -24,6 +26,7 @@ function(qv_add_test_areas deliverable)
     endif()
     set(target "test_${deliverable}_${area}")
     add_executable(${target} ${test_sources})
+    list(APPEND area_targets ${target})
     # Tests may declare listener objects with slots.
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
@@ -34,4 +37,6 @@ function(qv_add_test_areas deliverable)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"
       TIMEOUT 900)
   endforeach()
+  string(TOUPPER "${deliverable}" upper)
+  set(QV_${upper}_TEST_TARGETS ${area_targets} PARENT_SCOPE)
 endfunction()

@@ -9,11 +9,11 @@ bash scripts/build.sh release
 
 program="$root/build/release/bin/quorvanta"
 if [ ! -x "$program" ]; then
-  echo "The libraries are built in build/release/lib; the program itself is not built yet."
-  exit 0
+  echo "The build did not produce $program." >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found. Run it under a virtual display: xvfb-run -a $program" >&2
+  echo "No display found. Run it under a virtual display: xvfb-run -a scripts/run.sh" >&2
   exit 1
 fi
 exec "$program" "$@"

@@ -16,7 +16,7 @@ packages=(
   libbenchmark-dev
   libboost-dev
   libdw-dev libelf-dev
-  xvfb xauth
+  xvfb xauth x11-apps x11-utils python3
 )
 
 missing=()

@@ -1,0 +1,15 @@
+#pragma once
+// The enabling rules of the main window's actions and menus, by their texts, from the project's
+// facts. The window enables an action when its rule holds and its command is built.
+
+#include "RegistryFacts.h"
+
+#include <QString>
+
+class ActionAvailability
+{
+public:
+    // The rule of the action or menu with this text; true for texts without a rule (Exit, Help ...).
+    // The methods menu's entries are asked for as "Methods".
+    static bool Enabled(const QString& text, const RegistryFacts& facts);
+};

@@ -1,0 +1,900 @@
+#include "Controller.h"
+
+#include "ActionAvailability.h"
+#include "ApplicationNames.h"
+#include "ControllerEvents.h"
+#include "FolderCleaner.h"
+#include "HelpPages.h"
+#include "InstanceLock.h"
+#include "Kestrels.h"
+#include "MDataSource.h"
+#include "MDockWidget.h"
+#include "MGeoRasterData.h"
+#include "MGeoVectorData.h"
+#include "MLogView.h"
+#include "MethodsInterface.h"
+#include "ProcessValues.h"
+#include "ProjectDataStore.h"
+#include "RegistryFacts.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "WaitCursor.h"
+#include "WelcomeDlg.h"
+#include "velt_error.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <climits>
+
+namespace {
+
+Controller* sController = nullptr;
+
+constexpr int blockStoreBudget = 20971520;
+const QString recentProjectsKey = QStringLiteral("Recent projects");
+
+QSettings UserSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, applicationVendor, applicationName);
+}
+
+QString CacheFolder() { return ControllerBase::GetVELTDataPath() + QStringLiteral("/.cache"); }
+
+QString InstanceFolder() { return ControllerBase::GetVELTDataPath() + QStringLiteral("/.instances"); }
+
+QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
+
+template <class Kind>
+QMap<int, Kind*> GeographiesOfKind(const QMap<int, MGeoData*>& geographies)
+{
+    QMap<int, Kind*> result;
+    for (auto it = geographies.cbegin(); it != geographies.cend(); ++it)
+        if (auto* geography = qobject_cast<Kind*>(it.value()))
+            result.insert(it.key(), geography);
+    return result;
+}
+
+// A dock's content stands in for a view that a later part of the program provides.
+QWidget* Placeholder(const QString& objectName)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+} // namespace
+
+Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mArguments(arguments)
+{
+    mInstanceLock = std::make_unique<InstanceLock>(InstanceFolder());
+    VELT_ASSERT_MSG(sController == nullptr, "sController == NULL");
+    sController = this;
+    mMethods = std::make_unique<MethodsInterface>(this);
+
+    QApplication::setApplicationName(applicationName);
+    setWindowIcon(QIcon(QStringLiteral(":/application.png")));
+    setWindowTitle(applicationName + QStringLiteral("[*]"));
+    resize(1024, 768);
+
+    mMdiArea = new QMdiArea;
+    mMdiArea->setBackground(QBrush(QColor(200, 200, 200, 255)));
+    mMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mMdiArea->setTabsClosable(true);
+    setCentralWidget(mMdiArea);
+
+    setObjectName(QStringLiteral("VELT"));
+    menuBar()->setObjectName(QStringLiteral("VELT_MenuBar"));
+}
+
+Controller::~Controller()
+{
+    const QList<QWidget*> views = mViews.values();
+    mViews.clear();
+    for (QWidget* view : views) {
+        disconnect(view, nullptr, this, nullptr);
+        delete view->parentWidget();
+    }
+    delete mDataView;
+    delete mWeightsView;
+    delete mTaskManagerView;
+    delete mLogView;
+    mDataView = mWeightsView = mTaskManagerView = nullptr;
+    mLogView = nullptr;
+
+    // Geographies give their blocks back before the store and its folder go.
+    qDeleteAll(mGeoData);
+    mGeoData.clear();
+    if (mInitialized) {
+        ClearDataManager();
+        if (!mInstanceLock->OtherInstanceRuns()) {
+            const QString cache = CacheFolder();
+            const QFileInfo cacheInfo(cache);
+            if (cacheInfo.isDir() && !cacheInfo.isSymLink()) {
+                FolderCleaner::EmptyFolder(cache);
+                QDir().rmdir(cache);
+            }
+        }
+        UserSettings().setValue(QStringLiteral("LastPath"), ProcessValues::lastFolder);
+    }
+    mInstanceLock.reset();
+    mMethods.reset();
+    sController = nullptr;
+}
+
+Controller* Controller::Instance() { return sController; }
+
+bool Controller::event(QEvent* event)
+{
+    if (event->type() == InitializeControllerEvent::type) {
+        event->accept();
+        DeferredInitialize();
+        return true;
+    }
+    if (event->type() == ImportGDBEvent::type) {
+        // A request that arrives while a long operation shows its progress is dropped.
+        if (!VELT_Progress::UsingProgressBar()) {
+            NotAvailableYet(QStringLiteral("Importing the geodatabase %1").arg(static_cast<ImportGDBEvent*>(event)->GetPath()));
+            event->accept();
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void Controller::closeEvent(QCloseEvent* event)
+{
+    // Closing asks nothing yet: projects cannot be saved, so there is nothing to offer.
+    event->accept();
+}
+
+bool Controller::PrepareFolders()
+{
+    const QString dataFolder = GetVELTDataPath();
+    const QString cache = CacheFolder();
+    const bool otherInstance = mInstanceLock->OtherInstanceRuns();
+    if (QDir().mkpath(dataFolder) && !otherInstance)
+        FolderCleaner::RemoveTemporaryFiles(dataFolder);
+
+    const QFileInfo cacheInfo(cache);
+    if (cacheInfo.exists() && (!cacheInfo.isDir() || cacheInfo.isSymLink())) {
+        if (!otherInstance)
+            QFile::remove(cache);
+    } else if (cacheInfo.isDir() && !otherInstance) {
+        FolderCleaner::EmptyFolder(cache);
+    }
+    const QFileInfo made(cache);
+    if (!QDir().mkpath(cache) || !made.isDir() || made.isSymLink()) {
+        QMessageBox::critical(nullptr, applicationName,
+                              tr("The cache folder %1 cannot be created. %2 cannot run without it.")
+                                  .arg(QDir::toNativeSeparators(cache), applicationName));
+        return false;
+    }
+    InitializeDataManager(cache, blockStoreBudget);
+    return true;
+}
+
+bool Controller::DeferredInitialize()
+{
+    ProcessValues::highlightColor = QColor(255, 146, 0, 255);
+    mTabbedWorkspace = false;
+    mMdiArea->setViewMode(QMdiArea::SubWindowView);
+    setIconSize(QSize(16, 16));
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+
+    if (!PrepareFolders()) {
+        QCoreApplication::exit(1);
+        return false;
+    }
+    mInitialized = true;
+
+    CreateActions();
+    CreateDockWindows();
+    // Method plug-ins are not loaded yet; the menu lists what the host has registered.
+    CreateMenus();
+    CreateControlToolBar();
+    CreateVisualizationToolBar();
+    UpdateActions();
+    QCoreApplication::processEvents();
+    AddApplicationShortcuts();
+
+    AddToLog(QString::asprintf("<b>Welcome to Quorvanta %d.%d</b>\n", productVersionNumber / 100000,
+                               (productVersionNumber / 1000) % 10),
+             true);
+
+    QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, applicationVendor, applicationName);
+    ProcessValues::helpFolder =
+        machine.value(QStringLiteral("HelpPath"), ApplicationFolder() + QStringLiteral("/Help")).toString();
+    ProcessValues::lastFolder = UserSettings().value(QStringLiteral("LastPath"), ApplicationFolder()).toString();
+
+    const QString argument = mArguments.size() >= 2 ? mArguments.at(1) : QString();
+    if (argument.endsWith(QLatin1String(".qzp")) || argument.endsWith(QLatin1String(".qzv")))
+        NotAvailableYet(QStringLiteral("Opening the project %1").arg(argument));
+    // Every start opens a new, empty project.
+    mProjectOpen = true;
+    UpdateActions();
+
+    statusBar()->showMessage(QString());
+    QCoreApplication::processEvents();
+    MarkProjectClean();
+
+    if (mArguments.size() < 2) {
+        if (!UserSettings().contains(QStringLiteral("NoWelcome"))) {
+            WelcomeDlg welcome;
+            const int result = welcome.exec();
+            if (welcome.NotAgain())
+                UserSettings().setValue(QStringLiteral("NoWelcome"), QStringLiteral("true"));
+            if (result == 2)
+                HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm");
+        }
+    } else if (argument.endsWith(QLatin1String(".gdb"))) {
+        NotAvailableYet(QStringLiteral("Importing the geodatabase %1").arg(argument));
+    }
+    return true;
+}
+
+void Controller::NotAvailableYet(const QString& what)
+{
+    AddToLog(QStringLiteral("<b>Note:</b> %1 is not available in this version yet.").arg(what.toHtmlEscaped()), true);
+}
+
+QAction* Controller::NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built)
+{
+    auto* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, this) : new QAction(text, this);
+    action->setObjectName(text);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    mActions.insert(text, action);
+    if (built)
+        mBuiltActions.insert(action);
+    return action;
+}
+
+void Controller::CreateActions()
+{
+    // Actions whose commands come with later parts of the program exist already, disabled.
+    NewAction(tr("New"), nullptr, QKeySequence(tr("Ctrl+N")), false)->setStatusTip(tr("Create a new project"));
+    NewAction(tr("Open project"), ":/file images/folder.png", QKeySequence(tr("Ctrl+O")), false);
+    NewAction(tr("Save"), ":/file images/save.png", QKeySequence(tr("Ctrl+S")), false);
+    NewAction(tr("Save as"), nullptr, {}, false);
+    NewAction(tr("Geography/data file"), nullptr, {}, false);
+    NewAction(tr("Esri geodatabase"), nullptr, {}, false);
+    NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
+    NewAction(tr("Spatial weight set"), nullptr, {}, false);
+    NewAction(tr("Geography"), nullptr, {}, false);
+    NewAction(tr("Datasets"), nullptr, {}, false);
+    connect(NewAction(tr("Exit"), nullptr, {}, true), &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, false);
+    NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
+    NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, false);
+    NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, false);
+    NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, false);
+    NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, false);
+    NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, false);
+    NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, false);
+    NewAction(tr("Table"), ":/visualization images/table.png", {}, false);
+    QAction* tabbed = NewAction(tr("Use tabbed workspace"), nullptr, {}, true);
+    tabbed->setCheckable(true);
+    connect(tabbed, &QAction::triggered, this, &Controller::commandTabbedWorkspace);
+    NewAction(tr("Time-synchronize views"), nullptr, {}, false);
+    QAction* linkAll = NewAction(tr("Time-synchronize all views"), nullptr, {}, false);
+    linkAll->setCheckable(true);
+    linkAll->setChecked(true);
+    const struct {
+        QString text;
+        const char* key;
+        void (Controller::*slot)();
+    } docks[] = { { tr("Data view"), "Ctrl+1", &Controller::commandDataView },
+                  { tr("Log view"), "Ctrl+2", &Controller::commandLogView },
+                  { tr("Spatial weights and variogram model view"), "Ctrl+3", &Controller::commandSpatialWeightsView },
+                  { tr("Task manager view"), "Ctrl+4", &Controller::commandTaskManagerView } };
+    for (const auto& dock : docks) {
+        QAction* action = NewAction(dock.text, nullptr, QKeySequence(tr(dock.key)), true);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, dock.slot);
+    }
+    connect(NewAction(tr("Close all"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandCloseAll);
+    connect(NewAction(tr("Reset"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandReset);
+    connect(NewAction(tr("Tile"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTile);
+    connect(NewAction(tr("Cascade"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandCascade);
+    NewAction(tr("Derive new dataset"), ":/data view images/calculator.png", {}, false);
+    NewAction(tr("Create matching grid"), ":/data view images/grid.png", {}, false);
+    NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, false);
+    NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, false);
+    connect(NewAction(tr("Help"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandHelp);
+    connect(NewAction(tr("Tutorials"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTutorials);
+    NewAction(tr("Check for updates"), nullptr, {}, false);
+    NewAction(tr("About"), nullptr, {}, false);
+}
+
+void Controller::CreateDockWindows()
+{
+    auto makeDock = [this](const QString& objectName, const QString& title, QWidget* content, QObject* filter,
+                           Qt::DockWidgetArea area, Qt::DockWidgetAreas allowed) {
+        auto* dock = new MDockWidget(title, this);
+        dock->setObjectName(objectName);
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                          | QDockWidget::DockWidgetFloatable);
+        dock->setAllowedAreas(allowed);
+        content->setParent(dock);
+        dock->setWidget(content);
+        dock->installEventFilter(filter);
+        connect(dock, &MDockWidget::DockWindowClosed, this, &Controller::DockWindowClosed);
+        addDockWidget(area, dock);
+        return dock;
+    };
+
+    mDataView = Placeholder(QStringLiteral("DataView"));
+    makeDock(QStringLiteral("Data view widget"), tr("Data view"), mDataView, mDataView, Qt::LeftDockWidgetArea,
+             Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+    mLogView = new MLogView(nullptr);
+    connect(mLogView, &QTextEdit::textChanged, this, &Controller::LogViewChanged);
+    makeDock(QStringLiteral("Log view widget"), tr("Log view"), mLogView, mLogView, Qt::BottomDockWidgetArea,
+             Qt::AllDockWidgetAreas);
+    for (const QString& text : mEarlyLog)
+        mLogView->AppendText(text);
+    mEarlyLog.clear();
+
+    mWeightsTabs = new QTabWidget;
+    mWeightsView = Placeholder(QStringLiteral("SpatialWeightsView"));
+    mVariogramModelsView = Placeholder(QStringLiteral("VariogramModelsView"));
+    mWeightsTabs->addTab(mWeightsView, tr("Weight sets"));
+    mWeightsTabs->addTab(mVariogramModelsView, tr("Variogram models"));
+    makeDock(QStringLiteral("Spatial weights view widget"), tr("Spatial weight sets and variogram models"),
+             mWeightsTabs, mWeightsView, Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+    mTaskManagerView = Placeholder(QStringLiteral("TaskManagerView"));
+    MDockWidget* taskDock = makeDock(QStringLiteral("Task manager widget"), tr("Task manager"), mTaskManagerView,
+                                     mTaskManagerView, Qt::RightDockWidgetArea,
+                                     Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    taskDock->setFeatures(taskDock->features() | QDockWidget::DockWidgetVerticalTitleBar);
+    taskDock->resize(500, 600);
+    taskDock->move(400, 200);
+    taskDock->hide();
+
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setIconSize(QSize(16, 16));
+}
+
+void Controller::CreateRecentProjectsMenu()
+{
+    mRecentProjectsMenu = mFileMenu->addMenu(tr("Recent projects"));
+    mRecentProjectsMenu->setObjectName(QStringLiteral("Recent projects"));
+    QSettings settings = UserSettings();
+    if (!settings.contains(recentProjectsKey))
+        settings.setValue(recentProjectsKey, QStringList());
+    QStringList projects = settings.value(recentProjectsKey).toStringList();
+    while (projects.size() > mRecentProjectsLimit)
+        projects.removeLast();
+    for (auto it = projects.begin(); it != projects.end();) {
+        if (QFileInfo::exists(*it)) {
+            QAction* action = mRecentProjectsMenu->addAction(QFileInfo(*it).fileName());
+            action->setData(*it);
+            // Opening projects comes with the project files.
+            action->setEnabled(false);
+            ++it;
+        } else {
+            it = projects.erase(it);
+        }
+    }
+    settings.setValue(recentProjectsKey, projects);
+}
+
+void Controller::CreateMenus()
+{
+    mFileMenu = menuBar()->addMenu(tr("&File"));
+    mFileMenu->addAction(mActions.value(tr("New")));
+    mFileMenu->addAction(mActions.value(tr("Open project")));
+    CreateRecentProjectsMenu();
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mActions.value(tr("Save")));
+    mFileMenu->addAction(mActions.value(tr("Save as")));
+    mFileMenu->addSeparator();
+    QMenu* import = mFileMenu->addMenu(QIcon(QStringLiteral(":/file images/import.png")), tr("Import"));
+    for (const QString& text : { tr("Geography/data file"), tr("Esri geodatabase"), tr("Quorvanta 1.x file"),
+                                 tr("Spatial weight set") })
+        import->addAction(mActions.value(text));
+    QMenu* exportMenu = mFileMenu->addMenu(QIcon(QStringLiteral(":/file images/export.png")), tr("Export"));
+    exportMenu->setObjectName(QStringLiteral("Export"));
+    exportMenu->addAction(mActions.value(tr("Geography")));
+    exportMenu->addAction(mActions.value(tr("Datasets")));
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mActions.value(tr("Exit")));
+
+    mGraphicsMenu = menuBar()->addMenu(tr("&Graphics"));
+    mGraphicsMenu->setObjectName(QStringLiteral("Graphics"));
+    for (const QString& text : { tr("Map"), tr("Scatterplot"), tr("Histogram"), tr("2D Histogram"), tr("Box plot"),
+                                 tr("Time plot"), tr("PC plot"), tr("Variogram cloud"), tr("Table") })
+        mGraphicsMenu->addAction(mActions.value(text));
+
+    mMethodsMenu = menuBar()->addMenu(tr("&Methods"));
+    mMethodsMenu->setObjectName(QStringLiteral("Methods"));
+    BuildMethodsMenu();
+
+    mToolsMenu = menuBar()->addMenu(tr("&Tools"));
+    mToolsMenu->setObjectName(QStringLiteral("Tools"));
+    mToolsMenu->addAction(mActions.value(tr("Derive new dataset")));
+    mToolsMenu->addAction(mActions.value(tr("Create matching grid")));
+    mToolsMenu->addAction(mActions.value(tr("Create centroid geography")));
+    mWeightSetMenu = mToolsMenu->addMenu(QIcon(QStringLiteral(":/weight set images/weightset.png")),
+                                         tr("Create spatial weight set"));
+    mWeightSetMenu->setObjectName(QStringLiteral("Create spatial weight set"));
+    mVariogramModelMenu = mToolsMenu->addMenu(QIcon(QStringLiteral(":/weight set images/variogram model.png")),
+                                              tr("Create variogram model"));
+    mVariogramModelMenu->setObjectName(QStringLiteral("Create variogram model"));
+
+    mWindowMenu = menuBar()->addMenu(tr("&Window"));
+    mWindowMenu->setObjectName(QStringLiteral("Window"));
+    connect(mWindowMenu, &QMenu::triggered, this, &Controller::ShowViewSlot);
+    connect(mWindowMenu, &QMenu::aboutToShow, this, &Controller::RefreshWindowMenu);
+    RefreshWindowMenu();
+
+    mHelpMenu = menuBar()->addMenu(tr("&Help"));
+    mHelpMenu->setObjectName(QStringLiteral("Help"));
+    mHelpMenu->addAction(mActions.value(tr("Help")));
+    mHelpMenu->addAction(mActions.value(tr("Tutorials")));
+    mHelpMenu->addSeparator();
+    mHelpMenu->addAction(mActions.value(tr("About")));
+}
+
+void Controller::BuildMethodsMenu()
+{
+    mMethodsMenu->clear();
+    const QMap<int, StatsMethodInfo>& methods = mMethods->GetMethods();
+    for (auto it = methods.cbegin(); it != methods.cend(); ++it) {
+        const StatsMethodInfo& method = it.value();
+        if (!method.showInMenu)
+            continue;
+        QMenu* menu = mMethodsMenu;
+        bool placeable = true;
+        for (const QString& part : method.menuPath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            QAction* entry = nullptr;
+            for (QAction* candidate : menu->actions())
+                if (candidate->text() == part) {
+                    entry = candidate;
+                    break;
+                }
+            if (!entry) {
+                menu = menu->addMenu(part);
+                menu->setObjectName(part);
+            } else if (entry->menu()) {
+                menu = entry->menu();
+            } else {
+                AddToLog(QStringLiteral("<b>Warning:</b> Method, %1, could not be added to the methods menu because "
+                                        "its name conflicts with an existing method")
+                             .arg(method.name),
+                         true);
+                placeable = false;
+                break;
+            }
+        }
+        if (!placeable)
+            continue;
+        QAction* action = menu->addAction(method.name);
+        action->setData(it.key());
+        // Opening a method needs the task manager, which comes later.
+        action->setEnabled(false);
+    }
+}
+
+void Controller::CreateControlToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Control toolbar"));
+    bar->setObjectName(QStringLiteral("Control toolbar"));
+    bar->addAction(mActions.value(tr("Open project")));
+    bar->addAction(mActions.value(tr("Save")));
+    auto addPopup = [this, bar](const char* icon, const QString& tip, const QStringList& texts) {
+        auto* button = new QToolButton(bar);
+        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setToolTip(tip);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        for (const QString& text : texts)
+            menu->addAction(mActions.value(text));
+        button->setMenu(menu);
+        bar->addWidget(button);
+    };
+    addPopup(":/file images/import.png", tr("Import"),
+             { tr("Geography/data file"), tr("Esri geodatabase"), tr("Quorvanta 1.x file"), tr("Spatial weight set") });
+    addPopup(":/file images/export.png", tr("Export"), { tr("Geography"), tr("Datasets") });
+}
+
+void Controller::CreateVisualizationToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Visualization toolbar"));
+    bar->setObjectName(QStringLiteral("Visualization toolbar"));
+    bar->setIconSize(QSize(16, 16));
+    for (const QString& text : { tr("Map"), tr("Scatterplot"), tr("Histogram"), tr("2D Histogram"), tr("Time plot"),
+                                 tr("PC plot"), tr("Box plot"), tr("Variogram cloud"), tr("Table") })
+        bar->addAction(mActions.value(text));
+}
+
+void Controller::AddApplicationShortcuts()
+{
+    const struct {
+        const char* key;
+        void (Controller::*slot)();
+    } shortcuts[] = { { "Ctrl+1", &Controller::commandDataView },
+                      { "Ctrl+2", &Controller::commandLogView },
+                      { "Ctrl+3", &Controller::commandSpatialWeightsView },
+                      { "Ctrl+4", &Controller::commandTaskManagerView } };
+    for (const auto& entry : shortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(tr(entry.key)), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, entry.slot);
+    }
+}
+
+void Controller::UpdateActions()
+{
+    if (mActions.isEmpty())
+        return;
+    const RegistryFacts facts = RegistryFacts::Gather(mGeoData, mViews.size(), mProjectOpen, ProcessValues::busy);
+    for (QAction* action : mActions)
+        action->setEnabled(mBuiltActions.contains(action) && ActionAvailability::Enabled(action->text(), facts));
+    mActions.value(tr("Use tabbed workspace"))->setChecked(mTabbedWorkspace);
+    mActions.value(tr("Data view"))->setChecked(mDataView->isVisible());
+    mActions.value(tr("Log view"))->setChecked(mLogView->isVisible());
+    mActions.value(tr("Spatial weights and variogram model view"))->setChecked(mWeightsView->isVisible());
+    mActions.value(tr("Task manager view"))->setChecked(mTaskManagerView->isVisible());
+
+    // The weight-set and variogram-model dialogs come later; their submenus stay disabled.
+    for (QMenu* menu : { mWeightSetMenu, mVariogramModelMenu }) {
+        menu->setEnabled(false);
+        FillGeographyMenu(menu);
+    }
+    for (QAction* action : mMethodsMenu->actions())
+        if (action->menu())
+            action->setEnabled(ActionAvailability::Enabled(QStringLiteral("Methods"), facts));
+}
+
+void Controller::FillGeographyMenu(QMenu* menu)
+{
+    menu->clear();
+    for (MGeoData* geography : mGeoData) {
+        const char* icon = nullptr;
+        if (qobject_cast<MRasterData*>(geography)) {
+            icon = ":/data view images/raster.png";
+        } else {
+            const MDataSource* source = geography->GetDataSource();
+            auto* vector = qobject_cast<MVectorData*>(geography);
+            VELT_ASSERT_MSG(vector || !source || source->GetType() != MDataSource::VectorSource, "cast");
+            if (!vector)
+                continue;
+            const GeoTypes kind = vector->GetKestrels() ? vector->GetKestrels()->GetGeographyType() : GeoNone;
+            if (kind == GeoLines)
+                continue;
+            if (kind == GeoPoints)
+                icon = ":/data view images/point.png";
+            else if (kind == GeoPolygons)
+                icon = ":/data view images/polygon.png";
+        }
+        QAction* action = icon ? menu->addAction(QIcon(QString::fromLatin1(icon)), geography->GetName())
+                               : menu->addAction(geography->GetName());
+        action->setData(geography->GetId());
+    }
+}
+
+void Controller::RefreshWindowMenu()
+{
+    mWindowMenu->clear();
+    for (auto it = mViews.cbegin(); it != mViews.cend(); ++it) {
+        QAction* action = mWindowMenu->addAction(it.value()->parentWidget()->windowTitle());
+        action->setData(it.key());
+    }
+    mWindowMenu->addSeparator();
+    for (const QString& text : { tr("Close all"), tr("Reset"), tr("Tile"), tr("Cascade") })
+        mWindowMenu->addAction(mActions.value(text));
+    mWindowMenu->addSeparator();
+    for (const QString& text : { tr("Use tabbed workspace"), tr("Time-synchronize views"), tr("Time-synchronize all views") })
+        mWindowMenu->addAction(mActions.value(text));
+    mWindowMenu->addSeparator();
+    for (const QString& text : { tr("Data view"), tr("Log view"), tr("Spatial weights and variogram model view"),
+                                 tr("Task manager view") })
+        mWindowMenu->addAction(mActions.value(text));
+}
+
+void Controller::ShowViewSlot(QAction* action)
+{
+    bool isView = false;
+    const int viewId = action->data().toInt(&isView);
+    if (!isView || !mViews.contains(viewId))
+        return;
+    QWidget* view = mViews.value(viewId);
+    mMdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->show();
+    MarkProjectDirty();
+}
+
+void Controller::MarkProjectClean()
+{
+    ControllerBase::MarkProjectClean();
+    setWindowModified(false);
+}
+
+void Controller::MarkProjectDirty()
+{
+    if (mGeoData.isEmpty())
+        return;
+    ControllerBase::MarkProjectDirty();
+    setWindowModified(true);
+}
+
+int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>&)
+{
+    if (mMethods->FindMethodId(methodId, methodKey) < 0)
+        return -1;
+    NotAvailableYet(QStringLiteral("Opening the method %1").arg(GetMethodName(methodId, methodKey)));
+    return -1;
+}
+
+bool Controller::ExecuteMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>&, MethodReport&)
+{
+    if (mMethods->FindMethodId(methodId, methodKey) < 0)
+        return false;
+    NotAvailableYet(QStringLiteral("Running the method %1").arg(GetMethodName(methodId, methodKey)));
+    return false;
+}
+
+QString Controller::GetInvocationStringForMethod(int, const QString&, const QVector<MethodParameter>&)
+{
+    return QString();
+}
+
+QString Controller::GetMethodName(int methodId, const QString& methodKey)
+{
+    return mMethods->GetMethodName(methodId, methodKey);
+}
+
+void Controller::AddToLog(const QString& text, bool now)
+{
+    if (!mLogView)
+        mEarlyLog.append(text);
+    else if (now)
+        mLogView->AppendText(text);
+    else
+        mLogView->mPendingText.append(text);
+}
+
+void Controller::ShowHelpTopic(const char* topic) { HelpPages::OpenHelpPage(topic); }
+
+int Controller::AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
+                                      TimeFormat format, int parentId, const QVector<int>* parentObjectIds)
+{
+    auto store = std::make_unique<Kestrels>();
+    QFile file(fileName);
+    // A file that cannot be opened or read holds no geography: nothing is added.
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QDataStream in(&file);
+    try {
+        if (!store->Open(in, nullptr))
+            return -1;
+    } catch (const velt_error&) {
+        return -1;
+    }
+    auto geography = std::make_unique<MGeoVectorData>(name, format, GetVELTDataPath());
+    // The geography owns the store from here on, also when it does not initialise.
+    if (!geography->Initialize(store.release(), false))
+        return -1;
+    geography->GetMetaData().setTag(QStringLiteral("History"), history + QLatin1Char('\n'));
+    if (parentId >= 0) {
+        geography->SetParentId(parentId);
+        if (parentObjectIds)
+            geography->SetParentObjectIds(*parentObjectIds);
+    }
+    const int id = geography->GetId();
+    AddGeoData(geography.release());
+    MarkProjectDirty();
+    return id;
+}
+
+int Controller::AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
+                                      const TimeStamp& timeBounds, TimeFormat format, const QString& history,
+                                      const QString& projection)
+{
+    if (columns > unsigned(INT_MAX) || rows > unsigned(INT_MAX))
+        return -1;
+    auto geography = std::make_unique<MGeoRasterData>(name, timeBounds, format, GetVELTDataPath());
+    if (!geography->InitializeAttributes(int(columns), int(rows), bounds))
+        return -1;
+    geography->GetMetaData().setTag(QStringLiteral("History"), history);
+    geography->GetMetaData().setTag(QStringLiteral("Projection"), projection);
+    const int id = geography->GetId();
+    AddGeoData(geography.release());
+    return id;
+}
+
+void Controller::RemoveGeography(int geographyId)
+{
+    MGeoData* geography = mGeoData.value(geographyId, nullptr);
+    if (!geography)
+        return;
+    WaitCursor busy;
+    emit GeographyDying(geography);
+    mGeoData.remove(geographyId);
+    delete geography;
+    UpdateActions();
+    MarkProjectDirty();
+}
+
+MGeoData* Controller::GetGeography(int id) const { return mGeoData.value(id, nullptr); }
+
+MGeoVectorData* Controller::GetVectorGeography(int id) const { return qobject_cast<MGeoVectorData*>(GetGeography(id)); }
+
+MGeoRasterData* Controller::GetRasterGeography(int id) const { return qobject_cast<MGeoRasterData*>(GetGeography(id)); }
+
+QMap<int, MGeoVectorData*> Controller::GetVectorGeographies() const { return GeographiesOfKind<MGeoVectorData>(mGeoData); }
+
+QMap<int, MGeoRasterData*> Controller::GetRasterGeographies() const { return GeographiesOfKind<MGeoRasterData>(mGeoData); }
+
+MGeoData* Controller::GetGeographyOfDataSource(const MDataSource* source) const
+{
+    for (MGeoData* geography : mGeoData)
+        if (geography->GetDataSource() == source)
+            return geography;
+    return nullptr;
+}
+
+void Controller::AddGeoData(MGeoData* geography)
+{
+    // Replacing a registered geography would leave its views pointing at a geography nobody owns.
+    VELT_ASSERT(!mGeoData.contains(geography->GetId()));
+    mGeoData.insert(geography->GetId(), geography);
+    emit NewGeographyCreated(geography);
+    UpdateActions();
+    MarkProjectDirty();
+}
+
+int Controller::AddView(QWidget* view)
+{
+    const int viewId = mNextViewId++;
+    QMdiSubWindow* window = mMdiArea->addSubWindow(view);
+    mViews.insert(viewId, view);
+    connect(view, &QObject::destroyed, this, [this, viewId] { ViewDestroyed(viewId); });
+    window->show();
+    MarkProjectDirty();
+    UpdateViewActions();
+    return viewId;
+}
+
+void Controller::ViewDestroyed(int viewId)
+{
+    mViews.remove(viewId);
+    UpdateViewActions();
+    MarkProjectDirty();
+}
+
+void Controller::UpdateViewActions()
+{
+    if (mActions.isEmpty())
+        return;
+    for (const QString& text : { tr("Close all"), tr("Tile"), tr("Cascade") })
+        mActions.value(text)->setEnabled(!mViews.isEmpty() && !ProcessValues::busy);
+    mActions.value(tr("Reset"))->setEnabled(true);
+}
+
+QString Controller::GetUniqueViewTitle(const QString& title) const
+{
+    QSet<QString> titles;
+    for (QWidget* view : mViews)
+        titles.insert(view->parentWidget()->windowTitle());
+    if (!titles.contains(title))
+        return title;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(title).arg(n);
+        if (!titles.contains(candidate))
+            return candidate;
+    }
+}
+
+void Controller::commandHelp() { HelpPages::OpenHelpPage("Welcome_to_Quorvanta_4.0.htm"); }
+
+void Controller::commandTutorials() { HelpPages::OpenHelpPage("tutorials/Tutorials.htm"); }
+
+void Controller::commandTile()
+{
+    mMdiArea->tileSubWindows();
+    MarkProjectDirty();
+}
+
+void Controller::commandCascade()
+{
+    mMdiArea->cascadeSubWindows();
+    MarkProjectDirty();
+}
+
+void Controller::LogViewChanged() { MarkProjectDirty(); }
+
+void Controller::ToggleDock(QWidget* content, QAction* action)
+{
+    QWidget* dock = content->parentWidget();
+    dock->setVisible(!content->isVisible());
+    action->setChecked(content->isVisible());
+    MarkProjectDirty();
+}
+
+void Controller::commandDataView() { ToggleDock(mDataView, mActions.value(tr("Data view"))); }
+
+void Controller::commandLogView() { ToggleDock(mLogView, mActions.value(tr("Log view"))); }
+
+void Controller::commandSpatialWeightsView()
+{
+    QWidget* dock = mWeightsTabs->parentWidget();
+    dock->setVisible(!dock->isVisible());
+    mActions.value(tr("Spatial weights and variogram model view"))->setChecked(mWeightsView->isVisible());
+    MarkProjectDirty();
+}
+
+void Controller::commandTaskManagerView() { ToggleDock(mTaskManagerView, mActions.value(tr("Task manager view"))); }
+
+void Controller::DockWindowClosed(MDockWidget* dock)
+{
+    const QPair<QWidget*, QString> docks[] = { { mDataView, tr("Data view") },
+                                               { mLogView, tr("Log view") },
+                                               { mWeightsTabs, tr("Spatial weights and variogram model view") },
+                                               { mTaskManagerView, tr("Task manager view") } };
+    for (const auto& entry : docks)
+        if (entry.first->parentWidget() == dock) {
+            mActions.value(entry.second)->setChecked(false);
+            return;
+        }
+}
+
+void Controller::commandReset()
+{
+    for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),
+                              mTaskManagerView }) {
+        auto* dock = qobject_cast<QDockWidget*>(content->parentWidget());
+        VELT_ASSERT_MSG(dock, "dw");
+        dock->setFloating(false);
+        dock->show();
+    }
+    mActions.value(tr("Data view"))->setChecked(true);
+    mActions.value(tr("Log view"))->setChecked(true);
+    mActions.value(tr("Spatial weights and variogram model view"))->setChecked(true);
+    mActions.value(tr("Task manager view"))->setChecked(true);
+    mMdiArea->cascadeSubWindows();
+    MarkProjectDirty();
+}
+
+void Controller::commandCloseAll()
+{
+    const QList<QWidget*> views = mViews.values();
+    for (QWidget* view : views)
+        view->parentWidget()->close();
+    MarkProjectDirty();
+}
+
+void Controller::commandTabbedWorkspace()
+{
+    mTabbedWorkspace = !mTabbedWorkspace;
+    mMdiArea->setViewMode(mTabbedWorkspace ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (mTabbedWorkspace)
+        mMdiArea->setTabsClosable(true);
+    mActions.value(tr("Use tabbed workspace"))->setChecked(mTabbedWorkspace);
+    MarkProjectDirty();
+}

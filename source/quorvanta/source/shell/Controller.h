@@ -1,0 +1,165 @@
+#pragma once
+// The main window and, at the same time, the application that the data library and the method
+// plug-ins talk to: the geography registry, the open views, the log, the menus and docks.
+//
+// Commands whose component is not built yet keep their action in its place but stay disabled;
+// UpdateActions enables an action only when its rule holds and its command is built.
+
+#include "ControllerBase.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+class InstanceLock;
+class MDataSource;
+class MDockWidget;
+class MGeoRasterData;
+class MGeoVectorData;
+class MLogView;
+class MethodsInterface;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QTabWidget;
+
+class Controller : public QMainWindow, public ControllerBase
+{
+    Q_OBJECT
+
+public:
+    // Takes the process arguments, program path first. A second controller is an internal error.
+    explicit Controller(const QStringList& arguments);
+    ~Controller() override;
+
+    static Controller* Instance();
+
+    // The start-up work that waits for the first pass of the event loop. False, after telling the
+    // user, when the program cannot run (its data or cache folder cannot be made); the event loop
+    // is then asked to end.
+    bool DeferredInitialize();
+
+    // ControllerBase
+    void MarkProjectClean() override;
+    void MarkProjectDirty() override;
+    int ShowMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters) override;
+    bool ExecuteMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters,
+                       MethodReport& report) override;
+    QString GetInvocationStringForMethod(int methodId, const QString& methodKey,
+                                         const QVector<MethodParameter>& parameters) override;
+    QString GetMethodName(int methodId, const QString& methodKey) override;
+    void AddToLog(const QString& text, bool now) override;
+    void ShowHelpTopic(const char* topic) override;
+    int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
+                              TimeFormat format, int parentId, const QVector<int>* parentObjectIds) override;
+    int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
+                              const TimeStamp& timeBounds, TimeFormat format, const QString& history,
+                              const QString& projection) override;
+    // Removes the geography from the registry and deletes it; an unknown id does nothing.
+    void RemoveGeography(int geographyId) override;
+
+    // The geography registry.
+    MGeoData* GetGeography(int id) const;
+    MGeoVectorData* GetVectorGeography(int id) const;
+    MGeoRasterData* GetRasterGeography(int id) const;
+    QMap<int, MGeoVectorData*> GetVectorGeographies() const;
+    QMap<int, MGeoRasterData*> GetRasterGeographies() const;
+    MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
+    // Registers the geography; an id that is already registered is an internal error.
+    void AddGeoData(MGeoData* geography);
+
+    // The open views: a view becomes a sub-window of the workspace under the next view id and
+    // leaves the map when it is destroyed.
+    int AddView(QWidget* view);
+    const QMap<int, QWidget*>& GetViews() const { return mViews; }
+    QString GetUniqueViewTitle(const QString& title) const;
+
+    MethodsInterface* GetMethodsInterface() const { return mMethods.get(); }
+    QMdiArea* GetWorkspace() const { return mMdiArea; }
+    MLogView* GetLogView() const { return mLogView; }
+    // The action with the given text, or null.
+    QAction* GetAction(const QString& text) const { return mActions.value(text, nullptr); }
+    bool IsProjectOpen() const { return mProjectOpen; }
+
+    // Enables the actions by their rules, refills the Tools submenus.
+    void UpdateActions();
+    // Rebuilds the methods menu from the host's registered methods.
+    void BuildMethodsMenu();
+
+signals:
+    void NewGeographyCreated(MGeoData* geography);
+    void GeographyDying(MGeoData* geography);
+    void GeographyChanged(MGeoData* geography);
+
+public slots:
+    void commandHelp();
+    void commandTutorials();
+    void commandTile();
+    void commandCascade();
+    void LogViewChanged();
+    void RefreshWindowMenu();
+    void ShowViewSlot(QAction* action);
+
+    void commandDataView();
+    void commandLogView();
+    void commandSpatialWeightsView();
+    void commandTaskManagerView();
+    void DockWindowClosed(MDockWidget* dock);
+    void commandReset();
+    void commandCloseAll();
+    void commandTabbedWorkspace();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateDockWindows();
+    void CreateMenus();
+    void CreateRecentProjectsMenu();
+    void CreateControlToolBar();
+    void CreateVisualizationToolBar();
+    void AddApplicationShortcuts();
+    void FillGeographyMenu(QMenu* menu);
+    void UpdateViewActions();
+    bool PrepareFolders();
+    void NotAvailableYet(const QString& what);
+    QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
+    void ToggleDock(QWidget* content, QAction* action);
+    void ViewDestroyed(int viewId);
+
+    QStringList mArguments;
+    std::unique_ptr<InstanceLock> mInstanceLock;
+    std::unique_ptr<MethodsInterface> mMethods;
+    QMdiArea* mMdiArea;
+    QMap<QString, QAction*> mActions;
+    QSet<QAction*> mBuiltActions;
+    QMap<int, QWidget*> mViews;
+    int mNextViewId = 1;
+    bool mProjectOpen = false;
+    bool mTabbedWorkspace = false;
+    bool mInitialized = false;
+    int mRecentProjectsLimit = 5;
+    QStringList mEarlyLog;
+
+    QMenu* mFileMenu = nullptr;
+    QMenu* mGraphicsMenu = nullptr;
+    QMenu* mMethodsMenu = nullptr;
+    QMenu* mToolsMenu = nullptr;
+    QMenu* mWindowMenu = nullptr;
+    QMenu* mHelpMenu = nullptr;
+    QMenu* mRecentProjectsMenu = nullptr;
+    QMenu* mWeightSetMenu = nullptr;
+    QMenu* mVariogramModelMenu = nullptr;
+
+    QWidget* mDataView = nullptr;
+    MLogView* mLogView = nullptr;
+    QTabWidget* mWeightsTabs = nullptr;
+    QWidget* mWeightsView = nullptr;
+    QWidget* mVariogramModelsView = nullptr;
+    QWidget* mTaskManagerView = nullptr;
+};

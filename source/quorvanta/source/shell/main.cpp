@@ -1,0 +1,6 @@
+#include "QuorvantaMain.h"
+
+int main(int argc, char* argv[])
+{
+    return QuorvantaMain(argc, argv);
+}

@@ -1,0 +1,60 @@
+#include "MLogView.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+
+#include <QDataStream>
+#include <QEvent>
+#include <QTextCursor>
+
+MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("LogEdit"));
+    setWordWrapMode(QTextOption::NoWrap);
+}
+
+MLogView::~MLogView() = default;
+
+void MLogView::AppendText(const QString& fragment)
+{
+    QString text = fragment;
+    text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    append(text);
+    ScrollToEnd();
+}
+
+void MLogView::SetLogText(QDataStream& stream)
+{
+    QString html;
+    stream >> html;
+    setHtml(html);
+    ScrollToEnd();
+    const QStringList pending = mPendingText;
+    mPendingText.clear();
+    for (const QString& fragment : pending)
+        AppendText(fragment);
+}
+
+bool MLogView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (ControllerBase* controller = InstalledController())
+            controller->MarkProjectDirty();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void MLogView::ScrollToEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}

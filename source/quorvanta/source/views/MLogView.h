@@ -1,0 +1,28 @@
+#pragma once
+// The project's log: a rich-text pane that the controller appends HTML fragments to. Fragments
+// given while a project is being loaded wait in mPendingText until the project's log text is in.
+
+#include <QStringList>
+#include <QTextEdit>
+
+class QDataStream;
+
+class MLogView : public QTextEdit
+{
+public:
+    explicit MLogView(QWidget* parent);
+    ~MLogView() override;
+
+    // Line feeds become "<br>"; the fragment is appended as a paragraph and the view scrolls to it.
+    void AppendText(const QString& fragment);
+    // Replaces the log with the record's HTML, then appends and empties the pending fragments.
+    void SetLogText(QDataStream& stream);
+
+    // Moving, resizing, showing or hiding the watched dock marks the project modified.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QStringList mPendingText;
+
+private:
+    void ScrollToEnd();
+};

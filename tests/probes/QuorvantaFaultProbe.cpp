@@ -1,0 +1,68 @@
+// The program's own entry point with a fault raised in its event loop after start-up, for tests
+// that watch how the program reports it. QV_PROBE_FAULT names the fault: "assertion" (a failed
+// internal check) or "exception" (an exception of another type). Every modal dialog is printed to
+// standard output ("DIALOG" and its texts) and then closed, as a user would close it.
+
+#include "QuorvantaMain.h"
+#include "velt_error.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int faultDelayMilliseconds = 300;
+int probeCount = 0;
+
+void AnswerModalDialogs()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    std::printf("DIALOG %s: %s\n", modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+    for (const QLabel* label : modal->findChildren<QLabel*>())
+        std::printf("%s\n", qPrintable(label->text()));
+    for (const QTextEdit* edit : modal->findChildren<QTextEdit*>())
+        std::printf("%s\n", qPrintable(edit->toPlainText()));
+    for (const QPlainTextEdit* edit : modal->findChildren<QPlainTextEdit*>())
+        std::printf("%s\n", qPrintable(edit->toPlainText()));
+    std::printf("END DIALOG\n");
+    std::fflush(stdout);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+void RaiseFault()
+{
+    const QByteArray fault = qgetenv("QV_PROBE_FAULT");
+    if (fault == "assertion")
+        VELT_ASSERT(probeCount < 0);
+    if (fault == "exception")
+        throw std::runtime_error("probe fault");
+}
+
+void StartProbe()
+{
+    auto* answerer = new QTimer(QCoreApplication::instance());
+    QObject::connect(answerer, &QTimer::timeout, &AnswerModalDialogs);
+    answerer->start(50);
+    QTimer::singleShot(faultDelayMilliseconds, QCoreApplication::instance(), &RaiseFault);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartProbe)
+
+int main(int argc, char* argv[])
+{
+    return QuorvantaMain(argc, argv);
+}

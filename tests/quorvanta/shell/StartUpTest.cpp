@@ -1,0 +1,266 @@
+// Start-up of the main window: what each command-line argument leads to, the settings carried
+// over from the former organisation, the welcome line and dialog, the help folder.
+
+#include "HelpPages.h"
+#include "MLogView.h"
+#include "ModalAnswerer.h"
+#include "SettingsCarryOver.h"
+#include "ShellApplication.h"
+#include "ShellFixture.h"
+#include "WelcomeDlg.h"
+#include "velt_error.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+QString LogText(const Controller& controller) { return controller.GetLogView()->toPlainText(); }
+
+// Receives the addresses that the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+struct ArgumentCase
+{
+    const char* argument;
+    const char* logNote; // empty: no note
+};
+
+} // namespace
+
+class StartUp : public ShellFixture
+{
+};
+
+class StartUpArguments : public ShellFixture, public ::testing::WithParamInterface<ArgumentCase>
+{
+};
+
+// Every argument gives an empty, open, clean project, no welcome dialog, and the note that names
+// what cannot be opened yet. The suffix test is case-sensitive: ".QZP" is just a new project.
+TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
+{
+    ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
+    Start({ QString::fromUtf8(GetParam().argument) }, true);
+    EXPECT_EQ(answerer.Count(), 0);
+    EXPECT_TRUE(controller->IsProjectOpen());
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_TRUE(controller->GetGeoData().isEmpty());
+    const QString log = LogText(*controller);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Welcome to Quorvanta 4.0"))) << qPrintable(log);
+    const QString note = QString::fromUtf8(GetParam().logNote);
+    if (note.isEmpty())
+        EXPECT_FALSE(log.contains(QStringLiteral("not available"))) << qPrintable(log);
+    else
+        EXPECT_TRUE(log.contains(note + QStringLiteral(" is not available"))) << qPrintable(log);
+    EXPECT_FALSE(OwnSettings().contains(QStringLiteral("NoWelcome")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpArguments,
+    ::testing::Values(ArgumentCase { "study.QZP", "" }, ArgumentCase { "other.txt", "" },
+                      ArgumentCase { "study.qzp", "Opening the project study.qzp" },
+                      ArgumentCase { "study.qzv", "Opening the project study.qzv" },
+                      ArgumentCase { "/data/parcels.gdb", "Importing the geodatabase /data/parcels.gdb" }));
+
+TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)
+{
+    int shown = 0;
+    ModalAnswerer answerer([&shown](QWidget* modal) {
+        auto* welcome = qobject_cast<WelcomeDlg*>(modal);
+        ASSERT_NE(welcome, nullptr);
+        ++shown;
+        EXPECT_FALSE(welcome->ImportButton()->isEnabled());
+        QTest::mouseClick(welcome->findChild<QCheckBox*>(QStringLiteral("notAgainCheckBox")), Qt::LeftButton);
+        QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    Start({}, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(OwnSettings().value(QStringLiteral("NoWelcome")).toString(), QStringLiteral("true"));
+
+    controller.reset();
+    Start({}, true);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(StartUp, GoToHelpOpensTheImportPageAndAsksAgainNextTime)
+{
+    UrlCatcher catcher;
+    ModalAnswerer answerer([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("helpButton")), Qt::LeftButton);
+    });
+    Start({}, true);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front(),
+              QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                  + QStringLiteral("/Help/Data_Preparation/import_problem_files/Importing_Problem_Files.htm")));
+    EXPECT_FALSE(OwnSettings().contains(QStringLiteral("NoWelcome")));
+}
+
+TEST_F(StartUp, TheWelcomeLineIsBoldAndFirst)
+{
+    Start();
+    const QString html = controller->GetLogView()->toHtml();
+    const int bold = html.indexOf(QStringLiteral("font-weight:600"));
+    const int text = html.indexOf(QStringLiteral("Welcome to Quorvanta 4.0"));
+    EXPECT_GE(bold, 0);
+    EXPECT_GT(text, bold);
+    EXPECT_EQ(controller->GetLogView()->document()->blockCount(), 1);
+}
+
+// The help folder comes from the machine-wide settings only; the user's "HelpPath" is ignored.
+TEST_F(StartUp, HelpOpensALocalFileBelowTheApplicationsHelpFolder)
+{
+    OwnSettings().setValue(QStringLiteral("HelpPath"), QStringLiteral("/elsewhere"));
+    Start();
+    UrlCatcher catcher;
+    Action("Help")->trigger();
+    Action("Tutorials")->trigger();
+    const QString help = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(help + QStringLiteral("Welcome_to_Quorvanta_4.0.htm")));
+    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(help + QStringLiteral("tutorials/Tutorials.htm")));
+    EXPECT_TRUE(catcher.urls[0].isLocalFile());
+}
+
+TEST_F(StartUp, LastPathIsReadAndWrittenBackAtTheEnd)
+{
+    OwnSettings().setValue(QStringLiteral("LastPath"), QStringLiteral("/projects"));
+    Start();
+    EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/projects"));
+    ProcessValues::lastFolder = QStringLiteral("/projects/new");
+    controller.reset();
+    EXPECT_EQ(OwnSettings().value(QStringLiteral("LastPath")).toString(), QStringLiteral("/projects/new"));
+}
+
+TEST_F(StartUp, AFileWhereTheCacheFolderBelongsIsReplacedByTheFolder)
+{
+    const QString cache = ControllerBase::GetVELTDataPath() + QStringLiteral("/.cache");
+    QDir().mkpath(ControllerBase::GetVELTDataPath());
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Start();
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    controller.reset();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+}
+
+// A data folder that cannot be made (a file stands in its place) leaves no block store: the user
+// is told and start-up stops.
+TEST_F(StartUp, ACacheFolderThatCannotBeMadeIsReportedAndStopsStartUp)
+{
+    const QString dataFolder = ControllerBase::GetVELTDataPath();
+    QDir().mkpath(QFileInfo(dataFolder).path());
+    QFile blocker(dataFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString message;
+    ModalAnswerer answerer([&message](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        message = box->text();
+        box->accept();
+    });
+    OwnSettings().setValue(QStringLiteral("NoWelcome"), QStringLiteral("true"));
+    controller = std::make_unique<Controller>(QStringList { QStringLiteral("quorvanta") });
+    controller->show();
+    QCoreApplication::postEvent(controller.get(), new InitializeControllerEvent);
+    ASSERT_TRUE(QTest::qWaitFor([&answerer] { return answerer.Count() == 1; }, 10000));
+    EXPECT_TRUE(message.contains(QStringLiteral("cannot be created"))) << qPrintable(message);
+    EXPECT_FALSE(controller->IsProjectOpen());
+    EXPECT_EQ(controller->GetAction(QStringLiteral("Exit")), nullptr);
+    controller.reset();
+    QFile::remove(dataFolder);
+}
+
+TEST_F(StartUp, ASecondMainWindowIsAnInternalError)
+{
+    Start();
+    try {
+        Controller second(QStringList { QStringLiteral("quorvanta") });
+        FAIL() << "a second controller was built";
+    } catch (const velt_error& error) {
+        EXPECT_TRUE(QString::fromStdString(error.what())
+                        .startsWith(QStringLiteral("\"sController == NULL\"\n(source/quorvanta/source/shell/Controller.cpp, line ")))
+            << error.what();
+    }
+    EXPECT_EQ(Controller::Instance(), controller.get());
+}
+
+struct CarryOverCase
+{
+    const char* name;
+    bool formerFile;
+    QVariantMap own;
+    QVariantMap former;
+    QVariantMap expected; // absent keys must stay absent
+};
+
+class CarryOver : public ShellFixture, public ::testing::WithParamInterface<CarryOverCase>
+{
+};
+
+TEST_P(CarryOver, KeysMissingHereComeFromTheFormerOrganisation)
+{
+    const CarryOverCase& c = GetParam();
+    {
+        QSettings own = OwnSettings();
+        for (auto it = c.own.cbegin(); it != c.own.cend(); ++it)
+            own.setValue(it.key(), it.value());
+    }
+    if (c.formerFile) {
+        QSettings former = FormerSettings();
+        former.setValue(QStringLiteral("Unrelated"), 1);
+        for (auto it = c.former.cbegin(); it != c.former.cend(); ++it)
+            former.setValue(it.key(), it.value());
+    }
+    SettingsCarryOver::Run(QStringLiteral("/opt/quorvanta"));
+    QSettings own = OwnSettings();
+    for (const char* key : { "LastPath", "Recent projects", "NoWelcome" }) {
+        const QString k = QString::fromLatin1(key);
+        EXPECT_EQ(own.contains(k), c.expected.contains(k)) << key;
+        if (c.expected.contains(k)) {
+            EXPECT_EQ(own.value(k).toString(), c.expected.value(k).toString()) << key;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CarryOver,
+    ::testing::Values(
+        CarryOverCase { "FirstStart", false, {}, {}, { { "LastPath", "/opt/quorvanta/Tutorials" } } },
+        CarryOverCase { "AllFromFormer",
+                        true,
+                        {},
+                        { { "LastPath", "/old" }, { "Recent projects", "/old/a.qzp" }, { "NoWelcome", "true" } },
+                        { { "LastPath", "/old" }, { "Recent projects", "/old/a.qzp" }, { "NoWelcome", "true" } } },
+        CarryOverCase { "OwnValueWins",
+                        true,
+                        { { "LastPath", "/mine" } },
+                        { { "LastPath", "/old" }, { "NoWelcome", "true" } },
+                        { { "LastPath", "/mine" }, { "NoWelcome", "true" } } },
+        CarryOverCase { "FormerWithoutTheKeys", true, {}, {}, { { "LastPath", "/opt/quorvanta/Tutorials" } } }),
+    [](const ::testing::TestParamInfo<CarryOverCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, TheVersionTextHasThreeDecimalParts)
+{
+    EXPECT_EQ(ProcessValues::VersionText(400021), QStringLiteral("4.0.21"));
+}
+
+#include "StartUpTest.moc"

@@ -1,0 +1,32 @@
+#pragma once
+// The program's application object for in-process tests of the shell, made once per test program
+// with a home folder of its own, so that settings, data and cache folders are the test's alone.
+
+#include "ApplicationNames.h"
+#include "QvApplication.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class ShellApplication : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static QTemporaryDir* home = new QTemporaryDir;
+        qputenv("HOME", QFile::encodeName(home->path()));
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS" })
+            qunsetenv(name);
+        QStandardPaths::setTestModeEnabled(true);
+        static int argc = 1;
+        static char name[] = "quorvanta";
+        static char* argv[] = { name, nullptr };
+        // Kept to the end of the process: the offscreen platform leaks its screen when torn down.
+        static QvApplication* app = new QvApplication(argc, argv);
+        QApplication::setApplicationName(applicationName);
+        (void)app;
+    }
+};
