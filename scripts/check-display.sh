@@ -3,12 +3,13 @@
 # the main window's centre shows the empty workspace's grey (200, 200, 200); SIGTERM closes the
 # window like its close button, the program exits with 0 and removes its cache folder.
 # Runs with a home folder of its own, so the user's settings and files are not touched.
+# QV_RUN_CONFIG chooses the build that scripts/run.sh starts (release unless set).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/setup-deps.sh
-bash scripts/build.sh release
+bash scripts/build.sh "${QV_RUN_CONFIG:-release}"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration and starts the program.
+# QV_RUN_CONFIG=ci or debug starts that configuration's build instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/setup-deps.sh
-bash scripts/build.sh release
+config="${QV_RUN_CONFIG:-release}"
+bash scripts/build.sh "$config"
 
-program="$root/build/release/bin/quorvanta"
+program="$root/build/$config/bin/quorvanta"
 if [ ! -x "$program" ]; then
   echo "The build did not produce $program." >&2
   exit 1
