@@ -1,7 +1,6 @@
 #include "FatalSignals.h"
 
 #include "ErrorReporting.h"
-#include "velt_error.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
 
+#include <execinfo.h>
 #include <unistd.h>
 
 namespace {
@@ -40,15 +39,33 @@ void WriteText(const char* text)
     }
 }
 
+void WriteNumber(int value)
+{
+    char digits[12];
+    int length = 0;
+    do {
+        digits[sizeof digits - 1 - length++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && length < int(sizeof digits));
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, digits + sizeof digits - length, size_t(length));
+}
+
 void FatalSignalHandler(int signalNumber)
 {
-    // The fixed part first, with async-signal-safe calls only, so that it is printed even when
-    // the stack walk below cannot run in a damaged process.
-    char head[96];
-    std::snprintf(head, sizeof head, "Fatal signal %s (%d)\nCall stack:\n", SignalName(signalNumber), signalNumber);
-    WriteText(head);
-    const std::string stack = GetCallStackText(0);
-    WriteText(stack.c_str());
+    // Only calls that neither allocate nor lock: the signal may have arrived inside the memory
+    // allocator, and anything that waits for its lock would hang the process instead of ending it.
+    WriteText("Fatal signal ");
+    WriteText(SignalName(signalNumber));
+    WriteText(" (");
+    WriteNumber(signalNumber);
+    WriteText(")");
+    WriteText("\nCall stack:\n");
+    void* frames[128];
+    const int count = backtrace(frames, 128);
+    for (int i = 0; i < count; ++i) {
+        WriteText("  ");
+        backtrace_symbols_fd(frames + i, 1, STDERR_FILENO);
+    }
     _exit(-1);
 }
 
@@ -56,6 +73,10 @@ void FatalSignalHandler(int signalNumber)
 
 void FatalSignals::Install()
 {
+    // The first stack walk loads the unwinder, which allocates; do it now, not in a handler.
+    void* frame[1];
+    backtrace(frame, 1);
+
     static char alternateStack[1 << 16];
     stack_t stack {};
     stack.ss_sp = alternateStack;
