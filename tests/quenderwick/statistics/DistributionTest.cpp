@@ -7,9 +7,10 @@
 
 // Expected probabilities come from closed forms evaluated in Python (math.erfc, math.atan,
 // math.comb, exact sums), from Python's statistics.NormalDist (Wichura's AS241, for quantiles) and
-// from R figures; each table says which. Tolerances reflect the algorithms: the 6-term Lanczos
-// log-gamma limits the incomplete gamma and beta functions to about 1e-10 relative, and the
-// rational inverse normal has a relative error below 1.15e-9.
+// from R figures; each table says which. tests/data/distributions/closed_forms.py computes every
+// table's values again and checks them against this file. Tolerances reflect the algorithms: the
+// 6-term Lanczos log-gamma limits the incomplete gamma and beta functions to about 1e-10 relative,
+// and the rational inverse normal has a relative error below 1.15e-9.
 
 namespace
 {

@@ -74,7 +74,7 @@ TEST(VariogramStructure, SingleStructureValues)
 // Exp(1, 12, ratio 0.5), Gau(0.7, 8, isotropic), cubic(1.2, 15, ratio 0.2), principal direction 0.3 rad.
 // Expected values were evaluated with gstat's parameterisation (Exp range a/3, Gau range a/sqrt(3),
 // geoR's cubic) and gstat's anisotropy, which stretches the lag component across the principal
-// direction by 1/ratio, in a separate Python computation, kept here.
+// direction by 1/ratio, by tests/data/variogram/nested_model.py (which also checks them against this file).
 TEST(VariogramStructure, NestedAnisotropicTableMatchesGstatConvention)
 {
     const double azimuth = 0.3;
