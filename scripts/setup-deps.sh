@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the program need.
-# Idempotent: when everything is present it only checks and returns.
+# Installs every Debian package the build, the tests and the program need, and generates the
+# locale the tests need. Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
 packages=(
@@ -17,7 +17,19 @@ packages=(
   libboost-dev
   libdw-dev libelf-dev
   xvfb xauth x11-apps x11-utils python3
+  locales
 )
+
+# A locale with a decimal comma, for the tests that check numbers ignore the user's locale.
+comma_locale="de_DE.UTF-8"
+
+require_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$1" >&2
+    echo "Run this script as root (or with sudo) to install it." >&2
+    exit 1
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,16 +38,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  require_root "Missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]}" >&2
-  echo "Run this script as root (or with sudo) to install them." >&2
-  exit 1
+# locale -a lists de_DE.UTF-8 as de_DE.utf8. The entry in /etc/locale.gen keeps the locale when
+# locale-gen runs again (as it does when the locales package is upgraded).
+available_locales="$(locale -a 2>/dev/null || true)"
+if ! grep -qix "${comma_locale%%.*}\.utf-\?8" <<<"$available_locales"; then
+  require_root "Missing locale: $comma_locale"
+  entry="$comma_locale UTF-8"
+  touch /etc/locale.gen
+  sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+  grep -qx "$entry" /etc/locale.gen || echo "$entry" >> /etc/locale.gen
+  locale-gen
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -8,6 +8,8 @@
 
 #include <clocale>
 #include <climits>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -78,14 +80,37 @@ TEST(LogFormat, CountDirectiveTakesItsPointerButStoresNothing)
     EXPECT_EQ(count, -1);
 }
 
+// Sets the numeric locale for one test and puts the previous one back.
+class NumericLocaleScope
+{
+public:
+    explicit NumericLocaleScope(const char* name)
+    {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        mPrevious = previous ? previous : "C";
+        mSet = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocaleScope() { std::setlocale(LC_NUMERIC, mPrevious.c_str()); }
+    NumericLocaleScope(const NumericLocaleScope&) = delete;
+    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
+
+    bool isSet() const { return mSet; }
+
+private:
+    std::string mPrevious;
+    bool mSet = false;
+};
+
 TEST(LogFormat, NumbersIgnoreTheUserLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    // scripts/setup-deps.sh generates de_DE.UTF-8; without it this test would prove nothing.
+    const NumericLocaleScope german("de_DE.UTF-8");
+    ASSERT_TRUE(german.isSet()) << "de_DE.UTF-8 is not installed: run scripts/setup-deps.sh as root";
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%.1f", 1.5);
+    ASSERT_STREQ("1,5", plain) << "the locale in effect has no decimal comma";
     EXPECT_EQ(Format("%.1f", 1.5), "1.5");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(Format("%g|%e", 0.25, 1500.0), "0.25|1.500000e+03");
 }
 
 TEST(LogFormat, EntryPointLogsTheTextAtOnce)
