@@ -21,6 +21,17 @@ TimeStamp Open(qint64 a, qint64 b) { return TimeStamp(a, b, false, false); }
 TimeStamp ClosedOpen(qint64 a, qint64 b) { return TimeStamp(a, b, true, false); }
 TimeStamp OpenClosed(qint64 a, qint64 b) { return TimeStamp(a, b, false, true); }
 
+// The four fields as given: the constructors would turn equal ends into an instant.
+TimeStamp Fields(qint64 a, qint64 b, bool startIncluded, bool endIncluded)
+{
+    TimeStamp ts;
+    ts.startTime = a;
+    ts.endTime = b;
+    ts.inclusiveStart = startIncluded;
+    ts.inclusiveEnd = endIncluded;
+    return ts;
+}
+
 QString Text(const QList<TimeStamp>& list)
 {
     QStringList parts;
@@ -157,6 +168,29 @@ TEST(TimeStamp, PlusIntersectAndRepresentativeTime)
     EXPECT_EQ(ClosedOpen(3, 5), Closed(1, 5).intersect(ClosedOpen(3, 5)));
     EXPECT_EQ(TimeStamp(2, 5, true, false), ClosedOpen(2, 5).intersect(Closed(2, 5))); // equal: AND
     EXPECT_FALSE(Closed(1, 2).intersect(Closed(4, 5)).isValid());
+
+    // Shared ends with mixed flags: the intersection holds an end only when both stamps do, the
+    // covering span when either does. Both are symmetric.
+    struct Case { TimeStamp a; TimeStamp b; TimeStamp intersection; TimeStamp span; };
+    const Case cases[] = {
+        { OpenClosed(2, 5), Closed(2, 5), OpenClosed(2, 5), Closed(2, 5) },
+        { ClosedOpen(2, 5), Closed(2, 5), ClosedOpen(2, 5), Closed(2, 5) },
+        { Open(2, 5), Closed(2, 5), Open(2, 5), Closed(2, 5) },
+        { OpenClosed(2, 5), ClosedOpen(2, 5), Open(2, 5), Closed(2, 5) },
+        { OpenClosed(2, 7), Closed(2, 5), OpenClosed(2, 5), Closed(2, 7) }, // only the starts meet
+        { ClosedOpen(0, 5), OpenClosed(2, 5), Open(2, 5), Closed(0, 5) },   // only the ends meet
+        { OpenClosed(1, 3), ClosedOpen(3, 5), Closed(3, 3), Open(1, 5) },   // touching, both hold 3
+        // Touching where only [1, 3] holds 3: the intersection is the empty (3, 3], which callers
+        // rule out with overlaps(); it must not become the instant [3, 3].
+        { Closed(1, 3), OpenClosed(3, 5), Fields(3, 3, false, true), Closed(1, 5) },
+    };
+    for (const Case& c : cases) {
+        const std::string pair = Text({ c.a, c.b }).toStdString();
+        EXPECT_EQ(Text({ c.intersection }).toStdString(), Text({ c.a.intersect(c.b) }).toStdString()) << pair;
+        EXPECT_EQ(Text({ c.intersection }).toStdString(), Text({ c.b.intersect(c.a) }).toStdString()) << pair;
+        EXPECT_EQ(Text({ c.span }).toStdString(), Text({ c.a + c.b }).toStdString()) << pair;
+        EXPECT_EQ(Text({ c.span }).toStdString(), Text({ c.b + c.a }).toStdString()) << pair;
+    }
     try {
         Closed(0, 9).intersect(Open(3, 4));
         FAIL() << "no assertion";
@@ -188,9 +222,26 @@ TEST(TimeStamp, ListAlgebra)
         { "and", { Closed(0, 10) }, { Closed(1, 2), OpenClosed(4, 6), Closed(9, 12) },
           { Closed(1, 2), OpenClosed(4, 6), Closed(9, 10) } },
         { "and", { ClosedOpen(1, 3) }, { Closed(3, 5) }, {} },
+        // Shared ends with mixed flags: an end is held only when both lists hold it.
+        { "and", { OpenClosed(2, 5) }, { Closed(2, 5) }, { OpenClosed(2, 5) } },
+        { "and", { ClosedOpen(2, 5) }, { Closed(2, 5) }, { ClosedOpen(2, 5) } },
+        { "and", { Open(2, 5) }, { Closed(2, 5) }, { Open(2, 5) } },
+        { "and", { OpenClosed(2, 5) }, { ClosedOpen(2, 5) }, { Open(2, 5) } },
+        { "and", { OpenClosed(2, 7) }, { Closed(2, 5) }, { OpenClosed(2, 5) } },
+        { "and", { OpenClosed(2, 5), ClosedOpen(7, 9) }, { Closed(2, 5), Closed(7, 9) },
+          { OpenClosed(2, 5), ClosedOpen(7, 9) } },
+        { "and", { Closed(1, 3) }, { OpenClosed(3, 5) }, {} },
+        { "and", { OpenClosed(1, 3) }, { ClosedOpen(3, 5) }, { Closed(3, 3) } },
         { "or", { Closed(1, 3) }, { Closed(3, 5) }, { Closed(1, 5) } },
         { "or", { ClosedOpen(1, 3) }, { Closed(3, 5) }, { ClosedOpen(1, 3), Closed(3, 5) } },
         { "or", { Closed(1, 2), Closed(6, 7) }, { Closed(2, 6) }, { Closed(1, 7) } },
+        // An end is held when either list holds it; stamps that share only an excluded point stay apart.
+        { "or", { OpenClosed(2, 5) }, { Closed(2, 5) }, { Closed(2, 5) } },
+        { "or", { Open(2, 5) }, { Closed(2, 5) }, { Closed(2, 5) } },
+        { "or", { OpenClosed(2, 5) }, { ClosedOpen(2, 5) }, { Closed(2, 5) } },
+        { "or", { OpenClosed(2, 7) }, { Closed(2, 5) }, { Closed(2, 7) } },
+        { "or", { Closed(1, 3) }, { OpenClosed(3, 5) }, { Closed(1, 3), OpenClosed(3, 5) } },
+        { "or", { OpenClosed(1, 3) }, { ClosedOpen(3, 5) }, { Open(1, 5) } },
         { "minus", { Closed(1, 5) }, { Closed(1, 3) }, { OpenClosed(3, 5) } },
         { "minus", { Closed(1, 5), Closed(7, 9) }, { Closed(1, 5), Closed(7, 9) }, {} },
         { "minus", {}, {}, {} },
@@ -199,6 +250,20 @@ TEST(TimeStamp, ListAlgebra)
         { "minus", { Closed(1, 10) }, { Open(3, 6) }, { Closed(1, 3), Closed(6, 10) } },
         { "minus", { Closed(1, 10) }, { Closed(4, 4) }, { ClosedOpen(1, 4), OpenClosed(4, 10) } },
         { "minus", { Closed(1, 10) }, { Closed(0, 20) }, {} },
+        // Shared ends with mixed flags: what is left is the end that only a holds.
+        { "minus", { OpenClosed(2, 5) }, { Closed(2, 5) }, {} },
+        { "minus", { Closed(2, 5) }, { OpenClosed(2, 5) }, { Closed(2, 2) } },
+        { "minus", { Closed(2, 5) }, { ClosedOpen(2, 5) }, { Closed(5, 5) } },
+        { "minus", { Closed(2, 5) }, { Open(2, 5) }, { Closed(2, 2), Closed(5, 5) } },
+        { "minus", { OpenClosed(2, 5) }, { ClosedOpen(2, 5) }, { Closed(5, 5) } },
+        { "minus", { ClosedOpen(2, 5) }, { OpenClosed(2, 5) }, { Closed(2, 2) } },
+        { "minus", { OpenClosed(2, 7) }, { Closed(2, 5) }, { OpenClosed(5, 7) } },
+        { "minus", { Closed(2, 5) }, { OpenClosed(2, 7) }, { Closed(2, 2) } },
+        { "minus", { Closed(2, 5), Closed(7, 9) }, { OpenClosed(2, 5), ClosedOpen(7, 9) }, { Closed(2, 2), Closed(9, 9) } },
+        { "minus", { Closed(1, 3) }, { OpenClosed(3, 5) }, { Closed(1, 3) } },
+        { "minus", { OpenClosed(3, 5) }, { Closed(1, 3) }, { OpenClosed(3, 5) } },
+        { "minus", { OpenClosed(1, 3) }, { ClosedOpen(3, 5) }, { Open(1, 3) } },
+        { "minus", { ClosedOpen(3, 5) }, { OpenClosed(1, 3) }, { Open(3, 5) } },
         { "merge", { Closed(1, 5) }, { Closed(3, 8) }, { ClosedOpen(1, 3), Closed(3, 5), OpenClosed(5, 8) } },
         { "merge", { Closed(1, 5) }, { Closed(1, 5) }, { Closed(1, 5) } },
         { "merge", { Closed(1, 3) }, { Closed(3, 5) }, { ClosedOpen(1, 3), Closed(3, 3), OpenClosed(3, 5) } },
@@ -207,19 +272,23 @@ TEST(TimeStamp, ListAlgebra)
         { "merge", { Open(1, 5) }, { Open(2, 4) }, { OpenClosed(1, 2), Open(2, 4), ClosedOpen(4, 5) } },
         { "merge", {}, {}, {} },
     };
+    auto apply = [](const std::string& op, const L& a, const L& b) {
+        if (op == "and")
+            return TimeStamp::TimeStampIntersection(a, b);
+        if (op == "or")
+            return TimeStamp::TimeStampUnion(a, b);
+        if (op == "minus")
+            return TimeStamp::TimeStampDifference(a, b);
+        return TimeStamp::MergeTimeStamps(a, b);
+    };
     for (const Case& c : cases) {
-        const QString op = QLatin1String(c.op);
-        L got;
-        if (op == QLatin1String("and"))
-            got = TimeStamp::TimeStampIntersection(c.a, c.b);
-        else if (op == QLatin1String("or"))
-            got = TimeStamp::TimeStampUnion(c.a, c.b);
-        else if (op == QLatin1String("minus"))
-            got = TimeStamp::TimeStampDifference(c.a, c.b);
-        else
-            got = TimeStamp::MergeTimeStamps(c.a, c.b);
-        EXPECT_EQ(Text(c.expected).toStdString(), Text(got).toStdString())
+        EXPECT_EQ(Text(c.expected).toStdString(), Text(apply(c.op, c.a, c.b)).toStdString())
             << c.op << " of " << Text(c.a).toStdString() << " and " << Text(c.b).toStdString();
+        // Intersection and union do not depend on the order of the lists.
+        if (std::string(c.op) == "and" || std::string(c.op) == "or") {
+            EXPECT_EQ(Text(c.expected).toStdString(), Text(apply(c.op, c.b, c.a)).toStdString())
+                << c.op << " of " << Text(c.b).toStdString() << " and " << Text(c.a).toStdString();
+        }
     }
 
     // Three lists: [0, 4], [2, 3], [3, 6]; the pieces cover 0..6 once each.
@@ -278,7 +347,7 @@ TEST(TimeStamp, StreamRoundTripAndTruncation)
 
 TEST(TimeStamp, Text)
 {
-    // 1 January 2000 is 7806585600 s after 14 September 1752: python3
+    // 1 January 2000 is 7803907200 s after 14 September 1752: python3
     // (date(2000,1,1) - date(1752,9,14)).days * 86400.
     const qint64 jan1 = 7803907200LL;
     EXPECT_EQ(QStringLiteral("[1 Jan 2000, 2 Jan 2000)"),
