@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -166,6 +167,31 @@ std::vector<QPointF> Reversed(std::vector<QPointF> ring)
 }
 
 const std::vector<Field> kIdField { { "ID", 'C', 10, 0 } };
+
+// The records whose bytes all lie within a cut .shp, .shx or .dbf, counted from the file's own
+// lengths: each shape record's header gives its content length in 16-bit words after the 100-byte
+// file header; an index entry is 8 bytes after the same header; a table gives its header and
+// record lengths in bytes 8-9 and 10-11.
+int WholeRecords(const std::string& extension, const QByteArray& cut, int records)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(cut.constData());
+    const qint64 size = cut.size();
+    int whole = 0;
+    if (extension == "shp") {
+        for (qint64 at = 100; whole < records && at + 8 <= size; ++whole) {
+            at += 8 + 2 * qint64(qFromBigEndian<qint32>(bytes + at + 4));
+            if (at > size)
+                break;
+        }
+    } else if (extension == "shx") {
+        whole = size < 100 ? 0 : int(std::min<qint64>(records, (size - 100) / 8));
+    } else if (size >= 12) {
+        const qint64 header = qFromLittleEndian<quint16>(bytes + 8);
+        const qint64 record = qFromLittleEndian<quint16>(bytes + 10);
+        whole = size < header ? 0 : int(std::min<qint64>(records, (size - header) / record));
+    }
+    return whole;
+}
 } // namespace
 
 TEST_F(ShapefileImport, PointsGroupedById)
@@ -412,26 +438,54 @@ TEST_F(ShapefileImport, DamagedFilesAreRefused)
     EXPECT_FALSE(Import(shortTable));
     EXPECT_STREQ("DBF file is damaged.", Kestrels::KRError());
 
-    // Every cut of the shapes and of the index fails cleanly or imports what is whole.
+    // Every cut of the shapes, the index or the table either fails with one of the import's error
+    // texts or imports exactly the records that are whole in the cut file.
+    const std::set<std::string> errorTexts { "Shape file could not be opened.", "Shape file contains no objects.",
+                                             "Shape file is damaged.",          "DBF file could not be opened.",
+                                             "DBF file is damaged.",            "No valid objects" };
+    const char* const idTexts[] = { "sa->0", "sb->1", "sc->2" };
     const std::string good = fresh("good");
+    int imports = 0;
     for (const char* extension : { "shp", "shx", "dbf" }) {
         QFile file(QString::fromStdString(Path("good", extension)));
-        file.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         file.close();
         for (int n = 0; n < bytes.size(); n += 7) {
             const std::string name = std::string("cut") + extension + std::to_string(n);
             fresh(name.c_str());
+            const QByteArray cutBytes = bytes.left(n);
             QFile part(QString::fromStdString(Path(name.c_str(), extension)));
-            part.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            part.write(bytes.left(n));
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            part.write(cutBytes);
             part.close();
             chainProblems.clear();
             recordProblems.clear();
             ids.clear();
-            Import(Path(name.c_str()));
+            Kestrels::sClearKRError();
+            const std::string where = std::string(extension) + " cut to " + std::to_string(n) + " bytes";
+            if (!Import(Path(name.c_str()))) {
+                EXPECT_EQ(1u, errorTexts.count(Kestrels::KRError())) << where << ": " << Kestrels::KRError();
+                continue;
+            }
+            ++imports;
+            const int whole = WholeRecords(extension, cutBytes, int(squares.size()));
+            std::string expectedIds;
+            for (int r = 0; r < whole; ++r)
+                expectedIds += (r ? " " : "") + std::string(idTexts[r]);
+            EXPECT_EQ(expectedIds, MapText(ids)) << where;
+            // Records that are not whole may be reported; a whole one must not be.
+            for (const auto& problem : recordProblems)
+                EXPECT_LE(whole, problem.first) << where << ": " << ProblemsText(recordProblems);
+            EXPECT_EQ("", ProblemsText(chainProblems)) << where;
+            const auto geography = Result();
+            ASSERT_EQ(whole, geography->GetChainCount()) << where;
+            for (int r = 0; r < whole; ++r)
+                EXPECT_EQ("[0,1]=" + std::to_string(2 * r), ValuesText(*geography, r)) << where; // square at x = 2r
         }
     }
+    // The table cut just before its end-of-file mark still holds every record.
+    EXPECT_LE(1, imports);
 }
 
 TEST_F(ShapefileImport, AddingToATarget)
