@@ -218,6 +218,11 @@ TEST_F(GeographyBuilding, BuiltObjectsComeBackAsTheyWereAdded)
     ASSERT_TRUE(VELT_GetPointVertex(id, 0, 10, point));
     EXPECT_EQ(QPointF(4, 6), point);
     EXPECT_FALSE(VELT_GetPointVertex(id, 0, 25, point));
+    // Other shapes give the centre of their box.
+    ASSERT_TRUE(VELT_GetPointVertex(id, 2, 60, point));
+    EXPECT_EQ(QPointF(23, 2.5), point);
+    ASSERT_TRUE(VELT_GetPointVertex(id, 1, 15, point));
+    EXPECT_EQ(QPointF(3, 2.5), point);
 
     QList<QVector<QPointF>> parts;
     ASSERT_TRUE(VELT_GetLineVertices(id, 1, 15, parts));

@@ -12,6 +12,7 @@
 #include "ObjectGeometryAPI.h"
 #include "ObjectQueryAPI.h"
 #include "PluginGeographies.h"
+#include "VELT_Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,21 @@ TEST_F(Searches, ObjectNeighboursEqualScans)
                       Sorted(ids));
         }
     }
+}
+
+TEST_F(Searches, ACancelledObjectNeighbourSearchGivesNoRows)
+{
+    // The searches report to an open progress display only when asked to.
+    VELT_Progress progress("Neighbours", "Searching...", "Cancel");
+    VELT_Progress::RequestCancel();
+    QVector<QVector<neighborDatum>> rows;
+    EXPECT_TRUE(VELT_NearestNeighborObjectQuery(otherId, pointId, 37, 2, rows, false));
+    EXPECT_FALSE(rows.isEmpty());
+    EXPECT_FALSE(VELT_NearestNeighborObjectQuery(otherId, pointId, 37, 2, rows, true));
+    EXPECT_TRUE(rows.isEmpty());
+    rows = { { neighborDatum() } };
+    EXPECT_FALSE(VELT_RangeObjectQuery(otherId, pointId, 37, 5.0, rows, true));
+    EXPECT_TRUE(rows.isEmpty());
 }
 
 TEST_F(Searches, TheThreeFourFiveNeighbour)
