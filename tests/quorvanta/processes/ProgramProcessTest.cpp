@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -74,10 +75,11 @@ void Touch(const QString& path)
         file.write("x");
 }
 
-// Ends the process as the desktop ends it at logout; its exit code, or -1000 when it did not end.
-int Terminate(QProcess& process)
+// Ends the process as the desktop ends it at logout (or Ctrl+C in its terminal); its exit code, or
+// -1000 when it did not end.
+int Terminate(QProcess& process, int signalNumber = SIGTERM)
 {
-    ::kill(pid_t(process.processId()), SIGTERM);
+    ::kill(pid_t(process.processId()), signalNumber);
     if (!process.waitForFinished(startTimeout))
         return -1000;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
@@ -141,6 +143,18 @@ TEST(Instances, ACrashedInstancesFilesGoAtTheNextStartButNotWhatLinksPointTo)
     EXPECT_EQ(Terminate(*next), 0);
     EXPECT_FALSE(QFileInfo::exists(cache));
     EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("folder/keep too.txt"))));
+}
+
+TEST(Instances, InterruptClosesTheWindowLikeItsCloseButton)
+{
+    ProgramHome home;
+    auto program = home.Start(QV_PROGRAM);
+    ASSERT_TRUE(home.WaitForStores(1));
+    EXPECT_EQ(Terminate(*program, SIGINT), 0);
+    EXPECT_FALSE(QFileInfo::exists(home.CacheFolder()));
+    // The last folder of the file dialogs is written back as the window goes.
+    QSettings settings(home.home.filePath(QStringLiteral(".config/Pendlecott/Quorvanta.conf")), QSettings::IniFormat);
+    EXPECT_TRUE(settings.contains(QStringLiteral("LastPath")));
 }
 
 TEST(FatalSignals, SegmentationFaultPrintsTheStackAndExitsWithMinusOne)

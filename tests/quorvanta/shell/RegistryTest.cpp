@@ -5,6 +5,8 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MVectorDataSource.h"
+#include "ModalAnswerer.h"
 #include "MethodParameter.h"
 #include "MethodsInterface.h"
 #include "ProgramGeographies.h"
@@ -13,6 +15,8 @@
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -193,4 +197,92 @@ TEST_F(Registry, LogRequestsAppendNowOrAfterTheNextLoadedLog)
     EXPECT_TRUE(controller->GetLogView()->toPlainText().endsWith(QStringLiteral("now")));
     EXPECT_FALSE(controller->GetLogView()->toPlainText().contains(QStringLiteral("later")));
     EXPECT_EQ(controller->GetLogView()->mPendingText, QStringList { QStringLiteral("<i>later</i>") });
+}
+
+class RemovingObjects : public ShellFixture
+{
+protected:
+    // Points 0, 1, 2 and a geography derived from them object by object.
+    void SetUpGeographies()
+    {
+        Start();
+        parent = controller->GetVectorGeography(
+            geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells")));
+        ASSERT_NE(parent, nullptr);
+        VELTBuilder builder(RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < 3; ++i)
+            builder.CreateChain({ new KRPoint(i + 10.0, 10.0) }, { timeRange(0, 100, true, true) }, -1);
+        const QString path = folder.filePath(QStringLiteral("derived.geo"));
+        ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+        const QVector<int> parentObjects { 0, 1, 2 };
+        derived = controller->GetVectorGeography(controller->AddNewVectorGeography(
+            path, QStringLiteral("derived"), QString(), DateOnly, parent->GetId(), &parentObjects));
+        ASSERT_NE(derived, nullptr);
+    }
+
+    void AddVariogramModel()
+    {
+        auto* source = static_cast<MVectorDataSource*>(parent->GetDataSource());
+        const int dataset = source->NewVectorDataset(QStringLiteral("depth"), 1, MVectorDataset::TimeSlice, 1);
+        VariogramModel model;
+        model.datasetId = DataId(dataset);
+        ASSERT_TRUE(source->AddVariogramModel(DataId(dataset), model));
+    }
+
+    ProgramGeographies geographies;
+    QTemporaryDir folder;
+    MGeoVectorData* parent = nullptr;
+    MGeoVectorData* derived = nullptr;
+};
+
+TEST_F(RemovingObjects, SelectedObjectsGoAndDerivedObjectsLoseTheirLinks)
+{
+    SetUpGeographies();
+    parent->GetAttributes(0)->SetAttribute(1, 1, true);
+    controller->RemoveObjects(parent);
+    EXPECT_EQ(parent->GetObjectCount(), 2u);
+    EXPECT_EQ(derived->GetObjectCount(), 3u);
+    EXPECT_EQ(derived->GetParentObjectIds(), (QVector<int> { 0, -1, 2 }));
+}
+
+TEST_F(RemovingObjects, CancellingTheVariogramQuestionRemovesNothing)
+{
+    SetUpGeographies();
+    AddVariogramModel();
+    parent->GetAttributes(0)->SetAttribute(1, 0, true);
+    QString question;
+    ModalAnswerer cancel([&question](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        question = box->windowTitle() + QStringLiteral(": ") + box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    controller->RemoveObjects(parent);
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_EQ(question, QStringLiteral("Variogram models: Removing objects will affect the fit of the variogram models "
+                                       "associated with the geography.  Still remove the objects?"));
+    EXPECT_EQ(parent->GetObjectCount(), 3u);
+    EXPECT_EQ(derived->GetParentObjectIds(), (QVector<int> { 0, 1, 2 }));
+}
+
+TEST_F(RemovingObjects, AcceptingTheQuestionRemovesTheSelection)
+{
+    SetUpGeographies();
+    AddVariogramModel();
+    parent->GetAttributes(0)->SetAttribute(1, 0, true);
+    ModalAnswerer accept([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click(); });
+    controller->RemoveObjects(parent);
+    EXPECT_EQ(accept.Count(), 1);
+    EXPECT_EQ(parent->GetObjectCount(), 2u);
+    EXPECT_EQ(derived->GetParentObjectIds(), (QVector<int> { -1, 1, 2 }));
+}
+
+// A derived geography keeps the parent ids of the objects that stay, in order.
+TEST_F(RemovingObjects, ADerivedGeographyKeepsTheParentIdsOfItsRemainingObjects)
+{
+    SetUpGeographies();
+    derived->SetParentObjectIds({ 7, 8, 9 });
+    derived->RemoveObjects({ 1 });
+    EXPECT_EQ(derived->GetParentObjectIds(), (QVector<int> { 7, 9 }));
+    EXPECT_EQ(derived->GetObjectCount(), 2u);
 }

@@ -19,3 +19,15 @@ bool MGeoVectorData::Initialize(Kestrels* store, bool createDefaultWeights)
     mAttributes.append(attributes);
     return true;
 }
+
+void MGeoVectorData::RemoveObjects(const QSet<int>& objectIndexes)
+{
+    if (mParentId >= 0) {
+        QVector<int> kept;
+        for (int index = 0; index < mParentObjectIds.size(); ++index)
+            if (!objectIndexes.contains(index))
+                kept.append(mParentObjectIds[index]);
+        mParentObjectIds = kept;
+    }
+    MVectorData::RemoveObjects(objectIndexes);
+}

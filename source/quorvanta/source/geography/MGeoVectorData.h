@@ -14,4 +14,6 @@ public:
     // The base initialisation, then one attribute set over the objects with three layers: the
     // first all set, the other two clear. False when either fails.
     bool Initialize(Kestrels* store, bool createDefaultWeights) override;
+    // A derived geography keeps, in order, the parent object ids of the objects that stay.
+    void RemoveObjects(const QSet<int>& objectIndexes) override;
 };

@@ -7,7 +7,9 @@
 #include "HelpPages.h"
 #include "InstanceLock.h"
 #include "Kestrels.h"
+#include "MAttributes.h"
 #include "MDataSource.h"
+#include "MDataset.h"
 #include "MDockWidget.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
@@ -767,6 +769,39 @@ void Controller::AddGeoData(MGeoData* geography)
     emit NewGeographyCreated(geography);
     UpdateActions();
     MarkProjectDirty();
+}
+
+void Controller::RemoveObjects(MGeoVectorData* geography)
+{
+    MDataSource* source = geography->GetDataSource();
+    for (const DataId& id : source ? source->GetDatasetIds() : QList<DataId>()) {
+        const MDataset* dataset = source->GetDataset(id);
+        if (!dataset || dataset->GetVariogramModelIds().isEmpty())
+            continue;
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            nullptr, tr("Variogram models"),
+            tr("Removing objects will affect the fit of the variogram models associated with the geography.  Still "
+               "remove the objects?"),
+            QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok)
+            return;
+        break;
+    }
+
+    WaitCursor busy;
+    QSet<int> removed;
+    if (MAttributes* layers = geography->GetAttributes(0))
+        for (unsigned index : layers->GetIdsByState(1, true))
+            removed.insert(int(index));
+    geography->RemoveObjects(removed);
+
+    for (MGeoVectorData* derived : GetVectorGeographies()) {
+        if (derived->GetParentId() != geography->GetId())
+            continue;
+        for (int& parentObject : derived->GetParentObjectIds())
+            if (removed.contains(parentObject))
+                parentObject = -1;
+    }
 }
 
 int Controller::AddView(QWidget* view)

@@ -70,6 +70,10 @@ public:
     MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
     // Registers the geography; an id that is already registered is an internal error.
     void AddGeoData(MGeoData* geography);
+    // Removes the objects selected in the geography's shared selection, after asking once when a
+    // variogram model depends on its data. Geographies derived from it lose their links to the
+    // removed objects (parent object id -1).
+    void RemoveObjects(MGeoVectorData* geography);
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
