@@ -1,6 +1,6 @@
 // The program's own entry point with a fault raised in its event loop after start-up, for tests
 // that watch how the program reports it. QV_PROBE_FAULT names the fault: "assertion" (a failed
-// internal check) or "exception" (an exception of another type). Every modal dialog is printed to
+// internal check), "exception" (an exception of another type) or "overflow" (endless recursion). Every modal dialog is printed to
 // standard output ("DIALOG" and its texts) and then closed, as a user would close it.
 
 #include "QuorvantaMain.h"
@@ -41,6 +41,17 @@ void AnswerModalDialogs()
         modal->close();
 }
 
+// Recurses until the stack is exhausted (depth never comes back to the negative count); the
+// volatile buffer keeps every frame.
+int Recurse(int depth)
+{
+    if (depth == probeCount - 1)
+        return 0;
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    return Recurse(depth + 1) + frame[0];
+}
+
 void RaiseFault()
 {
     const QByteArray fault = qgetenv("QV_PROBE_FAULT");
@@ -48,6 +59,8 @@ void RaiseFault()
         VELT_ASSERT(probeCount < 0);
     if (fault == "exception")
         throw std::runtime_error("probe fault");
+    if (fault == "overflow")
+        std::printf("%d\n", Recurse(0));
 }
 
 void StartProbe()

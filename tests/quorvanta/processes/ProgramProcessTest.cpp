@@ -220,6 +220,18 @@ TEST(EventLoopFailures, AnExceptionFromAnEventHandlerGivesOneBoxAndExitCodeMinus
         << qPrintable(run.output);
 }
 
+TEST(FatalSignals, AStackOverflowIsNamedAndEndsTheProgram)
+{
+    ProgramHome home;
+    auto probe = home.Start(QV_FAULT_PROBE, QStringLiteral("overflow"));
+    ASSERT_TRUE(probe->waitForFinished(startTimeout));
+    EXPECT_EQ(probe->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe->exitCode(), 255);
+    const QString errors = QString::fromLocal8Bit(probe->readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Fatal signal SIGSEGV (11): Stack overflow\nCall stack:\nStack overflow\n")))
+        << qPrintable(errors.right(2000));
+}
+
 TEST(EventLoopFailures, AFailedCheckShowsItsConditionSourceAndLineInTheErrorDialog)
 {
     const int line = AssertionLine();

@@ -379,3 +379,19 @@ TEST_F(Workspace, TheWindowMenuListsTheViewsThenTheWindowCommands)
                              "Time-synchronize views", "Time-synchronize all views", "-", "Data view", "Log view",
                              "Spatial weights and variogram model view", "Task manager view" }));
 }
+
+// Ctrl+1 to Ctrl+4 work from whichever window of the program has the focus.
+TEST_F(Workspace, ControlTwoTogglesTheLogFromAnyWindow)
+{
+    Start();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_FALSE(Dock("Log view widget")->isVisible());
+    EXPECT_FALSE(Action("Log view")->isChecked());
+    QTest::keyClick(&other, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(Dock("Log view widget")->isVisible());
+    EXPECT_TRUE(Action("Log view")->isChecked());
+}

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +51,34 @@ void WriteNumber(int value)
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, digits + sizeof digits - length, size_t(length));
 }
 
-void FatalSignalHandler(int signalNumber)
+// The main thread's stack, for telling a stack overflow from other faults.
+char* sStackLow = nullptr;
+char* sStackHigh = nullptr;
+
+void NoteMainThreadStack()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return;
+    void* low = nullptr;
+    size_t size = 0;
+    size_t guard = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+        pthread_attr_getguardsize(&attributes, &guard);
+        // A fault in the guard pages below the stack is an overflow too.
+        sStackLow = static_cast<char*>(low) - guard - 65536;
+        sStackHigh = static_cast<char*>(low) + size;
+    }
+    pthread_attr_destroy(&attributes);
+}
+
+bool IsStackOverflow(int signalNumber, const siginfo_t* info)
+{
+    const char* address = static_cast<const char*>(info->si_addr);
+    return signalNumber == SIGSEGV && sStackLow && address >= sStackLow && address < sStackHigh;
+}
+
+void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
 {
     // Only calls that neither allocate nor lock: the signal may have arrived inside the memory
     // allocator, and anything that waits for its lock would hang the process instead of ending it.
@@ -59,6 +87,11 @@ void FatalSignalHandler(int signalNumber)
     WriteText(" (");
     WriteNumber(signalNumber);
     WriteText(")");
+    if (IsStackOverflow(signalNumber, info)) {
+        // The exhausted stack is not walked.
+        WriteText(": Stack overflow\nCall stack:\nStack overflow\n");
+        _exit(-1);
+    }
     WriteText("\nCall stack:\n");
     void* frames[128];
     const int count = backtrace(frames, 128);
@@ -83,10 +116,11 @@ void FatalSignals::Install()
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
 
+    NoteMainThreadStack();
     struct sigaction action {};
-    action.sa_handler = FatalSignalHandler;
+    action.sa_sigaction = FatalSignalHandler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_SIGINFO;
     for (int signalNumber : { SIGSEGV, SIGBUS, SIGFPE, SIGILL })
         sigaction(signalNumber, &action, nullptr);
 
