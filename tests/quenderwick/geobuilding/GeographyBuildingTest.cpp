@@ -8,6 +8,7 @@
 #include "KRObjectChain.h"
 #include "ObjectGeometryAPI.h"
 #include "PluginGeographies.h"
+#include "ControllerInterface.h"
 
 #include <QDir>
 
@@ -166,6 +167,20 @@ TEST_F(GeographyBuilding, StartsNeedAVectorGeographyForTheirCoordinateSystemOrBo
 
     EXPECT_TRUE(VELT_StartNewVectorGeography(QRectF(0, 0, 1, 1), 0, 1, points));
     EXPECT_TRUE(VELT_AbortNewVectorGeography());
+}
+
+TEST_F(GeographyBuilding, TheTestingSetUpsControllerTakesTheGeography)
+{
+    VELT_InitializeForTesting();
+    ControllerBase* own = ::InstalledController();
+    const int id = PointGeography({ { 1, 1 }, { 2, 2 } });
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(own->GetGeoData().contains(id));
+    EXPECT_FALSE(controller.GetGeoData().contains(id));
+    EXPECT_EQ(2u, VELT_GetObjectCount(id, 50));
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
+    VELT_DoneWithTesting();
+    InitializeCInterface(&controller);
 }
 
 TEST_F(GeographyBuilding, BuiltObjectsComeBackAsTheyWereAdded)
