@@ -790,8 +790,10 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         }
         break;
     case 9813:
+        // Madagascar's one grid, with its centre counted from Greenwich: 49 grads east of Paris is
+        // 46d26'14.025 (the figure usually quoted, 46d26'13.95, is 2 m short of it).
         start("labrd");
-        s += QStringLiteral(" +ellps=intl +lon_0=46d26'13.95 +lat_0=18d54S +azi=18d54 +k_0=.9995 +x_0=400000 +y_0=800000");
+        s += QStringLiteral(" +ellps=intl +lon_0=46d26'14.025 +lat_0=18d54S +azi=18d54 +k_0=.9995 +x_0=400000 +y_0=800000");
         ok = true;
         break;
     case 9814:
@@ -864,9 +866,11 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     if (!ok)
         return false;
 
-    // The geographic coordinates are counted from the description's prime meridian.
+    // The geographic coordinates are counted from the description's prime meridian. The fixed
+    // Laborde string already counts its centre from Greenwich, so it takes the longitudes that
+    // ProjectPoint has brought to Greenwich as they are.
     const double pm = p.GetPrimeMeridianLongitude();
-    if (p.GetPrimeMeridian() != 8901 && std::isfinite(pm) && pm != 0.0)
+    if (method != 9813 && p.GetPrimeMeridian() != 8901 && std::isfinite(pm) && pm != 0.0)
         AppendField(s, "pm", pm);
     s += QStringLiteral(" +no_defs");
     const QString a = KRNumberText::FormatQ(p.GetSemiMajorAxis());

@@ -111,3 +111,42 @@ TEST(ProjectionAgreement, ForwardAndInverseMatchPROJWithinOneMillimetre)
         }
     }
 }
+
+// Systems described from their EPSG code alone, each once projected far from PROJ: Kalianpur 1880
+// on the Everest (1830 Definition) ellipsoid, which the catalogue once gave the 1937 adjustment's
+// axis (4.65 m off), and the Laborde grid, once counted from Paris twice (247.6 km off).
+TEST(ProjectionAgreement, SystemsFromTheirEPSGCodeMatchPROJ)
+{
+    struct Case
+    {
+        int epsg;
+        double x, y;         // in the description's angular unit, from its prime meridian
+        double east, north;  // in the system's linear unit
+        double radiansPerUnit;
+    };
+    const Case cases[] = {
+        // PROJ 9.1.1 (pyproj 3.4.1), EPSG:4243 to EPSG:24372 with the scale factor 0.998786 that the
+        // table holds for EPSG's 0.99878641; Indian yards.
+        {24372, 75, 27, 3108415.41010, 1121430.59039, M_PI / 180},
+        {24372, 80, 30, 3633588.32865, 1499083.30086, M_PI / 180},
+        // PROJ 9.1.1, EPSG:4810 to EPSG:29701 (grads from Paris: 43.2 degrees east of Paris, 18 south).
+        {29701, 48, -20, 304723.07838, 899339.21388, M_PI / 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.epsg);
+        KRProjectionInfo projection;
+        ASSERT_TRUE(projection.SetProjectedCS(c.epsg));
+        QString init;
+        std::unique_ptr<ProjBridge> bridge = MakeBridge(projection, &init);
+        ASSERT_TRUE(bridge) << init.toStdString();
+        const double metres = projection.GetLinUnitConversion();
+        double x = c.x, y = c.y;
+        ASSERT_TRUE(Kestrels::ProjectPoint(bridge.get(), projection, true, x, y));
+        EXPECT_NEAR(c.east * metres, x * metres, 1e-3) << init.toStdString();
+        EXPECT_NEAR(c.north * metres, y * metres, 1e-3) << init.toStdString();
+        ASSERT_TRUE(Kestrels::ProjectPoint(bridge.get(), projection, false, x, y));
+        const double degreesPerUnit = c.radiansPerUnit * 180 / M_PI;
+        EXPECT_NEAR(c.x * degreesPerUnit, x * degreesPerUnit, 1e-9);
+        EXPECT_NEAR(c.y * degreesPerUnit, y * degreesPerUnit, 1e-9);
+    }
+}
