@@ -565,6 +565,33 @@ int FirstPresent(const KRProjectionInfo& p, std::initializer_list<int> codes)
             return code;
     return 0;
 }
+
+// The square of the spheroid's eccentricity (0 for a sphere).
+double EccentricitySquared(const KRProjectionInfo& p)
+{
+    const double rf = p.GetInverseFlattening();
+    const double f = rf == 0.0 ? 0.0 : 1.0 / rf;
+    return 2.0 * f - f * f;
+}
+
+// Polar stereographic variant C counts its false easting and northing from where the standard
+// parallel phiF (radians) crosses the meridian of origin, PROJ from the pole, which lies
+// a cos phiF / sqrt(1 - e^2 sin^2 phiF) metres from that crossing along the meridian.
+bool AppendPolarFalseOrigin(QString& s, const KRProjectionInfo& p, double phiF)
+{
+    const int easting = FirstPresent(p, {8806, 8816, 8826});
+    const int northing = FirstPresent(p, {8807, 8817, 8827});
+    if (!easting || !northing)
+        return false;
+    double e = 0.0, n = 0.0;
+    p.GetParameterValue(easting, e);
+    p.GetParameterValue(northing, n);
+    const double sinPhi = std::sin(phiF);
+    const double rho = p.GetSemiMajorAxis() * std::cos(phiF) / std::sqrt(1.0 - EccentricitySquared(p) * sinPhi * sinPhi);
+    AppendField(s, "x_0", ProjValue(p, easting, e));
+    AppendField(s, "y_0", ProjValue(p, northing, n) + (phiF > 0 ? rho : -rho));
+    return true;
+}
 } // namespace
 
 bool Kestrels::AddRequiredProjField(QString& s, const KRProjectionInfo& p, KRProjectionInfo::EPSGParameter code,
@@ -747,10 +774,7 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         double degrees = lat1;
         p.ParameterAngleToDegrees(lat1, degrees);
         const double phi = degrees * 3.141592653589793 / 180.0;
-        const double rf = p.GetInverseFlattening();
-        const double f = rf == 0.0 ? 0.0 : 1.0 / rf;
-        const double e2 = 2.0 * f - f * f;
-        const double k0 = std::cos(phi) / std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
+        const double k0 = std::cos(phi) / std::sqrt(1.0 - EccentricitySquared(p) * std::sin(phi) * std::sin(phi));
         AppendField(s, "k_0", k0);
         ok = required({{"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
         break;
@@ -816,7 +840,9 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
     case 9823:
     case 9842:
         start("eqc");
-        ok = required({{"lat_ts", 8823}, {"lon_0", 8802}}) && AddEastingAndNorthingFields(s, p);
+        // Older EPSG releases give these two rows' standard parallel and central meridian as the
+        // natural origin's latitude and the false origin's longitude.
+        ok = eitherOf("lat_ts", 8823, 8801) && eitherOf("lon_0", 8802, 8822) && AddEastingAndNorthingFields(s, p);
         break;
     case 9827:
         start("bonne");
@@ -833,10 +859,18 @@ bool Kestrels::GetProjFields(const KRProjectionInfo& p, QString& s)
         ok = required({{"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
         break;
     }
-    case 9830:
+    case 9830: {
         start("stere");
-        ok = required({{"lat_ts", 8832}, {"lon_0", 8833}}) && AddEastingAndNorthingFields(s, p);
+        ok = required({{"lat_ts", 8832}});
+        if (!ok)
+            break;
+        double latTs = 0.0;
+        p.GetParameterValue(8832, latTs);
+        const double phiF = ProjValue(p, 8832, latTs) * 3.141592653589793 / 180.0;
+        s += phiF > 0 ? QStringLiteral(" +lat_0=90") : QStringLiteral(" +lat_0=-90");
+        ok = required({{"lon_0", 8833}}) && AppendPolarFalseOrigin(s, p, phiF);
         break;
+    }
     case 9821:
         // The older spherical Lambert azimuthal code of the EPSG tables.
         start("laea");

@@ -16,6 +16,7 @@ public:
     using Kestrels::AddEastingAndNorthingFields;
     using Kestrels::AddRequiredProjField;
     using Kestrels::GetProjFields;
+    using Kestrels::ProjectPoint;
 };
 
 class ProjectionAccess : public KRProjectionInfo

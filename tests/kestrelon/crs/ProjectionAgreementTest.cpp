@@ -114,7 +114,8 @@ TEST(ProjectionAgreement, ForwardAndInverseMatchPROJWithinOneMillimetre)
 
 // Systems described from their EPSG code alone, each once projected far from PROJ: Kalianpur 1880
 // on the Everest (1830 Definition) ellipsoid, which the catalogue once gave the 1937 adjustment's
-// axis (4.65 m off), and the Laborde grid, once counted from Paris twice (247.6 km off).
+// axis (4.65 m off), the Laborde grid, once counted from Paris twice (247.6 km off), and polar
+// stereographic variant C, once counted from the pole instead of its false origin.
 TEST(ProjectionAgreement, SystemsFromTheirEPSGCodeMatchPROJ)
 {
     struct Case
@@ -123,6 +124,7 @@ TEST(ProjectionAgreement, SystemsFromTheirEPSGCodeMatchPROJ)
         double x, y;         // in the description's angular unit, from its prime meridian
         double east, north;  // in the system's linear unit
         double radiansPerUnit;
+        double tolerance = 1e-3; // metres
     };
     const Case cases[] = {
         // PROJ 9.1.1 (pyproj 3.4.1), EPSG:4243 to EPSG:24372 with the scale factor 0.998786 that the
@@ -131,6 +133,9 @@ TEST(ProjectionAgreement, SystemsFromTheirEPSGCodeMatchPROJ)
         {24372, 80, 30, 3633588.32865, 1499083.30086, M_PI / 180},
         // PROJ 9.1.1, EPSG:4810 to EPSG:29701 (grads from Paris: 43.2 degrees east of Paris, 18 south).
         {29701, 48, -20, 304723.07838, 899339.21388, M_PI / 200},
+        // EPSG Guidance Note 7-2, the worked example of polar stereographic variant C (which PROJ 9.1
+        // cannot take from EPSG): 66d36'18.820"S 140d04'17.040"E, given to the centimetre.
+        {2985, 140 + 4 / 60.0 + 17.04 / 3600, -(66 + 36 / 60.0 + 18.82 / 3600), 303169.52, 244055.72, M_PI / 180, 5e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.epsg);
@@ -142,8 +147,8 @@ TEST(ProjectionAgreement, SystemsFromTheirEPSGCodeMatchPROJ)
         const double metres = projection.GetLinUnitConversion();
         double x = c.x, y = c.y;
         ASSERT_TRUE(Kestrels::ProjectPoint(bridge.get(), projection, true, x, y));
-        EXPECT_NEAR(c.east * metres, x * metres, 1e-3) << init.toStdString();
-        EXPECT_NEAR(c.north * metres, y * metres, 1e-3) << init.toStdString();
+        EXPECT_NEAR(c.east * metres, x * metres, c.tolerance) << init.toStdString();
+        EXPECT_NEAR(c.north * metres, y * metres, c.tolerance) << init.toStdString();
         ASSERT_TRUE(Kestrels::ProjectPoint(bridge.get(), projection, false, x, y));
         const double degreesPerUnit = c.radiansPerUnit * 180 / M_PI;
         EXPECT_NEAR(c.x * degreesPerUnit, x * degreesPerUnit, 1e-9);
