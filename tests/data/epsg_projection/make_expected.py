@@ -157,6 +157,9 @@ def main():
         "# linear unit, and, for rows whose table values are rounded, how far PROJ's easting and northing",
         "# move when the table's values replace EPSG's. Lines \"roundtrip code degrees\": how far PROJ's own",
         "# inverse of its coordinates of that system lands from the points, where that exceeds 1e-9 degrees.",
+        "# The points are a 2 x 2 grid at a quarter and three quarters of each system's area of use. Rows",
+        "# 2985 and 2986 (polar stereographic variant C, which PROJ 9.1 cannot take from EPSG) come from",
+        "# the formulas of EPSG Guidance Note 7-2, checked against its worked example.",
     ]
     count, outside, body = 0, [], []
     for code in sorted(rows):
