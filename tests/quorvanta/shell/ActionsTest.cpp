@@ -395,3 +395,23 @@ TEST_F(Workspace, ControlTwoTogglesTheLogFromAnyWindow)
     EXPECT_TRUE(Dock("Log view widget")->isVisible());
     EXPECT_TRUE(Action("Log view")->isChecked());
 }
+
+TEST_F(Workspace, ChoosingAViewInTheWindowMenuActivatesIt)
+{
+    Start();
+    auto* first = new QWidget;
+    first->setWindowTitle(QStringLiteral("Map"));
+    auto* second = new QWidget;
+    second->setWindowTitle(QStringLiteral("Table"));
+    const int firstId = controller->AddView(first);
+    controller->AddView(second);
+    QMdiArea* workspace = controller->GetWorkspace();
+    workspace->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+    QMenu* window = MenuBarMenu(*controller, "Window");
+    emit window->aboutToShow();
+    QAction* choice = window->actions().front();
+    ASSERT_EQ(choice->text(), QStringLiteral("Map"));
+    EXPECT_EQ(choice->data().toInt(), firstId);
+    choice->trigger();
+    EXPECT_EQ(workspace->activeSubWindow(), first->parentWidget());
+}

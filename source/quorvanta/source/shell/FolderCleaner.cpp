@@ -24,7 +24,9 @@ void FolderCleaner::EmptyFolder(const QString& folder)
 void FolderCleaner::RemoveTemporaryFiles(const QString& folder)
 {
     const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList({ QStringLiteral("*.TMP") }, QDir::Files | QDir::System);
+    // Only the data library's own names, which end in ".TMP" exactly.
+    const QFileInfoList entries =
+        dir.entryInfoList({ QStringLiteral("*.TMP") }, QDir::Files | QDir::System | QDir::CaseSensitive);
     for (const QFileInfo& entry : entries)
         if (!entry.isSymLink() && entry.isFile())
             QFile::remove(dir.filePath(entry.fileName()));
