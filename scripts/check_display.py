@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Inside a virtual display: starts scripts/run.sh, finds the main window, grabs the screen, checks
-the colour at the window's centre, sends SIGTERM and checks the exit code and the cache folder."""
+"""Inside a virtual display: starts scripts/run.sh (or the program named after the home folder), finds
+the main window, grabs the screen, checks the colour at the window's centre, sends SIGTERM and checks
+the exit code and the cache folder.
+
+Usage: check_display.py HOME [PROGRAM]"""
 import os
 import re
 import signal
@@ -46,7 +49,8 @@ def pixel(x, y):
 def main():
     home = sys.argv[1]
     cache = os.path.join(home, ".cache", "Quorvanta", ".cache")
-    program = subprocess.Popen(["bash", "scripts/run.sh"])  # run.sh ends by executing the program
+    command = sys.argv[2:] or ["bash", "scripts/run.sh"]  # run.sh ends by executing the program
+    program = subprocess.Popen(command)
     deadline = time.monotonic() + TIMEOUT
     colour = None
     window = None
