@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int faultDelayMilliseconds = 300;
+constexpr int faultDelayMilliseconds = 100;
 int probeCount = 0;
 
 void AnswerModalDialogs()
@@ -63,12 +65,29 @@ void RaiseFault()
         std::printf("%d\n", Recurse(0));
 }
 
+// True once the main window has built its menus, that is after its deferred start-up.
+bool MainWindowIsReady()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget))
+            if (!window->menuBar()->actions().isEmpty())
+                return true;
+    return false;
+}
+
 void StartProbe()
 {
     auto* answerer = new QTimer(QCoreApplication::instance());
     QObject::connect(answerer, &QTimer::timeout, &AnswerModalDialogs);
     answerer->start(50);
-    QTimer::singleShot(faultDelayMilliseconds, QCoreApplication::instance(), &RaiseFault);
+    auto* fault = new QTimer(QCoreApplication::instance());
+    QObject::connect(fault, &QTimer::timeout, [fault] {
+        if (!MainWindowIsReady())
+            return;
+        fault->stop();
+        RaiseFault();
+    });
+    fault->start(faultDelayMilliseconds);
 }
 
 } // namespace

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int startTimeout = 60000;
+// Generous: the sanitizer build starts slowly on a loaded machine, and only a failing test waits
+// this long.
+constexpr int startTimeout = 180000;
 
 // A home folder of its own, whose settings turn the welcome dialog off; the program keeps its
 // data folder below it and its shared cache folder in that.
