@@ -6,6 +6,7 @@
 #include "KRPoint.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "PrivateHome.h"
 #include "TestTreeObject.h"
 #include "VELTBuilder.h"
 
@@ -45,28 +46,23 @@ protected:
     // same time write temporary files into the shared test cache, which the counts here must not see.
     static void SetUpTestSuite()
     {
-        home = new QTemporaryDir;
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", home->path().toLocal8Bit());
+        home = new PrivateHome;
         QStandardPaths::setTestModeEnabled(true);
     }
     static void TearDownTestSuite()
     {
-        qputenv("HOME", savedHome);
         delete home;
         home = nullptr;
     }
 
     std::string Output() const { return dir.filePath("geography").toStdString(); }
 
-    static QTemporaryDir* home;
-    static QByteArray savedHome;
+    static PrivateHome* home;
 
     QTemporaryDir dir;
 };
 
-QTemporaryDir* Builder::home = nullptr;
-QByteArray Builder::savedHome;
+PrivateHome* Builder::home = nullptr;
 } // namespace
 
 TEST_F(Builder, ChainIds)

@@ -8,6 +8,7 @@
 #include "KRObjectChain.h"
 #include "ObjectGeometryAPI.h"
 #include "PluginGeographies.h"
+#include "PrivateHome.h"
 #include "ControllerInterface.h"
 
 #include <QDir>
@@ -21,6 +22,19 @@ namespace
 class GeographyBuilding : public InstalledController
 {
 protected:
+    // The data folder lies under a home of this suite's own, so temporary files that other test
+    // programs write at the same time are not counted as left behind here.
+    static void SetUpTestSuite()
+    {
+        home = new PrivateHome;
+        InstalledController::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+
     void TearDown() override
     {
         VELT_AbortNewVectorGeography();
@@ -33,6 +47,8 @@ protected:
         return QDir(ControllerBase::GetVELTDataPath()).entryList({ QStringLiteral("TMP*.TMP") }, QDir::Files);
     }
 
+    static PrivateHome* home;
+
     // A geography of one point observed over the interval.
     static int OnePoint(const Interval& interval)
     {
@@ -41,6 +57,8 @@ protected:
         });
     }
 };
+
+PrivateHome* GeographyBuilding::home = nullptr;
 
 TEST_F(GeographyBuilding, IntervalsBecomeRangesWithTheirBracketCodes)
 {
