@@ -206,6 +206,7 @@ protected:
         method.menuPath = QString::fromUtf8(path);
         method.name = QString::fromUtf8(name);
         method.showInMenu = listed;
+        method.function = [](const QVector<MethodParameter>&, MethodReport*) { return true; };
         ASSERT_TRUE(controller->GetMethodsInterface()->RegisterMethod(method));
     }
 };

@@ -183,9 +183,10 @@ TEST_F(Registry, MethodRequestsForUnknownMethodsFail)
     method.id = 5;
     method.key = QStringLiteral("Lisa");
     method.name = QStringLiteral("Univariate LISA");
+    method.function = [](const QVector<MethodParameter>&, MethodReport*) { return true; };
     ASSERT_TRUE(controller->GetMethodsInterface()->RegisterMethod(method));
-    EXPECT_EQ(controller->GetMethodName(-1, QStringLiteral("Lisa")), QStringLiteral("Univariate LISA"));
-    EXPECT_EQ(controller->GetMethodName(int(0x80000000u), QStringLiteral("Lisa")), QStringLiteral("Univariate LISA"));
+    EXPECT_EQ(controller->GetMethodName(-1, QStringLiteral(":Lisa")), QStringLiteral("Univariate LISA"));
+    EXPECT_EQ(controller->GetMethodName(int(0x80000000u), QStringLiteral(":Lisa")), QStringLiteral("Univariate LISA"));
     EXPECT_FALSE(controller->GetMethodsInterface()->RegisterMethod(method));
 }
 

@@ -1,32 +1,312 @@
 #include "MethodsInterface.h"
 
+#include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "InvocationText.h"
+#include "LegacyMethodRecords.h"
+#include "MethodCallTrap.h"
+#include "WaitCursor.h"
+#include "velt_error.h"
 
-MethodsInterface::MethodsInterface(ControllerBase* controller) { InitializeCInterface(controller); }
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLibrary>
+#include <QMessageBox>
 
-MethodsInterface::~MethodsInterface() { InitializeCInterface(nullptr); }
+namespace {
+
+using InitializeFunction = void (*)();
+using DatasetsInUseFunction = bool (*)(const QList<int>&);
+using SaveStateFunction = void (*)(QDataStream&);
+using RestoreStateFunction = void (*)(QDataStream&, int);
+
+// The name by which project files know a plug-in: the file name without a "lib" prefix and
+// without everything from its first ".".
+QString BaseName(const QString& fileName)
+{
+    QString name = fileName.section(QLatin1Char('.'), 0, 0);
+    if (name.startsWith(QLatin1String("lib")) && name.size() > 3)
+        name.remove(0, 3);
+    return name;
+}
+
+QString ExceptionText(const std::exception_ptr& exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what()).toHtmlEscaped();
+    } catch (const char* text) {
+        return QString::fromLocal8Bit(text).toHtmlEscaped();
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+}
+
+} // namespace
+
+MethodsInterface::MethodsInterface(ControllerBase* controller) : mController(controller)
+{
+    InitializeCInterface(controller);
+}
+
+MethodsInterface::~MethodsInterface()
+{
+    UnloadPlugins();
+    InitializeCInterface(nullptr);
+}
+
+QString MethodsInterface::PluginFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Methods"); }
+
+void MethodsInterface::ScanPlugins() { ScanPlugins(PluginFolder()); }
+
+void MethodsInterface::ScanPlugins(const QString& folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({ QStringLiteral("*.so") }, QDir::Files | QDir::Readable,
+                                                  QDir::Name | QDir::IgnoreCase);
+    if (!dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+        return;
+    WaitCursor wait;
+    UnloadPlugins();
+    mNextUserMethodId = FirstUserMethodId;
+    for (const QFileInfo& file : files)
+        LoadPlugin(file.absoluteFilePath(), BaseName(file.fileName()));
+}
+
+void MethodsInterface::LoadPlugin(const QString& path, const QString& baseName)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    if (mStatsModules.contains(baseName)) {
+        Log(QStringLiteral("<b>Warning:</b> The method library %1 was not loaded because a library named %2 is "
+                           "already loaded.")
+                .arg(fileName.toHtmlEscaped(), baseName.toHtmlEscaped()));
+        return;
+    }
+    // Every symbol is bound at load, so that a library with a missing symbol fails here and not in
+    // the middle of a method.
+    auto library = std::make_unique<QLibrary>(path);
+    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library->load()) {
+        Log(QStringLiteral("<b>Warning:</b> The method library %1 could not be loaded (%2).")
+                .arg(fileName.toHtmlEscaped(), library->errorString().toHtmlEscaped()));
+        return;
+    }
+    try {
+        if (auto initialize = reinterpret_cast<InitializeFunction>(library->resolve("InitializeDLL")))
+            initialize();
+        std::vector<StatsMethodInfo> methods;
+        if (auto getMethods = reinterpret_cast<GetStatsMethodsFunction>(library->resolve("GetStatsMethods")))
+            methods = getMethods();
+        RegisterPluginMethods(library.get(), baseName, methods);
+    } catch (...) {
+        Log(QStringLiteral("<b>Warning:</b> The method library %1 failed while it was set up (%2) and was unloaded.")
+                .arg(fileName.toHtmlEscaped(), ExceptionText(std::current_exception())));
+        for (auto it = mMethodFiles.begin(); it != mMethodFiles.end();)
+            if (it.value() == baseName) {
+                mMethods.remove(it.key());
+                it = mMethodFiles.erase(it);
+            } else {
+                ++it;
+            }
+        library->unload();
+        return;
+    }
+    mStatsModules.insert(baseName, library.release());
+}
+
+void MethodsInterface::RegisterPluginMethods(QLibrary* library, const QString& baseName,
+                                             const std::vector<StatsMethodInfo>& methods)
+{
+    const QString fileName = QFileInfo(library->fileName()).fileName();
+    for (StatsMethodInfo method : methods) {
+        if (method.id == MethodInfo::DisabledMethodId)
+            continue;
+        if (method.function) {
+            method.methodFunction = method.function;
+        } else {
+            method.methodFunction = reinterpret_cast<MethodFunction>(library->resolve(method.key.toLocal8Bit().constData()));
+            if (!method.methodFunction) {
+                Log(QStringLiteral("<b>Warning:</b> The method %1 in the method library %2 was not loaded because the "
+                                   "library has no export named %3.")
+                        .arg(method.name.toHtmlEscaped(), fileName.toHtmlEscaped(), method.key.toHtmlEscaped()));
+                continue;
+            }
+        }
+        const int id = method.id == MethodInfo::UserMethodId ? mNextUserMethodId++ : method.id;
+        if (mMethods.contains(id)) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Method parameters"),
+                            QStringLiteral("<b>Warning:</b> The external method, %1, in the method DLL, %2, could not "
+                                           "be loaded because its id conflicts with an existing method's id.\nCustom "
+                                           "methods should use MethodInfo::UserMethodId as their id.\n")
+                                .arg(method.name, fileName),
+                            QMessageBox::Ok);
+            box.exec();
+            continue;
+        }
+        mMethods.insert(id, method);
+        mMethodFiles.insert(id, baseName);
+    }
+}
+
+void MethodsInterface::UnloadPlugins()
+{
+    // Methods built into the program stay: only the plug-ins' records go.
+    for (auto it = mMethodFiles.cbegin(); it != mMethodFiles.cend(); ++it)
+        mMethods.remove(it.key());
+    mMethodFiles.clear();
+    for (QLibrary* library : qAsConst(mStatsModules)) {
+        if (auto uninitialize = reinterpret_cast<InitializeFunction>(library->resolve("UninitializeDLL"))) {
+            try {
+                uninitialize();
+            } catch (...) {
+                Log(QStringLiteral("<b>Warning:</b> The method library %1 failed while it was unloaded (%2).")
+                        .arg(QFileInfo(library->fileName()).fileName().toHtmlEscaped(),
+                             ExceptionText(std::current_exception())));
+            }
+        }
+        library->unload();
+        delete library;
+    }
+    mStatsModules.clear();
+}
 
 bool MethodsInterface::RegisterMethod(const StatsMethodInfo& method)
 {
-    if (method.id < 0 || mMethods.contains(method.id))
+    if (method.id < 0 || !method.function || mMethods.contains(method.id))
         return false;
-    mMethods.insert(method.id, method);
+    StatsMethodInfo bound = method;
+    bound.methodFunction = method.function;
+    mMethods.insert(method.id, bound);
     return true;
 }
 
-int MethodsInterface::FindMethodId(int methodId, const QString& methodKey) const
+int MethodsInterface::FindMethodId(int methodId, const QString& identifier) const
 {
-    if (methodId == -1 || quint32(methodId) == 0x80000000u) {
+    if (methodId == MethodInfo::UserMethodId || methodId == MethodInfo::DisabledMethodId) {
         for (auto it = mMethods.cbegin(); it != mMethods.cend(); ++it)
-            if (it->key == methodKey)
+            if (it->Identifier() == identifier)
                 return it.key();
         return -1;
     }
     return mMethods.contains(methodId) ? methodId : -1;
 }
 
-QString MethodsInterface::GetMethodName(int methodId, const QString& methodKey) const
+StatsMethodInfo MethodsInterface::GetMethodInfo(int id) const { return mMethods.value(id); }
+
+QLibrary* MethodsInterface::GetMethodLibrary(int id) const
 {
-    const int id = FindMethodId(methodId, methodKey);
+    if (!mMethodFiles.contains(id))
+        return nullptr;
+    VELT_ASSERT(mStatsModules.contains(mMethodFiles[id]));
+    return mStatsModules.value(mMethodFiles.value(id));
+}
+
+QString MethodsInterface::GetMethodName(int methodId, const QString& identifier) const
+{
+    const int id = FindMethodId(methodId, identifier);
     return id < 0 ? QString() : mMethods.value(id).name;
+}
+
+bool MethodsInterface::ExecuteMethod(int id, const QVector<MethodParameter>& values, MethodReport* report)
+{
+    if (!mMethods.contains(id))
+        return false;
+    const StatsMethodInfo method = mMethods.value(id);
+    const bool done = MethodCallTrap::Call(method.name, method.methodFunction, values, report, mController);
+    Log(MethodCallTrap::Separator());
+    return done;
+}
+
+bool MethodsInterface::AreDatasetsInUse(const QList<int>& datasetIds) const
+{
+    for (QLibrary* library : mStatsModules)
+        if (auto inUse = reinterpret_cast<DatasetsInUseFunction>(library->resolve("VELTDatasetsInUse")))
+            if (inUse(datasetIds))
+                return true;
+    return false;
+}
+
+void MethodsInterface::SaveDLLStates(QDataStream& stream) const
+{
+    stream << qint32(mStatsModules.size());
+    for (auto it = mStatsModules.cbegin(); it != mStatsModules.cend(); ++it) {
+        stream << it.key();
+        auto save = reinterpret_cast<SaveStateFunction>(it.value()->resolve("SaveDLLState"));
+        if (!save) {
+            stream << qint32(0);
+            continue;
+        }
+        QIODevice* device = stream.device();
+        const qint64 placeholder = device->pos();
+        stream << qint32(0);
+        save(stream);
+        const qint64 end = device->pos();
+        device->seek(placeholder);
+        stream << qint32(end - placeholder - 4);
+        device->seek(end);
+    }
+}
+
+void MethodsInterface::RestoreDLLStates(QDataStream& stream, int version)
+{
+    if (version < 107000) {
+        LegacyMethodRecords::Skip(stream, version);
+        return;
+    }
+    if (version < 120000)
+        return;
+    qint32 count = 0;
+    stream >> count;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString baseName;
+        qint32 length = 0;
+        stream >> baseName >> length;
+        if (stream.status() != QDataStream::Ok || length < 0) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return;
+        }
+        QIODevice* device = stream.device();
+        const qint64 start = device->pos();
+        QLibrary* library = mStatsModules.value(baseName, nullptr);
+        auto restore = library ? reinterpret_cast<RestoreStateFunction>(library->resolve("RestoreDLLState")) : nullptr;
+        if (restore && length > 0) {
+            restore(stream, version);
+            const qint64 read = device->pos() - start;
+            if (read != length)
+                Log(QStringLiteral("<b>Warning:</b> The method library %1 read %2 bytes of its saved state of %3 "
+                                   "bytes; the project goes on after the saved state.")
+                        .arg(baseName.toHtmlEscaped())
+                        .arg(read)
+                        .arg(length));
+            stream.resetStatus();
+        }
+        if (!device->seek(start + length) || device->pos() > device->size()) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return;
+        }
+    }
+}
+
+bool MethodsInterface::IsParameterActive(int index, int methodId, const QString& identifier,
+                                         const QVector<MethodParameter>& values) const
+{
+    const int id = FindMethodId(methodId, identifier);
+    return id >= 0 && InvocationText::IsParameterActive(mMethods[id], index, values);
+}
+
+QString MethodsInterface::BuildInvocationString(int methodId, const QString& identifier,
+                                                const QVector<MethodParameter>& values) const
+{
+    const int id = FindMethodId(methodId, identifier);
+    return id < 0 ? QString() : InvocationText::Build(mMethods[id], values, mController);
+}
+
+void MethodsInterface::Log(const QString& html) const
+{
+    if (mController)
+        mController->AddToLog(html, true);
 }

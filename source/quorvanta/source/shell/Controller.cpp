@@ -211,7 +211,8 @@ bool Controller::DeferredInitialize()
 
     CreateActions();
     CreateDockWindows();
-    // Method plug-ins are not loaded yet; the menu lists what the host has registered.
+    // The methods menu lists the methods of the plug-ins.
+    mMethods->ScanPlugins();
     CreateMenus();
     CreateControlToolBar();
     CreateVisualizationToolBar();
@@ -653,17 +654,17 @@ int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector
     return -1;
 }
 
-bool Controller::ExecuteMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>&, MethodReport&)
+bool Controller::ExecuteMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters,
+                               MethodReport& report)
 {
-    if (mMethods->FindMethodId(methodId, methodKey) < 0)
-        return false;
-    NotAvailableYet(QStringLiteral("Running the method %1").arg(GetMethodName(methodId, methodKey)));
-    return false;
+    const int id = mMethods->FindMethodId(methodId, methodKey);
+    return id >= 0 && mMethods->ExecuteMethod(id, parameters, &report);
 }
 
-QString Controller::GetInvocationStringForMethod(int, const QString&, const QVector<MethodParameter>&)
+QString Controller::GetInvocationStringForMethod(int methodId, const QString& methodKey,
+                                                 const QVector<MethodParameter>& parameters)
 {
-    return QString();
+    return mMethods->BuildInvocationString(methodId, methodKey, parameters);
 }
 
 QString Controller::GetMethodName(int methodId, const QString& methodKey)

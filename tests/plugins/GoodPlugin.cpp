@@ -1,0 +1,102 @@
+// A well-formed plug-in: methods with fixed and user ids, one never registered, one that fails in
+// every way a method can, a saved state of twelve bytes and the data-change entry points.
+
+#include "DatasetProps.h"
+#include "GeoProps.h"
+#include "StatsMethodInfo.h"
+#include "TestPluginLog.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+
+#include <new>
+#include <stdexcept>
+
+QV_TEST_PLUGIN_CALLS
+
+namespace {
+
+StatsMethodInfo Method(int id, const char* key, const char* name)
+{
+    StatsMethodInfo method;
+    method.id = id;
+    method.key = QString::fromLatin1(key);
+    method.name = QString::fromLatin1(name);
+    method.menuPath = QStringLiteral("Test");
+    return method;
+}
+
+struct EmptyBadAlloc : std::bad_alloc
+{
+    const char* what() const noexcept override { return ""; }
+};
+
+struct NamedBadAlloc : std::bad_alloc
+{
+    const char* what() const noexcept override { return "block store full"; }
+};
+
+} // namespace
+
+QV_PLUGIN_EXPORT void InitializeDLL() { Calls().append(QStringLiteral("InitializeDLL")); }
+QV_PLUGIN_EXPORT void UninitializeDLL() { Calls().append(QStringLiteral("UninitializeDLL")); }
+
+QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
+{
+    StatsMethodInfo fixed = Method(650, "Fixed", "Fixed method");
+    fixed.parameters.append(MethodParameterInfo("Size", ParType_Integer));
+    return { fixed, Method(MethodInfo::UserMethodId, "UserOne", "First user method"),
+             Method(MethodInfo::DisabledMethodId, "Fixed", "Never registered"),
+             Method(MethodInfo::UserMethodId, "UserTwo", "Second user method"),
+             Method(651, "Failing", "Failing method") };
+}
+
+QV_PLUGIN_EXPORT bool Fixed(const QVector<MethodParameter>& values, MethodReport*)
+{
+    Calls().append(QStringLiteral("Fixed %1").arg(values.value(0).integer));
+    return values.value(0).integer > 0;
+}
+
+QV_PLUGIN_EXPORT bool UserOne(const QVector<MethodParameter>&, MethodReport*) { return true; }
+QV_PLUGIN_EXPORT bool UserTwo(const QVector<MethodParameter>&, MethodReport*) { return true; }
+
+// Fails the way the first value's text names.
+QV_PLUGIN_EXPORT bool Failing(const QVector<MethodParameter>& values, MethodReport*)
+{
+    const QString how = values.value(0).text;
+    if (how == QLatin1String("velt_error"))
+        throw velt_error("\"values.isEmpty()\"\n(Failing.cpp, line 3)", "  frame\n");
+    if (how == QLatin1String("bad_alloc"))
+        throw NamedBadAlloc();
+    if (how == QLatin1String("bad_alloc without text"))
+        throw EmptyBadAlloc();
+    if (how == QLatin1String("C string"))
+        throw "matrix is singular";
+    if (how == QLatin1String("int"))
+        throw 42;
+    return true;
+}
+
+QV_PLUGIN_EXPORT void SaveDLLState(QDataStream& stream) { stream << qint32(1) << qint32(2) << qint32(3); }
+
+QV_PLUGIN_EXPORT void RestoreDLLState(QDataStream& stream, int version)
+{
+    qint32 a = 0, b = 0, c = 0;
+    stream >> a >> b >> c;
+    Calls().append(QStringLiteral("RestoreDLLState %1 %2 %3 %4").arg(a).arg(b).arg(c).arg(version));
+}
+
+QV_PLUGIN_EXPORT bool VELTDatasetsInUse(const QList<int>& ids) { return ids.contains(0x10002); }
+
+QV_PLUGIN_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change)
+{
+    Calls().append(QStringLiteral("VELTGeographyChanged %1 %2 %3").arg(geography.id).arg(datasets.size()).arg(change));
+}
+
+QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
+{
+    QStringList ids;
+    for (const DatasetProps& dataset : datasets)
+        ids.append(QString::number(dataset.id, 16));
+    Calls().append(QStringLiteral("VELTDatasetsChanged %1 [%2] %3").arg(geographyId).arg(ids.join(QLatin1Char(' '))).arg(change));
+}

@@ -1,0 +1,136 @@
+// Loading the method plug-ins: the registry, ids given to user methods, the libraries that are
+// reported and skipped, and the id clash.
+
+#include "MethodsInterface.h"
+#include "ModalAnswerer.h"
+#include "RecordingController.h"
+#include "ShellApplication.h"
+
+#include <QLibrary>
+#include <QMessageBox>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+};
+
+class PluginScan : public ::testing::Test
+{
+protected:
+    void Scan()
+    {
+        ModalAnswerer answerer([this](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxes.append({ modal->windowTitle(), box ? box->text() : QString() });
+            modal->close();
+        });
+        host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+    }
+    QString Log() const { return controller.log.join(QLatin1Char('\n')); }
+
+    RecordingController controller;
+    MethodsInterface host { &controller };
+    QList<SeenBox> boxes;
+};
+
+QStringList* PluginCalls(QLibrary* library)
+{
+    using CallsFunction = QStringList* (*)();
+    auto calls = reinterpret_cast<CallsFunction>(library->resolve("TestPluginCalls"));
+    return calls ? calls() : nullptr;
+}
+
+} // namespace
+
+TEST_F(PluginScan, GoodLibrariesAreKeptAndBrokenOnesReportedAndSkipped)
+{
+    Scan();
+    EXPECT_EQ(host.GetStatsModules().keys(),
+              (QStringList { "BetaClash", "Good", "MissingExport", "NoMethods", "alphaClash" }));
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library NotALibrary.so could not be loaded ("))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library libUnresolved.so could not be loaded ("))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("qv_value_that_nobody_defines"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library libThrows.so failed while it was set up (no records "
+                                            "today) and was unloaded.")))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method Method without entry point in the method library "
+                                            "libMissingExport.so was not loaded because the library has no export named "
+                                            "NotExported.")))
+        << qPrintable(log);
+    EXPECT_EQ(controller.log.size(), 4) << qPrintable(log);
+    EXPECT_TRUE(controller.allNow);
+
+    EXPECT_EQ(*PluginCalls(host.GetStatsModules().value("Good")), QStringList { "InitializeDLL" });
+    EXPECT_EQ(*PluginCalls(host.GetStatsModules().value("NoMethods")), QStringList { "InitializeDLL" });
+}
+
+TEST_F(PluginScan, FixedIdsStayUserIdsCountFromTheirBaseAndDisabledOnesAreLeftOut)
+{
+    Scan();
+    const int first = MethodsInterface::FirstUserMethodId;
+    EXPECT_EQ(first, 1073741824);
+    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 700, first, first + 1 }));
+    EXPECT_EQ(host.GetMethodInfo(first).key, QStringLiteral("UserOne"));
+    EXPECT_EQ(host.GetMethodInfo(first).id, -1); // the record keeps the declared id
+    EXPECT_EQ(host.GetMethodInfo(first + 1).key, QStringLiteral("UserTwo"));
+    EXPECT_EQ(host.GetMethodInfo(700).name, QStringLiteral("Alpha regression"));
+    EXPECT_EQ(host.GetMethodLibrary(650), host.GetStatsModules().value("Good"));
+    EXPECT_EQ(host.GetMethodLibrary(12345), nullptr);
+    EXPECT_EQ(host.GetMethodInfo(12345).key, QString());
+
+    struct Case
+    {
+        int id;
+        const char* identifier;
+        int expected;
+    };
+    const Case cases[] = { { -1, ":UserTwo", first + 1 },
+                           { -1, ":Nothing", -1 },
+                           { int(0x80000000u), ":Fixed", 650 },
+                           { -1, "UserTwo", -1 },
+                           { 700, "anything", 700 },
+                           { 701, ":Fixed", -1 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(host.FindMethodId(c.id, QString::fromLatin1(c.identifier)), c.expected) << c.identifier;
+    EXPECT_EQ(host.GetMethodName(-1, ":UserOne"), QStringLiteral("First user method"));
+
+    // A second scan gives the same ids to the same plug-ins.
+    Scan();
+    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 700, first, first + 1 }));
+    EXPECT_EQ(host.GetMethodInfo(first + 1).key, QStringLiteral("UserTwo"));
+}
+
+TEST_F(PluginScan, AnIdClashKeepsTheFirstRegistrationAndWarnsOnce)
+{
+    Scan();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Method parameters"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("<b>Warning:</b> The external method, Beta regression, in the method DLL, "
+                                            "libBetaClash.so, could not be loaded because its id conflicts with an "
+                                            "existing method's id.\nCustom methods should use MethodInfo::UserMethodId "
+                                            "as their id.\n"));
+    EXPECT_EQ(host.GetMethodInfo(700).key, QStringLiteral("AlphaRegression"));
+}
+
+TEST_F(PluginScan, AFolderWithoutPluginsLeavesTheRegistryAsItWas)
+{
+    Scan();
+    host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR "/no such folder"));
+    EXPECT_EQ(host.GetMethods().size(), 5);
+    host.UnloadPlugins();
+    EXPECT_TRUE(host.GetMethods().isEmpty());
+    EXPECT_TRUE(host.GetStatsModules().isEmpty());
+}
+
+TEST_F(PluginScan, DatasetsInUseAsksEveryPlugin)
+{
+    Scan();
+    EXPECT_TRUE(host.AreDatasetsInUse({ 0x10001, 0x10002 }));
+    EXPECT_FALSE(host.AreDatasetsInUse({ 0x10001 }));
+}
