@@ -20,9 +20,10 @@ bool VELT_StartNewVectorGeography(const QRectF& bounds, qint64 start, qint64 end
 bool VELT_StartNewVectorGeography(int geographyId);
 // The id of a new, empty chain; -1 without a build.
 int VELT_CreateNewObjectChain();
-// False for a chain id the build does not hold and for a shape the geometry library refuses
-// (coordinates that are not finite, a line without segments, rings it cannot build); the build
-// stays open with what it holds.
+// False for a chain id the build does not hold, an interval that ends before it starts, a shape
+// whose box centre or interval centre lies outside the build's box, and a shape the geometry
+// library refuses (coordinates that are not finite, a line without segments, rings it cannot
+// build); the build stays open with what it holds.
 bool VELT_AddPointToChain(unsigned chainId, const QPointF& point, const Interval& interval);
 bool VELT_AddLineToChain(unsigned chainId, const QList<QList<QPointF>>& parts, const Interval& interval);
 bool VELT_AddPolygonToChain(unsigned chainId, const QList<QList<QPointF>>& rings, const Interval& interval);

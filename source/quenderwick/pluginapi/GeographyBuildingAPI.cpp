@@ -20,12 +20,20 @@
 
 namespace
 {
-// The one open build; empty while none is open.
-std::unique_ptr<VELTBuilder>& OpenBuild()
+// The one open build with the box it was opened with; empty while none is open.
+struct Build
 {
-    static std::unique_ptr<VELTBuilder> build;
+    std::unique_ptr<VELTBuilder> builder;
+    RectInT box;
+};
+
+Build& TheBuild()
+{
+    static Build build;
     return build;
 }
+
+std::unique_ptr<VELTBuilder>& OpenBuild() { return TheBuild().builder; }
 
 const Kestrels* VectorStore(int geographyId)
 {
@@ -47,19 +55,35 @@ timeRange RangeOf(const Interval& interval)
 bool Open(const RectInT& box, const KRProjectionInfo* projection)
 {
     OpenBuild().reset(new VELTBuilder(box, nullptr, projection));
+    TheBuild().box = box;
     return true;
 }
 
-// Hands one shape and its range to the build's chain; the builder owns the shape only when it
-// takes it.
+// The builder files each observation under the centre of its space-time box, which must lie in
+// the build's box; otherwise it raises an error, possibly after it has cut the chain's
+// observations that the new one overlaps.
+bool CentreInBuildBox(const TreeObject& shape, const timeRange& range)
+{
+    const RectInT& box = TheBuild().box;
+    const PtAtT centre = RectInT(shape.GetObjectBounds(), range).GetCentre();
+    return box.xmin <= centre.x && centre.x <= box.xmax && box.ymin <= centre.y && centre.y <= box.ymax
+        && box.tmin <= centre.t && centre.t <= box.tmax;
+}
+
+// Hands one shape and its range to the build's chain.
 bool AddToChain(unsigned chainId, std::unique_ptr<TreeObject> shape, const Interval& interval)
 {
     VELTBuilder* build = OpenBuild().get();
-    if (!build || !shape || chainId > unsigned(INT_MAX) || interval.endTime < interval.startTime)
+    const timeRange range = RangeOf(interval);
+    if (!build || !shape || chainId > unsigned(INT_MAX) || range.IsEmpty() || !CentreInBuildBox(*shape, range))
         return false;
-    if (!build->AddObjectsToChain(int(chainId), { shape.get() }, { RangeOf(interval) }, true))
+    // The builder owns the shape from the moment it accepts the chain id, also when it raises
+    // afterwards; a null answer leaves the shape with the caller.
+    TreeObject* handed = shape.release();
+    if (!build->AddObjectsToChain(int(chainId), { handed }, { range }, true)) {
+        delete handed;
         return false;
-    shape.release();
+    }
     return true;
 }
 

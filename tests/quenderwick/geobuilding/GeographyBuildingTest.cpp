@@ -151,6 +151,11 @@ TEST_F(GeographyBuilding, RefusedShapesLeaveTheBuildOpenWithWhatItHolds)
     EXPECT_FALSE(VELT_AddPointToChain(chain, QPointF(1, 1), Span(20, 10)));
     EXPECT_FALSE(VELT_AddPointToChain(chain + 7, QPointF(1, 1), Span(0, 10)));
     EXPECT_FALSE(VELT_AddPointToChain(4294967295u, QPointF(1, 1), Span(0, 10)));
+    // Outside the build's box (0..10 in x and y, 0..100 in time).
+    EXPECT_FALSE(VELT_AddPointToChain(chain, QPointF(20, 5), Span(0, 10)));
+    EXPECT_FALSE(VELT_AddPointToChain(chain, QPointF(5, 5), Span(200, 300)));
+    EXPECT_FALSE(VELT_AddPolygonToChain(chain, RectRing(8, 8, 6, 6), Span(0, 10)));
+    EXPECT_FALSE(VELT_AddLineToChain(chain, { { { -9, -9 }, { -8, -8 } } }, Span(0, 10)));
     ASSERT_TRUE(VELT_AddPolygonToChain(chain, RectRing(1, 1, 2, 2), Span(0, 10)));
     const int id = VELT_FinishVectorGeography(QStringLiteral("kept"), QString(), DateOnly);
     ASSERT_GE(id, 0);
