@@ -5,7 +5,9 @@
 #include "StatsMethodInfo.h"
 #include "TestPluginLog.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QVariant>
 
 QV_TEST_PLUGIN_CALLS
 
@@ -31,5 +33,8 @@ QV_PLUGIN_EXPORT void RestoreDLLState(QDataStream& stream, int)
 
 QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>&, int change)
 {
+    QStringList heard = qApp->property("heard").toStringList();
+    heard.append(QStringLiteral("alphaClash"));
+    qApp->setProperty("heard", heard);
     Calls().append(QStringLiteral("VELTDatasetsChanged %1 %2").arg(geographyId).arg(change));
 }

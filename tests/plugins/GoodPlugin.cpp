@@ -7,7 +7,9 @@
 #include "TestPluginLog.h"
 #include "velt_error.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QVariant>
 
 #include <new>
 #include <stdexcept>
@@ -93,8 +95,17 @@ QV_PLUGIN_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap
     Calls().append(QStringLiteral("VELTGeographyChanged %1 %2 %3").arg(geography.id).arg(datasets.size()).arg(change));
 }
 
+// Every plug-in that hears of a change adds its name to one list the whole process shares.
+static void Heard(const char* name)
+{
+    QStringList heard = qApp->property("heard").toStringList();
+    heard.append(QString::fromLatin1(name));
+    qApp->setProperty("heard", heard);
+}
+
 QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
 {
+    Heard("Good");
     QStringList ids;
     for (const DatasetProps& dataset : datasets)
         ids.append(QString::number(dataset.id, 16));

@@ -74,6 +74,10 @@ icon("data view images/polygon.png", (40, 90, 170), lambda x, y: y >= 3 and y <=
 icon("data view images/line.png", (40, 140, 40), any_of(line(1, 13, 6, 4, 1.0), line(6, 4, 10, 11, 1.0), line(10, 11, 14, 2, 1.0)))
 icon("weight set images/weightset.png", (110, 60, 150), any_of(disc(3, 3, 2), disc(12, 4, 2), disc(7, 12, 2), line(3, 3, 12, 4), line(12, 4, 7, 12), line(7, 12, 3, 3)))
 icon("weight set images/variogram model.png", (160, 60, 60), any_of(line(1, 14, 6, 5, 1.0), line(6, 5, 14, 4, 1.0), disc(4, 9, 1), disc(10, 6, 1)))
+# The traffic lights of the method pages: not visited, visited and valid, visited and not valid.
+icon("checkboxes/nolight.png", (170, 170, 170), disc(7, 7, 5))
+icon("checkboxes/greenlight.png", (40, 170, 60), disc(7, 7, 5))
+icon("checkboxes/yellowlight.png", (235, 190, 30), disc(7, 7, 5))
 
 
 def splash(x, y):

@@ -236,8 +236,8 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     EXPECT_EQ(Texts(linear), (QStringList { QStringLiteral("OLS"), QStringLiteral("OLS") }));
     EXPECT_EQ(linear->actions()[0]->data().toInt(), 30);
     EXPECT_EQ(linear->actions()[1]->data().toInt(), 40);
-    // Opening a method needs the task manager, which comes later.
-    EXPECT_FALSE(linear->actions()[0]->isEnabled());
+    // The methods open in the task manager; their submenus follow the availability rule.
+    EXPECT_TRUE(linear->actions()[0]->isEnabled());
 
     const QString log = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Warning: Method, Hotspots, could not be added to the methods menu because "

@@ -14,6 +14,7 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MTaskManagerView.h"
 #include "MethodsInterface.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
@@ -368,7 +369,12 @@ void Controller::CreateDockWindows()
     makeDock(QStringLiteral("Spatial weights view widget"), tr("Spatial weight sets and variogram models"),
              mWeightsTabs, mWeightsView, Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
-    mTaskManagerView = Placeholder(QStringLiteral("TaskManagerView"));
+    auto* taskManager = new MTaskManagerView(mMethods.get(), nullptr);
+    connect(this, &Controller::NewGeographyCreated, taskManager, &MTaskManagerView::NewGeographyCreatedSlot);
+    connect(this, SIGNAL(GeographyDying(MGeoData*)), taskManager, SLOT(GeographyDying(MGeoData*)));
+    connect(this, SIGNAL(GeographyChanged(MGeoData*)), taskManager, SLOT(GeographyChanged(MGeoData*)));
+    AddNonConVariogramModelListener(taskManager);
+    mTaskManagerView = taskManager;
     MDockWidget* taskDock = makeDock(QStringLiteral("Task manager widget"), tr("Task manager"), mTaskManagerView,
                                      mTaskManagerView, Qt::RightDockWidgetArea,
                                      Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -498,9 +504,24 @@ void Controller::BuildMethodsMenu()
             continue;
         QAction* action = menu->addAction(method.name);
         action->setData(it.key());
-        // Opening a method needs the task manager, which comes later.
-        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, action] { InvokeMenuMethod(action); });
     }
+}
+
+MTaskManagerView* Controller::GetTaskManager() const { return static_cast<MTaskManagerView*>(mTaskManagerView); }
+
+void Controller::InvokeMenuMethod(QAction* action)
+{
+    const int id = action->data().isValid() ? action->data().toInt() : -1;
+    if (id < 0)
+        return;
+    QWidget* dock = mTaskManagerView->parentWidget();
+    const bool wasVisible = dock->isVisible();
+    dock->show();
+    mActions.value(tr("Task manager view"))->setChecked(true);
+    // A hidden task manager brings back the method's tab; a visible one opens another.
+    GetTaskManager()->ShowTaskTab(id, wasVisible);
+    MarkProjectDirty();
 }
 
 void Controller::CreateControlToolBar()
@@ -570,8 +591,7 @@ void Controller::UpdateActions()
         FillGeographyMenu(menu);
     }
     for (QAction* action : mMethodsMenu->actions())
-        if (action->menu())
-            action->setEnabled(ActionAvailability::Enabled(QStringLiteral("Methods"), facts));
+        action->setEnabled(ActionAvailability::Enabled(QStringLiteral("Methods"), facts));
 }
 
 void Controller::FillGeographyMenu(QMenu* menu)
@@ -646,12 +666,17 @@ void Controller::MarkProjectDirty()
     setWindowModified(true);
 }
 
-int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>&)
+int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters)
 {
-    if (mMethods->FindMethodId(methodId, methodKey) < 0)
+    const int id = mMethods->FindMethodId(methodId, methodKey);
+    if (id < 0)
         return -1;
-    NotAvailableYet(QStringLiteral("Opening the method %1").arg(GetMethodName(methodId, methodKey)));
-    return -1;
+    mTaskManagerView->parentWidget()->show();
+    mActions.value(tr("Task manager view"))->setChecked(true);
+    const int key = MTaskManagerView::nextTaskTabKey()++;
+    GetTaskManager()->AddTaskTab(id, key, parameters);
+    MarkProjectDirty();
+    return key;
 }
 
 bool Controller::ExecuteMethod(int methodId, const QString& methodKey, const QVector<MethodParameter>& parameters,

@@ -21,6 +21,7 @@ class MGeoRasterData;
 class MGeoVectorData;
 class MLogView;
 class MethodsInterface;
+class MTaskManagerView;
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -82,6 +83,7 @@ public:
     QString GetUniqueViewTitle(const QString& title) const;
 
     MethodsInterface* GetMethodsInterface() const { return mMethods.get(); }
+    MTaskManagerView* GetTaskManager() const;
     QMdiArea* GetWorkspace() const { return mMdiArea; }
     MLogView* GetLogView() const { return mLogView; }
     // The action with the given text, or null.
@@ -106,6 +108,8 @@ public slots:
     void LogViewChanged();
     void RefreshWindowMenu();
     void ShowViewSlot(QAction* action);
+    // A method chosen in the methods menu opens in the task manager.
+    void InvokeMenuMethod(QAction* action);
 
     void commandDataView();
     void commandLogView();
