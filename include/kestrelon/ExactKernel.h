@@ -116,8 +116,10 @@ public:
     // Exact squared distance from p to the boundary, rounded; positive infinity without edges.
     double SqrDistance(const QPointF& p) const;
 
-    // Every ring has at least three vertices, and no two edges meet except neighbours of one ring
-    // at their shared vertex.
+    // Valid in the simple-features sense: every ring has at least three vertices and no zero-length
+    // edge, the edges of a ring meet only where neighbours share a vertex, and two rings meet only at
+    // single points where neither crosses the other. Rings of one polygon with holes may touch so
+    // long as their contacts close no loop (which would cut its interior in two).
     bool IsSimple() const;
     // Exact signed area (counter-clockwise rings positive, clockwise negative), rounded.
     double Area() const;

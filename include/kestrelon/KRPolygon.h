@@ -1,7 +1,7 @@
 #pragma once
 // The polygon object of a geography: rings of double vertices, stored as the record 'tpol'.
 // Counter-clockwise rings bound the region and clockwise rings are holes. Its questions are answered
-// on an exact polygon (the kernel polygon) built once, on demand, from the rings.
+// on an exact polygon (the kernel polygon) built once, on demand, from the rings (repeats merged).
 
 #include "KRObject.h"
 

@@ -1,5 +1,7 @@
 #include "ExactKernelTypes.h"
 
+#include "DisjointSets.h"
+
 #include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
@@ -173,6 +175,126 @@ int RingWinding(const RingPoints& ring, const Point& p, bool& onBoundary)
     return winding;
 }
 
+// The winding number of the ring around the other ring, probed at its first vertex off the ring
+// (rings of a simple polygon may touch at vertices), else at the first edge midpoint off it; 0 when
+// the other ring lies wholly on this one.
+int RingWindingAway(const RingPoints& ring, const RingPoints& other)
+{
+    for (const Point& p : other) {
+        bool onBoundary = false;
+        const int winding = RingWinding(ring, p, onBoundary);
+        if (!onBoundary)
+            return winding;
+    }
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        bool onBoundary = false;
+        const int winding = RingWinding(ring, CGAL::midpoint(other[i], other[(i + 1) % other.size()]), onBoundary);
+        if (!onBoundary)
+            return winding;
+    }
+    return 0;
+}
+
+// The vertices before and after p where the ring passes through it on its edge e.
+std::pair<Point, Point> PassageAt(const RingPoints& ring, std::size_t e, const Point& p)
+{
+    const std::size_t n = ring.size();
+    if (ring[e] == p)
+        return {ring[(e + n - 1) % n], ring[(e + 1) % n]};
+    if (ring[(e + 1) % n] == p)
+        return {ring[e], ring[(e + 2) % n]};
+    return {ring[e], ring[(e + 1) % n]};
+}
+
+// The ray from p through q lies strictly inside the counter-clockwise turn from the ray through
+// `from` to the ray through `to`.
+bool InTurn(const Point& p, const Point& from, const Point& to, const Point& q)
+{
+    switch (CGAL::orientation(p, from, to)) {
+    case CGAL::LEFT_TURN:
+        return CGAL::orientation(p, from, q) == CGAL::LEFT_TURN && CGAL::orientation(p, q, to) == CGAL::LEFT_TURN;
+    case CGAL::RIGHT_TURN:
+        // The complement of the closed turn from `to` back to `from`, which is less than half a circle.
+        return !(CGAL::orientation(p, to, q) != CGAL::RIGHT_TURN && CGAL::orientation(p, q, from) != CGAL::RIGHT_TURN);
+    default:
+        return CGAL::orientation(p, from, q) == CGAL::LEFT_TURN;
+    }
+}
+
+// Two rings meet at p; they cross there when the second passes from one side of the first to the
+// other. Directions along a common edge are left to the overlap test.
+bool CrossAt(const Point& p, const std::pair<Point, Point>& first, const std::pair<Point, Point>& second)
+{
+    return InTurn(p, first.second, first.first, second.first) != InTurn(p, first.second, first.first, second.second);
+}
+
+// The point where two segments that meet without a common piece touch at an end of one of them;
+// false when they cross inside both.
+bool EndContact(const Segment& s, const Segment& t, Point& contact)
+{
+    for (const Point& candidate : {s.source(), s.target()}) {
+        if (SegmentHasPoint(t, candidate)) {
+            contact = candidate;
+            return true;
+        }
+    }
+    for (const Point& candidate : {t.source(), t.target()}) {
+        if (SegmentHasPoint(s, candidate)) {
+            contact = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A point where two rings of a polygon touch.
+struct RingContact
+{
+    Point point;
+    int ring;
+    int other;
+};
+
+// The rings of one polygon with holes (a region's boundary and the holes directly inside it) must
+// touch without closing a loop: a loop of touching rings cuts the interior in two.
+bool InteriorConnected(const std::vector<RingPoints>& rings, std::vector<RingContact>& contacts)
+{
+    if (contacts.empty())
+        return true;
+    std::vector<int> parent, winding;
+    NestRings(rings, parent, winding);
+    auto holeOf = [&](int hole, int ring) { return parent[hole] == ring && winding[hole] < winding[ring]; };
+    auto onePolygon = [&](int a, int b) {
+        return holeOf(a, b) || holeOf(b, a)
+            || (parent[a] == parent[b] && parent[a] >= 0 && holeOf(a, parent[a]) && holeOf(b, parent[b]));
+    };
+    std::stable_sort(contacts.begin(), contacts.end(), [](const RingContact& x, const RingContact& y) {
+        return CGAL::compare_xy(x.point, y.point) == CGAL::SMALLER;
+    });
+    // Rings and contact points are the nodes of a graph whose edges join each point to the rings
+    // touching there; a second path between two nodes is a loop.
+    const int n = static_cast<int>(rings.size());
+    DisjointSets joined(static_cast<std::size_t>(n) + contacts.size());
+    for (std::size_t first = 0, next = 0; first < contacts.size(); first = next) {
+        std::vector<int> touching;
+        for (next = first; next < contacts.size() && contacts[next].point == contacts[first].point; ++next) {
+            if (!onePolygon(contacts[next].ring, contacts[next].other))
+                continue;
+            touching.push_back(contacts[next].ring);
+            touching.push_back(contacts[next].other);
+        }
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+        const int node = n + static_cast<int>(first);
+        for (int ring : touching) {
+            if (joined.Find(ring) == joined.Find(node))
+                return false;
+            joined.Join(ring, node);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 namespace exactkernel
@@ -225,8 +347,7 @@ void NestRings(const std::vector<RingPoints>& rings, std::vector<int>& parent, s
         for (int j = 0; j < n; ++j) {
             if (i == j || rings[i].empty())
                 continue;
-            bool onBoundary = false;
-            if (RingWinding(rings[j], rings[i].front(), onBoundary) == 0)
+            if (RingWindingAway(rings[j], rings[i]) == 0)
                 continue;
             if (parent[i] < 0 || size[j] < size[parent[i]])
                 parent[i] = j;
@@ -465,6 +586,7 @@ ExactPolygon::ExactPolygon(const ExactPolygon& other) : d(std::make_unique<Impl>
 {
     d->rings = other.d->rings;
     d->edges = other.d->edges;
+    d->ringsTouch = other.d->ringsTouch.load();
     d->simple = other.d->simple.load();
 }
 
@@ -544,13 +666,17 @@ bool ExactPolygon::IsSimple() const
         if (IsDegenerate(e))
             simple = false;
     }
+    std::vector<RingContact> contacts;
     if (simple) {
-        // Where each edge sits: its ring's first edge and its ring's size.
+        // Where each edge sits: its ring, its ring's first edge and its ring's size.
+        std::vector<int> ringOf(edges.size());
         std::vector<std::size_t> first(edges.size());
         std::vector<std::size_t> size(edges.size());
         std::size_t index = 0;
-        for (const auto& ring : d->rings) {
+        for (std::size_t r = 0; r < d->rings.size(); ++r) {
+            const auto& ring = d->rings[r];
             for (std::size_t k = 0; k < ring.size(); ++k, ++index) {
+                ringOf[index] = static_cast<int>(r);
                 first[index] = index - k;
                 size[index] = ring.size();
             }
@@ -565,16 +691,34 @@ bool ExactPolygon::IsSimple() const
                     const Segment& t = edges[j];
                     if (!SegmentsMeet(s, t))
                         return;
-                    const bool neighbours = first[i] == first[j]
-                        && ((i - first[i] + 1) % size[i] == j - first[j] || (j - first[j] + 1) % size[j] == i - first[i]);
-                    if (!neighbours || SegmentsOverlap(s, t))
+                    if (SegmentsOverlap(s, t))
                         throw StopSearch();
+                    if (ringOf[i] == ringOf[j]) {
+                        // Within a ring only neighbouring edges meet, at their common vertex.
+                        const bool neighbours = (i - first[i] + 1) % size[i] == j - first[j]
+                            || (j - first[j] + 1) % size[j] == i - first[i];
+                        if (!neighbours)
+                            throw StopSearch();
+                        return;
+                    }
+                    // Rings may touch at single points but not cross.
+                    Point p;
+                    if (!EndContact(s, t, p))
+                        throw StopSearch();
+                    const auto& a = d->rings[ringOf[i]];
+                    const auto& b = d->rings[ringOf[j]];
+                    if (CrossAt(p, PassageAt(a, i - first[i], p), PassageAt(b, j - first[j], p)))
+                        throw StopSearch();
+                    contacts.push_back(RingContact{p, ringOf[i], ringOf[j]});
                 });
             });
         } catch (const StopSearch&) {
             simple = false;
         }
     }
+    if (simple)
+        simple = RunKernel([&] { return InteriorConnected(d->rings, contacts); });
+    d->ringsTouch = !contacts.empty();
     d->simple = simple ? 0 : 1;
     return simple;
 }

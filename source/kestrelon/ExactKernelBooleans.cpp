@@ -30,12 +30,23 @@ PolygonSet ToSet(const ExactPolygon::Impl& p)
     for (std::size_t i = 0; i < p.rings.size(); ++i) {
         if (winding[i] <= 0)
             continue;
-        std::vector<Polygon> holes;
+        std::vector<std::size_t> holes;
         for (std::size_t j = 0; j < p.rings.size(); ++j) {
             if (parent[j] == static_cast<int>(i))
-                holes.push_back(Oriented(p.rings[j], false));
+                holes.push_back(j);
         }
-        set.join(PolygonWithHoles(Oriented(p.rings[i], true), holes.begin(), holes.end()));
+        if (p.ringsTouch) {
+            // A polygon with holes must not touch itself, so touching holes are cut out one by one.
+            PolygonSet piece(Oriented(p.rings[i], true));
+            for (std::size_t j : holes)
+                piece.difference(Oriented(p.rings[j], true));
+            set.join(piece);
+            continue;
+        }
+        std::vector<Polygon> boundaries;
+        for (std::size_t j : holes)
+            boundaries.push_back(Oriented(p.rings[j], false));
+        set.join(PolygonWithHoles(Oriented(p.rings[i], true), boundaries.begin(), boundaries.end()));
     }
     return set;
 }

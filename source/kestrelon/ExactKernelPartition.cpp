@@ -2,10 +2,14 @@
 // triangulations.
 #include "ExactKernelTypes.h"
 
+#include "DisjointSets.h"
+
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/box_intersection_d.h>
 #include <CGAL/Point_set_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <queue>
@@ -28,19 +32,66 @@ using Triangulation = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CG
 using Vertex = Triangulation::Vertex_handle;
 using Face = Triangulation::Face_handle;
 
+using EdgeBox = CGAL::Box_intersection_d::Box_with_info_d<double, 2, std::size_t, CGAL::Box_intersection_d::ID_EXPLICIT>;
+
+// The ring edges as directed pieces, each edge cut at the vertices that lie inside it: rings of a
+// simple region may touch, a vertex of one on an edge of another.
+std::vector<std::vector<std::pair<Point, Point>>> RingPieces(const std::vector<RingPoints>& rings)
+{
+    std::vector<Segment> edges;
+    AppendRingEdges(rings, edges);
+    std::vector<Point> vertices;
+    for (const RingPoints& ring : rings)
+        vertices.insert(vertices.end(), ring.begin(), ring.end());
+    std::vector<EdgeBox> edgeBoxes, vertexBoxes;
+    edgeBoxes.reserve(edges.size());
+    vertexBoxes.reserve(vertices.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        edgeBoxes.emplace_back(edges[i].bbox(), i);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertexBoxes.emplace_back(vertices[i].bbox(), i);
+    std::vector<std::vector<Point>> cuts(edges.size());
+    CGAL::box_intersection_d(edgeBoxes.begin(), edgeBoxes.end(), vertexBoxes.begin(), vertexBoxes.end(),
+                             [&](const EdgeBox& e, const EdgeBox& v) {
+                                 const Segment& s = edges[e.info()];
+                                 const Point& p = vertices[v.info()];
+                                 if (p != s.source() && p != s.target() && s.has_on(p))
+                                     cuts[e.info()].push_back(p);
+                             });
+    std::vector<std::vector<std::pair<Point, Point>>> pieces(rings.size());
+    std::vector<std::size_t> ringOf;
+    for (std::size_t r = 0; r < rings.size(); ++r)
+        ringOf.insert(ringOf.end(), rings[r].size(), r);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        std::vector<std::pair<Point, Point>>& ring = pieces[ringOf[i]];
+        std::vector<Point>& inside = cuts[i];
+        const Point& from = edges[i].source();
+        std::sort(inside.begin(), inside.end(), [&](const Point& p, const Point& q) {
+            return CGAL::compare_distance_to_point(from, p, q) == CGAL::SMALLER;
+        });
+        inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+        Point start = from;
+        for (const Point& p : inside) {
+            ring.emplace_back(start, p);
+            start = p;
+        }
+        ring.emplace_back(start, edges[i].target());
+    }
+    return pieces;
+}
+
 // The constrained triangulation of the rings with each face's winding number: crossing a ring edge
 // from its left to its right lowers the winding number by one.
 void Triangulate(const std::vector<RingPoints>& rings, Triangulation& cdt)
 {
     std::map<std::pair<const void*, const void*>, int> directed;
-    for (const RingPoints& ring : rings) {
-        std::vector<Vertex> vertices;
-        vertices.reserve(ring.size());
-        for (const Point& p : ring)
-            vertices.push_back(cdt.insert(p));
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const Vertex a = vertices[i];
-            const Vertex b = vertices[(i + 1) % vertices.size()];
+    const auto pieces = RingPieces(rings);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        for (const Point& p : rings[r])
+            cdt.insert(p);
+        for (const auto& piece : pieces[r]) {
+            const Vertex a = cdt.insert(piece.first);
+            const Vertex b = cdt.insert(piece.second);
             cdt.insert_constraint(a, b);
             ++directed[{&*a, &*b}];
         }
@@ -128,14 +179,8 @@ bool ExactPolygon::ConvexPieces(std::vector<std::unique_ptr<ExactPolygon>>& piec
             faces.push_back(f);
             cycles.push_back({f->vertex(0), f->vertex(1), f->vertex(2)});
         }
-        std::vector<int> owner(cycles.size());
-        for (std::size_t i = 0; i < owner.size(); ++i)
-            owner[i] = static_cast<int>(i);
-        auto find = [&](int i) {
-            while (owner[i] != i)
-                i = owner[i] = owner[owner[i]];
-            return i;
-        };
+        DisjointSets merged(cycles.size());
+        auto find = [&](int i) { return merged.Find(i); };
         for (std::size_t k = 0; k < faces.size(); ++k) {
             const Face f = faces[k];
             for (int i = 0; i < 3; ++i) {
@@ -172,7 +217,7 @@ bool ExactPolygon::ConvexPieces(std::vector<std::unique_ptr<ExactPolygon>>& piec
                     joined.push_back(right[(iq + k) % nr]);
                 cycles[a] = std::move(joined);
                 cycles[b].clear();
-                owner[b] = a;
+                merged.Join(b, a);
             }
         }
         for (std::size_t i = 0; i < cycles.size(); ++i) {

@@ -61,6 +61,8 @@ struct ExactPolygon::Impl
     ExactSegments edges;
     // 0 simple, 1 not simple, -1 not yet known.
     mutable std::atomic<int> simple{-1};
+    // Known with simplicity: some rings touch at single points.
+    mutable std::atomic<bool> ringsTouch{false};
 
     void BuildEdges();
 };

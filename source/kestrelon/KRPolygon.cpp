@@ -29,6 +29,26 @@ bool Same(const QPointF& a, const QPointF& b)
     return a.x() == b.x() && a.y() == b.y();
 }
 
+// The rings with each run of equal consecutive vertices (the ring closing back to its start
+// included) kept once: a repeated vertex adds no edge to the boundary.
+QList<QPolygonF> WithoutRepeatedVertices(const QList<QPolygonF>& rings)
+{
+    QList<QPolygonF> kept;
+    kept.reserve(rings.size());
+    for (const QPolygonF& ring : rings) {
+        QPolygonF once;
+        once.reserve(ring.size());
+        for (const QPointF& p : ring) {
+            if (once.isEmpty() || !Same(once.last(), p))
+                once.append(p);
+        }
+        while (once.size() > 1 && Same(once.last(), once.first()))
+            once.removeLast();
+        kept.append(once);
+    }
+    return kept;
+}
+
 // Rejection sampling gives up after this many draws for one point: a generator that never lands
 // inside, or a sliver filling almost none of its box, would otherwise loop for ever.
 constexpr long kMaxDrawsPerPoint = 100000;
@@ -122,7 +142,7 @@ KRObject* KRPolygon::duplicate() const
 bool KRPolygon::createLEDAPolygon(const QList<QPolygonF>& rings, int sense) const
 {
     QMutexLocker locker(&Lock());
-    std::unique_ptr<ExactPolygon> kernel = ExactPolygon::FromRings(rings, sense == 1);
+    std::unique_ptr<ExactPolygon> kernel = ExactPolygon::FromRings(WithoutRepeatedVertices(rings), sense == 1);
     if (!kernel) {
         Kestrels::sSetKRError("Invalid vertices");
         return false;
@@ -232,9 +252,22 @@ bool KRPolygon::RestoreFromStream(QDataStream& stream, int version)
 
 // ---- measures ----
 
+// The kernel holds the vertices exactly as the rings give them, so its box is the box of the rings;
+// a coordinate the kernel cannot take makes the kernel refuse the polygon, as every question does.
 Rect2D KRPolygon::GetObjectBounds() const
 {
-    return GetLEDAPolygon()->Bounds();
+    Rect2D box{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    for (const QPolygonF& ring : mRings) {
+        for (const QPointF& p : ring) {
+            if (!IsFinite(p))
+                return GetLEDAPolygon()->Bounds();
+            box.xmin = std::min(box.xmin, p.x());
+            box.xmax = std::max(box.xmax, p.x());
+            box.ymin = std::min(box.ymin, p.y());
+            box.ymax = std::max(box.ymax, p.y());
+        }
+    }
+    return box;
 }
 
 double KRPolygon::Length() const
