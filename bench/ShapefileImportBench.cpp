@@ -1,5 +1,6 @@
 // Import of a generated shapefile: a 400 x 500 grid of unit squares (200,000 polygons) with an id,
-// a name and a value column, through the per-record import into a geography file.
+// a name and a value column, through the per-record import into a geography file; then GDAL's
+// `ogr2ogr -f GPKG` on the same file in the same run, with the ratio of the two times.
 
 #include "KRDatum.h"
 #include "Kestrels.h"
@@ -9,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -54,7 +57,9 @@ static void BM_ImportGrid(benchmark::State& state)
     QTemporaryDir dir;
     const std::string shp = WriteGrid(dir.path(), 400, int(state.range(0)) / 400);
     const std::string output = dir.filePath(QStringLiteral("grid.geo")).toStdString();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         QVector<QPair<int, int>> chainProblems;
         QVector<QPair<int, int>> recordProblems;
         QMap<KRDatum, int> ids;
@@ -63,8 +68,18 @@ static void BM_ImportGrid(benchmark::State& state)
         if (!built)
             state.SkipWithError(Kestrels::KRError());
         benchmark::DoNotOptimize(ids);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    // GDAL's converter on the same file, timed the same way, when it is installed.
+    const std::string gpkg = dir.filePath(QStringLiteral("grid.gpkg")).toStdString();
+    const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + shp + "' >/dev/null 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) == 0) {
+        const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["ogr2ogr_s"] = peer;
+        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
+    }
 }
 BENCHMARK(BM_ImportGrid)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

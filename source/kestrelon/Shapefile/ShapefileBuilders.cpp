@@ -1,6 +1,7 @@
 #include "ShapefileBuilders.h"
 
 #include "DBFMisc.h"
+#include "ExactKernel.h"
 #include "KRLine.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
@@ -10,6 +11,8 @@
 #include "VELTBuilder.h"
 #include "WKTInfo.h"
 #include "WKTParser.h"
+#include "Shapefile/ShapeObjectsAhead.h"
+#include "Shapefile/ShapeParts.h"
 #include "velt_error.h"
 
 #include <QFile>
@@ -214,10 +217,10 @@ struct ObjectList
 
 // The objects of one record, or none with the record's problem reported: no object, or an object
 // outside the bounds (which refuses the whole record).
-QVector<KRObject*> RecordObjects(const ShapeSource& source, int record, bool polygonFlag, const RectInT& bounds,
+QVector<KRObject*> RecordObjects(ShapeObjectsAhead& made, int record, const RectInT& bounds,
                                  QVector<QPair<int, int>>& problems)
 {
-    ObjectList objects { ReadShapeObjects(source.Shp(), record, source.Type(), polygonFlag) };
+    ObjectList objects { made.Next() };
     if (objects.list.isEmpty()) {
         problems.append(qMakePair(record, int(ShapeNoObject)));
         return {};
@@ -323,18 +326,21 @@ KRDatum IdValue(DBFHandle dbf, int field, const char* text)
     return KRDatum(text);
 }
 
-QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bool polygonFlag)
+bool IsPolygonShapeType(int shapeType)
 {
-    QVector<KRObject*> objects;
+    return shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
+}
+
+bool ReadShapeParts(SHPHandle shp, int record, QList<QPolygonF>& parts)
+{
     SHPObject* shape = SHPReadObject(shp, record);
     if (!shape)
-        return objects;
+        return false;
     std::unique_ptr<SHPObject, void (*)(SHPObject*)> owned(shape, SHPDestroyObject);
     const int n = shape->nVertices;
     if (n <= 0 || !shape->padfX || !shape->padfY)
-        return objects;
+        return false;
 
-    QList<QPolygonF> parts;
     const int partCount = std::max(1, shape->nParts);
     for (int i = 0; i < partCount; ++i) {
         auto startOf = [&](int k) {
@@ -353,8 +359,12 @@ QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bo
             part.append(QPointF(shape->padfX[v], shape->padfY[v]));
         parts.append(part);
     }
-    owned.reset();
+    return true;
+}
 
+QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool polygonFlag)
+{
+    QVector<KRObject*> objects;
     switch (shapeType) {
     case SHPT_POINT: case SHPT_MULTIPOINT: case SHPT_POINTZ: case SHPT_MULTIPOINTZ: case SHPT_POINTM:
     case SHPT_MULTIPOINTM:
@@ -377,6 +387,10 @@ QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bo
             if (std::fabs(first.x() - last.x()) > kRingTolerance || std::fabs(first.y() - last.y()) > kRingTolerance)
                 return objects;
             ring.removeFirst();
+            // A coordinate the kernel cannot take makes no polygon (checked here, so that polygons
+            // can be made on several threads without touching the shared error text).
+            if (!std::all_of(ring.cbegin(), ring.cend(), IsFinite))
+                return objects;
         }
         if (KRObject* polygon = KRPolygon::sCreate(parts, polygonFlag ? 0 : 1))
             objects.append(polygon);
@@ -386,6 +400,14 @@ QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bo
         break;
     }
     return objects;
+}
+
+QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bool polygonFlag)
+{
+    QList<QPolygonF> parts;
+    if (!ReadShapeParts(shp, record, parts))
+        return {};
+    return MakeShapeObjects(parts, shapeType, polygonFlag);
 }
 
 bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
@@ -441,12 +463,16 @@ bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, con
     VELTBuilder builder(bounds, target, projection ? &*projection : nullptr);
     const int kind = target ? TargetKind(datum2ChainIdMap) : -1;
 
+    QVector<int> order;
+    for (const QVector<int>& records : groups)
+        order += records;
+    ShapeObjectsAhead made(source.Shp(), source.Type(), polygonFlag, true, order);
     int read = 0;
     for (auto group = groups.constBegin(); group != groups.constEnd(); ++group) {
         Batch batch;
         bool notSimple = false;
         for (int record : group.value()) {
-            QVector<KRObject*> objects = ReadShapeObjects(source.Shp(), record, source.Type(), polygonFlag);
+            QVector<KRObject*> objects = made.Next();
             // One record is one observation: a record of several points cannot keep them all.
             if (objects.size() != 1) {
                 qDeleteAll(objects);
@@ -540,11 +566,22 @@ bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, con
         }
     };
 
+    QVector<int> order;
+    if (!fusing) {
+        for (int n = 0; n < source.Count(); ++n) {
+            if (!withoutId[size_t(n)])
+                order.append(n);
+        }
+    } else {
+        for (const QVector<int>& records : fuseGroups)
+            order += records;
+    }
+    ShapeObjectsAhead made(source.Shp(), source.Type(), polygonFlag, false, order);
     if (!fusing) {
         for (int n = 0; n < source.Count(); ++n) {
             if (withoutId[size_t(n)])
                 continue;
-            ObjectList objects { RecordObjects(source, n, polygonFlag, bounds, recordProblems) };
+            ObjectList objects { RecordObjects(made, n, bounds, recordProblems) };
             if (objects.list.isEmpty())
                 continue;
             addAll(objects.list, idOf(n));
@@ -558,7 +595,7 @@ bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, con
             QVector<KRObject*>& collected = owned.list;
             int representative = -1;
             for (int record : group.value()) {
-                const QVector<KRObject*> objects = RecordObjects(source, record, polygonFlag, bounds, recordProblems);
+                const QVector<KRObject*> objects = RecordObjects(made, record, bounds, recordProblems);
                 if (objects.isEmpty())
                     continue;
                 collected += objects;
