@@ -1,5 +1,7 @@
 // Queen contiguity with rings = 2 on an n x n grid of unit squares: the whole geography operation
 // (candidate boxes, exact border tests, rings) and the ring expansion alone from a known first order.
+// When R is present, spdep does the same on the same grid in the same run (contiguity_spdep.R), and
+// the counters give its time and its ratio to ours.
 
 #include "GeographyNeighbors.h"
 #include "KRPolygon.h"
@@ -12,7 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -49,20 +55,48 @@ std::unique_ptr<Kestrels> GridGeography(const QTemporaryDir& dir, int side)
     return geography;
 }
 
+// spdep's poly2nb and nblag on the same grid, through bench/contiguity_spdep.R: its seconds and the
+// links of both orders, or nothing when R is missing.
+std::optional<std::pair<double, double>> SpdepSecondsAndLinks(int side)
+{
+    const std::string command =
+        "Rscript " QV_BENCH_DIR "/contiguity_spdep.R " + std::to_string(side) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    int got = 0;
+    long first = 0, second = 0;
+    double seconds = 0;
+    if (!read || std::sscanf(line, "side %d first %ld second %ld seconds %lf", &got, &first, &second, &seconds) != 4)
+        return std::nullopt;
+    return std::make_pair(seconds, double(first + second));
+}
+
 void QueenContiguityRingsTwo(benchmark::State& state)
 {
     const int side = int(state.range(0));
     QTemporaryDir dir;
     const std::unique_ptr<Kestrels> geography = GridGeography(dir, side);
     std::size_t total = 0;
+    double seconds = 0;
     for (auto _ : state) {
         QMap<int, QVector<int>> neighbors;
+        const auto start = std::chrono::steady_clock::now();
         geography->CalculatePolygonAdjacencies(true, 50, 2, false, neighbors, nullptr);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (const auto& list : neighbors)
             total += std::size_t(list.size());
         benchmark::DoNotOptimize(total);
     }
     state.counters["lists"] = double(total) / double(state.iterations());
+    if (const auto peer = SpdepSecondsAndLinks(side)) {
+        state.counters["spdep_s"] = peer->first;
+        state.counters["spdep_links"] = peer->second;
+        state.counters["spdep_over_ours"] = peer->first / (seconds / double(state.iterations()));
+    }
 }
 
 void QueenRingsTwoFromFirstOrder(benchmark::State& state)

@@ -7,6 +7,11 @@
 #include "pointset.h"
 #include "velt_error.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <numeric>
+
 namespace
 {
 const char* const kObjectNeighbors = "Calculating object neighbors...";
@@ -90,32 +95,65 @@ bool GeographyNeighbors::PointAdjacenciesByRange(const HilbertTree* tree, const 
 
 QVector<GeographyNeighbors::RingMap> GeographyNeighbors::NeighborRings(const RingMap& firstOrder, int rings)
 {
-    QVector<RingMap> ringMaps{firstOrder};
-    for (int order = 2; order <= rings; ++order) {
-        RingMap next;
-        for (const auto& entry : ringMaps.last()) {
-            const int p = entry.first;
-            for (int t : entry.second) {
-                auto touching = firstOrder.find(t);
-                VELT_ASSERT_MSG(touching != firstOrder.end(), "Can't find polygon in ring");
-                for (int u : touching->second) {
-                    if (u == p)
-                        continue;
-                    bool lower = false;
-                    for (const RingMap& earlier : ringMaps) {
-                        auto ring = earlier.find(p);
-                        VELT_ASSERT_MSG(ring != earlier.end(), "Can't find polygon in ring");
-                        if (ring->second.count(u)) {
-                            lower = true;
-                            break;
-                        }
-                    }
-                    if (!lower)
-                        next[p].insert(u);
-                }
-            }
+    if (rings <= 1)
+        return {firstOrder};
+    // Polygons by their place in the map; adjacency as places, ascending like the ids.
+    std::vector<int> ids;
+    ids.reserve(firstOrder.size());
+    for (const auto& entry : firstOrder)
+        ids.push_back(entry.first);
+    std::vector<std::vector<int>> touching(ids.size());
+    for (std::size_t p = 0; p < ids.size(); ++p) {
+        const std::set<int>& members = firstOrder.at(ids[p]);
+        touching[p].reserve(members.size());
+        for (int member : members) {
+            const auto place = std::lower_bound(ids.begin(), ids.end(), member);
+            VELT_ASSERT_MSG(place != ids.end() && *place == member, "Can't find polygon in ring");
+            touching[p].push_back(int(place - ids.begin()));
         }
-        ringMaps.append(next);
+    }
+
+    // The higher orders of each polygon on its own: order o holds what order o - 1 touches, less the
+    // polygon and its lower orders. An empty order ends the polygon's rings.
+    const int orders = rings;
+    std::vector<std::vector<std::vector<int>>> higher(ids.size());
+    std::vector<int> polygons(ids.size());
+    std::iota(polygons.begin(), polygons.end(), 0);
+    QtConcurrent::blockingMap(polygons, [&](int p) {
+        std::vector<int> seen{p};
+        seen.insert(seen.end(), touching[p].begin(), touching[p].end());
+        std::sort(seen.begin(), seen.end());
+        const std::vector<int>* previous = &touching[p];
+        for (int order = 2; order <= orders && !previous->empty(); ++order) {
+            std::vector<int> next;
+            for (int t : *previous)
+                for (int u : touching[std::size_t(t)])
+                    if (!std::binary_search(seen.begin(), seen.end(), u))
+                        next.push_back(u);
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            if (next.empty())
+                break;
+            std::vector<int> merged;
+            merged.reserve(seen.size() + next.size());
+            std::merge(seen.begin(), seen.end(), next.begin(), next.end(), std::back_inserter(merged));
+            seen.swap(merged);
+            higher[std::size_t(p)].push_back(std::move(next));
+            previous = &higher[std::size_t(p)].back();
+        }
+    });
+
+    QVector<RingMap> ringMaps{firstOrder};
+    for (int order = 2; order <= orders; ++order) {
+        RingMap ring;
+        for (std::size_t p = 0; p < ids.size(); ++p) {
+            if (higher[p].size() < std::size_t(order - 1))
+                continue;
+            std::set<int>& members = ring[ids[p]];
+            for (int u : higher[p][std::size_t(order - 2)])
+                members.insert(members.end(), ids[std::size_t(u)]);
+        }
+        ringMaps.append(std::move(ring));
     }
     return ringMaps;
 }

@@ -8,6 +8,7 @@
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
+#include "PolygonContiguity.h"
 #include "VELTBuilder.h"
 #include "coreHilbertRecord.h"
 #include "ProjBridge.h"
@@ -993,8 +994,7 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
         return false;
     const QVector<int> present = GetObservationsAtTime(t);
     const int n = present.size();
-    GeographyNeighbors::RingMap firstOrder;
-    QVector<int> candidates;
+    PolygonContiguity contiguity;
     for (int l = 0; l < n; ++l) {
         const int id = present[l];
         HilbertTreeRecordLoader loan(mTree, id);
@@ -1003,24 +1003,14 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
             continue;
         if (includeSelf)
             neighbors[id] = QVector<int>{id};
-        auto knownEntry = firstOrder.find(id);
-        const std::set<int> known = knownEntry == firstOrder.end() ? std::set<int>() : knownEntry->second;
-        OverlapsMBRs(polygon->GetObjectBounds(), t, candidates);
-        for (int candidate : candidates) {
-            if (known.count(candidate) || candidate == id)
-                continue;
-            HilbertTreeRecordLoader other(mTree, candidate);
-            const KRPolygon* neighbour = PolygonOf(other);
-            if (!neighbour)
-                continue;
-            if (polygon->BordersPolygon(*neighbour, queen)) {
-                firstOrder[id].insert(candidate);
-                firstOrder[candidate].insert(id);
-            }
-            if (progress && !progress(int((qint64(l) * 100) / n), kCalculatingWeights))
-                return false;
-        }
+        // A polygon the exact kernel cannot take is refused here, as by every other question.
+        polygon->GetObjectBounds();
+        contiguity.Add(id, l, polygon->GetVertices());
     }
+    GeographyNeighbors::RingMap firstOrder;
+    const auto report = [&](int l) { return !progress || progress(int((qint64(l) * 100) / n), kCalculatingWeights); };
+    if (!contiguity.FirstOrder(queen, report, firstOrder))
+        return false;
     if (progress && !progress(100, kCalculatingWeights))
         return false;
     const QVector<GeographyNeighbors::RingMap> ringMaps = GeographyNeighbors::NeighborRings(firstOrder, rings);

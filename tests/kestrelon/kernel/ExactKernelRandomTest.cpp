@@ -2,6 +2,7 @@
 // polygons. Coordinates are drawn from a small integer grid (many touching, collinear and repeated
 // cases) or as arbitrary doubles (rounding everywhere).
 #include "ExactKernel.h"
+#include "ExactRingEdges.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -238,4 +239,50 @@ TEST(ExactKernelRandom, SmallPolygonsAgreeWithRationals)
         EXPECT_EQ(joined->Area(), Rounded(areaA + areaB - common));
     }
     EXPECT_GT(intersecting, 50);
+}
+
+// Border tests on rings held in doubles agree with the exact segment sets of the same rings: rings
+// of grid points (shared vertices and edges), arbitrary doubles, and points rounded onto the lines
+// of other edges (where only exact arithmetic tells touching from missing). Rings of many vertices
+// take the box sweep rather than the pairwise loop.
+TEST(ExactKernelRandom, RingEdgeBordersAgreeWithSegmentSets)
+{
+    Draw draw(777);
+    std::mt19937 engine(99);
+    std::uniform_real_distribution<double> along(0.0, 1.0);
+    int queen = 0, rook = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int kind = i % 3;
+        const int vertices = i % 5 == 0 ? 24 : 4;
+        auto ring = [&] {
+            QPolygonF r;
+            for (int k = 0; k < vertices; ++k)
+                r.append(draw.Point(kind == 0));
+            return r;
+        };
+        const QPolygonF first = ring();
+        QPolygonF second = ring();
+        if (kind == 2) {
+            // Vertices of the second ring rounded onto edges of the first.
+            for (int k = 0; k < second.size(); k += 2) {
+                const QPointF a = first[k % first.size()], b = first[(k + 1) % first.size()];
+                const double t = along(engine);
+                second[k] = a + t * (b - a);
+            }
+        }
+        const QList<QPolygonF> a{first}, b{second};
+        const ExactRingEdges ea(a), eb(b);
+        const auto pa = ExactPolygon::FromRings(a, false), pb = ExactPolygon::FromRings(b, false);
+        SCOPED_TRACE(i);
+        const bool touch = SegmentSetsBorder(pa->Edges(), pb->Edges(), true);
+        const bool share = SegmentSetsBorder(pa->Edges(), pb->Edges(), false);
+        EXPECT_EQ(ea.Borders(eb, true), touch);
+        EXPECT_EQ(eb.Borders(ea, true), touch);
+        EXPECT_EQ(ea.Borders(eb, false), share);
+        EXPECT_EQ(eb.Borders(ea, false), share);
+        queen += touch;
+        rook += share;
+    }
+    EXPECT_GT(queen, 100);
+    EXPECT_GT(rook, 20);
 }
