@@ -33,6 +33,34 @@ QString BaseName(const QString& fileName)
     return name;
 }
 
+// A text of the program's own: a plug-in's QStringLiteral points into the library, which may be
+// unloaded while a menu or tab still holds the text.
+QString Own(const QString& text) { return text.isNull() ? QString() : QString(text.unicode(), text.size()); }
+
+// The record with every text its own, so that it outlives the library it came from.
+StatsMethodInfo OwnedCopy(const StatsMethodInfo& method)
+{
+    StatsMethodInfo copy = method;
+    for (QString* text : { &copy.scope, &copy.key, &copy.menuPath, &copy.name, &copy.description, &copy.helpPath })
+        *text = Own(*text);
+    for (MethodParameterInfo& parameter : copy.parameters) {
+        for (QString* text : { &parameter.name, &parameter.group, &parameter.defaultValue, &parameter.info,
+                               &parameter.rangeString })
+            *text = Own(*text);
+        for (QString& value : parameter.values)
+            value = Own(value);
+        for (QSet<QString>& accepted : parameter.depParValues) {
+            QSet<QString> owned;
+            for (const QString& value : qAsConst(accepted))
+                owned.insert(Own(value));
+            accepted = owned;
+        }
+        for (ParameterDataFilter& filter : parameter.dataFilters)
+            filter.text = Own(filter.text);
+    }
+    return copy;
+}
+
 QString ExceptionText(const std::exception_ptr& exception)
 {
     try {
@@ -122,9 +150,10 @@ void MethodsInterface::RegisterPluginMethods(QLibrary* library, const QString& b
                                              const std::vector<StatsMethodInfo>& methods)
 {
     const QString fileName = QFileInfo(library->fileName()).fileName();
-    for (StatsMethodInfo method : methods) {
-        if (method.id == MethodInfo::DisabledMethodId)
+    for (const StatsMethodInfo& declared : methods) {
+        if (declared.id == MethodInfo::DisabledMethodId)
             continue;
+        StatsMethodInfo method = OwnedCopy(declared);
         if (method.function) {
             method.methodFunction = method.function;
         } else {
