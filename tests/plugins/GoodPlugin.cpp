@@ -5,10 +5,13 @@
 #include "GeoProps.h"
 #include "StatsMethodInfo.h"
 #include "TestPluginLog.h"
+#include "VariogramModelProps.h"
 #include "velt_error.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QPointer>
+#include <QToolBox>
 #include <QVariant>
 
 #include <new>
@@ -38,7 +41,50 @@ struct NamedBadAlloc : std::bad_alloc
     const char* what() const noexcept override { return "block store full"; }
 };
 
+StatsMethodInfo TabMethod()
+{
+    StatsMethodInfo method = Method(652, "TabMethod", "Tab method");
+    method.useTab = true;
+    return method;
+}
+
+// The widgets this plug-in made for the program's tabs, by tab key.
+QMap<int, QPointer<QToolBox>>& TabWidgets()
+{
+    static QMap<int, QPointer<QToolBox>> widgets;
+    return widgets;
+}
+
 } // namespace
+
+// A tool box of two pages that is no parameter panel: it can be paged but never run.
+QV_PLUGIN_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>&,
+                                                const QMap<int, QMap<int, DatasetProps>>&,
+                                                const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>&)
+{
+    Calls().append(QStringLiteral("CreateMethodTabWidget %1 %2").arg(methodId).arg(tabKey));
+    auto* box = new QToolBox;
+    box->addItem(new QWidget, QStringLiteral("First"));
+    box->addItem(new QWidget, QStringLiteral("Second"));
+    TabWidgets().insert(tabKey, box);
+    return box;
+}
+
+QV_PLUGIN_EXPORT void DeleteMethodTabWidget(int tabKey)
+{
+    QPointer<QToolBox> box = TabWidgets().take(tabKey);
+    Calls().append(QStringLiteral("DeleteMethodTabWidget %1 %2").arg(tabKey).arg(box ? "alive" : "gone"));
+    if (box) {
+        box->setParent(nullptr);
+        delete box;
+    }
+}
+
+QV_PLUGIN_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey) { stream << qint32(tabKey) << qint32(99); }
+
+QV_PLUGIN_EXPORT bool TabMethod(const QVector<MethodParameter>&, MethodReport*) { return true; }
+
+QV_PLUGIN_EXPORT void RunTabMethod(int tabKey) { Calls().append(QStringLiteral("RunTabMethod %1").arg(tabKey)); }
 
 QV_PLUGIN_EXPORT void InitializeDLL() { Calls().append(QStringLiteral("InitializeDLL")); }
 QV_PLUGIN_EXPORT void UninitializeDLL() { Calls().append(QStringLiteral("UninitializeDLL")); }
@@ -50,7 +96,7 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
     return { fixed, Method(MethodInfo::UserMethodId, "UserOne", "First user method"),
              Method(MethodInfo::DisabledMethodId, "Fixed", "Never registered"),
              Method(MethodInfo::UserMethodId, "UserTwo", "Second user method"),
-             Method(651, "Failing", "Failing method") };
+             Method(651, "Failing", "Failing method"), TabMethod() };
 }
 
 QV_PLUGIN_EXPORT bool Fixed(const QVector<MethodParameter>& values, MethodReport*)

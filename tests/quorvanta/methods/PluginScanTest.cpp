@@ -75,7 +75,7 @@ TEST_F(PluginScan, FixedIdsStayUserIdsCountFromTheirBaseAndDisabledOnesAreLeftOu
     Scan();
     const int first = MethodsInterface::FirstUserMethodId;
     EXPECT_EQ(first, 1073741824);
-    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 700, first, first + 1 }));
+    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 652, 700, first, first + 1 }));
     EXPECT_EQ(host.GetMethodInfo(first).key, QStringLiteral("UserOne"));
     EXPECT_EQ(host.GetMethodInfo(first).id, -1); // the record keeps the declared id
     EXPECT_EQ(host.GetMethodInfo(first + 1).key, QStringLiteral("UserTwo"));
@@ -102,7 +102,7 @@ TEST_F(PluginScan, FixedIdsStayUserIdsCountFromTheirBaseAndDisabledOnesAreLeftOu
 
     // A second scan gives the same ids to the same plug-ins.
     Scan();
-    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 700, first, first + 1 }));
+    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 650, 651, 652, 700, first, first + 1 }));
     EXPECT_EQ(host.GetMethodInfo(first + 1).key, QStringLiteral("UserTwo"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(PluginScan, AFolderWithoutPluginsLeavesTheRegistryAsItWas)
 {
     Scan();
     host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR "/no such folder"));
-    EXPECT_EQ(host.GetMethods().size(), 5);
+    EXPECT_EQ(host.GetMethods().size(), 6);
     host.UnloadPlugins();
     EXPECT_TRUE(host.GetMethods().isEmpty());
     EXPECT_TRUE(host.GetStatsModules().isEmpty());
