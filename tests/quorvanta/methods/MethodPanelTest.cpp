@@ -262,3 +262,55 @@ TEST_F(MethodPanel, TabsTravelWithTheirKeysAndMissingMethodsAreReportedOnce)
                                    "manager because the methods aren't available." });
     EXPECT_EQ(manager.ShowTaskTab(20, true)->tabKey(), 8);
 }
+
+TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBox)
+{
+    struct Case
+    {
+        const char* how;
+        const char* entry; // the log entry between the invocation and the closing separator, empty for none
+        const char* box;   // title of the one box shown, empty for none
+    };
+    const Case cases[] = {
+        { "false", "", "" },
+        { "C string", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated "
+                      "(stop).  We apologize for any inconvenience.", "Method error" },
+        { "int", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated.  We "
+                 "apologize for any inconvenience.", "Method error" },
+        { "bad_alloc", "There is insufficient memory to run Method 30 (std::bad_alloc).  We apologize for any "
+                       "inconvenience.", "Method error" },
+    };
+    StatsMethodInfo method = Method(30, { Parameter("How", 3, "Input") });
+    method.function = [](const QVector<MethodParameter>& values, MethodReport*) -> bool {
+        const QString how = values.value(0).text;
+        if (how == QLatin1String("C string"))
+            throw "stop";
+        if (how == QLatin1String("int"))
+            throw 3;
+        if (how == QLatin1String("bad_alloc"))
+            throw std::bad_alloc();
+        return false;
+    };
+    const QString separator = QString(80, QLatin1Char('-')) + QLatin1Char('\n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MethodWidget panel(nullptr);
+        ASSERT_TRUE(panel.BuildPanel(method, {}));
+        static_cast<TestParameter*>(panel.findParameter(0))->value = QString::fromLatin1(c.how);
+        controller.log.clear();
+        QStringList titles;
+        ModalAnswerer answerer([&titles](QWidget* modal) {
+            titles.append(modal->windowTitle());
+            modal->close();
+        });
+        panel.Run();
+        EXPECT_EQ(titles, *c.box ? QStringList { QString::fromLatin1(c.box) } : QStringList());
+        ASSERT_EQ(controller.log.size(), *c.entry ? 4 : 3);
+        EXPECT_EQ(controller.log.first(), separator);
+        EXPECT_TRUE(controller.log[1].startsWith(QStringLiteral("Method 30 method invoked on ")));
+        if (*c.entry) {
+            EXPECT_EQ(controller.log[2], QString::fromLatin1(c.entry));
+        }
+        EXPECT_EQ(controller.log.last(), separator);
+    }
+}
