@@ -22,23 +22,25 @@ bool GalWeightsReader::ReadGALWeights(QIODevice& device, const TimeStamp& stamp,
     const WeightIdentifiers ids(liveObjects, idMap);
     WeightFileLines lines(device);
     WeightRows rows;
-    QStringList record;
-    QStringList neighbors;
+    QString record;
+    QString neighbors;
     lines.Next(record);
     while (lines.Next(record) && !record.isEmpty()) {
+        WeightFileLines::Tokens recordTokens(record);
+        const QString identifier = recordTokens.Next();
         // Counts are never trusted to size anything: a count beyond the line's tokens ends in an
         // identifier error at the first missing token.
         bool counted = false;
-        const int count = record.value(1).toInt(&counted, 10);
+        const int count = recordTokens.Next().toInt(&counted, 10);
         if (!counted || count < 0) {
-            error = CountText(lines.LineNumber(), record[0]);
+            error = CountText(lines.LineNumber(), identifier);
             return false;
         }
         int object = -1;
-        if (!ids.Translate(record[0], object, error, true))
+        if (!ids.Translate(identifier, object, error, true))
             return false;
         if (object < 0 && count > 0) {
-            error = WeightIdentifiers::AbsentText(record[0]);
+            error = WeightIdentifiers::AbsentText(identifier);
             return false;
         }
         lines.Next(neighbors);
@@ -48,10 +50,11 @@ bool GalWeightsReader::ReadGALWeights(QIODevice& device, const TimeStamp& stamp,
             error = WeightIdentifiers::ProblemText();
             return false;
         }
+        WeightFileLines::Tokens neighborTokens(neighbors);
         QVector<neighborDatum> row;
         for (int i = 0; i < count; ++i) {
             int neighbor = -1;
-            if (!ids.Translate(neighbors.value(i), neighbor, error))
+            if (!ids.Translate(neighborTokens.Next(), neighbor, error))
                 return false;
             row.append(WeightRows::Entry(neighbor, 1.0f));
         }

@@ -11,15 +11,16 @@ bool GwtWeightsReader::ReadGWTWeights(QIODevice& device, const TimeStamp& stamp,
     const WeightIdentifiers ids(liveObjects, idMap);
     WeightFileLines lines(device);
     WeightRows rows;
-    QStringList pair;
-    lines.Next(pair);
-    while (lines.Next(pair) && !pair.isEmpty()) {
+    QString line;
+    lines.Next(line);
+    while (lines.Next(line) && !line.isEmpty()) {
+        WeightFileLines::Tokens tokens(line);
         int origin = -1;
         int neighbor = -1;
-        if (!ids.Translate(pair[0], origin, error) || !ids.Translate(pair.value(1), neighbor, error))
+        if (!ids.Translate(tokens.Next(), origin, error) || !ids.Translate(tokens.Next(), neighbor, error))
             return false;
         bool isNumber = false;
-        const double value = pair.value(2).toDouble(&isNumber);
+        const double value = tokens.Next().toDouble(&isNumber);
         float weight = 0.0f;
         if (isNumber && !WeightRows::ToWeight(value, weight)) {
             error = WeightIdentifiers::ProblemText()
