@@ -155,6 +155,8 @@ protected:
     KRProjectionInfo mProjection;
 
 private:
+    // The reading behind Open.
+    bool OpenRecord(QDataStream& stream, ProgressCallback progress);
     // Reads one chain entry of the geography record and adds the chain; false on a damaged entry.
     bool OpenChain(QDataStream& stream, int version, const std::vector<bool>& live);
     // Gives a shared instant to the instant observation; rewrites the changed records' boxes.

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 class Kestrels;
 class KRObjectChain;
 
@@ -37,11 +40,11 @@ public:
 
     // A new chain of the objects under the id (the next free id for a negative one), or null when
     // the id is taken or an object is null; a null answer leaves every object with the caller,
-    // otherwise the builder owns them.
+    // otherwise the builder owns them, also when it raises after accepting the batch.
     KRObjectChain* CreateChain(const QVector<TreeObject*>& objects, const QVector<timeRange>& times, int id);
     // Adds objects to the chain of the id; with newWins they replace what they overlap, otherwise
     // they fill only the gaps. Null for no objects, an unknown id or a null object, which leaves
-    // every object with the caller.
+    // every object with the caller; otherwise they are the builder's, as for CreateChain.
     KRObjectChain* AddObjectsToChain(int id, const QVector<TreeObject*>& objects, const QVector<timeRange>& times,
                                      bool newWins);
     void DeleteEmptyChains();
@@ -64,6 +67,10 @@ private:
     // Checks a batch before the builder takes it: equal lengths, no null object. Merges the
     // objects' kinds into the geography type when the batch is accepted.
     bool AcceptBatch(const QVector<TreeObject*>& objects, const QVector<timeRange>& times);
+    // Corrects the self-overlap of an accepted batch, whose objects the pointers own, and moves that
+    // ownership over to the corrected batch.
+    static void TakeCorrectedBatch(std::vector<std::unique_ptr<TreeObject>>& owned, QVector<TreeObject*>& objects,
+                                   QVector<timeRange>& times);
     // Writes every chain's records into the record file; the chains are replaced by new ones
     // numbered in writing order. Returns the record count.
     int WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written);

@@ -1,5 +1,7 @@
 #include "Kestrels.h"
+#include "FiniteVertices.h"
 #include "GeographyNeighbors.h"
+#include "GeometryFailure.h"
 #include "HilbertTreeRecordLoader.h"
 
 #include "HilbertTree.h"
@@ -249,12 +251,11 @@ bool Kestrels::CreateSubsetFromIds(const char* fileName, const QVector<int>& ids
             VELT_ASSERT_MSG(dynamic_cast<KRObject*>(copy), "Invalid tree object");
             times.append(o.first);
         }
+        // The builder owns the copies from the call on, also when it raises.
         QVector<TreeObject*> objects;
-        for (const auto& copy : copies)
-            objects.append(copy.get());
-        builder.CreateChain(objects, times, -1);
         for (auto& copy : copies)
-            copy.release();
+            objects.append(copy.release());
+        builder.CreateChain(objects, times, -1);
         if (progress)
             progress(int(qint64(k) * 100 / ids.size()), "Creating subset geography...");
     }
@@ -301,7 +302,38 @@ bool Kestrels::Save(QDataStream& stream, ProgressCallback progress)
     return true;
 }
 
+namespace
+{
+// Every stored object must be one the geometry classes can build: a record that cannot be read as
+// an object, or one with a vertex the kernel cannot take, would fail the first question asked of it.
+bool StoredObjectsBuildable(const HilbertTree& tree)
+{
+    for (int id : tree.GetAllRecordIds()) {
+        coreHilbertRecord core;
+        QByteArray objectBytes;
+        if (!coreHilbertRecord::SplitBlock(tree.GetRecordData(id), core, objectBytes))
+            return false;
+        QDataStream in(objectBytes);
+        const std::unique_ptr<TreeObject> object(TreeObject::sCreate(in, HilbertTree::kObjectStreamVersion));
+        if (!object || !HasFiniteVertices(*object))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool Kestrels::Open(QDataStream& stream, ProgressCallback progress)
+{
+    bool opened = false;
+    // A geometry failure of the object classes or the kernel is a damaged file here.
+    if (const std::optional<std::string> failure = GeometryFailureOf([&] { opened = OpenRecord(stream, progress); })) {
+        sSetKRError(failure->c_str());
+        return false;
+    }
+    return opened;
+}
+
+bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
 {
     sClearKRError();
     VELT_ASSERT_MSG(!mTree, "Tree already exists");
@@ -328,6 +360,10 @@ bool Kestrels::Open(QDataStream& stream, ProgressCallback progress)
     mTree = new HilbertTree;
     if (!mTree->Open(stream, version, progress))
         return false;
+    if (!StoredObjectsBuildable(*mTree)) {
+        sSetKRError("The geography holds an object that cannot be built");
+        return false;
+    }
 
     if (version >= 103000) {
         mTimeBounds.tmin = RawRecord::ReadDouble(stream);

@@ -157,6 +157,7 @@ KRObjectChain* VELTBuilder::CreateChain(const QVector<TreeObject*>& objects, con
         return nullptr;
     if (!AcceptBatch(objects, times))
         return nullptr;
+    std::vector<std::unique_ptr<TreeObject>> owned = Own(objects);
     if (id < 0)
         id = mNextChainId++;
     else if (id >= mNextChainId)
@@ -164,8 +165,7 @@ KRObjectChain* VELTBuilder::CreateChain(const QVector<TreeObject*>& objects, con
 
     QVector<TreeObject*> batch = objects;
     QVector<timeRange> batchTimes = times;
-    CorrectSelfOverlap(batch, batchTimes);
-    std::vector<std::unique_ptr<TreeObject>> owned = Own(batch);
+    TakeCorrectedBatch(owned, batch, batchTimes);
     auto chain = std::make_unique<KRObjectChain>(id);
     for (int i = 0; i < batch.size(); ++i) {
         VELT_ASSERT(!chain->OverlapsTimeRange(batchTimes[i]));
@@ -186,14 +186,24 @@ KRObjectChain* VELTBuilder::AddObjectsToChain(int id, const QVector<TreeObject*>
     KRObjectChain* chain = mChains.value(id, nullptr);
     if (!chain || !AcceptBatch(objects, times))
         return nullptr;
+    std::vector<std::unique_ptr<TreeObject>> owned = Own(objects);
 
     QVector<TreeObject*> batch = objects;
     QVector<timeRange> batchTimes = times;
-    CorrectSelfOverlap(batch, batchTimes);
-    std::vector<std::unique_ptr<TreeObject>> owned = Own(batch);
+    TakeCorrectedBatch(owned, batch, batchTimes);
     for (int i = 0; i < batch.size(); ++i)
         IntegrateRecordIntoChain(chain, owned[size_t(i)].release(), batchTimes[i], newWins);
     return chain;
+}
+
+void VELTBuilder::TakeCorrectedBatch(std::vector<std::unique_ptr<TreeObject>>& owned, QVector<TreeObject*>& objects,
+                                     QVector<timeRange>& times)
+{
+    // The correction deletes the entries it drops itself and leaves the batch as it was when it raises.
+    CorrectSelfOverlap(objects, times);
+    for (auto& object : owned)
+        object.release();
+    owned = Own(objects);
 }
 
 void VELTBuilder::DeleteEmptyChains()
@@ -213,6 +223,10 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
     VELT_ASSERT(objects.size() == times.size());
     QVector<TreeObject*> kept;
     QVector<timeRange> keptTimes;
+    // Copies stay owned here and dropped entries are deleted only once the batch is complete, so that
+    // a failure part way leaves the caller's batch whole.
+    std::vector<std::unique_ptr<TreeObject>> copies;
+    QVector<TreeObject*> dropped;
     bool overlapped = false;
     for (int i = 0; i < objects.size(); ++i) {
         for (int j = 0; j < keptTimes.size();) {
@@ -223,7 +237,7 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
             overlapped = true;
             const QVector<timeRange> pieces = SubtractTimeRange(keptTimes[j], times[i]);
             if (pieces.isEmpty()) {
-                delete kept[j];
+                dropped.append(kept[j]);
                 kept.remove(j);
                 keptTimes.remove(j);
                 continue;
@@ -235,7 +249,8 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
             }
             // Disjoint ranges cannot meet one that lies inside another of them.
             keptTimes.append(pieces[1]);
-            kept.append(kept[j]->Copy());
+            copies.emplace_back(kept[j]->Copy());
+            kept.append(copies.back().get());
             break;
         }
         keptTimes.append(times[i]);
@@ -243,6 +258,9 @@ bool VELTBuilder::CorrectSelfOverlap(QVector<TreeObject*>& objects, QVector<time
     }
     objects.swap(kept);
     times.swap(keptTimes);
+    for (auto& copy : copies)
+        copy.release();
+    qDeleteAll(dropped);
     return overlapped;
 }
 

@@ -25,6 +25,12 @@ bool CancelledAfter(qint64 done, qint64 count)
     return !VELT_Progress::UpdateProgress(static_cast<int>(100 * done / count), nullptr);
 }
 
+// A stored value that names one of the source types.
+bool IsSourceType(qint32 type)
+{
+    return type >= MDataSource::RasterSource && type <= MDataSource::NoSource;
+}
+
 bool Corrupt(QDataStream& stream)
 {
     stream.setStatus(QDataStream::ReadCorruptData);
@@ -614,7 +620,7 @@ bool MDataSource::RestoreCurrentLayout(QDataStream& stream)
     qint32 nextId = 0;
     qint32 count = 0;
     stream >> type >> nextId >> count;
-    if (stream.status() != QDataStream::Ok || count < 0)
+    if (stream.status() != QDataStream::Ok || count < 0 || !IsSourceType(type))
         return Corrupt(stream);
     // A source of one kind takes only the datasets of its kind.
     if (mType != NoSource && type != mType)
@@ -648,6 +654,9 @@ bool MDataSource::RestoreOldLayout(QDataStream& stream)
     qint32 type = 0;
     qint32 nextId = 0;
     stream >> type >> nextId;
+    // The value read is checked before it becomes a source type.
+    if (stream.status() != QDataStream::Ok || !IsSourceType(type))
+        return Corrupt(stream);
     mType = DataSourceType(type);
     mNextDatasetId = nextId;
     QMap<int, QMap<QString, MDatum>> oldTags;

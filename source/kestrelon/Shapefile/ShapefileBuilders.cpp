@@ -2,6 +2,7 @@
 
 #include "DBFMisc.h"
 #include "ExactKernel.h"
+#include "GeometryFailure.h"
 #include "KRLine.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
@@ -66,12 +67,6 @@ struct Batch
     QVector<TreeObject*> objects;
     QVector<timeRange> times;
     ~Batch() { qDeleteAll(objects); }
-    // The builder took the objects.
-    void Release()
-    {
-        objects.clear();
-        times.clear();
-    }
 };
 
 bool OutsideBounds(const Rect2D& b, const RectInT& bounds)
@@ -125,6 +120,8 @@ public:
             return false;
         }
         mPrjPath = stem + "prj";
+        if (!HeaderBoxUsable())
+            BoxFromRecords();
         return true;
     }
 
@@ -176,6 +173,40 @@ public:
     int Type() const { return mType; }
 
 private:
+    // A header box with a coordinate the kernel cannot take, or turned inside out, is not trusted.
+    bool HeaderBoxUsable() const
+    {
+        return IsFinite(QPointF(mMin[0], mMin[1])) && IsFinite(QPointF(mMax[0], mMax[1])) && mMin[0] <= mMax[0]
+            && mMin[1] <= mMax[1];
+    }
+
+    // The box of the usable vertices of every record, in place of the header's; records with
+    // other vertices are refused when they are read.
+    void BoxFromRecords()
+    {
+        Rect2D box { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
+        for (int i = 0; i < mCount; ++i) {
+            std::unique_ptr<SHPObject, void (*)(SHPObject*)> shape(SHPReadObject(mShp, i), SHPDestroyObject);
+            if (!shape || !shape->padfX || !shape->padfY)
+                continue;
+            for (int v = 0; v < shape->nVertices; ++v) {
+                const QPointF p(shape->padfX[v], shape->padfY[v]);
+                if (!IsFinite(p))
+                    continue;
+                box.xmin = std::min(box.xmin, p.x());
+                box.xmax = std::max(box.xmax, p.x());
+                box.ymin = std::min(box.ymin, p.y());
+                box.ymax = std::max(box.ymax, p.y());
+            }
+        }
+        if (box.xmin > box.xmax)
+            box = Rect2D { 0, 0, 0, 0 };
+        mMin[0] = box.xmin;
+        mMax[0] = box.xmax;
+        mMin[1] = box.ymin;
+        mMax[1] = box.ymax;
+    }
+
     // Every record the index names must lie within the shapes file as it is on disk.
     bool ShapesWithinFile(const QString& path) const
     {
@@ -266,21 +297,28 @@ int TargetKind(const QMap<KRDatum, int>& map)
     return map.firstKey().type;
 }
 
-// Adds the batch to the chain of the id value, or makes a new chain for it.
+// Adds the batch to the chain of the id, or makes a new chain for it. The objects pass to the
+// builder at the call, whatever it answers or raises: the batch is empty from then on.
 void AddToChainOf(VELTBuilder& builder, const KRDatum& id, Batch& batch, bool target, bool newWins,
                   QMap<KRDatum, int>& datum2ChainIdMap, int* chainId = nullptr)
 {
+    QVector<TreeObject*> objects;
+    QVector<timeRange> times;
+    objects.swap(batch.objects);
+    times.swap(batch.times);
     const auto known = target ? datum2ChainIdMap.constFind(id) : datum2ChainIdMap.constEnd();
     KRObjectChain* chain;
-    if (known != datum2ChainIdMap.constEnd()) {
-        chain = builder.AddObjectsToChain(known.value(), batch.objects, batch.times, newWins);
-        VELT_ASSERT_MSG(chain, "Null chain");
-    } else {
-        chain = builder.CreateChain(batch.objects, batch.times, -1);
-        VELT_ASSERT_MSG(chain, "Null chain");
-        datum2ChainIdMap.insert(id, chain->GetId());
+    if (known != datum2ChainIdMap.constEnd())
+        chain = builder.AddObjectsToChain(known.value(), objects, times, newWins);
+    else
+        chain = builder.CreateChain(objects, times, -1);
+    if (!chain) {
+        // A refused batch stays with the caller.
+        qDeleteAll(objects);
+        VELT_FAIL("Null chain");
     }
-    batch.Release();
+    if (known == datum2ChainIdMap.constEnd())
+        datum2ChainIdMap.insert(id, chain->GetId());
     if (chainId)
         *chainId = chain->GetId();
 }
@@ -355,8 +393,13 @@ bool ReadShapeParts(SHPHandle shp, int record, QList<QPolygonF>& parts)
             continue;
         QPolygonF part;
         part.reserve(end - start);
-        for (int v = start; v < end; ++v)
-            part.append(QPointF(shape->padfX[v], shape->padfY[v]));
+        for (int v = start; v < end; ++v) {
+            const QPointF p(shape->padfX[v], shape->padfY[v]);
+            // A vertex the kernel cannot take makes the record unusable.
+            if (!IsFinite(p))
+                return false;
+            part.append(p);
+        }
         parts.append(part);
     }
     return true;
@@ -376,7 +419,8 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
         QList<QVector<QPointF>> lines;
         for (const QPolygonF& part : parts)
             lines.append(part);
-        if (KRObject* line = KRLine::sCreate(lines))
+        KRObject* line = nullptr;
+        if (!GeometryFailureOf([&] { line = KRLine::sCreate(lines); }) && line)
             objects.append(line);
         break;
     }
@@ -392,7 +436,8 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
             if (!std::all_of(ring.cbegin(), ring.cend(), IsFinite))
                 return objects;
         }
-        if (KRObject* polygon = KRPolygon::sCreate(parts, polygonFlag ? 0 : 1))
+        KRObject* polygon = nullptr;
+        if (!GeometryFailureOf([&] { polygon = KRPolygon::sCreate(parts, polygonFlag ? 0 : 1); }) && polygon)
             objects.append(polygon);
         break;
     }
@@ -410,10 +455,24 @@ QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bo
     return MakeShapeObjects(parts, shapeType, polygonFlag);
 }
 
-bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
-                        bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,
-                        QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
-                        bool polygonFlag, ProgressCallback progress)
+namespace
+{
+// A geometry failure of the object classes or the kernel ends an import as a false result with its text.
+template <typename Build>
+bool RefusingGeometryFailures(Build&& build)
+{
+    bool built = false;
+    if (const std::optional<std::string> failure = GeometryFailureOf([&] { built = build(); })) {
+        Kestrels::sSetKRError(failure->c_str());
+        return false;
+    }
+    return built;
+}
+
+bool BuildPerRecord(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
+                    bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,
+                    QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
+                    bool polygonFlag, ProgressCallback progress)
 {
     ShapeSource source;
     if (!source.Open(shpPath))
@@ -506,10 +565,9 @@ bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, con
     return FinishImport(builder, outputFile, "Import canceled");
 }
 
-bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int mergeField,
-                        int fuseField, const timeRange& range, QVector<QPair<int, int>>&,
-                        QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
-                        bool polygonFlag, ProgressCallback progress)
+bool BuildOneRange(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int mergeField,
+                   int fuseField, const timeRange& range, QVector<QPair<int, int>>& recordProblems,
+                   QMap<KRDatum, int>& datum2ChainIdMap, bool polygonFlag, ProgressCallback progress)
 {
     ShapeSource source;
     if (!source.Open(shpPath))
@@ -631,4 +689,27 @@ bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, con
     }
     source.Close();
     return FinishImport(builder, outputFile, nullptr);
+}
+} // namespace
+
+bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
+                        bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,
+                        QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
+                        bool polygonFlag, ProgressCallback progress)
+{
+    return RefusingGeometryFailures([&] {
+        return BuildPerRecord(target, newWins, shpPath, outputFile, idField, timeOfRecord, chainProblems,
+                              recordProblems, datum2ChainIdMap, polygonFlag, progress);
+    });
+}
+
+bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int mergeField,
+                        int fuseField, const timeRange& range, QVector<QPair<int, int>>&,
+                        QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
+                        bool polygonFlag, ProgressCallback progress)
+{
+    return RefusingGeometryFailures([&] {
+        return BuildOneRange(target, newWins, shpPath, outputFile, mergeField, fuseField, range, recordProblems,
+                             datum2ChainIdMap, polygonFlag, progress);
+    });
 }

@@ -1,4 +1,5 @@
 #include "AssertionText.h"
+#include "CountedTreeObject.h"
 #include "GeographyFixtures.h"
 #include "HilbertTree.h"
 #include "KRLine.h"
@@ -242,4 +243,29 @@ TEST_F(Builder, ObjectOutsideTheBounds)
               AssertionCondition([&] { builder.CreateChain({ Tagged(500) }, { Range("[0,1]") }, -1); }));
     // The builder stays usable.
     EXPECT_TRUE(builder.CreateChain({ Tagged(5) }, { Range("[0,1]") }, -1));
+}
+
+TEST_F(Builder, ObjectsOfARaisingBatchAreDeletedOnce)
+{
+    // Each batch ends with an object outside the bounds, which raises once the builder has taken the
+    // batch; the overlapping ranges make the builder cut and copy entries first. The builder owns
+    // every object from then on: none may stay alive, none be deleted twice (ASan would stop here).
+    CountedTreeObject::Live() = 0;
+    {
+        VELTBuilder builder(kBounds, nullptr, nullptr);
+        // A stored object lives on as its record only.
+        ASSERT_TRUE(builder.CreateChain({ new CountedTreeObject(1) }, { Range("[0,100]") }, 7));
+        EXPECT_EQ(0, CountedTreeObject::Live());
+        const QVector<timeRange> times { Range("[0,10]"), Range("[3,5]"), Range("[4,6]"), Range("[20,30]") };
+        EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
+                      builder.CreateChain({ new CountedTreeObject(2), new CountedTreeObject(3), new CountedTreeObject(4),
+                                            new CountedTreeObject(500) }, times, -1);
+                  }));
+        EXPECT_EQ(0, CountedTreeObject::Live());
+        EXPECT_EQ("Object not contained by tree bounds", AssertionCondition([&] {
+                      builder.AddObjectsToChain(7, { new CountedTreeObject(2), new CountedTreeObject(3), new CountedTreeObject(500) },
+                                                { Range("[0,10]"), Range("[3,5]"), Range("[50,60]") }, true);
+                  }));
+        EXPECT_EQ(0, CountedTreeObject::Live());
+    }
 }

@@ -1,4 +1,4 @@
-#include "TestTreeObject.h"
+#include "CountedTreeObject.h"
 #include "VELTBuilder.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +35,7 @@ std::string Text(const QVector<timeRange>& ranges)
     return s;
 }
 
-// A test object that counts the live instances, copies included.
-struct Counted : TestTreeObject
-{
-    explicit Counted(int v) : TestTreeObject(0, 0, v) { ++Live(); }
-    Counted(const Counted& o) : TestTreeObject(o) { ++Live(); }
-    ~Counted() override { --Live(); }
-    TreeObject* Copy() const override { return new Counted(*this); }
-    static int& Live()
-    {
-        static int live = 0;
-        return live;
-    }
-};
+typedef CountedTreeObject Counted;
 
 struct BuilderAccess : VELTBuilder
 {

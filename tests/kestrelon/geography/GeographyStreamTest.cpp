@@ -1,6 +1,8 @@
 #include "AssertionText.h"
 #include "GeographyFixtures.h"
+#include "KRLine.h"
 #include "KRPoint.h"
+#include "KRPolygon.h"
 #include "StreamBytes.h"
 #include "VELTBuilder.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -230,5 +233,39 @@ TEST_F(GeographyStream, DamagedStreams)
     for (const auto& c : cases) {
         Kestrels geography;
         EXPECT_EQ("false", OpenText(geography, c.bytes)) << c.what;
+    }
+}
+
+TEST_F(GeographyStream, AnObjectThatCannotBeBuiltIsRefusedWhenOpened)
+{
+    // A polygon and a line whose vertex 3.375 lies inside their boxes, so that only the stored
+    // object carries it; that vertex is then overwritten with NaN or infinity in the file's bytes.
+    // Before, the geography opened and its first bounds request threw "Bad polygon" or "Bad line".
+    const QVector<QPointF> ring { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 2, 3.375 }, { 0, 4 } };
+    const QVector<QPointF> path { { 0, 0 }, { 2, 3.375 }, { 4, 4 } };
+    const double bad[] = { std::nan(""), HUGE_VAL };
+    for (int kind = 0; kind < 2; ++kind) {
+        for (const double value : bad) {
+            SCOPED_TRACE(std::string(kind == 0 ? "polygon " : "line ") + std::to_string(value));
+            VELTBuilder builder(kBounds, nullptr, nullptr);
+            TreeObject* object = kind == 0 ? static_cast<TreeObject*>(new KRPolygon(ring)) : new KRLine(path);
+            builder.CreateChain({ object }, { Range("[0,5]") }, 0);
+            const std::string file = dir.filePath("damaged").toStdString();
+            ASSERT_TRUE(builder.Finish(file.c_str(), nullptr));
+            QByteArray bytes = Saved(*OpenGeography(file));
+            auto stored = [](double v) {
+                quint64 bits;
+                std::memcpy(&bits, &v, 8);
+                char b[8];
+                qToLittleEndian(bits, b);
+                return QByteArray(b, 8);
+            };
+            ASSERT_EQ(1, bytes.count(stored(3.375)));
+            bytes.replace(stored(3.375), stored(value));
+
+            Kestrels reopened;
+            EXPECT_EQ("false", OpenText(reopened, bytes));
+            EXPECT_STREQ("The geography holds an object that cannot be built", Kestrels::KRError());
+        }
     }
 }

@@ -617,3 +617,81 @@ TEST(ShapefileIds, ConvertDatum)
         EXPECT_EQ(c.text, KeyText(ConvertDatum(c.kind, c.value))) << c.text;
     EXPECT_EQ(-1, ConvertDatum(5, KRDatum(1)).type);
 }
+
+namespace
+{
+// Copies a triple of the damaged shapefiles into the folder and returns its .shp path.
+std::string DamagedCopy(const QTemporaryDir& dir, const char* name)
+{
+    for (const char* extension : { "shp", "shx", "dbf" }) {
+        const QString file = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(extension));
+        QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/bad-shapefiles/") + file, dir.filePath(file));
+    }
+    return dir.filePath(QStringLiteral("%1.shp").arg(QLatin1String(name))).toStdString();
+}
+
+std::string BoxText(const Rect2D& box)
+{
+    return QStringLiteral("(%1,%2)-(%3,%4)").arg(box.xmin).arg(box.ymin).arg(box.xmax).arg(box.ymax).toStdString();
+}
+} // namespace
+
+TEST_F(ShapefileImport, NonFiniteCoordinatesGiveAClearResult)
+{
+    // Records and extents as GDAL's ogrinfo lists them. A record with a NaN coordinate is refused
+    // as having no object (1); a header box with a NaN is replaced by the box of the records. Before,
+    // these crashed (a double delete) or let the line's "Bad line" escape.
+    const struct
+    {
+        const char* name;
+        bool oneRange;
+        const char* problems;
+        int objects;
+        const char* box;
+    } cases[] = {
+        { "nan-point-x", false, "0:1", 2, "(1,1)-(5,4)" },
+        { "nan-point-x", true, "0:1", 2, "(1,1)-(5,4)" },
+        { "nan-index-box", false, "", 3, "(1,1)-(5,4)" },
+        { "nan-index-box", true, "", 3, "(1,1)-(5,4)" },
+        { "nan-index-box-small", false, "2:3", 2, "(1,1)-(5,4)" }, // record 2's id is empty
+        { "nan-index-box-small", true, "", 3, "(1,1)-(5,4)" },
+        { "nan-index-box-lines", true, "", 2, "(0,0)-(6,7)" },
+        { "nan-line-vertex", false, "0:1", 1, "(0,0)-(6,7)" },
+        { "nan-line-vertex", true, "0:1", 1, "(0,0)-(6,7)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.oneRange ? " over one range" : " per record"));
+        recordProblems.clear();
+        ids.clear();
+        const std::string shp = DamagedCopy(dir, c.name);
+        const bool built = c.oneRange ? ImportOneRange(shp, 0, -1) : Import(shp);
+        ASSERT_TRUE(built) << Kestrels::KRError();
+        EXPECT_EQ(c.problems, ProblemsText(recordProblems));
+        const auto geography = Result();
+        EXPECT_EQ(c.objects, geography->GetObjectCount());
+        EXPECT_EQ(c.box, BoxText(geography->GetBoundingRect().Space()));
+    }
+}
+
+TEST_F(ShapefileImport, RefusedRecordsLeaveTheTargetAsItWas)
+{
+    const std::string first = Write("first", SHPT_POINT, { Point(1, 1), Point(2, 2) }, { { "ID", 'C', 10, 0 } },
+                                    { { "10" }, { "12" } });
+    ASSERT_TRUE(Import(first));
+    const std::string targetPath = output;
+    auto target = Result();
+    const std::string before = ValuesText(*target, 0) + " | " + ValuesText(*target, 1);
+
+    // Record 0 (id "10") has a NaN x: chain 0 keeps what it had; chain 1 (id "12") gets the point
+    // (5, 4) over [5,6], and the new id "1" the point (2, 3) as chain 2.
+    gTimes = { { 2, Range("[5,6]") } };
+    ASSERT_TRUE(Import(DamagedCopy(dir, "nan-point-x"), 0, target.get(), true)) << Kestrels::KRError();
+    EXPECT_EQ("0:1", ProblemsText(recordProblems));
+    EXPECT_EQ("s1->2 s10->0 s12->1", MapText(ids));
+    const auto merged = Result();
+    EXPECT_EQ("[0,1]=1", ValuesText(*merged, 0));
+    EXPECT_EQ("[0,1]=2 [5,6]=5", ValuesText(*merged, 1));
+    EXPECT_EQ("[0,1]=2", ValuesText(*merged, 2));
+    EXPECT_EQ(before, ValuesText(*target, 0) + " | " + ValuesText(*target, 1));
+    EXPECT_EQ(before, ValuesText(*OpenGeography(targetPath), 0) + " | " + ValuesText(*OpenGeography(targetPath), 1));
+}

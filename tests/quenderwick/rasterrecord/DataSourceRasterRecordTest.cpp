@@ -101,3 +101,17 @@ TEST_F(DataSourceRasterRecord, TheRasterDataSourceReadsItsDatasetsThenItsGrid)
     EXPECT_EQ(record.toHex(), written.toHex());
 }
 
+
+TEST_F(DataSourceRasterRecord, AnOldRecordWithAnUnknownSourceKindFails)
+{
+    // The layout before version 130000 starts with the kind and the next dataset id; a kind that
+    // names no kind of source is damage, refused before it is taken as one (UBSan reported the cast).
+    for (const qint32 kind : { -1, 3, 7, 0x7fffffff }) {
+        RasterTestSource source;
+        const QByteArray record = RecordBytes().i32(kind).i32(0x30002).bytes();
+        QDataStream in(record);
+        LoadingVersionScope version(120000);
+        EXPECT_FALSE(source.RestoreFromStream(in)) << kind;
+        EXPECT_EQ(QDataStream::ReadCorruptData, in.status()) << kind;
+    }
+}
