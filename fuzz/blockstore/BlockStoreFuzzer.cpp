@@ -6,6 +6,8 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput::Prepare();
@@ -22,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool read = form == 0 ? store.RestoreData(in, nullptr) : store.RestoreProjectData(in, form == 2, nullptr);
         if (!read)
             return;
+        // The next id is the file's word and may be far above the ids it holds; the first ids will do.
         QByteArray block;
-        for (int id = 0; id < store.NextBlockId(); ++id)
+        const int ids = std::min(store.NextBlockId(), 4096);
+        for (int id = 0; id < ids; ++id)
             store.ReadBlock(id, block);
     });
     return 0;

@@ -17,6 +17,7 @@
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "ProjectDataStore.h"
+#include "ShapeWriting.h"
 #include "VELTBuilder.h"
 #include "ValueBlockRecord.h"
 #include "VersionNumbers.h"
@@ -25,8 +26,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-
-#include <shapefil.h>
 
 #include <cstdio>
 #include <functional>
@@ -189,31 +188,18 @@ void ValueRecordSeeds()
     Seed("valuerecords", "object-polygon", QByteArray(1, 8) + Written([&](QDataStream& o) { polygon.SaveToStream(o); }));
 }
 
-// A shapefile triple of the type with the shapes' parts, and one text field of ids.
-QByteArray Shapefile(const QDir& scratch, const char* name, int type, const QVector<QVector<QVector<QPointF>>>& shapes,
+// A shapefile triple of the type with the shapes, and one text field of ids.
+QByteArray Shapefile(const QDir& scratch, const char* name, int type, const std::vector<Shape>& shapes,
                      const QByteArray& prj)
 {
     const QByteArray base = QFile::encodeName(scratch.filePath(QLatin1String(name)));
     SHPHandle shp = SHPCreate((base + ".shp").constData(), type);
+    WriteShapes(shp, type, shapes);
+    SHPClose(shp);
     DBFHandle dbf = DBFCreate((base + ".dbf").constData());
     DBFAddField(dbf, "ID", FTString, 8, 0);
-    for (int s = 0; s < shapes.size(); ++s) {
-        std::vector<int> starts;
-        std::vector<double> xs, ys;
-        for (const auto& part : shapes[s]) {
-            starts.push_back(int(xs.size()));
-            for (const QPointF& p : part) {
-                xs.push_back(p.x());
-                ys.push_back(p.y());
-            }
-        }
-        SHPObject* object = SHPCreateObject(type, -1, int(starts.size()), starts.data(), nullptr, int(xs.size()),
-                                            xs.data(), ys.data(), nullptr, nullptr);
-        SHPWriteObject(shp, -1, object);
-        SHPDestroyObject(object);
-        DBFWriteStringAttribute(dbf, s, 0, s == 2 ? "1" : QByteArray::number(s % 2 + 1).constData());
-    }
-    SHPClose(shp);
+    for (int s = 0; s < int(shapes.size()); ++s)
+        DBFWriteStringAttribute(dbf, s, 0, QByteArray::number(s % 2 + 1).constData());
     DBFClose(dbf);
     return FuzzInput::Join({ FileBytes(QString::fromLocal8Bit(base + ".shp")), FileBytes(QString::fromLocal8Bit(base + ".shx")),
                              FileBytes(QString::fromLocal8Bit(base + ".dbf")), prj });
@@ -223,13 +209,14 @@ void ShapefileSeeds(const QDir& scratch)
 {
     const QByteArray wgs84("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
                            "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
-    QVector<QVector<QVector<QPointF>>> points, lines, polygons;
+    std::vector<Shape> points, lines, polygons;
     for (int i = 0; i < 4; ++i) {
-        points.append({ { QPointF(i, 2 * i) } });
-        lines.append({ { QPointF(i, 0), QPointF(i + 1, 1), QPointF(i + 2, 0) }, { QPointF(i, 5), QPointF(i, 6) } });
-        QVector<QPointF> ring { { 2.0 * i, 0 }, { 2.0 * i, 1 }, { 2.0 * i + 1, 1 }, { 2.0 * i + 1, 0 }, { 2.0 * i, 0 } };
-        QVector<QPointF> hole { { 2.0 * i + 0.25, 0.25 }, { 2.0 * i + 0.75, 0.25 }, { 2.0 * i + 0.75, 0.75 }, { 2.0 * i + 0.25, 0.25 } };
-        polygons.append({ ring, hole });
+        points.push_back({ { QPointF(i, 2 * i) } });
+        lines.push_back({ { QPointF(i, 0), QPointF(i + 1, 1), QPointF(i + 2, 0) }, { QPointF(i, 5), QPointF(i, 6) } });
+        const std::vector<QPointF> ring { { 2.0 * i, 0 }, { 2.0 * i, 1 }, { 2.0 * i + 1, 1 }, { 2.0 * i + 1, 0 }, { 2.0 * i, 0 } };
+        const std::vector<QPointF> hole { { 2.0 * i + 0.25, 0.25 }, { 2.0 * i + 0.75, 0.25 }, { 2.0 * i + 0.75, 0.75 },
+                                          { 2.0 * i + 0.25, 0.25 } };
+        polygons.push_back({ ring, hole });
     }
     Seed("shapefile", "points", Shapefile(scratch, "points", SHPT_POINT, points, wgs84));
     Seed("shapefile", "lines", Shapefile(scratch, "lines", SHPT_ARC, lines, QByteArray()));

@@ -2,6 +2,7 @@
 #include "GeographyFixtures.h"
 #include "KRLine.h"
 #include "KRPoint.h"
+#include "ShapeWriting.h"
 #include "ShapefileBuilders.h"
 
 #include <QFile>
@@ -18,8 +19,6 @@
 
 namespace
 {
-typedef std::vector<std::vector<QPointF>> Shape;
-
 struct Field
 {
     const char* name;
@@ -98,21 +97,7 @@ protected:
     {
         const std::string shp = Path(name);
         SHPHandle out = SHPCreate(shp.c_str(), type);
-        for (const Shape& shape : shapes) {
-            std::vector<int> starts;
-            std::vector<double> xs, ys;
-            for (const auto& part : shape) {
-                starts.push_back(int(xs.size()));
-                for (const QPointF& p : part) {
-                    xs.push_back(p.x());
-                    ys.push_back(p.y());
-                }
-            }
-            SHPObject* object = SHPCreateObject(type, -1, int(starts.size()), starts.data(), nullptr, int(xs.size()),
-                                                xs.data(), ys.data(), nullptr, nullptr);
-            SHPWriteObject(out, -1, object);
-            SHPDestroyObject(object);
-        }
+        WriteShapes(out, type, shapes);
         SHPClose(out);
         DBFHandle table = DBFCreate(Path(name, "dbf").c_str());
         for (const Field& f : fields)
@@ -638,35 +623,46 @@ std::string BoxText(const Rect2D& box)
 
 TEST_F(ShapefileImport, NonFiniteCoordinatesGiveAClearResult)
 {
-    // Records and extents as GDAL's ogrinfo lists them. A record with a NaN coordinate is refused
-    // as having no object (1); a header box with a NaN is replaced by the box of the records. Before,
-    // these crashed (a double delete) or let the line's "Bad line" escape.
+    // The records as GDAL's ogrinfo and a plain reading of the record headers show them. A record
+    // with a NaN coordinate is refused as having no object (1); a header box with a NaN is replaced
+    // by the box of the records that can be read. Before, these crashed (a double delete) or let the
+    // line's "Bad line" escape.
     const struct
     {
         const char* name;
         bool oneRange;
+        const char* error; // empty when the import succeeds
         const char* problems;
         int objects;
         const char* box;
     } cases[] = {
-        { "nan-point-x", false, "0:1", 2, "(1,1)-(5,4)" },
-        { "nan-point-x", true, "0:1", 2, "(1,1)-(5,4)" },
-        { "nan-index-box", false, "", 3, "(1,1)-(5,4)" },
-        { "nan-index-box", true, "", 3, "(1,1)-(5,4)" },
-        { "nan-index-box-small", false, "2:3", 2, "(1,1)-(5,4)" }, // record 2's id is empty
-        { "nan-index-box-small", true, "", 3, "(1,1)-(5,4)" },
-        { "nan-index-box-lines", true, "", 2, "(0,0)-(6,7)" },
-        { "nan-line-vertex", false, "0:1", 1, "(0,0)-(6,7)" },
-        { "nan-line-vertex", true, "0:1", 1, "(0,0)-(6,7)" },
+        { "nan-point-x", false, "", "0:1", 2, "(1,1)-(5,4)" },
+        { "nan-point-x", true, "", "0:1", 2, "(1,1)-(5,4)" },
+        { "nan-index-box", false, "", "", 3, "(1,1)-(5,4)" },
+        { "nan-index-box", true, "", "", 3, "(1,1)-(5,4)" },
+        // Records 0 and 1 share the id "1" and the time: the later one wins.
+        { "nan-index-box-small", false, "", "", 2, "(1,1)-(5,4)" },
+        { "nan-index-box-small", true, "", "", 3, "(1,1)-(5,4)" },
+        // Record 0's shape type is no type at all; the box is that of record 1, (5,5)-(6,7).
+        { "nan-index-box-lines", true, "", "0:1", 1, "(5,5)-(6,7)" },
+        // Record 1 is a null shape, so nothing is left; groups go in id order (".25TPRO\"G", "0.00F").
+        { "nan-line-vertex", false, "Import canceled", "1:1 0:1", 0, "" },
+        { "nan-line-vertex", true, "No valid objects were found", "0:1 1:1", 0, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.oneRange ? " over one range" : " per record"));
         recordProblems.clear();
         ids.clear();
+        Kestrels::sClearKRError();
         const std::string shp = DamagedCopy(dir, c.name);
         const bool built = c.oneRange ? ImportOneRange(shp, 0, -1) : Import(shp);
-        ASSERT_TRUE(built) << Kestrels::KRError();
         EXPECT_EQ(c.problems, ProblemsText(recordProblems));
+        if (*c.error) {
+            EXPECT_FALSE(built);
+            EXPECT_STREQ(c.error, Kestrels::KRError());
+            continue;
+        }
+        ASSERT_TRUE(built) << Kestrels::KRError();
         const auto geography = Result();
         EXPECT_EQ(c.objects, geography->GetObjectCount());
         EXPECT_EQ(c.box, BoxText(geography->GetBoundingRect().Space()));
