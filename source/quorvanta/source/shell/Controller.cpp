@@ -3,6 +3,7 @@
 #include "ActionAvailability.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
+#include "ErrorReporting.h"
 #include "FolderCleaner.h"
 #include "HelpPages.h"
 #include "InstanceLock.h"
@@ -18,6 +19,7 @@
 #include "MethodsInterface.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
+#include "ProjectFile.h"
 #include "RegistryFacts.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
@@ -30,14 +32,19 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -46,6 +53,7 @@
 #include <QToolButton>
 
 #include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +72,11 @@ QString CacheFolder() { return ControllerBase::GetVELTDataPath() + QStringLitera
 QString InstanceFolder() { return ControllerBase::GetVELTDataPath() + QStringLiteral("/.instances"); }
 
 QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
+
+void Warn(const QString& text, const QString& title = QString())
+{
+    Controller::warningBox(title.isEmpty() ? applicationName : title, text);
+}
 
 template <class Kind>
 QMap<int, Kind*> GeographiesOfKind(const QMap<int, MGeoData*>& geographies)
@@ -145,6 +158,17 @@ Controller::~Controller()
 
 Controller* Controller::Instance() { return sController; }
 
+Controller::WarningBox Controller::warningBox = [](const QString& title, const QString& text) {
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+};
+
+Controller::FileChooser Controller::fileChooser = [](const QString& caption, const QString& start,
+                                                     const QString& filter, bool saving) {
+    QWidget* parent = Controller::Instance();
+    return saving ? QFileDialog::getSaveFileName(parent, caption, start, filter)
+                  : QFileDialog::getOpenFileName(parent, caption, start, filter);
+};
+
 bool Controller::event(QEvent* event)
 {
     if (event->type() == InitializeControllerEvent::type) {
@@ -165,8 +189,10 @@ bool Controller::event(QEvent* event)
 
 void Controller::closeEvent(QCloseEvent* event)
 {
-    // Closing asks nothing yet: projects cannot be saved, so there is nothing to offer.
-    event->accept();
+    if (!mInitialized || commandClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool Controller::PrepareFolders()
@@ -231,10 +257,11 @@ bool Controller::DeferredInitialize()
     ProcessValues::lastFolder = UserSettings().value(QStringLiteral("LastPath"), ApplicationFolder()).toString();
 
     const QString argument = mArguments.size() >= 2 ? mArguments.at(1) : QString();
-    if (argument.endsWith(QLatin1String(".qzp")) || argument.endsWith(QLatin1String(".qzv")))
-        NotAvailableYet(QStringLiteral("Opening the project %1").arg(argument));
-    // Every start opens a new, empty project.
-    mProjectOpen = true;
+    const bool projectArgument = argument.endsWith(QLatin1String(".qzp")) || argument.endsWith(QLatin1String(".qzv"));
+    if (!projectArgument || !OpenProjectFile(argument)) {
+        if (!mProjectOpen)
+            commandNew();
+    }
     UpdateActions();
 
     statusBar()->showMessage(QString());
@@ -278,10 +305,14 @@ QAction* Controller::NewAction(const QString& text, const char* icon, const QKey
 void Controller::CreateActions()
 {
     // Actions whose commands come with later parts of the program exist already, disabled.
-    NewAction(tr("New"), nullptr, QKeySequence(tr("Ctrl+N")), false)->setStatusTip(tr("Create a new project"));
-    NewAction(tr("Open project"), ":/file images/folder.png", QKeySequence(tr("Ctrl+O")), false);
-    NewAction(tr("Save"), ":/file images/save.png", QKeySequence(tr("Ctrl+S")), false);
-    NewAction(tr("Save as"), nullptr, {}, false);
+    QAction* newProject = NewAction(tr("New"), nullptr, QKeySequence(tr("Ctrl+N")), true);
+    newProject->setStatusTip(tr("Create a new project"));
+    connect(newProject, &QAction::triggered, this, &Controller::commandNew);
+    connect(NewAction(tr("Open project"), ":/file images/folder.png", QKeySequence(tr("Ctrl+O")), true),
+            &QAction::triggered, this, &Controller::commandOpen);
+    connect(NewAction(tr("Save"), ":/file images/save.png", QKeySequence(tr("Ctrl+S")), true), &QAction::triggered,
+            this, &Controller::commandSave);
+    connect(NewAction(tr("Save as"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandSaveAs);
     NewAction(tr("Geography/data file"), nullptr, {}, false);
     NewAction(tr("Esri geodatabase"), nullptr, {}, false);
     NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
@@ -392,6 +423,7 @@ void Controller::CreateRecentProjectsMenu()
 {
     mRecentProjectsMenu = mFileMenu->addMenu(tr("Recent projects"));
     mRecentProjectsMenu->setObjectName(QStringLiteral("Recent projects"));
+    connect(mRecentProjectsMenu, &QMenu::triggered, this, &Controller::commandOpenRecentProject);
     QSettings settings = UserSettings();
     if (!settings.contains(recentProjectsKey))
         settings.setValue(recentProjectsKey, QStringList());
@@ -402,8 +434,6 @@ void Controller::CreateRecentProjectsMenu()
         if (QFileInfo::exists(*it)) {
             QAction* action = mRecentProjectsMenu->addAction(QFileInfo(*it).fileName());
             action->setData(*it);
-            // Opening projects comes with the project files.
-            action->setEnabled(false);
             ++it;
         } else {
             it = projects.erase(it);
@@ -580,6 +610,8 @@ void Controller::UpdateActions()
     for (QAction* action : mActions)
         action->setEnabled(mBuiltActions.contains(action) && ActionAvailability::Enabled(action->text(), facts));
     mActions.value(tr("Use tabbed workspace"))->setChecked(mTabbedWorkspace);
+    // Recent projects open as Open does.
+    mRecentProjectsMenu->setEnabled(ActionAvailability::Enabled(tr("Open project"), facts));
     mActions.value(tr("Data view"))->setChecked(mDataView->isVisible());
     mActions.value(tr("Log view"))->setChecked(mLogView->isVisible());
     mActions.value(tr("Spatial weights and variogram model view"))->setChecked(mWeightsView->isVisible());
@@ -952,10 +984,311 @@ void Controller::commandCloseAll()
 
 void Controller::commandTabbedWorkspace()
 {
-    mTabbedWorkspace = !mTabbedWorkspace;
+    SetTabbedWorkspace(!mTabbedWorkspace);
+    MarkProjectDirty();
+}
+
+void Controller::SetTabbedWorkspace(bool tabbed)
+{
+    mTabbedWorkspace = tabbed;
     mMdiArea->setViewMode(mTabbedWorkspace ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     if (mTabbedWorkspace)
         mMdiArea->setTabsClosable(true);
-    mActions.value(tr("Use tabbed workspace"))->setChecked(mTabbedWorkspace);
-    MarkProjectDirty();
+    if (QAction* action = mActions.value(tr("Use tabbed workspace"), nullptr))
+        action->setChecked(mTabbedWorkspace);
+}
+
+int Controller::WeightsPage() const { return mWeightsTabs ? mWeightsTabs->currentIndex() : 0; }
+
+void Controller::SetWeightsPage(int page)
+{
+    if (mWeightsTabs && page >= 0 && page < mWeightsTabs->count())
+        mWeightsTabs->setCurrentIndex(page);
+}
+
+void Controller::SetProjectTitle(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QLatin1String(".qzv")) || name.endsWith(QLatin1String(".qzp")))
+        name.chop(4);
+    setWindowTitle(name + QStringLiteral("[*]"));
+}
+
+void Controller::commandNew()
+{
+    if (mProjectOpen && !commandClose())
+        return;
+    ErrorReporting::RunCommand(tr("closing the project"), [this] {
+        ResetDataManager();
+        mProjectOpen = true;
+        mProjectPath.clear();
+        setWindowTitle(QStringLiteral("[*]"));
+        AddToLog(QStringLiteral("New project created on ")
+                     + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))
+                     + QLatin1Char('\n'),
+                 true);
+        MarkProjectClean();
+        for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs) })
+            content->parentWidget()->show();
+        UpdateActions();
+    });
+}
+
+void Controller::commandOpen()
+{
+    const QString path = fileChooser(tr("Choose a project file to open"), ProcessValues::lastFolder,
+                                     tr("Projects (*.qzp *.qzs *.qzv)"), false);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        Warn(tr("File could not be opened"));
+        return;
+    }
+    ProcessValues::lastFolder = QFileInfo(path).absolutePath();
+    ErrorReporting::RunCommand(tr("opening the project"), [this, &path] { OpenProjectFile(path); });
+}
+
+void Controller::commandOpenRecentProject(QAction* action)
+{
+    const QString path = action->data().toString();
+    if (QFileInfo::exists(path)) {
+        ErrorReporting::RunCommand(tr("opening the project"), [this, &path] { OpenProjectFile(path); });
+        return;
+    }
+    Warn(tr("The project has been moved or deleted"));
+    ErrorReporting::RunCommand(tr("opening the project"), [this, action, &path] {
+        QSettings settings = UserSettings();
+        VELT_ASSERT_MSG(settings.contains(recentProjectsKey), "settings.contains(\"Recent projects\")");
+        QStringList projects = settings.value(recentProjectsKey).toStringList();
+        projects.removeAll(path);
+        settings.setValue(recentProjectsKey, projects);
+        mRecentProjectsMenu->removeAction(action);
+        action->deleteLater();
+    });
+}
+
+bool Controller::OpenProjectFile(const QString& path)
+{
+    {
+        // The head is checked before anything of the open project is given up.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Warn(tr("The project file couldn't opened for reading"));
+            return false;
+        }
+        const ProjectFile::Problem problem = ProjectFile::CheckFrame(file);
+        if (!problem.IsEmpty()) {
+            Warn(problem.text, problem.title);
+            return false;
+        }
+    }
+    const QString previous = mProjectPath;
+    if (mProjectOpen && !commandClose())
+        return false;
+    if (LoadProjectFile(path, false))
+        return true;
+    if (!previous.isEmpty() && previous != path && LoadProjectFile(previous, true)) {
+        AddToLog(QStringLiteral("The project %1 was opened again.").arg(QFileInfo(previous).fileName().toHtmlEscaped()),
+                 true);
+        MarkProjectClean();
+        return false;
+    }
+    commandNew();
+    return false;
+}
+
+bool Controller::LoadProjectFile(const QString& path, bool quiet)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!quiet)
+            Warn(tr("The project file couldn't opened for reading"));
+        return false;
+    }
+    ResetDataManager();
+    ProcessValues::busy = true;
+    UpdateActions();
+    ProjectFile::Problem problem;
+    bool loaded = false;
+    try {
+        loaded = ProjectFile::Read(*this, file, problem);
+    } catch (...) {
+        if (!quiet)
+            ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(tr("opening the project")));
+        problem = { QString(), tr("This project appears to be corrupted and could not be read.") };
+    }
+    ProcessValues::busy = false;
+    if (loaded) {
+        SetProjectTitle(path);
+        mProjectOpen = true;
+        mProjectPath = path;
+        MarkProjectClean();
+        UpdateActions();
+        AddRecentProject(path);
+        return true;
+    }
+    if (!quiet && !problem.IsEmpty())
+        Warn(problem.text, problem.title);
+    MarkProjectClean();
+    commandClose();
+    return false;
+}
+
+bool Controller::commandClose()
+{
+    if (ProcessValues::busy)
+        return false;
+    if (IsProjectDirty()) {
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            this, applicationName, tr("Save project?"), QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Ok && !commandSave()))
+            return false;
+    }
+    return ErrorReporting::RunCommand(tr("closing the project"), [this] {
+        WaitCursor wait;
+        const QList<QWidget*> views = mViews.values();
+        for (QWidget* view : views)
+            delete view->parentWidget();
+        mViews.clear();
+        RemoveAllGeographies();
+        RemoveAllNonConVariogramModels();
+        mLogView->clear();
+        for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),
+                                  mTaskManagerView })
+            if (auto* dock = qobject_cast<QDockWidget*>(content->parentWidget()))
+                dock->setFloating(false);
+        ClearDataManager();
+        mProjectOpen = false;
+        mProjectPath.clear();
+        setWindowTitle(QStringLiteral("[*]"));
+        UpdateActions();
+        MarkProjectClean();
+    });
+}
+
+void Controller::RemoveAllGeographies()
+{
+    const QMap<int, MGeoData*> geographies = mGeoData;
+    for (MGeoData* geography : geographies) {
+        emit GeographyDying(geography);
+        mGeoData.remove(geography->GetId());
+        delete geography;
+    }
+    mGeoData.clear();
+}
+
+bool Controller::commandSave()
+{
+    if (mProjectPath.isEmpty())
+        return commandSaveAs();
+    if (!QFileInfo(mProjectPath).isWritable()) {
+        Warn(tr("The current project file is read-only."));
+        return false;
+    }
+    bool saved = false;
+    ErrorReporting::RunCommand(tr("saving the project"), [this, &saved] { saved = WriteProjectFile(mProjectPath); });
+    if (!saved)
+        return false;
+    AddRecentProject(mProjectPath);
+    return true;
+}
+
+bool Controller::commandSaveAs()
+{
+    QString path = fileChooser(tr("Choose a location for the file"), mProjectPath, QStringLiteral("*.qzp"), true);
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QLatin1String(".qzp")))
+        path += QStringLiteral(".qzp");
+    const QFileInfo info(path);
+    ProcessValues::lastFolder = info.absolutePath();
+    if (info.exists() && !info.isWritable()) {
+        Warn(tr("The selected project file is read-only"));
+        return false;
+    }
+    if (path == mProjectPath)
+        return commandSave();
+    bool saved = false;
+    ErrorReporting::RunCommand(tr("saving the project"), [this, &saved, &path] { saved = WriteProjectFile(path); });
+    if (!saved)
+        return false;
+    mProjectPath = path;
+    SetProjectTitle(path);
+    AddRecentProject(path);
+    return true;
+}
+
+bool Controller::WriteProjectFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Warn(tr("The project file can't be created in this location or overwritten"));
+        return false;
+    }
+    ProcessValues::busy = true;
+    UpdateActions();
+    // The busy flag is cleared however the write ends.
+    struct BusyEnd
+    {
+        Controller* controller;
+        ~BusyEnd()
+        {
+            ProcessValues::busy = false;
+            controller->UpdateActions();
+        }
+    } busyEnd { this };
+    QString failedSection;
+    // An unfinished QSaveFile is discarded: the old file stays as it was.
+    if (!ProjectFile::Write(*this, file, failedSection)) {
+        Warn(tr("The project could not be saved.\nWriting %1 failed.").arg(failedSection));
+        return false;
+    }
+    // A write cut short (a full disk, a file-size limit) can pass unnoticed by the buffered device:
+    // the file must hold every byte written, on disk, before it replaces the old one.
+    const bool whole = file.flush() && file.size() == file.pos() && ::fsync(file.handle()) == 0;
+    if (!whole || !file.commit()) {
+        if (whole)
+            Warn(tr("The project could not be saved.\n") + file.errorString());
+        else
+            Warn(tr("The project could not be saved.\nThe file could not be written completely."));
+        return false;
+    }
+    MarkProjectClean();
+    return true;
+}
+
+void Controller::AddRecentProject(const QString& path)
+{
+    QSettings settings = UserSettings();
+    if (!mRecentProjectsMenu || !settings.contains(recentProjectsKey))
+        return;
+    QStringList projects = settings.value(recentProjectsKey).toStringList();
+    const int at = projects.indexOf(path);
+    if (at == 0)
+        return;
+    QAction* entry = nullptr;
+    for (QAction* action : mRecentProjectsMenu->actions())
+        if (action->data().toString() == path)
+            entry = action;
+    if (at > 0) {
+        projects.move(at, 0);
+    } else {
+        projects.prepend(path);
+        while (projects.size() > mRecentProjectsLimit)
+            projects.removeLast();
+        VELT_ASSERT_MSG(QFileInfo::exists(path), "finfo.exists()");
+    }
+    if (!entry) {
+        entry = new QAction(QFileInfo(path).fileName(), mRecentProjectsMenu);
+        entry->setData(path);
+    }
+    const QList<QAction*> current = mRecentProjectsMenu->actions();
+    mRecentProjectsMenu->insertAction(current.isEmpty() ? nullptr : current.first(), entry);
+    // The submenu holds exactly the entries of the list.
+    for (QAction* action : mRecentProjectsMenu->actions())
+        if (!projects.contains(action->data().toString())) {
+            mRecentProjectsMenu->removeAction(action);
+            action->deleteLater();
+        }
+    settings.setValue(recentProjectsKey, projects);
 }

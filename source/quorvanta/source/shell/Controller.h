@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class InstanceLock;
@@ -89,6 +90,30 @@ public:
     // The action with the given text, or null.
     QAction* GetAction(const QString& text) const { return mActions.value(text, nullptr); }
     bool IsProjectOpen() const { return mProjectOpen; }
+    // The file of the open project; empty for a project never saved.
+    QString GetProjectPath() const { return mProjectPath; }
+    bool IsTabbedWorkspace() const { return mTabbedWorkspace; }
+    void SetTabbedWorkspace(bool tabbed);
+    // The page shown by the tab widget of the weight-set and variogram-model trees.
+    int WeightsPage() const;
+    void SetWeightsPage(int page);
+
+    // Opens and loads a project file. A file that cannot be read, or whose head is not a project
+    // of this or an older version, is refused before the open project is closed. Damage found
+    // later opens the previous project again from its file (a new project when it has none).
+    bool OpenProjectFile(const QString& path);
+    // Writes the whole project safely: into a new file beside the target that replaces it only
+    // once it is complete, so the path always holds the whole old or the whole new project.
+    bool WriteProjectFile(const QString& path);
+    void AddRecentProject(const QString& path);
+
+    // How the project commands ask for a file: (caption, start, filter, saving) -> path, empty
+    // when cancelled. The standard file dialogs by default; tests put their own answer here.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&, bool)>;
+    static FileChooser fileChooser;
+    // How the project commands warn: (title, text). A warning box without parent by default.
+    using WarningBox = std::function<void(const QString&, const QString&)>;
+    static WarningBox warningBox;
 
     // Enables the actions by their rules, refills the Tools submenus.
     void UpdateActions();
@@ -101,6 +126,13 @@ signals:
     void GeographyChanged(MGeoData* geography);
 
 public slots:
+    void commandNew();
+    void commandOpen();
+    void commandOpenRecentProject(QAction* action);
+    bool commandClose();
+    bool commandSave();
+    bool commandSaveAs();
+
     void commandHelp();
     void commandTutorials();
     void commandTile();
@@ -139,6 +171,9 @@ private:
     QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
     void ToggleDock(QWidget* content, QAction* action);
     void ViewDestroyed(int viewId);
+    void SetProjectTitle(const QString& path);
+    bool LoadProjectFile(const QString& path, bool quiet);
+    void RemoveAllGeographies();
 
     QStringList mArguments;
     std::unique_ptr<InstanceLock> mInstanceLock;
@@ -149,6 +184,7 @@ private:
     QMap<int, QWidget*> mViews;
     int mNextViewId = 1;
     bool mProjectOpen = false;
+    QString mProjectPath;
     bool mTabbedWorkspace = false;
     bool mInitialized = false;
     int mRecentProjectsLimit = 5;

@@ -27,6 +27,11 @@ void MLogView::SetLogText(QDataStream& stream)
 {
     QString html;
     stream >> html;
+    SetLogHtml(html);
+}
+
+void MLogView::SetLogHtml(const QString& html)
+{
     setHtml(html);
     ScrollToEnd();
     const QStringList pending = mPendingText;

@@ -17,6 +17,8 @@ public:
     void AppendText(const QString& fragment);
     // Replaces the log with the record's HTML, then appends and empties the pending fragments.
     void SetLogText(QDataStream& stream);
+    // The same with the record's text already read.
+    void SetLogHtml(const QString& html);
 
     // Moving, resizing, showing or hiding the watched dock marks the project modified.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,372 @@
+#include "ProjectFile.h"
+
+#include "ApplicationNames.h"
+#include "Controller.h"
+#include "MGeoRasterData.h"
+#include "MGeoVectorData.h"
+#include "MLogView.h"
+#include "MVectorDataSource.h"
+#include "ProcessValues.h"
+#include "ProjectDataStore.h"
+#include "ProjectVersion.h"
+#include "VersionNumbers.h"
+
+#include <QColor>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+const char* const notCreatedText = "Sorry, this project file was not created by Pendlecott software";
+const char* const newerText = "Sorry, this project file was created by a more recent version of Pendlecott software";
+const char* const corruptedText = "This project appears to be corrupted and could not be read.";
+
+ProjectFile::Problem Corrupted() { return { QString(), QString::fromLatin1(corruptedText) }; }
+
+// The fields before the geography records.
+struct Head
+{
+    int version = 0;
+    QColor highlight;
+    bool tabbed = false;
+    bool dataOnly = false;
+    QStringList names;
+};
+
+bool Sound(const QDataStream& in) { return in.status() == QDataStream::Ok; }
+
+// A count of items that each take at least itemBytes must fit in what is left of the file.
+bool Plausible(QDataStream& in, qint32 count, qint64 itemBytes)
+{
+    return Sound(in) && count >= 0 && count <= in.device()->bytesAvailable() / itemBytes;
+}
+
+bool ReadHead(QDataStream& in, Head& head, ProjectFile::Problem& problem)
+{
+    QString versionText;
+    in >> versionText;
+    head.version = Sound(in) ? ProjectVersion::Announce(versionText) : -1;
+    if (head.version < 0) {
+        problem = { QStringLiteral("Unrecognized file"), QString::fromLatin1(notCreatedText) };
+        return false;
+    }
+    if (head.version > serializationVersionNumber) {
+        problem = { QString(), QString::fromLatin1(newerText) };
+        return false;
+    }
+    const int v = head.version;
+    in.setVersion(ProjectVersion::StreamVersionFor(v));
+    if (v >= 107000) {
+        QString header; // the application name; never checked
+        in >> header;
+    }
+    qint8 tabbed = 0, dataOnly = 0, reserved8 = 0;
+    qint32 reserved32 = 0;
+    in >> head.highlight >> tabbed >> dataOnly >> reserved8 >> reserved8;
+    for (int i = v < 103000 ? 4 : 3; i > 0; --i)
+        in >> reserved32;
+    qint32 count = 0;
+    in >> count;
+    // Each name takes at least its 4-byte length.
+    if (!Plausible(in, count, 4)) {
+        problem = Corrupted();
+        return false;
+    }
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        in >> name;
+        head.names.append(name);
+    }
+    if (!Sound(in)) {
+        problem = Corrupted();
+        return false;
+    }
+    head.tabbed = v >= 180067 && tabbed != 0;
+    head.dataOnly = dataOnly != 0;
+    return true;
+}
+
+bool Skip(QDataStream& in, qint32 length)
+{
+    if (!Sound(in) || length < 0 || length > in.device()->bytesAvailable())
+        return false;
+    return in.skipRawData(length) == length;
+}
+
+// The visibility byte that files of 120000 to 129999 keep after some sections.
+void SkipVisibility(QDataStream& in, int v)
+{
+    if (v >= 120000 && v < 130000) {
+        qint8 visible = 0;
+        in >> visible;
+    }
+}
+
+// The dock record that files of 103000 to 119999 keep before some sections. Docks keep their
+// current place: the old layout is read over.
+bool SkipDockRecord(QDataStream& in, int v)
+{
+    if (v < 103000 || v >= 120000)
+        return true;
+    qint8 visible = 0, ignored8 = 0;
+    qint32 position = 0, ignored32 = 0;
+    in >> visible >> position >> ignored32 >> ignored8 >> ignored32;
+    if (position == 1) {
+        QPoint point;
+        QSize size;
+        in >> point >> size;
+    }
+    return Sound(in) && position >= 1 && position <= 5;
+}
+
+// The plug-in states: each plug-in's payload by name. No plug-in takes a state yet, so every
+// payload is skipped.
+bool SkipPluginStates(QDataStream& in)
+{
+    qint32 count = 0;
+    in >> count;
+    if (!Plausible(in, count, 8))
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        qint32 length = 0;
+        in >> name >> length;
+        if (!Skip(in, length))
+            return false;
+    }
+    return Sound(in);
+}
+
+// The task tabs: no method can be opened in a tab yet, so every tab is skipped.
+bool SkipTaskTabs(QDataStream& in, int v, Controller& controller)
+{
+    qint32 nextKey = 0, count = 0;
+    in >> nextKey >> count;
+    if (!Plausible(in, count, 12))
+        return false;
+    ProcessValues::taskTabCounter = nextKey;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 key = 0, methodId = 0, length = 0;
+        QString identifier;
+        in >> key >> methodId;
+        if (v >= 150000)
+            in >> identifier;
+        in >> length;
+        if (!Skip(in, length))
+            return false;
+    }
+    if (count > 0)
+        controller.AddToLog(QStringLiteral("<b>Note:</b> %1 task tabs of the project could not be restored because "
+                                           "methods cannot be opened in this version yet.")
+                                .arg(count),
+                            true);
+    return Sound(in);
+}
+
+// Reads the view windows. No view kind can be rebuilt yet, so each record is skipped by its
+// length; files older than 202006 carry no length, and their views end the loop.
+bool SkipViews(QDataStream& in, int v, Controller& controller)
+{
+    qint32 count = 0;
+    in >> count;
+    if (!Plausible(in, count, 12))
+        return false;
+    if (count == 0)
+        return true;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 viewNumber = 0, tag = 0, flags = 0, length = 0;
+        in >> viewNumber >> tag >> flags;
+        if (v < 202006)
+            break;
+        in >> length;
+        if (!Skip(in, length))
+            break;
+    }
+    controller.AddToLog(QStringLiteral("<b>Note:</b> the project's %1 views could not be restored because views "
+                                       "cannot be opened in this version yet.")
+                            .arg(count),
+                        true);
+    return true;
+}
+
+// A section whose owner cannot read it yet: an empty one is read over; one that holds something
+// ends the reading, keeping what was read.
+enum class Section { Empty, Unreadable, Damaged };
+
+Section ReadEmptySection(QDataStream& in, const QString& what, Controller& controller)
+{
+    qint32 count = 0;
+    in >> count;
+    if (!Sound(in))
+        return Section::Damaged;
+    if (count == 0)
+        return Section::Empty;
+    controller.AddToLog(QStringLiteral("<b>Note:</b> the %1 and the sections after it could not be read: this "
+                                       "version cannot read them yet. The geographies and their data are loaded.")
+                            .arg(what),
+                        true);
+    return Section::Unreadable;
+}
+
+// The sections after the data model. False when the file is damaged; a section that cannot be
+// read yet ends the reading with true.
+bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
+{
+    if (v < 107000) {
+        controller.AddToLog(QStringLiteral("<b>Note:</b> the method records of this old project could not be read. "
+                                           "The geographies and their data are loaded."),
+                            true);
+        return true;
+    }
+    if (v >= 120000 && !SkipPluginStates(in))
+        return false;
+    if (!SkipDockRecord(in, v))
+        return false;
+    Section section = ReadEmptySection(in, QStringLiteral("project tree"), controller);
+    if (section != Section::Empty)
+        return section == Section::Unreadable;
+    SkipVisibility(in, v);
+    if (!SkipDockRecord(in, v))
+        return false;
+    QString log;
+    in >> log;
+    if (!Sound(in))
+        return false;
+    SkipVisibility(in, v);
+    if (v >= 105000) {
+        if (!SkipDockRecord(in, v))
+            return false;
+        section = ReadEmptySection(in, QStringLiteral("weight-set tree"), controller);
+        if (section != Section::Empty)
+            return section == Section::Unreadable;
+        SkipVisibility(in, v);
+    }
+    qint32 page = 0;
+    if (v >= 130000) {
+        section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), controller);
+        if (section != Section::Empty)
+            return section == Section::Unreadable;
+        in >> page;
+    }
+    QByteArray state;
+    if (v >= 120000) {
+        if (!SkipTaskTabs(in, v, controller))
+            return false;
+        if (v < 130000) {
+            qint8 ignored = 0;
+            in >> ignored;
+        }
+        in >> state;
+    }
+    qint8 maximized = 0;
+    if (v >= 180024)
+        in >> maximized;
+    if (v < 150000) {
+        qint8 ignored = 0;
+        in >> ignored;
+    }
+    if (!Sound(in))
+        return false;
+    // The log replaces the one of the new project only once the file is known to be whole so far.
+    controller.GetLogView()->SetLogHtml(log);
+    controller.SetWeightsPage(page);
+    if (!state.isEmpty())
+        controller.restoreState(state, 0);
+    return SkipViews(in, v, controller);
+}
+
+} // namespace
+
+ProjectFile::Problem ProjectFile::CheckFrame(QIODevice& device)
+{
+    QDataStream in(&device);
+    Head head;
+    Problem problem;
+    ReadHead(in, head, problem);
+    return problem;
+}
+
+bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& failedSection)
+{
+    QDataStream out(&device);
+    out.setVersion(QDataStream::Qt_5_4);
+    out << ProcessValues::VersionText(serializationVersionNumber) << applicationName << ProcessValues::highlightColor;
+    out << qint8(controller.IsTabbedWorkspace() ? 1 : 0) << qint8(0) << qint8(0) << qint8(0);
+    out << qint32(0) << qint32(0) << qint32(0);
+
+    const QMap<int, MGeoData*> geographies = controller.GetGeoData();
+    out << qint32(geographies.size());
+    for (MGeoData* geography : geographies)
+        out << geography->GetName();
+    for (MGeoData* geography : geographies) {
+        const bool vector = qobject_cast<MGeoVectorData*>(geography) != nullptr;
+        failedSection = QStringLiteral("the geography %1").arg(geography->GetName());
+        if (!vector && !qobject_cast<MGeoRasterData*>(geography))
+            return false;
+        out << qint8(vector ? 1 : 0);
+        if (!geography->SaveToStream(out) || !Sound(out))
+            return false;
+    }
+    failedSection = QStringLiteral("the datasets");
+    if (!SaveProjectData(out, true) || !Sound(out))
+        return false;
+
+    failedSection = QStringLiteral("the project's settings");
+    controller.SaveNonconditionalVariogramModelsToStream(out);
+    out << qint32(0);                                  // plug-in states: no plug-in keeps one yet
+    out << qint32(0);                                  // the project tree, rebuilt from the geographies
+    out << controller.GetLogView()->toHtml();
+    out << qint32(0) << qint32(0);                     // weight-set and variogram-model trees
+    out << qint32(controller.WeightsPage());
+    out << qint32(ProcessValues::taskTabCounter) << qint32(0); // no task tabs yet
+    out << controller.saveState(0);
+    out << qint8(0) << qint32(0);                      // no view window can be saved yet
+    return Sound(out);
+}
+
+bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& problem)
+{
+    QDataStream in(&device);
+    Head head;
+    if (!ReadHead(in, head, problem))
+        return false;
+    const int v = head.version;
+    ProcessValues::highlightColor = head.highlight;
+    controller.SetTabbedWorkspace(head.tabbed);
+
+    problem = Corrupted();
+    for (int i = 0; i < head.names.size(); ++i) {
+        qint8 kind = 1;
+        if (v >= 103000)
+            in >> kind;
+        if (!Sound(in))
+            return false;
+        const QString dataPath = ControllerBase::GetVELTDataPath();
+        std::unique_ptr<MGeoData> geography;
+        if (kind != 0)
+            geography = std::make_unique<MGeoVectorData>(QString(), DateAndTime, dataPath);
+        else
+            geography = std::make_unique<MGeoRasterData>(QString(), TimeStamp(0), DateAndTime, dataPath);
+        if (!geography->RestoreFromStream(in) || !Sound(in) || controller.GetGeoData().contains(geography->GetId()))
+            return false;
+        const int id = geography->GetId();
+        controller.GetGeoData().insert(id, geography.release());
+    }
+    if (v >= 180005 && (!RestoreProjectData(in, v >= 180050) || !Sound(in)))
+        return false;
+    if (v >= 150000 && (!controller.RestoreNonconditionalVariogramModelsFromStream(in) || !Sound(in)))
+        return false;
+    if (v < 201044)
+        for (MGeoVectorData* geography : controller.GetVectorGeographies())
+            if (MVectorDataSource* source = geography->GetVectorDataSource())
+                source->CleanPre201044Data();
+    if (!head.dataOnly && !ReadWorkspace(in, v, controller))
+        return false;
+    problem = Problem();
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The project file of the main window: a big-endian data stream that holds, in order, the version
+// text, the header, the workspace settings, the geographies, the block store, the variogram
+// models, the plug-in states, the project tree, the log, the weight-set and variogram-model
+// trees, the task tabs, the dock layout and the view windows.
+//
+// Sections whose owners carry nothing yet are written in their empty form. Reading skips what it
+// can skip (plug-in states, task tabs, view records of unknown kinds) and stops, keeping what it
+// has read, at a section it cannot interpret yet; the log names what was left out.
+
+#include <QString>
+
+class Controller;
+class QIODevice;
+
+class ProjectFile
+{
+public:
+    // What went wrong, as the user is told: a box title (empty: the application name) and text.
+    struct Problem
+    {
+        QString title;
+        QString text;
+        bool IsEmpty() const { return text.isEmpty(); }
+    };
+
+    // Reads the head of the file, up to and including the geography names, without changing the
+    // project. An empty problem when the head is sound.
+    static Problem CheckFrame(QIODevice& device);
+
+    // Writes the whole project. False with the name of the section that failed.
+    static bool Write(Controller& controller, QIODevice& device, QString& failedSection);
+
+    // Reads a project into the controller, which holds no geography. False with the problem to
+    // show (empty when there is nothing to say); geographies read before the failure stay in the
+    // controller for the caller to remove.
+    static bool Read(Controller& controller, QIODevice& device, Problem& problem);
+};

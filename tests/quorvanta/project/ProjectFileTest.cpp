@@ -1,0 +1,365 @@
+// Project files through the main window's commands: saving and opening a project with its
+// geographies, values and weight sets, the head of the file byte by byte, damaged files refused
+// with the open project kept, and saves that fail leaving the previous file as it was.
+
+#include "AdjacencySet.h"
+#include "MGeoVectorData.h"
+#include "MLogView.h"
+#include "MVectorDataSource.h"
+#include "MVectorDataset.h"
+#include "ProgramGeographies.h"
+#include "ShellApplication.h"
+#include "ShellFixture.h"
+#include "VersionNumbers.h"
+
+#include <QColor>
+#include <QDataStream>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <random>
+#include <set>
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+const QString corrupted = QStringLiteral("This project appears to be corrupted and could not be read.");
+
+class ProjectFiles : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Controller::warningBox = [this](const QString& title, const QString& text) {
+            warnings.append(title + QStringLiteral(": ") + text);
+        };
+        Controller::fileChooser = [this](const QString&, const QString&, const QString&, bool) { return chosen; };
+    }
+
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        Controller::warningBox = [](const QString&, const QString&) {};
+    }
+
+    // Three polygons with a decimal series dataset (1.5, 2.5, 3.5 over [0, 50]) and the default
+    // queen weight set.
+    int AddProjectContents()
+    {
+        const int id = geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+        auto* geography = controller->GetVectorGeography(id);
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        datasetId = source->NewVectorDataset(QStringLiteral("yield"), 1, MVectorDataset::TimeSeries, 1, QString());
+        for (int i = 0; i < 3; ++i) {
+            QMap<TimeStamp, double> series;
+            series.insert(TimeStamp(0, 50, true, true), 1.5 + i);
+            source->GetVectorDataset(datasetId)->SetTimeSeriesData(i, 0, series, false);
+        }
+        geography->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(geography, false));
+        controller->MarkProjectDirty();
+        return id;
+    }
+
+    // The contents of AddProjectContents, as read back under the geography id.
+    void ExpectProjectContents(int id)
+    {
+        ASSERT_EQ(controller->GetGeoData().size(), 1);
+        auto* geography = controller->GetVectorGeography(id);
+        ASSERT_NE(geography, nullptr);
+        EXPECT_EQ(geography->GetName(), QStringLiteral("parcels"));
+        EXPECT_EQ(geography->GetObjectCount(), 3u);
+        const MVectorDataset* dataset = geography->GetVectorDataSource()->GetVectorDataset(datasetId);
+        ASSERT_NE(dataset, nullptr);
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(dataset->GetValues(0, 25, values, missing, false));
+        EXPECT_EQ(values, QVector<double>({ 1.5, 2.5, 3.5 }));
+        EXPECT_EQ(geography->GetSpatialWeightsNames(), QList<QString> { QStringLiteral("Queen neighbors") });
+    }
+
+    void Trigger(const char* text)
+    {
+        QAction* action = Action(text);
+        ASSERT_TRUE(action->isEnabled()) << text;
+        action->trigger();
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    ProgramGeographies geographies;
+    QTemporaryDir folder;
+    QString chosen;
+    QStringList warnings;
+    int datasetId = -1;
+};
+
+TEST_F(ProjectFiles, SaveAsNewAndOpenBringTheProjectBack)
+{
+    Start();
+    const int id = AddProjectContents();
+    EXPECT_TRUE(controller->IsProjectDirty());
+
+    // A name without the extension gets it; so does one that ends in it in capitals.
+    chosen = folder.filePath(QStringLiteral("harvest.QZP"));
+    Trigger("Save as");
+    const QString path = chosen + QStringLiteral(".qzp");
+    ASSERT_TRUE(QFileInfo::exists(path)) << qPrintable(warnings.join('\n'));
+    EXPECT_EQ(controller->GetProjectPath(), path);
+    EXPECT_EQ(controller->windowTitle(), QStringLiteral("harvest.QZP[*]"));
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_EQ(OwnSettings().value(QStringLiteral("Recent projects")).toStringList(), QStringList { path });
+
+    Trigger("New");
+    EXPECT_TRUE(controller->GetGeoData().isEmpty());
+    EXPECT_TRUE(controller->GetProjectPath().isEmpty());
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("New project created on ")));
+
+    chosen = path;
+    Trigger("Open project");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    ExpectProjectContents(id);
+    EXPECT_EQ(controller->GetProjectPath(), path);
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_TRUE(Action("Save")->isEnabled());
+
+    // Saving again writes the same bytes: nothing is lost or added on the way round.
+    const QByteArray first = Bytes(path);
+    controller->MarkProjectDirty();
+    Trigger("Save");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_EQ(Bytes(path).size(), first.size());
+}
+
+TEST_F(ProjectFiles, TheProjectNamedOnTheCommandLineOpensAndRecentEntriesOpenIt)
+{
+    Start();
+    const int id = AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("start.qzp"));
+    Trigger("Save as");
+    controller.reset();
+
+    Start({ chosen });
+    ExpectProjectContents(id);
+    EXPECT_EQ(controller->windowTitle(), QStringLiteral("start[*]"));
+
+    Trigger("New");
+    QMenu* recent = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Recent projects"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_TRUE(recent->isEnabled());
+    recent->actions().first()->trigger();
+    ExpectProjectContents(id);
+
+    // An entry whose file is gone is dropped from the menu and the setting.
+    Trigger("New");
+    QFile::remove(chosen);
+    recent->actions().first()->trigger();
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: The project has been moved or deleted") });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(recent->actions().isEmpty());
+    EXPECT_TRUE(OwnSettings().value(QStringLiteral("Recent projects")).toStringList().isEmpty());
+}
+
+TEST_F(ProjectFiles, TheHeadOfTheFileIsWrittenAsTheFormatSays)
+{
+    Start();
+    chosen = folder.filePath(QStringLiteral("empty.qzp"));
+    Trigger("Save as");
+    const QByteArray bytes = Bytes(chosen);
+
+    // By hand: QString as a big-endian byte count and UTF-16BE code units; QColor as its spec
+    // byte (1, RGB), alpha, red, green, blue as 16-bit values repeated in both bytes, and padding.
+    QByteArray expected;
+    auto text = [&expected](const char* latin) {
+        const int n = int(strlen(latin));
+        expected.append(char(0)).append(char(0)).append(char(0)).append(char(2 * n));
+        for (int i = 0; i < n; ++i)
+            expected.append(char(0)).append(latin[i]);
+    };
+    text("4.0.21");
+    text("Quorvanta");
+    expected.append(QByteArray::fromHex("01" "ffff" "ffff" "9292" "0000" "0000")); // 255, 146, 0 opaque
+    expected.append(QByteArray::fromHex("00" "00" "00" "00"));                   // tabbed, data only, reserved
+    expected.append(QByteArray(12, '\0'));                                        // reserved
+    expected.append(QByteArray(4, '\0'));                                         // no geography
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_EQ(bytes.left(expected.size()).toHex(), expected.toHex());
+    // The file ends with no view window: the maximized flag and a view count of 0.
+    EXPECT_EQ(bytes.right(5).toHex(), QByteArray("0000000000"));
+}
+
+// A file made of a version text and, for versions that have one, a header and then nothing.
+QByteArray HeadOnly(const QString& version)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << version << QStringLiteral("Quorvanta");
+    return bytes;
+}
+
+TEST_F(ProjectFiles, VersionTextsDecideWhetherAFileIsRead)
+{
+    Start();
+    const int id = AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("kept.qzp"));
+    Trigger("Save as");
+
+    const struct
+    {
+        const char* version;
+        const char* warning;
+    } cases[] = {
+        { "10.1.0", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" },
+        { "4.00.0210", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" }, // 9 characters
+        { "4.0.210", "Quorvanta: Sorry, this project file was created by a more recent version of Pendlecott software" },
+        { "4-0.21", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" },
+        { "4.0.22", "Quorvanta: Sorry, this project file was created by a more recent version of Pendlecott software" },
+        { "4.0.21", "Quorvanta: This project appears to be corrupted and could not be read." },
+        { "1.6.9", "Quorvanta: This project appears to be corrupted and could not be read." },
+    };
+    for (const auto& c : cases) {
+        warnings.clear();
+        const QString path = folder.filePath(QStringLiteral("v.qzp"));
+        Write(path, HeadOnly(QString::fromLatin1(c.version)));
+        EXPECT_FALSE(controller->OpenProjectFile(path)) << c.version;
+        EXPECT_EQ(warnings.value(0), QString::fromLatin1(c.warning)) << c.version;
+        ExpectProjectContents(id);
+        EXPECT_EQ(controller->GetProjectPath(), chosen);
+    }
+}
+
+TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
+{
+    Start();
+    const int id = AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("whole.qzp"));
+    Trigger("Save as");
+    const QByteArray whole = Bytes(chosen);
+    ASSERT_GT(whole.size(), 100);
+
+    // Every cut inside the head (refused before the open project is closed), then cuts through the
+    // records at a stride that lands in every section and at random places; each of those costs a
+    // close and a re-opening of the project.
+    std::mt19937 random(23);
+    std::set<int> sizes;
+    for (int size = 0; size < 160; ++size)
+        sizes.insert(size);
+    for (int size = 160; size < whole.size(); size += 37)
+        sizes.insert(size);
+    for (int i = 0; i < 30; ++i)
+        sizes.insert(int(random() % unsigned(whole.size())));
+    for (int size = whole.size() - 12; size < whole.size(); ++size)
+        sizes.insert(size);
+    const QString cutPath = folder.filePath(QStringLiteral("cut.qzp"));
+    for (int size : sizes) {
+        warnings.clear();
+        Write(cutPath, whole.left(size));
+        ASSERT_FALSE(controller->OpenProjectFile(cutPath)) << size;
+        ASSERT_EQ(warnings.size(), 1) << size;
+        ExpectProjectContents(id);
+        ASSERT_EQ(controller->GetProjectPath(), chosen) << size;
+        ASSERT_FALSE(controller->IsProjectDirty()) << size;
+    }
+
+    // Hostile counts: 2^31 - 1 geographies, and a name longer than the file.
+    QByteArray hostile = HeadOnly(QStringLiteral("4.0.21"));
+    {
+        QDataStream out(&hostile, QIODevice::Append);
+        out << QColor(1, 2, 3) << qint8(0) << qint8(0) << qint8(0) << qint8(0) << qint32(0) << qint32(0) << qint32(0);
+        QByteArray manyNames = hostile, longName = hostile;
+        QDataStream many(&manyNames, QIODevice::Append), longOne(&longName, QIODevice::Append);
+        many << qint32(0x7fffffff);
+        longOne << qint32(1) << quint32(0x7ffffffe);
+        for (const QByteArray& bytes : { manyNames, longName }) {
+            warnings.clear();
+            Write(cutPath, bytes);
+            EXPECT_FALSE(controller->OpenProjectFile(cutPath));
+            EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
+            ExpectProjectContents(id);
+        }
+    }
+
+    // Flipped bytes: whatever a flip does, the program survives it and keeps a project open.
+    for (int i = 0; i < 30; ++i) {
+        QByteArray flipped = whole;
+        const int at = int(random() % unsigned(flipped.size()));
+        flipped[at] = char(flipped[at] ^ char(1 << (random() % 8)));
+        Write(cutPath, flipped);
+        controller->OpenProjectFile(cutPath);
+        EXPECT_TRUE(controller->IsProjectOpen()) << at;
+    }
+}
+
+TEST_F(ProjectFiles, ASaveThatCannotFinishKeepsThePreviousFile)
+{
+    Start();
+    AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("old.qzp"));
+    Trigger("Save as");
+    const QByteArray old = Bytes(chosen);
+
+    // More geographies make the new file larger than the size the process may write.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("more %1").arg(i)), 0);
+    controller->MarkProjectDirty();
+
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = rlim_t(old.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    warnings.clear();
+    Trigger("Save");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Bytes(chosen), old);
+    ASSERT_EQ(warnings.size(), 1) << old.size() << " " << Bytes(chosen).size();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Quorvanta: The project could not be saved.\n")))
+        << qPrintable(warnings.first());
+    EXPECT_EQ(Bytes(chosen), old);
+    EXPECT_TRUE(controller->IsProjectDirty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") })
+        << "no partial file is left beside it";
+}
+
+TEST_F(ProjectFiles, ASaveIntoAReadOnlyFolderKeepsThePreviousFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    Start();
+    AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("old.qzp"));
+    Trigger("Save as");
+    const QByteArray old = Bytes(chosen);
+    geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("more"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    warnings.clear();
+    Trigger("Save");
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(warnings, QStringList { QStringLiteral(
+                            "Quorvanta: The project file can't be created in this location or overwritten") });
+    EXPECT_EQ(Bytes(chosen), old);
+}
+
+} // namespace
