@@ -1,6 +1,7 @@
 // Feeds stored files to one harness, as libFuzzer would: the harness name, then files or folders
 // (every file in a folder). Exits non-zero when nothing was fed; a finding aborts.
 
+#include "ProjectFileFuzz.h"
 #include "WeightFileFuzzers.h"
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ Harness Find(const char* name)
         return &FuzzGwtWeights;
     if (std::strcmp(name, "fmt") == 0)
         return &FuzzFmtWeights;
+    if (std::strcmp(name, "projectfile") == 0)
+        return &FuzzProjectFile;
     return nullptr;
 }
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv)
 {
     const Harness harness = argc > 1 ? Find(argv[1]) : nullptr;
     if (!harness) {
-        std::fprintf(stderr, "usage: %s gal|gwt|fmt file-or-folder...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile file-or-folder...\n", argv[0]);
         return 2;
     }
     int fed = 0;

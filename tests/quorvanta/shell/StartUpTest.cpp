@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -38,6 +39,7 @@ struct ArgumentCase
 {
     const char* argument;
     const char* logNote; // empty: no note
+    int warnings;        // a project file that is not there is reported
 };
 
 } // namespace
@@ -51,12 +53,21 @@ class StartUpArguments : public ShellFixture, public ::testing::WithParamInterfa
 };
 
 // Every argument gives an empty, open, clean project, no welcome dialog, and the note that names
-// what cannot be opened yet. The suffix test is case-sensitive: ".QZP" is just a new project.
+// what cannot be opened yet. The suffix test is case-sensitive: ".QZP" is just a new project; a
+// project file that does not exist is reported and gives a new project.
 TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
 {
     ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
+    const Controller::WarningBox defaultBox = Controller::warningBox;
+    QStringList warnings;
+    Controller::warningBox = [&warnings](const QString&, const QString& text) { warnings.append(text); };
     Start({ QString::fromUtf8(GetParam().argument) }, true);
+    Controller::warningBox = defaultBox;
     EXPECT_EQ(answerer.Count(), 0);
+    EXPECT_EQ(warnings.size(), GetParam().warnings);
+    if (GetParam().warnings > 0) {
+        EXPECT_EQ(warnings.first(), QStringLiteral("The project file couldn't opened for reading"));
+    }
     EXPECT_TRUE(controller->IsProjectOpen());
     EXPECT_FALSE(controller->IsProjectDirty());
     EXPECT_TRUE(controller->GetGeoData().isEmpty());
@@ -72,10 +83,9 @@ TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StartUpArguments,
-    ::testing::Values(ArgumentCase { "study.QZP", "" }, ArgumentCase { "other.txt", "" },
-                      ArgumentCase { "study.qzp", "Opening the project study.qzp" },
-                      ArgumentCase { "study.qzv", "Opening the project study.qzv" },
-                      ArgumentCase { "/data/parcels.gdb", "Importing the geodatabase /data/parcels.gdb" }));
+    ::testing::Values(ArgumentCase { "study.QZP", "", 0 }, ArgumentCase { "other.txt", "", 0 },
+                      ArgumentCase { "study.qzp", "", 1 }, ArgumentCase { "study.qzv", "", 1 },
+                      ArgumentCase { "/data/parcels.gdb", "Importing the geodatabase /data/parcels.gdb", 0 }));
 
 TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)
 {
@@ -119,7 +129,10 @@ TEST_F(StartUp, TheWelcomeLineIsBoldAndFirst)
     const int text = html.indexOf(QStringLiteral("Welcome to Quorvanta 4.0"));
     EXPECT_GE(bold, 0);
     EXPECT_GT(text, bold);
-    EXPECT_EQ(controller->GetLogView()->document()->blockCount(), 1);
+    // Then the line of the new project that every start without a project file opens.
+    const QTextDocument* log = controller->GetLogView()->document();
+    ASSERT_EQ(log->blockCount(), 2);
+    EXPECT_TRUE(log->findBlockByNumber(1).text().startsWith(QStringLiteral("New project created on ")));
 }
 
 // The help folder comes from the machine-wide settings only; the user's "HelpPath" is ignored.

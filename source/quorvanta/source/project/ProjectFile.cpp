@@ -5,6 +5,8 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MTaskManagerView.h"
+#include "MethodsInterface.h"
 #include "MVectorDataSource.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
@@ -124,50 +126,6 @@ bool SkipDockRecord(QDataStream& in, int v)
     return Sound(in) && position >= 1 && position <= 5;
 }
 
-// The plug-in states: each plug-in's payload by name. No plug-in takes a state yet, so every
-// payload is skipped.
-bool SkipPluginStates(QDataStream& in)
-{
-    qint32 count = 0;
-    in >> count;
-    if (!Plausible(in, count, 8))
-        return false;
-    for (qint32 i = 0; i < count; ++i) {
-        QString name;
-        qint32 length = 0;
-        in >> name >> length;
-        if (!Skip(in, length))
-            return false;
-    }
-    return Sound(in);
-}
-
-// The task tabs: no method can be opened in a tab yet, so every tab is skipped.
-bool SkipTaskTabs(QDataStream& in, int v, Controller& controller)
-{
-    qint32 nextKey = 0, count = 0;
-    in >> nextKey >> count;
-    if (!Plausible(in, count, 12))
-        return false;
-    ProcessValues::taskTabCounter = nextKey;
-    for (qint32 i = 0; i < count; ++i) {
-        qint32 key = 0, methodId = 0, length = 0;
-        QString identifier;
-        in >> key >> methodId;
-        if (v >= 150000)
-            in >> identifier;
-        in >> length;
-        if (!Skip(in, length))
-            return false;
-    }
-    if (count > 0)
-        controller.AddToLog(QStringLiteral("<b>Note:</b> %1 task tabs of the project could not be restored because "
-                                           "methods cannot be opened in this version yet.")
-                                .arg(count),
-                            true);
-    return Sound(in);
-}
-
 // Reads the view windows. No view kind can be rebuilt yet, so each record is skipped by its
 // length; files older than 202006 carry no length, and their views end the loop.
 bool SkipViews(QDataStream& in, int v, Controller& controller)
@@ -217,15 +175,8 @@ Section ReadEmptySection(QDataStream& in, const QString& what, Controller& contr
 // read yet ends the reading with true.
 bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
 {
-    if (v < 107000) {
-        controller.AddToLog(QStringLiteral("<b>Note:</b> the method records of this old project could not be read. "
-                                           "The geographies and their data are loaded."),
-                            true);
-        return true;
-    }
-    if (v >= 120000 && !SkipPluginStates(in))
-        return false;
-    if (!SkipDockRecord(in, v))
+    controller.GetMethodsInterface()->RestoreDLLStates(in, v);
+    if (!Sound(in) || !SkipDockRecord(in, v))
         return false;
     Section section = ReadEmptySection(in, QStringLiteral("project tree"), controller);
     if (section != Section::Empty)
@@ -255,7 +206,8 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     }
     QByteArray state;
     if (v >= 120000) {
-        if (!SkipTaskTabs(in, v, controller))
+        controller.GetTaskManager()->RestoreFromStream(in, v);
+        if (!Sound(in))
             return false;
         if (v < 130000) {
             qint8 ignored = 0;
@@ -275,8 +227,9 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     // The log replaces the one of the new project only once the file is known to be whole so far.
     controller.GetLogView()->SetLogHtml(log);
     controller.SetWeightsPage(page);
-    if (!state.isEmpty())
-        controller.restoreState(state, 0);
+    controller.GetTaskManager()->AddDataListeners();
+    // The dock layout is read but not applied: Qt's restoreState crashes on some damaged layouts
+    // (one flipped bit can do it), and a project file is outside input. The docks keep their place.
     return SkipViews(in, v, controller);
 }
 
@@ -318,12 +271,12 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
 
     failedSection = QStringLiteral("the project's settings");
     controller.SaveNonconditionalVariogramModelsToStream(out);
-    out << qint32(0);                                  // plug-in states: no plug-in keeps one yet
+    controller.GetMethodsInterface()->SaveDLLStates(out);
     out << qint32(0);                                  // the project tree, rebuilt from the geographies
     out << controller.GetLogView()->toHtml();
     out << qint32(0) << qint32(0);                     // weight-set and variogram-model trees
     out << qint32(controller.WeightsPage());
-    out << qint32(ProcessValues::taskTabCounter) << qint32(0); // no task tabs yet
+    controller.GetTaskManager()->SaveToStream(out);
     out << controller.saveState(0);
     out << qint8(0) << qint32(0);                      // no view window can be saved yet
     return Sound(out);

@@ -4,9 +4,9 @@
 // models, the plug-in states, the project tree, the log, the weight-set and variogram-model
 // trees, the task tabs, the dock layout and the view windows.
 //
-// Sections whose owners carry nothing yet are written in their empty form. Reading skips what it
-// can skip (plug-in states, task tabs, view records of unknown kinds) and stops, keeping what it
-// has read, at a section it cannot interpret yet; the log names what was left out.
+// The project tree, the two trees of weight sets and variogram models and the view windows carry
+// nothing yet: they are written empty. Reading skips view records of unknown kinds and stops,
+// keeping what it has read, at a tree that holds items; the log names what was left out.
 
 #include <QString>
 

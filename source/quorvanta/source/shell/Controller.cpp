@@ -1150,6 +1150,7 @@ bool Controller::commandClose()
         for (QWidget* view : views)
             delete view->parentWidget();
         mViews.clear();
+        GetTaskManager()->RemoveAllTaskTabs();
         RemoveAllGeographies();
         RemoveAllNonConVariogramModels();
         mLogView->clear();

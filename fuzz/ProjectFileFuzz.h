@@ -1,0 +1,15 @@
+#pragma once
+// Fuzzing entry for the project reader: the bytes are opened as a project file by a running main
+// window. Whatever the bytes hold, opening must end with a project open and without a crash.
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+// Returns 0, as fuzzing engines expect; aborts when the window is left without a project.
+int FuzzProjectFile(const uint8_t* data, size_t size);
+
+// A project saved by the same window: one 3 x 2 raster geography and every later section, for
+// replays to vary.
+QByteArray FuzzProjectSeed();
