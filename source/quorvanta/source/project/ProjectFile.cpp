@@ -5,6 +5,7 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MSerial.h"
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
 #include "MVectorDataSource.h"
@@ -12,6 +13,7 @@
 #include "ProjectDataStore.h"
 #include "ProjectVersion.h"
 #include "VersionNumbers.h"
+#include "velt_error.h"
 
 #include <QColor>
 #include <QDataStream>
@@ -93,13 +95,6 @@ bool ReadHead(QDataStream& in, Head& head, ProjectFile::Problem& problem)
     return true;
 }
 
-bool Skip(QDataStream& in, qint32 length)
-{
-    if (!Sound(in) || length < 0 || length > in.device()->bytesAvailable())
-        return false;
-    return in.skipRawData(length) == length;
-}
-
 // The visibility byte that files of 120000 to 129999 keep after some sections.
 void SkipVisibility(QDataStream& in, int v)
 {
@@ -126,29 +121,32 @@ bool SkipDockRecord(QDataStream& in, int v)
     return Sound(in) && position >= 1 && position <= 5;
 }
 
-// Reads the view windows. No view kind can be rebuilt yet, so each record is skipped by its
-// length; files older than 202006 carry no length, and their views end the loop.
-bool SkipViews(QDataStream& in, int v, Controller& controller)
+// Reads the view windows. No view kind is registered yet, so every record is read over by its
+// length; in files older than 202006, which carry no length, the first view ends the loop.
+bool ReadViews(QDataStream& in, Controller& controller)
 {
     qint32 count = 0;
     in >> count;
     if (!Plausible(in, count, 12))
         return false;
-    if (count == 0)
-        return true;
     for (qint32 i = 0; i < count; ++i) {
-        qint32 viewNumber = 0, tag = 0, flags = 0, length = 0;
-        in >> viewNumber >> tag >> flags;
-        if (v < 202006)
-            break;
-        in >> length;
-        if (!Skip(in, length))
-            break;
+        qint32 viewNumber = 0;
+        MSerial* view = nullptr;
+        in >> viewNumber;
+        try {
+            in >> view;
+        } catch (const velt_error&) {
+            break; // an old file's record that cannot be read ends the views, as a damaged view does
+        }
+        if (!Sound(in))
+            return false;
+        delete view; // no view window can hold it yet
     }
-    controller.AddToLog(QStringLiteral("<b>Note:</b> the project's %1 views could not be restored because views "
-                                       "cannot be opened in this version yet.")
-                            .arg(count),
-                        true);
+    if (count > 0)
+        controller.AddToLog(QStringLiteral("<b>Note:</b> the project's %1 views could not be restored because views "
+                                           "cannot be opened in this version yet.")
+                                .arg(count),
+                            true);
     return true;
 }
 
@@ -230,7 +228,7 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     controller.GetTaskManager()->AddDataListeners();
     // The dock layout is read but not applied: Qt's restoreState crashes on some damaged layouts
     // (one flipped bit can do it), and a project file is outside input. The docks keep their place.
-    return SkipViews(in, v, controller);
+    return ReadViews(in, controller);
 }
 
 } // namespace

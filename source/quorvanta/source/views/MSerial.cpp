@@ -1,0 +1,98 @@
+#include "MSerial.h"
+
+#include "Controller.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr int lengthFieldVersion = 202006;
+
+// Lets the object read its payload; one that throws is deleted and the exception passes on.
+void RestoreOrDrop(QDataStream& stream, MSerial*& object)
+{
+    try {
+        object->Restore(stream);
+    } catch (...) {
+        delete object;
+        object = nullptr;
+        throw;
+    }
+}
+
+} // namespace
+
+QMap<int, MSerialCreator>& serialCreators()
+{
+    static QMap<int, MSerialCreator> creators;
+    return creators;
+}
+
+MSerial* MSerial::CreateFromStream(QDataStream& stream)
+{
+    qint32 viewId = 0, flags = 0;
+    stream >> viewId >> flags;
+    if (stream.status() != QDataStream::Ok)
+        return nullptr;
+    const MSerialCreator creator = serialCreators().value(viewId, nullptr);
+    if (!creator) {
+        VELT_ASSERT_MSG(loadingVersionNumber >= lengthFieldVersion, "serialCreators.contains(viewId)");
+        return nullptr;
+    }
+    MSerial* w = creator();
+    VELT_ASSERT(w);
+    return w;
+}
+
+QDataStream& operator<<(QDataStream& stream, MSerial& object)
+{
+    stream << qint32(object.GetSerialId()) << qint32(object.GetSerialFlags());
+    QIODevice* device = stream.device();
+    const qint64 lengthAt = device->pos();
+    stream << qint32(0);
+    const qint64 payloadAt = device->pos();
+    object.Save(stream);
+    const qint64 end = device->pos();
+    device->seek(lengthAt);
+    stream << qint32(end - payloadAt);
+    device->seek(end);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, MSerial*& object)
+{
+    object = MSerial::CreateFromStream(stream);
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (loadingVersionNumber < lengthFieldVersion) {
+        VELT_ASSERT_MSG(object, "w");
+        RestoreOrDrop(stream, object);
+        return stream;
+    }
+    quint32 length = 0;
+    stream >> length;
+    QIODevice* device = stream.device();
+    const qint64 payloadAt = device->pos();
+    if (stream.status() != QDataStream::Ok || qint64(length) > device->bytesAvailable()) {
+        delete object;
+        object = nullptr;
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return stream;
+    }
+    if (object) {
+        RestoreOrDrop(stream, object);
+        if (device->pos() != payloadAt + qint64(length) && Controller::Instance())
+            Controller::Instance()->AddToLog(
+                QStringLiteral("<b>Warning:</b> a view read %1 bytes of its record of %2 bytes; the project goes on "
+                               "after the record.")
+                    .arg(device->pos() - payloadAt)
+                    .arg(length),
+                true);
+        stream.resetStatus();
+    }
+    if (!device->seek(payloadAt + qint64(length)))
+        stream.setStatus(QDataStream::ReadPastEnd);
+    return stream;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Objects that a project file stores as self-describing records: a four-character class tag, a
+// flags word, the payload length (files from 202006 on) and the payload. The registry of creators
+// lets a reader rebuild an object from its tag alone, and skip a record whose tag it does not know.
+
+#include <QDataStream>
+#include <QMap>
+
+class MSerial
+{
+public:
+    virtual ~MSerial() = default;
+    virtual void Save(QDataStream& stream) = 0;
+    // May consult loadingVersionNumber.
+    virtual void Restore(QDataStream& stream) = 0;
+    // Four ASCII characters, the first in the highest byte ("mapw" is 0x6D617077).
+    virtual int GetSerialId() const = 0;
+    virtual qint32 GetSerialFlags() const { return 0; }
+
+    // Reads tag and flags and runs the tag's creator. An unknown tag gives null in files from
+    // 202006 on and is an internal error in older ones; a creator that makes nothing is one too.
+    static MSerial* CreateFromStream(QDataStream& stream);
+
+    static constexpr int Tag(const char (&text)[5])
+    {
+        return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16)
+                   | (unsigned(uchar(text[2])) << 8) | unsigned(uchar(text[3])));
+    }
+};
+
+// Makes one object of a class with its default construction, or nothing.
+using MSerialCreator = MSerial* (*)();
+
+// Tag -> creator. Registering a tag again replaces its creator.
+QMap<int, MSerialCreator>& serialCreators();
+
+// Writes one record; the stream's device must be seekable, as the length is written after the
+// payload.
+QDataStream& operator<<(QDataStream& stream, MSerial& object);
+// Reads one record into the pointer, null when the tag is not known. A record whose payload read
+// more or fewer bytes than its length is left at its end as the length says. A Restore that
+// throws deletes the new object and passes the exception on.
+QDataStream& operator>>(QDataStream& stream, MSerial*& object);
