@@ -363,3 +363,47 @@ TEST_F(ProjectFiles, ASaveIntoAReadOnlyFolderKeepsThePreviousFile)
 }
 
 } // namespace
+
+namespace {
+
+// The recent list: newest first, at most five, a known path moved to the top, the menu in step.
+TEST_F(ProjectFiles, TheRecentListKeepsFiveNewestFirst)
+{
+    Start();
+    QMenu* recent = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Recent projects"));
+    ASSERT_NE(recent, nullptr);
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+        paths.append(folder.filePath(QStringLiteral("p%1.qzp").arg(i)));
+        Write(paths.last(), QByteArray("x"));
+    }
+    auto menuPaths = [recent] {
+        QStringList result;
+        for (QAction* action : recent->actions())
+            result.append(action->data().toString());
+        return result;
+    };
+    auto setting = [this] { return OwnSettings().value(QStringLiteral("Recent projects")).toStringList(); };
+
+    for (int i = 0; i < 5; ++i)
+        controller->AddRecentProject(paths[i]);
+    const QStringList five { paths[4], paths[3], paths[2], paths[1], paths[0] };
+    EXPECT_EQ(setting(), five);
+    EXPECT_EQ(menuPaths(), five);
+    EXPECT_EQ(recent->actions().first()->text(), QStringLiteral("p5.qzp"));
+
+    controller->AddRecentProject(paths[4]); // already first: nothing changes
+    EXPECT_EQ(setting(), five);
+    controller->AddRecentProject(paths[2]); // third: moves to the top
+    const QStringList moved { paths[2], paths[4], paths[3], paths[1], paths[0] };
+    EXPECT_EQ(setting(), moved);
+    EXPECT_EQ(menuPaths(), moved);
+
+    controller->AddRecentProject(paths[5]); // a sixth: the oldest leaves setting and menu
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList six { paths[5], paths[2], paths[4], paths[3], paths[1] };
+    EXPECT_EQ(setting(), six);
+    EXPECT_EQ(menuPaths(), six);
+}
+
+} // namespace
