@@ -2,8 +2,9 @@
 # Builds the readers' libFuzzer harnesses with clang (ASan and UBSan) in build/fuzz and runs each for
 # the given time, all at once at low priority, then prints executions and findings per harness.
 # Usage: scripts/fuzz.sh [seconds per harness, default 60] [harness names...]
-# Findings (crash-*, timeout-*, oom-*, leak-*) land in build/fuzz/findings/<harness>/; copy each into
-# fuzz/<harness>/regressions/ once the reader is mended, so that ctest replays it.
+# Findings (crash-*, timeout-*, oom-*, leak-*) land in build/fuzz/findings/<harness>/ and only those of
+# this run are counted; copy each into fuzz/<harness>/regressions/ once the reader is mended, so that
+# ctest replays it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -47,6 +48,10 @@ QT_QPA_PLATFORM=offscreen "$build/bin/fuzz_seeds" "$seeds" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Findings of earlier runs stay where they are; only those newer than this mark are counted.
+mkdir -p "$build/findings"
+start="$build/findings/.run-start"
+touch "$start"
 pids=()
 for name in "${harnesses[@]}"; do
   work="$build/corpus/$name"
@@ -70,6 +75,6 @@ for name in "${harnesses[@]}"; do
   log="$build/findings/$name.log"
   # The fork mode's status lines carry the total of executions so far.
   execs="$(grep -o 'exec/s: [0-9]*\|#[0-9]*' "$log" | grep -o '^#[0-9]*' | tail -1 | tr -d '#')"
-  found="$(find "$build/findings/$name" -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) | wc -l)"
+  found="$(find "$build/findings/$name" -type f -newer "$start" \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) | wc -l)"
   printf '%-14s %14s %9s\n' "$name" "${execs:-0}" "$found"
 done
