@@ -13,6 +13,7 @@
 #include "VersionNumbers.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QDataStream>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +83,16 @@ protected:
         ASSERT_TRUE(dataset->GetValues(0, 25, values, missing, false));
         EXPECT_EQ(values, QVector<double>({ 1.5, 2.5, 3.5 }));
         EXPECT_EQ(geography->GetSpatialWeightsNames(), QList<QString> { QStringLiteral("Queen neighbors") });
+    }
+
+    // Starts the window with the project of AddProjectContents saved as the named file; its bytes.
+    QByteArray StartWithSavedProject(const char* name)
+    {
+        Start();
+        AddProjectContents();
+        chosen = folder.filePath(QString::fromLatin1(name));
+        Trigger("Save as");
+        return Bytes(chosen);
     }
 
     void Trigger(const char* text)
@@ -311,11 +323,7 @@ TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
 
 TEST_F(ProjectFiles, ASaveThatCannotFinishKeepsThePreviousFile)
 {
-    Start();
-    AddProjectContents();
-    chosen = folder.filePath(QStringLiteral("old.qzp"));
-    Trigger("Save as");
-    const QByteArray old = Bytes(chosen);
+    const QByteArray old = StartWithSavedProject("old.qzp");
 
     // More geographies make the new file larger than the size the process may write.
     for (int i = 0; i < 6; ++i)
@@ -347,11 +355,7 @@ TEST_F(ProjectFiles, ASaveIntoAReadOnlyFolderKeepsThePreviousFile)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    Start();
-    AddProjectContents();
-    chosen = folder.filePath(QStringLiteral("old.qzp"));
-    Trigger("Save as");
-    const QByteArray old = Bytes(chosen);
+    const QByteArray old = StartWithSavedProject("old.qzp");
     geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("more"));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
     warnings.clear();
@@ -404,6 +408,48 @@ TEST_F(ProjectFiles, TheRecentListKeepsFiveNewestFirst)
     const QStringList six { paths[5], paths[2], paths[4], paths[3], paths[1] };
     EXPECT_EQ(setting(), six);
     EXPECT_EQ(menuPaths(), six);
+}
+
+} // namespace
+
+namespace {
+
+// A child process saving over the project file is killed at random instants: every time the file
+// is the whole old project or the whole new one.
+TEST_F(ProjectFiles, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)
+{
+    const QByteArray old = StartWithSavedProject("target.qzp");
+
+    // A long log makes the new file several megabytes, so that a save takes a while.
+    controller->AddToLog(QString(1 << 20, QLatin1Char('w')), true);
+    const QString reference = folder.filePath(QStringLiteral("reference.qzp"));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(controller->WriteProjectFile(reference));
+    const qint64 saveMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    const QByteArray fresh = Bytes(reference);
+    ASSERT_NE(fresh, old);
+
+    std::mt19937 random(20);
+    int sawOld = 0, sawNew = 0;
+    for (int run = 0; run < 20; ++run) {
+        Write(chosen, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            controller->WriteProjectFile(chosen);
+            _exit(0);
+        }
+        usleep(useconds_t(random() % (2 * saveMicroseconds)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = Bytes(chosen);
+        ASSERT_TRUE(now == old || now == fresh) << "run " << run << ": " << now.size() << " bytes";
+        (now == old ? sawOld : sawNew) += 1;
+    }
+    RecordProperty("old", sawOld);
+    RecordProperty("new", sawNew);
 }
 
 } // namespace
