@@ -256,6 +256,8 @@ TEST_F(ProjectFiles, VersionTextsDecideWhetherAFileIsRead)
         EXPECT_EQ(warnings.value(0), QString::fromLatin1(c.warning)) << c.version;
         ExpectProjectContents(id);
         EXPECT_EQ(controller->GetProjectPath(), chosen);
+        // The version of the open project's file still rules the readers.
+        EXPECT_EQ(loadingVersionNumber, serializationVersionNumber) << c.version;
     }
 }
 

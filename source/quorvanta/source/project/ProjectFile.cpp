@@ -235,10 +235,15 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
 
 ProjectFile::Problem ProjectFile::CheckFrame(QIODevice& device)
 {
+    // The open project may still read records of its own file's version.
+    const int openVersion = loadingVersionNumber;
+    const QString openVersionText = loadingVersionText;
     QDataStream in(&device);
     Head head;
     Problem problem;
     ReadHead(in, head, problem);
+    loadingVersionNumber = openVersion;
+    loadingVersionText = openVersionText;
     return problem;
 }
 
