@@ -9,11 +9,3 @@ class ControllerBase;
 void InitializeCInterface(ControllerBase* controller);
 // Null until a controller is installed.
 ControllerBase* InstalledController();
-
-// Lets the data library run without the application: installs a plain controller of its own,
-// seeds the generators, starts the block store in the cache folder below the data folder with a
-// budget of ten million bytes, and turns testing mode on (no dialogs).
-void VELT_InitializeForTesting();
-// Deletes the controller that the testing set-up made, leaves none installed and turns testing
-// mode off. The block store stays open.
-void VELT_DoneWithTesting();

@@ -10,10 +10,6 @@ void MersenneTwisterSeed(quint32 seed);
 // The next 32-bit output; a generator that was never seeded first seeds itself with 5489.
 quint32 MersenneTwisterNext();
 
-// Seeds the uniform generator and replaces the Gaussian stream by a new one with the same seed;
-// the int is taken as its 32-bit pattern.
-void VELT_SetRandomSeed(int seed);
-
 // An output as a number in [0, 1): x / 2^32.
 inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }
 // An output as a number in [0, 1]: x / (2^32 - 1).

@@ -1,7 +1,8 @@
 #pragma once
 // Times of the data model: one signed 64-bit value whose meaning follows the geography's time
 // format. Conversions to and from calendar dates (UTC, 86400 seconds a day, no time zones),
-// stepping a time by a TimeStep, the texts of times and steps, and the plug-in functions on them.
+// stepping a time by a TimeStep, and the texts of times and steps. The plug-in functions on times
+// are in TimeConversionAPI.h.
 
 #include "Interval.h"
 
@@ -55,13 +56,3 @@ public:
     static QString TimeToString(qint64 t, TimeFormat format, const char* dateFormat, const char* timeFormat);
     static QString TimeStepToString(const TimeStep& step, TimeFormat format);
 };
-
-// Plug-in interface. c2..c6 may be null; returns false when t is no valid time of the format.
-bool VELT_GetTimeComponents(qint64 t, TimeFormat format, int* c1, int* c2, int* c3, int* c4, int* c5, int* c6);
-// A time from year, month, day, hour, minute, second as the format needs them; -1 when invalid.
-qint64 VELT_ConstructTime(TimeFormat format, int a1, int a2, int a3, int a4, int a5, int a6);
-// The current local date and time as "d MMM yyyy hh:mm:ss".
-QString VELT_GetDateTime();
-bool VELT_GetTimeString(TimeFormat format, qint64 t, QString& text);
-bool VELT_GetIntervalString(TimeFormat format, const Interval& interval, QString& text);
-qint64 VELT_UpdateTime(TimeFormat format, const TimeStep& step, qint64 t);

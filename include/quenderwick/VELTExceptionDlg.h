@@ -33,6 +33,3 @@ private:
     QString errorText;
     QString detailsText;
 };
-
-// Runs the application-error dialog modally with the three texts and returns when it closes.
-void VELT_ShowExceptionDialog(const QString& message, const QString& error, const QString& details);

@@ -24,14 +24,3 @@ VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const
                                                const Interval& interval, int estimator, int estimatorDatasetId,
                                                int populationDenominator, bool fitNugget, double fixedNugget,
                                                bool randomDiscretization, bool save);
-
-// The same for the installed controller's project, as plug-ins call them; without an installed
-// controller the answers are empty (the base name for the name).
-QList<int> VELT_GetVariogramModelIds(int datasetId);
-VariogramModelProps VELT_GetVariogramModelProperties(int datasetId, int modelId);
-VariogramModelProps VELT_GetNonConVariogramModelProperties(int modelId);
-QString VELT_SuggestUniqueVariogramModelName(int datasetId, const QString& base);
-VariogramModelProps VELT_GenerateVariogramModel(const QString& name, int datasetId, const Interval& interval,
-                                                int estimator, int estimatorDatasetId, int populationDenominator,
-                                                bool fitNugget, double fixedNugget, bool randomDiscretization,
-                                                bool save);

@@ -4,6 +4,8 @@
 #include "MersenneTwister.h"
 #include "ProjectDataStore.h"
 #include "VELT_TestingMode.h"
+#include "HeadlessAPI.h"
+#include "RandomAPI.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "GeoPointTree.h"
 
-#include "GeographyAccess.h"
+#include "GeographyAccessAPI.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorData.h"

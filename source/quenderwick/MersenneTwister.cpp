@@ -1,6 +1,7 @@
 #include "MersenneTwister.h"
 
 #include "GaussianStream.h"
+#include "RandomAPI.h"
 
 #include <random>
 

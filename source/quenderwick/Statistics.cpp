@@ -3,6 +3,7 @@
 #include "GaussianStream.h"
 #include "MersenneTwister.h"
 #include "velt_error.h"
+#include "StatisticsAPI.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "VersionNumbers.h"
+#include "ApplicationAPI.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // dataset stored by slices, an integer one stored by series, two more named like the first, and a
 // 2 x 2 decimal raster with images over [0,50) and [50,100).
 
-#include "DatasetAccess.h"
+#include "DatasetAccessAPI.h"
 #include "KRPolygon.h"
 #include "MRasterData.h"
 #include "MVectorData.h"

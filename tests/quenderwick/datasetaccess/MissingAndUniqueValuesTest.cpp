@@ -1,4 +1,4 @@
-#include "DatasetMissingValues.h"
+#include "MissingValuesAPI.h"
 
 #include "DatasetAccessFixture.h"
 #include "MDataset.h"

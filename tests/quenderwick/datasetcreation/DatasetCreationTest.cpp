@@ -3,7 +3,7 @@
 
 #include "DatasetAccessFixture.h"
 
-#include "DatasetCreation.h"
+#include "DatasetCreationAPI.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "MRasterDataSource.h"

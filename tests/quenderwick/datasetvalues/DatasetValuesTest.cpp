@@ -1,4 +1,4 @@
-#include "DatasetValues.h"
+#include "DatasetValuesAPI.h"
 
 #include "DatasetAccessFixture.h"
 

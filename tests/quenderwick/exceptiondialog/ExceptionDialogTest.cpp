@@ -1,4 +1,5 @@
 // The application-error dialog: its texts, its buttons, and the report it hands to the mail program.
+#include "ApplicationAPI.h"
 #include "VELTExceptionDlg.h"
 #include "WidgetApplication.h"
 

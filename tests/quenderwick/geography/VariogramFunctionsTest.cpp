@@ -1,6 +1,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "VELT_Progress.h"
+#include "VariogramAPI.h"
 #include "VariogramModelFunctions.h"
 
 #include "GeographyTestSupport.h"

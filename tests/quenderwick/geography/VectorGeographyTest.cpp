@@ -2,7 +2,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "GeographyRecordLoader.h"
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "HilbertTreeRecord.h"
 #include "KRLine.h"
 #include "KRPoint.h"

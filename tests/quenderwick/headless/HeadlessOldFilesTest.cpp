@@ -1,4 +1,4 @@
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "ProjectDataStore.h"
 #include "VersionNumbers.h"
 

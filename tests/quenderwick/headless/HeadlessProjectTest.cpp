@@ -1,7 +1,7 @@
 #include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "HeadlessProjectHeader.h"
 #include "KRPoint.h"
 #include "MVectorData.h"

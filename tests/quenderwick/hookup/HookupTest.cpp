@@ -1,11 +1,13 @@
 // Installing the controller, the testing set-up, and the warning box.
-#include "ApplicationRequests.h"
+#include "ApplicationAPI.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MersenneTwister.h"
 #include "ProjectDataStore.h"
 #include "VELT_TestingMode.h"
 #include "WidgetApplication.h"
+#include "HeadlessAPI.h"
+#include "RandomAPI.h"
 
 #include <QApplication>
 #include <QDir>

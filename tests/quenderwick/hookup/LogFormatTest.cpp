@@ -1,5 +1,5 @@
 // The printf-style log entry point, directive by directive.
-#include "ApplicationRequests.h"
+#include "ApplicationAPI.h"
 #include "ControllerInterface.h"
 #include "LogFormat.h"
 #include "RecordingController.h"

@@ -1,5 +1,5 @@
 // The application requests of the plug-in interface, seen from the controller that receives them.
-#include "ApplicationRequests.h"
+#include "ApplicationAPI.h"
 #include "ControllerInterface.h"
 #include "RecordingController.h"
 

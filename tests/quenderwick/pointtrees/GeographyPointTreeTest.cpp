@@ -1,4 +1,4 @@
-#include "PointTreeAccess.h"
+#include "PointTreeAPI.h"
 
 #include "KRLine.h"
 #include "KRPoint.h"

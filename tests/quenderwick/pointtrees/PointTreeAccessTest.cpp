@@ -1,4 +1,4 @@
-#include "PointTreeAccess.h"
+#include "PointTreeAPI.h"
 
 #include <gtest/gtest.h>
 

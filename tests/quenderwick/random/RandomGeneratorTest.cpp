@@ -1,5 +1,6 @@
 #include "GaussianStream.h"
 #include "MersenneTwister.h"
+#include "RandomAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AssertionText.h"
 #include "MersenneTwister.h"
-#include "RandomIds.h"
+#include "RandomAPI.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ControllerBase.h"
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "MRasterData.h"
 #include "MRasterBand.h"
 #include "MRasterDataSource.h"

@@ -1,5 +1,6 @@
 #include "Statistics.h"
 #include "velt_error.h"
+#include "StatisticsAPI.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

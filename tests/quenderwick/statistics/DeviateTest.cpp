@@ -1,5 +1,7 @@
 #include "MersenneTwister.h"
 #include "Statistics.h"
+#include "StatisticsAPI.h"
+#include "RandomAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "Statistics.h"
+#include "StatisticsAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "TimeAPI.h"
+#include "TimeConversionAPI.h"
 
 #include <gtest/gtest.h>
 

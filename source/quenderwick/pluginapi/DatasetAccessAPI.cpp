@@ -1,4 +1,4 @@
-#include "DatasetAccess.h"
+#include "DatasetAccessAPI.h"
 
 #include "AdjacencySet.h"
 #include "ControllerBase.h"

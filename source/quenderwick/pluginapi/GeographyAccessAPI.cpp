@@ -1,4 +1,4 @@
-#include "GeographyAccess.h"
+#include "GeographyAccessAPI.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

@@ -1,9 +1,9 @@
-#include "DatasetValues.h"
+#include "DatasetValuesAPI.h"
 
 #include "ContainerCheckOut.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "DatasetAccess.h"
+#include "DatasetAccessAPI.h"
 #include "MDatum.h"
 #include "MGeoData.h"
 #include "MVectorDataSource.h"

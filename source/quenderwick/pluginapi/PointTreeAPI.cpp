@@ -1,7 +1,7 @@
-#include "PointTreeAccess.h"
+#include "PointTreeAPI.h"
 
 #include "GeoPointTree.h"
-#include "GeographyAccess.h"
+#include "GeographyAccessAPI.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"

@@ -1,8 +1,8 @@
-#include "DatasetCreation.h"
+#include "DatasetCreationAPI.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "DatasetAccess.h"
+#include "DatasetAccessAPI.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "MRasterDataSource.h"

@@ -1,4 +1,4 @@
-#include "WeightSetAccess.h"
+#include "WeightSetAPI.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

@@ -1,4 +1,4 @@
-#include "ApplicationRequests.h"
+#include "ApplicationAPI.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

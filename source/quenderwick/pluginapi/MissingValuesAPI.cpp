@@ -1,8 +1,8 @@
-#include "DatasetMissingValues.h"
+#include "MissingValuesAPI.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "DatasetAccess.h"
+#include "DatasetAccessAPI.h"
 #include "MDataSource.h"
 #include "MDatum.h"
 #include "MGeoData.h"

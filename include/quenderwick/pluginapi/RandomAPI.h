@@ -7,6 +7,10 @@
 
 #include <QVector>
 
+// Seeds the uniform generator and replaces the Gaussian stream by a new one with the same seed;
+// the int is taken as its 32-bit pattern.
+void VELT_SetRandomSeed(int seed);
+
 // A uniform random permutation of 0 .. n-1 (a Fisher-Yates shuffle from the front, n-1 outputs).
 QVector<int> VELT_ShuffleIds(unsigned n);
 // Every id the record marks keeps its place; the others are permuted among themselves. A record

@@ -1,4 +1,4 @@
-#include "RandomIds.h"
+#include "RandomAPI.h"
 
 #include "MersenneTwister.h"
 #include "velt_error.h"

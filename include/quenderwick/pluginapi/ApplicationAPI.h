@@ -47,3 +47,6 @@ void VELT_TimeSyncWindows(const QList<int>& viewIds, qint64 time);
 
 // A modal warning box with an OK button; nothing in testing mode or without a widget application.
 void VELT_ShowWarningDialog(const QString& title, const QString& text);
+
+// Runs the application-error dialog modally with the three texts and returns when it closes.
+void VELT_ShowExceptionDialog(const QString& message, const QString& error, const QString& details);
