@@ -3,6 +3,8 @@
 // cost-limited memory cache. The data library keeps one for the whole project; every spatial tree and
 // every geography builder keeps its own.
 
+#include "common_export.h"
+
 #include "ProgressCallback.h"
 
 #include <QByteArray>
@@ -17,7 +19,7 @@
 #include <vector>
 
 // One contiguous range of the temporary file; the slots tile the file from offset 0 without gaps.
-struct DataSlot
+struct COMMON_EXPORT DataSlot
 {
     qint32 blockId = -1; // -1 for a free slot
     qint64 size = 0;
@@ -28,14 +30,14 @@ struct DataSlot
 };
 
 // One cache entry; dirty while its bytes are newer than the file.
-struct CachedBlock
+struct COMMON_EXPORT CachedBlock
 {
     qint32 blockId = -1;
     QByteArray bytes;
     bool dirty = false;
 };
 
-class DataManager
+class COMMON_EXPORT DataManager
 {
 public:
     DataManager();

@@ -3,6 +3,8 @@
 // (with shared weights for ties at the k-th distance) and nearest-first walks that several threads
 // may run on one tree at once, each thread drawing its queue entries from a pool of its own.
 
+#include "common_export.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -18,7 +20,7 @@ struct KDNeighborSearch;
 
 // One stored point. Points in the left subtree are strictly below the node on its axis, points in
 // the right subtree equal or above. The cell holds every point of the subtree (closed).
-struct KDTreeNode
+struct COMMON_EXPORT KDTreeNode
 {
     double x = 0.0;
     double y = 0.0;
@@ -35,7 +37,7 @@ struct KDTreeNode
     bool HasChildren() const { return left || right; }
 };
 
-class KDTree
+class COMMON_EXPORT KDTree
 {
 public:
     KDTree();

@@ -2,12 +2,14 @@
 // Quantile classes over unique values: classes of roughly equal numbers of values, formed by fusing
 // runs of equal values, so that equal values never fall into different classes.
 
+#include "common_export.h"
+
 #include <QList>
 #include <QMap>
 
 // One class: its smallest and its largest value. Overlapping classes compare as equal, so a class
 // map can be searched with a one-value key to find the class that holds the value.
-struct quantile
+struct COMMON_EXPORT quantile
 {
     double lower;
     double upper;
@@ -21,4 +23,4 @@ struct quantile
 // Fills classes with classCount classes of the ascending values, numbered from 0. False, leaving
 // classes untouched, for an empty or unsorted list or a class count below 1; false too when there
 // are fewer unique values than classes, classes then holding one class per unique value.
-bool CalculateQuantileClasses(const QList<double>& values, QMap<quantile, int>& classes, int classCount);
+COMMON_EXPORT bool CalculateQuantileClasses(const QList<double>& values, QMap<quantile, int>& classes, int classCount);

@@ -1,10 +1,12 @@
 #pragma once
 // The one exception type of every deliverable, with the call-stack text of the place that raised it.
 
+#include "common_export.h"
+
 #include <stdexcept>
 #include <string>
 
-class velt_error : public std::runtime_error
+class COMMON_EXPORT velt_error : public std::runtime_error
 {
 public:
     velt_error(const std::string& message, const std::string& callStackText);
@@ -14,16 +16,16 @@ public:
 };
 
 // The call-stack text of the calling thread, starting at the function that calls this one.
-std::string GetCallStackText(int framesToSkip = 0);
+COMMON_EXPORT std::string GetCallStackText(int framesToSkip = 0);
 
 // " name+0xdisp in file(line)" for one instruction address; parts that cannot be found are left out.
-std::string GetFrameText(void* address);
+COMMON_EXPORT std::string GetFrameText(void* address);
 
 // The message of a failed internal check: "text"\n(source, line n)
-std::string FormatAssertionMessage(const char* text, const char* sourceName, int line);
+COMMON_EXPORT std::string FormatAssertionMessage(const char* text, const char* sourceName, int line);
 
 // Throws velt_error for a failed internal check; the stack text starts in the function that checked.
-[[noreturn]] void ThrowAssertion(const char* text, const char* sourceName, int line);
+[[noreturn]] COMMON_EXPORT void ThrowAssertion(const char* text, const char* sourceName, int line);
 
 // Internal checks. VELT_ASSERT names the condition as written; VELT_FAIL names a fixed sentence.
 #define VELT_ASSERT(condition) \

@@ -10,8 +10,10 @@ function(qv_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# One test executable per folder below tests/<deliverable>/, registered with CTest.
-# Leaves the list of its targets in QV_<DELIVERABLE>_TEST_TARGETS.
+# One test executable per folder below tests/<deliverable>/, registered with CTest, linked with the
+# given libraries; an area named in QV_TEST_LINK_<deliverable>_<area> links those libraries instead
+# (the static variants, for tests that reach a library's internals). Leaves the list of its targets
+# in QV_<DELIVERABLE>_TEST_TARGETS.
 function(qv_add_test_areas deliverable)
   set(area_targets)
   file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}/*")
@@ -29,7 +31,11 @@ function(qv_add_test_areas deliverable)
     list(APPEND area_targets ${target})
     # Tests may declare listener objects with slots.
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
+    set(libraries ${ARGN})
+    if(DEFINED QV_TEST_LINK_${deliverable}_${area})
+      set(libraries ${QV_TEST_LINK_${deliverable}_${area}})
+    endif()
+    target_link_libraries(${target} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
     target_compile_definitions(${target} PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     add_test(NAME ${deliverable}.${area} COMMAND ${target})
@@ -39,4 +45,21 @@ function(qv_add_test_areas deliverable)
   endforeach()
   string(TOUPPER "${deliverable}" upper)
   set(QV_${upper}_TEST_TARGETS ${area_targets} PARENT_SCOPE)
+endfunction()
+
+# Exports only what the sources mark with the library's export macro.
+function(qv_hide_symbols target)
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Builds a library from an object library: its objects and private links, and the include folders
+# its users need; symbols of the header-only libraries used inside stay local. The object library's
+# public links are repeated by the caller.
+function(qv_link_objects target objects)
+  target_link_libraries(${target} PRIVATE ${objects})
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/ThirdPartyLocal.map")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/ThirdPartyLocal.map")
+  target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${objects},INTERFACE_INCLUDE_DIRECTORIES>)
+  qv_hide_symbols(${target})
 endfunction()

@@ -3,9 +3,11 @@
 // projection parameters of each. Generated from PROJ's EPSG database by
 // scripts/tables/gen_epsg_projected.py; looked up by exact code.
 
+#include "kestrelon_export.h"
+
 #include <algorithm>
 
-class EPSGProjectedTable
+class KESTRELON_EXPORT EPSGProjectedTable
 {
 public:
     struct Parameter { int code; double value; };

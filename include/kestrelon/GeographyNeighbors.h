@@ -4,6 +4,8 @@
 // contiguity rings that follow from first-order contiguity (by record id), and the objects of the
 // tree nearest to, or within a distance of, the objects of another tree or a point (by record id).
 
+#include "kestrelon_export.h"
+
 #include "ProgressCallback.h"
 #include "ptTreeQueryResult.h"
 
@@ -17,7 +19,7 @@
 class HilbertTree;
 
 // A null tree holds no records.
-class GeographyNeighbors
+class KESTRELON_EXPORT GeographyNeighbors
 {
 public:
     // Contiguity of one order: polygon record id -> the record ids of that order, ascending.

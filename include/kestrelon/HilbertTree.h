@@ -3,6 +3,8 @@
 // Nodes live in memory; each record's object lives serialised in a block of the tree's own block
 // store and is loaded while somebody has the record checked out.
 
+#include "kestrelon_export.h"
+
 #include "DataManager.h"
 #include "HilbertTreeNode.h"
 #include "HilbertTreeRecord.h"
@@ -25,7 +27,7 @@
 class HilbertTreeSearch;
 class TreeObject;
 
-class HilbertTree
+class KESTRELON_EXPORT HilbertTree
 {
 public:
     // The stream version objects are read with.
@@ -177,4 +179,4 @@ private:
 };
 
 // a.b.c as a * 100000 + b * 1000 + c; each part is its leading digits, none reading as 0.
-int VersionFromText(const QString& text);
+KESTRELON_EXPORT int VersionFromText(const QString& text);

@@ -2,6 +2,8 @@
 // A node of the spatial tree: up to 200 entries in ascending key order. A leaf node holds record ids,
 // an inner node the inner records of its children.
 
+#include "kestrelon_export.h"
+
 #include "RectInT.h"
 
 #include <QtGlobal>
@@ -9,7 +11,7 @@
 class HilbertTree;
 class HilbertTreeRecord;
 
-class HilbertTreeNode
+class KESTRELON_EXPORT HilbertTreeNode
 {
 public:
     static constexpr int kMaxEntries = 200;

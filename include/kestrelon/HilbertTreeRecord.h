@@ -2,6 +2,8 @@
 // One record of the spatial tree in memory: a leaf record stands for one stored object, loaded from
 // the tree's block store on demand; an inner record describes one child node by its box and largest key.
 
+#include "kestrelon_export.h"
+
 #include "coreHilbertRecord.h"
 #include "PtAtT.h"
 #include "Rect2D.h"
@@ -14,7 +16,7 @@
 class HilbertTree;
 class HilbertTreeNode;
 
-class HilbertTreeRecord : protected coreHilbertRecord
+class KESTRELON_EXPORT HilbertTreeRecord : protected coreHilbertRecord
 {
 public:
     virtual ~HilbertTreeRecord();

@@ -3,11 +3,13 @@
 // destruction, returns its object when one was borrowed and checks the record in, so check-outs stay
 // balanced when an exception leaves the scope.
 
+#include "kestrelon_export.h"
+
 class HilbertTree;
 class HilbertTreeRecord;
 class TreeObject;
 
-class HilbertTreeRecordLoader
+class KESTRELON_EXPORT HilbertTreeRecordLoader
 {
 public:
     HilbertTreeRecordLoader(const HilbertTree* tree, int recordId);

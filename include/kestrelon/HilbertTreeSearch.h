@@ -3,6 +3,8 @@
 // an object, opening nodes lazily, nearest first. Each search object keeps its own state, so searches
 // on one tree do not disturb each other; a change to the tree's nodes ends a search under way.
 
+#include "kestrelon_export.h"
+
 #include "PtAtT.h"
 #include "queryNode.h"
 #include "timeRange.h"
@@ -15,7 +17,7 @@ class HilbertTree;
 class HilbertTreeNode;
 class TreeObject;
 
-class HilbertTreeSearch
+class KESTRELON_EXPORT HilbertTreeSearch
 {
 public:
     explicit HilbertTreeSearch(const HilbertTree* tree);

@@ -1,9 +1,11 @@
 #pragma once
 // A typed attribute value as the shapefile and geodatabase readers collect it from a row.
 
+#include "kestrelon_export.h"
+
 #include <string>
 
-struct KRDatum
+struct KESTRELON_EXPORT KRDatum
 {
     // 0 integer, 1 double, 2 text; -1 until a caller sets it.
     int type;

@@ -1,6 +1,8 @@
 #pragma once
 // The description of one attribute field: its value type, name, width and decimals.
 
+#include "kestrelon_export.h"
+
 #include <string>
 
 enum KRDataTypes
@@ -10,7 +12,7 @@ enum KRDataTypes
     KRStringField = 2
 };
 
-struct KRDatumDef
+struct KESTRELON_EXPORT KRDatumDef
 {
     KRDataTypes type;
     std::string name;

@@ -2,6 +2,8 @@
 // The line object of a geography: a polyline of one or more parts, stored as the record 'tlin'. Its
 // questions are answered on exact segments built once, on demand, from the double vertices.
 
+#include "kestrelon_export.h"
+
 #include "KRObject.h"
 
 #include <QList>
@@ -11,7 +13,7 @@
 
 class ExactSegments;
 
-class KRLine : public KRObject
+class KESTRELON_EXPORT KRLine : public KRObject
 {
 public:
     static constexpr qint32 kTag = MakeObjectTag('t', 'l', 'i', 'n');

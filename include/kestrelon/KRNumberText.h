@@ -2,10 +2,12 @@
 // Locale-independent number text for WKT, PROJ init strings and other files: the shortest
 // digits that read back to the same double, in plain decimal form unless the magnitude is extreme.
 
+#include "kestrelon_export.h"
+
 #include <QString>
 #include <string>
 
-class KRNumberText
+class KESTRELON_EXPORT KRNumberText
 {
 public:
     static std::string Format(double value);

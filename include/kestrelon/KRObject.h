@@ -2,6 +2,8 @@
 // The geometric interface of a geography's objects (points, lines, polygons): distances, overlaps,
 // crossings and containment between any two of them, answered by double dispatch.
 
+#include "kestrelon_export.h"
+
 #include "TreeObject.h"
 
 #include <QPointF>
@@ -12,7 +14,7 @@ class KRPolygon;
 class KRProjectionInfo;
 class Kestrels;
 
-class KRObject : public TreeObject
+class KESTRELON_EXPORT KRObject : public TreeObject
 {
 public:
     KRObject();

@@ -2,6 +2,8 @@
 // One geographic object followed through time: its id and the time-sorted observations, each a time
 // range and the id of the tree record holding the object's geometry during that range.
 
+#include "kestrelon_export.h"
+
 #include "GeoTypes.h"
 #include "RectInT.h"
 #include "timeRange.h"
@@ -12,7 +14,7 @@
 class HilbertTree;
 class VELTBuilder;
 
-class KRObjectChain
+class KESTRELON_EXPORT KRObjectChain
 {
 public:
     typedef QPair<timeRange, int> Observation;

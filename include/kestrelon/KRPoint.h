@@ -2,11 +2,13 @@
 // The point object of a geography: one location, stored as the record 'tpnt'. Questions about
 // lines and polygons are handed to them with this point.
 
+#include "kestrelon_export.h"
+
 #include "KRObject.h"
 
 #include <QPointF>
 
-class KRPoint : public KRObject, public QPointF
+class KESTRELON_EXPORT KRPoint : public KRObject, public QPointF
 {
 public:
     static constexpr qint32 kTag = MakeObjectTag('t', 'p', 'n', 't');

@@ -3,6 +3,8 @@
 // Counter-clockwise rings bound the region and clockwise rings are holes. Its questions are answered
 // on an exact polygon (the kernel polygon) built once, on demand, from the rings (repeats merged).
 
+#include "kestrelon_export.h"
+
 #include "KRObject.h"
 
 #include <QLineF>
@@ -15,7 +17,7 @@
 
 class ExactPolygon;
 
-class KRPolygon : public KRObject
+class KESTRELON_EXPORT KRPolygon : public KRObject
 {
 public:
     static constexpr qint32 kTag = MakeObjectTag('t', 'p', 'o', 'l');

@@ -1,9 +1,11 @@
 #pragma once
 // One projection parameter of a coordinate-system description: its name and its value.
 
+#include "kestrelon_export.h"
+
 #include <QString>
 
-class KRProjParameter
+class KESTRELON_EXPORT KRProjParameter
 {
 public:
     KRProjParameter() = default;

@@ -3,10 +3,12 @@
 // spheroids, datums, geographic systems, projection methods with their WKT parameters.
 // The rows are generated (scripts/tables/gen_crs_catalogue.py); lookup is by exact code.
 
+#include "kestrelon_export.h"
+
 #include <algorithm>
 #include <cstddef>
 
-class KRProjectionCatalogue
+class KESTRELON_EXPORT KRProjectionCatalogue
 {
 public:
     struct LinearUnit { int code; const char* name; double metresPerUnit; };

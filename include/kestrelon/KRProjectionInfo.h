@@ -3,6 +3,8 @@
 // systems, datum, spheroid, prime meridian and units, each by EPSG code with its name and the
 // constants a projection needs, plus the projection parameters keyed by EPSG parameter code.
 
+#include "kestrelon_export.h"
+
 #include "KRProjParameter.h"
 #include "WKTInfo.h"
 
@@ -14,7 +16,7 @@
 class QDataStream;
 class Kestrels;
 
-class KRProjectionInfo
+class KESTRELON_EXPORT KRProjectionInfo
 {
 public:
     // Integer codes: -1 not set, 0 defined by WKT text without an EPSG code, else the catalogue code.

@@ -3,6 +3,8 @@
 // and nearest-first queries. Queries may run on several threads at once; changes may not overlap
 // any other call. A nearest-first walk is stepped and ended on the thread that began it.
 
+#include "kestrelon_export.h"
+
 #include "ProgressCallback.h"
 #include "ptTreeQueryResult.h"
 
@@ -14,7 +16,7 @@
 class KDTree;
 class KRPolygon;
 
-class KR_PointTree
+class KESTRELON_EXPORT KR_PointTree
 {
 public:
     KR_PointTree();

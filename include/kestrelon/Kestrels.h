@@ -2,6 +2,8 @@
 // The geometry of one geography: its object chains, spatial index and coordinate system.
 // It also holds the library-wide error text that ordinary failures leave behind.
 
+#include "kestrelon_export.h"
+
 #include "GeoTypes.h"
 #include "KRProjectionInfo.h"
 #include "ProgressCallback.h"
@@ -29,7 +31,7 @@ class KRObject;
 class KRObjectChain;
 class VELTBuilder;
 
-class Kestrels
+class KESTRELON_EXPORT Kestrels
 {
 public:
     Kestrels();

@@ -3,6 +3,8 @@
 // the missing value, with conversions, a width-limited text form, cross-kind ordering, equality,
 // addition, subtraction and a hash for Qt's hashed containers.
 
+#include "kestrelon_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,7 @@
 class QDataStream;
 struct KRDatum;
 
-class MDatum
+class KESTRELON_EXPORT MDatum
 {
 public:
     enum DataTypes : qint32
@@ -55,15 +57,15 @@ public:
     // Changes the value in place to the kind; the missing kind only relabels the value.
     void ConvertToType(DataTypes kind);
 
-    friend bool operator<(const MDatum& a, const MDatum& b);
-    friend bool operator==(const MDatum& a, const MDatum& b);
-    friend MDatum operator+(const MDatum& a, const MDatum& b);
-    friend MDatum operator-(const MDatum& a, const MDatum& b);
-    friend uint qHash(const MDatum& value, uint seed);
+    friend KESTRELON_EXPORT bool operator<(const MDatum& a, const MDatum& b);
+    friend KESTRELON_EXPORT bool operator==(const MDatum& a, const MDatum& b);
+    friend KESTRELON_EXPORT MDatum operator+(const MDatum& a, const MDatum& b);
+    friend KESTRELON_EXPORT MDatum operator-(const MDatum& a, const MDatum& b);
+    friend KESTRELON_EXPORT uint qHash(const MDatum& value, uint seed);
 
     // The data library's stream form.
-    friend QDataStream& operator<<(QDataStream& stream, const MDatum& value);
-    friend QDataStream& operator>>(QDataStream& stream, MDatum& value);
+    friend KESTRELON_EXPORT QDataStream& operator<<(QDataStream& stream, const MDatum& value);
+    friend KESTRELON_EXPORT QDataStream& operator>>(QDataStream& stream, MDatum& value);
 
 private:
     DataTypes mType;
@@ -74,25 +76,25 @@ private:
 };
 
 // The missing value sorts after everything; values of different kinds or signedness compare as doubles.
-bool operator<(const MDatum& a, const MDatum& b);
+KESTRELON_EXPORT bool operator<(const MDatum& a, const MDatum& b);
 inline bool operator>(const MDatum& a, const MDatum& b) { return b < a; }
 // The missing value equals nothing, not even another missing value.
-bool operator==(const MDatum& a, const MDatum& b);
+KESTRELON_EXPORT bool operator==(const MDatum& a, const MDatum& b);
 inline bool operator!=(const MDatum& a, const MDatum& b) { return !(a == b); }
 inline bool operator<=(const MDatum& a, const MDatum& b) { return a < b || a == b; }
 inline bool operator>=(const MDatum& a, const MDatum& b) { return a > b || a == b; }
 
 // Missing when either side is missing or a text; a double when either side is one; otherwise a
 // 64-bit integer with wrap-around, signed only when both sides are.
-MDatum operator+(const MDatum& a, const MDatum& b);
-MDatum operator-(const MDatum& a, const MDatum& b);
+KESTRELON_EXPORT MDatum operator+(const MDatum& a, const MDatum& b);
+KESTRELON_EXPORT MDatum operator-(const MDatum& a, const MDatum& b);
 
 // Numbers hash by their value as a double, so numbers that compare equal across kinds hash alike;
 // texts hash by their bytes; the missing value hashes to the seed.
-uint qHash(const MDatum& value, uint seed = 0);
+KESTRELON_EXPORT uint qHash(const MDatum& value, uint seed = 0);
 
 // x as a text of width characters at most (widths above 49 count as 49): fixed point, a whole
 // number, or mantissa and exponent, whichever fits first; the empty text when none fits. Where
 // rounding the mantissa adds a digit the text can be one character longer. The decimal point is
 // always '.', whatever the locale.
-QString FormatNumberToWidth(double x, int width);
+KESTRELON_EXPORT QString FormatNumberToWidth(double x, int width);

@@ -4,12 +4,14 @@
 // planar side). Each bridge has its own PROJ context, so bridges may live on different threads;
 // one bridge is used by one thread at a time.
 
+#include "kestrelon_export.h"
+
 #include <QString>
 
 struct pj_ctx;
 struct PJconsts;
 
-class ProjBridge
+class KESTRELON_EXPORT ProjBridge
 {
 public:
     explicit ProjBridge(const QString& initString);

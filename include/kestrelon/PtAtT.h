@@ -1,7 +1,9 @@
 #pragma once
 // A point at a time.
 
-struct PtAtT
+#include "kestrelon_export.h"
+
+struct KESTRELON_EXPORT PtAtT
 {
     double x;
     double y;

@@ -1,9 +1,11 @@
 #pragma once
 // A closed box in the plane: a point on the border is inside.
 
+#include "kestrelon_export.h"
+
 #include <cmath>
 
-struct Rect2D
+struct KESTRELON_EXPORT Rect2D
 {
     double xmin;
     double xmax;

@@ -1,6 +1,8 @@
 #pragma once
 // A box in x, y and time. Its first four fields form a Rect2D, its last three a timeRange.
 
+#include "kestrelon_export.h"
+
 #include "PtAtT.h"
 #include "Rect2D.h"
 #include "timeRange.h"
@@ -10,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-struct RectInT
+struct KESTRELON_EXPORT RectInT
 {
     double xmin;
     double xmax;

@@ -2,6 +2,8 @@
 // Builds geography files from ESRI shapefiles and their dBASE tables: objects go through a
 // VELTBuilder, records that cannot be used are reported, and id values are mapped to chain ids.
 
+#include "kestrelon_export.h"
+
 #include "KRDatum.h"
 #include "ProgressCallback.h"
 #include "timeRange.h"
@@ -29,14 +31,14 @@ enum ShapeImportProblem
 // column become one chain. With a target, ids found in datum2ChainIdMap add to those chains. The
 // output file is named in UTF-8, the shapefile in the local encoding. True
 // when the output file was written; otherwise the reason is in Kestrels::KRError.
-bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
+KESTRELON_EXPORT bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int idField,
                         bool (*timeOfRecord)(int record, timeRange& range), QVector<QPair<int, int>>& chainProblems,
                         QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
                         bool polygonFlag, ProgressCallback progress);
 
 // Every object holds over one range. Without a fuse field each object becomes a chain of its own;
 // with one, the records sharing a value are fused (polygon rings gathered into one polygon).
-bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int mergeField,
+KESTRELON_EXPORT bool BuildFromShapeFile(Kestrels* target, bool newWins, const char* shpPath, const char* outputFile, int mergeField,
                         int fuseField, const timeRange& range, QVector<QPair<int, int>>& chainProblems,
                         QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
                         bool polygonFlag, ProgressCallback progress);

@@ -3,6 +3,8 @@
 // of creators keyed by the four-character tag at the front of its record, and answers box, disc and
 // distance questions.
 
+#include "kestrelon_export.h"
+
 #include "Rect2D.h"
 
 #include <QDataStream>
@@ -10,7 +12,7 @@
 
 #include <memory>
 
-class TreeObject
+class KESTRELON_EXPORT TreeObject
 {
 public:
     typedef TreeObject* (*CreatorFunction)(QDataStream& stream, int version);

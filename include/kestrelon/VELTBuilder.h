@@ -2,6 +2,8 @@
 // Assembles a new geography from objects with time ranges: every observation's record waits in a
 // block store of the builder's own until the finished geography is written out in one pass.
 
+#include "kestrelon_export.h"
+
 #include "DataManager.h"
 #include "GeoTypes.h"
 #include "KRProjectionInfo.h"
@@ -22,9 +24,9 @@ class KRObjectChain;
 
 // The parts of a that b does not cover, in time order: none, one or two ranges. A leftover piece
 // that holds no whole second is dropped.
-QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b);
+KESTRELON_EXPORT QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b);
 
-class VELTBuilder
+class KESTRELON_EXPORT VELTBuilder
 {
 public:
     // Starts a build within the bounds; with a target, its chains and records are copied first and

@@ -2,12 +2,14 @@
 // What one well-known-text coordinate-system description says, element by element, as parsed.
 // A code is 0 when the text had no such element, -1 when the element had no EPSG authority.
 
+#include "kestrelon_export.h"
+
 #include <QMap>
 #include <QString>
 
 #include <cstdint>
 
-class WKTInfo
+class KESTRELON_EXPORT WKTInfo
 {
 public:
     WKTInfo() = default;

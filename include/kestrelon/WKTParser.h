@@ -3,11 +3,13 @@
 // SPHEROID, PRIMEM, UNIT, PROJECTION, PARAMETER, AUTHORITY) into a WKTInfo record.
 // Each parse has its own state, so parses may run on several threads at once.
 
+#include "kestrelon_export.h"
+
 #include "WKTInfo.h"
 
 #include <QString>
 
-class WKTParser
+class KESTRELON_EXPORT WKTParser
 {
 public:
     // True when the text is accepted. The record holds what the elements completed before any
@@ -16,4 +18,4 @@ public:
 };
 
 // The library's entry point for WKT text; see WKTParser::Parse.
-bool ParseWKTString(const char* text, WKTInfo& result, QString& error);
+KESTRELON_EXPORT bool ParseWKTString(const char* text, WKTInfo& result, QString& error);

@@ -2,12 +2,14 @@
 // The stored part of a spatial-tree record: its space-time box, Hilbert key, record id and chain id.
 // It travels as 72 little-endian bytes at the head of every record block.
 
+#include "kestrelon_export.h"
+
 #include "RectInT.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
-struct coreHilbertRecord
+struct KESTRELON_EXPORT coreHilbertRecord
 {
     static constexpr int kStoredSize = 72;
     static constexpr int kKeyOffset = 52;

@@ -2,9 +2,11 @@
 // One hit of a point-tree query: the stored point, its id, its neighbour weight and its squared
 // distance from the query point (-1 where the query has no query point).
 
+#include "kestrelon_export.h"
+
 #include <QPointF>
 
-struct ptTreeQueryResult
+struct KESTRELON_EXPORT ptTreeQueryResult
 {
     QPointF point;
     int id = 0;

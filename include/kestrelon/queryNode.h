@@ -2,7 +2,9 @@
 // One entry of a nearest-search queue: whether it is an inner entry still to be opened or a leaf
 // record, and its squared distance from the search target.
 
-struct queryNode
+#include "kestrelon_export.h"
+
+struct KESTRELON_EXPORT queryNode
 {
     enum queryItemTag
     {

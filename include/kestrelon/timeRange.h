@@ -1,9 +1,11 @@
 #pragma once
 // A time range with open or closed ends; the time part of every space-time record of the geometry library.
 
+#include "kestrelon_export.h"
+
 #include <cmath>
 
-struct timeRange
+struct KESTRELON_EXPORT timeRange
 {
     double tmin;
     double tmax;

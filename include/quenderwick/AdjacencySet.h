@@ -4,6 +4,8 @@
 // only while an operation reads them; computed sets build the rows of a time when it is first asked
 // for, custom and cluster sets get theirs from their builders.
 
+#include "quenderwick_export.h"
+
 #include "NeighborWeighting.h"
 #include "SpatialWeightTypes.h"
 #include "TimeStamp.h"
@@ -25,13 +27,13 @@ class QDataStream;
 
 // The rows of one time of one set, taken before worker threads read them; both null when the rows
 // could not be had.
-struct WeightsAtT
+struct QUENDERWICK_EXPORT WeightsAtT
 {
     AdjacencySet* set = nullptr;
     QVector<egoNeighbors>* weights = nullptr;
 };
 
-class AdjacencySet : public QObject
+class QUENDERWICK_EXPORT AdjacencySet : public QObject
 {
     Q_OBJECT
 
@@ -178,6 +180,6 @@ private:
     static qint32 sNextId;
 };
 
-QDataStream& operator<<(QDataStream& stream, AdjacencySet* set);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, AdjacencySet* set);
 // Creates the set and reads it; the result of the read is not reported.
-QDataStream& operator>>(QDataStream& stream, AdjacencySet*& set);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, AdjacencySet*& set);

@@ -2,6 +2,8 @@
 // The colour-scheme request that a method passes with a display request; the application turns it
 // into a layer colour scheme. A default request is a single-colour scheme.
 
+#include "quenderwick_export.h"
+
 #include "datum.h"
 
 #include <QRgb>
@@ -9,7 +11,7 @@
 #include <QVector>
 
 // One class of a classified scheme; a colour with alpha 0 means no colour.
-struct ColorClassInfo
+struct QUENDERWICK_EXPORT ColorClassInfo
 {
     QRgb color = 0;
     int fillPattern = 1;
@@ -20,7 +22,7 @@ struct ColorClassInfo
 };
 
 // One category of a categorical scheme: the values it matches.
-struct ColorCategoryInfo
+struct QUENDERWICK_EXPORT ColorCategoryInfo
 {
     QRgb color = 0;
     int fillPattern = 1;
@@ -29,7 +31,7 @@ struct ColorCategoryInfo
     QVector<datum> values;
 };
 
-struct ColorSchemeInfo
+struct QUENDERWICK_EXPORT ColorSchemeInfo
 {
     // 0 single colour, 1 continuous, 2 classified, 3 categorical, 4 true colour, 5 hue and
     // saturation over two datasets.

@@ -4,6 +4,8 @@
 // run methods and write its log. The base answers every hook harmlessly, so the library also
 // works without a user interface.
 
+#include "quenderwick_export.h"
+
 #include "Interval.h"
 #include "NonConVariogramModelManager.h"
 #include "TimeAPI.h"
@@ -27,7 +29,7 @@ struct ColorSchemeInfo;
 struct SymbolSchemeInfo;
 enum GraphTypes : int;
 
-class ControllerBase
+class QUENDERWICK_EXPORT ControllerBase
 {
 public:
     ControllerBase();

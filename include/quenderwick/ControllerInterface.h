@@ -2,10 +2,12 @@
 // The data library's hold on the application: the one installed controller through which every
 // plug-in request reaches the application and in whose geography map the project lives.
 
+#include "quenderwick_export.h"
+
 class ControllerBase;
 
 // Installs the controller (replacing an earlier one without deleting it) and seeds the random
 // generators from the clock in whole seconds.
-void InitializeCInterface(ControllerBase* controller);
+QUENDERWICK_EXPORT void InitializeCInterface(ControllerBase* controller);
 // Null until a controller is installed.
-ControllerBase* InstalledController();
+QUENDERWICK_EXPORT ControllerBase* InstalledController();

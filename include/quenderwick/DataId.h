@@ -2,11 +2,13 @@
 // The identifier of a dataset: the geography id in the high 16 bits, the dataset's number within
 // its geography in the low 16 bits. -1 is the empty id.
 
+#include "quenderwick_export.h"
+
 #include <QtGlobal>
 
 class QDataStream;
 
-class DataId
+class QUENDERWICK_EXPORT DataId
 {
 public:
     DataId() : id(-1) {}
@@ -36,5 +38,5 @@ inline bool operator<(int a, DataId b) { return a < int(b); }
 inline uint qHash(DataId key, uint seed = 0) { return static_cast<uint>(int(key)) ^ seed; }
 
 // One signed 32-bit integer in the stream's byte order.
-QDataStream& operator<<(QDataStream& stream, const DataId& id);
-QDataStream& operator>>(QDataStream& stream, DataId& id);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const DataId& id);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, DataId& id);

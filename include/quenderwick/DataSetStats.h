@@ -1,11 +1,13 @@
 #pragma once
 // Statistics of one realization of a dataset, at one time or over all times.
 
+#include "quenderwick_export.h"
+
 #include "MDatum.h"
 
 class QDataStream;
 
-struct DataSetStats
+struct QUENDERWICK_EXPORT DataSetStats
 {
     double mean = 0.0;
     double stdDev = 0.0;
@@ -16,5 +18,5 @@ struct DataSetStats
     bool minMaxMeanValid = false;
 };
 
-QDataStream& operator<<(QDataStream& stream, const DataSetStats& stats);
-QDataStream& operator>>(QDataStream& stream, DataSetStats& stats);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const DataSetStats& stats);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, DataSetStats& stats);

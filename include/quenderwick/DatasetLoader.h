@@ -1,10 +1,12 @@
 #pragma once
 // Keeps one realization of a dataset checked out for the life of the scope.
 
+#include "quenderwick_export.h"
+
 class MDataSource;
 class MDataset;
 
-struct DatasetLoader
+struct QUENDERWICK_EXPORT DatasetLoader
 {
     // Null when the data source holds no dataset with the id.
     MDataset* dataset;

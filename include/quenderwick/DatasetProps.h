@@ -1,6 +1,8 @@
 #pragma once
 // The properties of one dataset as the program and the plug-ins receive them, by value.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "MissingFlag.h"
 #include "TimeStamp.h"
@@ -10,7 +12,7 @@
 #include <QString>
 #include <QVariant>
 
-struct DatasetProps
+struct QUENDERWICK_EXPORT DatasetProps
 {
     int id = -1;
     QString name;

@@ -3,12 +3,14 @@
 // library's uniform generator; deviates by the single-output Box-Muller form
 // sqrt(-2 ln u1) * sin(2 pi u2).
 
+#include "quenderwick_export.h"
+
 #include <QVector>
 #include <QtGlobal>
 
 #include <random>
 
-class GaussianStream
+class QUENDERWICK_EXPORT GaussianStream
 {
 public:
     explicit GaussianStream(quint32 seed);

@@ -3,6 +3,8 @@
 // polygon centroids or pixel centres, each passed through a matrix first; plug-ins reach it by
 // handle through the point-tree functions.
 
+#include "quenderwick_export.h"
+
 #include "KR_PointTree.h"
 #include "PT_RotationMatrix.h"
 
@@ -10,7 +12,7 @@
 #include <QPointF>
 #include <QVector>
 
-class GeoPointTree : public KR_PointTree
+class QUENDERWICK_EXPORT GeoPointTree : public KR_PointTree
 {
 public:
     GeoPointTree();

@@ -1,6 +1,8 @@
 #pragma once
 // What a plug-in learns of one geography; filled by the geography classes.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "SpatialWeightTypes.h"
 #include "TimeAPI.h"
@@ -14,7 +16,7 @@
 
 #include <limits>
 
-struct GeoProps
+struct QUENDERWICK_EXPORT GeoProps
 {
     // Kinds of geography in geoType; a vector geography of several kinds is Mixed (all three bits).
     enum { Polygons = 1, Points = 2, Lines = 4, Mixed = 7, Raster = 8 };

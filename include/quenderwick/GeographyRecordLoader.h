@@ -3,12 +3,14 @@
 // shape: the record is checked out on construction and checked in exactly once at the end of the
 // scope (record 0 too), after the borrowed object, if any, has been returned.
 
+#include "quenderwick_export.h"
+
 class HilbertTree;
 class HilbertTreeRecord;
 class MVectorData;
 class TreeObject;
 
-struct GeographyRecordLoader
+struct QUENDERWICK_EXPORT GeographyRecordLoader
 {
     HilbertTree* tree;
     int recordId;

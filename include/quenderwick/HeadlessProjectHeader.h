@@ -3,9 +3,11 @@
 // as text, the application name, and fixed colour, flag and count fields. Reading recognises the
 // version, refuses files it cannot read and sets the stream's data version for the records after it.
 
+#include "quenderwick_export.h"
+
 #include <QDataStream>
 
-class HeadlessProjectHeader
+class QUENDERWICK_EXPORT HeadlessProjectHeader
 {
 public:
     // The stream data version used for files of a given data version (a*100000 + b*1000 + c).

@@ -2,6 +2,8 @@
 // Jenks' natural breaks: the division of ascending values into classes of consecutive values that
 // minimises the total within-class sum of squared deviations.
 
+#include "quenderwick_export.h"
+
 #include "ProgressCallback.h"
 
 #include <QList>
@@ -12,4 +14,4 @@
 // empty for empty values or when the progress callback answers false. Among divisions of equal cost
 // the one whose last break lies lowest wins, class by class from the top. Time grows with
 // classes × values², memory with classes × values.
-QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values, ProgressCallback progress = nullptr);
+QUENDERWICK_EXPORT QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values, ProgressCallback progress = nullptr);

@@ -2,6 +2,8 @@
 // Per-object on/off layers of a geography (layer 1 is the selection), one byte per object and layer,
 // shared by every view of the geography and announcing each change to them.
 
+#include "quenderwick_export.h"
+
 #include "changedAttributes.h"
 
 #include <QList>
@@ -11,7 +13,7 @@
 
 class MLinker;
 
-class MAttributes : public QObject
+class QUENDERWICK_EXPORT MAttributes : public QObject
 {
     Q_OBJECT
     friend class MLinker;

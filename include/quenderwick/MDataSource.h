@@ -3,6 +3,8 @@
 // id, forwards per-dataset requests, writes and reads them with the project, and is where views
 // listen for datasets that appear, change, get a new name or go away.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "MDataset.h"
 #include "TimeStamp.h"
@@ -17,7 +19,7 @@ class VELT_DataContainer;
 class QDataStream;
 class VariogramModel;
 
-class MDataSource : public QObject
+class QUENDERWICK_EXPORT MDataSource : public QObject
 {
     Q_OBJECT
 

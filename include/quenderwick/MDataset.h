@@ -4,6 +4,8 @@
 // and the common part of the dataset record. A data source creates, owns and destroys its datasets;
 // a dataset's signals leave through its data source.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "DataSetStats.h"
 #include "DatasetProps.h"
@@ -29,7 +31,7 @@ class QDataStream;
 // 1 decimal, 2 integer, 4 text; raster kinds 256, 512, 1024, 2048 (boolean) and 4096 (image).
 typedef int DataType;
 
-class MDataset : public QObject
+class QUENDERWICK_EXPORT MDataset : public QObject
 {
     Q_OBJECT
 

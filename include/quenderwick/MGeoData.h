@@ -4,6 +4,8 @@
 // objects, the listener wiring and the common part of the project stream record. Vector and
 // raster geographies derive from it.
 
+#include "quenderwick_export.h"
+
 #include "GeoProps.h"
 #include "MDatum.h"
 #include "MMetaData.h"
@@ -25,7 +27,7 @@ class MDataSource;
 class MLinker;
 class QDataStream;
 
-class MGeoData : public QObject, public TimeAPI
+class QUENDERWICK_EXPORT MGeoData : public QObject, public TimeAPI
 {
     Q_OBJECT
 

@@ -2,6 +2,8 @@
 // Base of every view that shows a geography: attaches the view to the geography's selection
 // layers and keeps the views it updates and the views that update it.
 
+#include "quenderwick_export.h"
+
 #include "MAttributes.h"
 #include "changedAttributes.h"
 
@@ -10,7 +12,7 @@
 #include <QSet>
 
 
-class MLinker : public QObject
+class QUENDERWICK_EXPORT MLinker : public QObject
 {
     Q_OBJECT
 

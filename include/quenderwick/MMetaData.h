@@ -1,6 +1,8 @@
 #pragma once
 // Named tags with variant values, carried by geographies, data sources and datasets.
 
+#include "quenderwick_export.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -8,7 +10,7 @@
 
 class QDataStream;
 
-class MMetaData
+class QUENDERWICK_EXPORT MMetaData
 {
 public:
     MMetaData() = default;
@@ -28,8 +30,8 @@ public:
     QVariant operator[](const QString& tag) const;
     QVariant getData(const QString& tag) const { return (*this)[tag]; }
 
-    friend QDataStream& operator<<(QDataStream& stream, const MMetaData& data);
-    friend QDataStream& operator>>(QDataStream& stream, MMetaData& data);
+    friend QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const MMetaData& data);
+    friend QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, MMetaData& data);
 
 protected:
     QMap<QString, QVariant> mTags;
@@ -37,5 +39,5 @@ protected:
 
 // The Qt map form. Reading follows the version of the stream being read: texts only up to 179999.
 // A value of a kind that a metadata record cannot hold fails the read as corrupt data.
-QDataStream& operator<<(QDataStream& stream, const MMetaData& data);
-QDataStream& operator>>(QDataStream& stream, MMetaData& data);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const MMetaData& data);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, MMetaData& data);

@@ -2,11 +2,13 @@
 // Selection layers of a raster grid: one bit per pixel, row-major, each row padded to whole bytes,
 // with rectangle operations and a down-sampled copy of a layer for drawing.
 
+#include "quenderwick_export.h"
+
 #include "MAttributes.h"
 
 #include <QRect>
 
-class MRasterAttributes : public MAttributes
+class QUENDERWICK_EXPORT MRasterAttributes : public MAttributes
 {
     Q_OBJECT
 

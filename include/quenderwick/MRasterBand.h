@@ -2,12 +2,14 @@
 // A single-band raster image in memory: its grid size, pixel kind, bit depth, the packed pixel bytes
 // (row-major, little-endian elements, 1-bit pixels eight to a byte) and the colour map it carries.
 
+#include "quenderwick_export.h"
+
 #include "MDataset.h"
 
 #include <QByteArray>
 #include <QVector>
 
-class MRasterBand
+class QUENDERWICK_EXPORT MRasterBand
 {
 public:
     // No rows, no columns, decimal kind, bit depth 0, no bytes.

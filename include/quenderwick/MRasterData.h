@@ -3,13 +3,15 @@
 // grid and the datasets, the geography's own time bounds, and pixel index arithmetic.
 // Object index = pixel index = column + row x columns, row 0 being the north row.
 
+#include "quenderwick_export.h"
+
 #include "MGeoData.h"
 
 #include <QRectF>
 
 class MRasterDataSource;
 
-class MRasterData : public MGeoData
+class QUENDERWICK_EXPORT MRasterData : public MGeoData
 {
     Q_OBJECT
 

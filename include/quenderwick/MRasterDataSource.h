@@ -4,6 +4,8 @@
 // datasets by id. Column 0 is the west column, row 0 the north row, and a pixel's index is
 // column + row x columns.
 
+#include "quenderwick_export.h"
+
 #include "MDataSource.h"
 #include "MDatum.h"
 #include "RectInT.h"
@@ -18,7 +20,7 @@ class MRasterDataset;
 class MRasterObservation;
 class QColor;
 
-class MRasterDataSource : public MDataSource
+class QUENDERWICK_EXPORT MRasterDataSource : public MDataSource
 {
     Q_OBJECT
 
@@ -150,4 +152,4 @@ private:
 };
 
 // The hash of a colour for Qt's hashed containers: its 32-bit ARGB value.
-uint qHash(const QColor& colour);
+QUENDERWICK_EXPORT uint qHash(const QColor& colour);

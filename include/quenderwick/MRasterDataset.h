@@ -4,6 +4,8 @@
 // bit depth and missing-value marker of the dataset, which owns them. A static dataset keeps at
 // most one image per realization, under [0, 0].
 
+#include "quenderwick_export.h"
+
 #include "MDataset.h"
 #include "MRasterObservation.h"
 #include "MissingFlag.h"
@@ -14,7 +16,7 @@
 #include <QMap>
 #include <QVector>
 
-class MRasterDataset : public MDataset
+class QUENDERWICK_EXPORT MRasterDataset : public MDataset
 {
     Q_OBJECT
 

@@ -3,6 +3,8 @@
 // of the project's block store and are in memory only while the image is checked out. Typed pixel
 // reads compare with the dataset's missing-value marker.
 
+#include "quenderwick_export.h"
+
 #include "ContainerCheckOut.h"
 #include "MDatum.h"
 #include "MRasterBand.h"
@@ -13,7 +15,7 @@
 
 class QDataStream;
 
-class MRasterObservation : public MRasterBand, private ValueBlock
+class QUENDERWICK_EXPORT MRasterObservation : public MRasterBand, private ValueBlock
 {
 public:
     // Keeps an image checked out for the life of a scope, also when an exception leaves it.

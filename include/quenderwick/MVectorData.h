@@ -3,6 +3,8 @@
 // the dense object indexes (rank of the chain id) that everything else addresses objects by, and
 // the vector data source with the geography's datasets.
 
+#include "quenderwick_export.h"
+
 #include "MGeoData.h"
 
 #include <QHash>
@@ -13,7 +15,7 @@
 class Kestrels;
 class MVectorDataSource;
 
-class MVectorData : public MGeoData
+class QUENDERWICK_EXPORT MVectorData : public MGeoData
 {
     Q_OBJECT
 

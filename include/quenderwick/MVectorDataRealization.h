@@ -3,6 +3,8 @@
 // type and the storage kind is in use. Copying the record copies the pointers: both copies then
 // share the containers, which the dataset owns and deletes.
 
+#include "quenderwick_export.h"
+
 #include "TimeSeriesData.h"
 #include "TimeSliceData.h"
 #include "TimeStamp.h"
@@ -13,7 +15,7 @@
 
 class QDataStream;
 
-struct MVectorDataRealization
+struct QUENDERWICK_EXPORT MVectorDataRealization
 {
     QMap<TimeStamp, TimeSliceData<int>*> timeSliceIntegerData;
     QMap<TimeStamp, TimeSliceData<double>*> timeSliceDecimalData;
@@ -39,11 +41,11 @@ struct MVectorDataRealization
 
 // The stream record of a realization: one byte array holding the three slice maps (time stamp to
 // block id) and the three series maps (object id to block id). The values stay in their blocks.
-QDataStream& operator<<(QDataStream& stream, const MVectorDataRealization& realization);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const MVectorDataRealization& realization);
 // Makes a container for every entry, taking over the block it names. A damaged record (block ids
 // negative or repeated, overlapping slice stamps, negative object ids) leaves the realization empty
 // and marks the stream corrupt.
-QDataStream& operator>>(QDataStream& stream, MVectorDataRealization& realization);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, MVectorDataRealization& realization);
 // The same, with the block ids already taken by other realizations of the dataset; the record's
 // ids join them. False for a damaged record.
-bool ReadRealizationRecord(QDataStream& stream, MVectorDataRealization& realization, QSet<int>& blockIds);
+QUENDERWICK_EXPORT bool ReadRealizationRecord(QDataStream& stream, MVectorDataRealization& realization, QSet<int>& blockIds);

@@ -3,12 +3,14 @@
 // that every dataset holds values for. Requests with an unknown id or an object index outside
 // the objects get a neutral answer.
 
+#include "quenderwick_export.h"
+
 #include "MDataSource.h"
 #include "MVectorDataset.h"
 
 #include <QSet>
 
-class MVectorDataSource : public MDataSource
+class QUENDERWICK_EXPORT MVectorDataSource : public MDataSource
 {
     Q_OBJECT
 

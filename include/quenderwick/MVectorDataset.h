@@ -3,6 +3,8 @@
 // time, kept per time slice (all objects at one time) or per time series (one object over time).
 // Every slice and series is one block of the block store, in memory only while checked out.
 
+#include "quenderwick_export.h"
+
 #include "MDataset.h"
 #include "MVectorDataRealization.h"
 #include "oldSlice.h"
@@ -15,7 +17,7 @@ class MRasterDataset;
 class ValueBlock;
 class VELT_DataContainer;
 
-class MVectorDataset : public MDataset
+class QUENDERWICK_EXPORT MVectorDataset : public MDataset
 {
     Q_OBJECT
 

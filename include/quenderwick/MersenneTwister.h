@@ -3,12 +3,14 @@
 // library is taken, the seeding of all random streams, and the three ways an output becomes a number.
 // Unguarded: draws come from one thread at a time.
 
+#include "quenderwick_export.h"
+
 #include <QtGlobal>
 
 // Restarts the uniform sequence from the seed (the published linear initialisation).
-void MersenneTwisterSeed(quint32 seed);
+QUENDERWICK_EXPORT void MersenneTwisterSeed(quint32 seed);
 // The next 32-bit output; a generator that was never seeded first seeds itself with 5489.
-quint32 MersenneTwisterNext();
+QUENDERWICK_EXPORT quint32 MersenneTwisterNext();
 
 // An output as a number in [0, 1): x / 2^32.
 inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }
@@ -18,4 +20,4 @@ inline double RandomU1(quint32 x) { return x * (1.0 / 4294967295.0); }
 inline double RandomU2(quint32 x) { return (x + 0.5) * (1.0 / 4294967296.0); }
 
 // A random index in [i, n) from the next output: i + U0 * (n - i), truncated; at most n - 1.
-int RandomIndexFrom(int i, int n);
+QUENDERWICK_EXPORT int RandomIndexFrom(int i, int n);

@@ -2,10 +2,12 @@
 // One parameter value of a method call, in the order of the method's parameter descriptors. The
 // kind says which value field the method reads.
 
+#include "quenderwick_export.h"
+
 #include <QString>
 #include <QtGlobal>
 
-struct MethodParameter
+struct QUENDERWICK_EXPORT MethodParameter
 {
     enum Kinds : int
     {

@@ -1,12 +1,14 @@
 #pragma once
 // The results of one method call: created empty by the caller, filled by the method.
 
+#include "quenderwick_export.h"
+
 #include <QMap>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
-struct MethodReport
+struct QUENDERWICK_EXPORT MethodReport
 {
     // The packed id of every dataset the method creates, in creation order.
     QVector<int> datasetIds;

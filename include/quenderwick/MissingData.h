@@ -2,12 +2,14 @@
 // The shared body of a missing-value record: a set of missing object ids (vector geographies) or a
 // bit mask with one bit per pixel (raster geographies), bit p % 8 of byte p / 8.
 
+#include "quenderwick_export.h"
+
 #include <QSet>
 #include <QSharedData>
 
 #include <vector>
 
-class MissingData : public QSharedData
+class QUENDERWICK_EXPORT MissingData : public QSharedData
 {
 public:
     enum dataType { Invalid = 0, Raster = 1, Vector = 2 };

@@ -2,11 +2,13 @@
 // The missing-value marker of a raster dataset: a kind code (0: no missing value) and one
 // candidate missing value per pixel element. 8- and 16-bit values are held widened to 32 bits.
 
+#include "quenderwick_export.h"
+
 #include <QtGlobal>
 
 class QDataStream;
 
-struct MissingFlag
+struct QUENDERWICK_EXPORT MissingFlag
 {
     qint32 kind = 0;
     quint64 valueUInt64 = 0;
@@ -32,5 +34,5 @@ struct MissingFlag
 // The kind code, then only the member that the kind names ("Invalid data type" for any other code).
 // Reading sets the kind and that member, leaving the others as they were; 8- and 16-bit values are
 // widened by their sign. A cut record changes nothing and leaves the stream's status set.
-QDataStream& operator<<(QDataStream& stream, const MissingFlag& flag);
-QDataStream& operator>>(QDataStream& stream, MissingFlag& flag);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const MissingFlag& flag);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, MissingFlag& flag);

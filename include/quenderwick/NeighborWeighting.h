@@ -4,13 +4,15 @@
 // a missing-value record marks. Used when rows are computed and again when they are read while
 // objects are missing.
 
+#include "quenderwick_export.h"
+
 #include "SpatialWeightTypes.h"
 #include "VELT_MissingData.h"
 #include "neighborDatum.h"
 
 #include <QVector>
 
-class NeighborWeighting
+class QUENDERWICK_EXPORT NeighborWeighting
 {
 public:
     bool rasterGeography = false;

@@ -2,6 +2,8 @@
 // The project-wide list of variogram models that belong to no dataset (defined by hand for simulation
 // and neutral models). Ids are never reused within a project; views follow the list by its signals.
 
+#include "quenderwick_export.h"
+
 #include "VariogramModel.h"
 #include "VariogramModelProps.h"
 
@@ -12,7 +14,7 @@
 
 class QDataStream;
 
-class NonConVariogramModelManager : public QObject
+class QUENDERWICK_EXPORT NonConVariogramModelManager : public QObject
 {
     Q_OBJECT
 

@@ -2,9 +2,11 @@
 // A 2 x 2 matrix through which points pass before they enter a point tree, for searches in an
 // anisotropic space: (x, y) becomes (m11 x + m12 y, m21 x + m22 y).
 
+#include "quenderwick_export.h"
+
 #include <QPointF>
 
-struct PT_RotationMatrix
+struct QUENDERWICK_EXPORT PT_RotationMatrix
 {
     double m11 = 1.0;
     double m12 = 0.0;

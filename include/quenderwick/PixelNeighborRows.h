@@ -3,6 +3,8 @@
 // or every pixel whose centre lies within a distance, with pixel index, direction and, for the
 // distance-based weight types, the distance between the pixel centres.
 
+#include "quenderwick_export.h"
+
 #include "SpatialWeightTypes.h"
 #include "neighborDatum.h"
 
@@ -11,7 +13,7 @@
 
 class MRasterDataSource;
 
-class PixelNeighborRows
+class QUENDERWICK_EXPORT PixelNeighborRows
 {
 public:
     PixelNeighborRows(const MRasterDataSource& source, neighborMethodType rule, spatialWeightType weightType,

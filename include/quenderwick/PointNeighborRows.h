@@ -3,6 +3,8 @@
 // one time: each object's neighbours found in a point index of all the points, with their object
 // index, direction and squared distance, weighted by the set's rule.
 
+#include "quenderwick_export.h"
+
 #include "KR_PointTree.h"
 #include "NeighborWeighting.h"
 #include "neighborDatum.h"
@@ -11,7 +13,7 @@
 #include <QPointF>
 #include <QVector>
 
-class PointNeighborRows
+class QUENDERWICK_EXPORT PointNeighborRows
 {
 public:
     // The point of every object observed at the time, by object index.

@@ -4,6 +4,8 @@
 // to rings of higher order, listed by object index with the shared border length where the weights
 // use it, and weighted by the set's rule.
 
+#include "quenderwick_export.h"
+
 #include "NeighborWeighting.h"
 #include "neighborDatum.h"
 
@@ -14,7 +16,7 @@
 
 class Kestrels;
 
-class PolygonNeighborRows
+class QUENDERWICK_EXPORT PolygonNeighborRows
 {
 public:
     // The object index of an object chain.

@@ -3,6 +3,8 @@
 // images. Only the map of the dataset's pixel element is filled; the maps are bounded, and a rebuild
 // of a large dataset counts a random sample of its pixels.
 
+#include "quenderwick_export.h"
+
 #include "MDatum.h"
 #include "MissingFlag.h"
 
@@ -10,7 +12,7 @@
 #include <QMap>
 #include <QtGlobal>
 
-struct RealizationRasterDataFrequencies
+struct QUENDERWICK_EXPORT RealizationRasterDataFrequencies
 {
     // Integer and half-float keys are bit patterns (a half map is ordered by pattern, not by value);
     // float and double keys are values. Every count is at least 1.
@@ -70,9 +72,9 @@ struct RealizationRasterDataFrequencies
 class QDataStream;
 
 // Writes one byte array holding the seven maps.
-QDataStream& operator<<(QDataStream& stream, const RealizationRasterDataFrequencies& frequencies);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const RealizationRasterDataFrequencies& frequencies);
 // Reads the form of the data version being read (loadingVersionNumber): up to 170000 five maps
 // stand unwrapped (the float and half maps are left as they are); later five, then seven maps, are
 // wrapped in a byte array. A map that cannot be read is left empty; only the unwrapped form leaves
 // the error on the stream.
-QDataStream& operator>>(QDataStream& stream, RealizationRasterDataFrequencies& frequencies);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, RealizationRasterDataFrequencies& frequencies);

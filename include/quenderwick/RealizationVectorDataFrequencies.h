@@ -2,10 +2,12 @@
 // How often each distinct value of a vector dataset occurs; only the table of the dataset's data
 // type is filled.
 
+#include "quenderwick_export.h"
+
 #include <QMap>
 #include <QString>
 
-struct RealizationVectorDataFrequencies
+struct QUENDERWICK_EXPORT RealizationVectorDataFrequencies
 {
     QMap<int, int> integerFrequencies;
     QMap<double, int> doubleFrequencies;
@@ -23,7 +25,7 @@ struct RealizationVectorDataFrequencies
 class QDataStream;
 
 // Writes today's record: one byte array holding the three maps.
-QDataStream& operator<<(QDataStream& stream, const RealizationVectorDataFrequencies& frequencies);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const RealizationVectorDataFrequencies& frequencies);
 // Reads the form of the data version being read (loadingVersionNumber): before 170001 the three
 // maps stand unwrapped, and before 201006 text values are stored as byte strings.
-QDataStream& operator>>(QDataStream& stream, RealizationVectorDataFrequencies& frequencies);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, RealizationVectorDataFrequencies& frequencies);

@@ -2,10 +2,12 @@
 // A geometry record, and its object once asked for, kept checked out of its tree for the life of
 // the guard, so that an exception while it is in use still gives it back.
 
+#include "quenderwick_export.h"
+
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
 
-class RecordCheckOut
+class QUENDERWICK_EXPORT RecordCheckOut
 {
 public:
     RecordCheckOut(const HilbertTree& tree, int id) : mTree(tree), mId(id), mRecord(tree.CheckOutRecord(id, true)) {}

@@ -2,6 +2,8 @@
 // How a spatial weight set finds neighbours and weighs them, and the properties of a set handed to
 // callers. The codes are stored in project files.
 
+#include "quenderwick_export.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -26,7 +28,7 @@ enum neighborMethodType : qint32
     CustomNeighbors = 99   // as stored
 };
 
-struct SpatialWeightSetProps
+struct QUENDERWICK_EXPORT SpatialWeightSetProps
 {
     qint32 id = -1;
     QString name;

@@ -4,6 +4,8 @@
 // stepping a time by a TimeStep, and the texts of times and steps. The plug-in functions on times
 // are in TimeConversionAPI.h.
 
+#include "quenderwick_export.h"
+
 #include "Interval.h"
 
 #include <QDate>
@@ -23,7 +25,7 @@ enum TimeFormat : qint32
 
 // A time increment. Calendar steps move by calendar years and months (clipped to month ends);
 // exact steps count a year as 365 days and a month as 30 days.
-struct TimeStep
+struct QUENDERWICK_EXPORT TimeStep
 {
     qint32 years = 0;
     qint32 months = 0;
@@ -37,7 +39,7 @@ struct TimeStep
 
 // The conversions are static so that any deliverable can call them without a geography; the
 // geography class offers them under its own name by deriving from this one.
-class TimeAPI
+class QUENDERWICK_EXPORT TimeAPI
 {
 public:
     // The date in seconds since the epoch; negative before 14 September 1752.

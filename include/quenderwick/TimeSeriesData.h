@@ -3,6 +3,8 @@
 // no two stamps overlapping; one block of the block store, in memory only while checked out
 // (ValueBlock). T is int, double or QString.
 
+#include "quenderwick_export.h"
+
 #include "TimeStamp.h"
 #include "ValueBlock.h"
 
@@ -11,7 +13,7 @@
 #include <QVector>
 
 template <typename T>
-class TimeSeriesData : public ValueBlock
+class QUENDERWICK_EXPORT TimeSeriesData : public ValueBlock
 {
 public:
     typedef QPair<TimeStamp, T> Element;

@@ -2,6 +2,8 @@
 // Merging a value into an object's time series, and the time lookups over series pairs and slice
 // maps that the vector dataset's value queries build on. T is int, double or QString.
 
+#include "quenderwick_export.h"
+
 #include "TimeSeriesData.h"
 #include "TimeSliceData.h"
 #include "TimeStamp.h"
@@ -22,7 +24,7 @@ class MVectorDataset;
 // The dataset's time bounds grow to cover the stamp. True when a pair was added. A stamp that
 // covers no integer time is refused (false, nothing changed).
 template <typename T>
-bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp,
+QUENDERWICK_EXPORT bool MergeTimeSeriesValue(MVectorDataset& dataset, TimeSeriesData<T>& series, const TimeStamp& stamp,
                           const T& value, QMap<T, int>& frequencies, bool replace, bool updateFrequencies);
 
 // One more occurrence of the value in a table of value counts.
@@ -89,7 +91,7 @@ void FindTimeSeriesIndexes(const QVector<QPair<TimeStamp, T>>& pairs, qint64 tim
 
 // The text at an instant. The stamp of the first pair not wholly before the instant is written
 // whenever there is one; the text and true only when that pair contains the instant.
-bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time, TimeStamp& stamp,
+QUENDERWICK_EXPORT bool FindTimeSeriesValue(const QVector<QPair<TimeStamp, QString>>& pairs, qint64 time, TimeStamp& stamp,
                          QString& value);
 
 // Some pair does not wholly precede the stamp.

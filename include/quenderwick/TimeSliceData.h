@@ -3,6 +3,8 @@
 // missing there; one block of the block store, in memory only while checked out (ValueBlock).
 // T is int, double or QString.
 
+#include "quenderwick_export.h"
+
 #include "ValueBlock.h"
 
 #include <QSet>
@@ -10,7 +12,7 @@
 #include <QVector>
 
 template <typename T>
-class TimeSliceData : public ValueBlock
+class QUENDERWICK_EXPORT TimeSliceData : public ValueBlock
 {
 public:
     // Stored at once, so the new slice owns a block and holds nothing in memory.

@@ -2,6 +2,8 @@
 // A time point or interval of the data model, with the algebra on lists of stamps that the
 // datasets, geographies and the plug-in interface use to find common times.
 
+#include "quenderwick_export.h"
+
 #include "Interval.h"
 
 #include <QList>
@@ -11,7 +13,7 @@
 class QDataStream;
 struct timeRange;
 
-struct TimeStamp
+struct QUENDERWICK_EXPORT TimeStamp
 {
     qint64 startTime;
     qint64 endTime;
@@ -62,5 +64,5 @@ struct TimeStamp
     static QList<TimeStamp> MergeTimeStamps(const QList<QList<TimeStamp>>& lists);
 };
 
-QDataStream& operator<<(QDataStream& stream, const TimeStamp& stamp);
-QDataStream& operator>>(QDataStream& stream, TimeStamp& stamp);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const TimeStamp& stamp);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, TimeStamp& stamp);

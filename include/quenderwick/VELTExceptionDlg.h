@@ -2,6 +2,8 @@
 // The one dialog in which the program and every plug-in report an internal error: a message, the
 // details with the call stack, and a button that opens a pre-filled e-mail report.
 
+#include "quenderwick_export.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -12,7 +14,7 @@ namespace Ui {
 class VELTExceptionDlgBase;
 }
 
-class VELTExceptionDlg : public QDialog
+class QUENDERWICK_EXPORT VELTExceptionDlg : public QDialog
 {
     Q_OBJECT
 

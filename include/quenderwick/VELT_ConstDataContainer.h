@@ -3,6 +3,8 @@
 // with the record of the objects that have no value. Holds one check-out of the dataset's data for
 // as long as it lives; copies hold their own and share the values.
 
+#include "quenderwick_export.h"
+
 #include "VELT_DataContainer.h"
 #include "VELT_MissingData.h"
 
@@ -14,7 +16,7 @@ class MDataset;
 class MRasterDataset;
 class MRasterObservation;
 
-class VELT_ConstDataContainer
+class QUENDERWICK_EXPORT VELT_ConstDataContainer
 {
 public:
     // Holds nothing: id -1, no values.

@@ -4,6 +4,8 @@
 // Position i is object i of a vector geography or pixel i of a raster. Arrays and record are
 // shared between copies until one of them writes.
 
+#include "quenderwick_export.h"
+
 #include "VELT_MissingData.h"
 
 #include <QString>
@@ -12,7 +14,7 @@
 
 class VELT_ConstDataContainer;
 
-class VELT_DataContainer
+class QUENDERWICK_EXPORT VELT_DataContainer
 {
 public:
     // Low 16 bits vector kinds, high 16 bits raster kinds; in each half a 4-bit field per element

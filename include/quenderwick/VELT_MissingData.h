@@ -3,13 +3,15 @@
 // program and the method plug-ins. Copies share one body until a holder changes it; a record can be
 // marked all-missing without touching its body.
 
+#include "quenderwick_export.h"
+
 #include "MissingData.h"
 
 #include <QExplicitlySharedDataPointer>
 
 struct GeoProps;
 
-class VELT_MissingData
+class QUENDERWICK_EXPORT VELT_MissingData
 {
 public:
     VELT_MissingData();

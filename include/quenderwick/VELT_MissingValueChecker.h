@@ -2,13 +2,15 @@
 // The union of the missing marks of several datasets of one geography: an object or pixel is
 // usable only where every dataset added has a value.
 
+#include "quenderwick_export.h"
+
 #include "VELT_MissingData.h"
 
 struct GeoProps;
 class VELT_ConstDataContainer;
 class VELT_DataContainer;
 
-class VELT_MissingValueChecker
+class QUENDERWICK_EXPORT VELT_MissingValueChecker
 {
 public:
     // Nothing missing yet; takes the kind of the first record united into it.

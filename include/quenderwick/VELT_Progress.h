@@ -4,9 +4,11 @@
 // dialog, destroying it closes the dialog. Without a widget application (command-line hosts) the
 // service keeps the same state without a window, and a host cancels through RequestCancel.
 
+#include "quenderwick_export.h"
+
 class QProgressDialog;
 
-class VELT_Progress
+class QUENDERWICK_EXPORT VELT_Progress
 {
 public:
     VELT_Progress(const char* title, const char* text, const char* buttonText);

@@ -3,9 +3,11 @@
 // project's block store and are in memory only while checked out. Check-outs nest; the first loads
 // the block, the last check-in writes changed contents back and releases them.
 
+#include "quenderwick_export.h"
+
 #include <QByteArray>
 
-class ValueBlock
+class QUENDERWICK_EXPORT ValueBlock
 {
 public:
     ValueBlock(const ValueBlock&) = delete;

@@ -2,11 +2,13 @@
 // One basic structure of a nested variogram (nugget, spherical, exponential, Gaussian, power or cubic),
 // with geometric anisotropy: the range varies with direction between a minimum and a maximum range.
 
+#include "quenderwick_export.h"
+
 #include <QtGlobal>
 
 class QDataStream;
 
-class VariogramBasicModel
+class QUENDERWICK_EXPORT VariogramBasicModel
 {
 public:
     enum ModelType : qint32 { Nugget = 0, Spherical = 1, Exponential = 2, Gaussian = 3, Power = 4, Cubic = 5 };
@@ -36,6 +38,6 @@ public:
     ModelType type = Nugget;
 };
 
-QDataStream& operator<<(QDataStream& stream, const VariogramBasicModel& model);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const VariogramBasicModel& model);
 // A type code outside the six kinds marks the stream as corrupt.
-QDataStream& operator>>(QDataStream& stream, VariogramBasicModel& model);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, VariogramBasicModel& model);

@@ -1,9 +1,11 @@
 #pragma once
 // Read-only summary of one variogram structure, as plug-ins and parameter widgets see it.
 
+#include "quenderwick_export.h"
+
 #include <QtGlobal>
 
-struct VariogramBasicModelProps
+struct QUENDERWICK_EXPORT VariogramBasicModelProps
 {
     qint32 modelType = 0;
     // The contribution; for a power structure its value at the geography's diagonal.

@@ -2,6 +2,8 @@
 // A stored variogram model: per time, the nested model fitted at the centroids and the point-support
 // model from deconvolution, with every setting the modelling dialogs used to build it.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "TimeStamp.h"
 #include "VariogramModelAtT.h"
@@ -13,7 +15,7 @@
 
 class MGeoData;
 
-class VariogramModel
+class QUENDERWICK_EXPORT VariogramModel
 {
 public:
     enum EstimatorTypes { Traditional = 0, Standardized = 1, Residuals = 2, Weighted = 3, Poisson = 4 };
@@ -92,7 +94,7 @@ private:
     VariogramModelProps summarize(bool withGeography, double diagonal) const;
 };
 
-QDataStream& operator<<(QDataStream& stream, const VariogramModel& model);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const VariogramModel& model);
 // Fields gated by the loaded data version: realization above 170004, time format above 160001.
 // A record that ends early keeps the fields read so far and leaves the stream failed.
-QDataStream& operator>>(QDataStream& stream, VariogramModel& model);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, VariogramModel& model);

@@ -1,11 +1,13 @@
 #pragma once
 // A nested variogram at one time: the sum of its basic structures, kept in order.
 
+#include "quenderwick_export.h"
+
 #include "VariogramBasicModel.h"
 
 #include <QVector>
 
-class VariogramModelAtT
+class QUENDERWICK_EXPORT VariogramModelAtT
 {
 public:
     // A nugget and a spherical structure, every parameter 0.
@@ -28,5 +30,5 @@ public:
     QVector<VariogramBasicModel> basicModels;
 };
 
-QDataStream& operator<<(QDataStream& stream, const VariogramModelAtT& model);
-QDataStream& operator>>(QDataStream& stream, VariogramModelAtT& model);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const VariogramModelAtT& model);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, VariogramModelAtT& model);

@@ -1,13 +1,15 @@
 #pragma once
 // Read-only summary of a nested variogram model at one time.
 
+#include "quenderwick_export.h"
+
 #include "VariogramBasicModelProps.h"
 
 #include <QVector>
 
 #include <cmath>
 
-struct VariogramModelAtTProps
+struct QUENDERWICK_EXPORT VariogramModelAtTProps
 {
     // Sum of the contributions; -1 once a power structure makes the model unbounded.
     double sill = 0.0;

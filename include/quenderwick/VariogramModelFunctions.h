@@ -5,6 +5,8 @@
 // their geography's id in the upper 16 bits. Missing geographies, datasets or models give empty
 // answers.
 
+#include "quenderwick_export.h"
+
 #include "Interval.h"
 #include "VariogramModelProps.h"
 
@@ -13,14 +15,14 @@
 
 class ControllerBase;
 
-QList<int> VariogramModelIdsOf(const ControllerBase& controller, int datasetId);
-VariogramModelProps VariogramModelPropertiesOf(const ControllerBase& controller, int datasetId, int modelId);
-VariogramModelProps NonConVariogramModelPropertiesOf(const ControllerBase& controller, int modelId);
-QString UniqueVariogramModelNameOf(const ControllerBase& controller, int datasetId, const QString& base);
+QUENDERWICK_EXPORT QList<int> VariogramModelIdsOf(const ControllerBase& controller, int datasetId);
+QUENDERWICK_EXPORT VariogramModelProps VariogramModelPropertiesOf(const ControllerBase& controller, int datasetId, int modelId);
+QUENDERWICK_EXPORT VariogramModelProps NonConVariogramModelPropertiesOf(const ControllerBase& controller, int modelId);
+QUENDERWICK_EXPORT QString UniqueVariogramModelNameOf(const ControllerBase& controller, int datasetId, const QString& base);
 // The summary of the model the application made (named as the application named it); with save, a
 // model without degenerate structures is stored for the dataset under the requested name and a new
 // id, which the summary then carries.
-VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const QString& name, int datasetId,
+QUENDERWICK_EXPORT VariogramModelProps GenerateVariogramModelWith(ControllerBase& controller, const QString& name, int datasetId,
                                                const Interval& interval, int estimator, int estimatorDatasetId,
                                                int populationDenominator, bool fitNugget, double fixedNugget,
                                                bool randomDiscretization, bool save);

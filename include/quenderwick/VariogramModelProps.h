@@ -1,6 +1,8 @@
 #pragma once
 // Read-only summary of a stored variogram model, handed to plug-ins and parameter widgets.
 
+#include "quenderwick_export.h"
+
 #include "DataId.h"
 #include "TimeStamp.h"
 #include "VariogramModelAtTProps.h"
@@ -8,7 +10,7 @@
 #include <QMap>
 #include <QString>
 
-struct VariogramModelProps
+struct QUENDERWICK_EXPORT VariogramModelProps
 {
     // -1 when there is no model.
     int id = -1;

@@ -2,7 +2,9 @@
 // Shows the busy cursor for the life of a scope; nested instances stack. Without a GUI
 // application it does nothing.
 
-class WaitCursor
+#include "quenderwick_export.h"
+
+class QUENDERWICK_EXPORT WaitCursor
 {
 public:
     WaitCursor();

@@ -3,6 +3,8 @@
 // id of the block that holds its neighbours. Also reads past the rows of files before version
 // 201042, which kept the neighbours in the stream; those rows are dropped.
 
+#include "quenderwick_export.h"
+
 #include "TimeStamp.h"
 #include "egoNeighbors.h"
 
@@ -10,7 +12,7 @@
 #include <QMap>
 #include <QVector>
 
-class WeightRowsRecord
+class QUENDERWICK_EXPORT WeightRowsRecord
 {
 public:
     typedef QMap<TimeStamp, QVector<egoNeighbors>> RowsByTime;

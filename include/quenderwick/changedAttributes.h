@@ -1,9 +1,11 @@
 #pragma once
 // One change of a selection layer, as the layers announce it to the views that share them.
 
+#include "quenderwick_export.h"
+
 #include <QSet>
 
-struct changedAttributes
+struct QUENDERWICK_EXPORT changedAttributes
 {
     int attribute = -1;
     // Object or pixel indexes that changed; empty for whole-layer and rectangle changes of a grid.

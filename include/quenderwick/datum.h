@@ -2,10 +2,12 @@
 // One typed value handed to the method plug-ins: a decimal, an integer or a text, with a type code
 // that says which field holds it.
 
+#include "quenderwick_export.h"
+
 #include <QString>
 #include <QtGlobal>
 
-struct datum
+struct QUENDERWICK_EXPORT datum
 {
     enum Types : int
     {

@@ -3,6 +3,8 @@
 // block of the project's block store and are decoded only while an operation needs them; copies
 // refer to the same block and share the mutex that guards decoding, releasing and deleting it.
 
+#include "quenderwick_export.h"
+
 #include "neighborDatum.h"
 
 #include <QRecursiveMutex>
@@ -10,7 +12,7 @@
 
 #include <memory>
 
-class egoNeighbors
+class QUENDERWICK_EXPORT egoNeighbors
 {
 public:
     // No block: an object without a row, which reads as no neighbours.
@@ -44,5 +46,5 @@ public:
 };
 
 // The row's block id, as the rows record of a weight set carries it.
-QDataStream& operator<<(QDataStream& stream, const egoNeighbors& row);
-QDataStream& operator>>(QDataStream& stream, egoNeighbors& row);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const egoNeighbors& row);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, egoNeighbors& row);

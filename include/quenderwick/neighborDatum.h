@@ -2,10 +2,12 @@
 // One neighbour in a row of a spatial weight set, as stored in the row's block and handed to the
 // method plug-ins; and the neighbour record of old project files, read only.
 
+#include "quenderwick_export.h"
+
 #include <QDataStream>
 #include <QtGlobal>
 
-struct neighborDatum
+struct QUENDERWICK_EXPORT neighborDatum
 {
     // Object index of the neighbour; in a raster the pixel index, column + row * columns.
     qint32 id = 0;
@@ -18,7 +20,7 @@ struct neighborDatum
 };
 
 // Neighbours in rows of files before 4.2 (version 201042): an id and two numbers.
-struct pre201042NeighborDatum
+struct QUENDERWICK_EXPORT pre201042NeighborDatum
 {
     qint32 id = 0;
     double first = 0.0;
@@ -26,7 +28,7 @@ struct pre201042NeighborDatum
 };
 
 // id, then weight, angle and distance through the stream's float operation.
-QDataStream& operator<<(QDataStream& stream, const neighborDatum& datum);
-QDataStream& operator>>(QDataStream& stream, neighborDatum& datum);
+QUENDERWICK_EXPORT QDataStream& operator<<(QDataStream& stream, const neighborDatum& datum);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, neighborDatum& datum);
 // The two numbers are floats from version 130000 on (the loading version), doubles before.
-QDataStream& operator>>(QDataStream& stream, pre201042NeighborDatum& datum);
+QUENDERWICK_EXPORT QDataStream& operator>>(QDataStream& stream, pre201042NeighborDatum& datum);

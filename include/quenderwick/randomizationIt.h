@@ -3,9 +3,11 @@
 // weighted draws of K distinct indices, and the lexicographic enumeration of K-subsets and of
 // ordered K-arrangements of 0..N-1. Shuffles draw from the library's uniform generator.
 
+#include "quenderwick_export.h"
+
 #include <vector>
 
-class randomizationIt
+class QUENDERWICK_EXPORT randomizationIt
 {
 public:
     explicit randomizationIt(int nIndices);
@@ -31,7 +33,7 @@ protected:
 };
 
 // nRandomizations independent uniform permutations of 0..K-1; the constructor makes the first.
-class shuffleIt : public randomizationIt
+class QUENDERWICK_EXPORT shuffleIt : public randomizationIt
 {
 public:
     shuffleIt(int nRandomizations, int nIndices);
@@ -52,7 +54,7 @@ protected:
 
 // Draws of K distinct indices of 0..M-1 without replacement, each pick with probability proportional
 // to its weight among the indices not yet picked in that draw. Weights are non-negative.
-class weightedShuffleIt : public shuffleIt
+class QUENDERWICK_EXPORT weightedShuffleIt : public shuffleIt
 {
 public:
     weightedShuffleIt(int nRandomizations, const std::vector<double>& weights, int nIndices);
@@ -65,7 +67,7 @@ private:
 };
 
 // All K-subsets of 0..N-1 in increasing order within a subset and lexicographic order between them.
-class combinationIt : public randomizationIt
+class QUENDERWICK_EXPORT combinationIt : public randomizationIt
 {
 public:
     combinationIt();
@@ -84,7 +86,7 @@ private:
 };
 
 // All ordered arrangements of K distinct values of 0..N-1 in lexicographic order.
-class permutationIt : public randomizationIt
+class QUENDERWICK_EXPORT permutationIt : public randomizationIt
 {
 public:
     permutationIt();

@@ -2,13 +2,15 @@
 // Reference-counted element array shared by copies of the dense matrix and vector types; a writer
 // detaches (copies the elements) first when the array is shared, readers never do.
 
+#include "quenderwick_export.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
 
 template <typename T>
-class sharedDataPtr
+class QUENDERWICK_EXPORT sharedDataPtr
 {
 public:
     sharedDataPtr() = default;

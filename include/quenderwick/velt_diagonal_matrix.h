@@ -1,9 +1,11 @@
 #pragma once
 // Square diagonal matrix kept as its diagonal; copies share the diagonal until one writes.
 
+#include "quenderwick_export.h"
+
 #include "sharedDataPtr.h"
 
-class velt_diagonal_matrix
+class QUENDERWICK_EXPORT velt_diagonal_matrix
 {
 public:
     velt_diagonal_matrix() = default;

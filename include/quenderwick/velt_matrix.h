@@ -2,11 +2,13 @@
 // Dense column-major matrix of doubles for the methods' linear algebra. Transposition only flips a
 // flag; the stored array, its first dimension as leading dimension and the flag go to BLAS/LAPACK as is.
 
+#include "quenderwick_export.h"
+
 #include "sharedDataPtr.h"
 #include "velt_diagonal_matrix.h"
 #include "velt_vector.h"
 
-class velt_matrix
+class QUENDERWICK_EXPORT velt_matrix
 {
 public:
     velt_matrix() = default;
@@ -45,20 +47,20 @@ private:
 };
 
 // A transposed view sharing A's storage.
-velt_matrix operator~(const velt_matrix& a);
+QUENDERWICK_EXPORT velt_matrix operator~(const velt_matrix& a);
 
-velt_matrix operator*(const velt_matrix& a, const velt_matrix& b);
-velt_matrix operator*(const velt_diagonal_matrix& d1, const velt_diagonal_matrix& d2);
-velt_matrix operator*(const velt_diagonal_matrix& d, const velt_matrix& a);
-velt_matrix operator*(const velt_matrix& a, const velt_diagonal_matrix& d);
-velt_vector operator*(const velt_matrix& a, const velt_vector& x);
-velt_vector operator*(const velt_vector& x, const velt_matrix& a);
-velt_vector operator*(const velt_diagonal_matrix& d, const velt_vector& x);
-velt_vector operator*(const velt_vector& x, const velt_diagonal_matrix& d);
+QUENDERWICK_EXPORT velt_matrix operator*(const velt_matrix& a, const velt_matrix& b);
+QUENDERWICK_EXPORT velt_matrix operator*(const velt_diagonal_matrix& d1, const velt_diagonal_matrix& d2);
+QUENDERWICK_EXPORT velt_matrix operator*(const velt_diagonal_matrix& d, const velt_matrix& a);
+QUENDERWICK_EXPORT velt_matrix operator*(const velt_matrix& a, const velt_diagonal_matrix& d);
+QUENDERWICK_EXPORT velt_vector operator*(const velt_matrix& a, const velt_vector& x);
+QUENDERWICK_EXPORT velt_vector operator*(const velt_vector& x, const velt_matrix& a);
+QUENDERWICK_EXPORT velt_vector operator*(const velt_diagonal_matrix& d, const velt_vector& x);
+QUENDERWICK_EXPORT velt_vector operator*(const velt_vector& x, const velt_diagonal_matrix& d);
 // Keeps A's dimensions and flag.
-velt_matrix operator*(const velt_matrix& a, double s);
-velt_matrix operator*(double s, const velt_matrix& a);
-velt_matrix operator+(const velt_matrix& a, const velt_matrix& b);
-velt_matrix operator-(const velt_matrix& a, const velt_matrix& b);
-velt_matrix operator-(const velt_matrix& a, const velt_diagonal_matrix& d);
-velt_matrix operator-(const velt_diagonal_matrix& d, const velt_matrix& a);
+QUENDERWICK_EXPORT velt_matrix operator*(const velt_matrix& a, double s);
+QUENDERWICK_EXPORT velt_matrix operator*(double s, const velt_matrix& a);
+QUENDERWICK_EXPORT velt_matrix operator+(const velt_matrix& a, const velt_matrix& b);
+QUENDERWICK_EXPORT velt_matrix operator-(const velt_matrix& a, const velt_matrix& b);
+QUENDERWICK_EXPORT velt_matrix operator-(const velt_matrix& a, const velt_diagonal_matrix& d);
+QUENDERWICK_EXPORT velt_matrix operator-(const velt_diagonal_matrix& d, const velt_matrix& a);

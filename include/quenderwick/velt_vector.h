@@ -1,9 +1,11 @@
 #pragma once
 // Dense vector of doubles for the methods' linear algebra; copies share their elements until one writes.
 
+#include "quenderwick_export.h"
+
 #include "sharedDataPtr.h"
 
-class velt_vector
+class QUENDERWICK_EXPORT velt_vector
 {
 public:
     velt_vector() = default;
@@ -31,7 +33,7 @@ private:
 };
 
 // Element-wise; the sizes must agree ("Inconsistent vector size"). Division follows IEEE arithmetic.
-velt_vector operator*(const velt_vector& x, const velt_vector& y);
-velt_vector operator/(const velt_vector& x, const velt_vector& y);
-velt_vector operator+(const velt_vector& x, const velt_vector& y);
-velt_vector operator-(const velt_vector& x, const velt_vector& y);
+QUENDERWICK_EXPORT velt_vector operator*(const velt_vector& x, const velt_vector& y);
+QUENDERWICK_EXPORT velt_vector operator/(const velt_vector& x, const velt_vector& y);
+QUENDERWICK_EXPORT velt_vector operator+(const velt_vector& x, const velt_vector& y);
+QUENDERWICK_EXPORT velt_vector operator-(const velt_vector& x, const velt_vector& y);

@@ -3,6 +3,8 @@
 // their metadata and descriptions, and read their summary statistics, all by packed dataset id.
 // Every failure is quiet: the function's failure value, no message.
 
+#include "quenderwick_export.h"
+
 #include "MDataset.h"
 #include "MVectorDataset.h"
 
@@ -12,42 +14,42 @@
 #include <QtGlobal>
 
 // A new, empty, unannounced vector dataset; -1 when the id names no vector geography.
-int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
+QUENDERWICK_EXPORT int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
                           int realizationCount, const QString& hierarchyPath);
 // A copy of the dataset (name, types, realizations, folder path, values; for rasters also the
 // missing value) in another geography of the same kind with as many objects or pixels; -1
 // otherwise. Announced as new, not made visible, only when asked.
-int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce);
+QUENDERWICK_EXPORT int VELT_MigrateDataset(int datasetId, int targetGeographyId, bool announce);
 // The base itself when no dataset of the geography has that display name, else "base 2", "base 3",
 // ... whichever comes first unused; names compare exactly. An unknown geography gives the base.
-QString VELT_SuggestUniqueDatasetName(int geographyId, const QString& base);
+QUENDERWICK_EXPORT QString VELT_SuggestUniqueDatasetName(int geographyId, const QString& base);
 
 // The grouped forms work geography by geography in ascending id, one announcement per geography,
 // and stop with false at the first unknown geography; an empty list is false.
-bool VELT_DatasetChanged(int datasetId);
-bool VELT_DatasetsChanged(const QVector<int>& datasetIds);
-bool VELT_NewDatasetCreated(int datasetId);
-bool VELT_NewDatasetsCreated(const QVector<int>& datasetIds);
+QUENDERWICK_EXPORT bool VELT_DatasetChanged(int datasetId);
+QUENDERWICK_EXPORT bool VELT_DatasetsChanged(const QVector<int>& datasetIds);
+QUENDERWICK_EXPORT bool VELT_NewDatasetCreated(int datasetId);
+QUENDERWICK_EXPORT bool VELT_NewDatasetsCreated(const QVector<int>& datasetIds);
 // True also for an id the data source does not hold.
-bool VELT_RemoveDataset(int datasetId);
+QUENDERWICK_EXPORT bool VELT_RemoveDataset(int datasetId);
 // Ids of unknown geographies are skipped; an empty list is false.
-bool VELT_RemoveDatasets(const QVector<int>& datasetIds);
+QUENDERWICK_EXPORT bool VELT_RemoveDatasets(const QVector<int>& datasetIds);
 
 // An absent tag or dataset gives an invalid value and true.
-bool VELT_GetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
-bool VELT_SetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
-bool VELT_SetDatasetMetaData(int datasetId, const QString& tag, const QString& text);
+QUENDERWICK_EXPORT bool VELT_GetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
+QUENDERWICK_EXPORT bool VELT_SetDatasetAttribute(int datasetId, const QString& tag, QVariant& value);
+QUENDERWICK_EXPORT bool VELT_SetDatasetMetaData(int datasetId, const QString& tag, const QString& text);
 // A null text when the geography, the dataset or the tag is absent.
-QString VELT_GetDatasetMetaData(int datasetId, const QString& tag);
-bool VELT_SetShortDescription(int datasetId, const QString& text);
-bool VELT_SetLongDescription(int datasetId, const QString& text);
-bool VELT_AppendToLongDescription(int datasetId, const QString& text);
-bool VELT_GetLongDescription(int datasetId, QString& text);
+QUENDERWICK_EXPORT QString VELT_GetDatasetMetaData(int datasetId, const QString& tag);
+QUENDERWICK_EXPORT bool VELT_SetShortDescription(int datasetId, const QString& text);
+QUENDERWICK_EXPORT bool VELT_SetLongDescription(int datasetId, const QString& text);
+QUENDERWICK_EXPORT bool VELT_AppendToLongDescription(int datasetId, const QString& text);
+QUENDERWICK_EXPORT bool VELT_GetLongDescription(int datasetId, QString& text);
 
 // The data source's statistics of one realization at a time, or over all times.
-bool VELT_GetMean(int datasetId, int realization, qint64 time, double& mean);
-bool VELT_GetStddev(int datasetId, int realization, qint64 time, double& stddev);
-bool VELT_GetMax(int datasetId, int realization, qint64 time, double& value);
-bool VELT_GetMin(int datasetId, int realization, qint64 time, double& value);
-bool VELT_GetMax(int datasetId, int realization, double& value);
-bool VELT_GetMin(int datasetId, int realization, double& value);
+QUENDERWICK_EXPORT bool VELT_GetMean(int datasetId, int realization, qint64 time, double& mean);
+QUENDERWICK_EXPORT bool VELT_GetStddev(int datasetId, int realization, qint64 time, double& stddev);
+QUENDERWICK_EXPORT bool VELT_GetMax(int datasetId, int realization, qint64 time, double& value);
+QUENDERWICK_EXPORT bool VELT_GetMin(int datasetId, int realization, qint64 time, double& value);
+QUENDERWICK_EXPORT bool VELT_GetMax(int datasetId, int realization, double& value);
+QUENDERWICK_EXPORT bool VELT_GetMin(int datasetId, int realization, double& value);

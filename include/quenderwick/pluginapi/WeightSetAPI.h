@@ -4,6 +4,8 @@
 // id in its upper 16 bits; an id whose geography or set the controller does not hold gives -1,
 // false or a null handle.
 
+#include "quenderwick_export.h"
+
 #include "AdjacencySet.h"
 #include "Interval.h"
 #include "SpatialWeightTypes.h"
@@ -15,37 +17,37 @@
 
 // The four computed kinds: -1 for a geography or weighting the kind cannot use. Weights are
 // computed per time when first asked for.
-int VELT_CreateNearestNeighborWeightSet(int geographyId, const QString& name, const QString& description,
+QUENDERWICK_EXPORT int VELT_CreateNearestNeighborWeightSet(int geographyId, const QString& name, const QString& description,
                                         int neighbourCount, spatialWeightType weighting, bool includeEgo, double a,
                                         double p);
-int VELT_CreateRangeWeightSet(int geographyId, const QString& name, const QString& description, double distance,
+QUENDERWICK_EXPORT int VELT_CreateRangeWeightSet(int geographyId, const QString& name, const QString& description, double distance,
                               spatialWeightType weighting, bool includeEgo, double a, double p);
 // Polygon sets weigh by count or border length only; the two decimal arguments are not used.
-int VELT_CreatePolygonWeightSet(int geographyId, const QString& name, const QString& description, int ringCount,
+QUENDERWICK_EXPORT int VELT_CreatePolygonWeightSet(int geographyId, const QString& name, const QString& description, int ringCount,
                                 bool queen, spatialWeightType weighting, bool includeEgo, double, double);
-int VELT_CreateAdjacentPixelWeightSet(int geographyId, const QString& name, const QString& description,
+QUENDERWICK_EXPORT int VELT_CreateAdjacentPixelWeightSet(int geographyId, const QString& name, const QString& description,
                                       neighborMethodType method, spatialWeightType weighting, bool includeEgo,
                                       double a, double p);
 // False also for an id that names no set of a known geography.
-bool VELT_IsCustomWeightSet(int setId);
+QUENDERWICK_EXPORT bool VELT_IsCustomWeightSet(int setId);
 
-int VELT_CreateClusterSet(int geographyId, const QString& name, const QString& description);
+QUENDERWICK_EXPORT int VELT_CreateClusterSet(int geographyId, const QString& name, const QString& description);
 // Removes any set with the id, cluster set or not.
-bool VELT_RemoveClusterSet(int setId);
+QUENDERWICK_EXPORT bool VELT_RemoveClusterSet(int setId);
 // Stores the members as the centre's row for the interval, replacing a differing stamp that
 // overlaps it; false, nothing stored, unless the set is a cluster set and the centre one of the
 // geography's objects.
-bool VELT_AddToClusterSet(int setId, int centreIndex, const Interval& interval, const QVector<neighborDatum>& members);
+QUENDERWICK_EXPORT bool VELT_AddToClusterSet(int setId, int centreIndex, const Interval& interval, const QVector<neighborDatum>& members);
 // Passes the ids on to the controller unchecked.
-bool VELT_ShowClusterSetInLayer(int mapId, int setId);
+QUENDERWICK_EXPORT bool VELT_ShowClusterSetInLayer(int mapId, int setId);
 
-bool VELT_PrecalculateSpatialWeights(int setId, qint64 time, bool showProgress);
+QUENDERWICK_EXPORT bool VELT_PrecalculateSpatialWeights(int setId, qint64 time, bool showProgress);
 // The object's row at the time without the missing neighbours, computing the time's weights first
 // when needed; false for an object index outside the rows.
-bool VELT_GetSpatialWeights(int setId, unsigned objectIndex, qint64 time, QVector<neighborDatum>& row,
+QUENDERWICK_EXPORT bool VELT_GetSpatialWeights(int setId, unsigned objectIndex, qint64 time, QVector<neighborDatum>& row,
                             const VELT_MissingData& missing);
-WeightsAtT VELT_GetSpatialWeightsHandle(int setId, qint64 time, bool showProgress);
+QUENDERWICK_EXPORT WeightsAtT VELT_GetSpatialWeightsHandle(int setId, qint64 time, bool showProgress);
 // The bytes of the time's stored rows.
-bool VELT_GetSpatialWeightsSize(WeightsAtT handle, int& size);
-bool VELT_GetSpatialWeights(WeightsAtT handle, unsigned objectIndex, QVector<neighborDatum>& row,
+QUENDERWICK_EXPORT bool VELT_GetSpatialWeightsSize(WeightsAtT handle, int& size);
+QUENDERWICK_EXPORT bool VELT_GetSpatialWeights(WeightsAtT handle, unsigned objectIndex, QVector<neighborDatum>& row,
                             const VELT_MissingData& missing);
