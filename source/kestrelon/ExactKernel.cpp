@@ -733,14 +733,19 @@ double ExactPolygon::Area() const
 
 double ExactPolygon::FloatArea() const
 {
+    if (RingCount() == 0)
+        return 0;
+    // Relative to one vertex: far from the origin (degrees near 71 W, 42 N) the products of plain
+    // coordinates would cancel away most digits of a small area; the differences are exact.
+    const QPointF origin = Ring(0).value(0);
     double area = 0;
     for (int r = 0; r < RingCount(); ++r) {
         const QPolygonF ring = Ring(r);
         const int n = ring.size();
         double sum = 0;
         for (int i = 0; i < n; ++i) {
-            const QPointF& p = ring[i];
-            const QPointF& q = ring[(i + 1) % n];
+            const QPointF p = ring[i] - origin;
+            const QPointF q = ring[(i + 1) % n] - origin;
             sum += p.x() * q.y() - q.x() * p.y();
         }
         area += sum / 2;

@@ -291,24 +291,28 @@ double KRPolygon::GetArea() const
 bool KRPolygon::GetCentroid(double& cx, double& cy) const
 {
     const ExactPolygon* kernel = GetLEDAPolygon();
+    // Moments relative to one vertex, for the digits of small polygons far from the origin; the
+    // vertex is added back at the end.
+    const QPointF origin = kernel->RingCount() > 0 ? kernel->Ring(0).value(0) : QPointF();
     double area = 0, sx = 0, sy = 0;
     for (int r = 0; r < kernel->RingCount(); ++r) {
         const QPolygonF ring = kernel->Ring(r);
         const int n = ring.size();
         double a = 0, rx = 0, ry = 0;
         for (int j = 0; j < n; ++j) {
-            const double x1 = ring[j].x(), y1 = ring[j].y();
-            const double x2 = ring[(j + 1) % n].x(), y2 = ring[(j + 1) % n].y();
-            a += (x1 + x2) / 2 * (y2 - y1);
-            rx += (y2 - y1) * (x1 * (x1 + x2) + x2 * x2) * (1.0 / 6);
-            ry += (y2 - y1) * (2 * (x2 * y2 + x1 * y1) + (x2 * y1 + x1 * y2)) * (1.0 / 6);
+            const QPointF p = ring[j] - origin;
+            const QPointF q = ring[(j + 1) % n] - origin;
+            const double cross = p.x() * q.y() - q.x() * p.y();
+            a += cross;
+            rx += (p.x() + q.x()) * cross;
+            ry += (p.y() + q.y()) * cross;
         }
-        area += a;
-        sx += rx;
-        sy += ry;
+        area += a / 2;
+        sx += rx / 6;
+        sy += ry / 6;
     }
-    cx = sx / area;
-    cy = sy / area;
+    cx = origin.x() + sx / area;
+    cy = origin.y() + sy / area;
     return true;
 }
 
