@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: ci (sanitizers), release (-O2) or debug.
+# Configures and builds one configuration: ci (sanitizers), release (-O2 -g: the call-stack text of error reports names files and lines) or debug.
 # Usage: scripts/build.sh [ci|release|debug] [extra cmake arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,7 +8,7 @@ shift || true
 
 case "$config" in
   ci)      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DQV_SANITIZE=ON) ;;
-  release) flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG") ;;
+  release) flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -g -DNDEBUG") ;;
   debug)   flags=(-DCMAKE_BUILD_TYPE=Debug) ;;
   *) echo "unknown configuration: $config (ci, release or debug)" >&2; exit 2 ;;
 esac
