@@ -63,3 +63,15 @@ function(qv_link_objects target objects)
   target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${objects},INTERFACE_INCLUDE_DIRECTORIES>)
   qv_hide_symbols(${target})
 endfunction()
+
+# A method plug-in: a module <name>.so in bin/Methods/ of the build tree, linked with the data
+# library, exporting only what it marks (its extern "C" entry points, with Q_DECL_EXPORT).
+function(qv_add_method_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  target_link_libraries(${name} PRIVATE Quenderwick)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/Methods"
+    AUTOMOC ON)
+  qv_hide_symbols(${name})
+endfunction()
