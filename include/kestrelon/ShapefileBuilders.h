@@ -12,9 +12,6 @@
 #include <QPair>
 #include <QVector>
 
-#include <shapefil.h>
-
-class KRObject;
 class Kestrels;
 
 // Why a record or chain was not imported as it stands, in the problem lists.
@@ -42,13 +39,3 @@ KESTRELON_EXPORT bool BuildFromShapeFile(Kestrels* target, bool newWins, const c
                         int fuseField, const timeRange& range, QVector<QPair<int, int>>& chainProblems,
                         QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& datum2ChainIdMap,
                         bool polygonFlag, ProgressCallback progress);
-
-// The objects of one record, read with the file's shape type; empty when the record yields none.
-// The caller owns them.
-QVector<KRObject*> ReadShapeObjects(SHPHandle shp, int record, int shapeType, bool polygonFlag);
-
-// The value of kind 0 (integer), 1 (double) or 2 (text) that another value stands for.
-KRDatum ConvertDatum(int kind, const KRDatum& value);
-
-// The id value of a cell's text as the field's type and decimals call for.
-KRDatum IdValue(DBFHandle dbf, int field, const char* text);

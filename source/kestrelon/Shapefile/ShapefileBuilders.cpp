@@ -1,4 +1,5 @@
 #include "ShapefileBuilders.h"
+#include "ShapeRecordReading.h"
 
 #include "DBFMisc.h"
 #include "ExactKernel.h"

@@ -2,6 +2,7 @@
 #include "GeographyFixtures.h"
 #include "KRLine.h"
 #include "KRPoint.h"
+#include "ShapeRecordReading.h"
 #include "ShapeWriting.h"
 #include "ShapefileBuilders.h"
 
