@@ -174,8 +174,6 @@ private:
     quint64 mGeneration;
     // The tree's own nearest searches; callers that search side by side use searches of their own.
     std::unique_ptr<HilbertTreeSearch> mSearch;
-
-    static char sTreeError[200];
 };
 
 // a.b.c as a * 100000 + b * 1000 + c; each part is its leading digits, none reading as 0.

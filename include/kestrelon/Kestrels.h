@@ -41,10 +41,11 @@ public:
     Kestrels(const Kestrels&) = delete;
     Kestrels& operator=(const Kestrels&) = delete;
 
-    // Copies at most 999 characters of the text; a longer text is cut.
+    // The error text is kept per thread. Copies at most 999 characters of the text; a longer text
+    // is cut.
     static void sSetKRError(const char* text);
     static void sClearKRError();
-    // Valid until the next set or clear.
+    // The calling thread's text, valid until that thread sets or clears it again.
     static const char* KRError();
 
     QString GetName() const { return mName; }
@@ -80,6 +81,9 @@ public:
 
     // Record ids of the records whose time range holds t, in the tree's order.
     virtual QVector<int> GetObservationsAtTime(qint64 t) const;
+    // The points of a point geography observed at t, in the tree's order, each with the id of its
+    // chain. A record whose box is not a single point raises "Invalid point bounds".
+    QVector<QPair<int, QPointF>> GetPointsAtTime(qint64 t) const;
     // Records whose box meets the rectangle at t (boxes only).
     void OverlapsMBRs(const Rect2D& rect, qint64 t, QVector<int>& ids) const;
     // Records whose object meets the rectangle at t.
@@ -174,6 +178,4 @@ private:
     qint32 mNextChainId;
     timeRange mTimeBounds;
     QMap<int, KRObjectChain*> mChains;
-
-    static char sKRErrorString[1000];
 };

@@ -28,26 +28,31 @@
 
 #include <QtEndian>
 
-char Kestrels::sKRErrorString[1000] = "";
+namespace
+{
+// Each thread reads what its own last failure wrote: map-layer workers and parallel methods fail
+// geometry calls side by side.
+thread_local char krErrorText[1000] = "";
+} // namespace
 
 void Kestrels::sSetKRError(const char* text)
 {
     if (!text) {
-        sKRErrorString[0] = '\0';
+        krErrorText[0] = '\0';
         return;
     }
-    std::strncpy(sKRErrorString, text, sizeof sKRErrorString - 1);
-    sKRErrorString[sizeof sKRErrorString - 1] = '\0';
+    std::strncpy(krErrorText, text, sizeof krErrorText - 1);
+    krErrorText[sizeof krErrorText - 1] = '\0';
 }
 
 void Kestrels::sClearKRError()
 {
-    sKRErrorString[0] = '\0';
+    krErrorText[0] = '\0';
 }
 
 const char* Kestrels::KRError()
 {
-    return sKRErrorString;
+    return krErrorText;
 }
 
 // ---- The geography store ----
@@ -238,15 +243,11 @@ bool Kestrels::CreateSubsetFromIds(const char* fileName, const QVector<int>& ids
         std::vector<std::unique_ptr<TreeObject>> copies;
         QVector<timeRange> times;
         for (const Observation& o : chain->GetObservations()) {
-            const HilbertTreeRecord* record = mTree->CheckOutRecord(o.second);
             TreeObject* copy;
-            try {
-                copy = record->GetTreeObjectCopy(mTree);
-            } catch (...) {
-                mTree->CheckInRecord(o.second);
-                throw;
+            {
+                HilbertTreeRecordLoader loan(mTree, o.second);
+                copy = loan.Record()->GetTreeObjectCopy(mTree);
             }
-            mTree->CheckInRecord(o.second);
             copies.emplace_back(copy);
             VELT_ASSERT_MSG(dynamic_cast<KRObject*>(copy), "Invalid tree object");
             times.append(o.first);
@@ -422,9 +423,7 @@ bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<boo
         // A chain may name only records the tree holds.
         if (!Good(stream) || recordId < 0 || recordId >= int(live.size()) || !live[size_t(recordId)])
             return false;
-        const HilbertTreeRecord* record = mTree->CheckOutRecord(recordId);
-        const timeRange range = record->GetObjectBounds().Time();
-        mTree->CheckInRecord(recordId);
+        const timeRange range = HilbertTreeRecordLoader(mTree, recordId).Record()->GetObjectBounds().Time();
         observations.append(Observation(range, recordId));
     }
     RepairTouchingInstants(observations);
@@ -487,6 +486,18 @@ QVector<int> Kestrels::GetObservationsAtTime(qint64 t) const
     return ids;
 }
 
+QVector<QPair<int, QPointF>> Kestrels::GetPointsAtTime(qint64 t) const
+{
+    QVector<QPair<int, QPointF>> points;
+    for (int id : GetObservationsAtTime(t)) {
+        const HilbertTreeRecordLoader loan(mTree, id);
+        const RectInT box = loan.Record()->GetObjectBounds();
+        VELT_ASSERT_MSG(box.xmin == box.xmax && box.ymin == box.ymax, "Invalid point bounds");
+        points.append(qMakePair(loan.Record()->GetChainId(), QPointF(box.xmin, box.ymin)));
+    }
+    return points;
+}
+
 void Kestrels::OverlapsMBRs(const Rect2D& rect, qint64 t, QVector<int>& ids) const
 {
     ids.clear();
@@ -514,22 +525,9 @@ void Kestrels::ObjectQuery(const KRObject& object, qint64 t, QVector<int>& ids) 
     OverlapsMBRs(object.GetObjectBounds(), t, candidates);
     ids.clear();
     for (int id : candidates) {
-        const HilbertTreeRecord* record = mTree->CheckOutRecord(id);
-        bool overlaps = false;
-        try {
-            const KRObject* other = dynamic_cast<const KRObject*>(record->GetTreeObject(mTree));
-            try {
-                overlaps = other && object.Overlaps(*other);
-            } catch (...) {
-                record->ReturnTreeObject(mTree);
-                throw;
-            }
-            record->ReturnTreeObject(mTree);
-        } catch (...) {
-            mTree->CheckInRecord(id);
-            throw;
-        }
-        mTree->CheckInRecord(id);
+        HilbertTreeRecordLoader loan(mTree, id);
+        const KRObject* other = dynamic_cast<const KRObject*>(loan.GetTreeObject());
+        const bool overlaps = other && object.Overlaps(*other);
         if (overlaps)
             ids.append(id);
     }
@@ -541,10 +539,8 @@ Rect2D Kestrels::GetBoundingRectAtTime(qint64 t) const
     if (mTree) {
         QVector<int> ids;
         mTree->OverlapsMBRs(AtTime(Rect2D { -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL }, t), ids);
-        for (int id : ids) {
-            box.ExpandToInclude(mTree->CheckOutRecord(id)->GetObjectBounds());
-            mTree->CheckInRecord(id);
-        }
+        for (int id : ids)
+            box.ExpandToInclude(HilbertTreeRecordLoader(mTree, id).Record()->GetObjectBounds());
     }
     return box.Space();
 }

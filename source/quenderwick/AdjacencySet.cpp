@@ -430,18 +430,9 @@ bool AdjacencySet::PrecalcSpatialWeights(qint64 time, bool showProgress)
 
 bool AdjacencySet::PointRows(const MVectorData& geography, qint64 time, const TimeStamp& stamp, bool showProgress)
 {
-    const Kestrels& store = *geography.GetKestrels();
-    const HilbertTree& tree = *store.GetRTree();
     QMap<int, QPointF> points;
-    for (int id : store.GetObservationsAtTime(time)) {
-        const HilbertTreeRecord* record = tree.CheckOutRecord(id, true);
-        const RectInT box = record->GetObjectBounds();
-        const int chain = record->GetChainId();
-        tree.CheckInRecord(id);
-        VELT_ASSERT_MSG(box.xmin == box.xmax, "Invalid point bounds");
-        VELT_ASSERT_MSG(box.ymin == box.ymax, "Invalid point bounds");
-        points.insert(static_cast<int>(geography.GetObjectId(chain)), QPointF(box.xmin, box.ymin));
-    }
+    for (const auto& located : geography.GetKestrels()->GetPointsAtTime(time))
+        points.insert(static_cast<int>(geography.GetObjectId(located.first)), located.second);
     const PointNeighborRows rows(points);
     const NeighborWeighting rule = Weighting();
     const int n = points.size();

@@ -1,10 +1,11 @@
 #include "GeoPointTree.h"
 
 #include "GeographyAccessAPI.h"
+#include "HilbertTreeRecord.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
-#include "RecordCheckOut.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
@@ -85,25 +86,28 @@ bool GeoPointTree::SetGeography(int geographyId, qint64 time, const PT_RotationM
     if (!vector || !vector->GetKestrels())
         return false;
     const Kestrels& store = *vector->GetKestrels();
+    if (store.GetGeographyType() == GeoPoints) {
+        const QVector<QPair<int, QPointF>> located = store.GetPointsAtTime(time);
+        for (int i = 0; i < located.size(); ++i) {
+            points.append(matrix.Apply(located[i].second));
+            ids.append(static_cast<int>(vector->GetObjectId(located[i].first)));
+            if (!ReportBuilding(i, located.size()))
+                return false;
+        }
+        return Build(points, ids);
+    }
     const HilbertTree& tree = *store.GetRTree();
-    const bool pointKind = store.GetGeographyType() == GeoPoints;
     const QVector<int> records = store.GetObservationsAtTime(time);
     for (int i = 0; i < records.size(); ++i) {
-        RecordCheckOut checkOut(tree, records[i]);
-        QPointF point;
-        if (pointKind) {
-            point = SinglePoint(checkOut.Record().GetObjectBounds());
-        } else {
-            const auto* polygon = dynamic_cast<const KRPolygon*>(checkOut.Object());
-            VELT_ASSERT_MSG(polygon, "Invalid object type");
-            double x = 0.0;
-            double y = 0.0;
-            // A polygon without area gives a centroid that is not finite: no centroid either.
-            const bool centroid = polygon->GetCentroid(x, y) && std::isfinite(x) && std::isfinite(y);
-            point = centroid ? QPointF(x, y) : SinglePoint(checkOut.Record().GetObjectBounds());
-        }
-        points.append(matrix.Apply(point));
-        ids.append(static_cast<int>(vector->GetObjectId(checkOut.Record().GetChainId())));
+        HilbertTreeRecordLoader checkOut(&tree, records[i]);
+        const auto* polygon = dynamic_cast<const KRPolygon*>(checkOut.GetTreeObject());
+        VELT_ASSERT_MSG(polygon, "Invalid object type");
+        double x = 0.0;
+        double y = 0.0;
+        // A polygon without area gives a centroid that is not finite: no centroid either.
+        const bool centroid = polygon->GetCentroid(x, y) && std::isfinite(x) && std::isfinite(y);
+        points.append(matrix.Apply(centroid ? QPointF(x, y) : SinglePoint(checkOut.Record()->GetObjectBounds())));
+        ids.append(static_cast<int>(vector->GetObjectId(checkOut.Record()->GetChainId())));
         if (!ReportBuilding(i, records.size()))
             return false;
     }

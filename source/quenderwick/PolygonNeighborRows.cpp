@@ -2,6 +2,7 @@
 
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 
@@ -9,33 +10,11 @@
 
 namespace
 {
-// A record checked out with its object for the length of a scope.
-class RecordLoan
+// The polygon of a record checked out for the length of a scope.
+const KRPolygon* PolygonOf(HilbertTreeRecordLoader& loan)
 {
-public:
-    RecordLoan(const HilbertTree& tree, int id) : mTree(tree), mId(id), mRecord(tree.CheckOutRecord(id, true)) {}
-    ~RecordLoan()
-    {
-        if (mObjectTaken)
-            mRecord->ReturnTreeObject(&mTree);
-        mTree.CheckInRecord(mId);
-    }
-    RecordLoan(const RecordLoan&) = delete;
-    RecordLoan& operator=(const RecordLoan&) = delete;
-
-    const HilbertTreeRecord& Record() const { return *mRecord; }
-    const KRPolygon* Polygon()
-    {
-        mObjectTaken = true;
-        return dynamic_cast<const KRPolygon*>(mRecord->GetTreeObject(&mTree));
-    }
-
-private:
-    const HilbertTree& mTree;
-    int mId;
-    const HilbertTreeRecord* mRecord;
-    bool mObjectTaken = false;
-};
+    return dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+}
 
 bool UsesBorderLengths(spatialWeightType type)
 {
@@ -53,8 +32,7 @@ PolygonNeighborRows::PolygonNeighborRows(Kestrels& geography, qint64 time, bool 
         return;
     for (auto entry = mNeighbors.constBegin(); entry != mNeighbors.constEnd(); ++entry) {
         const int r = entry.key();
-        const int chain = tree->CheckOutRecord(r, true)->GetChainId();
-        tree->CheckInRecord(r);
+        const int chain = HilbertTreeRecordLoader(tree, r).Record()->GetChainId();
         mRecords.append(r);
         mObjectIndex.insert(r, objectIndexOf(chain));
     }
@@ -75,8 +53,8 @@ QVector<neighborDatum> PolygonNeighborRows::Row(int recordId, const NeighborWeig
         return row;
     const HilbertTree& tree = *mGeography.GetRTree();
     const bool borders = UsesBorderLengths(rule.weightType);
-    RecordLoan ego(tree, recordId);
-    const KRPolygon* egoPolygon = ego.Polygon();
+    HilbertTreeRecordLoader ego(&tree, recordId);
+    const KRPolygon* egoPolygon = PolygonOf(ego);
     for (int n : NeighborRecords(recordId, includeEgo)) {
         neighborDatum datum;
         datum.id = mObjectIndex.value(n);
@@ -84,8 +62,8 @@ QVector<neighborDatum> PolygonNeighborRows::Row(int recordId, const NeighborWeig
         datum.angle = 0.0f;
         datum.distance = -1.0f;
         if (borders) {
-            RecordLoan neighbor(tree, n);
-            datum.distance = static_cast<float>(egoPolygon->GetBorderEdges(*neighbor.Polygon()));
+            HilbertTreeRecordLoader neighbor(&tree, n);
+            datum.distance = static_cast<float>(egoPolygon->GetBorderEdges(*PolygonOf(neighbor)));
         }
         row.append(datum);
     }

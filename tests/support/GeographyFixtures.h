@@ -3,6 +3,8 @@
 // output, and chains written out as text.
 
 #include "HilbertTree.h"
+#include "HilbertTreeRecord.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
@@ -57,13 +59,10 @@ std::unique_ptr<Geography> OpenGeography(const std::string& path)
 // The number a test object carries, or a point's x.
 inline int ObjectValue(const HilbertTree& tree, int recordId)
 {
-    const HilbertTreeRecord* record = tree.CheckOutRecord(recordId);
-    const TreeObject* object = record->GetTreeObject(&tree);
+    HilbertTreeRecordLoader loan(&tree, recordId);
+    const TreeObject* object = loan.GetTreeObject();
     const auto* tagged = dynamic_cast<const TestTreeObject*>(object);
-    const int value = tagged ? tagged->value : int(object->GetObjectBounds().xmin);
-    record->ReturnTreeObject(&tree);
-    tree.CheckInRecord(recordId);
-    return value;
+    return tagged ? tagged->value : int(object->GetObjectBounds().xmin);
 }
 
 // "range:record=value" for every observation of the chain.
@@ -99,10 +98,7 @@ inline std::string StoredBoxTimes(const Kestrels& geography, int chainId)
 
 inline int ChainOfRecord(const Kestrels& geography, int recordId)
 {
-    const HilbertTree* tree = geography.GetRTree();
-    const int chain = tree->CheckOutRecord(recordId)->GetChainId();
-    tree->CheckInRecord(recordId);
-    return chain;
+    return HilbertTreeRecordLoader(geography.GetRTree(), recordId).Record()->GetChainId();
 }
 
 // The unit square with its lower left corner at (x, y).

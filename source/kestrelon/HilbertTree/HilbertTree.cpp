@@ -23,10 +23,11 @@
 #include <new>
 #include <utility>
 
-char HilbertTree::sTreeError[200] = "";
-
 namespace
 {
+// Per thread, like the geography's error text.
+thread_local char treeErrorText[200] = "";
+
 constexpr int kBlockHeaderSize = coreHilbertRecord::kStoredSize + 4;
 constexpr double kBoundsTolerance = 1e-13;
 constexpr double kScaleMax = 2097151.0;
@@ -174,22 +175,22 @@ void HilbertTree::Clear()
 
 const char* HilbertTree::TreeError()
 {
-    return sTreeError;
+    return treeErrorText;
 }
 
 void HilbertTree::sSetTreeError(const char* text)
 {
     if (!text) {
-        sTreeError[0] = '\0';
+        treeErrorText[0] = '\0';
         return;
     }
-    std::strncpy(sTreeError, text, sizeof sTreeError - 1);
-    sTreeError[sizeof sTreeError - 1] = '\0';
+    std::strncpy(treeErrorText, text, sizeof treeErrorText - 1);
+    treeErrorText[sizeof treeErrorText - 1] = '\0';
 }
 
 void HilbertTree::sClearTreeError()
 {
-    sTreeError[0] = '\0';
+    treeErrorText[0] = '\0';
 }
 
 bool HilbertTree::HilbertTreeRecordLess(int a, int b) const

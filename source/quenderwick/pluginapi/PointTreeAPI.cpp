@@ -6,7 +6,7 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
-#include "RecordCheckOut.h"
+#include "HilbertTreeRecordLoader.h"
 
 #include <QMap>
 
@@ -131,8 +131,8 @@ bool VELT_QueryPointTreeWithPolygon(int handle, int geographyId, int objectIndex
     const KRObjectChain::Observation observation = chain->GetObservation(time);
     if (observation.first.tmax < observation.first.tmin)
         return false;
-    RecordCheckOut checkOut(*store.GetRTree(), observation.second);
-    const auto* polygon = dynamic_cast<const KRPolygon*>(checkOut.Object());
+    HilbertTreeRecordLoader checkOut(store.GetRTree(), observation.second);
+    const auto* polygon = dynamic_cast<const KRPolygon*>(checkOut.GetTreeObject());
     return polygon && tree->GetPointsInPolygon(polygon, QSet<int>(), results);
 }
 

@@ -2,7 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "GeographyRecordLoader.h"
+#include "HilbertTreeRecordLoader.h"
 #include "HilbertTreeRecord.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
@@ -228,15 +228,12 @@ public:
         const int record = chain->GetObservation(time).second;
         if (record < 0)
             return;
-        mLoader = std::make_unique<GeographyRecordLoader>(record, vector, false);
-        if (!mLoader->record)
-            return;
-        mLoader->loanedObject = mLoader->record->GetTreeObject(mLoader->tree);
-        mPolygon = dynamic_cast<const KRPolygon*>(mLoader->loanedObject);
+        mLoader = std::make_unique<HilbertTreeRecordLoader>(vector->GetKestrels()->GetRTree(), record);
+        mPolygon = dynamic_cast<const KRPolygon*>(mLoader->GetTreeObject());
     }
 
 private:
-    std::unique_ptr<GeographyRecordLoader> mLoader;
+    std::unique_ptr<HilbertTreeRecordLoader> mLoader;
 };
 
 // The polygon of the rings (sense -1); none when it cannot be built or is not simple.

@@ -1,9 +1,9 @@
 #include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "GeographyRecordLoader.h"
 #include "HeadlessAPI.h"
 #include "HilbertTreeRecord.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "MAttributes.h"
@@ -432,10 +432,9 @@ TEST_F(VectorGeography, RecordLoansEndWithOneCheckInAlsoForRecordZero)
     const int recordId = geography.GetKestrels()->GetObjectChains().first()->GetObservations().first().second;
     ASSERT_EQ(0, recordId);
     {
-        GeographyRecordLoader loader(recordId, &geography, false);
-        ASSERT_TRUE(loader.record);
-        loader.loanedObject = loader.record->GetTreeObject(loader.tree);
-        EXPECT_TRUE(loader.loanedObject);
+        HilbertTreeRecordLoader loan(geography.GetKestrels()->GetRTree(), recordId);
+        ASSERT_TRUE(loan.Record());
+        EXPECT_TRUE(loan.GetTreeObject());
     }
     // The tree lets a record go when its last check-out ends: a further check-in finds none.
     const HilbertTree* tree = geography.GetKestrels()->GetRTree();
