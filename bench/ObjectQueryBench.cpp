@@ -9,6 +9,7 @@
 #include "Kestrels.h"
 #include "MVectorData.h"
 #include "ObjectQueryAPI.h"
+#include "HeadlessAPI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <shapefil.h>
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "FuzzInput.h"
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "ProjectDataStore.h"
 #include "VersionNumbers.h"
 

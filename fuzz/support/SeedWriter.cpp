@@ -6,7 +6,7 @@
 #include "ControllerInterface.h"
 #include "DataManager.h"
 #include "FuzzInput.h"
-#include "HeadlessProject.h"
+#include "HeadlessAPI.h"
 #include "HilbertTree.h"
 #include "KRLine.h"
 #include "KRPoint.h"

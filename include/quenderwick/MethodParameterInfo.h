@@ -2,6 +2,8 @@
 // The description of one parameter of a statistical method, shared by the program and every method
 // plug-in: the program builds the method's panel from these and names the values in its log.
 
+#include "quenderwick_export.h"
+
 #include "MDatum.h"
 
 #include <QMap>
@@ -35,7 +37,7 @@ enum MethodParameterType : int
 
 // One data requirement of a geography, dataset or randomization-scheme parameter. The program
 // applies only records of kind 1; text and value are the plug-in's own.
-struct ParameterDataFilter
+struct QUENDERWICK_EXPORT ParameterDataFilter
 {
     int kind = 1;
     QString text;
@@ -45,7 +47,7 @@ struct ParameterDataFilter
     int geoType = 0;
 };
 
-struct MethodParameterInfo
+struct QUENDERWICK_EXPORT MethodParameterInfo
 {
     // The time role of a time parameter.
     enum Usage : int

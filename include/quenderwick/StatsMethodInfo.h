@@ -3,6 +3,8 @@
 // returns one per method), and the signature of every method entry point. The records cross the
 // plug-in boundary by value: the program and the plug-ins share one compiler runtime and one Qt.
 
+#include "quenderwick_export.h"
+
 #include "MethodParameter.h"
 #include "MethodParameterInfo.h"
 #include "MethodReport.h"
@@ -14,7 +16,7 @@
 
 using MethodFunction = bool (*)(const QVector<MethodParameter>& values, MethodReport* report);
 
-struct MethodInfo
+struct QUENDERWICK_EXPORT MethodInfo
 {
     // The program gives the method an id of its own at each scan and finds it again by
     // "scope:key".
@@ -45,7 +47,7 @@ struct MethodInfo
     QString Identifier() const { return scope + QLatin1Char(':') + key; }
 };
 
-struct StatsMethodInfo : MethodInfo
+struct QUENDERWICK_EXPORT StatsMethodInfo : MethodInfo
 {
     virtual ~StatsMethodInfo() = default;
 

@@ -20,6 +20,12 @@
 #include "MissingValuesAPI.h"
 // Geographies: ids and properties (single reads); object counts, existence and times (loops by index).
 #include "GeographyAccessAPI.h"
+// New vector geographies: one object added per call (in loops), the build started and finished once.
+#include "GeographyBuildingAPI.h"
+// The shape of one object at a time through a handle (single reads: vertices, bounds, area, centroid).
+#include "ObjectGeometryAPI.h"
+// Searches by circle, rectangle, shape, neighbours and contiguity rings: lists of object indices for loops.
+#include "ObjectQueryAPI.h"
 // Spatial weight sets: creation (single); rows through a handle at one time (loops over objects).
 #include "WeightSetAPI.h"
 // Point trees: filling from points or geographies (loops); neighbour, range and box queries (single).

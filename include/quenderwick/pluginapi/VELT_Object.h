@@ -3,10 +3,12 @@
 // geography's spatial tree and the record that holds the shape. A handle that is not empty keeps
 // its record checked out, and the shape loaded, until VELT_ReturnObject.
 
+#include "quenderwick_export.h"
+
 class HilbertTree;
 class HilbertTreeRecord;
 
-struct VELT_Object
+struct QUENDERWICK_EXPORT VELT_Object
 {
     HilbertTree* tree = nullptr;
     HilbertTreeRecord* record = nullptr;

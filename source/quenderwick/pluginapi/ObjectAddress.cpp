@@ -2,6 +2,8 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "HilbertTree.h"
+#include "HilbertTreeRecord.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
@@ -30,12 +32,12 @@ int ObjectAddress::RecordAt(const MVectorData& vector, unsigned objectIndex, qin
     return observation.first.IsEmpty() ? -1 : observation.second;
 }
 
-std::unique_ptr<RecordCheckOut> ObjectAddress::CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time)
+std::unique_ptr<HilbertTreeRecordLoader> ObjectAddress::CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time)
 {
     const int recordId = RecordAt(vector, objectIndex, time);
     if (recordId < 0)
         return nullptr;
-    return std::make_unique<RecordCheckOut>(*vector.GetKestrels()->GetRTree(), recordId);
+    return std::make_unique<HilbertTreeRecordLoader>(vector.GetKestrels()->GetRTree(), recordId);
 }
 
 unsigned ObjectAddress::IndexOfChain(const MVectorData& vector, int chainId)
@@ -47,8 +49,8 @@ unsigned ObjectAddress::IndexOfChain(const MVectorData& vector, int chainId)
 
 unsigned ObjectAddress::IndexOfRecord(const MVectorData& vector, int recordId)
 {
-    const RecordCheckOut checkOut(*vector.GetKestrels()->GetRTree(), recordId);
-    return IndexOfChain(vector, checkOut.Record().GetChainId());
+    const HilbertTreeRecordLoader checkOut(vector.GetKestrels()->GetRTree(), recordId);
+    return IndexOfChain(vector, checkOut.Record()->GetChainId());
 }
 
 QVector<unsigned> ObjectAddress::IndexesOfRecords(const MVectorData& vector, const QVector<int>& recordIds)

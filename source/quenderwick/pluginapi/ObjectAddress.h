@@ -4,7 +4,7 @@
 // object indices. Indices from outside are checked; a record whose chain has no object index means
 // the geography's tables disagree with its store and raises velt_error "Invalid object index".
 
-#include "RecordCheckOut.h"
+#include "HilbertTreeRecordLoader.h"
 
 #include <QVector>
 
@@ -24,7 +24,7 @@ public:
     // observed then.
     static int RecordAt(const MVectorData& vector, unsigned objectIndex, qint64 time);
     // The object's record at the time checked out; null when there is none.
-    static std::unique_ptr<RecordCheckOut> CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time);
+    static std::unique_ptr<HilbertTreeRecordLoader> CheckOut(const MVectorData& vector, unsigned objectIndex, qint64 time);
     static unsigned IndexOfChain(const MVectorData& vector, int chainId);
     static unsigned IndexOfRecord(const MVectorData& vector, int recordId);
     // The object indices of the records, in their order.

@@ -8,7 +8,7 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
-#include "Statistics.h"
+#include "StatisticsAPI.h"
 
 #include <cmath>
 #include <memory>
@@ -16,7 +16,7 @@
 namespace
 {
 // The object's record at the time, checked out for the call; null when nothing is resolved.
-std::unique_ptr<RecordCheckOut> CheckOut(int geographyId, unsigned objectIndex, qint64 time)
+std::unique_ptr<HilbertTreeRecordLoader> CheckOut(int geographyId, unsigned objectIndex, qint64 time)
 {
     const MVectorData* vector = ObjectAddress::Vector(geographyId);
     return vector ? ObjectAddress::CheckOut(*vector, objectIndex, time) : nullptr;
@@ -90,18 +90,18 @@ void VELT_ReturnObject(VELT_Object object)
 
 bool VELT_GetPointVertex(int geographyId, unsigned objectIndex, qint64 time, QPointF& point)
 {
-    const std::unique_ptr<RecordCheckOut> checkOut = CheckOut(geographyId, objectIndex, time);
+    const std::unique_ptr<HilbertTreeRecordLoader> checkOut = CheckOut(geographyId, objectIndex, time);
     if (!checkOut)
         return false;
-    const RectInT box = checkOut->Record().GetObjectBounds();
+    const RectInT box = checkOut->Record()->GetObjectBounds();
     point = QPointF((box.xmin + box.xmax) * 0.5, (box.ymin + box.ymax) * 0.5);
     return true;
 }
 
 bool VELT_GetLineVertices(int geographyId, unsigned objectIndex, qint64 time, QList<QVector<QPointF>>& parts)
 {
-    const std::unique_ptr<RecordCheckOut> checkOut = CheckOut(geographyId, objectIndex, time);
-    const auto* line = checkOut ? dynamic_cast<const KRLine*>(checkOut->Object()) : nullptr;
+    const std::unique_ptr<HilbertTreeRecordLoader> checkOut = CheckOut(geographyId, objectIndex, time);
+    const auto* line = checkOut ? dynamic_cast<const KRLine*>(checkOut->GetTreeObject()) : nullptr;
     if (!line)
         return false;
     parts = line->GetVertices();
@@ -110,10 +110,10 @@ bool VELT_GetLineVertices(int geographyId, unsigned objectIndex, qint64 time, QL
 
 bool VELT_GetObjectBounds(int geographyId, unsigned objectIndex, qint64 time, QRectF& bounds)
 {
-    const std::unique_ptr<RecordCheckOut> checkOut = CheckOut(geographyId, objectIndex, time);
+    const std::unique_ptr<HilbertTreeRecordLoader> checkOut = CheckOut(geographyId, objectIndex, time);
     if (!checkOut)
         return false;
-    const Rect2D box = checkOut->Object()->GetObjectBounds();
+    const Rect2D box = checkOut->GetTreeObject()->GetObjectBounds();
     bounds = QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin);
     return true;
 }

@@ -100,14 +100,14 @@ bool ObjectNeighbors(int geographyId, int searchedGeographyId, qint64 time,
         return false;
     QVector<QVector<neighborDatum>> rows(first->GetKestreletIdMap().size());
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
-        RecordCheckOut object(*firstTree, it.key());
-        const TreeObject* shape = object.Object();
-        QVector<neighborDatum>& row = rows[int(ObjectAddress::IndexOfChain(*first, object.Record().GetChainId()))];
+        HilbertTreeRecordLoader object(firstTree, it.key());
+        const TreeObject* shape = object.GetTreeObject();
+        QVector<neighborDatum>& row = rows[int(ObjectAddress::IndexOfChain(*first, object.Record()->GetChainId()))];
         for (int neighbourRecord : it.value()) {
-            RecordCheckOut neighbour(*searchedTree, neighbourRecord);
-            const TreeObject* neighbourShape = neighbour.Object();
+            HilbertTreeRecordLoader neighbour(searchedTree, neighbourRecord);
+            const TreeObject* neighbourShape = neighbour.GetTreeObject();
             neighborDatum datum;
-            datum.id = qint32(ObjectAddress::IndexOfChain(*searched, neighbour.Record().GetChainId()));
+            datum.id = qint32(ObjectAddress::IndexOfChain(*searched, neighbour.Record()->GetChainId()));
             datum.weight = SquaredDistance(shape->SqrDistance(neighbourShape));
             datum.angle = PointAngle(neighbourShape, shape);
             datum.distance = 0.0f;
@@ -164,10 +164,10 @@ bool VELT_ObjectQuery(int geographyId, unsigned objectIndex, int searchedGeograp
     const MVectorData* vector = ObjectAddress::Vector(geographyId);
     if (!vector || !ObjectAddress::Vector(searchedGeographyId))
         return false;
-    const std::unique_ptr<RecordCheckOut> checkOut = ObjectAddress::CheckOut(*vector, objectIndex, time);
+    const std::unique_ptr<HilbertTreeRecordLoader> checkOut = ObjectAddress::CheckOut(*vector, objectIndex, time);
     if (!checkOut)
         return false;
-    const auto* object = dynamic_cast<const KRObject*>(checkOut->Object());
+    const auto* object = dynamic_cast<const KRObject*>(checkOut->GetTreeObject());
     VELT_ASSERT_MSG(object, "Invalid object type");
     return VectorSearch(searchedGeographyId, ids, [&](const Kestrels& store, QVector<int>& records) {
         store.ObjectQuery(*object, time, records);
@@ -195,8 +195,8 @@ bool VELT_PolygonQuery(VELT_Object polygon, int searchedGeographyId, qint64 time
     QVector<int> candidates;
     store.OverlapsMBRs(query->GetObjectBounds(), time, candidates);
     for (int candidate : candidates) {
-        RecordCheckOut checkOut(*store.GetRTree(), candidate);
-        const auto* shape = dynamic_cast<const KRObject*>(checkOut.Object());
+        HilbertTreeRecordLoader checkOut(store.GetRTree(), candidate);
+        const auto* shape = dynamic_cast<const KRObject*>(checkOut.GetTreeObject());
         if (!shape)
             continue;
         if (const auto* other = dynamic_cast<const KRPolygon*>(shape)) {
@@ -208,7 +208,7 @@ bool VELT_PolygonQuery(VELT_Object polygon, int searchedGeographyId, qint64 time
         } else if (!query->Overlaps(*shape)) {
             continue;
         }
-        ids.append(ObjectAddress::IndexOfChain(*searched, checkOut.Record().GetChainId()));
+        ids.append(ObjectAddress::IndexOfChain(*searched, checkOut.Record()->GetChainId()));
     }
     return true;
 }
@@ -223,10 +223,10 @@ bool VELT_NearestNeighborQuery(int geographyId, const QPointF& point, qint64 tim
     vector->GetKestrels()->CalculateNearestNeighborsToPoint(point, time, count, records);
     const KRPoint from(point);
     for (int record : records) {
-        RecordCheckOut checkOut(*vector->GetKestrels()->GetRTree(), record);
-        const TreeObject* shape = checkOut.Object();
+        HilbertTreeRecordLoader checkOut(vector->GetKestrels()->GetRTree(), record);
+        const TreeObject* shape = checkOut.GetTreeObject();
         neighborDatum datum;
-        datum.id = qint32(ObjectAddress::IndexOfChain(*vector, checkOut.Record().GetChainId()));
+        datum.id = qint32(ObjectAddress::IndexOfChain(*vector, checkOut.Record()->GetChainId()));
         datum.weight = SquaredDistance(shape->SqrDistance(point.x(), point.y()));
         datum.angle = PointAngle(&from, shape);
         datum.distance = 0.0f;

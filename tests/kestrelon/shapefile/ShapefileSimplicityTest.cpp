@@ -6,6 +6,7 @@
 #include "KRDatum.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "ShapeRecordReading.h"
 #include "ShapefileBuilders.h"
 
 #include <QFile>

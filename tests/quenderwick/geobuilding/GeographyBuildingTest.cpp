@@ -2,7 +2,7 @@
 // build, the hand-over to the controller, and a round trip of points, lines and polygons with
 // several observations per object.
 
-#include "GeographyAccess.h"
+#include "GeographyAccessAPI.h"
 #include "GeographyBuildingAPI.h"
 #include "InstalledController.h"
 #include "KRObjectChain.h"
@@ -10,6 +10,7 @@
 #include "PluginGeographies.h"
 #include "PrivateHome.h"
 #include "ControllerInterface.h"
+#include "HeadlessAPI.h"
 
 #include <QDir>
 

@@ -7,6 +7,7 @@
 #include "MersenneTwister.h"
 #include "ObjectGeometryAPI.h"
 #include "PluginGeographies.h"
+#include "RandomAPI.h"
 
 #include <QFile>
 #include <QMap>

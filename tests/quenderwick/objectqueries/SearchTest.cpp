@@ -2,7 +2,7 @@
 // observed at several times, rings on a grid of squares, pixels of a raster, and the hand-worked
 // 3-4-5 neighbour. Every call must give back every record it checked out.
 
-#include "GeographyAccess.h"
+#include "GeographyAccessAPI.h"
 #include "GeographyBuildingAPI.h"
 #include "GridContiguity.h"
 #include "HilbertTreeRecordInspector.h"

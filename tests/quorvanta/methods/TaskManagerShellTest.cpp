@@ -1,7 +1,7 @@
 // The task manager in the main window: the methods menu opens tabs in its dock, the program's
 // ShowMethod draws tab keys, and changes of the project's data reach every tab and every plug-in.
 
-#include "DatasetCreation.h"
+#include "DatasetCreationAPI.h"
 #include "MTaskManagerView.h"
 #include "MethodWidget.h"
 #include "MethodsInterface.h"

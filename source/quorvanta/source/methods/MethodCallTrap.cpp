@@ -2,7 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ErrorReporting.h"
-#include "TimeAPI.h"
+#include "TimeConversionAPI.h"
 #include "velt_error.h"
 
 #include <QMessageBox>

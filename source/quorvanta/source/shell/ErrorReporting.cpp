@@ -1,5 +1,6 @@
 #include "ErrorReporting.h"
 
+#include "ApplicationAPI.h"
 #include "ApplicationNames.h"
 #include "VELTExceptionDlg.h"
 #include "velt_error.h"
