@@ -140,6 +140,35 @@ int DataManager::AddBlock(const QByteArray& bytes)
     return id;
 }
 
+int DataManager::AppendBlocks(const QVector<QByteArray>& blocks)
+{
+    QMutexLocker lock(&mMutex);
+    QByteArray run;
+    qint64 total = 0;
+    for (const QByteArray& bytes : blocks)
+        total += bytes.size();
+    VELT_ASSERT_MSG(total <= 0x7FFFFFF0, "Data block too large");
+    run.reserve(int(total));
+    for (const QByteArray& bytes : blocks)
+        run.append(bytes);
+    if (!WriteAt(FileEnd(), run))
+        return -1;
+    const int first = mNextBlockId;
+    for (const QByteArray& bytes : blocks) {
+        DataSlot* slot = new DataSlot;
+        slot->blockId = mNextBlockId++;
+        slot->size = bytes.size();
+        slot->offset = FileEnd();
+        slot->inUse = true;
+        slot->lower = mLastSlot;
+        if (mLastSlot)
+            mLastSlot->upper = slot;
+        mLastSlot = slot;
+        mBlockIndex.insert(slot->blockId, slot);
+    }
+    return first;
+}
+
 bool DataManager::UpdateBlock(int id, const QByteArray& bytes)
 {
     QMutexLocker lock(&mMutex);

@@ -1,5 +1,6 @@
 // A geography of 1,000,000 points, bulk-loaded through the builder and opened again: 10,000 rectangle
-// queries and 10,000 nearest-8 searches at a time, next to Boost's packed R*-tree on the same boxes.
+// queries, 10,000 nearest-8 searches and 1,000 map windows of 5 % of the plane at a time, next to
+// Boost's packed R*-tree on the same boxes.
 
 #include "HilbertTree.h"
 #include "HilbertTreeSearch.h"
@@ -30,6 +31,9 @@ typedef bgi::rtree<Value, bgi::rstar<16>> BoostTree;
 
 constexpr int kPoints = 1000000;
 constexpr int kQueries = 10000;
+constexpr int kWindows = 1000;
+// The side of a square of 5 % of the 1000 x 1000 plane.
+constexpr double kWindowSide = 223.6;
 
 struct Sample
 {
@@ -59,6 +63,13 @@ const std::vector<Sample>& Points()
 const std::vector<Sample>& Queries()
 {
     static const std::vector<Sample> samples = MakeSamples(kQueries, 2, 990, 1000);
+    return samples;
+}
+
+// Lower-left corners and times of the map windows.
+const std::vector<Sample>& Windows()
+{
+    static const std::vector<Sample> samples = MakeSamples(kWindows, 3, 1000 - kWindowSide, 1000);
     return samples;
 }
 
@@ -160,9 +171,41 @@ static void BoostNearest8(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
+static void GeographyWindowQueries(benchmark::State& state)
+{
+    Kestrels& geography = Geography();
+    long found = 0;
+    for (auto _ : state) {
+        QVector<int> ids;
+        for (const Sample& q : Windows()) {
+            geography.RectQuery(Rect2D { q.x, q.x + kWindowSide, q.y, q.y + kWindowSide }, qint64(q.t), ids);
+            found += ids.size();
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+static void BoostWindowQueries(benchmark::State& state)
+{
+    BoostTree& tree = Boost();
+    long found = 0;
+    for (auto _ : state) {
+        std::vector<Value> hits;
+        for (const Sample& q : Windows()) {
+            hits.clear();
+            tree.query(bgi::intersects(Box3(Point3(q.x, q.y, q.t), Point3(q.x + kWindowSide, q.y + kWindowSide, q.t))),
+                       std::back_inserter(hits));
+            found += long(hits.size());
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
 BENCHMARK(GeographyRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GeographyNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GeographyWindowQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostWindowQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

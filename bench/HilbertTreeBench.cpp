@@ -1,10 +1,10 @@
 // Bulk loading, single insertions and removals, box queries and nearest searches of the spatial tree,
-// next to Boost's packed R*-tree on the same points.
+// next to Boost's packed R*-tree on the same points: 1,000,000 random points, each present over
+// [t, t + 100] with whole-second t in [0, 900].
 
 #include "HilbertTree.h"
 #include "HilbertTreeSearch.h"
-
-#include "../tests/support/TestTreeObject.h"
+#include "KRPoint.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -23,11 +23,14 @@ namespace
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 typedef bg::model::point<double, 3, bg::cs::cartesian> Point3;
-typedef std::pair<Point3, int> Value;
+typedef bg::model::box<Point3> Box3;
+typedef std::pair<Box3, int> Value;
 typedef bgi::rtree<Value, bgi::rstar<16>> BoostTree;
 
 constexpr int kBulk = 1000000;
 constexpr int kSingles = 10000;
+constexpr int kWindows = 1000;
+constexpr double kLifetime = 100;
 const RectInT kBounds(Rect2D { 0, 1000, 0, 1000 }, timeRange(0, 1000, true, true));
 
 struct Sample
@@ -39,7 +42,7 @@ std::vector<Sample> MakeSamples(int n, unsigned seed)
 {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> coord(0, 1000);
-    std::uniform_int_distribution<int> time(0, 1000);
+    std::uniform_int_distribution<int> time(0, 900);
     std::vector<Sample> out(static_cast<size_t>(n));
     for (Sample& s : out)
         s = Sample { coord(rng), coord(rng), double(time(rng)) };
@@ -48,7 +51,7 @@ std::vector<Sample> MakeSamples(int n, unsigned seed)
 
 RectInT BoxOf(const Sample& s)
 {
-    return RectInT(Rect2D { s.x, s.x, s.y, s.y }, timeRange(s.t, s.t, true, true));
+    return RectInT(Rect2D { s.x, s.x, s.y, s.y }, timeRange(s.t, s.t + kLifetime, true, true));
 }
 
 const std::vector<Sample>& BulkSamples()
@@ -75,7 +78,7 @@ const QString& RecordFile()
         const std::vector<Sample>& samples = BulkSamples();
         for (int i = 0; i < kBulk; ++i) {
             const Sample& s = samples[size_t(i)];
-            TestTreeObject object(s.x, s.y, i);
+            KRPoint object(s.x, s.y);
             QByteArray objectBytes;
             {
                 QDataStream objectOut(&objectBytes, QIODevice::WriteOnly);
@@ -125,12 +128,15 @@ std::vector<Value> BoostValues(const std::vector<Sample>& samples, int firstId)
     std::vector<Value> values;
     values.reserve(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
-        values.emplace_back(Point3(samples[i].x, samples[i].y, samples[i].t), firstId + int(i));
+        values.emplace_back(Box3(Point3(samples[i].x, samples[i].y, samples[i].t),
+                                 Point3(samples[i].x, samples[i].y, samples[i].t + kLifetime)),
+                            firstId + int(i));
     return values;
 }
 
 void HilbertBulkLoad(benchmark::State& state)
 {
+    TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
     RecordFile();
     for (auto _ : state) {
         auto tree = std::make_unique<BenchTree>();
@@ -149,7 +155,7 @@ void HilbertInsert(benchmark::State& state)
         BenchTree& tree = *SharedTree();
         InsertedIds().clear();
         for (const Sample& s : SingleSamples()) {
-            TestTreeObject object(s.x, s.y, 0);
+            KRPoint object(s.x, s.y);
             const int id = tree.AddRecord(BoxOf(s), 0, &object);
             if (id >= 0)
                 InsertedIds().push_back(id);
@@ -188,7 +194,7 @@ const std::vector<Query>& Queries()
     return queries;
 }
 
-// Boxes of 10 x 10 over 50 time units: about five records each.
+// Boxes of 10 x 10 over 50 time units: about fifteen records each.
 void HilbertRectQueries(benchmark::State& state)
 {
     size_t found = 0;
@@ -210,6 +216,7 @@ void HilbertNearest8(benchmark::State& state)
         HilbertTreeSearch search(SharedTree().get());
         for (const Query& q : Queries()) {
             int id = search.FindFirstNearest(PtAtT { q.x, q.y, q.t });
+            benchmark::DoNotOptimize(id);
             for (int k = 0; k < 8 && id != -1; ++k, id = search.FindNext())
                 ++found;
         }
@@ -224,7 +231,7 @@ void BoostRectQueries(benchmark::State& state)
         std::vector<Value> result;
         for (const Query& q : Queries()) {
             result.clear();
-            const bg::model::box<Point3> box(Point3(q.x, q.y, q.t), Point3(q.x + 10, q.y + 10, q.t + 50));
+            const Box3 box(Point3(q.x, q.y, q.t), Point3(q.x + 10, q.y + 10, q.t + 50));
             SharedBoostTree()->query(bgi::intersects(box), std::back_inserter(result));
             found += result.size();
         }
@@ -240,9 +247,53 @@ void BoostNearest8(benchmark::State& state)
         for (const Query& q : Queries()) {
             result.clear();
             const double t = q.t;
-            SharedBoostTree()->query(bgi::nearest(Point3(q.x, q.y, q.t), 8)
-                                         && bgi::satisfies([t](const Value& v) { return bg::get<2>(v.first) == t; }),
+            SharedBoostTree()->query(bgi::nearest(Point3(q.x, q.y, q.t), 8) && bgi::satisfies([t](const Value& v) {
+                                         return v.first.min_corner().get<2>() <= t && t <= v.first.max_corner().get<2>();
+                                     }),
                                      std::back_inserter(result));
+            found += result.size();
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+// A map window of 5 % of the plane (223.6 x 223.6) at one instant, as a pan would ask.
+const std::vector<Query>& Windows()
+{
+    static const std::vector<Query> windows = [] {
+        std::mt19937_64 rng(4);
+        std::uniform_real_distribution<double> coord(0, 1000 - 223.6);
+        std::uniform_int_distribution<int> time(0, 1000);
+        std::vector<Query> out(kWindows);
+        for (Query& q : out)
+            q = Query { coord(rng), coord(rng), double(time(rng)) };
+        return out;
+    }();
+    return windows;
+}
+
+void HilbertWindowQueries(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        QVector<int> result;
+        for (const Query& q : Windows()) {
+            SharedTree()->Overlaps(RectInT(Rect2D { q.x, q.x + 223.6, q.y, q.y + 223.6 }, timeRange(q.t, q.t, true, true)), result);
+            found += size_t(result.size());
+        }
+    }
+    state.counters["found"] = double(found);
+}
+
+void BoostWindowQueries(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Value> result;
+        for (const Query& q : Windows()) {
+            result.clear();
+            const Box3 box(Point3(q.x, q.y, q.t), Point3(q.x + 223.6, q.y + 223.6, q.t));
+            SharedBoostTree()->query(bgi::intersects(box), std::back_inserter(result));
             found += result.size();
         }
     }
@@ -287,10 +338,12 @@ BENCHMARK(HilbertInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertWindowQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostWindowQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -106,7 +106,8 @@ protected:
 
     bool CorrectDuplicateIndices(coreHilbertRecord* records, int count, QMap<int, quint64>& corrected,
                                  ProgressCallback progress);
-    void PackTree(const coreHilbertRecord* records, int n);
+    // kinds: per record id, what its leaf entry knows of the object; read from the blocks when absent.
+    void PackTree(const coreHilbertRecord* records, int n, const std::vector<quint8>* kinds = nullptr);
 
     // Stores a new record with its object under the next record id (the key computed over the tree's
     // bounds) and links it into the tree. -1, with nothing kept, when its key is already taken.
@@ -133,7 +134,13 @@ private:
     bool OpenIntermediateLayout(QDataStream& stream, ProgressCallback progress);
     bool OpenOldestLayout(QDataStream& stream, int objectVersion, ProgressCallback progress);
     // Sorts the stored parts by key, gives duplicates new keys (also in their blocks) and packs the nodes.
-    bool SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, ProgressCallback progress);
+    bool SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, const std::vector<quint8>& kinds,
+                          ProgressCallback progress);
+    // What a leaf entry may know of a record's object, from its stored block.
+    qint32 KindOfRecord(const coreHilbertRecord& core) const;
+    // The leaf entry of a record, found by its key (or, failing that, by a scan); null when absent.
+    HilbertTreeNode::LeafEntry* FindLeafEntry(quint64 key, int id) const;
+    static HilbertTreeNode::LeafEntry* ScanForLeafEntry(HilbertTreeNode* node, int id);
     void AllocateTablesOrFail(int n);
     // Puts corrected keys into the stored parts of the records' blocks.
     void StoreCorrectedKeys(const QMap<int, quint64>& corrected);
@@ -142,8 +149,8 @@ private:
     void FreeTables();
 
     // shifted: entries moved between the node and a neighbour, so the node's box needs measuring.
-    int ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left, HilbertTreeRecord* right,
-            HilbertTreeRecord*& handedBack, bool& shifted);
+    int ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node,
+            HilbertTreeRecord* left, HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
     // Adds the entry at position q, the place of its key in the node.
     int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeRecord* left,
                  HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
@@ -154,8 +161,9 @@ private:
     void del(HilbertTreeNode* node);
     void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
 
+    // Depth first in key order: descend(box) opens an inner entry, accept(leaf entry) sees each leaf entry.
     template <typename Descend, typename Accept>
-    void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept, QVector<int>& result) const;
+    void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept) const;
     // Searches under way refer to nodes: once the nodes change, they end.
     void NodesChanged() { ++mGeneration; }
 

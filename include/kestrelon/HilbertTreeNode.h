@@ -1,6 +1,7 @@
 #pragma once
-// A node of the spatial tree: up to 200 entries in ascending key order. A leaf node holds record ids,
-// an inner node the inner records of its children.
+// A node of the spatial tree: up to 200 entries in ascending key order. A leaf node holds, per record,
+// its id with the box and key of its stored part, so that the tree decides from the box and checks a
+// record out only when its object must answer; an inner node holds the inner records of its children.
 
 #include "kestrelon_export.h"
 
@@ -17,10 +18,28 @@ public:
     static constexpr int kMaxEntries = 200;
     static constexpr int kMinEntries = 100;
 
+    // What a leaf entry knows of its record's object without loading it.
+    enum ObjectKind : qint32
+    {
+        OtherObject = 0,
+        // A point whose box is its location: distances come from the box.
+        PointObject = 1
+    };
+
+    // The fixed part of a record as the leaves keep it: 72 bytes.
+    struct LeafEntry
+    {
+        RectInT box;
+        quint64 key;
+        qint32 id;
+        qint32 kind;
+    };
+
     union Entry
     {
-        qint32 id;
+        Entry() : record(nullptr) {}
         HilbertTreeRecord* record;
+        LeafEntry leaf;
     };
 
     HilbertTreeNode(HilbertTree* tree, bool leaf);
@@ -32,10 +51,12 @@ public:
     HilbertTreeRecord* EntryRecord(int i) const;
     HilbertTreeNode* EntryChild(int i) const;
     qint32 EntryId(int i) const;
-    // The key and box of an entry; a leaf entry is checked out for the read.
+    // The key and box of an entry, from the node itself.
     quint64 EntryKey(int i) const;
     RectInT EntryBounds(int i) const;
+    const LeafEntry& Leaf(int i) const { return mEntries[i].leaf; }
     void SetRecordId(int i, qint32 id);
+    void SetLeafEntry(int i, const LeafEntry& entry);
 
     // Where a record with key k belongs: the first position whose key is not below k.
     int KeyPosition(quint64 k) const;

@@ -5,6 +5,7 @@
 
 #include "kestrelon_export.h"
 
+#include "HilbertTreeNode.h"
 #include "PtAtT.h"
 #include "queryNode.h"
 #include "timeRange.h"
@@ -53,6 +54,9 @@ private:
     template <typename Open> int Next(Queue& queue, const Open& open);
     void QueuePointEntries(const HilbertTreeNode* node);
     void QueueObjectEntries(const HilbertTreeNode* node);
+    // Squared distances of a leaf entry's record from the targets; a point answers from its box.
+    double PointDistance(const HilbertTreeNode::LeafEntry& leaf) const;
+    double ObjectDistance(const HilbertTreeNode::LeafEntry& leaf) const;
 
     const HilbertTree* mTree;
     Queue mPointQueue;

@@ -3,6 +3,7 @@
 #include "HilbertTreeRecordLoader.h"
 #include "HilbertTreeSearch.h"
 
+#include "KRPoint.h"
 #include "TreeObject.h"
 #include "velt_error.h"
 
@@ -54,6 +55,31 @@ qint64 Scaled(double v, double low, double high)
 quint64 Rotr3(quint64 v, int r)
 {
     return ((v >> r) | (v << (3 - r))) & 7;
+}
+
+// A point object whose box is a single location answers distances from its box alone.
+qint32 KindOfObject(const char* objectBytes, qint64 length, const RectInT& box)
+{
+    if (length < 4 || box.xmin != box.xmax || box.ymin != box.ymax)
+        return HilbertTreeNode::OtherObject;
+    return qFromLittleEndian<qint32>(objectBytes) == KRPoint::kTag ? HilbertTreeNode::PointObject
+                                                                  : HilbertTreeNode::OtherObject;
+}
+
+// The kind of the object in a record block.
+qint32 KindOfBlock(const QByteArray& block, const RectInT& box)
+{
+    return KindOfObject(block.constData() + kBlockHeaderSize, block.size() - kBlockHeaderSize, box);
+}
+
+HilbertTreeNode::LeafEntry LeafEntryOf(const coreHilbertRecord& core, qint32 kind)
+{
+    HilbertTreeNode::LeafEntry entry;
+    entry.box = core.mBounds;
+    entry.key = core.mIndex;
+    entry.id = core.mRecordId;
+    entry.kind = kind;
+    return entry;
 }
 
 QByteArray BlockFromParts(const char* core, const QByteArray& objectBytes)
@@ -287,6 +313,10 @@ void HilbertTree::SaveRecordObject(int id) const
     char coreBytes[coreHilbertRecord::kStoredSize];
     core.ToBytes(coreBytes);
     mStore.UpdateBlock(mBlockTable[size_t(id)], BlockFromParts(coreBytes, objectBytes));
+    // A changed point may have left its box: from now on its object answers for it.
+    HilbertTreeNode::LeafEntry* leaf = FindLeafEntry(core.mIndex, id);
+    if (leaf && leaf->kind == HilbertTreeNode::PointObject)
+        leaf->kind = HilbertTreeNode::OtherObject;
 }
 
 QByteArray HilbertTree::GetRecordData(int id) const
@@ -303,7 +333,47 @@ bool HilbertTree::WriteRecord(int id, const QByteArray& bytes)
 {
     if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)
         return false;
-    return mStore.UpdateBlock(mBlockTable[size_t(id)], bytes);
+    coreHilbertRecord old;
+    const bool hadCore = GetCoreRecord(id, old, nullptr);
+    const bool written = mStore.UpdateBlock(mBlockTable[size_t(id)], bytes);
+    // The leaves answer from the stored part, so they take the new one.
+    HilbertTreeNode::LeafEntry* leaf = hadCore ? FindLeafEntry(old.mIndex, id) : nullptr;
+    if (leaf && bytes.size() >= coreHilbertRecord::kStoredSize) {
+        const coreHilbertRecord core = coreHilbertRecord::FromBytes(bytes.constData());
+        leaf->box = core.mBounds;
+        leaf->key = core.mIndex;
+        leaf->kind = bytes.size() > kBlockHeaderSize ? KindOfBlock(bytes, core.mBounds) : qint32(HilbertTreeNode::OtherObject);
+    }
+    return written;
+}
+
+HilbertTreeNode::LeafEntry* HilbertTree::FindLeafEntry(quint64 key, int id) const
+{
+    HilbertTreeNode* node = mRoot;
+    while (node && !node->mLeaf) {
+        const int p = node->KeyPosition(key);
+        node = p < node->mCount ? node->EntryChild(p) : nullptr;
+    }
+    for (int p = node ? node->KeyPosition(key) : 0; node && p < node->mCount && node->EntryKey(p) == key; ++p)
+        if (node->mEntries[p].leaf.id == id)
+            return &node->mEntries[p].leaf;
+    // Keys rewritten in place may have left the record off its key's path.
+    return ScanForLeafEntry(mRoot, id);
+}
+
+HilbertTreeNode::LeafEntry* HilbertTree::ScanForLeafEntry(HilbertTreeNode* node, int id)
+{
+    if (!node)
+        return nullptr;
+    for (int i = 0; i < node->mCount; ++i) {
+        if (!node->mLeaf) {
+            if (HilbertTreeNode::LeafEntry* found = ScanForLeafEntry(node->EntryChild(i), id))
+                return found;
+        } else if (node->mEntries[i].leaf.id == id) {
+            return &node->mEntries[i].leaf;
+        }
+    }
+    return nullptr;
 }
 
 bool HilbertTree::GetCoreRecord(int id, coreHilbertRecord& core, int* objectLength) const
@@ -400,28 +470,57 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
     in.resetStatus();
     if (!file.seek(0))
         return fail();
+    // Blocks reach the store's file in runs of about 4 MiB, each written at once; the last run stays in
+    // the store's cache, as the newest blocks would.
+    constexpr qint64 kRunBytes = 4 << 20;
+    QVector<QByteArray> run;
+    std::vector<int> runIds;
+    qint64 runBytes = 0;
+    auto storeRun = [&](bool last) {
+        if (last) {
+            for (int k = 0; k < run.size(); ++k)
+                mBlockTable[size_t(runIds[size_t(k)])] = mStore.AddBlock(run[k]);
+        } else if (!run.isEmpty()) {
+            const int first = mStore.AppendBlocks(run);
+            VELT_ASSERT_MSG(first >= 0, "result");
+            for (int k = 0; k < run.size(); ++k)
+                mBlockTable[size_t(runIds[size_t(k)])] = first + k;
+        }
+        run.clear();
+        runIds.clear();
+        runBytes = 0;
+    };
+    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
+    std::vector<bool> placed(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         qint32 id = -1;
         QByteArray block;
         in >> id >> block;
         // The file was checked in the first pass; it must still say the same.
-        if (in.status() != QDataStream::Ok || id < 0 || id >= n || mBlockTable[size_t(id)] != -1
+        if (in.status() != QDataStream::Ok || id < 0 || id >= n || placed[size_t(id)]
             || block.size() < kBlockHeaderSize)
             return freeStored();
+        placed[size_t(id)] = true;
         const auto key = corrected.constFind(id);
         if (key != corrected.constEnd()) {
             char keyBytes[8];
             qToLittleEndian(key.value(), keyBytes);
             block.replace(coreHilbertRecord::kKeyOffset, 8, keyBytes, 8);
         }
-        mBlockTable[size_t(id)] = mStore.AddBlock(block);
+        kinds[size_t(id)] = quint8(KindOfBlock(block, coreHilbertRecord::FromBytes(block.constData()).mBounds));
+        runBytes += block.size();
+        run.append(block);
+        runIds.push_back(id);
+        if (runBytes >= kRunBytes)
+            storeRun(false);
         mRecordTable[size_t(id)] = nullptr;
         if (progress && !progress(int(qint64(i) * 50 / n) + 49, nullptr))
             return freeStored();
     }
+    storeRun(true);
 
     StoreCorrectedKeys(corrected);
-    PackTree(cores.data(), n);
+    PackTree(cores.data(), n, &kinds);
     return true;
 }
 
@@ -479,7 +578,7 @@ bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<
     return true;
 }
 
-void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
+void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::vector<quint8>* kinds)
 {
     VELT_ASSERT_MSG(n > 0, "Empty record array");
     NodesChanged();
@@ -492,8 +591,10 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
         const int count = std::min(per, n - first);
         RectInT box;
         for (int k = 0; k < count; ++k) {
-            node->SetRecordId(k, records[first + k].mRecordId);
-            box.ExpandToInclude(records[first + k].mBounds);
+            const coreHilbertRecord& core = records[first + k];
+            const bool known = kinds && core.mRecordId >= 0 && size_t(core.mRecordId) < kinds->size();
+            node->SetLeafEntry(k, LeafEntryOf(core, known ? (*kinds)[size_t(core.mRecordId)] : KindOfRecord(core)));
+            box.ExpandToInclude(core.mBounds);
         }
         node->mCount = count;
         level[size_t(j)] = new HilbertTreeRecord(node, box, records[first + count - 1].mIndex);
@@ -508,6 +609,14 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n)
     }
     mRoot = level[0]->GetChild();
     delete level[0];
+}
+
+qint32 HilbertTree::KindOfRecord(const coreHilbertRecord& core) const
+{
+    if (core.mBounds.xmin != core.mBounds.xmax || core.mBounds.ymin != core.mBounds.ymax)
+        return HilbertTreeNode::OtherObject;
+    const QByteArray block = GetRecordData(core.mRecordId);
+    return block.size() > kBlockHeaderSize ? KindOfBlock(block, core.mBounds) : qint32(HilbertTreeNode::OtherObject);
 }
 
 void HilbertTree::packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made)
@@ -561,9 +670,10 @@ int HilbertTree::AddRecord(const coreHilbertRecord& stored, TreeObject* object)
 bool HilbertTree::insert(HilbertTreeRecord* record)
 {
     NodesChanged();
+    const HilbertTreeNode::LeafEntry leaf = LeafEntryOf(record->GetCoreRecord(), KindOfRecord(record->GetCoreRecord()));
     HilbertTreeRecord* handedBack = nullptr;
     bool shifted = false;
-    const int result = ins(record, mRoot, nullptr, nullptr, handedBack, shifted);
+    const int result = ins(record, leaf, mRoot, nullptr, nullptr, handedBack, shifted);
     if (result == 2)
         return false;
     if (result == 0) {
@@ -573,7 +683,7 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
             root->mEntries[1].record = handedBack;
             root->mCount = 2;
         } else {
-            root->mEntries[0].id = record->GetId();
+            root->mEntries[0].leaf = leaf;
             root->mCount = 1;
         }
         mRoot = root;
@@ -582,8 +692,8 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
     return true;
 }
 
-int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord* left,
-                     HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
+int HilbertTree::ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node,
+                     HilbertTreeRecord* left, HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
     shifted = false;
     if (!node) {
@@ -603,7 +713,7 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         HilbertTreeRecord* childRight = c < node->mCount - 1 ? node->mEntries[c + 1].record : nullptr;
         HilbertTreeRecord* below = nullptr;
         bool childShifted = false;
-        const int result = ins(record, node->EntryChild(c), childLeft, childRight, below, childShifted);
+        const int result = ins(record, leaf, node->EntryChild(c), childLeft, childRight, below, childShifted);
         // A child that only gained the record widens by its box; one that gave or lost entries is
         // measured again (its neighbour was measured where the entry moved).
         if (result == 1 && !childShifted)
@@ -616,7 +726,7 @@ int HilbertTree::ins(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         entryKey = below->GetIndex();
         position = node->KeyPosition(entryKey);
     } else {
-        entry.id = record->GetId();
+        entry.leaf = leaf;
     }
     return AddEntry(node, entry, position, left, right, handedBack, shifted);
 }
@@ -730,15 +840,13 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         return 2;
     HilbertTreeNode::Entry* e = node->mEntries;
     if (node->mLeaf) {
-        const qint32 id = e[p].id;
-        HilbertTreeRecord* found = CheckOutRecord(id);
-        const bool sameKey = found->GetIndex() == key;
-        const bool sameId = found->GetId() == record->GetId();
-        CheckInRecord(id);
-        if (!sameKey)
+        const qint32 id = e[p].leaf.id;
+        if (e[p].leaf.key != key)
             return 2;
-        VELT_ASSERT_MSG(sameId, "victim->GetId() == a->GetId()");
-        victim = found;
+        VELT_ASSERT_MSG(id == record->GetId(), "victim->GetId() == a->GetId()");
+        // The record is checked out by the caller: this only finds it in the record table.
+        victim = CheckOutRecord(id);
+        CheckInRecord(id);
         std::copy(e + p + 1, e + node->mCount, e + p);
         --node->mCount;
         --mSize;
@@ -960,11 +1068,24 @@ bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
     for (int id = 0; id < mNextRecordIndex; ++id)
         PutRaw32(stream, mBlockTable[size_t(id)]);
 
+    // The leaves know the keys of their records; others are read from their blocks.
+    std::vector<quint64> leafKeys(size_t(std::max(mNextRecordIndex, 0)), 0);
+    std::vector<bool> inLeaves(leafKeys.size(), false);
+    Walk(mRoot, [](const RectInT&) { return true; }, [&](const HilbertTreeNode::LeafEntry& leaf) {
+        if (leaf.id >= 0 && size_t(leaf.id) < leafKeys.size()) {
+            leafKeys[size_t(leaf.id)] = leaf.key;
+            inLeaves[size_t(leaf.id)] = true;
+        }
+    });
     std::vector<std::pair<quint64, int>> keys;
     keys.reserve(size_t(mSize));
     for (int id = 0; id < mNextRecordIndex; ++id) {
         if (mRecordTable[size_t(id)] == DeletedMarker())
             continue;
+        if (inLeaves[size_t(id)]) {
+            keys.emplace_back(leafKeys[size_t(id)], id);
+            continue;
+        }
         keys.emplace_back(CheckOutRecord(id)->GetIndex(), id);
         CheckInRecord(id);
     }
@@ -1060,18 +1181,22 @@ bool HilbertTree::OpenCurrentLayout(QDataStream& stream, ProgressCallback progre
 
     std::vector<coreHilbertRecord> cores;
     cores.reserve(size_t(count));
+    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
     for (int j = 0; j < n; ++j) {
         if (mBlockTable[size_t(j)] == -1)
             continue;
-        coreHilbertRecord core;
-        if (!GetCoreRecord(j, core, nullptr))
+        QByteArray block;
+        if (!mStore.ReadBlock(mBlockTable[size_t(j)], block) || block.size() < coreHilbertRecord::kStoredSize)
             return false;
+        const coreHilbertRecord core = coreHilbertRecord::FromBytes(block.constData());
         VELT_ASSERT_MSG(core.mRecordId == j, "recStats[ind].mRecordId == i");
+        if (block.size() > kBlockHeaderSize)
+            kinds[size_t(j)] = quint8(KindOfBlock(block, core.mBounds));
         cores.push_back(core);
         mRecordTable[size_t(j)] = nullptr;
     }
     mSize = count;
-    return SortRekeyAndPack(cores, progress);
+    return SortRekeyAndPack(cores, kinds, progress);
 }
 
 bool HilbertTree::OpenIntermediateLayout(QDataStream& stream, ProgressCallback progress)
@@ -1090,6 +1215,7 @@ bool HilbertTree::OpenIntermediateLayout(QDataStream& stream, ProgressCallback p
 
     std::vector<coreHilbertRecord> cores;
     cores.reserve(size_t(count));
+    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
     const int step = count / 100 + 1;
     for (int i = 0; i < count; ++i) {
         char coreBytes[coreHilbertRecord::kStoredSize];
@@ -1108,12 +1234,13 @@ bool HilbertTree::OpenIntermediateLayout(QDataStream& stream, ProgressCallback p
         VELT_ASSERT_MSG(known, "Unexpected record id");
         mBlockTable[size_t(core.mRecordId)] = mStore.AddBlock(BlockFromParts(coreBytes, objectBytes));
         mRecordTable[size_t(core.mRecordId)] = nullptr;
+        kinds[size_t(core.mRecordId)] = quint8(KindOfObject(objectBytes.constData(), objectBytes.size(), core.mBounds));
         cores.push_back(core);
         if (i % step == 0 && !Report(progress, int(qint64(i) * 100 / count)))
             return false;
     }
     mSize = count;
-    return SortRekeyAndPack(cores, progress);
+    return SortRekeyAndPack(cores, kinds, progress);
 }
 
 bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, ProgressCallback progress)
@@ -1148,6 +1275,7 @@ bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, Progr
     mNextRecordIndex = n;
 
     std::vector<coreHilbertRecord> cores(static_cast<size_t>(count));
+    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
     const int step = count / 100 + 1;
     for (int i = 0; i < count; ++i) {
         char tag[4] = {};
@@ -1192,6 +1320,7 @@ bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, Progr
         core.ToBytes(coreBytes);
         mBlockTable[size_t(core.mRecordId)] = mStore.AddBlock(BlockFromParts(coreBytes, objectBytes));
         mRecordTable[size_t(core.mRecordId)] = nullptr;
+        kinds[size_t(core.mRecordId)] = quint8(KindOfObject(objectBytes.constData(), objectBytes.size(), core.mBounds));
         if (i % step == 0 && !Report(progress, int(qint64(i) * 100 / count)))
             return false;
     }
@@ -1205,10 +1334,11 @@ bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, Progr
     if (!in.Good())
         return false;
     mSize = count;
-    return SortRekeyAndPack(cores, progress);
+    return SortRekeyAndPack(cores, kinds, progress);
 }
 
-bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, ProgressCallback progress)
+bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, const std::vector<quint8>& kinds,
+                                   ProgressCallback progress)
 {
     // Older layouts were written in key order; sorting keeps them so and mends a stream that is not.
     std::stable_sort(cores.begin(), cores.end(),
@@ -1224,65 +1354,105 @@ bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, Progre
         StoreCorrectedKeys(corrected);
     }
     if (n > 0)
-        PackTree(cores.data(), n);
+        PackTree(cores.data(), n, &kinds);
     return true;
 }
 
 // --- queries ---
 
-// Depth first in key order: inner entries that pass descend are opened; leaf records, on loan, that
-// pass accept are listed.
+// Depth first in key order: inner entries that pass descend are opened; leaf entries that pass accept
+// are listed.
 template <typename Descend, typename Accept>
-void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept,
-                       QVector<int>& result) const
+void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept) const
 {
     if (!node)
         return;
-    for (int i = 0; i < node->mCount; ++i) {
-        if (!node->IsLeaf()) {
-            if (descend(node->mEntries[i].record))
-                Walk(node->EntryChild(i), descend, accept, result);
-            continue;
+    if (!node->IsLeaf()) {
+        for (int i = 0; i < node->mCount; ++i) {
+            const HilbertTreeRecord* inner = node->mEntries[i].record;
+            if (descend(inner->GetObjectBounds()))
+                Walk(inner->GetChild(), descend, accept);
         }
-        HilbertTreeRecordLoader loan(this, node->mEntries[i].id);
-        if (accept(loan))
-            result.append(node->mEntries[i].id);
+        return;
     }
+    for (int i = 0; i < node->mCount; ++i)
+        accept(node->mEntries[i].leaf);
 }
+
+namespace
+{
+// The plane box lies inside the plane rectangle.
+bool InsidePlane(const RectInT& box, const Rect2D& plane)
+{
+    return box.xmax <= plane.xmax && box.xmin >= plane.xmin && box.ymax <= plane.ymax && box.ymin >= plane.ymin;
+}
+
+// The plane box meets the closed disc and the time range holds the centre's time.
+bool MeetsDisc(const RectInT& box, const PtAtT& centre, double radius)
+{
+    return box.Space().OverlapsCircle(centre.x, centre.y, radius) && box.Time().Contains(centre.t);
+}
+
+bool InsideDisc(const RectInT& box, const PtAtT& centre, double radius)
+{
+    return box.Space().ContainedByCircle(centre.x, centre.y, radius) && box.Time().Contains(centre.t);
+}
+} // namespace
 
 void HilbertTree::RectOverlapsMBR(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    auto meets = [&](const HilbertTreeRecord* r) { return r->Overlaps(q); };
-    Walk(node, meets, [&](HilbertTreeRecordLoader& loan) { return meets(loan.Record()); }, result);
+    Walk(node, [&](const RectInT& box) { return box.Overlaps(q); },
+         [&](const HilbertTreeNode::LeafEntry& leaf) {
+             if (leaf.box.Overlaps(q))
+                 result.append(leaf.id);
+         });
 }
 
 void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& centre, double radius,
                                     QVector<int>& result) const
 {
-    auto meets = [&](const HilbertTreeRecord* r) { return r->Overlaps(centre, radius); };
-    Walk(node, meets, [&](HilbertTreeRecordLoader& loan) { return meets(loan.Record()); }, result);
+    auto meets = [&](const RectInT& box) { return MeetsDisc(box, centre, radius); };
+    Walk(node, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
+        if (meets(leaf.box))
+            result.append(leaf.id);
+    });
 }
 
 void HilbertTree::RectContains(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    Walk(node, [&](const HilbertTreeRecord* r) { return r->Overlaps(q); },
-         [&](HilbertTreeRecordLoader& loan) { return loan.Record()->ContainedBy(q); }, result);
+    Walk(node, [&](const RectInT& box) { return box.Overlaps(q); },
+         [&](const HilbertTreeNode::LeafEntry& leaf) {
+             if (q.Contains(leaf.box))
+                 result.append(leaf.id);
+         });
 }
 
 void HilbertTree::CircleContains(const HilbertTreeNode* node, const PtAtT& centre, double radius,
                                  QVector<int>& result) const
 {
     const timeRange window(centre.t - radius, centre.t + radius, true, true);
-    auto accept = [&](HilbertTreeRecordLoader& loan) {
-        const HilbertTreeRecord* record = loan.Record();
-        if (record->ContainedBy(centre, radius))
-            return true;
+    auto accept = [&](const HilbertTreeNode::LeafEntry& leaf) {
+        const RectInT& box = leaf.box;
+        if (InsideDisc(box, centre, radius)) {
+            result.append(leaf.id);
+            return;
+        }
         // An object lies inside its plane box: a box apart from the disc cannot hold a contained object.
-        const RectInT box = record->GetObjectBounds();
-        return box.Time().ContainedBy(window) && box.Space().OverlapsCircle(centre.x, centre.y, radius)
-            && loan.GetTreeObject()->ContainedByCircle(centre.x, centre.y, radius);
+        if (!box.Time().ContainedBy(window) || !box.Space().OverlapsCircle(centre.x, centre.y, radius))
+            return;
+        if (leaf.kind == HilbertTreeNode::PointObject) {
+            // The point's own test.
+            const double dx = centre.x - box.xmin;
+            const double dy = centre.y - box.ymin;
+            if (radius * radius >= dx * dx + dy * dy)
+                result.append(leaf.id);
+            return;
+        }
+        HilbertTreeRecordLoader loan(this, leaf.id);
+        if (loan.GetTreeObject()->ContainedByCircle(centre.x, centre.y, radius))
+            result.append(leaf.id);
     };
-    Walk(node, [&](const HilbertTreeRecord* r) { return r->Overlaps(centre, radius); }, accept, result);
+    Walk(node, [&](const RectInT& box) { return MeetsDisc(box, centre, radius); }, accept);
 }
 
 void HilbertTree::OverlapsMBRs(const RectInT& q, QVector<int>& result) const
@@ -1313,24 +1483,26 @@ void HilbertTree::Contains(const PtAtT& centre, double radius, QVector<int>& res
     result.squeeze();
 }
 
+// Records accepted by their boxes are listed first, then, in tree order, those whose object answers.
 void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
 {
     result.clear();
-    QVector<int> candidates;
-    RectOverlapsMBR(mRoot, q, candidates);
     const Rect2D plane = q.Space();
-    QVector<int> undecided;
-    for (int id : candidates) {
-        HilbertTreeRecordLoader loan(this, id);
-        if (loan.Record()->ContainedBy(plane))
-            result.append(id);
-        else
-            undecided.append(id);
-    }
-    for (int id : undecided) {
-        HilbertTreeRecordLoader loan(this, id);
-        if (loan.Record()->GetObjectBounds().Time().Overlaps(q.Time()) && loan.GetTreeObject()->OverlapsRect(plane))
-            result.append(id);
+    const timeRange time = q.Time();
+    std::vector<const HilbertTreeNode::LeafEntry*> undecided;
+    Walk(mRoot, [&](const RectInT& box) { return box.Overlaps(q); },
+         [&](const HilbertTreeNode::LeafEntry& leaf) {
+             if (!leaf.box.Overlaps(q))
+                 return;
+             if (InsidePlane(leaf.box, plane))
+                 result.append(leaf.id);
+             else if (leaf.box.Time().Overlaps(time))
+                 undecided.push_back(&leaf);
+         });
+    for (const HilbertTreeNode::LeafEntry* leaf : undecided) {
+        HilbertTreeRecordLoader loan(this, leaf->id);
+        if (loan.GetTreeObject()->OverlapsRect(plane))
+            result.append(leaf->id);
     }
     result.squeeze();
 }
@@ -1338,22 +1510,21 @@ void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
 void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& result) const
 {
     result.clear();
-    QVector<int> candidates;
-    CircleOverlapsMBR(mRoot, centre, radius, candidates);
-    QVector<int> undecided;
-    for (int id : candidates) {
-        HilbertTreeRecordLoader loan(this, id);
-        if (loan.Record()->ContainedBy(centre, radius))
-            result.append(id);
-        else
-            undecided.append(id);
-    }
     const timeRange window(centre.t - radius, centre.t + radius, true, true);
-    for (int id : undecided) {
-        HilbertTreeRecordLoader loan(this, id);
-        if (loan.Record()->GetObjectBounds().Time().Overlaps(window)
-            && loan.GetTreeObject()->OverlapsCircle(centre.x, centre.y, radius))
-            result.append(id);
+    std::vector<const HilbertTreeNode::LeafEntry*> undecided;
+    auto meets = [&](const RectInT& box) { return MeetsDisc(box, centre, radius); };
+    Walk(mRoot, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
+        if (!meets(leaf.box))
+            return;
+        if (InsideDisc(leaf.box, centre, radius))
+            result.append(leaf.id);
+        else if (leaf.box.Time().Overlaps(window))
+            undecided.push_back(&leaf);
+    });
+    for (const HilbertTreeNode::LeafEntry* leaf : undecided) {
+        HilbertTreeRecordLoader loan(this, leaf->id);
+        if (loan.GetTreeObject()->OverlapsCircle(centre.x, centre.y, radius))
+            result.append(leaf->id);
     }
     result.squeeze();
 }

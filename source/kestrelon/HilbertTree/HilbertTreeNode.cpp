@@ -4,16 +4,16 @@
 #include "HilbertTreeRecord.h"
 #include "velt_error.h"
 
+static_assert(sizeof(HilbertTreeNode::LeafEntry) == 72, "a leaf entry is the 72-byte fixed part");
+
 HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf) : mCount(0), mLeaf(leaf), mTree(tree)
 {
-    for (Entry& e : mEntries)
-        e.record = nullptr;
 }
 
 HilbertTreeRecord* HilbertTreeNode::EntryRecord(int i) const
 {
     if (mLeaf)
-        return mTree->CheckOutRecord(mEntries[i].id);
+        return mTree->CheckOutRecord(mEntries[i].leaf.id);
     return mEntries[i].record;
 }
 
@@ -24,33 +24,29 @@ HilbertTreeNode* HilbertTreeNode::EntryChild(int i) const
 
 qint32 HilbertTreeNode::EntryId(int i) const
 {
-    return mLeaf ? mEntries[i].id : -1;
+    return mLeaf ? mEntries[i].leaf.id : -1;
 }
 
 quint64 HilbertTreeNode::EntryKey(int i) const
 {
-    if (!mLeaf)
-        return mEntries[i].record->GetIndex();
-    const qint32 id = mEntries[i].id;
-    const quint64 key = mTree->CheckOutRecord(id)->GetIndex();
-    mTree->CheckInRecord(id);
-    return key;
+    return mLeaf ? mEntries[i].leaf.key : mEntries[i].record->GetIndex();
 }
 
 RectInT HilbertTreeNode::EntryBounds(int i) const
 {
-    if (!mLeaf)
-        return mEntries[i].record->GetObjectBounds();
-    const qint32 id = mEntries[i].id;
-    const RectInT box = mTree->CheckOutRecord(id)->GetObjectBounds();
-    mTree->CheckInRecord(id);
-    return box;
+    return mLeaf ? mEntries[i].leaf.box : mEntries[i].record->GetObjectBounds();
 }
 
 void HilbertTreeNode::SetRecordId(int i, qint32 id)
 {
     VELT_ASSERT_MSG(mLeaf, "Illegal operation on non-leaf record");
-    mEntries[i].id = id;
+    mEntries[i].leaf.id = id;
+}
+
+void HilbertTreeNode::SetLeafEntry(int i, const LeafEntry& entry)
+{
+    VELT_ASSERT_MSG(mLeaf, "Illegal operation on non-leaf record");
+    mEntries[i].leaf = entry;
 }
 
 int HilbertTreeNode::KeyPosition(quint64 k) const
@@ -87,7 +83,7 @@ void HilbertTreeNode::Destroy()
             delete mEntries[i].record;
     } else {
         for (int i = 0; i < mCount; ++i)
-            mTree->DeleteRecord(mEntries[i].id);
+            mTree->DeleteRecord(mEntries[i].leaf.id);
     }
     mCount = 0;
 }

@@ -4,6 +4,7 @@
 #include "HilbertTreeNode.h"
 #include "HilbertTreeRecord.h"
 #include "HilbertTreeRecordLoader.h"
+#include "KRPoint.h"
 #include "TreeObject.h"
 
 #include <algorithm>
@@ -84,11 +85,10 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
             Push(mPointQueue, queryNode(dx * dx + dy * dy + dt * dt, queryNode::InnerEntry), node, i);
             continue;
         }
-        HilbertTreeRecordLoader loan(mTree, node->EntryId(i));
-        if (!loan.Record()->GetObjectBounds().Time().Contains(p.t))
+        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
+        if (!leaf.box.Time().Contains(p.t))
             continue;
-        const double d = loan.Record()->SqrDistance(mTree, p);
-        Push(mPointQueue, queryNode(d, queryNode::LeafRecord), node, i);
+        Push(mPointQueue, queryNode(PointDistance(leaf), queryNode::LeafRecord), node, i);
     }
 }
 
@@ -104,12 +104,42 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
             Push(mObjectQueue, queryNode(d, queryNode::InnerEntry), node, i);
             continue;
         }
-        HilbertTreeRecordLoader loan(mTree, node->EntryId(i));
-        if (!loan.Record()->GetObjectBounds().Time().Overlaps(mObjectRange))
+        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
+        if (!leaf.box.Time().Overlaps(mObjectRange))
             continue;
-        const double d = loan.Record()->SqrDistance(mTree, mObjectTarget, mObjectRange);
-        Push(mObjectQueue, queryNode(d, queryNode::LeafRecord), node, i);
+        Push(mObjectQueue, queryNode(ObjectDistance(leaf), queryNode::LeafRecord), node, i);
     }
+}
+
+double HilbertTreeSearch::PointDistance(const HilbertTreeNode::LeafEntry& leaf) const
+{
+    const PtAtT& p = mPointTarget;
+    if (leaf.kind != HilbertTreeNode::PointObject) {
+        HilbertTreeRecordLoader loan(mTree, leaf.id);
+        return loan.Record()->SqrDistance(mTree, p);
+    }
+    // The point's own distance, computed as the point computes it.
+    const timeRange time = leaf.box.Time();
+    double dt = 0;
+    if (!time.Contains(p.t))
+        dt = time.tmin >= p.t ? time.tmin - p.t : p.t - time.tmax;
+    const double dx = p.x - leaf.box.xmin;
+    const double dy = p.y - leaf.box.ymin;
+    const double d = dx * dx + dy * dy;
+    return dt * dt + d;
+}
+
+double HilbertTreeSearch::ObjectDistance(const HilbertTreeNode::LeafEntry& leaf) const
+{
+    const auto* target = dynamic_cast<const KRObject*>(mObjectTarget);
+    if (leaf.kind != HilbertTreeNode::PointObject || !target) {
+        HilbertTreeRecordLoader loan(mTree, leaf.id);
+        return loan.Record()->SqrDistance(mTree, mObjectTarget, mObjectRange);
+    }
+    // A point hands the question to the other object, as the stored point would.
+    const double dt = TimeGap(leaf.box.Time(), mObjectRange);
+    const double d = target->SqrPointDistance(KRPoint(leaf.box.xmin, leaf.box.ymin));
+    return dt * dt + d;
 }
 
 int HilbertTreeSearch::FindFirstNearest(const PtAtT& p)
