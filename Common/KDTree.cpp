@@ -38,6 +38,12 @@ struct KDNeighborSearch
     QSet<int> excluded;
     KDEntryPool* pool = nullptr;
     std::uint64_t nextOrder = 0;
+    // A k-nearest search keeps the k smallest point distances met (a max-heap) and drops every entry
+    // beyond the largest of them, tie margin included: such entries come out only after its answer.
+    int boundPlaces = 0;
+    const QSet<int>* boundExcluded = nullptr;
+    std::vector<double> nearestKeys;
+    double dropAbove = HUGE_VAL;
 };
 
 // The queue entries and search records of one thread for one tree, recycled through free lists.
@@ -177,19 +183,45 @@ struct EntryAfter
     }
 };
 
+// Keeps the k smallest distances of points the search may accept; once there are k, entries farther
+// than the largest (beyond the tie margin of 1e-14) can no longer be part of the answer.
+void TightenBound(KDNeighborSearch* search, double key, int id)
+{
+    if (search->boundExcluded && search->boundExcluded->contains(id))
+        return;
+    std::vector<double>& best = search->nearestKeys;
+    if (int(best.size()) < search->boundPlaces) {
+        best.push_back(key);
+        std::push_heap(best.begin(), best.end());
+    } else if (key < best.front()) {
+        std::pop_heap(best.begin(), best.end());
+        best.back() = key;
+        std::push_heap(best.begin(), best.end());
+    } else {
+        return;
+    }
+    if (int(best.size()) == search->boundPlaces)
+        search->dropAbove = best.front() * (1.0 + 1e-12);
+}
+
 void Enqueue(KDNeighborSearch* search, KDEntryPool* pool, bool isPoint, const KDTreeNode* node)
 {
+    double key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
+                         : CellSquaredDistance(node, search->x, search->y);
+    // A NaN key would break the heap order; such an entry comes last.
+    if (std::isnan(key))
+        key = HUGE_VAL;
+    if (key > search->dropAbove)
+        return;
+    if (isPoint && search->boundPlaces > 0)
+        TightenBound(search, key, node->id);
     if (pool->free.empty())
         pool->Grow();
     KDSearchEntry* entry = pool->free.back();
     pool->free.pop_back();
     entry->isPoint = isPoint;
     entry->node = node;
-    entry->key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
-                         : CellSquaredDistance(node, search->x, search->y);
-    // A NaN key would break the heap order; such an entry comes last.
-    if (std::isnan(entry->key))
-        entry->key = HUGE_VAL;
+    entry->key = key;
     entry->order = search->nextOrder++;
     const std::uint64_t leaf = node->HasChildren() ? 0 : std::uint64_t(1) << 63;
     search->queue.push_back(KDQueueSlot{entry->key, leaf | entry->order, entry});
@@ -620,6 +652,10 @@ KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& exclude
         search = pool->spareSearches.back().release();
         pool->spareSearches.pop_back();
         search->nextOrder = 0;
+        search->boundPlaces = 0;
+        search->boundExcluded = nullptr;
+        search->nearestKeys.clear();
+        search->dropAbove = HUGE_VAL;
     }
     search->x = p.x();
     search->y = p.y();
@@ -741,6 +777,8 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
         KDNeighborSearch*& search;
         ~EndGuard() { tree->EndNearestSearch(search); }
     } guard{this, search};
+    search->boundPlaces = std::max(k, 0);
+    search->boundExcluded = excluded.isEmpty() ? nullptr : &excluded;
 
     // Excluded ids are looked up only until as many excluded points as ids have been met.
     int excludedMet = 0;

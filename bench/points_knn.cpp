@@ -1,8 +1,11 @@
 // k = 8 nearest neighbours of every one of 1,000,000 random points: the point-set neighbour lists
-// against Boost's packed R-tree on the same points.
+// (on one thread of the pool, and on all of them) against Boost's packed R-tree on the same points,
+// one query per point.
 
 #include "KR_PointTree.h"
 #include "pointset.h"
+
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
@@ -39,6 +42,11 @@ const QVector<QPointF>& RandomPoints()
 void AllNearestWithPointSet(benchmark::State& state)
 {
     const QVector<QPointF>& points = RandomPoints();
+    // The argument is the number of pool threads; 0 keeps the pool as it is (one per core).
+    const int ideal = QThreadPool::globalInstance()->maxThreadCount();
+    if (state.range(0) > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     std::size_t total = 0;
     for (auto _ : state) {
         QVector<QVector<ptTreeQueryResult>> neighbors;
@@ -47,6 +55,7 @@ void AllNearestWithPointSet(benchmark::State& state)
             total += std::size_t(list.size());
         benchmark::DoNotOptimize(total);
     }
+    QThreadPool::globalInstance()->setMaxThreadCount(ideal);
 }
 
 void BuildPointTree(benchmark::State& state)
@@ -88,7 +97,7 @@ void AllNearestWithBoostRtree(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BuildPointTree)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AllNearestWithPointSet)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(AllNearestWithPointSet)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(AllNearestWithBoostRtree)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

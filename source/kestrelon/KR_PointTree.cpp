@@ -114,9 +114,10 @@ bool KR_PointTree::GetNearestNeighbors(const QPointF& p, int k, const QSet<int>&
                                        QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const
 {
     results.reserve(results.size() + std::max(0, std::min(k, mTree->Count())));
-    QVector<QPointF> points;
-    QVector<int> ids;
-    QVector<double> weights;
+    // Scratch lists of the calling thread: one search after another reuses their memory.
+    thread_local QVector<QPointF> points;
+    thread_local QVector<int> ids;
+    thread_local QVector<double> weights;
     mTree->FindNearest(p, k, excluded, points, ids, weights);
     for (int i = 0; i < ids.size(); ++i)
         results.append(

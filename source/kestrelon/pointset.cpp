@@ -4,9 +4,13 @@
 #include "KR_PointTree.h"
 #include "velt_error.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <gmp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <new>
 #include <utility>
@@ -96,6 +100,37 @@ bool ReleasingListsOnExhaustion(QVector<QVector<ptTreeQueryResult>>& neighbors, 
     }
 }
 
+// Runs work(first, last) over 0..n-1 in pieces on the pool's threads, then hears progress(i) for every
+// i in order on the calling thread; stops after a batch when progress answers false. Every piece
+// writes only its own outputs, so the result does not depend on the threads. An exception in a
+// piece reaches the caller.
+template <typename Work, typename Progress> bool RunInPieces(int n, const Work& work, const Progress& progress)
+{
+    constexpr int kPiece = 1024;
+    constexpr int kBatch = 64 * kPiece;
+    for (int batch = 0; batch < n; batch += kBatch) {
+        const int batchEnd = std::min(n, batch + kBatch);
+        std::vector<int> starts;
+        for (int first = batch; first < batchEnd; first += kPiece)
+            starts.push_back(first);
+        std::vector<std::exception_ptr> failures(starts.size());
+        QtConcurrent::blockingMap(starts, [&](const int& first) {
+            try {
+                work(first, std::min(batchEnd, first + kPiece));
+            } catch (...) {
+                failures[size_t((first - batch) / kPiece)] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (int i = batch; i < batchEnd; ++i)
+            if (!progress(i))
+                return false;
+    }
+    return true;
+}
+
 // Every distinct location of the points with the indexes of the points on it, ascending.
 struct LocationSet
 {
@@ -122,12 +157,21 @@ bool CalculateNearestNeighbors(const QVector<QPointF>& points, double majorAxis,
         if (!tree.SetPoints(mapped, ids))
             return false;
         neighbors.resize(n);
-        for (int i = 0; i < n; ++i) {
-            const QSet<int> excluded = includeSelf ? QSet<int>() : QSet<int>{i};
-            tree.GetNearestNeighbors(mapped[i], k, excluded, neighbors[i], true);
-            if (progress && !progress(int(49 + (50 * qint64(i)) / n), "Calculating point adjacencies..."))
-                return false;
-        }
+        auto work = [&](int first, int last) {
+            QSet<int> excluded;
+            for (int i = first; i < last; ++i) {
+                if (!includeSelf) {
+                    excluded.remove(i - 1);
+                    excluded.insert(i);
+                }
+                tree.GetNearestNeighbors(mapped[i], k, excluded, neighbors[i], true);
+            }
+        };
+        auto report = [&](int i) {
+            return !progress || progress(int(49 + (50 * qint64(i)) / n), "Calculating point adjacencies...");
+        };
+        if (!RunInPieces(n, work, report))
+            return false;
         return !progress || progress(99, "Finishing calculations...");
     });
 }
