@@ -101,10 +101,12 @@ bool ReleasingListsOnExhaustion(QVector<QVector<ptTreeQueryResult>>& neighbors, 
 }
 
 // Runs work(first, last) over 0..n-1 in pieces on the pool's threads, then hears progress(i) for every
-// i in order on the calling thread; stops after a batch when progress answers false. Every piece
-// writes only its own outputs, so the result does not depend on the threads. An exception in a
-// piece reaches the caller.
-template <typename Work, typename Progress> bool RunInPieces(int n, const Work& work, const Progress& progress)
+// i in order on the calling thread. When progress answers false, discard(first, last) takes back what
+// was done beyond i, so a cancel leaves what one thread working in order would have left. Every piece
+// writes only its own outputs, so the result does not depend on the threads. An exception in a piece
+// reaches the caller.
+template <typename Work, typename Progress, typename Discard>
+bool RunInPieces(int n, const Work& work, const Progress& progress, const Discard& discard)
 {
     constexpr int kPiece = 1024;
     constexpr int kBatch = 64 * kPiece;
@@ -124,9 +126,12 @@ template <typename Work, typename Progress> bool RunInPieces(int n, const Work& 
         for (const std::exception_ptr& failure : failures)
             if (failure)
                 std::rethrow_exception(failure);
-        for (int i = batch; i < batchEnd; ++i)
-            if (!progress(i))
+        for (int i = batch; i < batchEnd; ++i) {
+            if (!progress(i)) {
+                discard(i + 1, batchEnd);
                 return false;
+            }
+        }
     }
     return true;
 }
@@ -170,7 +175,11 @@ bool CalculateNearestNeighbors(const QVector<QPointF>& points, double majorAxis,
         auto report = [&](int i) {
             return !progress || progress(int(49 + (50 * qint64(i)) / n), "Calculating point adjacencies...");
         };
-        if (!RunInPieces(n, work, report))
+        auto discard = [&](int first, int last) {
+            for (int i = first; i < last; ++i)
+                neighbors[i] = QVector<ptTreeQueryResult>();
+        };
+        if (!RunInPieces(n, work, report, discard))
             return false;
         return !progress || progress(99, "Finishing calculations...");
     });
