@@ -140,24 +140,20 @@ int DataManager::AddBlock(const QByteArray& bytes)
     return id;
 }
 
-int DataManager::AppendBlocks(const QVector<QByteArray>& blocks)
+int DataManager::AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes)
 {
     QMutexLocker lock(&mMutex);
-    QByteArray run;
     qint64 total = 0;
-    for (const QByteArray& bytes : blocks)
-        total += bytes.size();
-    VELT_ASSERT_MSG(total <= 0x7FFFFFF0, "Data block too large");
-    run.reserve(int(total));
-    for (const QByteArray& bytes : blocks)
-        run.append(bytes);
-    if (!WriteAt(FileEnd(), run))
+    for (int size : sizes)
+        total += size;
+    VELT_ASSERT_MSG(total == bytes.size(), "Data block too small");
+    if (!WriteAt(FileEnd(), bytes))
         return -1;
     const int first = mNextBlockId;
-    for (const QByteArray& bytes : blocks) {
+    for (int size : sizes) {
         DataSlot* slot = new DataSlot;
         slot->blockId = mNextBlockId++;
-        slot->size = bytes.size();
+        slot->size = size;
         slot->offset = FileEnd();
         slot->inUse = true;
         slot->lower = mLastSlot;

@@ -59,9 +59,10 @@ public:
     void Clear();
 
     int AddBlock(const QByteArray& bytes);
-    // Stores new blocks straight into the file with one write and caches none: ids first, first + 1,
-    // ... in order. -1, with nothing stored, when the write fails.
-    int AppendBlocks(const QVector<QByteArray>& blocks);
+    // Stores new blocks, laid end to end in bytes with the given sizes, straight into the file with one
+    // write, and caches none: ids first, first + 1, ... in order. -1, with nothing stored, when the
+    // write fails.
+    int AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes);
     bool UpdateBlock(int id, const QByteArray& bytes);
     // False, leaving out untouched, when no block has the id or the file cannot be read.
     bool ReadBlock(int id, QByteArray& out);

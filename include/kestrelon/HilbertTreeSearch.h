@@ -32,24 +32,45 @@ public:
     int FindNextToObject();
 
 private:
-    // The entry at a position of a node, with its distance; order breaks the last ties.
+    // One entry of an opened node with its distance; order, given in position order when the node is
+    // opened, breaks the last ties.
+    struct RunEntry
+    {
+        double distance;
+        int position;
+        quint64 order;
+    };
+
+    // The entries one opening queued, kept as a heap of their own: the queue holds only the nearest
+    // of them, which yields the same order as queueing every entry.
+    struct Run
+    {
+        const HilbertTreeNode* node;
+        queryNode::queryItemTag tag;
+        size_t begin;
+        size_t end;
+    };
+
     struct QueueElement
     {
         queryNode item;
-        const HilbertTreeNode* node;
-        int position;
         quint64 order;
+        int run;
     };
 
     struct Queue
     {
         std::vector<QueueElement> heap;
+        std::vector<Run> runs;
+        std::vector<RunEntry> entries;
         quint64 counter = 0;
         quint64 generation = 0;
     };
 
     void Start(Queue& queue);
-    void Push(Queue& queue, const queryNode& item, const HilbertTreeNode* node, int position);
+    // Queues the entries added to queue.entries since begin as one run of the node.
+    void PushRun(Queue& queue, const HilbertTreeNode* node, size_t begin);
+    void PushHead(Queue& queue, int run);
     // The next record of the queue, opening inner entries with open; -1 when none is left.
     template <typename Open> int Next(Queue& queue, const Open& open);
     void QueuePointEntries(const HilbertTreeNode* node);

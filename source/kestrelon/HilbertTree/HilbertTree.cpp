@@ -2,6 +2,7 @@
 
 #include "HilbertTreeRecordLoader.h"
 #include "HilbertTreeSearch.h"
+#include "HilbertTree/RecordFileReader.h"
 
 #include "KRPoint.h"
 #include "TreeObject.h"
@@ -437,16 +438,16 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         return false;
     };
 
-    QDataStream in(&file);
+    RecordFileReader in(file);
     std::vector<bool> seen(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         qint32 id = -1;
-        QByteArray block;
-        in >> id >> block;
-        if (in.status() != QDataStream::Ok || id < 0 || id >= n || seen[size_t(id)] || block.size() < kBlockHeaderSize)
+        const char* block = nullptr;
+        int size = 0;
+        if (!in.Next(id, block, size) || id < 0 || id >= n || seen[size_t(id)] || size < kBlockHeaderSize)
             return fail();
         seen[size_t(id)] = true;
-        cores[size_t(i)] = coreHilbertRecord::FromBytes(block.constData());
+        cores[size_t(i)] = coreHilbertRecord::FromBytes(block);
         if (cores[size_t(i)].mRecordId != id)
             return fail();
         if (progress && !progress(int(qint64(i) * 50 / n), nullptr))
@@ -467,51 +468,53 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         }
         return fail();
     };
-    in.resetStatus();
-    if (!file.seek(0))
+    if (!in.Rewind())
         return fail();
     // Blocks reach the store's file in runs of about 4 MiB, each written at once; the last run stays in
     // the store's cache, as the newest blocks would.
-    constexpr qint64 kRunBytes = 4 << 20;
-    QVector<QByteArray> run;
+    constexpr int kRunBytes = 4 << 20;
+    QByteArray run;
+    run.reserve(kRunBytes + 65536);
+    QVector<int> runSizes;
     std::vector<int> runIds;
-    qint64 runBytes = 0;
     auto storeRun = [&](bool last) {
         if (last) {
-            for (int k = 0; k < run.size(); ++k)
-                mBlockTable[size_t(runIds[size_t(k)])] = mStore.AddBlock(run[k]);
-        } else if (!run.isEmpty()) {
-            const int first = mStore.AppendBlocks(run);
+            int offset = 0;
+            for (int k = 0; k < runSizes.size(); ++k) {
+                mBlockTable[size_t(runIds[size_t(k)])] = mStore.AddBlock(run.mid(offset, runSizes[k]));
+                offset += runSizes[k];
+            }
+        } else if (!runSizes.isEmpty()) {
+            const int first = mStore.AppendBlocks(run, runSizes);
             VELT_ASSERT_MSG(first >= 0, "result");
-            for (int k = 0; k < run.size(); ++k)
+            for (int k = 0; k < runSizes.size(); ++k)
                 mBlockTable[size_t(runIds[size_t(k)])] = first + k;
         }
-        run.clear();
+        run.resize(0);
+        runSizes.resize(0);
         runIds.clear();
-        runBytes = 0;
     };
     std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
     std::vector<bool> placed(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         qint32 id = -1;
-        QByteArray block;
-        in >> id >> block;
+        const char* block = nullptr;
+        int size = 0;
         // The file was checked in the first pass; it must still say the same.
-        if (in.status() != QDataStream::Ok || id < 0 || id >= n || placed[size_t(id)]
-            || block.size() < kBlockHeaderSize)
+        if (!in.Next(id, block, size) || id < 0 || id >= n || placed[size_t(id)] || size < kBlockHeaderSize)
             return freeStored();
         placed[size_t(id)] = true;
+        const int at = run.size();
+        run.append(block, size);
+        char* stored = run.data() + at;
         const auto key = corrected.constFind(id);
-        if (key != corrected.constEnd()) {
-            char keyBytes[8];
-            qToLittleEndian(key.value(), keyBytes);
-            block.replace(coreHilbertRecord::kKeyOffset, 8, keyBytes, 8);
-        }
-        kinds[size_t(id)] = quint8(KindOfBlock(block, coreHilbertRecord::FromBytes(block.constData()).mBounds));
-        runBytes += block.size();
-        run.append(block);
+        if (key != corrected.constEnd())
+            qToLittleEndian(key.value(), stored + coreHilbertRecord::kKeyOffset);
+        const RectInT box = coreHilbertRecord::FromBytes(stored).mBounds;
+        kinds[size_t(id)] = quint8(KindOfObject(stored + kBlockHeaderSize, size - kBlockHeaderSize, box));
+        runSizes.append(size);
         runIds.push_back(id);
-        if (runBytes >= kRunBytes)
+        if (run.size() >= kRunBytes)
             storeRun(false);
         mRecordTable[size_t(id)] = nullptr;
         if (progress && !progress(int(qint64(i) * 50 / n) + 49, nullptr))

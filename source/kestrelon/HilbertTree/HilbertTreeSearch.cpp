@@ -24,6 +24,19 @@ struct LaterInQueue
     }
 };
 
+// The same order within one run, whose entries share their tag.
+struct LaterInRun
+{
+    template <typename Entry> bool operator()(const Entry& a, const Entry& b) const
+    {
+        if (a.distance < b.distance)
+            return false;
+        if (b.distance < a.distance)
+            return true;
+        return a.order > b.order;
+    }
+};
+
 double AxisGap(double v, double low, double high)
 {
     return v < low ? low - v : (v > high ? v - high : 0.0);
@@ -46,27 +59,54 @@ HilbertTreeSearch::HilbertTreeSearch(const HilbertTree* tree)
 void HilbertTreeSearch::Start(Queue& queue)
 {
     queue.heap.clear();
+    queue.runs.clear();
+    queue.entries.clear();
     queue.counter = 0;
     queue.generation = mTree->mGeneration;
 }
 
-void HilbertTreeSearch::Push(Queue& queue, const queryNode& item, const HilbertTreeNode* node, int position)
+void HilbertTreeSearch::PushRun(Queue& queue, const HilbertTreeNode* node, size_t begin)
 {
-    queue.heap.push_back(QueueElement { item, node, position, queue.counter++ });
+    const size_t end = queue.entries.size();
+    if (begin == end)
+        return;
+    // Orders in position order, as queueing the entries one by one would give them.
+    for (size_t k = begin; k < end; ++k)
+        queue.entries[k].order = queue.counter++;
+    std::make_heap(queue.entries.begin() + std::ptrdiff_t(begin), queue.entries.end(), LaterInRun());
+    const queryNode::queryItemTag tag = node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry;
+    queue.runs.push_back(Run { node, tag, begin, end });
+    PushHead(queue, int(queue.runs.size()) - 1);
+}
+
+void HilbertTreeSearch::PushHead(Queue& queue, int run)
+{
+    const Run& r = queue.runs[size_t(run)];
+    const RunEntry& head = queue.entries[r.begin];
+    queue.heap.push_back(QueueElement { queryNode(head.distance, r.tag), head.order, run });
     std::push_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
 }
 
 template <typename Open> int HilbertTreeSearch::Next(Queue& queue, const Open& open)
 {
     if (queue.generation != mTree->mGeneration)
-        queue.heap.clear();
+        Start(queue);
     while (!queue.heap.empty()) {
         std::pop_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
-        const QueueElement first = queue.heap.back();
+        const int runIndex = queue.heap.back().run;
         queue.heap.pop_back();
-        if (first.item.mTag == queryNode::LeafRecord)
-            return first.node->EntryId(first.position);
-        open(first.node->EntryChild(first.position));
+        Run& run = queue.runs[size_t(runIndex)];
+        const auto first = queue.entries.begin() + std::ptrdiff_t(run.begin);
+        std::pop_heap(first, queue.entries.begin() + std::ptrdiff_t(run.end), LaterInRun());
+        --run.end;
+        const RunEntry taken = queue.entries[run.end];
+        const HilbertTreeNode* node = run.node;
+        const queryNode::queryItemTag tag = run.tag;
+        if (run.end > run.begin)
+            PushHead(queue, runIndex);
+        if (tag == queryNode::LeafRecord)
+            return node->EntryId(taken.position);
+        open(node->EntryChild(taken.position));
     }
     return -1;
 }
@@ -74,6 +114,8 @@ template <typename Open> int HilbertTreeSearch::Next(Queue& queue, const Open& o
 void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
 {
     const PtAtT& p = mPointTarget;
+    std::vector<RunEntry>& entries = mPointQueue.entries;
+    const size_t begin = entries.size();
     for (int i = 0; i < node->Count(); ++i) {
         if (!node->IsLeaf()) {
             const RectInT box = node->EntryRecord(i)->GetObjectBounds();
@@ -82,33 +124,36 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
             const double dx = AxisGap(p.x, box.xmin, box.xmax);
             const double dy = AxisGap(p.y, box.ymin, box.ymax);
             const double dt = AxisGap(p.t, box.tmin, box.tmax);
-            Push(mPointQueue, queryNode(dx * dx + dy * dy + dt * dt, queryNode::InnerEntry), node, i);
+            entries.push_back(RunEntry { dx * dx + dy * dy + dt * dt, i, 0 });
             continue;
         }
         const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
         if (!leaf.box.Time().Contains(p.t))
             continue;
-        Push(mPointQueue, queryNode(PointDistance(leaf), queryNode::LeafRecord), node, i);
+        entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
     }
+    PushRun(mPointQueue, node, begin);
 }
 
 void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
 {
+    std::vector<RunEntry>& entries = mObjectQueue.entries;
+    const size_t begin = entries.size();
     for (int i = 0; i < node->Count(); ++i) {
         if (!node->IsLeaf()) {
             const RectInT box = node->EntryRecord(i)->GetObjectBounds();
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);
-            const double d = dt * dt + mObjectTarget->SqrDistance(box.Space());
-            Push(mObjectQueue, queryNode(d, queryNode::InnerEntry), node, i);
+            entries.push_back(RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, 0 });
             continue;
         }
         const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
         if (!leaf.box.Time().Overlaps(mObjectRange))
             continue;
-        Push(mObjectQueue, queryNode(ObjectDistance(leaf), queryNode::LeafRecord), node, i);
+        entries.push_back(RunEntry { ObjectDistance(leaf), i, 0 });
     }
+    PushRun(mObjectQueue, node, begin);
 }
 
 double HilbertTreeSearch::PointDistance(const HilbertTreeNode::LeafEntry& leaf) const

@@ -458,3 +458,27 @@ TEST(DataManager, FullDiskSurfacesAsAnError)
     EXPECT_EQ(QByteArray(3000, 'a'), read);
     EXPECT_EQ("", DataManagerInspector(store).Check());
 }
+
+// Blocks stored in one run lie end to end after what the file held, take the next ids in order, are
+// not cached, and are then blocks like any other.
+TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
+{
+    const int before = store.AddBlock(Filled(120, 'z'));
+    const QByteArray run = Filled(10, 'a') + Filled(30, 'b') + Filled(5, 'c');
+    const int first = store.AppendBlocks(run, { 10, 30, 5 });
+    EXPECT_EQ(before + 1, first);
+    EXPECT_EQ(first + 3, store.NextBlockId());
+    ExpectSlots({ { before, 0, 120, true }, { first, 120, 10, true }, { first + 1, 130, 30, true },
+                  { first + 2, 160, 5, true } },
+                Slots());
+    DataManagerInspector look(store);
+    EXPECT_EQ(0, look.CacheCount());
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(first + 1, read));
+    EXPECT_EQ(Filled(30, 'b'), read);
+    EXPECT_TRUE(store.DeleteBlock(first + 1));
+    EXPECT_FALSE(store.ReadBlock(first + 1, read));
+    ASSERT_TRUE(store.ReadBlock(first + 2, read));
+    EXPECT_EQ(Filled(5, 'c'), read);
+    EXPECT_EQ("", look.Check());
+}
