@@ -642,6 +642,14 @@ void KDTree::FindInRect(const QRectF& rect, const QSet<int>& excluded,
 
 KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& excluded) const
 {
+    KDNeighborSearch* search = PrepareSearch(p, excluded);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mActiveSearches.push_back(search);
+    return search;
+}
+
+KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& excluded) const
+{
     KDEntryPool* pool = FindThreadPool(mSerial);
     if (!pool)
         pool = MakeThreadPool(mSerial, mPools);
@@ -663,10 +671,17 @@ KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& exclude
     search->pool = pool;
 
     Enqueue(search, pool, false, mRoot);
-
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mActiveSearches.push_back(search);
     return search;
+}
+
+void KDTree::ReleaseSearch(KDNeighborSearch* search) const
+{
+    KDEntryPool* pool = search->pool;
+    for (const KDQueueSlot& slot : search->queue)
+        pool->free.push_back(slot.entry);
+    search->queue.clear();
+    search->excluded.clear();
+    pool->spareSearches.emplace_back(search);
 }
 
 const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance) const
@@ -733,12 +748,8 @@ void KDTree::EndNearestSearch(KDNeighborSearch*& handle) const
         VELT_ASSERT_MSG(it != mActiveSearches.rend(), "Unknown nearest search");
         KDEntryPool* pool = FindThreadPool(mSerial);
         VELT_ASSERT_MSG(pool && pool == handle->pool, kPoolMissing);
-        for (const KDQueueSlot& slot : handle->queue)
-            pool->free.push_back(slot.entry);
-        handle->queue.clear();
-        handle->excluded.clear();
         mActiveSearches.erase(std::next(it).base());
-        pool->spareSearches.emplace_back(handle);
+        ReleaseSearch(handle);
     }
     handle = nullptr;
 }
@@ -770,12 +781,13 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     points.reserve(places);
     ids.reserve(places);
 
-    KDNeighborSearch* search = StartSearch(p, QSet<int>());
+    // The search ends within this call on this thread, so it need not be listed among the open ones.
+    KDNeighborSearch* search = PrepareSearch(p, QSet<int>());
     struct EndGuard
     {
         const KDTree* tree;
-        KDNeighborSearch*& search;
-        ~EndGuard() { tree->EndNearestSearch(search); }
+        KDNeighborSearch* search;
+        ~EndGuard() { tree->ReleaseSearch(search); }
     } guard{this, search};
     search->boundPlaces = std::max(k, 0);
     search->boundExcluded = excluded.isEmpty() ? nullptr : &excluded;

@@ -118,6 +118,9 @@ private:
                              const QVector<int>& foundIds, QVector<QPointF>& points, QVector<int>& ids);
 
     KDNeighborSearch* StartSearch(const QPointF& p, const QSet<int>& excluded) const;
+    // A search of this thread's pool that is not listed among the open searches; ReleaseSearch ends it.
+    KDNeighborSearch* PrepareSearch(const QPointF& p, const QSet<int>& excluded) const;
+    void ReleaseSearch(KDNeighborSearch* search) const;
     // The next point of the walk, excluded ids included; null when the queue runs dry.
     const KDTreeNode* Step(KDNeighborSearch* search, double& squaredDistance) const;
     const KDTreeNode* NextAccepted(KDNeighborSearch* search, double& squaredDistance) const;

@@ -100,13 +100,12 @@ bool ReleasingListsOnExhaustion(QVector<QVector<ptTreeQueryResult>>& neighbors, 
     }
 }
 
-// Runs work(first, last) over 0..n-1 in pieces on the pool's threads, then hears progress(i) for every
-// i in order on the calling thread. When progress answers false, discard(first, last) takes back what
-// was done beyond i, so a cancel leaves what one thread working in order would have left. Every piece
-// writes only its own outputs, so the result does not depend on the threads. An exception in a piece
-// reaches the caller.
-template <typename Work, typename Progress, typename Discard>
-bool RunInPieces(int n, const Work& work, const Progress& progress, const Discard& discard)
+// Runs work(first, last) over the positions 0..n-1 in pieces on the pool's threads, then hears
+// progress(i) for every count i of positions done, in order, on the calling thread. When progress answers
+// false, cancelled(i) settles what a cancel after i leaves. Every piece writes only its own outputs, so
+// the result does not depend on the threads. An exception in a piece reaches the caller.
+template <typename Work, typename Progress, typename Cancelled>
+bool RunInPieces(int n, const Work& work, const Progress& progress, const Cancelled& cancelled)
 {
     constexpr int kPiece = 1024;
     constexpr int kBatch = 64 * kPiece;
@@ -128,12 +127,55 @@ bool RunInPieces(int n, const Work& work, const Progress& progress, const Discar
                 std::rethrow_exception(failure);
         for (int i = batch; i < batchEnd; ++i) {
             if (!progress(i)) {
-                discard(i + 1, batchEnd);
+                cancelled(i);
                 return false;
             }
         }
     }
     return true;
+}
+
+// Bits 0..15 of v spread to the even bits.
+quint64 SpreadBits(quint64 v)
+{
+    v &= 0xFFFF;
+    v = (v | (v << 8)) & 0x00FF00FF;
+    v = (v | (v << 4)) & 0x0F0F0F0F;
+    v = (v | (v << 2)) & 0x33333333;
+    v = (v | (v << 1)) & 0x55555555;
+    return v;
+}
+
+// The indexes of the points in Z order on a 65536 x 65536 grid over their box, so that searches one
+// after another visit the same part of the tree; points that are not finite come last.
+std::vector<int> SpatialOrder(const QVector<QPointF>& points)
+{
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    for (const QPointF& p : points) {
+        if (!IsFinite(p))
+            continue;
+        xmin = std::min(xmin, p.x());
+        xmax = std::max(xmax, p.x());
+        ymin = std::min(ymin, p.y());
+        ymax = std::max(ymax, p.y());
+    }
+    auto cell = [](double v, double low, double high) {
+        const double scaled = (v - low) / (high - low) * 65535.0;
+        return std::isfinite(scaled) ? quint64(std::clamp(scaled, 0.0, 65535.0)) : quint64(0);
+    };
+    std::vector<std::pair<quint64, int>> keys(size_t(points.size()));
+    for (int i = 0; i < points.size(); ++i) {
+        const QPointF& p = points[i];
+        const quint64 key = IsFinite(p)
+            ? SpreadBits(cell(p.x(), xmin, xmax)) | (SpreadBits(cell(p.y(), ymin, ymax)) << 1)
+            : ~quint64(0);
+        keys[size_t(i)] = { key, i };
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<int> order(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].second;
+    return order;
 }
 
 // Every distinct location of the points with the indexes of the points on it, ascending.
@@ -162,24 +204,39 @@ bool CalculateNearestNeighbors(const QVector<QPointF>& points, double majorAxis,
         if (!tree.SetPoints(mapped, ids))
             return false;
         neighbors.resize(n);
+        // Points are searched in Z order; each search writes only its own list.
+        const std::vector<int> order = SpatialOrder(mapped);
+        std::vector<char> done(size_t(n), 0);
+        auto search = [&](int i, QSet<int>& excluded) {
+            if (!includeSelf) {
+                // Erasing keeps the set's memory for the next point.
+                if (!excluded.isEmpty())
+                    excluded.erase(excluded.begin());
+                excluded.insert(i);
+            }
+            tree.GetNearestNeighbors(mapped[i], k, excluded, neighbors[i], true);
+            done[size_t(i)] = 1;
+        };
         auto work = [&](int first, int last) {
             QSet<int> excluded;
-            for (int i = first; i < last; ++i) {
-                if (!includeSelf) {
-                    excluded.remove(i - 1);
-                    excluded.insert(i);
-                }
-                tree.GetNearestNeighbors(mapped[i], k, excluded, neighbors[i], true);
-            }
+            for (int position = first; position < last; ++position)
+                search(order[size_t(position)], excluded);
         };
         auto report = [&](int i) {
             return !progress || progress(int(49 + (50 * qint64(i)) / n), "Calculating point adjacencies...");
         };
-        auto discard = [&](int first, int last) {
-            for (int i = first; i < last; ++i)
-                neighbors[i] = QVector<ptTreeQueryResult>();
+        // A cancel after the i-th report leaves the lists of the points 0..i, as a search in index
+        // order would.
+        auto cancelled = [&](int i) {
+            QSet<int> excluded;
+            for (int j = 0; j < n; ++j) {
+                if (j <= i && !done[size_t(j)])
+                    search(j, excluded);
+                else if (j > i && done[size_t(j)])
+                    neighbors[j] = QVector<ptTreeQueryResult>();
+            }
         };
-        if (!RunInPieces(n, work, report, discard))
+        if (!RunInPieces(n, work, report, cancelled))
             return false;
         return !progress || progress(99, "Finishing calculations...");
     });

@@ -130,7 +130,14 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
         const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
         if (!leaf.box.Time().Contains(p.t))
             continue;
-        entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
+        if (leaf.kind != HilbertTreeNode::PointObject) {
+            entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
+            continue;
+        }
+        // The point's own distance; its time range holds p's time, so the time gap adds nothing.
+        const double dx = p.x - leaf.box.xmin;
+        const double dy = p.y - leaf.box.ymin;
+        entries.push_back(RunEntry { dx * dx + dy * dy, i, 0 });
     }
     PushRun(mPointQueue, node, begin);
 }
