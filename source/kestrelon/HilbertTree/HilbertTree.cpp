@@ -222,18 +222,9 @@ void HilbertTree::sClearTreeError()
 
 bool HilbertTree::HilbertTreeRecordLess(int a, int b) const
 {
-    const HilbertTreeRecord* first = CheckOutRecord(a);
-    quint64 keyB;
-    try {
-        keyB = CheckOutRecord(b)->GetIndex();
-    } catch (...) {
-        CheckInRecord(a);
-        throw;
-    }
-    const bool less = first->GetIndex() < keyB;
-    CheckInRecord(b);
-    CheckInRecord(a);
-    return less;
+    const HilbertTreeRecordLoader first(this, a);
+    const HilbertTreeRecordLoader second(this, b);
+    return first.Record()->GetIndex() < second.Record()->GetIndex();
 }
 
 int HilbertTree::recordcompare(const void* a, const void* b)
@@ -1089,8 +1080,7 @@ bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
             keys.emplace_back(leafKeys[size_t(id)], id);
             continue;
         }
-        keys.emplace_back(CheckOutRecord(id)->GetIndex(), id);
-        CheckInRecord(id);
+        keys.emplace_back(HilbertTreeRecordLoader(this, id).Record()->GetIndex(), id);
     }
     VELT_ASSERT_MSG(int(keys.size()) == mSize, "Record count mismatch");
     std::stable_sort(keys.begin(), keys.end(),
