@@ -2,7 +2,11 @@
 // height cut, page lights, when Run is allowed, the time check of a run, and the tab section of
 // the project file.
 
+#include "FreshBlockStore.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
 #include "MTaskManagerView.h"
+#include "MVectorDataset.h"
 #include "MethodWidget.h"
 #include "MethodsInterface.h"
 #include "ModalAnswerer.h"
@@ -10,6 +14,7 @@
 #include "ShellApplication.h"
 #include "TaskTab.h"
 #include "TestParameter.h"
+#include "velt_error.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -47,10 +52,59 @@ StatsMethodInfo Method(int id, const QVector<MethodParameterInfo>& parameters)
 
 QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 
-class MethodPanel : public ::testing::Test
+// A geography of 3 objects whose one integer dataset has a single time slice [10, 20) in realization 0.
+class OneSliceGeography : public MGeoData
+{
+public:
+    OneSliceGeography() : MGeoData(QStringLiteral("g"), DateOnly, QString())
+    {
+        auto* source = new Source((mId & 0x7fff) << 16);
+        mDataSource = source;
+        datasetId = source->Add();
+        auto* dataset = static_cast<MVectorDataset*>(source->GetDataset(datasetId));
+        slice = new TimeSliceData<int>({ 1, 2, 3 }, {});
+        dataset->GetRealizationData(0)->timeSliceIntegerData.insert(TimeStamp(10, 20, true, false), slice);
+    }
+
+    bool IsValid() const override { return true; }
+    GeoProps GetProperties() const override { return GeoProps(); }
+    unsigned GetObjectCount() const override { return 3; }
+    TimeStamp GetTimeBounds() const override { return TimeStamp(); }
+    RectInT GetBoundingRect() const override { return RectInT(); }
+    bool HasObjectsWithMissingData(int) const override { return false; }
+    void SelectObjectsByValue(int, int, qint64, const QSet<MDatum>&, int) override {}
+    void SelectObjectsByRange(int, int, qint64, double, double, int) override {}
+
+    int datasetId = -1;
+    TimeSliceData<int>* slice = nullptr;
+
+private:
+    class Source : public MDataSource
+    {
+    public:
+        explicit Source(int firstId) : MDataSource(QString(), firstId) { mType = VectorSource; }
+        int Add()
+        {
+            const int id = GetNewDatasetId();
+            StoreDataset(new MVectorDataset(this, MVectorDataset::TimeSlice, id, 2, QStringLiteral("d"), QString(), 3, 1));
+            return id;
+        }
+    };
+};
+
+struct EmptyBadAlloc : std::bad_alloc
+{
+    const char* what() const noexcept override { return ""; }
+};
+
+class MethodPanel : public FreshBlockStore
 {
 protected:
-    void SetUp() override { TestParameter::RegisterKinds(); }
+    void SetUp() override
+    {
+        FreshBlockStore::SetUp();
+        TestParameter::RegisterKinds();
+    }
 
     RecordingController controller;
     MethodsInterface host { &controller };
@@ -263,7 +317,7 @@ TEST_F(MethodPanel, TabsTravelWithTheirKeysAndMissingMethodsAreReportedOnce)
     EXPECT_EQ(manager.ShowTaskTab(20, true)->tabKey(), 8);
 }
 
-TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBox)
+TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBoxAndChecksItsDatasetBackIn)
 {
     struct Case
     {
@@ -272,32 +326,49 @@ TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBox)
         const char* box;   // title of the one box shown, empty for none
     };
     const Case cases[] = {
+        { "true", "", "Method completed" },
         { "false", "", "" },
+        { "velt_error", "<b>Method error:</b> Method 30 terminated unexpectedly", "Application error" },
         { "C string", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated "
                       "(stop).  We apologize for any inconvenience.", "Method error" },
         { "int", "<b>Method error:</b> Method 30 encountered an illegal internal condition and was terminated.  We "
                  "apologize for any inconvenience.", "Method error" },
         { "bad_alloc", "There is insufficient memory to run Method 30 (std::bad_alloc).  We apologize for any "
                        "inconvenience.", "Method error" },
+        { "bad_alloc without text", "There is insufficient memory to run Method 30.  We apologize for any "
+                                    "inconvenience.", "Method error" },
     };
-    StatsMethodInfo method = Method(30, { Parameter("How", 3, "Input") });
+    // The chosen dataset's slice must be checked out exactly once while the method runs.
+    static const TimeSliceData<int>* chosenSlice = nullptr;
+    static int checkOutsDuringRun = -1;
+    StatsMethodInfo method = Method(30, { Parameter("How", 3, "Input"), Parameter("Data", 6, "Input") });
     method.function = [](const QVector<MethodParameter>& values, MethodReport*) -> bool {
+        checkOutsDuringRun = chosenSlice->GetCheckOutCount();
         const QString how = values.value(0).text;
+        if (how == QLatin1String("velt_error"))
+            throw velt_error("\"values.isEmpty()\"\n(Method30.cpp, line 3)", "  frame\n");
         if (how == QLatin1String("C string"))
             throw "stop";
         if (how == QLatin1String("int"))
             throw 3;
         if (how == QLatin1String("bad_alloc"))
             throw std::bad_alloc();
-        return false;
+        if (how == QLatin1String("bad_alloc without text"))
+            throw EmptyBadAlloc();
+        return how == QLatin1String("true");
     };
+    auto geography = std::make_unique<OneSliceGeography>();
+    controller.GetGeoData().insert(geography->GetId(), geography.get());
+    chosenSlice = geography->slice;
     const QString separator = QString(80, QLatin1Char('-')) + QLatin1Char('\n');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         MethodWidget panel(nullptr);
         ASSERT_TRUE(panel.BuildPanel(method, {}));
         static_cast<TestParameter*>(panel.findParameter(0))->value = QString::fromLatin1(c.how);
+        static_cast<TestParameter*>(panel.findParameter(1))->datasetId = geography->datasetId;
         controller.log.clear();
+        checkOutsDuringRun = -1;
         QStringList titles;
         ModalAnswerer answerer([&titles](QWidget* modal) {
             titles.append(modal->windowTitle());
@@ -312,5 +383,8 @@ TEST_F(MethodPanel, ARunThatFailsIsFramedAndReportedWithoutTheCompletedBox)
             EXPECT_EQ(controller.log[2], QString::fromLatin1(c.entry));
         }
         EXPECT_EQ(controller.log.last(), separator);
+        EXPECT_EQ(checkOutsDuringRun, 1);
+        EXPECT_EQ(chosenSlice->GetCheckOutCount(), 0);
     }
+    controller.GetGeoData().remove(geography->GetId());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A parameter widget for the panel tests: a text whose validity and row height the descriptor
 // sets ("invalid" as default value makes it invalid; rangeString "h=N" gives it N pixels), and a
-// record of the data changes it heard.
+// record of the data changes it heard; as a dataset parameter it reports the dataset set in it.
 
 #include "CustomMethodParameter.h"
 #include "ParameterWidgetFactory.h"
@@ -39,6 +39,7 @@ public:
     }
     QString getValueString() override { return value; }
     bool isValid() override { return value != QLatin1String("invalid"); }
+    int getDatasetId() override { return datasetId; }
     void datasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change) override
     {
         heard.append(QStringLiteral("datasets %1 %2 %3").arg(geographyId).arg(datasets.size()).arg(change));
@@ -49,12 +50,13 @@ public:
     }
 
     QString value;
+    int datasetId = -1; // the dataset a dataset parameter reports as chosen
     QStringList heard;
 
     // Registers the widget for the kinds the tests use.
     static void RegisterKinds()
     {
-        for (int code : { 0, 1, 2, 3, 7 })
+        for (int code : { 0, 1, 2, 3, 6, 7 })
             ParameterWidgetFactory::Register(code, [](QWidget* page, const MethodParameterInfo& descriptor) {
                 return new TestParameter(page, descriptor);
             });
