@@ -22,6 +22,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <type_traits>
+
 class MDataSource;
 class MGeoData;
 class VELT_ConstDataContainer;
@@ -29,7 +31,34 @@ class VELT_DataContainer;
 class QDataStream;
 
 // 1 decimal, 2 integer, 4 text; raster kinds 256, 512, 1024, 2048 (boolean) and 4096 (image).
+// Stored in dataset records as a plain int, so it stays one.
 typedef int DataType;
+
+// The dataset type codes by name. Vector datasets use the first three, raster datasets the rest.
+namespace DataTypeCode {
+constexpr DataType Decimal = 1;
+constexpr DataType Integer = 2;
+constexpr DataType Text = 4;
+constexpr DataType RasterDecimal = 256;
+constexpr DataType RasterSigned = 512;
+constexpr DataType RasterUnsigned = 1024;
+constexpr DataType RasterBoolean = 2048;
+constexpr DataType RasterImage = 4096;
+} // namespace DataTypeCode
+
+// The type code of a vector dataset whose values are of type T: double, int or QString.
+template <typename T>
+constexpr DataType TypeCode()
+{
+    static_assert(std::is_same_v<T, double> || std::is_same_v<T, int> || std::is_same_v<T, QString>,
+                  "vector datasets hold double, int or QString values");
+    if constexpr (std::is_same_v<T, double>)
+        return DataTypeCode::Decimal;
+    else if constexpr (std::is_same_v<T, int>)
+        return DataTypeCode::Integer;
+    else
+        return DataTypeCode::Text;
+}
 
 class QUENDERWICK_EXPORT MDataset : public QObject
 {

@@ -116,9 +116,9 @@ public:
     StorageType GetStorageType() const { return mStorageType; }
     int GetObjectCount() const { return mObjectCount; }
     DatasetProps GetProperties(const MGeoData* geography) const override;
-    bool IsNumeric() const override { return mDataType != 4; }
-    bool IsDecimal() const override { return mDataType == 1; }
-    bool IsInteger() const override { return mDataType == 2; }
+    bool IsNumeric() const override { return mDataType != DataTypeCode::Text; }
+    bool IsDecimal() const override { return mDataType == DataTypeCode::Decimal; }
+    bool IsInteger() const override { return mDataType == DataTypeCode::Integer; }
 
     // Drops the objects from every realization and renumbers the rest without gaps; indexes
     // outside the objects are ignored.

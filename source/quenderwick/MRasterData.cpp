@@ -28,7 +28,7 @@ bool ReadPixel(const MRasterDataSource& source, int datasetId, int dataType, con
                int index, const MissingFlag& flag, MDatum& datum, double& value)
 {
     switch (dataType) {
-    case 256: {
+    case DataTypeCode::RasterDecimal: {
         double pixel = std::numeric_limits<double>::quiet_NaN();
         if (!image.GetDecimalValue(index, pixel, flag) || source.IsMissingFlag(datasetId, pixel))
             return false;

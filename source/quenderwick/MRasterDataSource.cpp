@@ -463,7 +463,7 @@ MDatum MRasterDataSource::GetRasterValue(int datasetId, int realization, unsigne
     if (!dataset)
         return MDatum("");
     switch (dataset->GetDataType()) {
-    case 256: {
+    case DataTypeCode::RasterDecimal: {
         double value = 0.0;
         return dataset->GetValue(realization, int(column), int(row), time, value) ? MDatum(value) : MDatum();
     }
@@ -546,7 +546,7 @@ bool MRasterDataSource::IsMissingFlag(int datasetId, quint64 value) const
     if (!dataset)
         return true;
     const int depth = dataset->GetRasterBitDepth();
-    if (dataset->GetDataType() == 512) {
+    if (dataset->GetDataType() == DataTypeCode::RasterSigned) {
         switch (depth) {
         case 8: return dataset->IsMissing(qint8(value));
         case 16: return dataset->IsMissing(qint16(value));

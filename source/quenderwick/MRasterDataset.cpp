@@ -277,11 +277,11 @@ bool MRasterDataset::GetValuesAsDecimal(int realization, qint64 time, QVector<do
 
 bool MRasterDataset::IsPixelMissing(int realization, int column, int row, qint64 time) const
 {
-    if (mDataType == 256) {
+    if (mDataType == DataTypeCode::RasterDecimal) {
         double value = 0.0;
         return !GetValue(realization, column, row, time, value);
     }
-    if (mDataType == 512) {
+    if (mDataType == DataTypeCode::RasterSigned) {
         qint64 value = 0;
         return !GetValue(realization, column, row, time, value);
     }
@@ -437,13 +437,13 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
 
     bool fits = false;
     if (decimal)
-        fits = mDataType == 256;
+        fits = mDataType == DataTypeCode::RasterDecimal;
     else if (signedInteger)
-        fits = mDataType == 512;
+        fits = mDataType == DataTypeCode::RasterSigned;
     else if (unsignedInteger)
-        fits = mDataType == 1024 || mDataType == 2048;
+        fits = mDataType == DataTypeCode::RasterUnsigned || mDataType == DataTypeCode::RasterBoolean;
     else if (colour)
-        fits = mDataType == 4096 && mBitDepth != 1;
+        fits = mDataType == DataTypeCode::RasterImage && mBitDepth != 1;
     // The elements must have the dataset's width; a 1-bit dataset takes the lowest bit of each
     // unsigned element.
     const bool oneBit = mBitDepth == 1 && unsignedInteger;
@@ -603,7 +603,7 @@ int MRasterDataset::GetDataCount(int realization, qint64 time) const
     // equal marks nothing.
     const auto inRange = [](qint64 v, qint64 low, qint64 high) { return v >= low && v <= high; };
     MRasterObservation::CheckOutScope scope(*image);
-    if (mDataType == 256) {
+    if (mDataType == DataTypeCode::RasterDecimal) {
         switch (mBitDepth) {
         // Half pixels are compared by their bit pattern.
         case 16: return inRange(m.valueInt32, 0, 0xFFFF) ? n - image->TallyValue(qint64(m.valueInt32)) : n;
@@ -612,7 +612,7 @@ int MRasterDataset::GetDataCount(int realization, qint64 time) const
         default: return n;
         }
     }
-    if (mDataType == 512) {
+    if (mDataType == DataTypeCode::RasterSigned) {
         switch (mBitDepth) {
         case 8: return inRange(m.valueInt8, -128, 127) ? n - image->TallyValue(qint64(m.valueInt8)) : n;
         case 16: return inRange(m.valueInt16, -32768, 32767) ? n - image->TallyValue(qint64(m.valueInt16)) : n;

@@ -328,9 +328,9 @@ unsigned MVectorDataSource::GetUniqueCount(int datasetId) const
     if (!dataset)
         return 0;
     switch (dataset->GetDataType()) {
-    case 1: return unsigned(GetDecimalFrequencies(datasetId)->size());
-    case 2: return unsigned(GetIntegerFrequencies(datasetId)->size());
-    case 4: return unsigned(GetStringFrequencies(datasetId)->size());
+    case DataTypeCode::Decimal: return unsigned(GetDecimalFrequencies(datasetId)->size());
+    case DataTypeCode::Integer: return unsigned(GetIntegerFrequencies(datasetId)->size());
+    case DataTypeCode::Text: return unsigned(GetStringFrequencies(datasetId)->size());
     default: return 0;
     }
 }
@@ -340,7 +340,7 @@ const QMap<int, int>* MVectorDataSource::GetIntegerFrequencies(int datasetId) co
     const MVectorDataset* dataset = GetVectorDataset(datasetId);
     if (!dataset)
         return nullptr;
-    VELT_ASSERT_MSG(dataset->GetDataType() == 2, "Invalid dataset type");
+    VELT_ASSERT_MSG(dataset->GetDataType() == DataTypeCode::Integer, "Invalid dataset type");
     return dataset->GetIntegerFrequencies();
 }
 
@@ -349,7 +349,7 @@ const QMap<QString, int>* MVectorDataSource::GetStringFrequencies(int datasetId)
     const MVectorDataset* dataset = GetVectorDataset(datasetId);
     if (!dataset)
         return nullptr;
-    VELT_ASSERT_MSG(dataset->GetDataType() == 4, "Invalid dataset type");
+    VELT_ASSERT_MSG(dataset->GetDataType() == DataTypeCode::Text, "Invalid dataset type");
     return dataset->GetStringFrequencies();
 }
 
@@ -358,7 +358,7 @@ const QMap<double, int>* MVectorDataSource::GetDecimalFrequencies(int datasetId)
     const MVectorDataset* dataset = GetVectorDataset(datasetId);
     if (!dataset)
         return nullptr;
-    VELT_ASSERT_MSG(dataset->GetDataType() == 1, "Invalid dataset type");
+    VELT_ASSERT_MSG(dataset->GetDataType() == DataTypeCode::Decimal, "Invalid dataset type");
     return dataset->GetDoubleFrequencies();
 }
 

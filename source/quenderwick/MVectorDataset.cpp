@@ -48,7 +48,7 @@ MVectorDataset::MVectorDataset(MDataSource* source, StorageType storageType, int
 MVectorDataset::~MVectorDataset()
 {
     // A dataset of no known value type holds no containers, and a destructor must not throw.
-    if (mDataType != 1 && mDataType != 2 && mDataType != 4)
+    if (mDataType != DataTypeCode::Decimal && mDataType != DataTypeCode::Integer && mDataType != DataTypeCode::Text)
         return;
     for (MVectorDataRealization& record : mRealizationData)
         ClearRealization(record);
@@ -63,9 +63,9 @@ template <typename F>
 void MVectorDataset::WithValueType(F f) const
 {
     switch (mDataType) {
-    case 1: f(static_cast<double*>(nullptr)); break;
-    case 2: f(static_cast<int*>(nullptr)); break;
-    case 4: f(static_cast<QString*>(nullptr)); break;
+    case DataTypeCode::Decimal: f(static_cast<double*>(nullptr)); break;
+    case DataTypeCode::Integer: f(static_cast<int*>(nullptr)); break;
+    case DataTypeCode::Text: f(static_cast<QString*>(nullptr)); break;
     default: VELT_FAIL("Invalid data type");
     }
 }
@@ -321,17 +321,17 @@ bool MVectorDataset::SetStatic(bool isStatic, const TimeStamp& timeDependentSpan
 
 const QMap<int, int>* MVectorDataset::GetIntegerFrequencies() const
 {
-    return mDataType == 2 ? &mFrequencies.integerFrequencies : nullptr;
+    return mDataType == DataTypeCode::Integer ? &mFrequencies.integerFrequencies : nullptr;
 }
 
 const QMap<double, int>* MVectorDataset::GetDoubleFrequencies() const
 {
-    return mDataType == 1 ? &mFrequencies.doubleFrequencies : nullptr;
+    return mDataType == DataTypeCode::Decimal ? &mFrequencies.doubleFrequencies : nullptr;
 }
 
 const QMap<QString, int>* MVectorDataset::GetStringFrequencies() const
 {
-    return mDataType == 4 ? &mFrequencies.stringFrequencies : nullptr;
+    return mDataType == DataTypeCode::Text ? &mFrequencies.stringFrequencies : nullptr;
 }
 
 namespace {
@@ -386,9 +386,9 @@ bool MVectorDataset::UpdateFrequencies(const QString& value, bool add)
 bool MVectorDataset::RecalculateFrequencies()
 {
     switch (mDataType) {
-    case 1: return RecalculateDecimalFrequencies();
-    case 2: return RecalculateIntegerFrequencies();
-    case 4: return RecalculateStringFrequencies();
+    case DataTypeCode::Decimal: return RecalculateDecimalFrequencies();
+    case DataTypeCode::Integer: return RecalculateIntegerFrequencies();
+    case DataTypeCode::Text: return RecalculateStringFrequencies();
     default: return false;
     }
 }
@@ -469,15 +469,15 @@ QMap<MDatum, int> MVectorDataset::GetDataFrequencies() const
 {
     QMap<MDatum, int> result;
     switch (mDataType) {
-    case 1:
+    case DataTypeCode::Decimal:
         for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
-    case 2:
+    case DataTypeCode::Integer:
         for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd(); ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
-    case 4:
+    case DataTypeCode::Text:
         for (auto it = mFrequencies.stringFrequencies.constBegin(); it != mFrequencies.stringFrequencies.constEnd(); ++it)
             result.insert(MDatum(it.key()), it.value());
         break;
@@ -488,12 +488,16 @@ QMap<MDatum, int> MVectorDataset::GetDataFrequencies() const
 
 int MVectorDataset::GetDatumFrequency(const MDatum& value) const
 {
-    if (value.IsMissing() && (mDataType == 1 || mDataType == 2 || mDataType == 4))
+    const bool vectorType
+        = mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer || mDataType == DataTypeCode::Text;
+    if (value.IsMissing() && vectorType)
         return 0;
     switch (mDataType) {
-    case 1: return value.IsNumeric() ? mFrequencies.doubleFrequencies.value(value.toDouble(), 0) : 0;
-    case 2: return value.IsNumeric() ? mFrequencies.integerFrequencies.value(int(value.toDouble()), 0) : 0;
-    case 4: return mFrequencies.stringFrequencies.value(QString::fromUtf8(value.charstr()), 0);
+    case DataTypeCode::Decimal:
+        return value.IsNumeric() ? mFrequencies.doubleFrequencies.value(value.toDouble(), 0) : 0;
+    case DataTypeCode::Integer:
+        return value.IsNumeric() ? mFrequencies.integerFrequencies.value(int(value.toDouble()), 0) : 0;
+    case DataTypeCode::Text: return mFrequencies.stringFrequencies.value(QString::fromUtf8(value.charstr()), 0);
     default: VELT_FAIL("Invalid data type");
     }
     return 0;
@@ -504,9 +508,9 @@ int MVectorDataset::UniqueValueCount(bool* capped) const
     int count = 0;
     switch (mDataType) {
     case 0: break;
-    case 1: count = mFrequencies.doubleFrequencies.size(); break;
-    case 2: count = mFrequencies.integerFrequencies.size(); break;
-    case 4: count = mFrequencies.stringFrequencies.size(); break;
+    case DataTypeCode::Decimal: count = mFrequencies.doubleFrequencies.size(); break;
+    case DataTypeCode::Integer: count = mFrequencies.integerFrequencies.size(); break;
+    case DataTypeCode::Text: count = mFrequencies.stringFrequencies.size(); break;
     default: VELT_FAIL("Invalid data type");
     }
     if (capped)
@@ -641,17 +645,6 @@ void DeleteReplaced(const Map& old, const Map& replacement)
         if (!kept.contains(container))
             delete container;
     }
-}
-
-template <typename T>
-constexpr DataType TypeCode()
-{
-    if constexpr (std::is_same_v<T, double>)
-        return 1;
-    else if constexpr (std::is_same_v<T, int>)
-        return 2;
-    else
-        return 4;
 }
 
 } // namespace
@@ -1047,15 +1040,15 @@ MDatum MVectorDataset::TypedInterpolatedValue(const MVectorDataRealization& cons
 
 MDatum MVectorDataset::GetValue(int objectId, qint64 time, bool interpolate, int realization) const
 {
-    if (!interpolate || mDataType == 4)
+    if (!interpolate || mDataType == DataTypeCode::Text)
         return GetValue(objectId, time, realization);
     const MVectorDataRealization* record = GetRealizationData(realization);
     if (!record || !IsObject(objectId))
         return MDatum();
     time = EffectiveTime(time);
     switch (mDataType) {
-    case 1: return TypedInterpolatedValue<double>(*record, objectId, time);
-    case 2: return TypedInterpolatedValue<int>(*record, objectId, time);
+    case DataTypeCode::Decimal: return TypedInterpolatedValue<double>(*record, objectId, time);
+    case DataTypeCode::Integer: return TypedInterpolatedValue<int>(*record, objectId, time);
     default: VELT_FAIL("Invalid data type");
     }
     return MDatum();
@@ -1136,9 +1129,9 @@ bool MVectorDataset::GetValues(int realization, qint64 time, QVector<QString>& v
 bool MVectorDataset::GetValuesAsDecimal(int realization, qint64 time, QVector<double>& values,
                                         QSet<int>& missingIds) const
 {
-    if (mDataType == 4)
+    if (mDataType == DataTypeCode::Text)
         return false;
-    if (mDataType == 1)
+    if (mDataType == DataTypeCode::Decimal)
         return GetValues(realization, time, values, missingIds, false);
     QVector<int> integers;
     if (!GetValues(realization, time, integers, missingIds, false))
@@ -1313,7 +1306,7 @@ bool MVectorDataset::SetMissing(int realization, int objectId, const TimeStamp& 
 {
     MVectorDataRealization* record = GetRealizationData(realization);
     VELT_ASSERT_MSG(record, "Invalid realization index");
-    if (mDataType != 1 && mDataType != 2 && mDataType != 4)
+    if (mDataType != DataTypeCode::Decimal && mDataType != DataTypeCode::Integer && mDataType != DataTypeCode::Text)
         VELT_FAIL("Invalid data type");
     if (!IsObject(objectId))
         return false;
@@ -1541,14 +1534,14 @@ bool MVectorDataset::IsValid() const
 {
     switch (mDataType) {
     case 0: return false;
-    case 1:
+    case DataTypeCode::Decimal:
         for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it) {
             if (std::isfinite(it.key()))
                 return true;
         }
         return false;
-    case 2: return !mFrequencies.integerFrequencies.isEmpty();
-    case 4: return !mFrequencies.stringFrequencies.isEmpty();
+    case DataTypeCode::Integer: return !mFrequencies.integerFrequencies.isEmpty();
+    case DataTypeCode::Text: return !mFrequencies.stringFrequencies.isEmpty();
     default: VELT_FAIL("Invalid data type");
     }
     return false;

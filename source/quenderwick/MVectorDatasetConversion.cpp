@@ -228,12 +228,15 @@ bool MVectorDataset::ImportDataset(const MDataset* source, const QVector<int>& s
     if (!vector)
         return false;
     switch (vector->GetDataType()) {
-    case 1: ImportValues<double>(*this, *vector, subset, [](double v) { return std::isfinite(v); }); break;
-    case 2: ImportValues<int>(*this, *vector, subset, [](int) { return true; }); break;
-    case 4: ImportValues<QString>(*this, *vector, subset, [](const QString&) { return true; }); break;
+    case DataTypeCode::Decimal:
+        ImportValues<double>(*this, *vector, subset, [](double v) { return std::isfinite(v); });
+        break;
+    case DataTypeCode::Integer: ImportValues<int>(*this, *vector, subset, [](int) { return true; }); break;
+    case DataTypeCode::Text: ImportValues<QString>(*this, *vector, subset, [](const QString&) { return true; }); break;
     default: VELT_FAIL("Invalid data type");
     }
-    NoteSubsetSource(*this, *vector, vector->GetDataType() == 1, vector->GetDataType() == 4);
+    NoteSubsetSource(*this, *vector, vector->GetDataType() == DataTypeCode::Decimal,
+                     vector->GetDataType() == DataTypeCode::Text);
     RecalculateFrequencies();
     return true;
 }
@@ -248,7 +251,10 @@ bool MVectorDataset::ImportRaster(const MRasterDataset& raster, const QVector<in
     const MissingFlag flag = raster.GetMissingFlag();
     const int type = raster.GetDataType();
     // The values go into slices of this dataset's own type only.
-    if ((type == 256 && mDataType != 1) || ((type == 512 || type == 1024 || type == 2048 || type == 4096) && mDataType != 2))
+    if ((type == DataTypeCode::RasterDecimal && mDataType != DataTypeCode::Decimal)
+        || ((type == DataTypeCode::RasterSigned || type == DataTypeCode::RasterUnsigned
+             || type == DataTypeCode::RasterBoolean || type == DataTypeCode::RasterImage)
+            && mDataType != DataTypeCode::Integer))
         return false;
     bool imported = false;
     switch (type) {
@@ -293,7 +299,7 @@ bool MVectorDataset::ImportRaster(const MRasterDataset& raster, const QVector<in
 
 bool MVectorDataset::IsNormalScoreDataset(qint64 time, int realization) const
 {
-    if (realization < 0 || realization >= mRealizationCount || mDataType != 1)
+    if (realization < 0 || realization >= mRealizationCount || mDataType != DataTypeCode::Decimal)
         return false;
     DataSetStats stats;
     if (!GetDataSetStats(realization, time, stats) || std::fabs(stats.mean) > 0.00001)

@@ -44,9 +44,9 @@ bool ReadCount(QDataStream& stream, qint64 entryBytes, quint32& count)
 DataType FromOldTypeCode(qint32 code, DataType current)
 {
     switch (code) {
-    case 0: return 2;
-    case 1: return 1;
-    case 2: return 4;
+    case 0: return DataTypeCode::Integer;
+    case 1: return DataTypeCode::Decimal;
+    case 2: return DataTypeCode::Text;
     default: return current;
     }
 }
@@ -358,9 +358,9 @@ bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
 {
     const auto fill = [&](const SixInlineMaps& maps, bool asSeries, MVectorDataRealization& record) {
         switch (mDataType) {
-        case 1: FillRecord(maps.decimals, asSeries, record); break;
-        case 2: FillRecord(maps.integers, asSeries, record); break;
-        case 4: {
+        case DataTypeCode::Decimal: FillRecord(maps.decimals, asSeries, record); break;
+        case DataTypeCode::Integer: FillRecord(maps.integers, asSeries, record); break;
+        case DataTypeCode::Text: {
             InlineMaps<QString> texts;
             ProcessPre180005StringData(maps.texts.slices, maps.texts.series, texts.slices, texts.series);
             FillRecord(texts, asSeries, record);
@@ -395,15 +395,15 @@ bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
         SixInlineMaps maps;
         bool read = false;
         switch (mDataType) {
-        case 1:
+        case DataTypeCode::Decimal:
             read = ReadInlineSlices(stream, maps.decimals.slices) && ReadInlineSeries(stream, maps.decimals.series);
             stream >> mFrequencies.doubleFrequencies;
             break;
-        case 2:
+        case DataTypeCode::Integer:
             read = ReadInlineSlices(stream, maps.integers.slices) && ReadInlineSeries(stream, maps.integers.series);
             stream >> mFrequencies.integerFrequencies;
             break;
-        case 4:
+        case DataTypeCode::Text:
             read = ReadInlineSlices(stream, maps.texts.slices) && ReadInlineSeries(stream, maps.texts.series);
             stream >> mFrequencies.stringFrequencies;
             break;
@@ -479,8 +479,8 @@ void MVectorDataset::CleanPre201044Data()
         return;
     VELT_ASSERT_MSG(HasValueType(mDataType), "Invalid data type");
     for (MVectorDataRealization& record : mRealizationData) {
-        DropFrom(record.timeSeriesDecimalData, mDataType == 1 ? mObjectCount : INT_MAX);
-        DropFrom(record.timeSeriesIntegerData, mDataType == 2 ? mObjectCount : INT_MAX);
-        DropFrom(record.timeSeriesStringData, mDataType == 4 ? mObjectCount : INT_MAX);
+        DropFrom(record.timeSeriesDecimalData, mDataType == DataTypeCode::Decimal ? mObjectCount : INT_MAX);
+        DropFrom(record.timeSeriesIntegerData, mDataType == DataTypeCode::Integer ? mObjectCount : INT_MAX);
+        DropFrom(record.timeSeriesStringData, mDataType == DataTypeCode::Text ? mObjectCount : INT_MAX);
     }
 }

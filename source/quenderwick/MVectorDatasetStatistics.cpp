@@ -135,7 +135,7 @@ bool MVectorDataset::CalcMinMaxMean(int realization) const
         sums.duration += duration;
         sums.weighted += product;
     };
-    if (mDataType == 1) {
+    if (mDataType == DataTypeCode::Decimal) {
         double low = std::numeric_limits<double>::infinity();
         double high = -low;
         VisitAllValues<double>(*record, [&](double value, __int128 duration) {
@@ -147,7 +147,7 @@ bool MVectorDataset::CalcMinMaxMean(int realization) const
         });
         stats.minimum = MDatum(low);
         stats.maximum = MDatum(high);
-    } else if (mDataType == 2) {
+    } else if (mDataType == DataTypeCode::Integer) {
         qint64 low = std::numeric_limits<qint64>::max();
         qint64 high = std::numeric_limits<qint64>::min();
         VisitAllValues<int>(*record, [&](int value, __int128 duration) {
@@ -182,7 +182,7 @@ bool MVectorDataset::CalcMinMaxMean(int realization, qint64 time) const
     qint64 count = 0;
     double sum = 0.0;
     bool found = false;
-    if (mDataType == 1) {
+    if (mDataType == DataTypeCode::Decimal) {
         double low = std::numeric_limits<double>::infinity();
         double high = -low;
         found = VisitValuesAt<double>(*record, time, [&](double value) {
@@ -195,7 +195,7 @@ bool MVectorDataset::CalcMinMaxMean(int realization, qint64 time) const
         });
         stats.minimum = MDatum(low);
         stats.maximum = MDatum(high);
-    } else if (mDataType == 2) {
+    } else if (mDataType == DataTypeCode::Integer) {
         int low = std::numeric_limits<int>::max();
         int high = std::numeric_limits<int>::min();
         found = VisitValuesAt<int>(*record, time, [&](int value) {
@@ -241,7 +241,7 @@ bool MVectorDataset::GetStdDev(int realization, qint64 time, double& deviation) 
         squares += (value - stats.mean) * (value - stats.mean);
     };
     bool found = false;
-    if (mDataType == 1) {
+    if (mDataType == DataTypeCode::Decimal) {
         found = VisitValuesAt<double>(*record, time, [&](double value) {
             if (Finite(value))
                 add(value);
@@ -250,7 +250,7 @@ bool MVectorDataset::GetStdDev(int realization, qint64 time, double& deviation) 
             stats.minimum = MDatum();
             stats.maximum = MDatum();
         }
-    } else if (mDataType == 2) {
+    } else if (mDataType == DataTypeCode::Integer) {
         found = VisitValuesAt<int>(*record, time, [&](int value) { add(value); });
     } else {
         VELT_FAIL("Invalid data type");
@@ -266,7 +266,9 @@ bool MVectorDataset::GetStdDev(int realization, qint64 time, double& deviation) 
 
 bool MVectorDataset::AllUniqueValues(int realization, bool* capped)
 {
-    VELT_ASSERT_MSG(mDataType == 1 || mDataType == 2 || mDataType == 4, "Invalid data type");
+    VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer
+                        || mDataType == DataTypeCode::Text,
+                    "Invalid data type");
     if (UniqueValueCount(capped) != mObjectCount)
         return false;
     const auto allKnown = [&] {
@@ -300,12 +302,12 @@ QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, Classificat
                                                 bool showProgress) const
 {
     QList<double> values;
-    if (mDataType == 1) {
+    if (mDataType == DataTypeCode::Decimal) {
         for (auto it = mFrequencies.doubleFrequencies.constBegin(); it != mFrequencies.doubleFrequencies.constEnd(); ++it) {
             for (int k = 0; k < it.value() && Finite(it.key()); ++k)
                 values.append(it.key());
         }
-    } else if (mDataType == 2) {
+    } else if (mDataType == DataTypeCode::Integer) {
         for (auto it = mFrequencies.integerFrequencies.constBegin(); it != mFrequencies.integerFrequencies.constEnd(); ++it) {
             for (int k = 0; k < it.value(); ++k)
                 values.append(double(it.key()));
@@ -352,12 +354,12 @@ QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, Classificat
 void MVectorDataset::GetDataWidths(int& width, int& decimals) const
 {
     VELT_ASSERT_MSG(!mStatistics.isEmpty(), "Data stats not found");
-    if (mDataType == 2) {
+    if (mDataType == DataTypeCode::Integer) {
         width = 11;
         decimals = 0;
         return;
     }
-    if (mDataType == 4) {
+    if (mDataType == DataTypeCode::Text) {
         decimals = 0;
         width = 0;
         const MVectorDataRealization* record = GetRealizationData(0);
@@ -365,7 +367,7 @@ void MVectorDataset::GetDataWidths(int& width, int& decimals) const
             VisitAllValues<QString>(*record, [&](const QString& text, __int128) { width = std::max(width, int(text.size())); });
         return;
     }
-    VELT_ASSERT_MSG(mDataType == 1, "Invalid data type");
+    VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal, "Invalid data type");
     if (!mStatistics[0].globalStats.minMaxMeanValid)
         CalcMinMaxMean(0);
     const DataSetStats& stats = mStatistics[0].globalStats;

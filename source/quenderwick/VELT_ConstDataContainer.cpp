@@ -210,9 +210,9 @@ void VELT_ConstDataContainer::LoadFromDataset(MDataset* dataset, qint64 time, in
     nObjects = vds->GetObjectCount();
     CONTAINER_ASSERT(nObjects);
     switch (vds->GetDataType()) {
-    case 1: mType = VELT_DataContainer::VectorDouble; break;
-    case 2: mType = VELT_DataContainer::VectorInt32; break;
-    case 4: mType = VELT_DataContainer::VectorString; break;
+    case DataTypeCode::Decimal: mType = VELT_DataContainer::VectorDouble; break;
+    case DataTypeCode::Integer: mType = VELT_DataContainer::VectorInt32; break;
+    case DataTypeCode::Text: mType = VELT_DataContainer::VectorString; break;
     default: mId = -1; invalidType();
     }
     mDataset = dataset;

@@ -24,15 +24,6 @@ MVectorDataSource* FindVectorSource(int datasetId)
     return geography ? dynamic_cast<MVectorDataSource*>(geography->GetDataSource()) : nullptr;
 }
 
-template <typename T>
-DataType TypeCode();
-template <>
-DataType TypeCode<double>() { return 1; }
-template <>
-DataType TypeCode<int>() { return 2; }
-template <>
-DataType TypeCode<QString>() { return 4; }
-
 // The vector dataset when the id is known and its value type is T's.
 template <typename T>
 MVectorDataset* TypedDataset(int datasetId)
@@ -260,7 +251,7 @@ bool VELT_GetDataValues(int datasetId, int realization, qint64 time, QVector<dat
     // The data model replaces the set; callers here expect the ids added to theirs.
     QSet<int> found;
     switch (dataset->GetDataType()) {
-    case 1: {
+    case DataTypeCode::Decimal: {
         QVector<double> typed;
         source->GetDataValues(datasetId, realization, time, typed, found);
         AppendDatums(typed, values);
@@ -288,11 +279,12 @@ bool VELT_GetNumericValues(int datasetId, int realization, qint64 time, QVector<
 {
     MVectorDataSource* source = FindVectorSource(datasetId);
     const MVectorDataset* dataset = source ? source->GetVectorDataset(datasetId) : nullptr;
-    if (!dataset || (dataset->GetDataType() != 1 && dataset->GetDataType() != 2))
+    if (!dataset
+        || (dataset->GetDataType() != DataTypeCode::Decimal && dataset->GetDataType() != DataTypeCode::Integer))
         return false;
     QVector<double> decimals;
     QSet<int> missingIds;
-    if (dataset->GetDataType() == 1) {
+    if (dataset->GetDataType() == DataTypeCode::Decimal) {
         if (!source->GetDataValues(datasetId, realization, time, decimals, missingIds))
             return false;
     } else {

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The codes are the ones stored in dataset records and passed by plug-ins, so they may never move.
+static_assert(TypeCode<double>() == 1 && TypeCode<int>() == 2 && TypeCode<QString>() == 4);
+static_assert(TypeCode<double>() == DataTypeCode::Decimal && TypeCode<int>() == DataTypeCode::Integer
+              && TypeCode<QString>() == DataTypeCode::Text);
+static_assert(DataTypeCode::RasterDecimal == 256 && DataTypeCode::RasterSigned == 512
+              && DataTypeCode::RasterUnsigned == 1024 && DataTypeCode::RasterBoolean == 2048
+              && DataTypeCode::RasterImage == 4096);
+static_assert(std::is_same_v<decltype(TypeCode<int>()), int>);
+
 // A dataset whose statistics at time t have mean t, computed on request and stored under [t, t].
 class CountingDataset : public MDataset
 {
