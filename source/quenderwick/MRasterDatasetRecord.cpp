@@ -115,7 +115,7 @@ MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& d
                               const QSet<quint64>& integers)
 {
     MissingFlag flag;
-    if (type == 256) {
+    if (type == DataTypeCode::RasterDecimal) {
         const double value = decimals.isEmpty() ? -HUGE_VAL : *decimals.constBegin();
         flag.kind = 0x100;
         flag.valueDouble = value;
@@ -130,7 +130,7 @@ MissingFlag LegacyMissingFlag(DataType type, int bitDepth, const QSet<double>& d
         }
         return flag;
     }
-    const bool signedPixels = type == 512;
+    const bool signedPixels = type == DataTypeCode::RasterSigned;
     if (integers.isEmpty()) {
         if (signedPixels || bitDepth != 64)
             return flag;

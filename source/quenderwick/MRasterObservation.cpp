@@ -45,7 +45,8 @@ double HalfToDouble(quint16 raw)
 
 bool IsUnsignedKind(DataType type)
 {
-    return type == 1024 || type == 2048 || type == 4096;
+    return type == DataTypeCode::RasterUnsigned || type == DataTypeCode::RasterBoolean
+        || type == DataTypeCode::RasterImage;
 }
 
 // Reads one element of type T; false when it is missing.

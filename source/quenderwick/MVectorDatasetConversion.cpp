@@ -292,7 +292,7 @@ bool MVectorDataset::ImportRaster(const MRasterDataset& raster, const QVector<in
     }
     if (!imported)
         return false;
-    NoteSubsetSource(*this, raster, type == 256, false);
+    NoteSubsetSource(*this, raster, type == DataTypeCode::RasterDecimal, false);
     RecalculateFrequencies();
     return true;
 }
