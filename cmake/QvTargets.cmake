@@ -64,14 +64,20 @@ function(qv_link_objects target objects)
   qv_hide_symbols(${target})
 endfunction()
 
-# A method plug-in: a module <name>.so in bin/Methods/ of the build tree, linked with the data
-# library, exporting only what it marks (its extern "C" entry points, with Q_DECL_EXPORT).
+# A method plug-in: a module <name>.so in bin/Methods/ of the build tree (or in OUTPUT_DIRECTORY),
+# linked with the data library, exporting only what it marks (its extern "C" entry points, with
+# Q_DECL_EXPORT).
+# qv_add_method_plugin(<name> [OUTPUT_DIRECTORY <folder>] <sources>...)
 function(qv_add_method_plugin name)
-  add_library(${name} MODULE ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY" "")
+  if(NOT arg_OUTPUT_DIRECTORY)
+    set(arg_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/Methods")
+  endif()
+  add_library(${name} MODULE ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE Quenderwick)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
-    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/Methods"
+    LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
     AUTOMOC ON)
   qv_hide_symbols(${name})
 endfunction()

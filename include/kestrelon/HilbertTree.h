@@ -114,8 +114,9 @@ protected:
     int AddRecord(const RectInT& box, int chainId, TreeObject* object);
     // The same with the box, chain id and key of a stored part; its record id is replaced.
     int AddRecord(const coreHilbertRecord& core, TreeObject* object);
-    // Links a stored record into the leaves at its key; false when the key is taken.
-    bool insert(HilbertTreeRecord* record);
+    // Links a stored record into the leaves at its key; false when the key is taken. Virtual so that
+    // tests can make it fail.
+    virtual bool insert(HilbertTreeRecord* record);
     bool Remove(HilbertTreeRecord* record);
     // Frees a loaded record with its block for good; a record not in memory is left alone.
     void DeleteRecord(int id);

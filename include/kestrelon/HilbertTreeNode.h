@@ -47,8 +47,8 @@ public:
     int Count() const { return mCount; }
     bool IsLeaf() const { return mLeaf; }
 
-    // In a leaf the record is checked out: the caller checks it in again.
-    HilbertTreeRecord* EntryRecord(int i) const;
+    // The inner record of an inner node's entry (a leaf keeps no records: "Illegal operation on leaf record").
+    HilbertTreeRecord* InnerRecord(int i) const;
     HilbertTreeNode* EntryChild(int i) const;
     qint32 EntryId(int i) const;
     // The key and box of an entry, from the node itself.

@@ -42,7 +42,7 @@ int MakeRaster(Findings& findings, int& datasetId)
     const int geography = VELT_CreateNewRasterGeography(name, 2, 3, QRectF(0, 0, 3, 2), Span(0, 100), DateOnly,
                                                         QStringLiteral("probe"), QString());
     findings.Check(geography >= 0, "VELT_CreateNewRasterGeography");
-    datasetId = VELT_NewRasterDataset(geography, QStringLiteral("values"), 256, 64, 1, QString());
+    datasetId = VELT_NewRasterDataset(geography, QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
     findings.Check(datasetId >= 0, "VELT_NewRasterDataset");
     findings.Check(VELT_AddRasterValues(datasetId, 0, Span(0, 10), QVector<double>{1, 2, 3, 4, 5, 6}, -1.0, true, true),
                    "VELT_AddRasterValues");

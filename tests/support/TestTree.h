@@ -3,6 +3,7 @@
 // loading, and a check of the node structure.
 
 #include "HilbertTree.h"
+#include "HilbertTreeRecordLoader.h"
 #include "TestTreeObject.h"
 
 #include <QDataStream>
@@ -32,9 +33,7 @@ public:
 
     quint64 KeyOf(int id) const
     {
-        const quint64 key = CheckOutRecord(id)->GetIndex();
-        CheckInRecord(id);
-        return key;
+        return HilbertTreeRecordLoader(this, id).Record()->GetIndex();
     }
 
     // Empty when the structure holds: keys ascend through the leaves, every node but the root (and
@@ -76,7 +75,7 @@ public:
                         return "keys out of order in a node";
                     if (node->IsLeaf())
                         continue;
-                    const HilbertTreeRecord* inner = node->EntryRecord(i);
+                    const HilbertTreeRecord* inner = node->InnerRecord(i);
                     const HilbertTreeNode* child = node->EntryChild(i);
                     if (inner->GetIndex() != child->LargestKey())
                         return "inner key is not the child's largest key";

@@ -651,14 +651,21 @@ int HilbertTree::AddRecord(const coreHilbertRecord& stored, TreeObject* object)
     mBlockTable.push_back(mStore.AddBlock(BlockFromParts(coreBytes, objectBytes)));
     ++mNextRecordIndex;
 
-    HilbertTreeRecord* record = CheckOutRecord(id);
-    const bool linked = insert(record);
-    if (!linked) {
+    // A record that does not get into the tree is deleted with its block, its check-out with it.
+    HilbertTreeRecordLoader loan(this, id);
+    const auto forget = [&] {
+        loan.Release();
         DeleteRecord(id);
-        return -1;
+    };
+    try {
+        if (insert(loan.MutableRecord()))
+            return id;
+    } catch (...) {
+        forget();
+        throw;
     }
-    CheckInRecord(id);
-    return id;
+    forget();
+    return -1;
 }
 
 bool HilbertTree::insert(HilbertTreeRecord* record)
@@ -790,12 +797,12 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
 
 bool HilbertTree::Remove(int id)
 {
-    HilbertTreeRecord* record = CheckOutRecord(id);
-    VELT_ASSERT_MSG(record, "Invalid record id");
-    if (Remove(record))
-        return true;
-    CheckInRecord(id);
-    return false;
+    HilbertTreeRecordLoader loan(this, id);
+    if (!Remove(loan.MutableRecord()))
+        return false;
+    // The removal deleted the record, its check-out with it.
+    loan.Release();
+    return true;
 }
 
 bool HilbertTree::Remove(HilbertTreeRecord* record)
@@ -838,9 +845,8 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         if (e[p].leaf.key != key)
             return 2;
         VELT_ASSERT_MSG(id == record->GetId(), "victim->GetId() == a->GetId()");
-        // The record is checked out by the caller: this only finds it in the record table.
-        victim = CheckOutRecord(id);
-        CheckInRecord(id);
+        // The caller's check-out is the record the table holds.
+        victim = record;
         std::copy(e + p + 1, e + node->mCount, e + p);
         --node->mCount;
         --mSize;

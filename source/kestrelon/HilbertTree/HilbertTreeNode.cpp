@@ -10,10 +10,9 @@ HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf) : mCount(0), mLea
 {
 }
 
-HilbertTreeRecord* HilbertTreeNode::EntryRecord(int i) const
+HilbertTreeRecord* HilbertTreeNode::InnerRecord(int i) const
 {
-    if (mLeaf)
-        return mTree->CheckOutRecord(mEntries[i].leaf.id);
+    VELT_ASSERT_MSG(!mLeaf, "Illegal operation on leaf record");
     return mEntries[i].record;
 }
 

@@ -118,7 +118,7 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
     const size_t begin = entries.size();
     for (int i = 0; i < node->Count(); ++i) {
         if (!node->IsLeaf()) {
-            const RectInT box = node->EntryRecord(i)->GetObjectBounds();
+            const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Contains(p.t))
                 continue;
             const double dx = AxisGap(p.x, box.xmin, box.xmax);
@@ -148,7 +148,7 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
     const size_t begin = entries.size();
     for (int i = 0; i < node->Count(); ++i) {
         if (!node->IsLeaf()) {
-            const RectInT box = node->EntryRecord(i)->GetObjectBounds();
+            const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);

@@ -67,16 +67,12 @@ VELT_Object VELT_GetObject(int geographyId, unsigned objectIndex, qint64 time)
     if (recordId < 0)
         return VELT_Object();
     HilbertTree* tree = vector->GetKestrels()->GetRTree();
-    HilbertTreeRecord* record = tree->CheckOutRecord(recordId, true);
-    try {
-        record->GetTreeObject(tree);
-    } catch (...) {
-        tree->CheckInRecord(recordId);
-        throw;
-    }
+    HilbertTreeRecordLoader loan(tree, recordId);
+    loan.GetTreeObject();
+    // The handle keeps the check-out and the borrowed object until VELT_ReturnObject.
     VELT_Object object;
     object.tree = tree;
-    object.record = record;
+    object.record = loan.Release();
     return object;
 }
 

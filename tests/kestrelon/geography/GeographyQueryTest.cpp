@@ -1,4 +1,5 @@
 #include "GeographyFixtures.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRPoint.h"
 #include "VELTBuilder.h"
 
@@ -49,12 +50,10 @@ protected:
         QVector<int> ids;
         const HilbertTree* tree = geography->GetRTree();
         for (int id : tree->GetAllRecordIds()) {
-            const HilbertTreeRecord* record = tree->CheckOutRecord(id);
-            const KRObject* object = dynamic_cast<const KRObject*>(record->GetTreeObject(tree));
-            if (test(record->GetObjectBounds().Time(), *object))
+            HilbertTreeRecordLoader loan(tree, id);
+            const KRObject* object = dynamic_cast<const KRObject*>(loan.GetTreeObject());
+            if (test(loan.Record()->GetObjectBounds().Time(), *object))
                 ids.append(id);
-            record->ReturnTreeObject(tree);
-            tree->CheckInRecord(id);
         }
         return ids;
     }
@@ -126,8 +125,7 @@ TEST_F(GeographyQuery, BoundingRectAtTime)
         RectInT expected;
         const HilbertTree* tree = geography->GetRTree();
         for (int id : tree->GetAllRecordIds()) {
-            const RectInT box = tree->CheckOutRecord(id)->GetObjectBounds();
-            tree->CheckInRecord(id);
+            const RectInT box = HilbertTreeRecordLoader(tree, id).Record()->GetObjectBounds();
             if (box.Time().Contains(double(t)))
                 expected.ExpandToInclude(box);
         }

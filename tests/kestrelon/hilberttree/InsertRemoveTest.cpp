@@ -1,4 +1,6 @@
 #include "HilbertTree.h"
+#include "HilbertTreeRecordInspector.h"
+#include "HilbertTreeRecordLoader.h"
 #include "TestTree.h"
 #include "velt_error.h"
 
@@ -141,6 +143,45 @@ TEST(TreeRemove, BorrowFromTheLeft)
     EXPECT_EQ("", tree.CheckStructure());
 }
 
+// A tree whose linking step fails on demand, the way a block that cannot be read back fails it.
+class FailingInsertTree : public TestTree
+{
+public:
+    bool fail = false;
+
+protected:
+    bool insert(HilbertTreeRecord* record) override
+    {
+        if (fail)
+            VELT_ASSERT_MSG(false, "result");
+        return TestTree::insert(record);
+    }
+};
+
+TEST(TreeInsert, FailedLinkLeavesNothingCheckedOutOrKept)
+{
+    FailingInsertTree tree;
+    FillInOrder(tree, 3);
+    const std::map<int, quint64> before { { 0, 10 }, { 1, 20 }, { 2, 30 } };
+    tree.fail = true;
+    EXPECT_THROW(tree.AddKeyed(40), velt_error);
+    tree.fail = false;
+    EXPECT_EQ(QVector<int>({ 0, 1, 2 }), tree.GetAllRecordIds()) << "the record that did not get in is gone";
+    EXPECT_EQ(QVector<int>(), HeldRecords(tree));
+    try {
+        tree.CheckInRecord(3);
+        ADD_FAILURE() << "the failed insert left record 3 behind";
+    } catch (const velt_error& e) {
+        EXPECT_EQ(0, std::string(e.what()).rfind("\"Can't retrieve deleted record\"", 0)) << e.what();
+    }
+    EXPECT_EQ(3, tree.Size());
+    for (const auto& [id, key] : before)
+        EXPECT_EQ(key, tree.KeyOf(id));
+    EXPECT_EQ(4, tree.AddKeyed(40)) << "the next insert works";
+    EXPECT_EQ("", tree.CheckStructure());
+    EXPECT_EQ(QVector<int>(), HeldRecords(tree));
+}
+
 TEST(TreeRemove, AbsentKeyChangesNothing)
 {
     TestTree tree;
@@ -158,9 +199,7 @@ TEST(TreeRemove, AbsentKeyChangesNothing)
         EXPECT_EQ(0, std::string(e.what()).rfind("\"Null tree record\"", 0));
     }
     // Linked in again, the record can be removed.
-    HilbertTreeRecord* record = tree.CheckOutRecord(1);
-    EXPECT_TRUE(tree.Relink(record));
-    tree.CheckInRecord(1);
+    EXPECT_TRUE(tree.Relink(HilbertTreeRecordLoader(&tree, 1).MutableRecord()));
     EXPECT_TRUE(tree.Remove(1));
     EXPECT_EQ(QVector<int>({ 0, 2 }), tree.GetAllRecordIds());
 }

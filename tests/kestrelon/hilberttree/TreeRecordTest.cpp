@@ -1,4 +1,5 @@
 #include "HilbertTree.h"
+#include "HilbertTreeRecordInspector.h"
 #include "HilbertTreeRecordLoader.h"
 #include "TestTree.h"
 #include "velt_error.h"
@@ -136,37 +137,22 @@ TEST(HilbertTreeBasics, RecordBoxTests)
     tree.CheckInRecord(id);
 }
 
-// Opens the distance operations, which only the tree's searches use.
-class HilbertTreeRecordInspector
-{
-public:
-    explicit HilbertTreeRecordInspector(const HilbertTreeRecord* record) : mRecord(record) {}
-    double SqrDistance(const HilbertTree* tree, const PtAtT& p) const { return mRecord->SqrDistance(tree, p); }
-    double SqrDistance(const HilbertTree* tree, const TreeObject* other, const timeRange& range) const
-    {
-        return mRecord->SqrDistance(tree, other, range);
-    }
-
-private:
-    const HilbertTreeRecord* mRecord;
-};
-
 TEST(HilbertTreeBasics, SpaceTimeDistance)
 {
     TestTree tree;
     tree.SetBounds(RectInT(Rect2D { -10, 10, -10, 10 }, timeRange(-100, 100, true, true)));
     TestTreeObject object(3, 0, 0);
     const int id = tree.AddRecord(RectInT(Rect2D { 3, 3, 0, 0 }, timeRange(0, 5, true, true)), 0, &object);
-    const HilbertTreeRecordInspector look(tree.CheckOutRecord(id));
-    const HilbertTreeRecordInspector* r = &look;
+    const HilbertTreeRecordLoader loan(&tree, id);
+    const HilbertTreeRecord& r = *loan.Record();
+    using Look = HilbertTreeRecordInspector;
     // Plane distance 3; time 10 lies 5 after the range: 5^2 + 3^2.
-    EXPECT_EQ(34.0, r->SqrDistance(&tree, PtAtT { 0, 0, 10 }));
-    EXPECT_EQ(9.0, r->SqrDistance(&tree, PtAtT { 0, 0, 3 }));
-    EXPECT_EQ(4.0 + 9.0, r->SqrDistance(&tree, PtAtT { 0, 0, -2 }));
+    EXPECT_EQ(34.0, Look::SqrDistance(r, &tree, PtAtT { 0, 0, 10 }));
+    EXPECT_EQ(9.0, Look::SqrDistance(r, &tree, PtAtT { 0, 0, 3 }));
+    EXPECT_EQ(4.0 + 9.0, Look::SqrDistance(r, &tree, PtAtT { 0, 0, -2 }));
     TestTreeObject other(0, 0, 0);
-    EXPECT_EQ(9.0 + 9.0, r->SqrDistance(&tree, &other, timeRange(8, 9, true, true)));
-    EXPECT_EQ(9.0, r->SqrDistance(&tree, &other, timeRange(5, 9, true, true)));
-    tree.CheckInRecord(id);
+    EXPECT_EQ(9.0 + 9.0, Look::SqrDistance(r, &tree, &other, timeRange(8, 9, true, true)));
+    EXPECT_EQ(9.0, Look::SqrDistance(r, &tree, &other, timeRange(5, 9, true, true)));
 }
 
 TEST_F(SmallTree, CheckOutsShareOneObjectAndWriteBackAtTheLast)
@@ -329,4 +315,27 @@ TEST_F(SmallTree, LoanEndsItsCheckOutWhenLeftByAnException)
         HilbertTreeRecordLoader plain(&tree, 0);
     }
     EXPECT_EQ("Null tree record", Raised([&] { tree.CheckInRecord(0); }));
+}
+
+TEST_F(SmallTree, ReleasedLoanHandsItsCheckOutOn)
+{
+    Build(2);
+    HilbertTreeRecord* held = nullptr;
+    const TreeObject* object = nullptr;
+    {
+        HilbertTreeRecordLoader loan(&tree, 1);
+        object = loan.GetTreeObject();
+        held = loan.Release();
+    }
+    EXPECT_EQ(1, held->GetId());
+    EXPECT_EQ(QVector<int>({ 1 }), HeldRecords(tree)) << "the released check-out is still held";
+    EXPECT_EQ(object, static_cast<const HilbertTreeRecord*>(held)->GetTreeObject(&tree)) << "and the object still loaded";
+    held->ReturnTreeObject(&tree);
+    tree.CheckInRecord(1);
+    EXPECT_EQ(QVector<int>(), HeldRecords(tree));
+
+    const HilbertTree& readOnly = tree;
+    const HilbertTreeRecordLoader reading(&readOnly, 0);
+    EXPECT_EQ("Read-only record loan", Raised([&] { reading.MutableRecord(); }));
+    EXPECT_EQ(reading.Record(), HilbertTreeRecordLoader(&tree, 0).MutableRecord()) << "one record per id";
 }

@@ -1,5 +1,6 @@
 #include "AssertionText.h"
 #include "HilbertTree.h"
+#include "HilbertTreeRecordLoader.h"
 #include "StreamBytes.h"
 #include "TestTree.h"
 
@@ -33,11 +34,10 @@ std::map<int, Seen> Contents(const HilbertTree& tree)
 {
     std::map<int, Seen> seen;
     for (int id : tree.GetAllRecordIds()) {
-        const HilbertTreeRecord* record = tree.CheckOutRecord(id);
-        const auto* object = static_cast<const TestTreeObject*>(record->GetTreeObject(&tree));
+        HilbertTreeRecordLoader loan(&tree, id);
+        const auto* object = static_cast<const TestTreeObject*>(loan.GetTreeObject());
+        const HilbertTreeRecord* record = loan.Record();
         seen[id] = Seen { record->GetIndex(), record->GetChainId(), object->x, object->y, object->value };
-        record->ReturnTreeObject(&tree);
-        tree.CheckInRecord(id);
     }
     return seen;
 }

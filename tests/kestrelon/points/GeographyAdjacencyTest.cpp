@@ -1,5 +1,6 @@
 #include "GeographyFixtures.h"
 #include "GridContiguity.h"
+#include "HilbertTreeRecordLoader.h"
 #include "IrregularPolygons.h"
 #include "PointFixtures.h"
 
@@ -237,8 +238,7 @@ TEST(ObjectNeighborsOfGeography, PointsAroundPolygonsAgreeWithBruteForce)
     std::map<int, QPointF> where;
     for (int record : pointRecords) {
         const HilbertTree* tree = points->GetRTree();
-        const Rect2D box = tree->CheckOutRecord(record)->GetObjectBounds().Space();
-        tree->CheckInRecord(record);
+        const Rect2D box = HilbertTreeRecordLoader(tree, record).Record()->GetObjectBounds().Space();
         where[record] = QPointF(box.xmin, box.ymin);
     }
     // Squared distance from a point to a unit square, by clamping.

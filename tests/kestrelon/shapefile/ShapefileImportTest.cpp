@@ -1,5 +1,6 @@
 #include "AssertionText.h"
 #include "GeographyFixtures.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "ShapeRecordReading.h"
@@ -258,15 +259,13 @@ TEST_F(ShapefileImport, LinesAndPolygonsKeepTheirVertices)
     {
         const HilbertTree* tree = geography->GetRTree();
         const int id = geography->GetChainById(0)->GetObservations().front().second;
-        const HilbertTreeRecord* record = tree->CheckOutRecord(id);
-        const auto* object = dynamic_cast<const KRLine*>(record->GetTreeObject(tree));
+        HilbertTreeRecordLoader loan(tree, id);
+        const auto* object = dynamic_cast<const KRLine*>(loan.GetTreeObject());
         ASSERT_TRUE(object);
         // ogrinfo -al on this file: MULTILINESTRING ((0 0,3 4),(10 10,10 12,11 12)), length 5 + 2 + 1.
         EXPECT_EQ(QList<QVector<QPointF>>({ { { 0, 0 }, { 3, 4 } }, { { 10, 10 }, { 10, 12 }, { 11, 12 } } }),
                   object->GetVertices());
         EXPECT_DOUBLE_EQ(8.0, object->Length());
-        record->ReturnTreeObject(tree);
-        tree->CheckInRecord(id);
     }
 
     const Shape polygon { Square(0, 0, 4), Reversed(Square(1, 1, 1)), Square(10, 0, 2) };
@@ -277,8 +276,8 @@ TEST_F(ShapefileImport, LinesAndPolygonsKeepTheirVertices)
     EXPECT_EQ(GeoPolygons, geography->GetGeographyType());
     const HilbertTree* tree = geography->GetRTree();
     const int id = geography->GetChainById(0)->GetObservations().front().second;
-    const HilbertTreeRecord* record = tree->CheckOutRecord(id);
-    const auto* object = dynamic_cast<const KRPolygon*>(record->GetTreeObject(tree));
+    HilbertTreeRecordLoader loan(tree, id);
+    const auto* object = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
     ASSERT_TRUE(object);
     // Hand-worked (and ogrinfo's OGR_GEOM_AREA): 16 - 1 + 4 = 19; three rings of four corners each.
     EXPECT_DOUBLE_EQ(19.0, object->GetArea());
@@ -288,8 +287,6 @@ TEST_F(ShapefileImport, LinesAndPolygonsKeepTheirVertices)
         EXPECT_EQ(4, ring.size());
     const Rect2D box = object->GetObjectBounds();
     EXPECT_EQ(std::vector<double>({ 0, 12, 0, 4 }), std::vector<double>({ box.xmin, box.xmax, box.ymin, box.ymax }));
-    record->ReturnTreeObject(tree);
-    tree->CheckInRecord(id);
 }
 
 TEST_F(ShapefileImport, RingClosureAndSimplicity)
@@ -522,16 +519,16 @@ TEST_F(ShapefileImport, OneRangeWithFusedGroups)
     ASSERT_EQ(2, geography->GetChainCount());
     const HilbertTree* tree = geography->GetRTree();
     const int id = geography->GetChainById(1)->GetObservations().front().second;
-    const HilbertTreeRecord* record = tree->CheckOutRecord(id);
-    const auto* fused = dynamic_cast<const KRPolygon*>(record->GetTreeObject(tree));
-    ASSERT_TRUE(fused);
-    EXPECT_EQ(3, fused->GetVertices().size());
-    EXPECT_DOUBLE_EQ(3.0, fused->GetArea());
-    EXPECT_EQ(0, fused->GetVertices()[0].boundingRect().left());
-    EXPECT_EQ(2, fused->GetVertices()[1].boundingRect().left());
-    EXPECT_EQ(4, fused->GetVertices()[2].boundingRect().left());
-    record->ReturnTreeObject(tree);
-    tree->CheckInRecord(id);
+    {
+        HilbertTreeRecordLoader loan(tree, id);
+        const auto* fused = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+        ASSERT_TRUE(fused);
+        EXPECT_EQ(3, fused->GetVertices().size());
+        EXPECT_DOUBLE_EQ(3.0, fused->GetArea());
+        EXPECT_EQ(0, fused->GetVertices()[0].boundingRect().left());
+        EXPECT_EQ(2, fused->GetVertices()[1].boundingRect().left());
+        EXPECT_EQ(4, fused->GetVertices()[2].boundingRect().left());
+    }
     EXPECT_EQ("[10,20)", RangeText(geography->GetChainById(1)->GetObservations().front().first));
 
     EXPECT_FALSE(ImportOneRange(shp, -1, 1));

@@ -50,7 +50,7 @@ TEST_F(DatasetCreation, NewVectorDatasetOnlyInVectorGeographies)
 {
     Calls added;
     SpyAdded(source, added);
-    const int id = VELT_NewVectorDataset(vector, QStringLiteral("out"), MVectorDataset::TimeSeries, 2, 4,
+    const int id = VELT_NewVectorDataset(vector, QStringLiteral("out"), MVectorDataset::TimeSeries, DataTypeCode::Integer, 4,
                                          QStringLiteral("results"));
     ASSERT_GE(id, 0);
     // The next id of the source, in the geography's high 16 bits; the fixture made four before it.
@@ -67,8 +67,8 @@ TEST_F(DatasetCreation, NewVectorDatasetOnlyInVectorGeographies)
     EXPECT_EQ(path, QStringLiteral("/results"));
     EXPECT_EQ(added.count(), 0); // the caller announces
 
-    EXPECT_EQ(VELT_NewVectorDataset(raster, QStringLiteral("out"), MVectorDataset::TimeSlice, 1, 1, QString()), -1);
-    EXPECT_EQ(VELT_NewVectorDataset(999, QStringLiteral("out"), MVectorDataset::TimeSlice, 1, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewVectorDataset(raster, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewVectorDataset(999, QStringLiteral("out"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString()), -1);
 }
 
 TEST_F(DatasetCreation, SuggestUniqueDatasetName)

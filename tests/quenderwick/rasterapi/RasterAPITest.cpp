@@ -115,7 +115,7 @@ TEST_F(RasterFunctions, GeographiesAndDatasetsAreCreatedOnlyOnRasters)
     EXPECT_EQ(props.timeBounds, TimeStamp(0, 100, true, false));
     EXPECT_EQ(props.bounds, QRectF(0, 0, 30, 20));
 
-    const int dataset = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 2, QStringLiteral("folder"));
+    const int dataset = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 2, QStringLiteral("folder"));
     ASSERT_GE(dataset, 0);
     EXPECT_EQ(dataset >> 16, geography);
     ASSERT_NE(Dataset(dataset), nullptr);
@@ -123,19 +123,19 @@ TEST_F(RasterFunctions, GeographiesAndDatasetsAreCreatedOnlyOnRasters)
     EXPECT_EQ(Dataset(dataset)->GetRealizationCount(), 2);
 
     const int vector = Polygons({ Box(0, 0, 1, 1) });
-    EXPECT_EQ(VELT_NewRasterDataset(vector, QStringLiteral("d"), 256, 64, 1, QString()), -1);
-    EXPECT_EQ(VELT_NewRasterDataset(geography + 1000, QStringLiteral("d"), 256, 64, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewRasterDataset(vector, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString()), -1);
+    EXPECT_EQ(VELT_NewRasterDataset(geography + 1000, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString()), -1);
     EXPECT_FALSE(controller.GetGeoData().contains(geography + 1000));
 }
 
 TEST_F(RasterFunctions, ImagesAreAddedOnlyToDatasetsOfTheirKind)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d64 = VELT_NewRasterDataset(geography, QStringLiteral("d64"), 256, 64, 1, QString());
-    const int d32 = VELT_NewRasterDataset(geography, QStringLiteral("d32"), 256, 32, 1, QString());
-    const int i32 = VELT_NewRasterDataset(geography, QStringLiteral("i32"), 512, 32, 1, QString());
-    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), 1024, 64, 1, QString());
-    const int c8 = VELT_NewRasterDataset(geography, QStringLiteral("c8"), 4096, 8, 1, QString());
+    const int d64 = VELT_NewRasterDataset(geography, QStringLiteral("d64"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    const int d32 = VELT_NewRasterDataset(geography, QStringLiteral("d32"), DataTypeCode::RasterDecimal, 32, 1, QString());
+    const int i32 = VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
+    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
+    const int c8 = VELT_NewRasterDataset(geography, QStringLiteral("c8"), DataTypeCode::RasterImage, 8, 1, QString());
 
     // Each overload fits exactly one kind; the marker follows its row of the table.
     EXPECT_FALSE(VELT_AddRasterValues(d32, 0, Span(0, 10), QVector<double>(6, 1.0), -1.0, true, true));
@@ -183,7 +183,7 @@ TEST_F(RasterFunctions, ImagesAreAddedOnlyToDatasetsOfTheirKind)
 TEST_F(RasterFunctions, TheMissingValueOfADatasetStaysTheOneItsImagesWereStoredWith)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 2, QString());
+    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 2, QString());
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), QVector<double> { kMinusInfinity, -1, 2, 3, 4, 5 },
                                      kMinusInfinity, true, true));
     // The dataset's value table leaves the missing value out.
@@ -208,8 +208,8 @@ TEST_F(RasterFunctions, TheMissingValueOfADatasetStaysTheOneItsImagesWereStoredW
 TEST_F(RasterFunctions, SinglePixelsAreReadAndChangedByKind)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 1, QString());
-    const int i = VELT_NewRasterDataset(geography, QStringLiteral("i"), 512, 32, 1, QString());
+    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    const int i = VELT_NewRasterDataset(geography, QStringLiteral("i"), DataTypeCode::RasterSigned, 32, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), QVector<double> { 0.5, 1.5, 2.5, 3.5, 4.5, kMinusInfinity },
                                      kMinusInfinity, true, true));
     ASSERT_TRUE(VELT_AddRasterValues(i, 0, Span(0, 10), QVector<int> { 10, 11, 12, 13, 14, -1 }, -1, true, true));
@@ -256,7 +256,7 @@ TEST_F(RasterFunctions, SinglePixelsAreReadAndChangedByKind)
 TEST_F(RasterFunctions, MissingPixelsFollowTheMarkerOfTheDataset)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 1, QString());
+    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), QVector<double> { kMinusInfinity, 1, 2, 3, kMinusInfinity, 5 },
                                      kMinusInfinity, true, true));
     EXPECT_TRUE(VELT_IsRasterDataMissing(d, 0, 0, 5));
@@ -274,14 +274,14 @@ TEST_F(RasterFunctions, MissingPixelsFollowTheMarkerOfTheDataset)
     EXPECT_FALSE(VELT_GetMissingPixels(d + 1, 0, 5, pixels));
 
     // Without a marker nothing is missing; 1-bit pixels never are.
-    const int plain = VELT_NewRasterDataset(geography, QStringLiteral("plain"), 512, 8, 1, QString());
+    const int plain = VELT_NewRasterDataset(geography, QStringLiteral("plain"), DataTypeCode::RasterSigned, 8, 1, QString());
     const char zeros[6] = {};
     ASSERT_TRUE(Dataset(plain)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, zeros, {}),
                                                 true, true));
     pixels.clear();
     EXPECT_TRUE(VELT_GetMissingPixels(plain, 0, 5, pixels));
     EXPECT_TRUE(pixels.isEmpty());
-    const int bits = VELT_NewRasterDataset(geography, QStringLiteral("bits"), 1024, 1, 1, QString());
+    const int bits = VELT_NewRasterDataset(geography, QStringLiteral("bits"), DataTypeCode::RasterUnsigned, 1, 1, QString());
     ASSERT_TRUE(Dataset(bits)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 1, zeros, {}),
                                                true, true));
     MissingFlag flag;
@@ -303,7 +303,7 @@ TEST_F(RasterFunctions, MissingPixelsFollowTheMarkerOfTheDataset)
 TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 1, QString());
+    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString());
     const QVector<double> stored { 0.5, -1, 2, 3, -1, 5 };
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), stored, -1.0, true, true));
 
@@ -335,7 +335,7 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
     EXPECT_FALSE(VELT_GetRasterData(d, 0, 50, data, marker));
     Dataset(d)->CheckInRealization(0, 0);
 
-    const int s8 = VELT_NewRasterDataset(geography, QStringLiteral("s8"), 512, 8, 1, QString());
+    const int s8 = VELT_NewRasterDataset(geography, QStringLiteral("s8"), DataTypeCode::RasterSigned, 8, 1, QString());
     const char pixels[6] = { -3, -2, -1, 0, 1, 2 };
     ASSERT_TRUE(Dataset(s8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 512, 8, pixels, {}), true,
                                              true));
@@ -347,11 +347,11 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
     EXPECT_EQ(signedData[5], 2);
     Dataset(s8)->CheckInRealization(0, 0);
 
-    const int u8 = VELT_NewRasterDataset(geography, QStringLiteral("u8"), 1024, 8, 1, QString());
+    const int u8 = VELT_NewRasterDataset(geography, QStringLiteral("u8"), DataTypeCode::RasterUnsigned, 8, 1, QString());
     const char bytesIn[6] = { 0, 1, 2, 3, 4, char(255) };
     ASSERT_TRUE(Dataset(u8)->AddRasterValues(0, TimeStamp(Span(0, 10)), MRasterBand(3, 2, 1024, 8, bytesIn, {}), true,
                                              true));
-    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), 1024, 64, 1, QString());
+    const int u64 = VELT_NewRasterDataset(geography, QStringLiteral("u64"), DataTypeCode::RasterUnsigned, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(u64, 0, Span(0, 10), QVector<quint64> { 0, 1, 2, 3, 4, ~0ull }, 9ull, true, true));
     Dataset(u8)->CheckOutRealization(0, 0);
     Dataset(u64)->CheckOutRealization(0, 0);
@@ -370,7 +370,7 @@ TEST_F(RasterFunctions, WholeImagesAsDecimalsOrAsTheImagesOwnBuffer)
 TEST_F(RasterFunctions, TimeStampsOfADatasetAscending)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
-    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), 256, 64, 1, QString());
+    const int d = VELT_NewRasterDataset(geography, QStringLiteral("d"), DataTypeCode::RasterDecimal, 64, 1, QString());
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(20, 30), QVector<double>(6, 1.0), -1.0, true, true));
     ASSERT_TRUE(VELT_AddRasterValues(d, 0, Span(0, 10), QVector<double>(6, 1.0), -1.0, true, true));
     QVector<Interval> intervals(3);

@@ -54,13 +54,13 @@ TEST_F(PluginScan, GoodLibrariesAreKeptAndBrokenOnesReportedAndSkipped)
               (QStringList { "BetaClash", "Good", "MissingExport", "NoMethods", "alphaClash" }));
     const QString log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("The method library NotALibrary.so could not be loaded ("))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("The method library libUnresolved.so could not be loaded ("))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library Unresolved.so could not be loaded ("))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("qv_value_that_nobody_defines"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("The method library libThrows.so failed while it was set up (no records "
+    EXPECT_TRUE(log.contains(QStringLiteral("The method library Throws.so failed while it was set up (no records "
                                             "today) and was unloaded.")))
         << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("The method Method without entry point in the method library "
-                                            "libMissingExport.so was not loaded because the library has no export named "
+                                            "MissingExport.so was not loaded because the library has no export named "
                                             "NotExported.")))
         << qPrintable(log);
     EXPECT_EQ(controller.log.size(), 4) << qPrintable(log);
@@ -112,7 +112,7 @@ TEST_F(PluginScan, AnIdClashKeepsTheFirstRegistrationAndWarnsOnce)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Method parameters"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("<b>Warning:</b> The external method, Beta regression, in the method DLL, "
-                                            "libBetaClash.so, could not be loaded because its id conflicts with an "
+                                            "BetaClash.so, could not be loaded because its id conflicts with an "
                                             "existing method's id.\nCustom methods should use MethodInfo::UserMethodId "
                                             "as their id.\n"));
     EXPECT_EQ(host.GetMethodInfo(700).key, QStringLiteral("AlphaRegression"));

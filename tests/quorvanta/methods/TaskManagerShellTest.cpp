@@ -105,7 +105,7 @@ TEST_F(TaskManagerShell, DataChangesReachEveryTabThenEveryPluginInBaseNameOrder)
 
     qApp->setProperty("heard", QStringList());
     const int dataset =
-        VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries, 1, 1, QString());
+        VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries, DataTypeCode::Decimal, 1, QString());
     ASSERT_GE(dataset, 0);
     ASSERT_TRUE(VELT_NewDatasetsCreated({ dataset }));
     EXPECT_EQ(Parameter(1)->heard.last(), QStringLiteral("datasets %1 1 0").arg(geography));

@@ -10,7 +10,6 @@ namespace {
 
 const QString usageTag = QStringLiteral("Usage");
 const QString placeholderUsage = QStringLiteral("Dummy");
-constexpr int imageDataType = 4096;
 
 bool IsPlaceholder(MGeoData* geography)
 {
@@ -29,7 +28,7 @@ void GatherRaster(MRasterData* raster, RegistryFacts& facts)
         if (!dataset || !dataset->IsValid())
             continue;
         facts.rasterData = true;
-        if (dataset->GetDataType() != imageDataType)
+        if (dataset->GetDataType() != DataTypeCode::RasterImage)
             facts.rasterNonImage = true;
     }
 }
