@@ -78,6 +78,8 @@ icon("weight set images/variogram model.png", (160, 60, 60), any_of(line(1, 14, 
 icon("checkboxes/nolight.png", (170, 170, 170), disc(7, 7, 5))
 icon("checkboxes/greenlight.png", (40, 170, 60), disc(7, 7, 5))
 icon("checkboxes/yellowlight.png", (235, 190, 30), disc(7, 7, 5))
+icon("checkboxes/unchecked.PNG", (60, 60, 60), frame(2, 2, 13, 13))
+icon("checkboxes/checked.PNG", (60, 60, 60), any_of(frame(2, 2, 13, 13), line(4, 8, 7, 11, 1.0), line(7, 11, 12, 4, 1.0)))
 
 
 def splash(x, y):

@@ -132,6 +132,7 @@ TEST_F(MethodPanel, EachRunOfOneGroupIsAPageAndReviewComesLast)
 
 TEST_F(MethodPanel, AKindWithoutAWidgetKeepsTheMethodClosedAndIsLogged)
 {
+    ParameterWidgetFactory::Unregister(10);
     MethodWidget panel(nullptr);
     EXPECT_FALSE(panel.BuildPanel(Method(3, { Parameter("Weights", 10, "Input") }), {}));
     EXPECT_EQ(controller.log, QStringList { "<b>Method error:</b> The method Method 3 cannot be opened: its parameter "

@@ -5,6 +5,7 @@
 #include "InvocationText.h"
 #include "LegacyMethodRecords.h"
 #include "MethodCallTrap.h"
+#include "StandardParameterWidgets.h"
 #include "WaitCursor.h"
 #include "velt_error.h"
 
@@ -79,6 +80,7 @@ QString ExceptionText(const std::exception_ptr& exception)
 MethodsInterface::MethodsInterface(ControllerBase* controller) : mController(controller)
 {
     InitializeCInterface(controller);
+    StandardParameterWidgets::Register();
 }
 
 MethodsInterface::~MethodsInterface()

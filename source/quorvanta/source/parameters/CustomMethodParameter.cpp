@@ -28,6 +28,32 @@ void CustomMethodParameter::setParameterList(ParameterList* list, const QList<Ge
     }
 }
 
+QBoxLayout* CustomMethodParameter::createRow()
+{
+    mRowLayout = new QHBoxLayout(this);
+    mRowLayout->setContentsMargins(3, 3, 3, 3);
+    mRowLayout->setSpacing(3);
+    mNameLabel = new QLabel(this);
+    mRowLayout->addWidget(mNameLabel);
+    return mRowLayout;
+}
+
+MethodParameter CustomMethodParameter::integerValue(qint64 value)
+{
+    MethodParameter parameter;
+    parameter.kind = MethodParameter::Integer;
+    parameter.integer = value;
+    return parameter;
+}
+
+MethodParameter CustomMethodParameter::textValue(const QString& text)
+{
+    MethodParameter parameter;
+    parameter.kind = MethodParameter::Text;
+    parameter.text = text;
+    return parameter;
+}
+
 void CustomMethodParameter::saveValue(QDomElement& element) { element.setAttribute(QStringLiteral("value"), getValueString()); }
 
 void CustomMethodParameter::otherParameterChanged(CustomMethodParameter*)

@@ -82,6 +82,12 @@ signals:
     void parameterChanged(CustomMethodParameter* parameter);
 
 protected:
+    // The row of most widgets: a horizontal box of margin 3 and spacing 3 holding the name label.
+    QBoxLayout* createRow();
+    // Method values of the integer and text kinds.
+    static MethodParameter integerValue(qint64 value);
+    static MethodParameter textValue(const QString& text);
+
     // Each concrete widget makes its row: the name label first, then (optionally) a spacer at
     // position 1, then its controls.
     QBoxLayout* mRowLayout = nullptr;

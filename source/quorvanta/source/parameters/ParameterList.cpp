@@ -1,6 +1,6 @@
 #include "ParameterList.h"
 
-#include "InvocationText.h"
+#include "ParameterText.h"
 #include "ParameterFont.h"
 #include "velt_error.h"
 
@@ -34,8 +34,8 @@ void ParameterList::initialize(const QList<GeoProps>& geographies, const QMap<in
     for (int i = 0; i < mParameters.size() && i < presets.size(); ++i) {
         if (presets[i].unset)
             continue;
-        // A neutral-model preset is refused alike rather than dropped without a word.
-        if (mParameters[i]->type() > 16)
+        // A randomization scheme takes its preset as a dataset does.
+        if (mParameters[i]->type() > 17)
             VELT_FAIL("Invalid parameter type");
         mParameters[i]->applyPreset(presets[i]);
         processChangedParameter(mParameters[i]);
@@ -150,8 +150,9 @@ QString ParameterList::getSettingsText() const
             continue;
         QString name = parameter->getParName();
         name.replace(QLatin1Char('<'), QStringLiteral("&#060;")).replace(QLatin1Char('>'), QStringLiteral("&#062;"));
-        // Values carry names of geographies, datasets and files: escaped for the HTML log.
-        text += QLatin1Char(' ') + name + QStringLiteral(" = ") + InvocationText::Escaped(parameter->getValueString()) +
+        // Values carry names of geographies, datasets and files: escaped for the HTML log, except
+        // the widgets' own red messages.
+        text += QLatin1Char(' ') + name + QStringLiteral(" = ") + ParameterText::ForSummary(parameter->getValueString()) +
                 QLatin1Char('\n');
     }
     return text;

@@ -1,0 +1,26 @@
+#include "ParameterText.h"
+
+#include "InvocationText.h"
+
+#include <QRegularExpression>
+
+QString ParameterText::Unspecified() { return Red(QStringLiteral("*unspecified*")); }
+
+QString ParameterText::Red(const QString& text) { return QStringLiteral("<font color=\"red\">") + text + QStringLiteral("</font>"); }
+
+QString ParameterText::ForSummary(const QString& value)
+{
+    static const QRegularExpression message(QStringLiteral("^<font color=\"red\">[^<>]*</font>$"));
+    if (message.match(value).hasMatch())
+        return value;
+    return InvocationText::Escaped(value);
+}
+
+QString ParameterText::Number(double value) { return QString::number(value, 'g', 6); }
+
+double ParameterText::ToDouble(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}

@@ -1,0 +1,81 @@
+#include "StandardParameterWidgets.h"
+
+#include "BoolParameter.h"
+#include "CheckableComboBoxParameter.h"
+#include "ComboBoxParameter.h"
+#include "DecimalParameter.h"
+#include "IntegerParameter.h"
+#include "ParameterWidgetFactory.h"
+#include "StringParameter.h"
+
+namespace {
+
+QString Named(const MethodParameterInfo& descriptor, const char* suffix) { return descriptor.group + QLatin1String(suffix); }
+
+CustomMethodParameter* MakeBool(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new BoolParameter(page);
+    widget->setObjectName(Named(descriptor, "BoolPar"));
+    widget->setDefaultValue(descriptor.defaultValue);
+    return widget;
+}
+
+CustomMethodParameter* MakeDecimal(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new DecimalParameter(page);
+    widget->setObjectName(Named(descriptor, "DecimalPar"));
+    widget->setDefaultValue(descriptor.defaultValue);
+    widget->setRangeString(descriptor.rangeString);
+    widget->setLTEParameter(descriptor.ltePar);
+    widget->setGTEParameter(descriptor.gtePar);
+    return widget;
+}
+
+CustomMethodParameter* MakeInteger(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new IntegerParameter(page);
+    widget->setObjectName(Named(descriptor, "IntPar"));
+    widget->setDefaultValue(descriptor.defaultValue);
+    widget->setRangeString(descriptor.rangeString);
+    return widget;
+}
+
+CustomMethodParameter* MakeString(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new StringParameter(page);
+    widget->setObjectName(Named(descriptor, "StrPar"));
+    widget->setDefaultValue(descriptor.defaultValue);
+    return widget;
+}
+
+CustomMethodParameter* MakeComboBox(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new ComboBoxParameter(page);
+    widget->setDefaultValue(descriptor.defaultValue);
+    widget->setValuesList(QStringList(descriptor.values.toList()).join(QLatin1Char(',')));
+    return widget;
+}
+
+CustomMethodParameter* MakeCheckableComboBox(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new CheckableComboBoxParameter(page);
+    QStringList flat;
+    for (const QString& entry : descriptor.values) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        flat << parts[0] << (parts.size() > 1 ? parts[1] : QStringLiteral("off"));
+    }
+    widget->setValuesList(flat.join(QLatin1Char(',')));
+    return widget;
+}
+
+} // namespace
+
+void StandardParameterWidgets::Register()
+{
+    ParameterWidgetFactory::Register(ParType_Bool, MakeBool);
+    ParameterWidgetFactory::Register(ParType_Decimal, MakeDecimal);
+    ParameterWidgetFactory::Register(ParType_Integer, MakeInteger);
+    ParameterWidgetFactory::Register(ParType_String, MakeString);
+    ParameterWidgetFactory::Register(ParType_ComboBox, MakeComboBox);
+    ParameterWidgetFactory::Register(ParType_CheckableComboBox, MakeCheckableComboBox);
+}

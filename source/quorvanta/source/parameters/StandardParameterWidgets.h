@@ -1,0 +1,10 @@
+#pragma once
+// Registers the widget of every parameter kind with the factory, each configured from its
+// descriptor's settings of that kind.
+
+class StandardParameterWidgets
+{
+public:
+    // Replaces what is registered for every kind that has a widget.
+    static void Register();
+};
