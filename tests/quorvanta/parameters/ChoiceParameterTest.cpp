@@ -23,13 +23,6 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 
 const QString unspecified = QStringLiteral("<font color=\"red\">*unspecified*</font>");
 
-QDomElement Element(const QString& attributes)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<parameter %1/>").arg(attributes));
-    return document.documentElement();
-}
-
 QStringList Entries(QComboBox* combo)
 {
     QStringList texts;

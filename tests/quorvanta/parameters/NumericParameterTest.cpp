@@ -20,13 +20,6 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 QString Red(const QString& text) { return QStringLiteral("<font color=\"red\">") + text + QStringLiteral("</font>"); }
 QString Red(const char* text) { return Red(QString::fromUtf8(text)); }
 
-QDomElement Element(const QString& attributes)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<parameter %1/>").arg(attributes));
-    return document.documentElement();
-}
-
 } // namespace
 
 TEST(NumberParameters, RangeTextsDecideValidityAndTheValueText)

@@ -1,9 +1,19 @@
 #pragma once
-// A panel of one page holding real parameter widgets, in the order they are added.
+// A panel of one page holding real parameter widgets, in the order they are added, and the
+// elements of a stored panel.
 
 #include "ParameterList.h"
 
+#include <QDomDocument>
 #include <QVBoxLayout>
+
+// A panel element with the given attributes, as a stored panel holds it.
+inline QDomElement Element(const QString& attributes)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral("<parameter %1/>").arg(attributes));
+    return document.documentElement();
+}
 
 class WidgetPanel
 {

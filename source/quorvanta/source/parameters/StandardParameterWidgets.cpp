@@ -5,8 +5,11 @@
 #include "ComboBoxParameter.h"
 #include "DecimalParameter.h"
 #include "IntegerParameter.h"
+#include "NeutralModelParameter.h"
 #include "ParameterWidgetFactory.h"
+#include "SpatialWeightSetParameter.h"
 #include "StringParameter.h"
+#include "VariogramModelParameter.h"
 
 namespace {
 
@@ -68,6 +71,68 @@ CustomMethodParameter* MakeCheckableComboBox(QWidget* page, const MethodParamete
     return widget;
 }
 
+// The same- and different-geography partners of the geography-choosing kinds.
+void SetPartners(GeographyParameter* widget, const MethodParameterInfo& descriptor)
+{
+    widget->sameGeographyIds() = QSet<int>(descriptor.sameGeoPars.cbegin(), descriptor.sameGeoPars.cend());
+    widget->differentGeographyIds() = QSet<int>(descriptor.diffGeoPars.cbegin(), descriptor.diffGeoPars.cend());
+}
+
+CustomMethodParameter* MakeGeography(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new GeographyParameter(page);
+    SetPartners(widget, descriptor);
+    for (const ParameterDataFilter& filter : descriptor.dataFilters)
+        if (filter.kind == 1) {
+            widget->setGeoType(filter.geoType);
+            break;
+        }
+    return widget;
+}
+
+CustomMethodParameter* MakeDataset(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new DatasetParameter(page);
+    SetPartners(widget, descriptor);
+    for (const ParameterDataFilter& filter : descriptor.dataFilters)
+        if (filter.kind == 1) {
+            widget->setGeoType(filter.geoType);
+            widget->setDataType(filter.dataType);
+            widget->setRealizationType(filter.realizationType);
+        }
+    widget->setAllowChoiceOfNone(descriptor.allowChoiceOfNone);
+    widget->setShowGeoCombo(descriptor.showGeoCombo);
+    return widget;
+}
+
+CustomMethodParameter* MakeNeutralModel(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new NeutralModelParameter(page);
+    SetPartners(widget, descriptor);
+    for (const ParameterDataFilter& filter : descriptor.dataFilters)
+        if (filter.kind == 1) {
+            widget->setGeoType(filter.geoType);
+            widget->setDataType(filter.dataType);
+        }
+    widget->setShowGeoCombo(descriptor.showGeoCombo);
+    widget->setRealizationType(DatasetParameter::RealizationType_Multiple);
+    return widget;
+}
+
+CustomMethodParameter* MakeWeightSet(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new SpatialWeightSetParameter(page);
+    widget->setRequiresEgo(!(descriptor.excludeEgo & 1));
+    return widget;
+}
+
+CustomMethodParameter* MakeVariogramModel(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new VariogramModelParameter(page);
+    widget->setEstimatorType(descriptor.estimatorType);
+    return widget;
+}
+
 } // namespace
 
 void StandardParameterWidgets::Register()
@@ -76,6 +141,11 @@ void StandardParameterWidgets::Register()
     ParameterWidgetFactory::Register(ParType_Decimal, MakeDecimal);
     ParameterWidgetFactory::Register(ParType_Integer, MakeInteger);
     ParameterWidgetFactory::Register(ParType_String, MakeString);
+    ParameterWidgetFactory::Register(ParType_Geography, MakeGeography);
+    ParameterWidgetFactory::Register(ParType_Dataset, MakeDataset);
     ParameterWidgetFactory::Register(ParType_ComboBox, MakeComboBox);
+    ParameterWidgetFactory::Register(ParType_SpatialWeightSet, MakeWeightSet);
     ParameterWidgetFactory::Register(ParType_CheckableComboBox, MakeCheckableComboBox);
+    ParameterWidgetFactory::Register(ParType_VariogramModel, MakeVariogramModel);
+    ParameterWidgetFactory::Register(ParType_NeutralModel, MakeNeutralModel);
 }

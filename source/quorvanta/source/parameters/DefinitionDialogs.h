@@ -1,0 +1,18 @@
+#pragma once
+// Whether the application can show the dialog behind each "define" button of the parameter
+// widgets; a button stays disabled until the application says its dialog exists.
+
+class DefinitionDialogs
+{
+public:
+    enum Kind
+    {
+        WeightSet,
+        VariogramModel,
+        NeutralModel,
+        KindCount
+    };
+
+    static bool IsAvailable(Kind kind);
+    static void SetAvailable(Kind kind, bool available);
+};
