@@ -10,11 +10,17 @@
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "StandInViews.h"
 #include "VersionNumbers.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QDataStream>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -455,3 +461,197 @@ TEST_F(ProjectFiles, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)
 }
 
 } // namespace
+
+// Views: each goes in as its record under its view number and comes back into the workspace
+// under that number, maximized when one was, and is finished once the project is loaded.
+class ProjectViews : public ProjectFiles
+{
+protected:
+    template <class View>
+    View* AddStandIn(const QString& title, qint64 time)
+    {
+        auto* view = new View;
+        view->time = time;
+        view->text = title;
+        controller->AddView(view);
+        view->parentWidget()->setWindowTitle(title);
+        return view;
+    }
+
+    // The stand-in views of the workspace by view id.
+    template <class View>
+    QMap<int, View*> StandIns() const
+    {
+        QMap<int, View*> views;
+        for (auto it = controller->GetViews().cbegin(); it != controller->GetViews().cend(); ++it)
+            if (auto* view = dynamic_cast<View*>(it.value()))
+                views.insert(it.key(), view);
+        return views;
+    }
+
+    void Reopen()
+    {
+        controller->MarkProjectClean();
+        Trigger("New");
+        ASSERT_TRUE(controller->GetViews().isEmpty());
+        ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
+    }
+
+    StandInViewKinds kinds;
+};
+
+TEST_F(ProjectViews, ViewsComeBackUnderTheirNumbersAndAreFinished)
+{
+    Start();
+    AddProjectContents();
+    auto* map = AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
+    auto* table = AddStandIn<StandInTable>(QStringLiteral("Table: parcels"), 172800);
+    AddStandIn<StandInGraph>(QStringLiteral("Graph"), 0);
+    const int mapId = map->GetViewId();
+    const int tableId = table->GetViewId();
+    map->parentWidget()->showMaximized();
+    chosen = folder.filePath(QStringLiteral("views.qzp"));
+    Trigger("Save as");
+    ASSERT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+
+    Reopen();
+    const QMap<int, StandInMap*> maps = StandIns<StandInMap>();
+    const QMap<int, StandInTable*> tables = StandIns<StandInTable>();
+    ASSERT_EQ(maps.keys(), QList<int> { mapId });
+    ASSERT_EQ(tables.keys(), QList<int> { tableId });
+    EXPECT_EQ(StandIns<StandInGraph>().size(), 1);
+    EXPECT_EQ(maps[mapId]->time, 86400);
+    EXPECT_EQ(maps[mapId]->text, QStringLiteral("Map: parcels"));
+    EXPECT_EQ(tables[tableId]->time, 172800);
+    EXPECT_EQ(maps[mapId]->GetViewId(), mapId);
+    EXPECT_EQ(controller->GetWorkspace()->subWindowList().size(), 3);
+    // One view was maximized: the views come back maximized.
+    EXPECT_TRUE(maps[mapId]->parentWidget()->isMaximized());
+    EXPECT_EQ(maps[mapId]->finished, 1);
+    EXPECT_EQ(tables[tableId]->finished, 1);
+    EXPECT_FALSE(controller->IsProjectDirty());
+
+    // A view made after the load takes a new number.
+    auto* later = AddStandIn<StandInMap>(QStringLiteral("Map: later"), 0);
+    EXPECT_GT(later->GetViewId(), qMax(mapId, tableId));
+}
+
+TEST_F(ProjectViews, AKindThisVersionCannotOpenIsSkippedAndTheRestLoad)
+{
+    Start();
+    AddProjectContents();
+    AddStandIn<StandInGraph>(QStringLiteral("Graph"), 0);
+    AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 5);
+    chosen = folder.filePath(QStringLiteral("unknown.qzp"));
+    Trigger("Save as");
+    serialCreators().remove(MSerial::Tag("tsgr"));
+
+    Reopen();
+    EXPECT_EQ(StandIns<StandInGraph>().size(), 0);
+    ASSERT_EQ(StandIns<StandInMap>().size(), 1);
+    EXPECT_EQ(StandIns<StandInMap>().first()->time, 5);
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("1 of the project's views")));
+}
+
+TEST_F(ProjectViews, CancelWhileViewsAreReadKeepsTheViewsReadBefore)
+{
+    Start();
+    AddProjectContents();
+    AddStandIn<StandInMap>(QStringLiteral("first"), 1);
+    AddStandIn<StandInMap>(QStringLiteral("second"), 2)->cancelWhenRead = true;
+    AddStandIn<StandInMap>(QStringLiteral("third"), 3);
+    // Stacking order decides the order of the records: the first made is lowest.
+    chosen = folder.filePath(QStringLiteral("cancel.qzp"));
+    Trigger("Save as");
+
+    Reopen();
+    const QList<StandInMap*> maps = StandIns<StandInMap>().values();
+    ASSERT_EQ(maps.size(), 1);
+    EXPECT_EQ(maps.first()->text, QStringLiteral("first"));
+    EXPECT_EQ(controller->GetGeoData().size(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+}
+
+TEST_F(ProjectViews, ClosingAViewTakesItOutOfTheOtherViewsSynchronisation)
+{
+    Start();
+    AddProjectContents();
+    auto* first = AddStandIn<StandInMap>(QStringLiteral("first"), 1);
+    auto* second = AddStandIn<StandInTable>(QStringLiteral("second"), 2);
+    first->SetTimeSyncWindows({ second->GetViewId() }, 7);
+    const int secondId = second->GetViewId();
+    second->parentWidget()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->GetViews().contains(secondId), 5000);
+    EXPECT_TRUE(first->GetTimeSyncWindows().isEmpty());
+    EXPECT_EQ(first->time, 7);
+}
+
+// The dock layout is part of the file: a floating dock comes back where it floated; a layout that
+// Qt could not take is not applied, and a dock floating out of sight comes back into the window.
+TEST_F(ProjectViews, TheDockLayoutIsRestoredWhenItIsSoundAndDocksStayInSight)
+{
+    Start();
+    AddProjectContents();
+    auto* log = qobject_cast<QDockWidget*>(controller->GetLogView()->parentWidget());
+    ASSERT_NE(log, nullptr);
+    log->setFloating(true);
+    log->setGeometry(120, 130, 300, 200);
+    chosen = folder.filePath(QStringLiteral("layout.qzp"));
+    Trigger("Save as");
+    const QByteArray saved = Bytes(chosen);
+    const QByteArray layout = controller->saveState(0);
+    const int at = saved.indexOf(layout);
+    ASSERT_GT(at, 0);
+
+    log->setFloating(false);
+    Reopen();
+    EXPECT_TRUE(log->isFloating());
+    EXPECT_EQ(log->geometry().topLeft(), QPoint(120, 130));
+
+    // Damaged layouts: bytes flipped inside the layout. None may crash the program; each file
+    // either opens or is refused, and a layout refused leaves a note.
+    std::mt19937 random(23);
+    for (int n = 0; n < 12; ++n) {
+        QByteArray damaged = saved;
+        const int offset = at + 4 + int(random() % unsigned(layout.size() - 4));
+        damaged[offset] = char(damaged[offset] ^ char(1 << (random() % 8)));
+        Write(chosen, damaged);
+        controller->MarkProjectClean();
+        controller->OpenProjectFile(chosen);
+        EXPECT_TRUE(controller->IsProjectOpen()) << offset;
+    }
+
+    // A dock that floated off every screen comes back into sight (Qt itself may already pull a
+    // floating dock onto the screen; otherwise it is docked).
+    Write(chosen, saved);
+    controller->MarkProjectClean();
+    ASSERT_TRUE(controller->OpenProjectFile(chosen));
+    log->setFloating(true);
+    log->setGeometry(-30000, -30000, 300, 200);
+    Trigger("Save");
+    log->setFloating(false);
+    Reopen();
+    EXPECT_TRUE(!log->isFloating()
+                || log->frameGeometry().intersects(QGuiApplication::primaryScreen()->availableGeometry()));
+}
+
+TEST_F(ProjectViews, AFileOfDataAloneAnnouncesItsGeographiesAsNew)
+{
+    Start();
+    const int id = AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("data.qzp"));
+    Trigger("Save as");
+    QByteArray bytes = Bytes(chosen);
+    // By hand: "4.0.21" (4 + 12 bytes), "Quorvanta" (4 + 18), the colour (1 + 5 x 2), the tabbed
+    // byte, then the data-only byte at 16 + 22 + 11 + 1 = 50.
+    ASSERT_EQ(bytes[50], '\0');
+    bytes[50] = 1;
+    Write(chosen, bytes);
+    Trigger("New");
+    QList<int> announced;
+    QObject::connect(controller.get(), &Controller::NewGeographyCreated,
+                     [&announced](MGeoData* geography) { announced.append(geography->GetId()); });
+    ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
+    EXPECT_EQ(announced, QList<int> { id });
+    ExpectProjectContents(id);
+}

@@ -2,6 +2,9 @@
 
 #include "ApplicationNames.h"
 #include "Controller.h"
+#include "DockLayoutCheck.h"
+#include "ErrorReporting.h"
+#include "MFrameWindow.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
@@ -11,15 +14,22 @@
 #include "MVectorDataSource.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
+#include "ProgressSection.h"
 #include "ProjectVersion.h"
+#include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "WaitCursor.h"
 #include "velt_error.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDockWidget>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStringList>
 
 #include <memory>
@@ -121,33 +131,74 @@ bool SkipDockRecord(QDataStream& in, int v)
     return Sound(in) && position >= 1 && position <= 5;
 }
 
-// Reads the view windows. No view kind is registered yet, so every record is read over by its
-// length; in files older than 202006, which carry no length, the first view ends the loop.
-bool ReadViews(QDataStream& in, Controller& controller)
+// Reads the view windows into the workspace. A record of a kind this version does not know is
+// skipped; a view that fails to read ends the views, keeping those read before it, as does Cancel.
+// False when the file is damaged.
+bool ReadViews(QDataStream& in, Controller& controller, bool maximized)
 {
+    WaitCursor wait;
     qint32 count = 0;
     in >> count;
     if (!Plausible(in, count, 12))
         return false;
+    int skipped = 0;
+    ProgressSection section;
     for (qint32 i = 0; i < count; ++i) {
+        ProgressSection::Item(i, count);
         qint32 viewNumber = 0;
-        MSerial* view = nullptr;
+        MSerial* record = nullptr;
         in >> viewNumber;
         try {
-            in >> view;
-        } catch (const velt_error&) {
-            break; // an old file's record that cannot be read ends the views, as a damaged view does
+            in >> record;
+        } catch (...) {
+            ErrorReporting::Report(std::current_exception(),
+                                   ErrorReporting::CommandFailureText(QStringLiteral("loading the project file")));
+            break;
         }
-        if (!Sound(in))
+        if (!Sound(in)) {
+            delete record;
             return false;
-        delete view; // no view window can hold it yet
+        }
+        auto* view = dynamic_cast<MFrameWindow*>(record);
+        if (!view) {
+            delete record;
+            ++skipped;
+            continue;
+        }
+        if (VELT_Progress::ProgressBarCanceled()) {
+            delete view;
+            break;
+        }
+        controller.AddRestoredView(viewNumber, view, maximized);
     }
-    if (count > 0)
-        controller.AddToLog(QStringLiteral("<b>Note:</b> the project's %1 views could not be restored because views "
-                                           "cannot be opened in this version yet.")
-                                .arg(count),
+    if (skipped > 0)
+        controller.AddToLog(QStringLiteral("<b>Note:</b> %1 of the project's views could not be restored: this "
+                                           "version cannot open views of their kind yet.")
+                                .arg(skipped),
                             true);
+    controller.FinishRestoringViews();
     return true;
+}
+
+// The dock and tool-bar layout, when Qt can take it safely; then no floating dock stays out of
+// sight of the primary screen.
+void ApplyDockLayout(const QByteArray& layout, Controller& controller)
+{
+    if (!layout.isEmpty()) {
+        if (DockLayoutCheck::IsSafe(layout, controller))
+            controller.restoreState(layout, 0);
+        else
+            controller.AddToLog(QStringLiteral("<b>Note:</b> the project's arrangement of docks and tool bars is "
+                                               "damaged; the current arrangement was kept."),
+                                true);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    for (QDockWidget* dock : controller.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock->isFloating() && !dock->frameGeometry().intersects(visible))
+            dock->setFloating(false);
 }
 
 // A section whose owner cannot read it yet: an empty one is read over; one that holds something
@@ -182,6 +233,7 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     SkipVisibility(in, v);
     if (!SkipDockRecord(in, v))
         return false;
+    ProgressSection::Text(QStringLiteral("Restoring log..."));
     QString log;
     in >> log;
     if (!Sound(in))
@@ -202,6 +254,7 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
             return section == Section::Unreadable;
         in >> page;
     }
+    ProgressSection::Text(QStringLiteral("Restoring methods..."));
     QByteArray state;
     if (v >= 120000) {
         controller.GetTaskManager()->RestoreFromStream(in, v);
@@ -226,9 +279,41 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     controller.GetLogView()->SetLogHtml(log);
     controller.SetWeightsPage(page);
     controller.GetTaskManager()->AddDataListeners();
-    // The dock layout is read but not applied: Qt's restoreState crashes on some damaged layouts
-    // (one flipped bit can do it), and a project file is outside input. The docks keep their place.
-    return ReadViews(in, controller);
+    ApplyDockLayout(state, controller);
+    ProgressSection::Text(QStringLiteral("Restoring views..."));
+    QCoreApplication::processEvents();
+    return ReadViews(in, controller, maximized != 0);
+}
+
+// One record per geography into the controller's registry. False when one fails; the problem is
+// then emptied if the user cancelled.
+bool ReadGeographies(QDataStream& in, int v, const QStringList& names, Controller& controller,
+                     ProjectFile::Problem& problem)
+{
+    ProgressSection section;
+    for (int i = 0; i < names.size(); ++i) {
+        qint8 kind = 1;
+        if (v >= 103000)
+            in >> kind;
+        if (!Sound(in))
+            return false;
+        ProgressSection::Item(i, names.size());
+        ProgressSection::Text(QStringLiteral("Loading ") + names[i] + QStringLiteral("..."));
+        const QString dataPath = ControllerBase::GetVELTDataPath();
+        std::unique_ptr<MGeoData> geography;
+        if (kind != 0)
+            geography = std::make_unique<MGeoVectorData>(QString(), DateAndTime, dataPath);
+        else
+            geography = std::make_unique<MGeoRasterData>(QString(), TimeStamp(0), DateAndTime, dataPath);
+        const bool restored = geography->RestoreFromStream(in) && Sound(in);
+        if (VELT_Progress::ProgressBarCanceled())
+            problem = ProjectFile::Problem();
+        if (!restored || problem.IsEmpty() || controller.GetGeoData().contains(geography->GetId()))
+            return false;
+        const int id = geography->GetId();
+        controller.GetGeoData().insert(id, geography.release());
+    }
+    return true;
 }
 
 } // namespace
@@ -249,6 +334,7 @@ ProjectFile::Problem ProjectFile::CheckFrame(QIODevice& device)
 
 bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& failedSection)
 {
+    VELT_Progress progress("Saving", "Saving project...", "Cancel");
     QDataStream out(&device);
     out.setVersion(QDataStream::Qt_5_4);
     out << ProcessValues::VersionText(serializationVersionNumber) << applicationName << ProcessValues::highlightColor;
@@ -259,17 +345,32 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     out << qint32(geographies.size());
     for (MGeoData* geography : geographies)
         out << geography->GetName();
-    for (MGeoData* geography : geographies) {
-        const bool vector = qobject_cast<MGeoVectorData*>(geography) != nullptr;
-        failedSection = QStringLiteral("the geography %1").arg(geography->GetName());
-        if (!vector && !qobject_cast<MGeoRasterData*>(geography))
-            return false;
-        out << qint8(vector ? 1 : 0);
-        if (!geography->SaveToStream(out) || !Sound(out))
-            return false;
+    VELT_Progress::SetProgressBarSubSection(0, 50);
+    {
+        ProgressSection section;
+        int i = 0;
+        for (MGeoData* geography : geographies) {
+            const bool vector = qobject_cast<MGeoVectorData*>(geography) != nullptr;
+            failedSection = QStringLiteral("the geography %1").arg(geography->GetName());
+            if (!vector && !qobject_cast<MGeoRasterData*>(geography))
+                return false;
+            out << qint8(vector ? 1 : 0);
+            ProgressSection::Item(i++, geographies.size());
+            ProgressSection::Text(QStringLiteral("Saving ") + geography->GetName() + QStringLiteral("..."));
+            const bool saved = geography->SaveToStream(out) && Sound(out);
+            if (VELT_Progress::ProgressBarCanceled())
+                failedSection.clear();
+            if (!saved || failedSection.isEmpty())
+                return false;
+        }
     }
+    VELT_Progress::SetProgressBarSubSection(50, 99);
+    ProgressSection::Text(QStringLiteral("Saving data..."));
     failedSection = QStringLiteral("the datasets");
-    if (!SaveProjectData(out, true) || !Sound(out))
+    const bool dataSaved = SaveProjectData(out, true) && Sound(out);
+    if (VELT_Progress::ProgressBarCanceled())
+        failedSection.clear();
+    if (!dataSaved || failedSection.isEmpty())
         return false;
 
     failedSection = QStringLiteral("the project's settings");
@@ -281,7 +382,17 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     out << qint32(controller.WeightsPage());
     controller.GetTaskManager()->SaveToStream(out);
     out << controller.saveState(0);
-    out << qint8(0) << qint32(0);                      // no view window can be saved yet
+    failedSection = QStringLiteral("the views");
+    QList<MFrameWindow*> views;
+    bool maximized = false;
+    for (QMdiSubWindow* window : controller.GetWorkspace()->subWindowList(QMdiArea::StackingOrder))
+        if (auto* view = qobject_cast<MFrameWindow*>(window->widget())) {
+            views.append(view);
+            maximized = maximized || window->isMaximized();
+        }
+    out << qint8(maximized ? 1 : 0) << qint32(views.size());
+    for (MFrameWindow* view : views)
+        out << qint32(view->GetViewId()) << *view;
     return Sound(out);
 }
 
@@ -292,37 +403,34 @@ bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& probl
     if (!ReadHead(in, head, problem))
         return false;
     const int v = head.version;
+    VELT_Progress progress("Loading", "Loading project...", "Cancel");
     ProcessValues::highlightColor = head.highlight;
     controller.SetTabbedWorkspace(head.tabbed);
 
     problem = Corrupted();
-    for (int i = 0; i < head.names.size(); ++i) {
-        qint8 kind = 1;
-        if (v >= 103000)
-            in >> kind;
-        if (!Sound(in))
-            return false;
-        const QString dataPath = ControllerBase::GetVELTDataPath();
-        std::unique_ptr<MGeoData> geography;
-        if (kind != 0)
-            geography = std::make_unique<MGeoVectorData>(QString(), DateAndTime, dataPath);
-        else
-            geography = std::make_unique<MGeoRasterData>(QString(), TimeStamp(0), DateAndTime, dataPath);
-        if (!geography->RestoreFromStream(in) || !Sound(in) || controller.GetGeoData().contains(geography->GetId()))
-            return false;
-        const int id = geography->GetId();
-        controller.GetGeoData().insert(id, geography.release());
-    }
-    if (v >= 180005 && (!RestoreProjectData(in, v >= 180050) || !Sound(in)))
+    if (v >= 180005)
+        VELT_Progress::SetProgressBarSubSection(0, 50);
+    if (!ReadGeographies(in, v, head.names, controller, problem))
         return false;
+    if (v >= 180005) {
+        VELT_Progress::SetProgressBarSubSection(50, 99);
+        ProgressSection::Text(QStringLiteral("Loading datasets..."));
+        if (!RestoreProjectData(in, v >= 180050) || !Sound(in))
+            return false;
+    }
     if (v >= 150000 && (!controller.RestoreNonconditionalVariogramModelsFromStream(in) || !Sound(in)))
         return false;
     if (v < 201044)
         for (MGeoVectorData* geography : controller.GetVectorGeographies())
             if (MVectorDataSource* source = geography->GetVectorDataSource())
                 source->CleanPre201044Data();
-    if (!head.dataOnly && !ReadWorkspace(in, v, controller))
+    if (head.dataOnly) {
+        // A file of data alone: the geographies come in as if they had just been made.
+        for (MGeoData* geography : controller.GetGeoData())
+            emit controller.NewGeographyCreated(geography);
+    } else if (!ReadWorkspace(in, v, controller)) {
         return false;
+    }
     problem = Problem();
     return true;
 }

@@ -11,6 +11,8 @@
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
+#include "MAnimatedCanvasWindow.h"
+#include "MAnimatingWindow.h"
 #include "MDockWidget.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
@@ -864,19 +866,77 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
 
 int Controller::AddView(QWidget* view)
 {
-    const int viewId = mNextViewId++;
-    QMdiSubWindow* window = mMdiArea->addSubWindow(view);
-    mViews.insert(viewId, view);
-    connect(view, &QObject::destroyed, this, [this, viewId] { ViewDestroyed(viewId); });
-    window->show();
-    MarkProjectDirty();
-    UpdateViewActions();
+    auto* frame = qobject_cast<MFrameWindow*>(view);
+    int viewId = frame ? frame->GetViewId() : mNextViewId;
+    if (mViews.contains(viewId)) {
+        viewId = mViews.lastKey() + 1;
+        if (frame)
+            frame->SetViewId(viewId);
+    }
+    mMdiArea->addSubWindow(view)->show();
+    RegisterView(viewId, view);
+    if (frame)
+        ConnectFrameWindow(frame);
     return viewId;
 }
 
+void Controller::AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized)
+{
+    if (viewNumber < 1 || mViews.contains(viewNumber))
+        viewNumber = qMax(mNextViewId, mViews.isEmpty() ? 1 : mViews.lastKey() + 1);
+    view->SetViewId(viewNumber);
+    QMdiSubWindow* window = mMdiArea->addSubWindow(view);
+    ConnectFrameWindow(view);
+    if (maximized)
+        window->showMaximized();
+    RegisterView(viewNumber, view);
+}
+
+void Controller::FinishRestoringViews()
+{
+    for (QWidget* view : mViews)
+        if (auto* frame = qobject_cast<MFrameWindow*>(view))
+            frame->FinishRestore();
+}
+
+void Controller::RegisterView(int viewId, QWidget* view)
+{
+    mNextViewId = qMax(mNextViewId, viewId + 1);
+    mViews.insert(viewId, view);
+    connect(view, &QObject::destroyed, this, [this, viewId] { ViewDestroyed(viewId); });
+    MarkProjectDirty();
+    UpdateViewActions();
+}
+
+void Controller::ConnectFrameWindow(MFrameWindow* view)
+{
+    connect(view, &MFrameWindow::ViewDyingSignal, this, &Controller::FrameWindowDyingSlot);
+    if (auto* animating = qobject_cast<MAnimatingWindow*>(view))
+        connect(animating, qOverload<MAnimatingWindow*>(&MAnimatingWindow::ViewDyingSignal), this,
+                &Controller::AnimatingWindowDyingSlot);
+    if (auto* canvas = qobject_cast<MAnimatedCanvasWindow*>(view))
+        connect(canvas, qOverload<MAnimatedCanvasWindow*>(&MAnimatedCanvasWindow::ViewDyingSignal), this,
+                &Controller::AnimatedCanvasWindowDyingSlot);
+    connect(view, &MFrameWindow::ShowViewMaximizedSignal, this, &Controller::ShowViewMaximizedSlot);
+    connect(view, &MFrameWindow::ShowViewNormalSignal, this, &Controller::ShowViewNormalSlot);
+}
+
+void Controller::FrameWindowDyingSlot(MFrameWindow* view) { ViewDestroyed(view->GetViewId()); }
+
+void Controller::AnimatingWindowDyingSlot(MAnimatingWindow* view) { ViewDestroyed(view->GetViewId()); }
+
+void Controller::AnimatedCanvasWindowDyingSlot(MAnimatedCanvasWindow* view) { ViewDestroyed(view->GetViewId()); }
+
 void Controller::ViewDestroyed(int viewId)
 {
-    mViews.remove(viewId);
+    QWidget* closed = mViews.take(viewId);
+    if (!closed)
+        return;
+    disconnect(closed, nullptr, this, nullptr);
+    // The views that followed it do not any more.
+    for (QWidget* view : mViews)
+        if (auto* synced = dynamic_cast<MTimeSyncedView*>(view))
+            synced->RemoveTimeSyncWindow(viewId);
     UpdateViewActions();
     MarkProjectDirty();
 }
@@ -1241,7 +1301,9 @@ bool Controller::WriteProjectFile(const QString& path)
     QString failedSection;
     // An unfinished QSaveFile is discarded: the old file stays as it was.
     if (!ProjectFile::Write(*this, file, failedSection)) {
-        Warn(tr("The project could not be saved.\nWriting %1 failed.").arg(failedSection));
+        // After Cancel there is nothing to say.
+        if (!failedSection.isEmpty())
+            Warn(tr("The project could not be saved.\nWriting %1 failed.").arg(failedSection));
         return false;
     }
     // A write cut short (a full disk, a file-size limit) can pass unnoticed by the buffered device:

@@ -16,6 +16,9 @@
 #include <memory>
 
 class InstanceLock;
+class MAnimatedCanvasWindow;
+class MAnimatingWindow;
+class MFrameWindow;
 class MDataSource;
 class MDockWidget;
 class MGeoRasterData;
@@ -80,6 +83,11 @@ public:
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
     int AddView(QWidget* view);
+    // A view read from a project file joins the workspace under the number it was stored under
+    // (the next free id when that number is taken), maximized when the file says so.
+    void AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized);
+    // Completes and shows every view read from a project file, in view-number order.
+    void FinishRestoringViews();
     const QMap<int, QWidget*>& GetViews() const { return mViews; }
     QString GetUniqueViewTitle(const QString& title) const;
 
@@ -152,6 +160,13 @@ public slots:
     void commandCloseAll();
     void commandTabbedWorkspace();
 
+    void FrameWindowDyingSlot(MFrameWindow* view);
+    void AnimatingWindowDyingSlot(MAnimatingWindow* view);
+    void AnimatedCanvasWindowDyingSlot(MAnimatedCanvasWindow* view);
+    // Kept for the views' signals; a view's window state is its own.
+    void ShowViewMaximizedSlot(MFrameWindow*) {}
+    void ShowViewNormalSlot(MFrameWindow*) {}
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -171,6 +186,8 @@ private:
     QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
     void ToggleDock(QWidget* content, QAction* action);
     void ViewDestroyed(int viewId);
+    void RegisterView(int viewId, QWidget* view);
+    void ConnectFrameWindow(MFrameWindow* view);
     void SetProjectTitle(const QString& path);
     bool LoadProjectFile(const QString& path, bool quiet);
     void RemoveAllGeographies();

@@ -1,6 +1,11 @@
+#include "DockLayoutCheck.h"
 #include "QuorvantaMain.h"
+
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], DockLayoutCheck::argument) == 0)
+        return DockLayoutCheck::RunCheck(argc, argv);
     return QuorvantaMain(argc, argv);
 }

@@ -1,0 +1,116 @@
+#include "DockLayoutCheck.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDockWidget>
+#include <QFile>
+#include <QHash>
+#include <QMainWindow>
+#include <QProcess>
+#include <QToolBar>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int checkMilliseconds = 20000;
+const QString dockPrefix = QStringLiteral("dock:");
+const QString toolBarPrefix = QStringLiteral("toolbar:");
+
+// One argument per dock (name, features, allowed areas) and tool bar (name) of the window.
+QStringList DescribeWindow(const QMainWindow& window)
+{
+    QStringList arguments;
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        arguments << dockPrefix + QStringLiteral("%1:%2:%3")
+                                      .arg(int(dock->features()))
+                                      .arg(int(dock->allowedAreas()))
+                                      .arg(dock->objectName());
+    for (QToolBar* bar : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        arguments << toolBarPrefix + bar->objectName();
+    return arguments;
+}
+
+bool CheckInSeparateRun(const QByteArray& layout, const QMainWindow& window)
+{
+    const QString program = DockLayoutCheck::checkingProgram.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/quorvanta")
+        : DockLayoutCheck::checkingProgram;
+    if (!QFile::exists(program))
+        return false;
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The run's exit code is its answer; a leak report must not change it.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program,
+              QStringList { QString::fromLatin1(DockLayoutCheck::argument) } + DescribeWindow(window));
+    if (!run.waitForStarted(checkMilliseconds))
+        return false;
+    run.write(layout);
+    run.closeWriteChannel();
+    if (!run.waitForFinished(checkMilliseconds)) {
+        run.kill();
+        run.waitForFinished();
+        return false;
+    }
+    return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+} // namespace
+
+const char* const DockLayoutCheck::argument = "--check-dock-layout";
+
+QString DockLayoutCheck::checkingProgram;
+
+bool DockLayoutCheck::IsSafe(const QByteArray& layout, const QMainWindow& window)
+{
+    if (layout == window.saveState(0))
+        return true;
+    static QHash<QByteArray, bool> answers;
+    const QByteArray key = QCryptographicHash::hash(layout, QCryptographicHash::Sha256)
+        + DescribeWindow(window).join(QLatin1Char('\n')).toUtf8();
+    const auto known = answers.constFind(key);
+    if (known != answers.constEnd())
+        return known.value();
+    const bool safe = CheckInSeparateRun(layout, window);
+    answers.insert(key, safe);
+    return safe;
+}
+
+int DockLayoutCheck::RunCheck(int argc, char** argv)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    const QByteArray layout = input.readAll();
+    QApplication application(argc, argv);
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    for (const QString& description : QCoreApplication::arguments().mid(2)) {
+        if (description.startsWith(toolBarPrefix)) {
+            window.addToolBar(description.mid(toolBarPrefix.size()))->setObjectName(description.mid(toolBarPrefix.size()));
+            continue;
+        }
+        const QStringList parts = description.mid(dockPrefix.size()).split(QLatin1Char(':'));
+        if (parts.size() < 3)
+            return 2;
+        auto* dock = new QDockWidget(&window);
+        dock->setObjectName(parts.mid(2).join(QLatin1Char(':')));
+        dock->setFeatures(QDockWidget::DockWidgetFeatures(parts[0].toInt()));
+        dock->setAllowedAreas(Qt::DockWidgetAreas(parts[1].toInt()));
+        dock->setWidget(new QWidget);
+        window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    }
+    window.resize(1024, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    const bool restored = window.restoreState(layout, 0);
+    QCoreApplication::processEvents();
+    window.resize(800, 600);
+    QCoreApplication::processEvents();
+    return restored ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A canvas window that animates through time: maps and animated graph windows. It has a time
+// format of its own, which a geography joining a map may widen.
+
+#include "MFrameWindow.h"
+#include "MTimeSyncedView.h"
+#include "TimeAPI.h"
+
+class MAnimatedCanvasWindow : public MFrameWindow, public MTimeSyncedView
+{
+    Q_OBJECT
+
+public:
+    explicit MAnimatedCanvasWindow(TimeFormat format, QWidget* parent = nullptr);
+
+    TimeFormat GetTimeFormat() const { return mTimeFormat; }
+    virtual void SetTimeFormat(TimeFormat format) { mTimeFormat = format; }
+
+signals:
+    void ViewDyingSignal(MAnimatedCanvasWindow* window);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TimeFormat mTimeFormat;
+};
