@@ -2,6 +2,7 @@
 // (every file in a folder). Exits non-zero when nothing was fed; a finding aborts.
 
 #include "ProjectFileFuzz.h"
+#include "TableImportFuzz.h"
 #include "WeightFileFuzzers.h"
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ Harness Find(const char* name)
         return &FuzzFmtWeights;
     if (std::strcmp(name, "projectfile") == 0)
         return &FuzzProjectFile;
+    if (std::strcmp(name, "geoeas") == 0)
+        return &FuzzGeoEasImport;
+    if (std::strcmp(name, "dbase") == 0)
+        return &FuzzDbfImport;
     return nullptr;
 }
 
@@ -44,7 +49,7 @@ int main(int argc, char** argv)
 {
     const Harness harness = argc > 1 ? Find(argv[1]) : nullptr;
     if (!harness) {
-        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile file-or-folder...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile|geoeas|dbase file-or-folder...\n", argv[0]);
         return 2;
     }
     int fed = 0;

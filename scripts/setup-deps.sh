@@ -17,6 +17,7 @@ packages=(
   libboost-dev
   libdw-dev libelf-dev
   xvfb xauth x11-apps x11-utils python3
+  python3-pyshp
   locales
 )
 

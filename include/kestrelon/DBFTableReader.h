@@ -4,6 +4,7 @@
 
 #include "kestrelon_export.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,14 @@ public:
     // encoding; a null string when the record or field lies outside the table or the record cannot
     // be read. Not for two threads at once.
     QString Text(int record, int field) const;
+    // The same cell as the file's bytes, for callers that decode the table's own encoding; a null
+    // array where Text gives a null string.
+    QByteArray Bytes(int record, int field) const;
+    // The table's declared code page: the text of its .cpg file, "LDID/<n>" from the header's
+    // language-driver byte, or empty when it declares none.
+    QByteArray CodePage() const;
+    // The field's name as the file's bytes.
+    QByteArray NameBytes(int field) const;
 
 private:
     struct Table;

@@ -91,3 +91,24 @@ QString DBFTableReader::Text(int record, int field) const
     const char* text = DBFGetFieldAsString(mTable->dbf, record, field);
     return text ? QString::fromLocal8Bit(text) : QString();
 }
+
+QByteArray DBFTableReader::Bytes(int record, int field) const
+{
+    const char* text = DBFGetFieldAsString(mTable->dbf, record, field);
+    return text ? QByteArray(text) : QByteArray();
+}
+
+QByteArray DBFTableReader::CodePage() const
+{
+    const char* page = mTable->dbf ? DBFGetCodePage(mTable->dbf) : nullptr;
+    return page ? QByteArray(page).trimmed() : QByteArray();
+}
+
+QByteArray DBFTableReader::NameBytes(int field) const
+{
+    if (!mTable->HasField(field))
+        return QByteArray();
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(mTable->dbf, field, name, nullptr, nullptr);
+    return QByteArray(name);
+}

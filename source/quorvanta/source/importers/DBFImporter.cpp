@@ -1,0 +1,150 @@
+#include "DBFImporter.h"
+
+#include "CellText.h"
+#include "DBFEncoding.h"
+#include "DBFTableReader.h"
+#include "ErrorReporting.h"
+#include "UniqueFieldNames.h"
+#include "VELT_Progress.h"
+
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <climits>
+#include <memory>
+
+DBFImporter::DBFImporter(const QString& fileName) : TableFileImporter(fileName) {}
+
+DBFImporter::~DBFImporter() = default;
+
+bool DBFImporter::IsValid() const
+{
+    return mTable && mTable->IsOpen();
+}
+
+bool DBFImporter::Open(QString& message)
+{
+    bool opened = false;
+    const bool ran = ErrorReporting::RunCommand(QStringLiteral("opening the DBF file"), [&] {
+        std::unique_ptr<VELT_Progress> box;
+        if (!VELT_Progress::UsingProgressBar())
+            box.reset(new VELT_Progress("Import", "Opening DBF file...", "Cancel"));
+        opened = OpenTable(message);
+    });
+    if (!ran) {
+        mTable.reset();
+        message = QStringLiteral("Internal error");
+        return false;
+    }
+    return opened;
+}
+
+bool DBFImporter::OpenTable(QString& message)
+{
+    message.clear();
+    mTable.reset();
+    ClearFields();
+    if (!QFileInfo::exists(mFileName)) {
+        message = mFileName + QStringLiteral(" could not be found");
+        return false;
+    }
+    auto table = std::make_unique<DBFTableReader>(mFileName);
+    if (!table->IsOpen()) {
+        message = mFileName + QStringLiteral(" could not be opened");
+        return false;
+    }
+    if (table->FieldCount() < 2) {
+        message = QStringLiteral("The file must contain at least two data fields.");
+        return false;
+    }
+    mTable = std::move(table);
+    mCodec = DBFEncoding::CodecFor(mTable->CodePage());
+    UniqueFieldNames names;
+    for (int field = 0; field < mTable->FieldCount(); ++field) {
+        int type = 0;
+        switch (mTable->Kind(field)) {
+        case DBFTableReader::TextField:
+            type = 4;
+            break;
+        case DBFTableReader::IntegerField:
+        case DBFTableReader::DateField:
+            type = WidenedType(field);
+            break;
+        case DBFTableReader::DecimalField:
+            type = 1;
+            break;
+        default:
+            continue;
+        }
+        mColumnIndices.append(field);
+        mFieldNames.append(names.Take(Decode(mTable->NameBytes(field))));
+        mFieldTypes.append(type);
+    }
+    return true;
+}
+
+int DBFImporter::WidenedType(int field) const
+{
+    // Nine digits and a sign always fit.
+    if (mTable->Width(field) < 10)
+        return 2;
+    const int records = mTable->RecordCount();
+    for (int record = 0; record < records; ++record) {
+        const QByteArray bytes = mTable->Bytes(record, field);
+        // A record that cannot be read ends the scan; the import reports it.
+        if (bytes.isNull())
+            break;
+        bool ok = false;
+        const qlonglong value = bytes.toLongLong(&ok);
+        if (ok && (value < INT_MIN || value > INT_MAX))
+            return 1;
+    }
+    return 2;
+}
+
+QString DBFImporter::Decode(const QByteArray& bytes) const
+{
+    return mCodec ? mCodec->toUnicode(bytes).trimmed() : CellText::Decode(bytes).trimmed();
+}
+
+bool DBFImporter::Rewind(QString& message)
+{
+    mNextRecord = 0;
+    if (IsValid())
+        return true;
+    message = QStringLiteral("The file has not been opened");
+    return false;
+}
+
+int DBFImporter::RowCountHint() const
+{
+    return mTable ? mTable->RecordCount() : 0;
+}
+
+bool DBFImporter::NextRow(QStringList& cells, int& rowNumber, QString& message)
+{
+    if (!IsValid() || mNextRecord >= mTable->RecordCount())
+        return false;
+    const int fields = mTable->FieldCount();
+    cells.clear();
+    for (int field = 0; field < fields; ++field) {
+        const QByteArray bytes = mTable->Bytes(mNextRecord, field);
+        if (bytes.isNull()) {
+            message = QStringLiteral("Record %1 of the file could not be read.").arg(mNextRecord + 1);
+            return false;
+        }
+        // A date of zeros is dBASE's empty date, as blank cells are empty values.
+        const bool noDate = mTable->Kind(field) == DBFTableReader::DateField && bytes.count('0') == bytes.size();
+        cells.append(noDate ? QString() : Decode(bytes));
+    }
+    rowNumber = ++mNextRecord;
+    return true;
+}
+
+TableImport::Texts DBFImporter::ImportTexts() const
+{
+    TableImport::Texts texts;
+    texts.kind = QStringLiteral("DBF file");
+    texts.noRows = QStringLiteral("The file doesn't contain any valid time stamp fields");
+    return texts;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Imports dBASE tables: each record is a row, each character, numeric or date field a dataset or
+// part of one (dates as yyyymmdd integers); rows become points of a new geography from two
+// coordinate fields or merge into an existing geography by an id field.
+
+#include "TableFileImporter.h"
+
+#include <memory>
+
+class DBFTableReader;
+class QTextCodec;
+
+class DBFImporter : public TableFileImporter
+{
+public:
+    explicit DBFImporter(const QString& fileName);
+    ~DBFImporter() override;
+
+    bool Open(QString& message) override;
+    bool IsValid() const override;
+    int GetFormatCode() const override { return 0; }
+
+private:
+    bool OpenTable(QString& message);
+    QString Decode(const QByteArray& bytes) const;
+    // An integer field holding a value beyond 32 bits is typed decimal, so that no value is cut.
+    int WidenedType(int field) const;
+    TableImport::Texts ImportTexts() const override;
+
+    bool Rewind(QString& message) override;
+    bool NextRow(QStringList& cells, int& rowNumber, QString& message) override;
+    int RowCountHint() const override;
+
+    std::unique_ptr<DBFTableReader> mTable;
+    QTextCodec* mCodec = nullptr;
+    int mNextRecord = 0;
+};

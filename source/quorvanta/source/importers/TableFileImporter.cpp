@@ -1,0 +1,23 @@
+#include "TableFileImporter.h"
+
+#include <QFileInfo>
+
+void TableFileImporter::ClearFields()
+{
+    mColumnIndices.clear();
+    mFieldNames.clear();
+    mFieldTypes.clear();
+}
+
+bool TableFileImporter::Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups,
+                               QString& errorMessage, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+{
+    resultGeography = nullptr;
+    if (!IsValid()) {
+        errorMessage = QStringLiteral("The file has not been opened");
+        return false;
+    }
+    TableImport import(*this, mColumnIndices, mFieldNames, mFieldTypes, QFileInfo(mFileName).fileName(),
+                       ImportTexts());
+    return import.Run(options, datasetGroups, errorMessage, newDatasets, resultGeography);
+}

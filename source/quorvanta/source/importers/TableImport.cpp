@@ -1,0 +1,900 @@
+#include "TableImport.h"
+
+#include "Controller.h"
+#include "ControllerBase.h"
+#include "ImportPrompts.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "Kestrels.h"
+#include "MGeoVectorData.h"
+#include "MVectorDataSource.h"
+#include "TableRows.h"
+#include "VELTBuilder.h"
+#include "VELT_Progress.h"
+#include "VectorFileImporter.h"
+#include "velt_error.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <new>
+
+namespace
+{
+constexpr int kDecimal = 1;
+constexpr int kInteger = 2;
+constexpr int kText = 4;
+constexpr int kListedRows = 10;
+
+bool Progress(int percent, const char* text)
+{
+    return !VELT_Progress::UsingProgressBar() || VELT_Progress::UpdateProgress(percent, text);
+}
+
+int Percent(qint64 done, qint64 total)
+{
+    return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0;
+}
+
+// An integer from the cell's leading sign and digits; false without digits or beyond 32 bits.
+bool LeadingInteger(const QString& text, int& value)
+{
+    int i = 0;
+    const int size = text.size();
+    const bool negative = i < size && text[i] == QLatin1Char('-');
+    if (i < size && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    const int firstDigit = i;
+    qint64 number = 0;
+    for (; i < size && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        number = number * 10 + (text[i].unicode() - '0');
+        if (number > qint64(INT_MAX) + 1)
+            return false;
+    }
+    if (i == firstDigit)
+        return false;
+    number = negative ? -number : number;
+    if (number < INT_MIN || number > INT_MAX)
+        return false;
+    value = int(number);
+    return true;
+}
+
+bool FiniteDecimal(const QString& text, double& value)
+{
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+QString RowList(const QList<int>& rows)
+{
+    QStringList numbers;
+    for (int i = 0; i < rows.size() && i < kListedRows; ++i)
+        numbers.append(QString::number(rows[i]));
+    return numbers.join(QStringLiteral(", ")) + (rows.size() > kListedRows ? QStringLiteral("...") : QString());
+}
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+Controller* TheController()
+{
+    Controller* controller = Controller::Instance();
+    VELT_ASSERT_MSG(controller, "controller");
+    return controller;
+}
+} // namespace
+
+TableImport::TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names,
+                         const QVector<int>& types, const QString& fileName, const Texts& texts)
+    : mRows(rows), mColumns(columns), mNames(names), mTypes(types), mFileName(fileName), mTexts(texts)
+{
+}
+
+TableImport::~TableImport() = default;
+
+int TableImport::TypeOf(int column) const
+{
+    const int i = mColumns.indexOf(column);
+    return i < 0 ? kText : mTypes[i];
+}
+
+QString TableImport::NameOf(int column) const
+{
+    const int i = mColumns.indexOf(column);
+    return i < 0 ? QString() : mNames[i];
+}
+
+void TableImport::Warn(const QString& title, const QString& text) const
+{
+    ImportPrompts::warning(title, text);
+}
+
+bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
+{
+    const ImportOptions& o = mOptions;
+    mStaticStamp = o.geographyTimeStamp.isValid() ? o.geographyTimeStamp : TimeStamp(qint64(0));
+    mImportStatic = !o.timeStampsFromFields && !o.geographyTimeStamp.isValid();
+    VELT_ASSERT_MSG(!o.existingGeo || o.existingGeo->IsStatic() == mImportStatic,
+                    "!existingGeo or existingGeo->IsStatic() == mImportStatic");
+    if (o.useDatasetGroups && groups.isEmpty()) {
+        for (int i = 0; i < mColumns.size(); ++i) {
+            DatasetGroup group;
+            group.name = mNames[i];
+            group.fields.append(ImportField { mNames[i], mColumns[i], mTypes[i], mStaticStamp });
+            groups.append(group);
+        }
+    }
+    mGroups = o.useDatasetGroups ? groups : QList<DatasetGroup>();
+    mMerging = o.existingGeo != nullptr;
+    mCreating = o.xColumn >= 0 && o.yColumn >= 0;
+    VELT_ASSERT_MSG(mMerging || mCreating, "mergingFile or creatingGeography");
+    mIds = mMerging || o.timeStampsFromFields;
+
+    // Every column the import reads must be one the file offers.
+    QList<int> used;
+    if (mIds)
+        used << o.idColumn;
+    if (mCreating)
+        used << o.xColumn << o.yColumn;
+    if (o.timeStampsFromFields) {
+        if (o.timeFormat == DateOnly || o.timeFormat == DateAndTime)
+            used << o.startDateColumn << o.endDateColumn;
+        if (o.timeFormat != DateOnly)
+            used << o.startTimeColumn << o.endTimeColumn;
+    }
+    for (const DatasetGroup& group : mGroups) {
+        for (const ImportField& field : group.fields) {
+            used << field.column;
+            if (!mValues.contains(field.column)) {
+                mValues[field.column].type = TypeOf(field.column);
+                mValueColumns.append(field.column);
+            }
+        }
+    }
+    for (int column : used)
+        VELT_ASSERT_MSG(mColumns.contains(column), "column of the file");
+    if (mMerging && !o.existingIdDs.isValid() && mIds)
+        VELT_FAIL("existingIdDs.isValid()");
+
+    bool ok = false;
+    mIntegerCode = o.missingValueCode.trimmed().toLongLong(&ok);
+    mIntegerCodeValid = o.useMissingValueCode && ok;
+    mDecimalCode = o.missingValueCode.trimmed().toDouble(&ok);
+    mDecimalCodeValid = o.useMissingValueCode && ok;
+    message.clear();
+    return true;
+}
+
+bool TableImport::ReadRows(QString& message)
+{
+    if (!mRows.Rewind(message))
+        return false;
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText("Reading objects...");
+    const int hint = mRows.RowCountHint();
+    QStringList cells;
+    int number = 0;
+    while (mRows.NextRow(cells, number, message)) {
+        if (!AcceptRow(cells, number, message))
+            return false;
+        if ((number & 0x3FF) == 0 && !Progress(Percent(number, hint), "Reading objects...")) {
+            message = QStringLiteral("Import process canceled");
+            return false;
+        }
+    }
+    return message.isEmpty();
+}
+
+bool TableImport::AcceptRow(const QStringList& cells, int number, QString& message)
+{
+    const ImportOptions& o = mOptions;
+    Row row { number, MDatum(), QPointF(), mStaticStamp, -1 };
+    QString idText;
+    if (mIds) {
+        idText = cells[o.idColumn];
+        if (idText.isEmpty()) {
+            mNoIds.append(number);
+            return true;
+        }
+    }
+    if (o.timeStampsFromFields) {
+        const bool dates = o.timeFormat == DateOnly || o.timeFormat == DateAndTime;
+        const bool times = o.timeFormat != DateOnly;
+        int startDate = -1;
+        int endDate = -1;
+        int startTime = -1;
+        int endTime = -1;
+        const bool read = (!dates
+                           || (LeadingInteger(cells[o.startDateColumn], startDate)
+                               && LeadingInteger(cells[o.endDateColumn], endDate) && startDate != 0 && endDate != 0))
+            && (!times
+                || (LeadingInteger(cells[o.startTimeColumn], startTime)
+                    && LeadingInteger(cells[o.endTimeColumn], endTime)));
+        if (!read
+            || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd,
+                                                  startDate, startTime, endDate, endTime, row.stamp)) {
+            mBadStamps.append(number);
+            return true;
+        }
+    }
+    if (mCreating) {
+        double x = 0;
+        double y = 0;
+        // A coordinate that is no number is no point at 0.
+        if (!FiniteDecimal(cells[o.xColumn], x) || !FiniteDecimal(cells[o.yColumn], y)) {
+            mNoPoints.append(number);
+            return true;
+        }
+        row.point = QPointF(x, y);
+        mExtent.ExpandToInclude(PtAtT { x, y, double(row.stamp.startTime) });
+        mExtent.ExpandToInclude(PtAtT { x, y, double(row.stamp.endTime) });
+    }
+    if (mIds) {
+        row.id = MDatum(idText);
+        VectorFileImporter::ConvertDatumToDataType(row.id, TypeOf(o.idColumn));
+        mIdRows[row.id].append(mAccepted.size());
+    }
+    if (mAccepted.size() == INT_MAX) {
+        message = QStringLiteral("The file holds too many rows.");
+        return false;
+    }
+    mAccepted.append(row);
+    StoreCells(cells);
+    return true;
+}
+
+void TableImport::StoreCells(const QStringList& cells)
+{
+    for (int column : mValueColumns) {
+        Column& values = mValues[column];
+        const QString& text = cells[column];
+        const int k = values.present.size();
+        values.present.resize(k + 1);
+        bool present = !text.isEmpty();
+        switch (values.type) {
+        case kDecimal: {
+            double value = 0;
+            present = present && FiniteDecimal(text, value);
+            values.decimals.append(value);
+            break;
+        }
+        case kInteger: {
+            bool ok = false;
+            const qlonglong value = text.toLongLong(&ok);
+            // Integers beyond 32 bits are refused rather than cut.
+            present = present && ok && value >= INT_MIN && value <= INT_MAX;
+            values.integers.append(present ? int(value) : 0);
+            break;
+        }
+        default:
+            values.texts.append(text);
+            break;
+        }
+        values.present.setBit(k, present);
+    }
+}
+
+QString TableImport::SkipReport() const
+{
+    QString report;
+    if (!mBadStamps.isEmpty())
+        report += QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: ")
+            + RowList(mBadStamps) + QLatin1Char('\n');
+    if (!mNoPoints.isEmpty())
+        report += QStringLiteral(
+                      "Some rows were skipped because their x or y coordinate fields are empty.  Row numbers in file: ")
+            + RowList(mNoPoints) + QLatin1Char('\n');
+    if (!mNoIds.isEmpty())
+        report += QStringLiteral("Some rows were skipped because the ID field is empty.  Row numbers in file: ")
+            + RowList(mNoIds) + QLatin1Char('\n');
+    return report;
+}
+
+bool TableImport::MapExistingIds(QString& message)
+{
+    MVectorData* geography = mOptions.existingGeo;
+    MVectorDataSource* source = geography->GetVectorDataSource();
+    VELT_ASSERT_MSG(source, "vds");
+    const int idType = TypeOf(mOptions.idColumn);
+    const unsigned count = geography->GetObjectCount();
+    for (unsigned i = 0; i < count; ++i) {
+        MDatum id = source->GetIdDataValue(mOptions.existingIdDs, 0, i);
+        if (id.IsMissing())
+            continue;
+        VectorFileImporter::ConvertDatumToDataType(id, idType);
+        mChainOfId.insert(id, geography->GetKestreletId(i));
+    }
+    if (mChainOfId.isEmpty()) {
+        message = QStringLiteral("The id dataset holds no values to match.");
+        return false;
+    }
+    return true;
+}
+
+bool TableImport::AskBeforeReplacing()
+{
+    MVectorData* geography = mOptions.existingGeo;
+    bool models = false;
+    const MDataSource* source = geography->GetDataSource();
+    for (const DataId& id : source->GetDatasetIds()) {
+        const MDataset* dataset = source->GetDataset(id);
+        models = models || (dataset && !dataset->GetVariogramModelIds().isEmpty());
+    }
+    if (!models && geography->GetSpatialWeightsIds().isEmpty())
+        return true;
+    return ImportPrompts::question(
+        QStringLiteral("Variogram models"),
+        QStringLiteral("Merging points changes the geometry of %1: its variogram models and spatial weight sets "
+                       "will be removed.  Still merge the file?")
+            .arg(geography->GetName()));
+}
+
+bool TableImport::BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message)
+{
+    const ImportOptions& o = mOptions;
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText("Importing file...");
+    VELTBuilder builder(mExtent, mMerging ? o.existingGeo->GetKestrels() : nullptr, nullptr);
+    mChainOfRow.fill(-1, mAccepted.size());
+    int added = 0;
+    auto add = [&](int k) {
+        const Row& row = mAccepted[k];
+        const timeRange range(double(row.stamp.startTime), double(row.stamp.endTime), row.stamp.inclusiveStart,
+                              row.stamp.inclusiveEnd);
+        auto* point = new KRPoint(row.point.x(), row.point.y());
+        const auto known = mIds ? mChainOfId.constFind(row.id) : mChainOfId.constEnd();
+        KRObjectChain* chain = known != mChainOfId.constEnd()
+            ? builder.AddObjectsToChain(known.value(), { point }, { range }, o.newObjectsTakePrecedence)
+            : builder.CreateChain({ point }, { range }, -1);
+        if (!chain) {
+            delete point;
+            return;
+        }
+        ++added;
+        mChainOfRow[k] = chain->GetId();
+        if (mIds && known == mChainOfId.constEnd())
+            mChainOfId.insert(row.id, chain->GetId());
+    };
+    if (mIds) {
+        int done = 0;
+        for (auto it = mIdRows.constBegin(); it != mIdRows.constEnd(); ++it, ++done) {
+            for (int k : it.value())
+                add(k);
+            if (!Progress(Percent(done, mIdRows.size()), nullptr)) {
+                message = QStringLiteral("Import process canceled.");
+                return false;
+            }
+        }
+    } else {
+        for (int k = 0; k < mAccepted.size(); ++k) {
+            add(k);
+            if ((k & 0x3FF) == 0 && !Progress(Percent(k, mAccepted.size()), nullptr)) {
+                message = QStringLiteral("Import process canceled.");
+                return false;
+            }
+        }
+    }
+    if (added == 0) {
+        message = QStringLiteral("No valid points were found");
+        return false;
+    }
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText("Finishing geography import...");
+    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
+    struct Removal
+    {
+        QString name;
+        ~Removal()
+        {
+            if (!name.isEmpty())
+                QFile::remove(name);
+        }
+    } removal { fileName };
+    if (fileName.isEmpty() || !builder.Finish(fileName.toUtf8().constData(), &VELT_Progress::CheckForCancel)) {
+        message = QStringLiteral("Import canceled.");
+        return false;
+    }
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText("Processing geography...");
+    QFile file(fileName);
+    VELT_ASSERT_MSG(file.open(QIODevice::ReadOnly), "file.isOpen()");
+    QDataStream in(&file);
+    store.reset(new Kestrels());
+    VELT_ASSERT_MSG(store->Open(in, nullptr), "openResult");
+    return true;
+}
+
+bool TableImport::CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, QString& message)
+{
+    const bool series = mOptions.timeStampsFromFields;
+    const MVectorDataset::StorageType storage = series ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
+    for (const DatasetGroup& group : groups) {
+        if (group.fields.isEmpty())
+            continue;
+        const int type = group.fields.first().dataType;
+        int dataset = -1;
+        // Several matches: the first one takes the group.
+        for (int i = 0; mOptions.mergeByName && dataset < 0 && i < existing.size(); ++i) {
+            int existingType = 0;
+            const MVectorDataset* candidate = source.GetVectorDataset(existing[i]);
+            if (candidate && source.GetDisplayName(existing[i]).compare(group.name, Qt::CaseInsensitive) == 0
+                && source.GetDataType(existing[i], existingType) && existingType == type
+                && candidate->GetStorageType() == storage) {
+                dataset = existing[i];
+                if (!mMergedDatasets.contains(dataset))
+                    mMergedDatasets.append(dataset);
+            }
+        }
+        if (dataset < 0) {
+            const bool fieldName = series && !mMerging && group.fields.size() == 1;
+            dataset = source.NewVectorDataset(fieldName ? group.fields.first().name : group.name, type, storage, 1);
+            if (dataset < 0) {
+                message = QStringLiteral("No more datasets can be added to the geography.");
+                return false;
+            }
+            mNewDatasets.append(dataset);
+        }
+        for (const ImportField& field : group.fields) {
+            mTargets.append(Target { field.column, dataset, field.stamp });
+            mDatasetInfo[dataset].append(field);
+        }
+    }
+    return true;
+}
+
+void TableImport::MapRowsToObjects(MVectorData& geography)
+{
+    QSet<QString> unmatched;
+    for (int k = 0; k < mAccepted.size(); ++k) {
+        Row& row = mAccepted[k];
+        int chain = -1;
+        if (!mIds) {
+            chain = mChainOfRow.value(k, -1);
+        } else {
+            const MDatum::DataTypes kind = row.id.type();
+            const bool code = (kind == MDatum::Integer && mIntegerCodeValid && qint64(quint64(row.id)) == mIntegerCode)
+                || (kind == MDatum::Double && mDecimalCodeValid && double(row.id) == mDecimalCode)
+                || (kind == MDatum::Text && mOptions.useMissingValueCode
+                    && row.id.toString(INT_MAX) == mOptions.missingValueCode);
+            if (code)
+                continue;
+            chain = mChainOfId.value(row.id, -1);
+            if (chain < 0) {
+                const QString text = row.id.toString(8);
+                if (!unmatched.contains(text)) {
+                    unmatched.insert(text);
+                    mUnmatched.append(text);
+                }
+                continue;
+            }
+        }
+        const unsigned object = chain < 0 ? unsigned(-1) : geography.GetObjectId(chain);
+        row.object = object < geography.GetObjectCount() ? int(object) : -1;
+    }
+}
+
+bool TableImport::IsCode(const Column& column, int k) const
+{
+    switch (column.type) {
+    case kDecimal:
+        return mDecimalCodeValid && column.decimals[k] == mDecimalCode;
+    case kInteger:
+        return mIntegerCodeValid && column.integers[k] == mIntegerCode;
+    default:
+        return mOptions.useMissingValueCode && column.texts[k] == mOptions.missingValueCode;
+    }
+}
+
+MDatum TableImport::Value(const Column& column, int k) const
+{
+    switch (column.type) {
+    case kDecimal:
+        return MDatum(column.decimals[k]);
+    case kInteger:
+        return MDatum(column.integers[k]);
+    default:
+        return MDatum(column.texts[k]);
+    }
+}
+
+namespace
+{
+// A value converted to the dataset's type; false when it has no value of that type.
+bool AsType(MDatum value, double& out)
+{
+    VectorFileImporter::ConvertDatumToDataType(value, kDecimal);
+    out = double(value);
+    return std::isfinite(out);
+}
+
+bool AsType(MDatum value, int& out)
+{
+    if (value.type() == MDatum::Text) {
+        bool ok = false;
+        const qlonglong parsed = QString::fromUtf8(value.byteArray()).toLongLong(&ok);
+        out = int(parsed);
+        return ok && parsed >= INT_MIN && parsed <= INT_MAX;
+    }
+    VectorFileImporter::ConvertDatumToDataType(value, kInteger);
+    const qint64 parsed = qint64(quint64(value));
+    out = int(parsed);
+    return parsed >= INT_MIN && parsed <= INT_MAX;
+}
+
+bool AsType(MDatum value, QString& out)
+{
+    VectorFileImporter::ConvertDatumToDataType(value, kText);
+    out = QString::fromUtf8(value.byteArray());
+    return true;
+}
+
+template <typename T>
+bool AddSlice(MVectorDataSource& source, int dataset, const TimeStamp& stamp, unsigned objects,
+              const std::function<bool(int object, T& value)>& valueOf, bool replace)
+{
+    QVector<T> values(static_cast<int>(objects));
+    QSet<int> missing;
+    for (int o = 0; o < int(objects); ++o) {
+        if (!valueOf(o, values[o]))
+            missing.insert(o);
+    }
+    return source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true);
+}
+
+template <typename T>
+void AddSeries(MVectorDataSource& source, int dataset, const QMap<int, QVector<QPair<TimeStamp, T>>>& series,
+               bool replace)
+{
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+}
+} // namespace
+
+bool TableImport::StoreSlice(MVectorDataSource& source, const Target& target)
+{
+    const Column& column = mValues[target.column];
+    int type = 0;
+    source.GetDataType(target.dataset, type);
+    // The last row of an object decides its value; objects without a row are missing.
+    QVector<int> rowOf(int(source.GetObjectCount()), -1);
+    for (int k = 0; k < mAccepted.size(); ++k) {
+        if (mAccepted[k].object >= 0)
+            rowOf[mAccepted[k].object] = k;
+    }
+    auto present = [&](int object) {
+        const int k = rowOf[object];
+        return k >= 0 && column.present.testBit(k) && !IsCode(column, k);
+    };
+    const bool replace = mOptions.newDataTakesPrecedence;
+    switch (type) {
+    case kDecimal:
+        return AddSlice<double>(source, target.dataset, target.stamp, source.GetObjectCount(),
+                                [&](int o, double& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
+                                replace);
+    case kInteger:
+        return AddSlice<int>(source, target.dataset, target.stamp, source.GetObjectCount(),
+                             [&](int o, int& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
+                             replace);
+    default:
+        return AddSlice<QString>(source, target.dataset, target.stamp, source.GetObjectCount(),
+                                 [&](int o, QString& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
+                                 replace);
+    }
+}
+
+void TableImport::StoreSeries(MVectorDataSource& source, const Target& target)
+{
+    const Column& column = mValues[target.column];
+    int type = 0;
+    source.GetDataType(target.dataset, type);
+    const bool replace = mOptions.newDataTakesPrecedence;
+    auto collect = [&](auto sample) {
+        using T = decltype(sample);
+        QMap<int, QVector<QPair<TimeStamp, T>>> series;
+        for (int k = 0; k < mAccepted.size(); ++k) {
+            const Row& row = mAccepted[k];
+            T value;
+            if (row.object >= 0 && column.present.testBit(k) && !IsCode(column, k) && AsType(Value(column, k), value))
+                series[row.object].append(qMakePair(row.stamp, value));
+        }
+        AddSeries<T>(source, target.dataset, series, replace);
+    };
+    if (type == kDecimal)
+        collect(0.0);
+    else if (type == kInteger)
+        collect(0);
+    else
+        collect(QString());
+}
+
+bool TableImport::StoreValues(MVectorDataSource& source, int& storedTargets)
+{
+    storedTargets = 0;
+    for (const Target& target : mTargets) {
+        if (mOptions.timeStampsFromFields)
+            StoreSeries(source, target);
+        else
+            VELT_ASSERT_MSG(StoreSlice(source, target), "No data added");
+        ++storedTargets;
+        if (!Progress(Percent(storedTargets, mTargets.size()), "Importing datasets...")) {
+            if (VELT_Progress::UsingProgressBar())
+                VELT_Progress::UpdateProgress(99, "Canceling import...");
+            return storedTargets == mTargets.size();
+        }
+    }
+    return true;
+}
+
+void TableImport::Describe(MVectorDataSource& source, const QList<DataId>& datasets, bool merged,
+                           const QString& history, const QString& now)
+{
+    for (const DataId& id : datasets) {
+        VELT_ASSERT_MSG(mDatasetInfo.contains(id),
+                        merged ? "datasetInfo.contains(mMergedDatasetIds[i])" : "datasetInfo.contains(newDatasets[i])");
+        QStringList names;
+        for (const ImportField& field : mDatasetInfo[id])
+            names.append(field.name);
+        const QString fields = names.join(QLatin1Char(','));
+        source.SetMetaData(id, QStringLiteral("Origin"), mFileName);
+        if (merged) {
+            source.SetLongDescription(id, QString::asprintf("%s\nMerged with field(s) (%s) in %s on %s\n",
+                                                            source.GetLongDescription(id).toUtf8().constData(),
+                                                            fields.toUtf8().constData(),
+                                                            mFileName.toUtf8().constData(),
+                                                            now.toUtf8().constData()));
+        } else {
+            source.SetLongDescription(id, history + QStringLiteral("Original data field(s): ") + fields
+                                              + QStringLiteral("\n\n"));
+            source.SetShortDescription(id, QStringLiteral("Original data field(s): ") + fields
+                                               + QStringLiteral(" in ") + mFileName
+                                               + (mMerging ? QStringLiteral("\n") : QString()));
+        }
+    }
+}
+
+QString TableImport::Report(MGeoVectorData& geography) const
+{
+    const ImportOptions& o = mOptions;
+    QString report;
+    if (mMerging) {
+        const MDataSource* source = geography.GetDataSource();
+        report = QStringLiteral("Merged %1, %2, with %3 (id dataset = %4).")
+                     .arg(mTexts.kind, Escaped(mFileName), Escaped(geography.GetName()),
+                          Escaped(source->GetDisplayName(o.existingIdDs)));
+    } else {
+        report = QStringLiteral("Imported %1: %2.").arg(mTexts.kind, Escaped(mFileName));
+    }
+    report += QLatin1Char('\n');
+    if (mCreating) {
+        report += QStringLiteral("x-coordinate dataset: ") + Escaped(NameOf(o.xColumn)) + QLatin1Char('\n');
+        report += QStringLiteral("y-coordinate dataset: ") + Escaped(NameOf(o.yColumn)) + QLatin1Char('\n');
+    }
+    if (!o.useDatasetGroups)
+        return report;
+    if (o.timeStampsFromFields) {
+        const bool dates = o.timeFormat == DateOnly || o.timeFormat == DateAndTime;
+        const bool times = o.timeFormat != DateOnly;
+        report += QStringLiteral("\nId field: ") + Escaped(NameOf(o.idColumn)) + QLatin1Char('.');
+        if (dates)
+            report += QStringLiteral("\nStart date field: ") + Escaped(NameOf(o.startDateColumn)) + QLatin1Char('.');
+        if (times)
+            report += QStringLiteral("\nStart time field: ") + Escaped(NameOf(o.startTimeColumn)) + QLatin1Char('.');
+        if (dates)
+            report += QStringLiteral("\nEnd date field: ") + Escaped(NameOf(o.endDateColumn)) + QLatin1Char('.');
+        if (times)
+            report += QStringLiteral("\nEnd time field: ") + Escaped(NameOf(o.endTimeColumn)) + QLatin1Char('.');
+        return report;
+    }
+    auto stamp = [&](const ImportField& field) {
+        return field.stamp.toString(o.timeFormat, "d MMM yyyy", "hh:mm:ss");
+    };
+    report += QStringLiteral("\nDatasets:\n");
+    const QString indent = QStringLiteral("&nbsp;&nbsp;");
+    for (const DatasetGroup& group : mGroups) {
+        if (group.fields.size() == 1) {
+            report += indent + Escaped(group.fields.first().name) + QStringLiteral(": ") + stamp(group.fields.first())
+                + QLatin1Char('\n');
+            continue;
+        }
+        report += indent + Escaped(group.name) + QStringLiteral(":\n");
+        for (const ImportField& field : group.fields)
+            report += indent + indent + Escaped(field.name) + QStringLiteral(": ") + stamp(field) + QLatin1Char('\n');
+    }
+    return report;
+}
+
+bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
+                      QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+{
+    resultGeography = nullptr;
+    newDatasets.clear();
+    mOptions = options;
+    try {
+        // Everything up to the geometry reads: the project is not touched before it succeeds.
+        if (!Prepare(groups, message) || !ReadRows(message))
+            return false;
+        if (mAccepted.isEmpty()) {
+            message = mTexts.noRows;
+            return false;
+        }
+        const QString skipped = SkipReport();
+        if (!skipped.isEmpty())
+            Warn(QStringLiteral("Import warning"),
+                 QStringLiteral("Some rows were skipped due to invalid or missing values\nSee the log for details."));
+        if (VELT_Progress::UsingProgressBar()) {
+            VELT_Progress::SetProgressText("Importing text file...");
+            if (mCreating)
+                VELT_Progress::SetProgressBarSubSection(0, 50);
+        }
+        if (mMerging && mIds && !MapExistingIds(message))
+            return false;
+        std::unique_ptr<Kestrels> store;
+        if (mCreating && !BuildGeometry(store, message))
+            return false;
+        if (mMerging && mCreating && !AskBeforeReplacing()) {
+            message = QStringLiteral("File import was canceled");
+            return false;
+        }
+        return Apply(message, newDatasets, resultGeography, store, skipped);
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("Insufficient memory");
+        return false;
+    }
+}
+
+QString TableImport::UnmatchedText() const
+{
+    if (mUnmatched.size() == 1)
+        return QStringLiteral("\"%1\" could not be matched to any existing ids.").arg(mUnmatched.first());
+    QStringList quoted;
+    for (int i = 0; i < mUnmatched.size() && i < kListedRows; ++i)
+        quoted.append(QLatin1Char('"') + mUnmatched[i] + QLatin1Char('"'));
+    return QStringLiteral("%1 ids could not be matched to existing ids:\n").arg(mUnmatched.size())
+        + quoted.join(QStringLiteral(", ")) + (mUnmatched.size() > kListedRows ? QStringLiteral(", ...") : QString());
+}
+
+bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography,
+                        std::unique_ptr<Kestrels>& store, const QString& skipped)
+{
+    const ImportOptions& o = mOptions;
+    const bool progress = VELT_Progress::UsingProgressBar();
+    std::unique_ptr<MGeoVectorData> created;
+    MGeoVectorData* geography = nullptr;
+    if (mMerging) {
+        geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
+        VELT_ASSERT_MSG(geography, "existingGeo");
+    } else {
+        if (progress) {
+            VELT_Progress::SetProgressBarSubSection(50, 60);
+            VELT_Progress::SetProgressButtonText("Skip", true);
+        }
+        created.reset(new MGeoVectorData(o.geographyName, TimeFormat(o.timeFormat), ControllerBase::GetVELTDataPath()));
+        if (!created->Initialize(store.release(), o.createDefaultWeightSet)) {
+            message = QStringLiteral("The geography is too large to create.");
+            return false;
+        }
+        if (progress) {
+            VELT_Progress::SetProgressButtonText("Cancel", false);
+            VELT_Progress::SetProgressBarSubSection(60, 100);
+        }
+        geography = created.get();
+    }
+    MVectorDataSource* source = geography->GetVectorDataSource();
+    VELT_ASSERT_MSG(source, "vds");
+    auto dropNew = [&](const QList<DataId>& drop) {
+        if (drop.isEmpty())
+            return;
+        source->RemoveDatasets(drop);
+        for (const DataId& id : drop)
+            mNewDatasets.removeAll(id);
+    };
+    // Datasets come before the merged geometry, which only then replaces the old one: nothing
+    // after it can fail but a cancel.
+    if (!CreateDatasets(*source, mGroups, message)) {
+        dropNew(mNewDatasets);
+        return false;
+    }
+    if (mMerging && store) {
+        const QString name = geography->GetName();
+        if (!geography->ReplaceVELT(store.get())) {
+            dropNew(mNewDatasets);
+            message = QStringLiteral("Insufficient memory");
+            return false;
+        }
+        store.release();
+        geography->SetName(name);
+        if (progress)
+            VELT_Progress::SetProgressBarSubSection(50, 100);
+    }
+    MapRowsToObjects(*geography);
+    if (mMerging && !mUnmatched.isEmpty() && progress)
+        Warn(QStringLiteral("Unmatched ids"), UnmatchedText());
+
+    Controller* controller = TheController();
+    source->SuspendDataUsage();
+    int stored = 0;
+    const bool complete = StoreValues(*source, stored);
+    if (!complete && !mMerging) {
+        source->ResumeDataUsage();
+        created.reset();
+        message = QStringLiteral("File import was canceled");
+        if (o.writeReport)
+            controller->AddToLog(QStringLiteral("File import canceled"), true);
+        return false;
+    }
+    QList<DataId> kept = mMergedDatasets;
+    if (!complete) {
+        // A merge stopped part way keeps the datasets whose fields were all stored.
+        QSet<int> unfinished;
+        for (int i = stored; i < mTargets.size(); ++i)
+            unfinished.insert(mTargets[i].dataset);
+        QList<DataId> drop;
+        for (const DataId& id : mNewDatasets) {
+            if (unfinished.contains(id))
+                drop.append(id);
+        }
+        dropNew(drop);
+        kept.clear();
+        for (const DataId& id : mMergedDatasets) {
+            if (!unfinished.contains(id))
+                kept.append(id);
+        }
+    }
+    if (mMerging && o.timeFormat == DateAndTime && geography->GetTheTimeFormat() == DateOnly)
+        geography->SetTimeFormat(DateAndTime);
+    if (!mMerging && mImportStatic)
+        geography->SetStatic(true);
+    source->ResumeDataUsage();
+
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
+    const QString event = (mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ")) + mFileName
+        + QStringLiteral(" on ") + now + QLatin1Char('\n');
+    const QString header = mTexts.headerText.isEmpty()
+        ? QString()
+        : QStringLiteral("Header text: ") + mTexts.headerText + QLatin1Char('\n');
+    if (mMerging)
+        geography->GetMetaData().addTextToTag(QStringLiteral("History"), event + header);
+    else
+        geography->GetMetaData().setTag(QStringLiteral("History"), event + header);
+    Describe(*source, mNewDatasets, false, mMerging ? event + header : event, now);
+    Describe(*source, mMergedDatasets, true, QString(), now);
+    if (mMerging) {
+        if (!mNewDatasets.isEmpty())
+            source->AnnounceNewDatasets(mNewDatasets, true);
+        if (!mMergedDatasets.isEmpty())
+            source->AnnounceChangedDatasets(mMergedDatasets);
+        else
+            emit controller->GeographyChanged(geography);
+    } else {
+        controller->AddGeoData(created.release());
+    }
+    controller->MarkProjectDirty();
+    if (o.writeReport) {
+        controller->AddToLog(Report(*geography), true);
+        if (!skipped.isEmpty())
+            controller->AddToLog(skipped, true);
+        if (!complete) {
+            QStringList names;
+            for (const DataId& id : kept + mNewDatasets)
+                names.append(Escaped(source->GetDisplayName(id)));
+            controller->AddToLog(QStringLiteral("File import canceled\nNot all datasets were merged.\nDatasets merged: ")
+                                     + names.join(QStringLiteral(", ")) + QLatin1Char('\n'),
+                                 true);
+        }
+    }
+    newDatasets = mNewDatasets;
+    resultGeography = geography;
+    if (!complete) {
+        message = QStringLiteral("File import was canceled");
+        return false;
+    }
+    return true;
+}

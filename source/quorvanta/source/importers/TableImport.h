@@ -1,0 +1,139 @@
+#pragma once
+// Brings the rows of a table file into a geography, once for every table importer: a new point
+// geography from two coordinate columns, rows merged as points or as data into an existing one by
+// an id column, with object time stamps from date and time columns or one stamp for all, and one
+// dataset per group of fields. The whole file is read and checked before the project changes; a
+// failure or cancel leaves a created geography out of the project and says so.
+
+#include "ImportField.h"
+#include "ImportOptions.h"
+#include "MDatum.h"
+#include "RectInT.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class Kestrels;
+class MGeoVectorData;
+class MVectorData;
+class MVectorDataSource;
+class TableRows;
+
+class TableImport
+{
+public:
+    // The texts that differ between the importers.
+    struct Texts
+    {
+        QString kind;       // "text file", "DBF file"
+        QString noRows;     // the message when no row is accepted
+        QString headerText; // a title line of the file, for the history; empty for none
+    };
+
+    TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names, const QVector<int>& types,
+                const QString& fileName, const Texts& texts);
+    ~TableImport();
+    TableImport(const TableImport&) = delete;
+    TableImport& operator=(const TableImport&) = delete;
+
+    bool Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message, QList<DataId>& newDatasets,
+             MGeoVectorData*& resultGeography);
+
+private:
+    // One accepted row: its number in the file, id, point and object time stamp.
+    struct Row
+    {
+        int number;
+        MDatum id;
+        QPointF point;
+        TimeStamp stamp;
+        int object = -1; // object index in the target
+    };
+    // The values of one imported column for the accepted rows, in the column's own type.
+    struct Column
+    {
+        int type = 1;
+        QVector<double> decimals;
+        QVector<int> integers;
+        QStringList texts;
+        QBitArray present;
+    };
+    // Where one field's values go.
+    struct Target
+    {
+        int column;
+        int dataset;
+        TimeStamp stamp;
+    };
+
+    bool Prepare(QList<DatasetGroup>& groups, QString& message);
+    // The project changes: the geography made or merged, its datasets, values, texts and log.
+    bool Apply(QString& message, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography,
+               std::unique_ptr<Kestrels>& store, const QString& skipped);
+    QString UnmatchedText() const;
+    bool ReadRows(QString& message);
+    bool AcceptRow(const QStringList& cells, int number, QString& message);
+    void StoreCells(const QStringList& cells);
+    QString SkipReport() const;
+    bool MapExistingIds(QString& message);
+    bool AskBeforeReplacing();
+    bool BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message);
+    bool CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, QString& message);
+    void MapRowsToObjects(MVectorData& geography);
+    bool StoreValues(MVectorDataSource& source, int& storedTargets);
+    bool StoreSlice(MVectorDataSource& source, const Target& target);
+    void StoreSeries(MVectorDataSource& source, const Target& target);
+    bool IsCode(const Column& column, int row) const;
+    MDatum Value(const Column& column, int row) const;
+    void Describe(MVectorDataSource& source, const QList<DataId>& datasets, bool merged, const QString& history,
+                  const QString& now);
+    QString Report(MGeoVectorData& geography) const;
+    int TypeOf(int column) const;
+    QString NameOf(int column) const;
+    void Warn(const QString& title, const QString& text) const;
+
+    TableRows& mRows;
+    QVector<int> mColumns;
+    QStringList mNames;
+    QVector<int> mTypes;
+    QString mFileName;
+    Texts mTexts;
+
+    ImportOptions mOptions;
+    QList<DatasetGroup> mGroups;
+    TimeStamp mStaticStamp;
+    bool mImportStatic = false;
+    bool mMerging = false;
+    bool mCreating = false;
+    bool mIds = false; // rows carry ids: a merge, or stamps from fields
+
+    QVector<Row> mAccepted;
+    QMap<MDatum, QList<int>> mIdRows;
+    RectInT mExtent;
+    QList<int> mBadStamps;
+    QList<int> mNoPoints;
+    QList<int> mNoIds;
+    QHash<int, Column> mValues; // by file column
+    QList<int> mValueColumns;
+
+    qint64 mIntegerCode = 0;
+    double mDecimalCode = 0;
+    bool mIntegerCodeValid = false;
+    bool mDecimalCodeValid = false;
+
+    QMap<MDatum, int> mChainOfId;
+    QVector<int> mChainOfRow;
+    QList<Target> mTargets;
+    QMap<int, QList<ImportField>> mDatasetInfo;
+    QList<DataId> mNewDatasets;
+    QList<DataId> mMergedDatasets;
+    QStringList mUnmatched;
+};

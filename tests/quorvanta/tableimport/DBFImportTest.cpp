@@ -1,0 +1,110 @@
+#include "DBFImporter.h"
+#include "TableImportFixture.h"
+
+#include <QDir>
+
+// The tables are written by tests/data/dbfimport/make_fixtures.py (pyshp); the values expected here
+// are the ones written there, which `ogrinfo -al` prints the same.
+
+namespace
+{
+class DBFImportTest : public TableImportFixture
+{
+protected:
+    // A copy of the fixture table (with its .cpg when it has one) in the test's folder.
+    QString Fixture(const QString& name)
+    {
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/dbfimport"));
+        for (const QString& suffix : { QStringLiteral(".dbf"), QStringLiteral(".cpg") }) {
+            if (QFile::exists(data.filePath(name + suffix))) {
+                EXPECT_TRUE(QFile::copy(data.filePath(name + suffix), dir.filePath(name + suffix)));
+            }
+        }
+        return dir.filePath(name + QStringLiteral(".dbf"));
+    }
+};
+
+TEST_F(DBFImportTest, OpenOffersCharacterNumericAndDateFields)
+{
+    DBFImporter importer(Fixture(QStringLiteral("points")));
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    // The logical field OK (column 8) is left out; BIG holds values beyond 32 bits, so decimal.
+    EXPECT_EQ(importer.GetDatasetNames(), (QStringList { "ID", "X", "Y", "POP", "POP_2", "NAME", "BIG", "DAY" }));
+    EXPECT_EQ(importer.GetColumnIndices(), (QVector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
+    EXPECT_EQ(importer.GetDataTypes(), (QVector<int> { 2, 1, 1, 2, 2, 4, 1, 2 }));
+    EXPECT_EQ(importer.GetFormatCode(), 0);
+}
+
+TEST_F(DBFImportTest, OpenRefusesMissingAndNarrowTables)
+{
+    QString message;
+    DBFImporter one(Fixture(QStringLiteral("onefield")));
+    EXPECT_FALSE(one.Open(message));
+    EXPECT_EQ(message, QStringLiteral("The file must contain at least two data fields."));
+    const QString none = dir.filePath(QStringLiteral("none.dbf"));
+    DBFImporter missing(none);
+    EXPECT_FALSE(missing.Open(message));
+    EXPECT_EQ(message, none + QStringLiteral(" could not be found"));
+}
+
+TEST_F(DBFImportTest, ValuesAsOgrinfoPrintsThem)
+{
+    DBFImporter importer(Fixture(QStringLiteral("points")));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewPoints(1, 2), message)) << message.toStdString();
+    ASSERT_EQ(created->GetObjectCount(), 3u);
+    auto value = [&](const char* name, int object) { return ValueAt(created, Dataset(created, name), object, 0); };
+    EXPECT_DOUBLE_EQ(value("X", 0).toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(value("Y", 0).toDouble(), 20.25);
+    EXPECT_EQ(value("POP", 0).toDouble(), 100);
+    EXPECT_TRUE(value("POP", 1).IsMissing());
+    EXPECT_EQ(value("POP", 2).toDouble(), 300);
+    EXPECT_EQ(value("POP_2", 1).toDouble(), 8);
+    EXPECT_TRUE(value("POP_2", 2).IsMissing());
+    EXPECT_EQ(value("NAME", 0).toString(), QString::fromUtf8("Zürich"));
+    EXPECT_TRUE(value("NAME", 2).IsMissing());
+    EXPECT_EQ(value("BIG", 0).toDouble(), 12345678901.0);
+    EXPECT_EQ(value("BIG", 1).toDouble(), -2147483649.0);
+    EXPECT_TRUE(value("BIG", 2).IsMissing());
+    EXPECT_EQ(value("DAY", 0).toDouble(), 20010315);
+    EXPECT_TRUE(value("DAY", 2).IsMissing());
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Imported DBF file: points.dbf."))) << LogText().toStdString();
+}
+
+TEST_F(DBFImportTest, DateFieldsGiveRowTimeStamps)
+{
+    DBFImporter importer(Fixture(QStringLiteral("points")));
+    QString message;
+    ASSERT_TRUE(Run(importer, DatedPoints(1, 2, 0, 7), message)) << message.toStdString();
+    // Record 3 has no date.
+    EXPECT_EQ(created->GetObjectCount(), 2u);
+    const qint64 day = TimeAPI::ConvertFromDate(QDate(2001, 3, 15));
+    EXPECT_EQ(ValueAt(created, Dataset(created, "POP_2"), 0, day + 3600).toDouble(), 7);
+    EXPECT_TRUE(ValueAt(created, Dataset(created, "POP_2"), 0, day + 86400).IsMissing());
+    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: 3")));
+}
+
+TEST_F(DBFImportTest, SkippedRowsListTenAndThenDots)
+{
+    DBFImporter importer(Fixture(QStringLiteral("gaps")));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewPoints(1, 2), message)) << message.toStdString();
+    EXPECT_EQ(created->GetObjectCount(), 2u);
+    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped because their x or y coordinate fields are empty.  "
+                                      "Row numbers in file: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10...")))
+        << LogText().toStdString();
+    // Values land on the objects built from their own records (13 and 14).
+    EXPECT_EQ(ValueAt(created, Dataset(created, "ID"), 0, 0).toDouble(), 13);
+    EXPECT_EQ(ValueAt(created, Dataset(created, "ID"), 1, 0).toDouble(), 14);
+}
+
+TEST_F(DBFImportTest, LanguageDriverByteDecodesLatin1)
+{
+    DBFImporter importer(Fixture(QStringLiteral("latin1")));
+    ImportOptions options = NewPoints(1, 1);
+    QString message;
+    ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    EXPECT_EQ(ValueAt(created, Dataset(created, "NAME"), 0, 0).toString(), QString::fromUtf8("Zürich"));
+}
+} // namespace

@@ -1,0 +1,214 @@
+#include "GeoEasImporter.h"
+#include "ProgramGeographies.h"
+#include "TableImportFixture.h"
+#include "VELT_Progress.h"
+
+#include "AdjacencySet.h"
+
+#include <QFileInfo>
+
+// Expected objects and values come from the rows written in each test.
+
+namespace
+{
+class GeoEasImportTest : public TableImportFixture
+{
+protected:
+    // Three points (1, 1), (2, 2), (3, 3) over [0, 100] with an integer id dataset "id" of 1, 2, 3.
+    MGeoVectorData* Target()
+    {
+        const int id = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("target"));
+        MGeoVectorData* geography = controller->GetVectorGeography(id);
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        idDataset = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(source->AddTimeSliceValues(idDataset, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 },
+                                               QSet<int>(), true, true));
+        return geography;
+    }
+
+    ImportOptions MergeAsData(MGeoVectorData* target) const
+    {
+        ImportOptions options;
+        options.existingGeo = target;
+        options.existingIdDs = idDataset;
+        options.idColumn = 0;
+        options.geographyTimeStamp = TimeStamp(0, 100, true, true);
+        return options;
+    }
+
+    ProgramGeographies geographies;
+    int idDataset = -1;
+};
+
+TEST_F(GeoEasImportTest, NewStaticPointGeography)
+{
+    GeoEasImporter importer(Write("wells.txt", "Wells\r\n4\r\nx\r\ny\r\na\r\nb\r\n"
+                                               "1,2,10,red\r\n3,4,20.5,blue\r\n5,6,30,\"g, h\"\r\n"));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewPoints(0, 1), message)) << message.toStdString();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(controller->GetVectorGeography(created->GetId()), created);
+    EXPECT_EQ(created->GetObjectCount(), 3u);
+    EXPECT_TRUE(created->IsStatic());
+    MVectorDataSource* source = created->GetVectorDataSource();
+    for (const char* name : { "x", "y", "a", "b" }) {
+        const int dataset = Dataset(created, QString::fromLatin1(name));
+        ASSERT_GE(dataset, 0) << name;
+        EXPECT_EQ(source->GetVectorDataset(dataset)->GetStorageType(), MVectorDataset::TimeSlice);
+        EXPECT_EQ(source->GetMetaData(dataset, QStringLiteral("Origin")).toString(), QStringLiteral("wells.txt"));
+    }
+    EXPECT_DOUBLE_EQ(ValueAt(created, Dataset(created, "a"), 1, 0).toDouble(), 20.5);
+    EXPECT_EQ(ValueAt(created, Dataset(created, "b"), 2, 0).toString(), QStringLiteral("g, h"));
+    EXPECT_EQ(ValueAt(created, Dataset(created, "x"), 2, 0).toDouble(), 5.0);
+    EXPECT_EQ(source->GetShortDescription(Dataset(created, "a")), QStringLiteral("Original data field(s): a in wells.txt"));
+    EXPECT_TRUE(source->GetLongDescription(Dataset(created, "a")).endsWith("\nOriginal data field(s): a\n\n"));
+
+    const QString history = created->GetMetaData()[QStringLiteral("History")].toString();
+    EXPECT_TRUE(history.startsWith(QStringLiteral("Created from wells.txt on "))) << history.toStdString();
+    EXPECT_TRUE(history.endsWith(QStringLiteral("\nHeader text: Wells\n"))) << history.toStdString();
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Imported text file: wells.txt.\nx-coordinate dataset: x\ny-coordinate dataset: y")))
+        << log.toStdString();
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(GeoEasImportTest, OneStampForTheImportAndTheLogKeepsFileNamesAsText)
+{
+    GeoEasImporter importer(Write("a<b>.txt", "T\n3\nx\ny\nv\n1,2,10\n3,4,20\n"));
+    ImportOptions options = NewPoints(0, 1);
+    options.geographyTimeStamp = TimeStamp(10, 20, true, true);
+    QString message;
+    ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    EXPECT_FALSE(created->IsStatic());
+    const int v = Dataset(created, "v");
+    EXPECT_EQ(created->GetVectorDataSource()->GetTimeSliceIntervals(v, 0), QList<TimeStamp> { options.geographyTimeStamp });
+    EXPECT_EQ(ValueAt(created, v, 1, 15).toDouble(), 20.0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Imported text file: a<b>.txt."))) << LogText().toStdString();
+}
+
+TEST_F(GeoEasImportTest, TimeSeriesFromDateFields)
+{
+    GeoEasImporter importer(Write("series.txt", "T\n5\nid\nx\ny\nyear\nv\n"
+                                                "1,0,0,2001,5\n1,0,0,2002,6\n2,1,1,2001,7\n3,2,2,19999,8\n,3,3,2001,9\n"));
+    QString message;
+    ASSERT_TRUE(Run(importer, DatedPoints(1, 2, 0, 3), message)) << message.toStdString();
+    EXPECT_EQ(created->GetObjectCount(), 2u);
+    EXPECT_FALSE(created->IsStatic());
+    const int v = Dataset(created, "v");
+    const int id = Dataset(created, "id");
+    EXPECT_EQ(created->GetVectorDataSource()->GetVectorDataset(v)->GetStorageType(), MVectorDataset::TimeSeries);
+    const qint64 mid2001 = TimeAPI::ConvertFromDate(QDate(2001, 6, 1));
+    const qint64 mid2002 = TimeAPI::ConvertFromDate(QDate(2002, 6, 1));
+    const int first = ValueAt(created, id, 0, mid2001).toDouble() == 1.0 ? 0 : 1;
+    EXPECT_EQ(ValueAt(created, v, first, mid2001).toDouble(), 5.0);
+    EXPECT_EQ(ValueAt(created, v, first, mid2002).toDouble(), 6.0);
+    EXPECT_EQ(ValueAt(created, v, 1 - first, mid2001).toDouble(), 7.0);
+    EXPECT_TRUE(ValueAt(created, v, 1 - first, mid2002).IsMissing());
+    // Row 4's date has five digits; row 5 has no id. Data rows count from 1.
+    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: 4")));
+    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped because the ID field is empty.  Row numbers in file: 5")));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Id field: id.\nStart date field: year.\nEnd date field: year.")));
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Import warning: Some rows were skipped due to invalid or missing "
+                                                     "values\nSee the log for details.") });
+}
+
+TEST_F(GeoEasImportTest, MergeAsDataMatchesIdsAndSkipsTheMissingValueCode)
+{
+    MGeoVectorData* target = Target();
+    GeoEasImporter importer(Write("merge.txt", "T\n3\nid\nv\nw\n1,10,-9999\n2,20,4\n99,990,5\n-9999,5,6\n"));
+    ImportOptions options = MergeAsData(target);
+    options.useMissingValueCode = true;
+    options.missingValueCode = QStringLiteral("-9999");
+    QString message;
+    {
+        VELT_Progress box("Import", "Importing file...", "Cancel");
+        ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    }
+    EXPECT_EQ(created, target);
+    EXPECT_EQ(target->GetObjectCount(), 3u);
+    const int v = Dataset(target, "v");
+    const int w = Dataset(target, "w");
+    EXPECT_EQ(ValueAt(target, v, 0, 50).toDouble(), 10.0);
+    EXPECT_EQ(ValueAt(target, v, 1, 50).toDouble(), 20.0);
+    EXPECT_TRUE(ValueAt(target, v, 2, 50).IsMissing());
+    EXPECT_TRUE(ValueAt(target, w, 0, 50).IsMissing());
+    EXPECT_EQ(ValueAt(target, w, 1, 50).toDouble(), 4.0);
+    EXPECT_TRUE(ValueAt(target, w, 2, 50).IsMissing());
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Unmatched ids: \"99\" could not be matched to any existing ids.") });
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Merged text file, merge.txt, with target (id dataset = id)."))) << LogText().toStdString();
+    EXPECT_TRUE(target->GetMetaData()[QStringLiteral("History")].toString().contains(
+        QStringLiteral("Merged with merge.txt on ")));
+}
+
+TEST_F(GeoEasImportTest, ManyUnmatchedIdsAreListedTenAtMost)
+{
+    MGeoVectorData* target = Target();
+    QByteArray rows = "T\n2\nid\nv\n";
+    for (int i = 11; i <= 22; ++i)
+        rows += QByteArray::number(i) + ",1\n";
+    rows += "1,5\n";
+    GeoEasImporter importer(Write("many.txt", rows));
+    QString message;
+    VELT_Progress box("Import", "Importing file...", "Cancel");
+    ASSERT_TRUE(Run(importer, MergeAsData(target), message)) << message.toStdString();
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Unmatched ids: 12 ids could not be matched to existing ids:\n"
+                                                     "\"11\", \"12\", \"13\", \"14\", \"15\", \"16\", \"17\", \"18\", "
+                                                     "\"19\", \"20\", ...") });
+}
+
+TEST_F(GeoEasImportTest, MergeByNameNeedsTypeAndStorageToAgree)
+{
+    MGeoVectorData* target = Target();
+    MVectorDataSource* source = target->GetVectorDataSource();
+    const int rainfall = source->NewVectorDataset(QStringLiteral("RAINFALL"), 2, MVectorDataset::TimeSlice, 1);
+    const int depth = source->NewVectorDataset(QStringLiteral("depth"), 1, MVectorDataset::TimeSlice, 1);
+    const int before = source->GetDatasetIds().size();
+    GeoEasImporter importer(Write("byname.txt", "T\n3\nid\nRainfall\ndepth\n1,7,3\n2,8,4\n3,9,5\n"));
+    ImportOptions options = MergeAsData(target);
+    options.mergeByName = true;
+    QString message;
+    ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    EXPECT_EQ(ValueAt(target, rainfall, 2, 50).toDouble(), 9.0);
+    EXPECT_TRUE(ValueAt(target, depth, 2, 50).IsMissing());
+    // "id" matches the id dataset; "depth" is integer here and decimal there, so it is new.
+    EXPECT_EQ(source->GetDatasetIds().size(), before + 1);
+    EXPECT_TRUE(source->GetLongDescription(rainfall).contains(QStringLiteral("Merged with field(s) (Rainfall) in byname.txt on ")));
+}
+
+TEST_F(GeoEasImportTest, DateAndTimeMergeTurnsADateGeographyIntoDateAndTime)
+{
+    MGeoVectorData* target = Target();
+    ASSERT_EQ(target->GetTheTimeFormat(), DateOnly);
+    GeoEasImporter importer(Write("times.txt", "T\n2\nid\nv\n1,1\n"));
+    ImportOptions options = MergeAsData(target);
+    options.timeFormat = DateAndTime;
+    QString message;
+    ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    EXPECT_EQ(target->GetTheTimeFormat(), DateAndTime);
+}
+
+TEST_F(GeoEasImportTest, MergeAsPointsAsksBeforeWeightSetsGo)
+{
+    MGeoVectorData* target = Target();
+    target->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(target, false));
+    ASSERT_EQ(target->GetSpatialWeightsIds().size(), 1);
+    const QString path = Write("points.txt", "T\n3\nid\nx\ny\n1,1,1\n4,40,40\n");
+    ImportOptions options = MergeAsData(target);
+    options.xColumn = 1;
+    options.yColumn = 2;
+    QString message;
+    answer = false;
+    GeoEasImporter refused(path);
+    EXPECT_FALSE(Run(refused, options, message));
+    EXPECT_EQ(message, QStringLiteral("File import was canceled"));
+    EXPECT_EQ(target->GetObjectCount(), 3u);
+    EXPECT_EQ(target->GetSpatialWeightsIds().size(), 1);
+    EXPECT_EQ(target->GetVectorDataSource()->GetDatasetIds().size(), 1);
+
+    answer = true;
+    GeoEasImporter accepted(path);
+    ASSERT_TRUE(Run(accepted, options, message)) << message.toStdString();
+    EXPECT_EQ(target->GetObjectCount(), 4u);
+    EXPECT_EQ(ValueAt(target, idDataset, 0, 50).toDouble(), 1.0);
+}
+} // namespace

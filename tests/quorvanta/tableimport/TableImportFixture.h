@@ -1,0 +1,96 @@
+#pragma once
+// A running main window for the table importers, with files written into a folder of the test,
+// the importers' warnings and questions captured instead of shown, and readers of the result.
+
+#include "ImportPrompts.h"
+#include "MGeoVectorData.h"
+#include "MLogView.h"
+#include "MVectorDataSource.h"
+#include "ShellFixture.h"
+#include "VectorFileImporter.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TableImportFixture : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+        warnings.clear();
+        ImportPrompts::warning = [this](const QString& title, const QString& text) {
+            warnings.append(title + QStringLiteral(": ") + text);
+        };
+        ImportPrompts::question = [this](const QString&, const QString&) { return answer; };
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    // Opens the importer and runs the import; the message on failure.
+    bool Run(VectorFileImporter& importer, const ImportOptions& options, QString& message,
+             QList<DatasetGroup> groups = {})
+    {
+        if (!importer.Open(message))
+            return false;
+        QList<DataId> made;
+        created = nullptr;
+        return importer.Import(options, groups, message, made, created);
+    }
+
+    static ImportOptions NewPoints(int x, int y)
+    {
+        ImportOptions options;
+        options.geographyName = QStringLiteral("imported");
+        options.xColumn = x;
+        options.yColumn = y;
+        return options;
+    }
+
+    // New points whose objects are the ids of one column, each row over the year, month or day of
+    // one date column.
+    static ImportOptions DatedPoints(int x, int y, int id, int date)
+    {
+        ImportOptions options = NewPoints(x, y);
+        options.timeStampsFromFields = true;
+        options.timeFormat = DateOnly;
+        options.idColumn = id;
+        options.startDateColumn = date;
+        options.endDateColumn = date;
+        return options;
+    }
+
+    // The dataset of the geography with the display name; -1 when none.
+    static int Dataset(MGeoVectorData* geography, const QString& name)
+    {
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        for (const DataId& id : source->GetDatasetIds()) {
+            if (source->GetDisplayName(id) == name)
+                return id;
+        }
+        return -1;
+    }
+
+    static MDatum ValueAt(MGeoVectorData* geography, int dataset, int object, qint64 time)
+    {
+        return geography->GetVectorDataSource()->GetVectorDataValue(dataset, 0, unsigned(object), time, false);
+    }
+
+    QString LogText() const { return controller->GetLogView()->toPlainText(); }
+    // Whether the log shows the text; the log is HTML, where runs of spaces show as one.
+    bool Logged(QString text) const { return LogText().contains(text.replace(QStringLiteral("  "), QStringLiteral(" "))); }
+
+    QTemporaryDir dir;
+    QStringList warnings;
+    bool answer = true;
+    MGeoVectorData* created = nullptr;
+};
