@@ -65,10 +65,11 @@ void ControllerBase::ShowSpatialWeightSetDialog(int, bool, bool) {}
 
 void ControllerBase::ShowVariogramModelDialog(VariogramModel&, bool, int, bool) {}
 
+// No window is made until the program has map and graph windows: -1, as for a refused request.
 int ControllerBase::CreateMapWindow(int, qint64, const QString&, const ColorSchemeInfo&, const ColorSchemeInfo&,
                                     const SymbolSchemeInfo&)
 {
-    return 0;
+    return -1;
 }
 
 bool ControllerBase::CreateMapLayer(int, int, const ColorSchemeInfo&, const ColorSchemeInfo&, const SymbolSchemeInfo&)
@@ -83,7 +84,7 @@ bool ControllerBase::ShowSpatialWeightsInMap(int, int, int) { return false; }
 int ControllerBase::CreateGraphWindow(GraphTypes, const QVector<int>&, qint64, const QString&, const ColorSchemeInfo&,
                                       const QPointF*, const QRectF*)
 {
-    return 0;
+    return -1;
 }
 
 bool ControllerBase::GenerateVariogramModel(VariogramModel&, const DataId&, const Interval&,

@@ -99,12 +99,12 @@ TEST(Hookup, TestingSetUpInstallsAPlainControllerAndTheCacheFolder)
     EXPECT_TRUE(report.datasetIds.isEmpty() && report.otherIds.isEmpty() && report.text.isEmpty());
     EXPECT_TRUE(VELT_GetMethodName(1, "Moran").isEmpty());
     EXPECT_TRUE(VELT_GetInvocationString(1, "Moran", parameters).isEmpty());
-    EXPECT_EQ(VELT_DisplayMap(1, 0, "m", ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo()), 0);
+    EXPECT_EQ(VELT_DisplayMap(1, 0, "m", ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo()), -1);
     EXPECT_FALSE(VELT_DisplayMapLayer(0, 1, ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo()));
-    EXPECT_EQ(VELT_DisplayScatterplot(1, 2, 0, "s", ColorSchemeInfo(), nullptr, nullptr), 0);
-    EXPECT_EQ(VELT_DisplayBoxplot(1, 0, "b"), 0);
-    EXPECT_EQ(VELT_DisplayHistogram(1, 0, "h"), 0);
-    EXPECT_EQ(VELT_DisplayTimePlot(1, "t"), 0);
+    EXPECT_EQ(VELT_DisplayScatterplot(1, 2, 0, "s", ColorSchemeInfo(), nullptr, nullptr), -1);
+    EXPECT_EQ(VELT_DisplayBoxplot(1, 0, "b"), -1);
+    EXPECT_EQ(VELT_DisplayHistogram(1, 0, "h"), -1);
+    EXPECT_EQ(VELT_DisplayTimePlot(1, "t"), -1);
     EXPECT_EQ(VELT_GetUniqueGeographyName("Counties"), "Counties");
     VELT_AddToLog("%d", 1);
     VELT_TimeSyncWindows({ 1, 2 }, 0);

@@ -227,7 +227,10 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller->IsProjectOpen(); }, 10000));
 
     QMenu* methods = MenuBarMenu(*controller, "Methods");
-    EXPECT_EQ(Texts(methods), (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
+    // The plug-ins built into Methods/ beside the program file their methods under "Clustering".
+    QStringList own = Texts(methods);
+    own.removeAll(QStringLiteral("Clustering"));
+    EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));
     EXPECT_EQ(Submenu(spatial, QStringLiteral("Local")), nullptr);

@@ -1,0 +1,18 @@
+#pragma once
+// The observed run and the permutation runs of one local Moran analysis, with the global Moran's I
+// of the observed values and the number of permutations whose global I was at least as large.
+
+#include "IdBlocks.h"
+#include "MoranFunctors.h"
+
+struct MoranPermutations
+{
+    // The functor's runs over the ids the skip record does not mark; shuffles leave the ids that
+    // the shuffled record marks in place. False when the user cancelled.
+    bool Run(BiMoranFunctor& functor, const LocalStatisticResults& results, const QVector<double>& egoZ,
+             const VELT_MissingData& skip, const VELT_MissingData& shuffled, int validCount, int permutations);
+
+    // N x (sum of Ii) / S0 / (sum of the ego z-scores squared over the analysed ids).
+    double globalI = 0.0;
+    int globalCount = 0;
+};

@@ -1,0 +1,69 @@
+#include "NewDatasetList.h"
+
+#include "ReportNewDatasets.h"
+#include "StatsMethodInfo.h"
+
+NewDatasetList::~NewDatasetList()
+{
+    if (keep) {
+        ReportNewDatasets(*this);
+        return;
+    }
+    QVector<int> created;
+    for (int id : ids)
+        if (id >= 0 && !created.contains(id))
+            created.append(id);
+    if (!created.isEmpty())
+        VELT_RemoveDatasets(created);
+}
+
+int NewDatasetList::AddNewOutputDataset(int methodId, const QVector<MethodParameter>& values, int geographyId,
+                                        const QString& baseName, int storage, int realizationCount,
+                                        const QString& folderPath)
+{
+    return AddDecimal(methodId, QString(), values, geographyId, baseName, storage, realizationCount, folderPath);
+}
+
+int NewDatasetList::AddNewOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                                        int geographyId, const QString& baseName, int storage,
+                                        int realizationCount, const QString& folderPath)
+{
+    return AddDecimal(MethodInfo::DisabledMethodId, methodIdentifier, values, geographyId, baseName, storage,
+                      realizationCount, folderPath);
+}
+
+int NewDatasetList::AddNewTextOutputDataset(int methodId, const QVector<MethodParameter>& values, int geographyId,
+                                            const QString& baseName, int storage, int realizationCount,
+                                            const QString& folderPath)
+{
+    const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
+    const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::StorageType(storage), DataTypeCode::Text,
+                                         realizationCount, folderPath);
+    if (id >= 0) {
+        Describe(id, methodId, QString(), values);
+        ids.append(id);
+    }
+    return id;
+}
+
+int NewDatasetList::AddDecimal(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                               int geographyId, const QString& baseName, int storage, int realizationCount,
+                               const QString& folderPath)
+{
+    const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
+    const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
+        ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterDecimal, 64, realizationCount, folderPath)
+        : VELT_NewVectorDataset(geographyId, name, MVectorDataset::StorageType(storage), DataTypeCode::Decimal,
+                                realizationCount, folderPath);
+    if (id >= 0)
+        Describe(id, methodId, methodIdentifier, values);
+    ids.append(id);
+    return id;
+}
+
+void NewDatasetList::Describe(int datasetId, int methodId, const QString& methodIdentifier,
+                              const QVector<MethodParameter>& values)
+{
+    VELT_SetLongDescription(datasetId, VELT_GetInvocationString(methodId, methodIdentifier, values));
+    VELT_SetDatasetMetaData(datasetId, QStringLiteral("Origin"), VELT_GetMethodName(methodId, methodIdentifier));
+}

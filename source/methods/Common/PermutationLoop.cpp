@@ -1,0 +1,6 @@
+#include "PermutationLoop.h"
+
+QByteArray RemainingPermutationsText(int remaining)
+{
+    return QByteArrayLiteral("Remaining permutations: ") + QByteArray::number(remaining);
+}

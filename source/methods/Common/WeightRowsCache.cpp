@@ -1,0 +1,93 @@
+#include "WeightRowsCache.h"
+
+#include <new>
+
+namespace
+{
+// A stored neighbour takes 16 bytes in its block; the compact entry half of that.
+constexpr int StoredEntryBytes = int(sizeof(neighborDatum));
+} // namespace
+
+WeightRowsCache::WeightRowsCache(int geographyId, const WeightsAtT& handle, qint64 byteBudget,
+                                 const VELT_MissingData& missing)
+    : mObjectCount(int(VELT_GetGeographyProperties(geographyId).objectCount)), mMissing(missing), mHandle(handle)
+{
+    int storedBytes = 0;
+    if (!VELT_GetSpatialWeightsSize(mHandle, storedBytes))
+        return;
+    const qint64 compactBytes = qint64(storedBytes) / StoredEntryBytes * qint64(sizeof(Entry));
+    if (compactBytes > byteBudget)
+        return;
+    try {
+        mCached = Load(byteBudget);
+    } catch (const std::bad_alloc&) {
+        mCached = false;
+    }
+    if (!mCached) {
+        mOffsets = QVector<int>();
+        std::vector<Entry>().swap(mEntries);
+    }
+}
+
+bool WeightRowsCache::Load(qint64 byteBudget)
+{
+    mOffsets.resize(mObjectCount + 1);
+    mOffsets[0] = 0;
+    QVector<neighborDatum> row;
+    for (int id = 0; id < mObjectCount; ++id) {
+        row.clear();
+        if (VELT_GetSpatialWeights(mHandle, unsigned(id), row, mMissing)) {
+            if (qint64(mEntries.size() + std::size_t(row.size())) * qint64(sizeof(Entry)) > byteBudget)
+                return false;
+            for (const neighborDatum& neighbour : row)
+                mEntries.push_back(Entry { neighbour.id, neighbour.weight });
+        }
+        mOffsets[id + 1] = int(mEntries.size());
+    }
+    return true;
+}
+
+bool WeightRowsCache::GetNeighbors(int objectId, QVector<neighborDatum>& row) const
+{
+    if (!mCached)
+        return VELT_GetSpatialWeights(mHandle, unsigned(objectId), row, mMissing);
+    row.clear();
+    if (objectId < 0 || objectId >= mObjectCount)
+        return true;
+    for (int i = mOffsets[objectId]; i < mOffsets[objectId + 1]; ++i) {
+        neighborDatum neighbour;
+        neighbour.id = mEntries[std::size_t(i)].id;
+        neighbour.weight = mEntries[std::size_t(i)].weight;
+        row.append(neighbour);
+    }
+    return true;
+}
+
+WeightRowsCache::Row WeightRowsCache::Neighbors(int objectId, std::vector<Entry>& scratch) const
+{
+    if (mCached) {
+        if (objectId < 0 || objectId >= mObjectCount)
+            return Row { nullptr, nullptr };
+        const Entry* first = mEntries.data();
+        return Row { first + mOffsets[objectId], first + mOffsets[objectId + 1] };
+    }
+    scratch.clear();
+    QVector<neighborDatum> row;
+    if (VELT_GetSpatialWeights(mHandle, unsigned(objectId), row, mMissing))
+        for (const neighborDatum& neighbour : row)
+            scratch.push_back(Entry { neighbour.id, neighbour.weight });
+    return Row { scratch.data(), scratch.data() + scratch.size() };
+}
+
+bool WeightRowsCache::MarkObjectsWithoutNeighbours(VELT_MissingData& record) const
+{
+    bool anyNeighbours = false;
+    std::vector<Entry> scratch;
+    for (int id = 0; id < mObjectCount; ++id) {
+        if (Neighbors(id, scratch).empty())
+            record.setMissing(id);
+        else
+            anyNeighbours = true;
+    }
+    return anyNeighbours;
+}

@@ -1,0 +1,182 @@
+#include "LocalStatsFixture.h"
+
+#include <QThreadPool>
+
+#include <cmath>
+
+// Runs of the univariate local Moran method on small fixtures worked by hand.
+
+namespace
+{
+// A path of five objects, row-standardised: 0 - 1 - 2 - 3 - 4.
+const QByteArray PathWeights = "1 2 1\n2 1 0.5\n2 3 0.5\n3 2 0.5\n3 4 0.5\n4 3 0.5\n4 5 0.5\n5 4 1\n";
+
+class MoranRunTest : public LocalStatsTest
+{
+protected:
+    MethodFunction Univariate() { return ambrel.Method("UnivariateLisa"); }
+
+    MethodPlugin ambrel { "Ambrel" };
+};
+
+// A raster of 3 x 3 pixels with its rook neighbours.
+int RasterWithValues(int& datasetId, int& weightSetId)
+{
+    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 3, 3, QRectF(0, 0, 3, 3), Span(0, 100),
+                                                     DateOnly, QString(), QString());
+    datasetId = VELT_NewRasterDataset(raster, QStringLiteral("cells"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    EXPECT_TRUE(VELT_AddRasterValues(datasetId, 0, Span(0, 100), QVector<double>{ 1, 2, 3, 4, 5, 6, 7, 8, 20 }, -1.0,
+                                     true, true));
+    weightSetId = VELT_CreateAdjacentPixelWeightSet(raster, QStringLiteral("rook"), QString(), RookPixels,
+                                                    ConstantWeights, false, 1, 1);
+    return raster;
+}
+} // namespace
+
+TEST_F(MoranRunTest, PathOfFiveObjectsWorkedByHand)
+{
+    // x = 1..5: mean 3, population sd sqrt(2), z = (-2, -1, 0, 1, 2) / sqrt(2); the lags are
+    // (-1, -1, 0, 1, 1) / sqrt(2) and Ii = (1, 0.5, 0, 0.5, 1); I = 5 * 3 / 5 / 5 = 0.6.
+    const int geography = Points(5);
+    const int dataset = Dataset(geography, { 1, 2, 3, 4, 5 });
+    const int set = GwtWeightsText(geography, PathWeights);
+    QMap<qint64, QVector<double>> global;
+    MethodReport report;
+    report.globalResults = &global;
+    VELT_SetRandomSeed(3);
+    ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 999, set, 0.6, false), &report));
+
+    const double r = 1 / std::sqrt(2.0);
+    const QVector<double> z = Values(report.datasetIds[0], 50);
+    const QVector<double> lag = Values(report.datasetIds[1], 50);
+    const QVector<double> ii = Values(report.datasetIds[2], 50);
+    const QVector<double> expectedZ = { -2 * r, -r, 0, r, 2 * r };
+    const QVector<double> expectedLag = { -r, -r, 0, r, r };
+    const QVector<double> expectedIi = { 1, 0.5, 0, 0.5, 1 };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(expectedZ[i], z[i], 1e-12);
+        EXPECT_NEAR(expectedLag[i], lag[i], 1e-12);
+        EXPECT_NEAR(expectedIi[i], ii[i], 1e-12);
+    }
+    EXPECT_NEAR(0.6, global[50][0], 1e-12);
+
+    // Object 2 has a lag of 0: p 1. Object 0's one neighbour draws one of the four other values,
+    // and its Ii of 1 is the largest of z0 z_j: p = 2 (about R/4 + 1) / (R + 1), about 0.5.
+    const QVector<double> p = Values(report.datasetIds[4], 50);
+    const QStringList labels = Texts(report.datasetIds[3], 50);
+    EXPECT_DOUBLE_EQ(1.0, p[2]);
+    EXPECT_EQ(QStringLiteral("Not significant"), labels[2]);
+    EXPECT_NEAR(0.5, p[0], 0.06);
+    EXPECT_NEAR(0.5, p[4], 0.06);
+    EXPECT_EQ(QStringLiteral("Low-low"), labels[0]);
+    EXPECT_EQ(QStringLiteral("High-high"), labels[4]);
+
+    // The table row and the cluster map with its five categories and colours.
+    EXPECT_TRUE(recorder.log.join(QString()).contains(QStringLiteral("<td>0.600000</td>")));
+    ASSERT_EQ(QStringList({ QStringLiteral("%1 0 Local Moran").arg(geography) }), recorder.maps);
+    const ColorSchemeInfo& scheme = recorder.mapSchemes[0];
+    EXPECT_EQ(3, scheme.type);
+    EXPECT_EQ(QVector<int>({ report.datasetIds[3] }), scheme.dataIds);
+    const QStringList names = { "High-high", "High-low", "Low-high", "Low-low", "Not significant" };
+    const QVector<QRgb> colors = { 0xFFE31A1C, 0xFFFB9A99, 0xFFA6CEE3, 0xFF1F78B4, 0xFFE6E6E6 };
+    ASSERT_EQ(5, scheme.categories.size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(names[i], scheme.categories[i].label);
+        EXPECT_EQ(colors[i], scheme.categories[i].color);
+        ASSERT_EQ(1, scheme.categories[i].values.size());
+        EXPECT_EQ(names[i], scheme.categories[i].values[0].text);
+    }
+    EXPECT_EQ(QStringList({ QStringLiteral("%1 %2 0 Local Moran").arg(report.datasetIds[0]).arg(report.datasetIds[1]) }),
+              recorder.graphs);
+}
+
+TEST_F(MoranRunTest, ResultsDoNotDependOnTheNumberOfThreads)
+{
+    const int geography = Points(5);
+    const int dataset = Dataset(geography, { 3, 1, 4, 1, 5 });
+    const int set = GwtWeightsText(geography, PathWeights);
+    QVector<QVector<double>> first;
+    const int previous = QThreadPool::globalInstance()->maxThreadCount();
+    for (int threads : { 1, 2, 8 }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        QMap<qint64, QVector<double>> global;
+        MethodReport report;
+        report.globalResults = &global;
+        VELT_SetRandomSeed(11);
+        ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 99, set, 0.05, true), &report));
+        QVector<QVector<double>> results = { Values(report.datasetIds[2], 50), Values(report.datasetIds[4], 50),
+                                             global[50] };
+        if (first.isEmpty())
+            first = results;
+        else
+            EXPECT_EQ(first, results) << threads << " threads";
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(previous);
+}
+
+TEST_F(MoranRunTest, ACancelLeavesNoDatasetAndNoReport)
+{
+    // [20, 30] holds one value everywhere, so its log line comes while the progress dialog is up,
+    // after [0, 10] was analysed; the recorder cancels there, and [40, 100] sees the cancel.
+    const int geography = Points(5);
+    const int dataset = Dataset(geography, { 1, 2, 3, 4, 5 }, 0, 10);
+    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double>{ 2, 2, 2, 2, 2 }, QSet<int>(), true, true));
+    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(40, 100), QVector<double>{ 1, 2, 3, 4, 5 }, QSet<int>(), true, true));
+    const int set = GwtWeightsText(geography, PathWeights);
+    recorder.cancelOnLog = QStringLiteral("All data values the same");
+    MethodReport report;
+    EXPECT_FALSE(Univariate()(IntervalMethodValues(dataset, 0, 100, 99, set, 0.05, true), &report));
+    EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
+    EXPECT_TRUE(recorder.log.contains(QStringLiteral("Univariate local Moran canceled")));
+    const QString log = recorder.log.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("New datasets created")));
+    EXPECT_FALSE(log.contains(QStringLiteral("<table")));
+    EXPECT_TRUE(recorder.maps.isEmpty());
+}
+
+TEST_F(MoranRunTest, ARangeWithoutDataGivesNoValidData)
+{
+    const int geography = Points(5);
+    const int dataset = Dataset(geography, { 1, 2, 3, 4, 5 }, 0, 10);
+    const int set = GwtWeightsText(geography, PathWeights);
+    MethodReport report;
+    EXPECT_FALSE(Univariate()(IntervalMethodValues(dataset, 20, 90, 99, set, 0.05, true), &report));
+    EXPECT_EQ(QStringList({ QStringLiteral("Local Moran completed but could not create any valid (non-empty) datasets") }),
+              recorder.log);
+    EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography));
+}
+
+TEST_F(MoranRunTest, SkippedIntervalsAreLoggedAndIsolatedObjectsAreLeftOut)
+{
+    // [0, 10]: all values equal; [20, 30]: object 4 has no neighbour and is missing in the results
+    // but keeps its z-score.
+    const int geography = Points(5);
+    const int dataset = Dataset(geography, { 2, 2, 2, 2, 2 }, 0, 10);
+    EXPECT_TRUE(VELT_AddDataValues(dataset, 0, Span(20, 30), QVector<double>{ 1, 5, 2, 4, 9 }, QSet<int>(), true, true));
+    const int set = GwtWeightsText(geography, "1 2 1\n2 1 0.5\n2 3 0.5\n3 2 0.5\n3 4 0.5\n4 3 1\n");
+    MethodReport report;
+    ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 19, set, 0.05, false), &report));
+    const QString skipped = QStringLiteral("<b>Univariate local Moran method:</b> All data values the same in the interval ");
+    ASSERT_EQ(1, recorder.log.filter(skipped).size());
+    EXPECT_TRUE(recorder.log.filter(skipped)[0].endsWith(QStringLiteral(". Skipping calculations.")));
+    EXPECT_FALSE(std::isnan(Values(report.datasetIds[0], 25)[4]));
+    for (int output = 1; output < 5; ++output)
+        EXPECT_TRUE(output == 3 ? Texts(report.datasetIds[3], 25)[4].isEmpty() : std::isnan(Values(report.datasetIds[output], 25)[4]))
+            << "output " << output;
+    EXPECT_FALSE(std::isnan(Values(report.datasetIds[2], 25)[0]));
+}
+
+TEST_F(MoranRunTest, ARasterRunHasNoLabelsAndNoMap)
+{
+    int dataset = -1, set = -1;
+    const int raster = RasterWithValues(dataset, set);
+    ASSERT_GE(set, 0);
+    MethodReport report;
+    ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 19, set, 0.05, true), &report));
+    ASSERT_EQ(5, report.datasetIds.size());
+    EXPECT_EQ(-1, report.datasetIds[3]);
+    for (int output : { 0, 1, 2, 4 })
+        EXPECT_EQ(DataTypeCode::RasterDecimal, VELT_GetDatasetProperties(report.datasetIds[output]).dataType);
+    EXPECT_TRUE(recorder.maps.isEmpty());
+    EXPECT_EQ(raster, VELT_GetGeographyId(report.datasetIds[0]));
+}

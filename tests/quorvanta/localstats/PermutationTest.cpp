@@ -1,0 +1,115 @@
+#include "ColumbusFixture.h"
+
+#include "IdBlocks.h"
+#include "MoranFunctors.h"
+#include "PermutationLoop.h"
+#include "PseudoPValues.h"
+#include "WeightRowsCache.h"
+
+#include <cmath>
+#include <random>
+
+// The conditional permutations checked statistically on the columbus queen weights: the moments
+// of each object's permuted Ii against spdep's conditional E.Ii and Var.Ii, and the uniformity of
+// the local p values under independent values.
+
+namespace
+{
+QVector<double> ZScores(const QVector<double>& x)
+{
+    double mean = 0, squares = 0;
+    for (double v : x)
+        mean += v;
+    mean /= x.size();
+    for (double v : x)
+        squares += (v - mean) * (v - mean);
+    const double sd = std::sqrt(squares / x.size());
+    QVector<double> z;
+    for (double v : x)
+        z << (v - mean) / sd;
+    return z;
+}
+// The queen rows of the 49 objects, all of which have values, split into blocks.
+class QueenRows
+{
+public:
+    QueenRows(int geography, int set)
+        : none(QSet<int>{}), rows(geography, VELT_GetSpatialWeightsHandle(set, 50, false),
+                                  WeightRowsCache::DefaultByteBudget, none),
+          blocks(MakeIdBlocks(49, none))
+    {
+    }
+
+    const VELT_MissingData none;
+    const WeightRowsCache rows;
+    IdBlocks blocks;
+};
+} // namespace
+
+TEST_F(ColumbusTest, PermutedIiHasSpdepsConditionalMoments)
+{
+    const int n = 49;
+    const int permutations = 10000;
+    QueenRows queenRows(geography, queen);
+    LocalStatisticResults results(n);
+    UniMoranFunctor functor(&queenRows.rows, ZScores(reference.local[QStringLiteral("crime")]), &results);
+    RunFunctorOnBlocks(queenRows.blocks, functor);
+    std::vector<std::vector<double>> draws(n);
+    VELT_SetRandomSeed(2024);
+    VELT_Progress progress("test", "permutations", "Cancel");
+    ASSERT_TRUE(RunPermutations(queenRows.blocks, functor, n, queenRows.none, permutations, [&] {
+        for (int i = 0; i < n; ++i)
+            draws[i].push_back(results.current[i]);
+    }));
+    for (int i = 0; i < n; ++i) {
+        double mean = 0;
+        for (double v : draws[i])
+            mean += v;
+        mean /= permutations;
+        double m2 = 0, m4 = 0;
+        for (double v : draws[i]) {
+            m2 += (v - mean) * (v - mean);
+            m4 += std::pow(v - mean, 4);
+        }
+        const double variance = m2 / (permutations - 1);
+        m4 /= permutations;
+        const double expectedMean = reference.local[QStringLiteral("EIi")][i];
+        const double expectedVariance = reference.local[QStringLiteral("VarIi")][i];
+        // Within five standard errors of the mean and of the variance.
+        EXPECT_NEAR(expectedMean, mean, 5 * std::sqrt(expectedVariance / permutations)) << "object " << i;
+        EXPECT_NEAR(expectedVariance, variance, 5 * std::sqrt((m4 - variance * variance) / permutations))
+            << "object " << i;
+    }
+}
+
+TEST_F(ColumbusTest, LocalPValuesAreUniformUnderIndependentValues)
+{
+    const int n = 49;
+    const int permutations = 99;
+    QueenRows queenRows(geography, queen);
+    std::mt19937 generator(17);
+    std::normal_distribution<double> normal;
+    VELT_SetRandomSeed(5);
+    VELT_Progress progress("test", "permutations", "Cancel");
+    std::vector<int> deciles(10, 0);
+    int total = 0;
+    for (int dataset = 0; dataset < 400; ++dataset) {
+        QVector<double> x;
+        for (int i = 0; i < n; ++i)
+            x << normal(generator);
+        LocalStatisticResults results(n);
+        UniMoranFunctor functor(&queenRows.rows, ZScores(x), &results);
+        RunFunctorOnBlocks(queenRows.blocks, functor);
+        ASSERT_TRUE(RunPermutations(queenRows.blocks, functor, n, queenRows.none, permutations, [] {}));
+        for (int i = 0; i < n; ++i) {
+            const double p = TwoTailedPValue(results.atLeast[i], results.atMost[i], permutations);
+            ++deciles[std::min(9, int(std::ceil(p * 10 - 1e-9)) - 1)];
+            ++total;
+        }
+    }
+    double chiSquare = 0;
+    for (int count : deciles)
+        chiSquare += std::pow(count - total / 10.0, 2) / (total / 10.0);
+    // The 0.999 quantile of chi-square with 9 degrees of freedom.
+    EXPECT_LT(chiSquare, 27.88);
+}
