@@ -37,6 +37,16 @@ public:
     virtual int NewVectorDataset(const QString& name, DataType dataType, MVectorDataset::StorageType storageType,
                                  int realizationCount, const QList<MDataset::pathLevel>& path);
 
+    // Copies every dataset of another data source (vector or raster) through the object map (for
+    // each object of this source, the source object or pixel whose values it takes; negative: none),
+    // keeping the folders, and announces the copies together. A cancel in the shared progress
+    // dialog stops the copying; the copies made so far stay.
+    virtual void ImportFromDataSource(MDataSource* source, const QVector<int>& objectMap);
+    // Copies one dataset under its display name; the id of the copy. An id the source does not
+    // hold is an internal error.
+    virtual int ImportDatasetFromDataSource(MDataSource* source, int datasetId, const QVector<int>& objectMap,
+                                            bool announce);
+
     // Requests by dataset id, checked against the objects and the dataset's value type and handed
     // to the dataset; a failed check gets the missing value, false, an empty answer, 0 or -1.
     virtual bool GetDataWidths(int datasetId, int& width, int& decimals) const;

@@ -1,5 +1,7 @@
 #include "MVectorDataSource.h"
 
+#include "VELT_Progress.h"
+
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -370,4 +372,60 @@ bool MVectorDataSource::CanBeId(int datasetId)
     bool capped = false;
     const bool unique = dataset->AllUniqueValues(0, &capped);
     return unique || capped;
+}
+
+void MVectorDataSource::ImportFromDataSource(MDataSource* source, const QVector<int>& objectMap)
+{
+    const QList<DataId> ids = source->GetDatasetIds();
+    QMap<int, int> copies;
+    for (int i = 0; i < ids.size(); ++i) {
+        copies.insert(ids[i], ImportDatasetFromDataSource(source, ids[i], objectMap, false));
+        if (VELT_Progress::UsingProgressBar()
+            && !VELT_Progress::UpdateProgress(int(qint64(i) * 100 / ids.size()), "Creating datasets..."))
+            break;
+    }
+    QList<DataId> made;
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        // A level without a name names a dataset: the path keeps it only when it was copied too.
+        QList<MDataset::pathLevel> path;
+        QList<MDataset::pathLevel> sourcePath;
+        source->GetHierarchyPath(it.key(), sourcePath);
+        for (MDataset::pathLevel level : sourcePath) {
+            if (level.name.isEmpty()) {
+                if (!copies.contains(level.number))
+                    break;
+                level.number = copies.value(level.number);
+            }
+            path.append(level);
+        }
+        SetHierarchyPath(it.value(), path);
+        made.append(it.value());
+    }
+    AnnounceNewDatasets(made, false);
+}
+
+int MVectorDataSource::ImportDatasetFromDataSource(MDataSource* source, int datasetId, const QVector<int>& objectMap,
+                                                   bool announce)
+{
+    VELT_ASSERT_MSG(source->IsDatasetIdValid(datasetId), "Invalid dataset id");
+    const MDataset* from = source->GetDataset(datasetId);
+    DataType type = from->GetDataType();
+    MVectorDataset::StorageType storage = MVectorDataset::TimeSlice;
+    if (source->GetType() == MDataSource::VectorSource) {
+        storage = static_cast<const MVectorDataset*>(from)->GetStorageType();
+    } else if (type == DataTypeCode::RasterDecimal) {
+        type = DataTypeCode::Decimal;
+    } else {
+        VELT_ASSERT_MSG(type == DataTypeCode::RasterSigned || type == DataTypeCode::RasterUnsigned
+                            || type == DataTypeCode::RasterBoolean || type == DataTypeCode::RasterImage,
+                        "bad dataset type");
+        type = DataTypeCode::Integer;
+    }
+    const int id = NewVectorDataset(source->GetDisplayName(datasetId), type, storage, from->GetRealizationCount(),
+                                    QString());
+    if (MVectorDataset* copy = GetVectorDataset(id))
+        copy->ImportDataset(from, objectMap);
+    if (announce)
+        AnnounceNewDataset(id, false);
+    return id;
 }

@@ -855,13 +855,22 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
             removed.insert(int(index));
     geography->RemoveObjects(removed);
 
-    for (MGeoVectorData* derived : GetVectorGeographies()) {
-        if (derived->GetParentId() != geography->GetId())
-            continue;
-        for (int& parentObject : derived->GetParentObjectIds())
-            if (removed.contains(parentObject))
-                parentObject = -1;
+    for (MGeoVectorData* derived : GetVectorGeographies())
+        if (derived->GetParentId() == geography->GetId())
+            derived->ClearParentObjectIds(removed);
+}
+
+void Controller::CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
+                                       const QSet<int>& objectIndexes)
+{
+    if (objectIndexes.isEmpty())
+        return;
+    if (MGeoVectorData* subset = geography->BuildSubsetGeography(name, copy, objectIndexes)) {
+        AddGeoData(subset);
+        MarkProjectDirty();
+        return;
     }
+    Warn(tr("The subset geography is too large to create"), tr("Insufficient memory"));
 }
 
 int Controller::AddView(QWidget* view)

@@ -79,6 +79,9 @@ public:
     // variogram model depends on its data. Geographies derived from it lose their links to the
     // removed objects (parent object id -1).
     void RemoveObjects(MGeoVectorData* geography);
+    // Registers the geography of the chosen objects that the geography builds; nothing for no
+    // objects, and a warning when it cannot be built.
+    void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
