@@ -7,17 +7,25 @@
 #include "ComboBoxParameter.h"
 #include "DatasetParameter.h"
 #include "DecimalParameter.h"
+#include "DirectoryParameter.h"
+#include "DistanceParameter.h"
+#include "EditableListParameter.h"
+#include "InputFileParameter.h"
 #include "IntegerParameter.h"
 #include "NeutralModelParameter.h"
+#include "OutputFileParameter.h"
 #include "ParameterWidgetFactory.h"
 #include "ShellApplication.h"
 #include "SpatialWeightSetParameter.h"
 #include "StandardParameterWidgets.h"
 #include "StringParameter.h"
+#include "TimeParameter.h"
+#include "TimeStepParameter.h"
 #include "VariogramModelParameter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <memory>
 
@@ -122,4 +130,43 @@ TEST(WidgetFactory, DataChoosingKindsTakeTheirFilters)
     MethodParameterInfo model("Model", ParType_VariogramModel);
     model.estimatorType = 17;
     EXPECT_EQ(int(Make<VariogramModelParameter>(model)->getEstimatorType()), 17);
+}
+
+TEST(WidgetFactory, TimesPathsListsAndDistances)
+{
+    MethodParameterInfo start("Start", ParType_Time);
+    start.group = QStringLiteral("Input");
+    start.usage = MethodParameterInfo::StartTime;
+    start.ltPar = 4;
+    auto time = Make<TimeParameter>(start);
+    EXPECT_EQ(time->objectName(), QStringLiteral("InputTimePar"));
+    EXPECT_EQ(time->usage(), TimeParameter::StartTime);
+    EXPECT_EQ(time->getLTParameter(), 4);
+    start.usage = 7; // not a usage: the widget keeps its own
+    EXPECT_EQ(Make<TimeParameter>(start)->usage(), TimeParameter::General);
+
+    EXPECT_EQ(Make<TimeStepParameter>(MethodParameterInfo("Step", ParType_TimeStep))->objectName(), QStringLiteral("TimeStepPar"));
+
+    MethodParameterInfo radius("Radius", ParType_Distance);
+    radius.defaultValue = QStringLiteral("250");
+    radius.rangeString = QStringLiteral("(0,inf)");
+    auto distance = Make<DistanceParameter>(radius);
+    EXPECT_EQ(distance->objectName(), QStringLiteral("DistancePar"));
+    EXPECT_EQ(distance->editor()->text(), QStringLiteral("250"));
+    EXPECT_EQ(distance->getRangeString(), QStringLiteral("(0,inf)"));
+
+    Make<DirectoryParameter>(MethodParameterInfo("Folder", ParType_Directory));
+    Make<InputFileParameter>(MethodParameterInfo("In", ParType_InputFile));
+    auto output = Make<OutputFileParameter>(MethodParameterInfo("Out", ParType_OutputFile));
+    EXPECT_EQ(output->type(), 11);
+    EXPECT_EQ(output->getFilterString(), QStringLiteral("*.txt"));
+
+    MethodParameterInfo models("Models", ParType_EditableList);
+    models.values = { "a", "b", "a", "c" };
+    models.defaultValue = QStringLiteral("a");
+    auto list = Make<EditableListParameter>(models);
+    EXPECT_EQ(list->listWidget()->currentRow(), 2); // the last entry equal to the default
+    EXPECT_EQ(list->getMethodParameter().integer, 2);
+    models.defaultValue = QStringLiteral("none of them");
+    EXPECT_EQ(Make<EditableListParameter>(models)->listWidget()->currentRow(), 0);
 }

@@ -84,6 +84,8 @@ signals:
 protected:
     // The row of most widgets: a horizontal box of margin 3 and spacing 3 holding the name label.
     QBoxLayout* createRow();
+    // Kinds that hide themselves for reasons of their own refine the dependency check with it.
+    void setDependenciesMet(bool met) { mDependenciesMet = met; }
     // Method values of the integer and text kinds.
     static MethodParameter integerValue(qint64 value);
     static MethodParameter textValue(const QString& text);

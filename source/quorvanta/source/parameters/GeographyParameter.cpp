@@ -2,6 +2,7 @@
 
 #include "ParameterList.h"
 #include "ParameterText.h"
+#include "velt_error.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -144,6 +145,16 @@ void GeographyParameter::setDiffGeoParsList(const QString& text)
 {
     diffGeoParsList = text;
     mDifferentIds = ReadIds(text, mDifferentIds);
+}
+
+GeographyParameter* GeographyParameter::FollowedGeography(const CustomMethodParameter* follower,
+                                                          CustomMethodParameter* changed)
+{
+    if (!follower->associatedParameters().contains(changed) || (changed->type() != 5 && changed->type() != 6))
+        return nullptr;
+    auto* geoPar = qobject_cast<GeographyParameter*>(changed);
+    VELT_ASSERT(geoPar);
+    return geoPar;
 }
 
 bool GeographyParameter::areTimeFormatsCompatible(int a, int b)

@@ -63,6 +63,10 @@ public:
     QString getNewGeoLabel() const { return newGeoLabel; }
     QComboBox* geographyCombo() const { return mGeoCombo; }
 
+    // The changed parameter when it is one the given parameter follows and chooses a geography or
+    // dataset; null otherwise.
+    static GeographyParameter* FollowedGeography(const CustomMethodParameter* follower, CustomMethodParameter* changed);
+
     // Equal, or one a date and the other a date and time.
     static bool areTimeFormatsCompatible(int a, int b);
 

@@ -4,11 +4,18 @@
 #include "CheckableComboBoxParameter.h"
 #include "ComboBoxParameter.h"
 #include "DecimalParameter.h"
+#include "DirectoryParameter.h"
+#include "DistanceParameter.h"
+#include "EditableListParameter.h"
+#include "InputFileParameter.h"
 #include "IntegerParameter.h"
 #include "NeutralModelParameter.h"
+#include "OutputFileParameter.h"
 #include "ParameterWidgetFactory.h"
 #include "SpatialWeightSetParameter.h"
 #include "StringParameter.h"
+#include "TimeParameter.h"
+#include "TimeStepParameter.h"
 #include "VariogramModelParameter.h"
 
 namespace {
@@ -48,6 +55,48 @@ CustomMethodParameter* MakeString(QWidget* page, const MethodParameterInfo& desc
     auto* widget = new StringParameter(page);
     widget->setObjectName(Named(descriptor, "StrPar"));
     widget->setDefaultValue(descriptor.defaultValue);
+    return widget;
+}
+
+CustomMethodParameter* MakeDistance(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new DistanceParameter(page);
+    widget->setObjectName(Named(descriptor, "DistancePar"));
+    widget->setDefaultValue(descriptor.defaultValue);
+    widget->setRangeString(descriptor.rangeString);
+    return widget;
+}
+
+CustomMethodParameter* MakeTime(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new TimeParameter(page);
+    widget->setObjectName(Named(descriptor, "TimePar"));
+    widget->setLTParameter(descriptor.ltPar);
+    widget->setGTParameter(descriptor.gtPar);
+    if (descriptor.usage >= TimeParameter::StartTime && descriptor.usage <= TimeParameter::General)
+        widget->setUsage(TimeParameter::Usage(descriptor.usage));
+    return widget;
+}
+
+CustomMethodParameter* MakeTimeStep(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new TimeStepParameter(page);
+    widget->setObjectName(Named(descriptor, "TimeStepPar"));
+    return widget;
+}
+
+CustomMethodParameter* MakeEditableList(QWidget* page, const MethodParameterInfo& descriptor)
+{
+    auto* widget = new EditableListParameter(page);
+    QList<int> ids;
+    int current = 0;
+    for (int i = 0; i < descriptor.values.size(); ++i) {
+        ids.append(i);
+        if (descriptor.values[i] == descriptor.defaultValue)
+            current = i;
+    }
+    widget->setItems(descriptor.values.toList(), ids);
+    widget->setCurrentId(current);
     return widget;
 }
 
@@ -141,10 +190,23 @@ void StandardParameterWidgets::Register()
     ParameterWidgetFactory::Register(ParType_Decimal, MakeDecimal);
     ParameterWidgetFactory::Register(ParType_Integer, MakeInteger);
     ParameterWidgetFactory::Register(ParType_String, MakeString);
+    ParameterWidgetFactory::Register(ParType_Distance, MakeDistance);
     ParameterWidgetFactory::Register(ParType_Geography, MakeGeography);
     ParameterWidgetFactory::Register(ParType_Dataset, MakeDataset);
+    ParameterWidgetFactory::Register(ParType_Time, MakeTime);
+    ParameterWidgetFactory::Register(ParType_TimeStep, MakeTimeStep);
     ParameterWidgetFactory::Register(ParType_ComboBox, MakeComboBox);
     ParameterWidgetFactory::Register(ParType_SpatialWeightSet, MakeWeightSet);
+    ParameterWidgetFactory::Register(ParType_Directory, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+        return new DirectoryParameter(page);
+    });
+    ParameterWidgetFactory::Register(ParType_InputFile, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+        return new InputFileParameter(page);
+    });
+    ParameterWidgetFactory::Register(ParType_OutputFile, [](QWidget* page, const MethodParameterInfo&) -> CustomMethodParameter* {
+        return new OutputFileParameter(page);
+    });
+    ParameterWidgetFactory::Register(ParType_EditableList, MakeEditableList);
     ParameterWidgetFactory::Register(ParType_CheckableComboBox, MakeCheckableComboBox);
     ParameterWidgetFactory::Register(ParType_VariogramModel, MakeVariogramModel);
     ParameterWidgetFactory::Register(ParType_NeutralModel, MakeNeutralModel);

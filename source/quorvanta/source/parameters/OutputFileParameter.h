@@ -1,0 +1,15 @@
+#pragma once
+// A file to write (descriptor type 13), picked in the save-file dialog.
+
+#include "FileLocationParameter.h"
+
+class OutputFileParameter : public FileLocationParameter
+{
+    Q_OBJECT
+
+public:
+    explicit OutputFileParameter(QWidget* parent) : FileLocationParameter(parent) {}
+
+protected:
+    QString askForPath() override;
+};

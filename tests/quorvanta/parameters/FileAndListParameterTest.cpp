@@ -1,0 +1,255 @@
+// The file-location, editable-list and distance parameters: their dialogs and menus as a user
+// meets them, the requests they send, the unit in the distance label, and XML.
+
+#include "ChooseItem.h"
+#include "DirectoryParameter.h"
+#include "DistanceParameter.h"
+#include "EditableListParameter.h"
+#include "GeographyParameter.h"
+#include "InputFileParameter.h"
+#include "ModalAnswerer.h"
+#include "OutputFileParameter.h"
+#include "ProjectFixture.h"
+#include "ShellApplication.h"
+#include "WidgetPanel.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+const QString unspecified = QStringLiteral("<font color=\"red\">*unspecified*</font>");
+
+// What a file dialog showed; it is then cancelled or given a path.
+struct DialogSeen
+{
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool dirsOnly = false;
+};
+
+DialogSeen Answer(FileLocationParameter* widget, const QString& path)
+{
+    DialogSeen seen;
+    ModalAnswerer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        seen.title = dialog->windowTitle();
+        seen.filters = dialog->nameFilters();
+        seen.mode = dialog->fileMode();
+        seen.dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (seen.dirsOnly)
+            dialog->setDirectory(path);
+        else
+            dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // as OK does
+    });
+    QTest::mouseClick(widget->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(answer.Count(), 1);
+    return seen;
+}
+
+// The texts of the context menu the user opens at a point of the list.
+QStringList MenuAt(EditableListParameter* widget, const QPoint& point)
+{
+    QStringList texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            texts.append(action->text());
+        menu->close();
+    });
+    poll.start(20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget->listWidget()->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(widget->listWidget()->viewport(), &event);
+    return texts;
+}
+
+} // namespace
+
+TEST(FileLocationParameters, TheInputFileDialogFiltersAndCancelKeepsThePath)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rates.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    InputFileParameter widget(nullptr);
+    widget.show();
+    EXPECT_FALSE(widget.isValid());
+    EXPECT_EQ(widget.getValueString(), unspecified);
+    EXPECT_TRUE(widget.pathField()->isReadOnly());
+    QSignalSpy changed(&widget, &CustomMethodParameter::parameterChanged);
+    DialogSeen seen = Answer(&widget, path);
+    EXPECT_EQ(seen.title, QStringLiteral("Select an input file name"));
+    EXPECT_EQ(seen.filters, QStringList { "*.txt" });
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(widget.getValueString(), path);
+    EXPECT_EQ(widget.getMethodParameter().text, path);
+    EXPECT_EQ(changed.count(), 1);
+    Answer(&widget, QString());
+    EXPECT_EQ(widget.getValueString(), path);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(FileLocationParameters, OutputAndFolderDialogs)
+{
+    QTemporaryDir folder;
+    OutputFileParameter output(nullptr);
+    output.show();
+    output.setFilterString(QStringLiteral("*.csv"));
+    const QString target = folder.filePath(QStringLiteral("out.csv"));
+    DialogSeen seen = Answer(&output, target);
+    EXPECT_EQ(seen.title, QStringLiteral("Select an output file name"));
+    EXPECT_EQ(seen.filters, QStringList { "*.csv" });
+    EXPECT_EQ(output.getValueString(), target);
+
+    DirectoryParameter directory(nullptr);
+    directory.show();
+    seen = Answer(&directory, folder.path());
+    EXPECT_TRUE(seen.dirsOnly);
+    EXPECT_TRUE(seen.filters.isEmpty() || seen.filters == QStringList { QFileDialog::tr("All Files (*)") })
+        << seen.filters.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(directory.getValueString(), folder.path());
+}
+
+TEST(FileLocationParameters, EveryKindIsStoredAsElevenAndRestoresIntoAnother)
+{
+    WidgetPanel first;
+    auto* output = first.Add<OutputFileParameter>(0);
+    first.Initialize();
+    output->setValue(QStringLiteral("/tmp/Zürich results.txt"));
+    const QString xml = first.list.getSettingsXml();
+    EXPECT_TRUE(xml.contains(QStringLiteral("type=\"11\""))) << xml.toStdString();
+    WidgetPanel second;
+    auto* input = second.Add<InputFileParameter>(0);
+    second.Initialize();
+    EXPECT_TRUE(second.list.restoreFromXml(xml));
+    EXPECT_EQ(input->getValueString(), QStringLiteral("/tmp/Zürich results.txt"));
+    // A disabled field keeps its path, reports success and says nothing.
+    input->pathField()->setEnabled(false);
+    QSignalSpy changed(input, &CustomMethodParameter::parameterChanged);
+    EXPECT_TRUE(input->restoreValue(Element(QStringLiteral("value=\"/elsewhere\""))));
+    EXPECT_EQ(input->getValueString(), QStringLiteral("/tmp/Zürich results.txt"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(EditableListParameters, EntriesButtonsAndRequests)
+{
+    EditableListParameter widget(nullptr);
+    widget.show();
+    EXPECT_FALSE(widget.isValid());
+    EXPECT_EQ(widget.getValueString(), unspecified);
+    EXPECT_FALSE(widget.modifyButton()->isEnabled());
+    QSignalSpy changed(&widget, &CustomMethodParameter::parameterChanged);
+    QSignalSpy current(&widget, &EditableListParameter::currentIdChanged);
+    widget.setItems({ "Linear", "Spherical" }, { 40, 41 });
+    EXPECT_EQ(widget.getValueString(), QStringLiteral("Linear"));
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current[0][0].toInt(), 40);
+    EXPECT_TRUE(widget.modifyButton()->isEnabled());
+    EXPECT_TRUE(widget.deleteButton()->isEnabled());
+
+    QSignalSpy created(&widget, &EditableListParameter::newListItem);
+    QSignalSpy modified(&widget, &EditableListParameter::modifyListItem);
+    QSignalSpy deleted(&widget, &EditableListParameter::deleteListItem);
+    QListWidget* list = widget.listWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(widget.getMethodParameter().integer, 41);
+    QTest::mouseClick(widget.deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 41);
+    EXPECT_EQ(list->count(), 2); // the owner removes it
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_GE(modified.count(), 1);
+    EXPECT_EQ(modified.last()[0].toInt(), 40);
+    QTest::mouseClick(widget.createButton(), Qt::LeftButton);
+    EXPECT_EQ(created.count(), 1);
+
+    widget.setParameterVisible(false);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(widget.createButton()->isEnabled());
+    EXPECT_FALSE(widget.deleteButton()->isEnabled());
+    EXPECT_TRUE(list->isVisible());
+    widget.setItems({}, {});
+    widget.setParameterVisible(true);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(widget.createButton()->isEnabled());
+    EXPECT_FALSE(widget.modifyButton()->isEnabled());
+    EXPECT_FALSE(widget.isValid());
+}
+
+TEST(EditableListParameters, TheContextMenuNamesTheParameter)
+{
+    EditableListParameter widget(nullptr);
+    widget.resize(300, 200);
+    widget.show();
+    widget.setItems({ "Linear", "Spherical" }, { 1, 2 });
+    QListWidget* list = widget.listWidget();
+    EXPECT_EQ(MenuAt(&widget, list->visualItemRect(list->item(0)).center()),
+              (QStringList { "New model", "Modify model", "Delete model" }));
+    EXPECT_EQ(MenuAt(&widget, QPoint(5, list->viewport()->height() - 5)), QStringList { "New model" });
+    widget.setParName(QStringLiteral("Regression Model"));
+    EXPECT_EQ(MenuAt(&widget, QPoint(5, list->viewport()->height() - 5)), QStringList { "New regression Model" });
+}
+
+TEST(EditableListParameters, RowsTravelThroughTheXml)
+{
+    EditableListParameter widget(nullptr);
+    widget.setItems({ "a", "b", "c" }, { 7, 8, 9 });
+    EXPECT_TRUE(widget.restoreValue(Element(QStringLiteral("row=\"2\""))));
+    EXPECT_EQ(widget.getValueString(), QStringLiteral("c"));
+    EXPECT_FALSE(widget.restoreValue(Element(QStringLiteral("row=\"5\""))));
+    EXPECT_FALSE(widget.restoreValue(Element(QStringLiteral("row=\"-1\""))));
+    EXPECT_EQ(widget.getValueString(), QStringLiteral("c"));
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("parameter"));
+    widget.saveValue(element);
+    EXPECT_EQ(element.attribute(QStringLiteral("row")), QStringLiteral("2"));
+    widget.setCurrentId(8);
+    EXPECT_EQ(widget.getValueString(), QStringLiteral("b"));
+    widget.setCurrentId(99);
+    EXPECT_EQ(widget.getValueString(), QStringLiteral("b"));
+}
+
+TEST(DistanceParameters, TheLabelNamesTheUnitOfTheChosenGeography)
+{
+    ProjectFixture project;
+    project.geographies[0].metaData.insert(QStringLiteral("Distance unit"), QStringLiteral("metres"));
+    WidgetPanel panel;
+    auto* geography = panel.Add<GeographyParameter>(0);
+    auto* radius = panel.Add<DistanceParameter>(1, QStringLiteral("Search radius"));
+    radius->setAssParIdsList(QStringLiteral("0"));
+    panel.Initialize(project.geographies, project.datasets);
+    panel.list.show();
+    EXPECT_EQ(radius->labelText(), QStringLiteral("Search radius:"));
+    ChooseItem(geography->geographyCombo(), QStringLiteral("Wells"));
+    EXPECT_EQ(radius->labelText(), QStringLiteral("Search radius (unit: metres):  "));
+    ChooseItem(geography->geographyCombo(), QStringLiteral("<select>"));
+    EXPECT_EQ(radius->labelText(), QStringLiteral("Search radius (unit: metres):  "));
+    ChooseItem(geography->geographyCombo(), QStringLiteral("Counties"));
+    EXPECT_EQ(radius->labelText(), QStringLiteral("Search radius:"));
+    // The number stays as typed; the distance is a decimal parameter of its own kind.
+    QTest::keyClicks(radius->editor(), QStringLiteral("2.5"));
+    EXPECT_EQ(radius->getMethodParameter().decimal, 2.5);
+    EXPECT_EQ(radius->type(), 4);
+}
