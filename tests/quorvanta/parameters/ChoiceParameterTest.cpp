@@ -257,3 +257,30 @@ TEST(ChoiceParameters, TheXmlOfAPanelOfChoicesRoundTrips)
         EXPECT_EQ(second.list.parameters()[i]->getValueString(), first.list.parameters()[i]->getValueString());
     EXPECT_EQ(second.list.parameters()[0]->getValueString(), QStringLiteral("Zürich_z"));
 }
+
+TEST(ChoiceParameters, TheOpenListDrawsTheMarksOfItsEntries)
+{
+    CheckableComboBoxParameter widget(nullptr);
+    widget.setValuesList(QStringLiteral("checked,on,unchecked,off"));
+    widget.show();
+    widget.combo()->showPopup();
+    QAbstractItemView* view = widget.combo()->view();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    const QImage image = view->viewport()->grab().toImage();
+    // The marks are drawn in dark grey at the left of each entry, before its text: the checked box
+    // holds a tick as well as its frame.
+    auto darkInIcon = [&](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        int dark = 0;
+        for (int x = rect.left(); x < rect.left() + 19 && x < image.width(); ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                const QRgb pixel = image.pixel(x, y);
+                const bool grey = qAbs(qRed(pixel) - qGreen(pixel)) < 24 && qAbs(qGreen(pixel) - qBlue(pixel)) < 24;
+                dark += grey && qGray(pixel) < 110;
+            }
+        return dark;
+    };
+    EXPECT_GT(darkInIcon(0), darkInIcon(1));
+    EXPECT_GT(darkInIcon(1), 0); // the frame of the empty box
+    widget.combo()->hidePopup();
+}

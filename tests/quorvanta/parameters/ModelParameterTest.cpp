@@ -320,3 +320,22 @@ TEST(VariogramModelParameters, ChoicesTravelThroughThePanelXml)
     EXPECT_EQ(second.widget->getValueString(), QStringLiteral("Poisson"));
     EXPECT_EQ(second.widget->getMethodParameter().integer, first.widget->getMethodParameter().integer);
 }
+
+TEST(WeightSetParameters, TheChoiceTravelsThroughThePanelXml)
+{
+    Pair<SpatialWeightSetParameter> first;
+    first.Start();
+    ChooseItem(first.dataset->geographyCombo(), QStringLiteral("Wells"));
+    ChooseItem(first.widget->weightSetCombo(), QStringLiteral("Ten nearest"));
+    const QString xml = first.list.getSettingsXml();
+    Pair<SpatialWeightSetParameter> second;
+    second.Start();
+    EXPECT_TRUE(second.list.restoreFromXml(xml)) << xml.toStdString();
+    EXPECT_EQ(second.widget->getValueString(), QStringLiteral("Ten nearest"));
+    // The set is gone in another project: the restore reports it.
+    Pair<SpatialWeightSetParameter> third;
+    third.project.geographies[0].weightSets.remove(ProjectFixture::Id(1, 4));
+    third.Start();
+    EXPECT_FALSE(third.list.restoreFromXml(xml));
+    EXPECT_EQ(third.widget->getValueString(), QStringLiteral("Five nearest"));
+}
