@@ -72,6 +72,18 @@ TEST_F(GeoEasImportTest, NewStaticPointGeography)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+TEST_F(GeoEasImportTest, RowsWithoutUsableCoordinatesAreSkipped)
+{
+    // A coordinate that is no number, or too large for the spatial index, puts no point at 0.
+    GeoEasImporter importer(Write("coords.txt", "T\n3\nx\ny\nv\nnorth,1,1\n1e308,2,2\n3,,3\n4,4,4\n"));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewPoints(0, 1), message)) << message.toStdString();
+    EXPECT_EQ(created->GetObjectCount(), 1u);
+    EXPECT_EQ(ValueAt(created, Dataset(created, "v"), 0, 0).toDouble(), 4.0);
+    EXPECT_TRUE(Logged(QStringLiteral("Some rows were skipped because their x or y coordinate fields are empty.  "
+                                      "Row numbers in file: 1, 2, 3")));
+}
+
 TEST_F(GeoEasImportTest, OneStampForTheImportAndTheLogKeepsFileNamesAsText)
 {
     GeoEasImporter importer(Write("a<b>.txt", "T\n3\nx\ny\nv\n1,2,10\n3,4,20\n"));
@@ -210,5 +222,39 @@ TEST_F(GeoEasImportTest, MergeAsPointsAsksBeforeWeightSetsGo)
     ASSERT_TRUE(Run(accepted, options, message)) << message.toStdString();
     EXPECT_EQ(target->GetObjectCount(), 4u);
     EXPECT_EQ(ValueAt(target, idDataset, 0, 50).toDouble(), 1.0);
+}
+TEST_F(GeoEasImportTest, CancelledMergeKeepsFinishedDatasetsAndSaysSo)
+{
+    MGeoVectorData* target = Target();
+    MVectorDataSource* source = target->GetVectorDataSource();
+    GeoEasImporter importer(Write("cancel.txt", "T\n3\nid\nv\nw\n1,10,100\n2,20,200\n"));
+    QString message;
+    ASSERT_TRUE(importer.Open(message));
+    VELT_Progress box("Import", "Importing file...", "Cancel");
+    // Small files meet the first cancel check after their first field's values are stored.
+    VELT_Progress::RequestCancel();
+    EXPECT_FALSE(Import(importer, MergeAsData(target), message));
+    EXPECT_EQ(message, QStringLiteral("File import was canceled"));
+    EXPECT_EQ(created, target);
+    EXPECT_EQ(source->GetDatasetIds().size(), 2);
+    EXPECT_EQ(Dataset(target, "v"), -1);
+    EXPECT_EQ(Dataset(target, "w"), -1);
+    const QList<DataId> ids = source->GetDatasetIds();
+    EXPECT_EQ(ValueAt(target, ids.last(), 1, 50).toDouble(), 2.0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("File import canceled\nNot all datasets were merged.\nDatasets merged: id")))
+        << LogText().toStdString();
+}
+
+TEST_F(GeoEasImportTest, CancelledCreationAddsNoGeography)
+{
+    GeoEasImporter importer(Write("cancel.txt", "T\n3\nx\ny\nv\n1,10,100\n2,20,200\n"));
+    QString message;
+    ASSERT_TRUE(importer.Open(message));
+    VELT_Progress box("Import", "Importing file...", "Cancel");
+    VELT_Progress::RequestCancel();
+    EXPECT_FALSE(Import(importer, NewPoints(0, 1), message));
+    EXPECT_EQ(message, QStringLiteral("Import process canceled."));
+    EXPECT_EQ(created, nullptr);
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }
 } // namespace

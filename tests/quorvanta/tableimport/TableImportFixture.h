@@ -40,8 +40,13 @@ protected:
     bool Run(VectorFileImporter& importer, const ImportOptions& options, QString& message,
              QList<DatasetGroup> groups = {})
     {
-        if (!importer.Open(message))
-            return false;
+        return importer.Open(message) && Import(importer, options, message, groups);
+    }
+
+    // Runs the import of an opened importer.
+    bool Import(VectorFileImporter& importer, const ImportOptions& options, QString& message,
+                QList<DatasetGroup> groups = {})
+    {
         QList<DataId> made;
         created = nullptr;
         return importer.Import(options, groups, message, made, created);

@@ -70,6 +70,13 @@ bool FiniteDecimal(const QString& text, double& value)
     return ok && std::isfinite(value);
 }
 
+// A coordinate the geometry can take: sums and differences of two of them, which the spatial index
+// forms, stay finite.
+bool Coordinate(const QString& text, double& value)
+{
+    return FiniteDecimal(text, value) && std::fabs(value) <= 1e300;
+}
+
 QString RowList(const QList<int>& rows)
 {
     QStringList numbers;
@@ -228,7 +235,7 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
         double x = 0;
         double y = 0;
         // A coordinate that is no number is no point at 0.
-        if (!FiniteDecimal(cells[o.xColumn], x) || !FiniteDecimal(cells[o.yColumn], y)) {
+        if (!Coordinate(cells[o.xColumn], x) || !Coordinate(cells[o.yColumn], y)) {
             mNoPoints.append(number);
             return true;
         }
