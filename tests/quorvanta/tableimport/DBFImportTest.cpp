@@ -107,4 +107,17 @@ TEST_F(DBFImportTest, LanguageDriverByteDecodesLatin1)
     ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
     EXPECT_EQ(ValueAt(created, Dataset(created, "NAME"), 0, 0).toString(), QString::fromUtf8("Zürich"));
 }
+TEST_F(DBFImportTest, MergeAsDataByTheIdField)
+{
+    MGeoVectorData* target = Target();
+    DBFImporter importer(Fixture(QStringLiteral("points")));
+    QString message;
+    ASSERT_TRUE(Run(importer, MergeAsData(target), message)) << message.toStdString();
+    EXPECT_EQ(target->GetObjectCount(), 3u);
+    EXPECT_EQ(ValueAt(target, Dataset(target, "POP_2"), 0, 50).toDouble(), 7);
+    EXPECT_EQ(ValueAt(target, Dataset(target, "NAME"), 1, 50).toString(), QStringLiteral("Bern"));
+    EXPECT_TRUE(ValueAt(target, Dataset(target, "NAME"), 2, 50).IsMissing());
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Merged DBF file, points.dbf, with target (id dataset = id).")))
+        << LogText().toStdString();
+}
 } // namespace

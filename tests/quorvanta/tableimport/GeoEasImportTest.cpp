@@ -1,5 +1,4 @@
 #include "GeoEasImporter.h"
-#include "ProgramGeographies.h"
 #include "TableImportFixture.h"
 #include "VELT_Progress.h"
 
@@ -11,34 +10,7 @@
 
 namespace
 {
-class GeoEasImportTest : public TableImportFixture
-{
-protected:
-    // Three points (1, 1), (2, 2), (3, 3) over [0, 100] with an integer id dataset "id" of 1, 2, 3.
-    MGeoVectorData* Target()
-    {
-        const int id = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("target"));
-        MGeoVectorData* geography = controller->GetVectorGeography(id);
-        MVectorDataSource* source = geography->GetVectorDataSource();
-        idDataset = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(idDataset, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 },
-                                               QSet<int>(), true, true));
-        return geography;
-    }
-
-    ImportOptions MergeAsData(MGeoVectorData* target) const
-    {
-        ImportOptions options;
-        options.existingGeo = target;
-        options.existingIdDs = idDataset;
-        options.idColumn = 0;
-        options.geographyTimeStamp = TimeStamp(0, 100, true, true);
-        return options;
-    }
-
-    ProgramGeographies geographies;
-    int idDataset = -1;
-};
+using GeoEasImportTest = TableImportFixture;
 
 TEST_F(GeoEasImportTest, NewStaticPointGeography)
 {

@@ -1,6 +1,5 @@
 #include "DBFImporter.h"
 #include "GeoEasImporter.h"
-#include "ProgramGeographies.h"
 #include "TableImportFixture.h"
 
 #include <QDir>
@@ -113,13 +112,7 @@ TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)
           QStringLiteral("%path could not be opened") },
     };
 
-    ProgramGeographies geographies;
-    const int targetId = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("target"));
-    MGeoVectorData* target = controller->GetVectorGeography(targetId);
-    MVectorDataSource* source = target->GetVectorDataSource();
-    const int ids = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
-    ASSERT_TRUE(source->AddTimeSliceValues(ids, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, QSet<int>(),
-                                           true, true));
+    MGeoVectorData* target = Target();
     const QByteArray before = SavedProject();
     ASSERT_EQ(before, SavedProject()) << "saving is not repeatable";
 
@@ -128,14 +121,7 @@ TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)
         const QString path = Write(QString::fromLatin1(c.fileName), c.bytes());
         for (bool merge : { false, true }) {
             SCOPED_TRACE(merge ? "merged" : "new");
-            ImportOptions options = NewPoints(0, 1);
-            if (merge) {
-                options = ImportOptions();
-                options.existingGeo = target;
-                options.existingIdDs = ids;
-                options.idColumn = 0;
-                options.geographyTimeStamp = TimeStamp(0, 100, true, true);
-            }
+            const ImportOptions options = merge ? MergeAsData(target) : NewPoints(0, 1);
             const std::unique_ptr<VectorFileImporter> importer = Importer(path);
             QString message;
             EXPECT_FALSE(Run(*importer, options, message));

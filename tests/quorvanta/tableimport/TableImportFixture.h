@@ -6,6 +6,7 @@
 #include "MGeoVectorData.h"
 #include "MLogView.h"
 #include "MVectorDataSource.h"
+#include "ProgramGeographies.h"
 #include "ShellFixture.h"
 #include "VectorFileImporter.h"
 
@@ -74,6 +75,29 @@ protected:
         return options;
     }
 
+    // Three points (1, 1), (2, 2), (3, 3) over [0, 100] with an integer id dataset "id" of 1, 2, 3.
+    MGeoVectorData* Target()
+    {
+        const int id = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("target"));
+        MGeoVectorData* geography = controller->GetVectorGeography(id);
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        idDataset = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(source->AddTimeSliceValues(idDataset, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 },
+                                               QSet<int>(), true, true));
+        return geography;
+    }
+
+    // Rows merged as data into the target by the ids of the column, over the target's [0, 100].
+    ImportOptions MergeAsData(MGeoVectorData* target, int idColumn = 0) const
+    {
+        ImportOptions options;
+        options.existingGeo = target;
+        options.existingIdDs = idDataset;
+        options.idColumn = idColumn;
+        options.geographyTimeStamp = TimeStamp(0, 100, true, true);
+        return options;
+    }
+
     // The dataset of the geography with the display name; -1 when none.
     static int Dataset(MGeoVectorData* geography, const QString& name)
     {
@@ -94,6 +118,8 @@ protected:
     // Whether the log shows the text; the log is HTML, where runs of spaces show as one.
     bool Logged(QString text) const { return LogText().contains(text.replace(QStringLiteral("  "), QStringLiteral(" "))); }
 
+    ProgramGeographies geographies;
+    int idDataset = -1;
     QTemporaryDir dir;
     QStringList warnings;
     bool answer = true;
