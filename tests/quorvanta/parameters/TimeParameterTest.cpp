@@ -95,15 +95,23 @@ TEST(TimeConversions, TextsOfTimesAndSteps)
     time->setTime(86400);
     EXPECT_EQ(time->getValueString(), QStringLiteral("15 ") + september + QStringLiteral(" 1752"));
 
+    EXPECT_EQ(TimeParameter::TimeValueToText(86400, DateOnly), QStringLiteral("15 ") + september + QStringLiteral(" 1752"));
+    EXPECT_EQ(TimeParameter::TimeValueToText(86400 + 3661, DateAndTime),
+              QStringLiteral("15 ") + september + QStringLiteral(" 1752 01:01:01"));
+    EXPECT_EQ(TimeParameter::TimeValueToText(3661, TimeOfDay), QStringLiteral("01:01:01"));
+    EXPECT_EQ(TimeParameter::TimeValueToText(-42, PlainNumber), QStringLiteral("-42"));
+    EXPECT_EQ(TimeParameter::TimeValueToText(1, 9), QString());
+
     TimeStep day;
     day.days = 1;
     day.exact = true;
-    EXPECT_EQ(TimeAPI::TimeStepToString(day, DateOnly), QStringLiteral("[0y,0m,1d] (exact)"));
+    EXPECT_EQ(TimeParameter::TimeStepToText(day, DateOnly), QStringLiteral("[0y,0m,1d] (exact)"));
     TimeStep number;
     number.numericStep = 5;
     number.exact = true;
-    EXPECT_EQ(TimeAPI::TimeStepToString(number, PlainNumber), QStringLiteral("5"));
-    EXPECT_EQ(TimeAPI::TimeStepToString(day, DateAndTime), QStringLiteral("[0y,0m,1d] [0h,0m,0s] (exact)"));
+    EXPECT_EQ(TimeParameter::TimeStepToText(number, PlainNumber), QStringLiteral("5"));
+    EXPECT_EQ(TimeParameter::TimeStepToText(day, DateAndTime), QStringLiteral("[0y,0m,1d] [0h,0m,0s] (exact)"));
+    EXPECT_EQ(TimeParameter::TimeStepToText(day, 9), QString());
 }
 
 TEST(TimeParameters, PresetsFromTheSpanOfTheChosenGeography)

@@ -56,6 +56,16 @@ TimeParameter::TimeParameter(QWidget* parent) : CustomMethodParameter(parent)
     connect(mUnitEdit, QOverload<int>::of(&QSpinBox::valueChanged), this, &TimeParameter::unitlessTimeChanged);
 }
 
+QString TimeParameter::TimeValueToText(qint64 time, int format)
+{
+    return TimeAPI::TimeToString(time, TimeFormat(format), "d MMM yyyy", "hh:mm:ss");
+}
+
+QString TimeParameter::TimeStepToText(const TimeStep& step, int format)
+{
+    return TimeAPI::TimeStepToString(step, TimeFormat(format));
+}
+
 void TimeParameter::timeChanged(const QTime&) { emit parameterChanged(this); }
 void TimeParameter::dateChanged(const QDate&) { emit parameterChanged(this); }
 void TimeParameter::dateTimeChanged(const QDateTime&) { emit parameterChanged(this); }
@@ -135,7 +145,7 @@ QString TimeParameter::getValueString()
         return relation;
     if (mFormat == PlainNumber)
         return QString::number(mUnitEdit->value());
-    return TimeAPI::TimeToString(getTime(), TimeFormat(mFormat), "d MMM yyyy", "hh:mm:ss");
+    return TimeValueToText(getTime(), mFormat);
 }
 
 bool TimeParameter::isValid()

@@ -5,6 +5,7 @@
 // required to lie before or after another time parameter.
 
 #include "CustomMethodParameter.h"
+#include "TimeAPI.h"
 
 class QFrame;
 class QSpinBox;
@@ -28,6 +29,11 @@ public:
     Q_ENUM(Usage)
 
     explicit TimeParameter(QWidget* parent);
+
+    // A time as "d MMM yyyy", "hh:mm:ss", both, or the number, by time format; empty for others.
+    static QString TimeValueToText(qint64 time, int format);
+    // A step as "[1y,0m,0d]", "[1h,0m,0s]", both, or the number, with " (exact)" for exact steps.
+    static QString TimeStepToText(const TimeStep& step, int format);
 
     void saveValue(QDomElement& element) override;
     bool restoreValue(const QDomElement& element) override;

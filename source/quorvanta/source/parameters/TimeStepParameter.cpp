@@ -1,6 +1,7 @@
 #include "TimeStepParameter.h"
 
 #include "GeographyParameter.h"
+#include "TimeParameter.h"
 #include "velt_error.h"
 
 #include <QBoxLayout>
@@ -46,7 +47,7 @@ TimeStepParameter::TimeStepParameter(QWidget* parent) : CustomMethodParameter(pa
 
 void TimeStepParameter::setStepEditor(StepEditor editor) { Editor() = std::move(editor); }
 
-void TimeStepParameter::showStep() { mText->setText(TimeAPI::TimeStepToString(mStep, mFormat)); }
+void TimeStepParameter::showStep() { mText->setText(TimeParameter::TimeStepToText(mStep, mFormat)); }
 
 void TimeStepParameter::saveValue(QDomElement& element)
 {
@@ -107,7 +108,7 @@ TimeFormat TimeStepParameter::associatedFormat() const
     return props.id >= 0 ? props.timeFormat : DateAndTime;
 }
 
-QString TimeStepParameter::getValueString() { return TimeAPI::TimeStepToString(mStep, associatedFormat()); }
+QString TimeStepParameter::getValueString() { return TimeParameter::TimeStepToText(mStep, associatedFormat()); }
 
 bool TimeStepParameter::isValid()
 {
