@@ -303,3 +303,18 @@ TEST(TimeStepParameters, TheSetButtonTakesTheCountsOfTheFormat)
     EXPECT_EQ(changed.count(), 1);
     TimeStepParameter::setStepEditor({});
 }
+
+TEST(TimeParameters, PlainNumbersShowWithoutGroupSeparatorsInAnyLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TimePanel<TimeParameter> panel(TimeStamp(12345, 99999, true, true), PlainNumber);
+    panel.Start();
+    ChooseItem(panel.geography->geographyCombo(), QStringLiteral("Wells"));
+    EXPECT_EQ(panel.widget->numberEditor()->text(), QStringLiteral("12345"));
+    EXPECT_EQ(panel.widget->getValueString(), QStringLiteral("12345"));
+    panel.widget->numberEditor()->selectAll();
+    QTest::keyClicks(panel.widget->numberEditor(), QStringLiteral("1.000"));
+    EXPECT_EQ(panel.widget->numberEditor()->text(), QStringLiteral("1000"));
+    QLocale::setDefault(before);
+}

@@ -43,6 +43,10 @@ TimeParameter::TimeParameter(QWidget* parent) : CustomMethodParameter(parent)
     mUnitEdit = new QSpinBox(stackHolder);
     mUnitEdit->setObjectName(QStringLiteral("UnitEdit"));
     mUnitEdit->setRange(0, std::numeric_limits<int>::max());
+    // Plain-number times read the same whatever the desktop language: no group separators.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    mUnitEdit->setLocale(c);
     mEmptyPage = new QFrame(stackHolder);
     for (QWidget* page : { static_cast<QWidget*>(mDateEdit), static_cast<QWidget*>(mTimeEdit),
                            static_cast<QWidget*>(mDateTimeEdit), static_cast<QWidget*>(mUnitEdit),
