@@ -318,3 +318,22 @@ TEST(TimeParameters, PlainNumbersShowWithoutGroupSeparatorsInAnyLanguage)
     EXPECT_EQ(panel.widget->numberEditor()->text(), QStringLiteral("1000"));
     QLocale::setDefault(before);
 }
+
+TEST(TimeParameters, ExtremeStoredValuesAreTakenWithoutHarm)
+{
+    for (TimeFormat format : { DateOnly, TimeOfDay, DateAndTime, PlainNumber }) {
+        SCOPED_TRACE(int(format));
+        TimePanel<TimeParameter> panel(TimeStamp(0, 0, true, true), format);
+        panel.Start();
+        ChooseItem(panel.geography->geographyCombo(), QStringLiteral("Wells"));
+        for (const char* text : { "9223372036854775807", "-9223372036854775808", "99999999999999999999" }) {
+            EXPECT_TRUE(panel.widget->restoreValue(Element(QStringLiteral("time=\"%1\"").arg(QLatin1String(text)))));
+            panel.widget->getValueString();
+        }
+        // Times the editors cannot show leave them where they were, or at their ends.
+        EXPECT_TRUE(panel.widget->isValid());
+    }
+    TimeStepParameter step(nullptr);
+    EXPECT_TRUE(step.restoreValue(Element(QStringLiteral("years=\"2147483647\" days=\"-2147483648\" units=\"x\""))));
+    EXPECT_EQ(step.stepText()->text(), QStringLiteral("[2147483647y,0m,-2147483648d] [0h,0m,0s]"));
+}
