@@ -11,16 +11,8 @@ StatsMethodInfo CreateUnivariateLisaMethodInfo()
     StatsMethodInfo method = MethodDescription(UnivariateLisaRun::MethodId, "UnivariateLisa", "Univariate local Moran",
                                                "Clustering/Local Moran/",
                                                "Statistics/LM/Calculate_Univariate_Moran_Statistics.htm");
-    method.parameters = {
-        NumericDatasetParameter("Dataset", "The geography and the variable to analyze"),
-        TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The initial time at which to analyze the data"),
-        TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The ending time at which to analyze the data"),
-        RandomizationsParameter(),
-        WeightSetParameter("Spatial weight set", 0, 1, ExcludeEgoWeightsInfo),
-        AlphaParameter("(0.0,1.0)"),
-        SimesParameter(SimesInfo),
-        FolderParameter("Moran(%1)", { 0 }, "The base name for datasets the method creates"),
-    };
+    method.parameters = IntervalMethodParameters("Spatial weight set", 1, ExcludeEgoWeightsInfo, "(0.0,1.0)", "Moran(%1)",
+                                                 "The base name for datasets the method creates");
     return method;
 }
 

@@ -3,36 +3,23 @@
 // neighbours' weighted z-sum (lag), Ii, permutation p values, cluster labels and the global Moran's
 // I of each interval, stored as five datasets in a folder below the input dataset.
 
-#include "LocalMethodDescriptors.h"
-#include "NewDatasetList.h"
-#include "RunLog.h"
+#include "GlobalResultsTable.h"
+#include "IntervalMethodRun.h"
 
-class UnivariateLisaRun
+class UnivariateLisaRun : public IntervalMethodRun
 {
 public:
     static constexpr int MethodId = 100;
 
     UnivariateLisaRun(const QVector<MethodParameter>& values, MethodReport* report);
-    // True when the run kept its datasets.
-    bool Run();
 
 private:
-    enum class Outcome { Done, Skipped, Canceled };
+    void CreateOutputs(const QString& folderPath) override;
+    Outcome AnalyseInterval(AnalysedInterval& analysed, const QString& intervalText, int index, int count) override;
+    void AfterIntervals() override;
+    void Display(const QVector<Interval>& intervals) override;
 
-    void CreateOutputs();
-    Outcome AnalyseInterval(const Interval& interval, int index, int count);
-    void Display(const QVector<Interval>& intervals) const;
-
-    const QVector<MethodParameter>& mValues;
-    MethodReport* mReport;
-    IntervalMethodInputs mInputs;
-    RunLog mLog;
-    int mGeographyId = -1;
-    GeoProps mGeography;
-    DatasetProps mDataset;
-    NewDatasetList mList;
+    GlobalResultsTable mTable;
     // z-scores, lag, Ii, labels, p values.
     int mOutputs[5] = { -1, -1, -1, -1, -1 };
-    QString mTable;
-    int mTableRows = 0;
 };

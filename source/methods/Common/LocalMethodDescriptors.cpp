@@ -97,6 +97,22 @@ MethodParameterInfo FolderParameter(const char* defaultValue, const QVector<int>
     return parameter;
 }
 
+QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo, const char* weightsInfo,
+                                                      const char* alphaRange, const char* folder,
+                                                      const char* folderInfo)
+{
+    return {
+        NumericDatasetParameter("Dataset", "The geography and the variable to analyze"),
+        TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The initial time at which to analyze the data"),
+        TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The ending time at which to analyze the data"),
+        RandomizationsParameter(),
+        WeightSetParameter(weightSetName, 0, excludeEgo, weightsInfo),
+        AlphaParameter(alphaRange),
+        SimesParameter(SimesInfo),
+        FolderParameter(folder, { 0 }, folderInfo),
+    };
+}
+
 bool IntervalMethodInputs::Read(const QVector<MethodParameter>& values, const char* methodName)
 {
     if (values.size() < Count) {

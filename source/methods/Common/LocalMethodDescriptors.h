@@ -19,6 +19,12 @@ MethodParameterInfo AlphaParameter(const char* range);
 MethodParameterInfo SimesParameter(const char* info);
 MethodParameterInfo FolderParameter(const char* defaultValue, const QVector<int>& assPars, const char* info);
 
+// The eight parameters of a method over a time range, in value order: "Dataset", "Start time",
+// "End time", randomizations, the weight set, alpha, the correction switch and the folder name.
+QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName, int excludeEgo, const char* weightsInfo,
+                                                      const char* alphaRange, const char* folder,
+                                                      const char* folderInfo);
+
 extern const char* const ExcludeEgoWeightsInfo;
 extern const char* const SimesInfo;
 extern const char* const FolderInfo;

@@ -3,6 +3,10 @@
 // shared by every copy of its functor. Vectors are indexed by object id; ids outside the blocks
 // keep 0. Run totals are summed in id order, so they do not depend on how blocks were scheduled.
 
+#include "VELT_MissingData.h"
+
+#include <QVector>
+
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +25,15 @@ struct LocalStatisticResults
         for (double value : current)
             total += value;
         return total;
+    }
+    // The observed statistics of the ids the skip record does not mark, 0 for the others.
+    QVector<double> Observed(const VELT_MissingData& skip) const
+    {
+        QVector<double> values(int(observed.size()), 0.0);
+        for (int id = 0; id < values.size(); ++id)
+            if (!skip.isMissing(id))
+                values[id] = observed[std::size_t(id)];
+        return values;
     }
     double TotalWeight() const
     {

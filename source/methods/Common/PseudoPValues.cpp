@@ -1,8 +1,10 @@
 #include "PseudoPValues.h"
 
+#include "LocalStatisticResults.h"
 #include "WeightRowsCache.h"
 
 #include <algorithm>
+#include <cstddef>
 
 double TwoTailedPValue(int atLeast, int atMost, int permutations)
 {
@@ -13,6 +15,24 @@ double TwoTailedPValue(int atLeast, int atMost, int permutations)
 double UpperTailPValue(int count, int permutations)
 {
     return double(count + 1) / double(permutations + 1);
+}
+
+QVector<double> TwoTailedPValues(const LocalStatisticResults& results, const VELT_MissingData& skip, int permutations)
+{
+    QVector<double> p(int(results.atLeast.size()), 0.0);
+    for (int id = 0; id < p.size(); ++id)
+        if (!skip.isMissing(id))
+            p[id] = TwoTailedPValue(results.atLeast[std::size_t(id)], results.atMost[std::size_t(id)], permutations);
+    return p;
+}
+
+QVector<double> UpperTailPValues(const LocalStatisticResults& results, const VELT_MissingData& skip, int permutations)
+{
+    QVector<double> p(int(results.atLeast.size()), 0.0);
+    for (int id = 0; id < p.size(); ++id)
+        if (!skip.isMissing(id))
+            p[id] = UpperTailPValue(results.atLeast[std::size_t(id)], permutations);
+    return p;
 }
 
 QVector<double> NeighbourhoodCorrection(const QVector<double>& p, const WeightRowsCache& rows,
