@@ -5,27 +5,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
-// One queue entry of a nearest-first walk: a node's point or a node's cell.
-struct KDSearchEntry
-{
-    bool isPoint = false;
-    const KDTreeNode* node = nullptr;
-    // Squared distance from the query to the point, or to the nearest point of the cell.
-    double key = -1.0;
-    // Insertion order; settles ties after the key and the leaf rule.
-    std::uint64_t order = 0;
-};
-
-// A queue place: the entry with its order kept beside it, so the heap compares without following
-// pointers. rank holds the leaf flag in its top bit above the insertion order.
+// One queue entry of a nearest-first walk, a node's point or a node's cell, held in the queue itself.
+// key: squared distance from the query to the point, or to the nearest point of the cell. rank holds
+// the leaf flag in its top bit above the insertion order, which settle ties after the key. The node
+// pointer carries the point flag in its lowest bit (nodes are aligned wider than that).
 struct KDQueueSlot
 {
     double key;
     std::uint64_t rank;
-    KDSearchEntry* entry;
+    std::uintptr_t node;
+
+    bool IsPoint() const { return (node & 1) != 0; }
+    const KDTreeNode* Node() const { return reinterpret_cast<const KDTreeNode*>(node & ~std::uintptr_t(1)); }
 };
+static_assert(alignof(KDTreeNode) > 1, "the point flag lives in the node pointer's lowest bit");
 
 struct KDEntryPool;
 
@@ -42,25 +38,17 @@ struct KDNeighborSearch
     // beyond the largest of them, tie margin included: such entries come out only after its answer.
     int boundPlaces = 0;
     const QSet<int>* boundExcluded = nullptr;
+    // A few excluded ids are looked up in a list instead (-1: the set is used).
+    int boundExcludedCount = -1;
+    int boundExcludedIds[4] = {};
     std::vector<double> nearestKeys;
     double dropAbove = HUGE_VAL;
 };
 
-// The queue entries and search records of one thread for one tree, recycled through free lists.
+// The search records of one thread for one tree, recycled (each keeps its queue's memory).
 struct KDEntryPool
 {
-    std::vector<std::unique_ptr<KDSearchEntry[]>> owned;
-    std::vector<KDSearchEntry*> free;
     std::vector<std::unique_ptr<KDNeighborSearch>> spareSearches;
-
-    void Grow()
-    {
-        const int growth = 100;
-        std::unique_ptr<KDSearchEntry[]> block(new KDSearchEntry[growth]);
-        for (int i = 0; i < growth; ++i)
-            free.push_back(&block[i]);
-        owned.push_back(std::move(block));
-    }
 };
 
 // Every pool of one tree; a thread's pool goes when the thread ends or the tree goes.
@@ -133,7 +121,6 @@ KDEntryPool* MakeThreadPool(std::uint64_t serial, const std::shared_ptr<KDPoolRe
             ++it;
     }
     auto pool = std::make_unique<KDEntryPool>();
-    pool->Grow();
     KDEntryPool* raw = pool.get();
     {
         std::lock_guard<std::mutex> lock(registry->mutex);
@@ -187,8 +174,13 @@ struct EntryAfter
 // than the largest (beyond the tie margin of 1e-14) can no longer be part of the answer.
 void TightenBound(KDNeighborSearch* search, double key, int id)
 {
-    if (search->boundExcluded && search->boundExcluded->contains(id))
+    if (search->boundExcludedCount >= 0) {
+        const int* ids = search->boundExcludedIds;
+        if (std::find(ids, ids + search->boundExcludedCount, id) != ids + search->boundExcludedCount)
+            return;
+    } else if (search->boundExcluded && search->boundExcluded->contains(id)) {
         return;
+    }
     std::vector<double>& best = search->nearestKeys;
     if (int(best.size()) < search->boundPlaces) {
         best.push_back(key);
@@ -204,7 +196,9 @@ void TightenBound(KDNeighborSearch* search, double key, int id)
         search->dropAbove = best.front() * (1.0 + 1e-12);
 }
 
-void Enqueue(KDNeighborSearch* search, KDEntryPool* pool, bool isPoint, const KDTreeNode* node)
+// The queue entry of a node's point or cell, with the next insertion order; false (no order used)
+// when the entry is beyond the bound and is not queued.
+bool MakeEntry(KDNeighborSearch* search, bool isPoint, const KDTreeNode* node, KDQueueSlot& slot)
 {
     double key = isPoint ? SquaredDistance(search->x, search->y, node->x, node->y)
                          : CellSquaredDistance(node, search->x, search->y);
@@ -212,20 +206,26 @@ void Enqueue(KDNeighborSearch* search, KDEntryPool* pool, bool isPoint, const KD
     if (std::isnan(key))
         key = HUGE_VAL;
     if (key > search->dropAbove)
-        return;
+        return false;
     if (isPoint && search->boundPlaces > 0)
         TightenBound(search, key, node->id);
-    if (pool->free.empty())
-        pool->Grow();
-    KDSearchEntry* entry = pool->free.back();
-    pool->free.pop_back();
-    entry->isPoint = isPoint;
-    entry->node = node;
-    entry->key = key;
-    entry->order = search->nextOrder++;
     const std::uint64_t leaf = node->HasChildren() ? 0 : std::uint64_t(1) << 63;
-    search->queue.push_back(KDQueueSlot{entry->key, leaf | entry->order, entry});
+    const std::uintptr_t tagged = reinterpret_cast<std::uintptr_t>(node) | (isPoint ? 1 : 0);
+    slot = KDQueueSlot{key, leaf | search->nextOrder++, tagged};
+    return true;
+}
+
+void Push(KDNeighborSearch* search, const KDQueueSlot& slot)
+{
+    search->queue.push_back(slot);
     std::push_heap(search->queue.begin(), search->queue.end(), EntryAfter());
+}
+
+void Enqueue(KDNeighborSearch* search, bool isPoint, const KDTreeNode* node)
+{
+    KDQueueSlot slot;
+    if (MakeEntry(search, isPoint, node, slot))
+        Push(search, slot);
 }
 
 // Pre-order visit of the subtrees that the two tests let through; no recursion, so a tree grown
@@ -662,6 +662,7 @@ KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& exclu
         search->nextOrder = 0;
         search->boundPlaces = 0;
         search->boundExcluded = nullptr;
+        search->boundExcludedCount = -1;
         search->nearestKeys.clear();
         search->dropAbove = HUGE_VAL;
     }
@@ -670,15 +671,13 @@ KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& exclu
     search->excluded = excluded;
     search->pool = pool;
 
-    Enqueue(search, pool, false, mRoot);
+    Enqueue(search, false, mRoot);
     return search;
 }
 
 void KDTree::ReleaseSearch(KDNeighborSearch* search) const
 {
     KDEntryPool* pool = search->pool;
-    for (const KDQueueSlot& slot : search->queue)
-        pool->free.push_back(slot.entry);
     search->queue.clear();
     search->excluded.clear();
     pool->spareSearches.emplace_back(search);
@@ -688,23 +687,43 @@ const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance
 {
     KDEntryPool* pool = FindThreadPool(mSerial);
     VELT_ASSERT_MSG(pool && pool == search->pool, kPoolMissing);
-    while (!search->queue.empty()) {
-        std::pop_heap(search->queue.begin(), search->queue.end(), EntryAfter());
-        KDSearchEntry* entry = search->queue.back().entry;
-        search->queue.pop_back();
-        pool->free.push_back(entry);
-        const KDTreeNode* node = entry->node;
-        if (entry->isPoint) {
-            squaredDistance = entry->key;
+    std::vector<KDQueueSlot>& queue = search->queue;
+    KDQueueSlot slot;
+    bool taken = false; // slot holds the entry the queue would give next, not queued
+    for (;;) {
+        if (!taken) {
+            if (queue.empty())
+                return nullptr;
+            std::pop_heap(queue.begin(), queue.end(), EntryAfter());
+            slot = queue.back();
+            queue.pop_back();
+        }
+        const KDTreeNode* node = slot.Node();
+        if (slot.IsPoint()) {
+            squaredDistance = slot.key;
             return node;
         }
-        Enqueue(search, pool, true, node);
+        // The node's point and cells, made in queueing order. Keys and insertion orders order the
+        // queue totally, so the first of them goes on at once when it comes before the queue's head,
+        // as queueing and taking it would give.
+        KDQueueSlot made[3];
+        int count = 0;
+        count += MakeEntry(search, true, node, made[count]);
         if (node->left)
-            Enqueue(search, pool, false, node->left);
+            count += MakeEntry(search, false, node->left, made[count]);
         if (node->right)
-            Enqueue(search, pool, false, node->right);
+            count += MakeEntry(search, false, node->right, made[count]);
+        int first = -1;
+        for (int i = 0; i < count; ++i)
+            if (first < 0 || EntryAfter()(made[first], made[i]))
+                first = i;
+        taken = first >= 0 && (queue.empty() || EntryAfter()(queue.front(), made[first]));
+        for (int i = 0; i < count; ++i)
+            if (!taken || i != first)
+                Push(search, made[i]);
+        if (taken)
+            slot = made[first];
     }
-    return nullptr;
 }
 
 const KDTreeNode* KDTree::NextAccepted(KDNeighborSearch* search, double& squaredDistance) const
@@ -791,6 +810,11 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     } guard{this, search};
     search->boundPlaces = std::max(k, 0);
     search->boundExcluded = excluded.isEmpty() ? nullptr : &excluded;
+    if (excluded.size() <= int(std::size(search->boundExcludedIds))) {
+        search->boundExcludedCount = 0;
+        for (int id : excluded)
+            search->boundExcludedIds[search->boundExcludedCount++] = id;
+    }
 
     // Excluded ids are looked up only until as many excluded points as ids have been met.
     int excludedMet = 0;

@@ -139,9 +139,10 @@ private:
                           ProgressCallback progress);
     // What a leaf entry may know of a record's object, from its stored block.
     qint32 KindOfRecord(const coreHilbertRecord& core) const;
-    // The leaf entry of a record, found by its key (or, failing that, by a scan); null when absent.
-    HilbertTreeNode::LeafEntry* FindLeafEntry(quint64 key, int id) const;
-    static HilbertTreeNode::LeafEntry* ScanForLeafEntry(HilbertTreeNode* node, int id);
+    // The leaf entry of a record, found by its key (or, failing that, by a scan), with the leaf that
+    // holds it when asked; null when absent.
+    HilbertTreeNode::LeafEntry* FindLeafEntry(quint64 key, int id, HilbertTreeNode** holder = nullptr) const;
+    static HilbertTreeNode::LeafEntry* ScanForLeafEntry(HilbertTreeNode* node, int id, HilbertTreeNode** holder);
     void AllocateTablesOrFail(int n);
     // Puts corrected keys into the stored parts of the records' blocks.
     void StoreCorrectedKeys(const QMap<int, quint64>& corrected);
@@ -163,7 +164,9 @@ private:
     void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
 
     // Depth first in key order: descend(box) opens an inner entry, accept(leaf entry) sees each leaf entry.
-    template <typename Descend, typename Accept>
+    // With byRuns, accept sees only the leaf runs whose box passes descend: for queries that list a
+    // leaf entry only when its own box passes descend.
+    template <bool byRuns, typename Descend, typename Accept>
     void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept) const;
     // Searches under way refer to nodes: once the nodes change, they end.
     void NodesChanged() { ++mGeneration; }

@@ -17,6 +17,10 @@ class KESTRELON_EXPORT HilbertTreeNode
 public:
     static constexpr int kMaxEntries = 200;
     static constexpr int kMinEntries = 100;
+    // A leaf keeps the box of each run of this many entries, so that box queries pass over runs
+    // apart from the query instead of testing every entry.
+    static constexpr int kGroupSize = 16;
+    static constexpr int kGroups = (kMaxEntries + kGroupSize - 1) / kGroupSize;
 
     // What a leaf entry knows of its record's object without loading it.
     enum ObjectKind : qint32
@@ -48,7 +52,7 @@ public:
     bool IsLeaf() const { return mLeaf; }
 
     // The inner record of an inner node's entry (a leaf keeps no records: "Illegal operation on leaf record").
-    HilbertTreeRecord* InnerRecord(int i) const;
+    HilbertTreeRecord* InnerRecord(int i) const { return mLeaf ? NoInnerRecord() : mEntries[i].record; }
     HilbertTreeNode* EntryChild(int i) const;
     qint32 EntryId(int i) const;
     // The key and box of an entry, from the node itself.
@@ -57,6 +61,15 @@ public:
     const LeafEntry& Leaf(int i) const { return mEntries[i].leaf; }
     void SetRecordId(int i, qint32 id);
     void SetLeafEntry(int i, const LeafEntry& entry);
+
+    // A box holding the leaf entries kGroupSize * g onwards (not always the smallest one).
+    const RectInT& GroupBounds(int g) const { return mGroups[g]; }
+    // Measures the run boxes of a leaf again from the run of entry `from` on; every change to a leaf's
+    // entries ends with it (or with RegroupAfterRemoval), from the first entry changed.
+    void Regroup(int from = 0);
+    // After the entry at position was taken out and the rest moved down: each later run widens by the
+    // one entry that moved into it, which is cheaper than measuring it again.
+    void RegroupAfterRemoval(int position);
 
     // Where a record with key k belongs: the first position whose key is not below k.
     int KeyPosition(quint64 k) const;
@@ -70,8 +83,12 @@ public:
 private:
     friend class HilbertTree;
 
+    // Raises "Illegal operation on leaf record".
+    static HilbertTreeRecord* NoInnerRecord();
+
     qint32 mCount;
     Entry mEntries[kMaxEntries];
+    RectInT mGroups[kGroups];
     bool mLeaf;
     HilbertTree* mTree;
 };

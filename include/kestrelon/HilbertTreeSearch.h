@@ -74,6 +74,10 @@ private:
     // The next record of the queue, opening inner entries with open; -1 when none is left.
     template <typename Open> int Next(Queue& queue, const Open& open);
     void QueuePointEntries(const HilbertTreeNode* node);
+    // take(entry, position) for the leaf's entries that are present(entry), in position order; runs
+    // of entries whose box is not present are passed over.
+    template <typename Present, typename Take>
+    static void ForLeafEntries(const HilbertTreeNode* node, const Present& present, const Take& take);
     void QueueObjectEntries(const HilbertTreeNode* node);
     // Squared distances of a leaf entry's record from the targets; a point answers from its box.
     double PointDistance(const HilbertTreeNode::LeafEntry& leaf) const;

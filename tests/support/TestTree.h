@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ public:
                         return "inner box is not the child's box";
                 }
                 if (node->IsLeaf()) {
+                    if (!RunBoxesHold(*node))
+                        return "a leaf run box does not hold its entries";
                     for (int i = 0; i < node->Count(); ++i) {
                         const quint64 key = node->EntryKey(i);
                         if (haveKey && key <= previous)
@@ -100,6 +103,23 @@ public:
         if (leafEntries != Size())
             return "leaves hold " + std::to_string(leafEntries) + " ids, size is " + std::to_string(Size());
         return std::string();
+    }
+
+    // The box of every run of a leaf holds its entries' boxes, closed ends included.
+    static bool RunBoxesHold(const HilbertTreeNode& leaf)
+    {
+        constexpr int run = HilbertTreeNode::kGroupSize;
+        for (int i = 0; i < leaf.Count(); ++i) {
+            const RectInT& kept = leaf.GroupBounds(i / run);
+            const RectInT& box = leaf.Leaf(i).box;
+            if (!(kept.xmin <= box.xmin && box.xmax <= kept.xmax && kept.ymin <= box.ymin && box.ymax <= kept.ymax
+                  && kept.tmin <= box.tmin && box.tmax <= kept.tmax))
+                return false;
+            if ((kept.tmin == box.tmin && box.StartIncluded() && !kept.StartIncluded())
+                || (kept.tmax == box.tmax && box.EndIncluded() && !kept.EndIncluded()))
+                return false;
+        }
+        return true;
     }
 
     // Entry counts per level, root first.

@@ -329,39 +329,47 @@ bool HilbertTree::WriteRecord(int id, const QByteArray& bytes)
     const bool hadCore = GetCoreRecord(id, old, nullptr);
     const bool written = mStore.UpdateBlock(mBlockTable[size_t(id)], bytes);
     // The leaves answer from the stored part, so they take the new one.
-    HilbertTreeNode::LeafEntry* leaf = hadCore ? FindLeafEntry(old.mIndex, id) : nullptr;
+    HilbertTreeNode* holder = nullptr;
+    HilbertTreeNode::LeafEntry* leaf = hadCore ? FindLeafEntry(old.mIndex, id, &holder) : nullptr;
     if (leaf && bytes.size() >= coreHilbertRecord::kStoredSize) {
         const coreHilbertRecord core = coreHilbertRecord::FromBytes(bytes.constData());
         leaf->box = core.mBounds;
         leaf->key = core.mIndex;
         leaf->kind = bytes.size() > kBlockHeaderSize ? KindOfBlock(bytes, core.mBounds) : qint32(HilbertTreeNode::OtherObject);
+        holder->Regroup();
     }
     return written;
 }
 
-HilbertTreeNode::LeafEntry* HilbertTree::FindLeafEntry(quint64 key, int id) const
+HilbertTreeNode::LeafEntry* HilbertTree::FindLeafEntry(quint64 key, int id, HilbertTreeNode** holder) const
 {
     HilbertTreeNode* node = mRoot;
     while (node && !node->mLeaf) {
         const int p = node->KeyPosition(key);
         node = p < node->mCount ? node->EntryChild(p) : nullptr;
     }
-    for (int p = node ? node->KeyPosition(key) : 0; node && p < node->mCount && node->EntryKey(p) == key; ++p)
-        if (node->mEntries[p].leaf.id == id)
+    for (int p = node ? node->KeyPosition(key) : 0; node && p < node->mCount && node->EntryKey(p) == key; ++p) {
+        if (node->mEntries[p].leaf.id == id) {
+            if (holder)
+                *holder = node;
             return &node->mEntries[p].leaf;
+        }
+    }
     // Keys rewritten in place may have left the record off its key's path.
-    return ScanForLeafEntry(mRoot, id);
+    return ScanForLeafEntry(mRoot, id, holder);
 }
 
-HilbertTreeNode::LeafEntry* HilbertTree::ScanForLeafEntry(HilbertTreeNode* node, int id)
+HilbertTreeNode::LeafEntry* HilbertTree::ScanForLeafEntry(HilbertTreeNode* node, int id, HilbertTreeNode** holder)
 {
     if (!node)
         return nullptr;
     for (int i = 0; i < node->mCount; ++i) {
         if (!node->mLeaf) {
-            if (HilbertTreeNode::LeafEntry* found = ScanForLeafEntry(node->EntryChild(i), id))
+            if (HilbertTreeNode::LeafEntry* found = ScanForLeafEntry(node->EntryChild(i), id, holder))
                 return found;
         } else if (node->mEntries[i].leaf.id == id) {
+            if (holder)
+                *holder = node;
             return &node->mEntries[i].leaf;
         }
     }
@@ -591,6 +599,7 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::v
             box.ExpandToInclude(core.mBounds);
         }
         node->mCount = count;
+        node->Regroup();
         level[size_t(j)] = new HilbertTreeRecord(node, box, records[first + count - 1].mIndex);
     }
     int count = leaves;
@@ -686,6 +695,7 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
         } else {
             root->mEntries[0].leaf = leaf;
             root->mCount = 1;
+            root->Regroup();
         }
         mRoot = root;
     }
@@ -750,6 +760,7 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
         std::copy_backward(e + q, e + node->mCount, e + node->mCount + 1);
         e[q] = entry;
         ++node->mCount;
+        node->Regroup(q);
         return 1;
     }
     // Full: the largest entry overflows, or the entry itself when it goes last.
@@ -767,6 +778,8 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
         std::copy_backward(r->mEntries, r->mEntries + r->mCount, r->mEntries + r->mCount + 1);
         r->mEntries[0] = overflow;
         ++r->mCount;
+        node->Regroup(std::min(q, kMax - 1));
+        r->Regroup();
         right->UpdateMBRAndIndex();
         shifted = true;
         return 1;
@@ -780,6 +793,8 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
             e[q - 1] = entry;
         }
         l->mEntries[l->mCount++] = leaving;
+        node->Regroup();
+        l->Regroup(l->mCount - 1);
         left->UpdateMBRAndIndex();
         shifted = true;
         return 1;
@@ -791,6 +806,8 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
     split->mEntries[kMax - kKept] = overflow;
     split->mCount = kMax - kKept + 1;
     node->mCount = kKept;
+    node->Regroup(std::min(q, kKept - 1));
+    split->Regroup();
     handedBack = new HilbertTreeRecord(split, split->NodeBounds(), split->LargestKey());
     return 0;
 }
@@ -849,6 +866,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         victim = record;
         std::copy(e + p + 1, e + node->mCount, e + p);
         --node->mCount;
+        node->RegroupAfterRemoval(p);
         --mSize;
         return node->mCount >= (node == mRoot ? 1 : kMin) ? 1 : 0;
     }
@@ -900,6 +918,8 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         child->mEntries[child->mCount++] = r->mEntries[0];
         std::copy(r->mEntries + 1, r->mEntries + r->mCount, r->mEntries);
         --r->mCount;
+        child->Regroup(child->mCount - 1);
+        r->Regroup();
         e[p].record->UpdateMBRAndIndex();
         right->UpdateMBRAndIndex();
         return 1;
@@ -910,18 +930,24 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
             std::copy_backward(child->mEntries, child->mEntries + child->mCount, child->mEntries + child->mCount + 1);
             child->mEntries[0] = l->mEntries[--l->mCount];
             ++child->mCount;
+            child->Regroup();
+            l->Regroup(l->mCount - 1);
             e[p].record->UpdateMBRAndIndex();
             left->UpdateMBRAndIndex();
             return 1;
         }
+        const int joined = l->mCount;
         std::copy(child->mEntries, child->mEntries + child->mCount, l->mEntries + l->mCount);
         l->mCount += child->mCount;
+        l->Regroup(joined);
         left->UpdateMBRAndIndex();
         freeNode(child, p);
     } else {
         HilbertTreeNode* r = right->GetChild();
+        const int joined = child->mCount;
         std::copy(r->mEntries, r->mEntries + r->mCount, child->mEntries + child->mCount);
         child->mCount += r->mCount;
+        child->Regroup(joined);
         e[p].record->UpdateMBRAndIndex();
         freeNode(r, p + 1);
     }
@@ -1071,7 +1097,7 @@ bool HilbertTree::Save(QDataStream& stream, ProgressCallback progress) const
     // The leaves know the keys of their records; others are read from their blocks.
     std::vector<quint64> leafKeys(size_t(std::max(mNextRecordIndex, 0)), 0);
     std::vector<bool> inLeaves(leafKeys.size(), false);
-    Walk(mRoot, [](const RectInT&) { return true; }, [&](const HilbertTreeNode::LeafEntry& leaf) {
+    Walk<false>(mRoot, [](const RectInT&) { return true; }, [&](const HilbertTreeNode::LeafEntry& leaf) {
         if (leaf.id >= 0 && size_t(leaf.id) < leafKeys.size()) {
             leafKeys[size_t(leaf.id)] = leaf.key;
             inLeaves[size_t(leaf.id)] = true;
@@ -1361,7 +1387,7 @@ bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, const 
 
 // Depth first in key order: inner entries that pass descend are opened; leaf entries that pass accept
 // are listed.
-template <typename Descend, typename Accept>
+template <bool byRuns, typename Descend, typename Accept>
 void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept) const
 {
     if (!node)
@@ -1370,12 +1396,18 @@ void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, cons
         for (int i = 0; i < node->mCount; ++i) {
             const HilbertTreeRecord* inner = node->mEntries[i].record;
             if (descend(inner->GetObjectBounds()))
-                Walk(inner->GetChild(), descend, accept);
+                Walk<byRuns>(inner->GetChild(), descend, accept);
         }
         return;
     }
-    for (int i = 0; i < node->mCount; ++i)
-        accept(node->mEntries[i].leaf);
+    constexpr int run = HilbertTreeNode::kGroupSize;
+    for (int first = 0; first < node->mCount; first += run) {
+        if (byRuns && !descend(node->mGroups[first / run]))
+            continue;
+        const int last = std::min(node->mCount, first + run);
+        for (int i = first; i < last; ++i)
+            accept(node->mEntries[i].leaf);
+    }
 }
 
 namespace
@@ -1400,7 +1432,7 @@ bool InsideDisc(const RectInT& box, const PtAtT& centre, double radius)
 
 void HilbertTree::RectOverlapsMBR(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    Walk(node, [&](const RectInT& box) { return box.Overlaps(q); },
+    Walk<true>(node, [&](const RectInT& box) { return box.Overlaps(q); },
          [&](const HilbertTreeNode::LeafEntry& leaf) {
              if (leaf.box.Overlaps(q))
                  result.append(leaf.id);
@@ -1411,7 +1443,7 @@ void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& ce
                                     QVector<int>& result) const
 {
     auto meets = [&](const RectInT& box) { return MeetsDisc(box, centre, radius); };
-    Walk(node, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
+    Walk<true>(node, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
         if (meets(leaf.box))
             result.append(leaf.id);
     });
@@ -1419,7 +1451,7 @@ void HilbertTree::CircleOverlapsMBR(const HilbertTreeNode* node, const PtAtT& ce
 
 void HilbertTree::RectContains(const HilbertTreeNode* node, const RectInT& q, QVector<int>& result) const
 {
-    Walk(node, [&](const RectInT& box) { return box.Overlaps(q); },
+    Walk<false>(node, [&](const RectInT& box) { return box.Overlaps(q); },
          [&](const HilbertTreeNode::LeafEntry& leaf) {
              if (q.Contains(leaf.box))
                  result.append(leaf.id);
@@ -1451,35 +1483,31 @@ void HilbertTree::CircleContains(const HilbertTreeNode* node, const PtAtT& centr
         if (loan.GetTreeObject()->ContainedByCircle(centre.x, centre.y, radius))
             result.append(leaf.id);
     };
-    Walk(node, [&](const RectInT& box) { return MeetsDisc(box, centre, radius); }, accept);
+    Walk<false>(node, [&](const RectInT& box) { return MeetsDisc(box, centre, radius); }, accept);
 }
 
 void HilbertTree::OverlapsMBRs(const RectInT& q, QVector<int>& result) const
 {
     result.clear();
     RectOverlapsMBR(mRoot, q, result);
-    result.squeeze();
 }
 
 void HilbertTree::OverlapsMBRs(const PtAtT& centre, double radius, QVector<int>& result) const
 {
     result.clear();
     CircleOverlapsMBR(mRoot, centre, radius, result);
-    result.squeeze();
 }
 
 void HilbertTree::Contains(const RectInT& q, QVector<int>& result) const
 {
     result.clear();
     RectContains(mRoot, q, result);
-    result.squeeze();
 }
 
 void HilbertTree::Contains(const PtAtT& centre, double radius, QVector<int>& result) const
 {
     result.clear();
     CircleContains(mRoot, centre, radius, result);
-    result.squeeze();
 }
 
 // Records accepted by their boxes are listed first, then, in tree order, those whose object answers.
@@ -1489,7 +1517,7 @@ void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
     const Rect2D plane = q.Space();
     const timeRange time = q.Time();
     std::vector<const HilbertTreeNode::LeafEntry*> undecided;
-    Walk(mRoot, [&](const RectInT& box) { return box.Overlaps(q); },
+    Walk<true>(mRoot, [&](const RectInT& box) { return box.Overlaps(q); },
          [&](const HilbertTreeNode::LeafEntry& leaf) {
              if (!leaf.box.Overlaps(q))
                  return;
@@ -1503,7 +1531,6 @@ void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
         if (loan.GetTreeObject()->OverlapsRect(plane))
             result.append(leaf->id);
     }
-    result.squeeze();
 }
 
 void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& result) const
@@ -1512,7 +1539,7 @@ void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& res
     const timeRange window(centre.t - radius, centre.t + radius, true, true);
     std::vector<const HilbertTreeNode::LeafEntry*> undecided;
     auto meets = [&](const RectInT& box) { return MeetsDisc(box, centre, radius); };
-    Walk(mRoot, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
+    Walk<true>(mRoot, meets, [&](const HilbertTreeNode::LeafEntry& leaf) {
         if (!meets(leaf.box))
             return;
         if (InsideDisc(leaf.box, centre, radius))
@@ -1525,7 +1552,6 @@ void HilbertTree::Overlaps(const PtAtT& centre, double radius, QVector<int>& res
         if (loan.GetTreeObject()->OverlapsCircle(centre.x, centre.y, radius))
             result.append(leaf->id);
     }
-    result.squeeze();
 }
 
 // --- nearest search ---

@@ -4,16 +4,18 @@
 #include "HilbertTreeRecord.h"
 #include "velt_error.h"
 
+#include <algorithm>
+
 static_assert(sizeof(HilbertTreeNode::LeafEntry) == 72, "a leaf entry is the 72-byte fixed part");
 
 HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf) : mCount(0), mLeaf(leaf), mTree(tree)
 {
 }
 
-HilbertTreeRecord* HilbertTreeNode::InnerRecord(int i) const
+HilbertTreeRecord* HilbertTreeNode::NoInnerRecord()
 {
-    VELT_ASSERT_MSG(!mLeaf, "Illegal operation on leaf record");
-    return mEntries[i].record;
+    VELT_FAIL("Illegal operation on leaf record");
+    return nullptr;
 }
 
 HilbertTreeNode* HilbertTreeNode::EntryChild(int i) const
@@ -68,6 +70,27 @@ RectInT HilbertTreeNode::NodeBounds() const
     for (int i = 0; i < mCount; ++i)
         box.ExpandToInclude(EntryBounds(i));
     return box;
+}
+
+void HilbertTreeNode::Regroup(int from)
+{
+    if (!mLeaf)
+        return;
+    for (int g = from / kGroupSize; g * kGroupSize < mCount; ++g) {
+        RectInT box;
+        const int last = std::min(mCount, (g + 1) * kGroupSize);
+        for (int i = g * kGroupSize; i < last; ++i)
+            box.ExpandToInclude(mEntries[i].leaf.box);
+        mGroups[g] = box;
+    }
+}
+
+void HilbertTreeNode::RegroupAfterRemoval(int position)
+{
+    if (!mLeaf)
+        return;
+    for (int g = position / kGroupSize; (g + 1) * kGroupSize <= mCount; ++g)
+        mGroups[g].ExpandToInclude(mEntries[(g + 1) * kGroupSize - 1].leaf.box);
 }
 
 quint64 HilbertTreeNode::LargestKey() const

@@ -111,13 +111,28 @@ template <typename Open> int HilbertTreeSearch::Next(Queue& queue, const Open& o
     return -1;
 }
 
+template <typename Present, typename Take>
+void HilbertTreeSearch::ForLeafEntries(const HilbertTreeNode* node, const Present& present, const Take& take)
+{
+    constexpr int run = HilbertTreeNode::kGroupSize;
+    for (int first = 0; first < node->Count(); first += run) {
+        // A run whose box is not present holds no entry that is.
+        if (!present(HilbertTreeNode::LeafEntry { node->GroupBounds(first / run), 0, 0, 0 }))
+            continue;
+        const int last = std::min(node->Count(), first + run);
+        for (int i = first; i < last; ++i)
+            if (present(node->Leaf(i)))
+                take(node->Leaf(i), i);
+    }
+}
+
 void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
 {
     const PtAtT& p = mPointTarget;
     std::vector<RunEntry>& entries = mPointQueue.entries;
     const size_t begin = entries.size();
-    for (int i = 0; i < node->Count(); ++i) {
-        if (!node->IsLeaf()) {
+    if (!node->IsLeaf()) {
+        for (int i = 0; i < node->Count(); ++i) {
             const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Contains(p.t))
                 continue;
@@ -125,19 +140,20 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
             const double dy = AxisGap(p.y, box.ymin, box.ymax);
             const double dt = AxisGap(p.t, box.tmin, box.tmax);
             entries.push_back(RunEntry { dx * dx + dy * dy + dt * dt, i, 0 });
-            continue;
         }
-        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
-        if (!leaf.box.Time().Contains(p.t))
-            continue;
-        if (leaf.kind != HilbertTreeNode::PointObject) {
-            entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
-            continue;
-        }
-        // The point's own distance; its time range holds p's time, so the time gap adds nothing.
-        const double dx = p.x - leaf.box.xmin;
-        const double dy = p.y - leaf.box.ymin;
-        entries.push_back(RunEntry { dx * dx + dy * dy, i, 0 });
+    } else {
+        ForLeafEntries(node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Contains(p.t); },
+                       [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
+                           if (leaf.kind != HilbertTreeNode::PointObject) {
+                               entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
+                               return;
+                           }
+                           // The point's own distance; its time range holds p's time, so the time
+                           // gap adds nothing.
+                           const double dx = p.x - leaf.box.xmin;
+                           const double dy = p.y - leaf.box.ymin;
+                           entries.push_back(RunEntry { dx * dx + dy * dy, i, 0 });
+                       });
     }
     PushRun(mPointQueue, node, begin);
 }
@@ -146,19 +162,19 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
 {
     std::vector<RunEntry>& entries = mObjectQueue.entries;
     const size_t begin = entries.size();
-    for (int i = 0; i < node->Count(); ++i) {
-        if (!node->IsLeaf()) {
+    if (!node->IsLeaf()) {
+        for (int i = 0; i < node->Count(); ++i) {
             const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);
             entries.push_back(RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, 0 });
-            continue;
         }
-        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
-        if (!leaf.box.Time().Overlaps(mObjectRange))
-            continue;
-        entries.push_back(RunEntry { ObjectDistance(leaf), i, 0 });
+    } else {
+        ForLeafEntries(node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Overlaps(mObjectRange); },
+                       [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
+                           entries.push_back(RunEntry { ObjectDistance(leaf), i, 0 });
+                       });
     }
     PushRun(mObjectQueue, node, begin);
 }

@@ -339,3 +339,22 @@ TEST_F(SmallTree, ReleasedLoanHandsItsCheckOutOn)
     EXPECT_EQ("Read-only record loan", Raised([&] { reading.MutableRecord(); }));
     EXPECT_EQ(reading.Record(), HilbertTreeRecordLoader(&tree, 0).MutableRecord()) << "one record per id";
 }
+
+// A record written back with another box is found there by box queries: its leaf's run boxes follow.
+TEST_F(SmallTree, WrittenBoxIsFoundByQueries)
+{
+    Build(40); // one leaf: points (i, i), runs of 16
+    QByteArray block = tree.GetRecordData(5);
+    coreHilbertRecord core = coreHilbertRecord::FromBytes(block.constData());
+    core.mBounds = RectInT(Rect2D { 30.5, 30.5, 30.5, 30.5 }, core.mBounds.Time());
+    core.ToBytes(block.data());
+    ASSERT_TRUE(tree.WriteRecord(5, block));
+    const RectInT near30(Rect2D { 30.4, 30.6, 30.4, 30.6 }, timeRange(0, 0, true, true));
+    QVector<int> found;
+    tree.OverlapsMBRs(near30, found);
+    EXPECT_EQ(QVector<int>({ 5 }), found);
+    const RectInT near5(Rect2D { 4.9, 5.1, 4.9, 5.1 }, timeRange(0, 0, true, true));
+    tree.OverlapsMBRs(near5, found);
+    EXPECT_EQ(QVector<int>(), found);
+    EXPECT_EQ("", tree.CheckStructure());
+}
