@@ -32,8 +32,8 @@ public:
     int FindNextToObject();
 
 private:
-    // One entry of an opened node with its distance; order, given in position order when the node is
-    // opened, breaks the last ties.
+    // One entry of an opened node with its distance, or (position -1 - g) a run g of a leaf's entries
+    // at the distance of its box; order, from the node's opening and the position, breaks the last ties.
     struct RunEntry
     {
         double distance;
@@ -71,9 +71,14 @@ private:
     // Queues the entries added to queue.entries since begin as one run of the node.
     void PushRun(Queue& queue, const HilbertTreeNode* node, size_t begin);
     void PushHead(Queue& queue, int run);
-    // The next record of the queue, opening inner entries with open; -1 when none is left.
-    template <typename Open> int Next(Queue& queue, const Open& open);
+    // The next record of the queue, opening inner entries with open and runs of leaf entries with
+    // expand; -1 when none is left.
+    template <typename Open, typename Expand> int Next(Queue& queue, const Open& open, const Expand& expand);
     void QueuePointEntries(const HilbertTreeNode* node);
+    // Queues the entries of run g of the leaf, opened as the opening-th node.
+    void QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening);
+    // The squared distance from the point target to the box.
+    double GapDistance(const RectInT& box) const;
     // take(entry, position) for the leaf's entries that are present(entry), in position order; runs
     // of entries whose box is not present are passed over.
     template <typename Present, typename Take>

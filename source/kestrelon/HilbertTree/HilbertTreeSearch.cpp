@@ -42,6 +42,19 @@ double AxisGap(double v, double low, double high)
     return v < low ? low - v : (v > high ? v - high : 0.0);
 }
 
+// Queue orders: the opening of a node (its sequence number), then the entry's position in it; a run
+// of leaf entries queued as one lower-bound entry comes just before the entries it stands for. Only
+// comparisons of orders matter, and they come out as numbering every queued entry in turn would.
+quint64 Order(quint64 opening, int position, bool entry)
+{
+    return (opening << 9) | (quint64(position) << 1) | (entry ? 1 : 0);
+}
+
+quint64 OpeningOf(quint64 order)
+{
+    return order >> 9;
+}
+
 // The gap between two time ranges; 0 when they overlap.
 double TimeGap(const timeRange& a, const timeRange& range)
 {
@@ -70,9 +83,6 @@ void HilbertTreeSearch::PushRun(Queue& queue, const HilbertTreeNode* node, size_
     const size_t end = queue.entries.size();
     if (begin == end)
         return;
-    // Orders in position order, as queueing the entries one by one would give them.
-    for (size_t k = begin; k < end; ++k)
-        queue.entries[k].order = queue.counter++;
     std::make_heap(queue.entries.begin() + std::ptrdiff_t(begin), queue.entries.end(), LaterInRun());
     const queryNode::queryItemTag tag = node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry;
     queue.runs.push_back(Run { node, tag, begin, end });
@@ -87,7 +97,7 @@ void HilbertTreeSearch::PushHead(Queue& queue, int run)
     std::push_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
 }
 
-template <typename Open> int HilbertTreeSearch::Next(Queue& queue, const Open& open)
+template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& queue, const Open& open, const Expand& expand)
 {
     if (queue.generation != mTree->mGeneration)
         Start(queue);
@@ -104,9 +114,12 @@ template <typename Open> int HilbertTreeSearch::Next(Queue& queue, const Open& o
         const queryNode::queryItemTag tag = run.tag;
         if (run.end > run.begin)
             PushHead(queue, runIndex);
-        if (tag == queryNode::LeafRecord)
+        if (taken.position < 0)
+            expand(node, -1 - taken.position, OpeningOf(taken.order));
+        else if (tag == queryNode::LeafRecord)
             return node->EntryId(taken.position);
-        open(node->EntryChild(taken.position));
+        else
+            open(node->EntryChild(taken.position));
     }
     return -1;
 }
@@ -131,29 +144,55 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
     const PtAtT& p = mPointTarget;
     std::vector<RunEntry>& entries = mPointQueue.entries;
     const size_t begin = entries.size();
+    const quint64 opening = mPointQueue.counter++;
     if (!node->IsLeaf()) {
         for (int i = 0; i < node->Count(); ++i) {
             const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Contains(p.t))
                 continue;
-            const double dx = AxisGap(p.x, box.xmin, box.xmax);
-            const double dy = AxisGap(p.y, box.ymin, box.ymax);
-            const double dt = AxisGap(p.t, box.tmin, box.tmax);
-            entries.push_back(RunEntry { dx * dx + dy * dy + dt * dt, i, 0 });
+            entries.push_back(RunEntry { GapDistance(box), i, Order(opening, i, true) });
         }
     } else {
-        ForLeafEntries(node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Contains(p.t); },
-                       [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
-                           if (leaf.kind != HilbertTreeNode::PointObject) {
-                               entries.push_back(RunEntry { PointDistance(leaf), i, 0 });
-                               return;
-                           }
-                           // The point's own distance; its time range holds p's time, so the time
-                           // gap adds nothing.
-                           const double dx = p.x - leaf.box.xmin;
-                           const double dy = p.y - leaf.box.ymin;
-                           entries.push_back(RunEntry { dx * dx + dy * dy, i, 0 });
-                       });
+        // Each run of the leaf is queued at the distance of its box, no more than that of any of its
+        // entries; its entries are queued when it comes out.
+        constexpr int run = HilbertTreeNode::kGroupSize;
+        for (int first = 0; first < node->Count(); first += run) {
+            const RectInT& box = node->GroupBounds(first / run);
+            if (box.Time().Contains(p.t))
+                entries.push_back(RunEntry { GapDistance(box), -1 - first / run, Order(opening, first, false) });
+        }
+    }
+    PushRun(mPointQueue, node, begin);
+}
+
+double HilbertTreeSearch::GapDistance(const RectInT& box) const
+{
+    const PtAtT& p = mPointTarget;
+    const double dx = AxisGap(p.x, box.xmin, box.xmax);
+    const double dy = AxisGap(p.y, box.ymin, box.ymax);
+    const double dt = AxisGap(p.t, box.tmin, box.tmax);
+    return dx * dx + dy * dy + dt * dt;
+}
+
+void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening)
+{
+    const PtAtT& p = mPointTarget;
+    std::vector<RunEntry>& entries = mPointQueue.entries;
+    const size_t begin = entries.size();
+    constexpr int run = HilbertTreeNode::kGroupSize;
+    const int last = std::min(node->Count(), (group + 1) * run);
+    for (int i = group * run; i < last; ++i) {
+        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
+        if (!leaf.box.Time().Contains(p.t))
+            continue;
+        if (leaf.kind != HilbertTreeNode::PointObject) {
+            entries.push_back(RunEntry { PointDistance(leaf), i, Order(opening, i, true) });
+            continue;
+        }
+        // The point's own distance; its time range holds p's time, so the time gap adds nothing.
+        const double dx = p.x - leaf.box.xmin;
+        const double dy = p.y - leaf.box.ymin;
+        entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
     }
     PushRun(mPointQueue, node, begin);
 }
@@ -162,18 +201,19 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
 {
     std::vector<RunEntry>& entries = mObjectQueue.entries;
     const size_t begin = entries.size();
+    const quint64 opening = mObjectQueue.counter++;
     if (!node->IsLeaf()) {
         for (int i = 0; i < node->Count(); ++i) {
             const RectInT box = node->InnerRecord(i)->GetObjectBounds();
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);
-            entries.push_back(RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, 0 });
+            entries.push_back(RunEntry { dt * dt + mObjectTarget->SqrDistance(box.Space()), i, Order(opening, i, true) });
         }
     } else {
         ForLeafEntries(node, [&](const HilbertTreeNode::LeafEntry& leaf) { return leaf.box.Time().Overlaps(mObjectRange); },
                        [&](const HilbertTreeNode::LeafEntry& leaf, int i) {
-                           entries.push_back(RunEntry { ObjectDistance(leaf), i, 0 });
+                           entries.push_back(RunEntry { ObjectDistance(leaf), i, Order(opening, i, true) });
                        });
     }
     PushRun(mObjectQueue, node, begin);
@@ -222,7 +262,9 @@ int HilbertTreeSearch::FindFirstNearest(const PtAtT& p)
 
 int HilbertTreeSearch::FindNext()
 {
-    return Next(mPointQueue, [this](const HilbertTreeNode* node) { QueuePointEntries(node); });
+    return Next(
+        mPointQueue, [this](const HilbertTreeNode* node) { QueuePointEntries(node); },
+        [this](const HilbertTreeNode* node, int group, quint64 opening) { QueuePointRun(node, group, opening); });
 }
 
 int HilbertTreeSearch::FindFirstNearestToObject(const TreeObject* object, const timeRange& range)
@@ -238,5 +280,8 @@ int HilbertTreeSearch::FindFirstNearestToObject(const TreeObject* object, const 
 
 int HilbertTreeSearch::FindNextToObject()
 {
-    return Next(mObjectQueue, [this](const HilbertTreeNode* node) { QueueObjectEntries(node); });
+    // Object searches queue every leaf entry at once: no run stands for entries.
+    return Next(
+        mObjectQueue, [this](const HilbertTreeNode* node) { QueueObjectEntries(node); },
+        [](const HilbertTreeNode*, int, quint64) {});
 }

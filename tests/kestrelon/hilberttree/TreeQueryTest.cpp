@@ -355,3 +355,29 @@ TEST(TreeQuery, QueriesAgreeWithAScan)
     EXPECT_GT(discHits, 50u);
     EXPECT_GT(containedByObject, 10u);
 }
+
+// A grid in one leaf: many records at equal distances, which come in key order (their order in the
+// leaf), across the runs of the leaf as within them.
+TEST(TreeQuery, EqualDistancesInOneLeafComeInKeyOrder)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    const timeRange always(0, 100, true, true);
+    std::map<int, int> squaredDistance;
+    const PtAtT p { 47, 46, 5 };
+    for (int x = 40; x < 55; ++x) {
+        for (int y = 40; y < 53; ++y) {
+            const int id = AddPoint(tree, x, y, always);
+            ASSERT_GE(id, 0);
+            squaredDistance[id] = (x - 47) * (x - 47) + (y - 46) * (y - 46);
+        }
+    }
+    ASSERT_TRUE(tree.Root()->IsLeaf());
+    std::vector<int> expected;
+    for (const auto& entry : squaredDistance)
+        expected.push_back(entry.first);
+    std::sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return std::make_pair(squaredDistance[a], tree.KeyOf(a)) < std::make_pair(squaredDistance[b], tree.KeyOf(b));
+    });
+    EXPECT_EQ(expected, AllNearest(tree, p));
+}
