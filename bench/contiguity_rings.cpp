@@ -4,6 +4,7 @@
 // the counters give its time and its ratio to ours.
 
 #include "GeographyNeighbors.h"
+#include "PeerScript.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "VELTBuilder.h"
@@ -61,16 +62,11 @@ std::optional<std::pair<double, double>> SpdepSecondsAndLinks(int side)
 {
     const std::string command =
         "Rscript " QV_BENCH_DIR "/contiguity_spdep.R " + std::to_string(side) + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return std::nullopt;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
+    const std::optional<std::string> line = FirstLineOf(command);
     int got = 0;
     long first = 0, second = 0;
     double seconds = 0;
-    if (!read || std::sscanf(line, "side %d first %ld second %ld seconds %lf", &got, &first, &second, &seconds) != 4)
+    if (!line || std::sscanf(line->c_str(), "side %d first %ld second %ld seconds %lf", &got, &first, &second, &seconds) != 4)
         return std::nullopt;
     return std::make_pair(seconds, double(first + second));
 }

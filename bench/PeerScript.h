@@ -1,0 +1,20 @@
+#pragma once
+// Runs a peer's script (R) beside the benchmarks and returns the first line it prints, or nothing
+// when the command fails or prints nothing.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+inline std::optional<std::string> FirstLineOf(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    if (!read)
+        return std::nullopt;
+    return std::string(line);
+}

@@ -1,0 +1,97 @@
+// Univariate local Moran with 999 conditional permutations, headless through the plug-in's method
+// function, on a raster grid with rook weights: 100 x 100 and 412 x 412 (169,744 cells). When R is
+// present, spdep::localmoran_perm does the 100 x 100 grid in the same run (local_moran_spdep.R),
+// and the counters give its time and its ratio to ours.
+
+#include "HeadlessAPI.h"
+#include "PeerScript.h"
+#include "PluginAPI.h"
+#include "StatsMethodInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLibrary>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace
+{
+Interval Span(qint64 start, qint64 end)
+{
+    Interval interval;
+    interval.startTime = start;
+    interval.endTime = end;
+    interval.inclusiveStart = interval.inclusiveEnd = true;
+    return interval;
+}
+
+MethodParameter Value(qint64 integer, double decimal = 0, const char* text = "")
+{
+    MethodParameter value;
+    value.integer = integer;
+    value.decimal = decimal;
+    value.text = QString::fromUtf8(text);
+    return value;
+}
+
+std::optional<double> SpdepSeconds(int side)
+{
+    const std::string command = "Rscript " QV_BENCH_DIR "/local_moran_spdep.R " + std::to_string(side) + " 2>/dev/null";
+    const std::optional<std::string> line = FirstLineOf(command);
+    int got = 0;
+    double seconds = 0;
+    if (!line || std::sscanf(line->c_str(), "side %d seconds %lf", &got, &seconds) != 2)
+        return std::nullopt;
+    return seconds;
+}
+
+void UnivariateLocalMoran(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    QLibrary plugin(QStringLiteral(QV_METHODS_DIR "/Ambrel"));
+    if (!plugin.load()) {
+        state.SkipWithError("Ambrel not found");
+        return;
+    }
+    const auto method = reinterpret_cast<MethodFunction>(plugin.resolve("UnivariateLisa"));
+    VELT_InitializeForTesting();
+    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), unsigned(side), unsigned(side),
+                                                     QRectF(0, 0, side, side), Span(0, 100), DateOnly, QString(), QString());
+    const int dataset = VELT_NewRasterDataset(raster, QStringLiteral("x"), 256, 64, 1, QString());
+    std::mt19937 generator(1);
+    std::normal_distribution<double> normal;
+    QVector<double> values(side * side);
+    for (double& v : values)
+        v = normal(generator);
+    VELT_AddRasterValues(dataset, 0, Span(0, 100), values, -1e300, true, true);
+    const int rook = VELT_CreateAdjacentPixelWeightSet(raster, QStringLiteral("rook"), QString(), RookPixels,
+                                                       ConstantWeights, false, 1, 1);
+    VELT_PrecalculateSpatialWeights(rook, 50, false);
+    const QVector<MethodParameter> parameters = { Value(dataset), Value(0),      Value(100),         Value(999),
+                                                  Value(rook),    Value(0, 0.05), Value(0, 0, "Yes"), Value(0, 0, "Moran") };
+    double seconds = 0;
+    for (auto _ : state) {
+        MethodReport report;
+        const auto start = std::chrono::steady_clock::now();
+        const bool kept = method(parameters, &report);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!kept)
+            state.SkipWithError("the run failed");
+        VELT_RemoveDatasets(report.datasetIds);
+    }
+    if (side == 100)
+        if (const auto peer = SpdepSeconds(side)) {
+            state.counters["spdep_s"] = *peer;
+            state.counters["spdep_over_ours"] = *peer / (seconds / double(state.iterations()));
+        }
+    VELT_DoneWithTesting();
+}
+} // namespace
+
+BENCHMARK(UnivariateLocalMoran)->Arg(100)->Arg(412)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();
