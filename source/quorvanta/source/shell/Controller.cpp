@@ -7,6 +7,7 @@
 #include "FolderCleaner.h"
 #include "HelpPages.h"
 #include "InstanceLock.h"
+#include "LinkViewsDlg.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
@@ -23,6 +24,7 @@
 #include "ProjectDataStore.h"
 #include "ProjectFile.h"
 #include "RegistryFacts.h"
+#include "TimeSynchronisation.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
@@ -334,10 +336,12 @@ void Controller::CreateActions()
     QAction* tabbed = NewAction(tr("Use tabbed workspace"), nullptr, {}, true);
     tabbed->setCheckable(true);
     connect(tabbed, &QAction::triggered, this, &Controller::commandTabbedWorkspace);
-    NewAction(tr("Time-synchronize views"), nullptr, {}, false);
-    QAction* linkAll = NewAction(tr("Time-synchronize all views"), nullptr, {}, false);
+    connect(NewAction(tr("Time-synchronize views"), nullptr, {}, true), &QAction::triggered, this,
+            &Controller::commandLinkViews);
+    QAction* linkAll = NewAction(tr("Time-synchronize all views"), nullptr, {}, true);
     linkAll->setCheckable(true);
     linkAll->setChecked(true);
+    connect(linkAll, &QAction::triggered, this, &Controller::commandLinkAllViews);
     const struct {
         QString text;
         const char* key;
@@ -957,6 +961,34 @@ void Controller::UpdateViewActions()
     for (const QString& text : { tr("Close all"), tr("Tile"), tr("Cascade") })
         mActions.value(text)->setEnabled(!mViews.isEmpty() && !ProcessValues::busy);
     mActions.value(tr("Reset"))->setEnabled(true);
+}
+
+void Controller::SyncViews(QList<int> viewIds, qint64 time) { TimeSynchronisation::Sync(mViews, viewIds, time); }
+
+qint64 Controller::GetFirstAnimatedViewTime() const { return TimeSynchronisation::FirstAnimatedViewTime(mViews); }
+
+void Controller::commandLinkAllViews(bool link)
+{
+    mAllViewsLinked = link;
+    if (TimeSynchronisation::AnimatedViewIds(mViews).isEmpty())
+        return;
+    TimeSynchronisation::LinkAll(mViews, link);
+    MarkProjectDirty();
+}
+
+void Controller::commandLinkViews() { ShowLinkViewsDialog(-1); }
+
+void Controller::ShowLinkViewsDialog(int viewId)
+{
+    const bool done = ErrorReporting::RunCommand(tr("in the synchronize-views dialog"), [this, viewId] {
+        LinkViewsDlg dialog(mViews, this);
+        if (viewId >= 0)
+            dialog.SelectView(viewId);
+        if (dialog.exec() == QDialog::Accepted)
+            MarkProjectDirty();
+    });
+    if (!done)
+        MarkProjectDirty();
 }
 
 QString Controller::GetUniqueViewTitle(const QString& title) const

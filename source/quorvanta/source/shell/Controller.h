@@ -65,6 +65,8 @@ public:
                               const QString& projection) override;
     // Removes the geography from the registry and deletes it; an unknown id does nothing.
     void RemoveGeography(int geographyId) override;
+    // Links the named animated views with each other at the time; other ids are left out.
+    void SyncViews(QList<int> viewIds, qint64 time) override;
 
     // The geography registry.
     MGeoData* GetGeography(int id) const;
@@ -93,6 +95,12 @@ public:
     void FinishRestoringViews();
     const QMap<int, QWidget*>& GetViews() const { return mViews; }
     QString GetUniqueViewTitle(const QString& title) const;
+    // The current time of the first animated view in id order; -1 when none is open.
+    qint64 GetFirstAnimatedViewTime() const;
+    // Whether new animated views start at the time of the first one (the link-all command's state).
+    bool AreAllViewsLinked() const { return mAllViewsLinked; }
+    // The Synchronize views dialog with the view chosen.
+    void ShowLinkViewsDialog(int viewId);
 
     MethodsInterface* GetMethodsInterface() const { return mMethods.get(); }
     MTaskManagerView* GetTaskManager() const;
@@ -162,6 +170,8 @@ public slots:
     void commandReset();
     void commandCloseAll();
     void commandTabbedWorkspace();
+    void commandLinkViews();
+    void commandLinkAllViews(bool link);
 
     void FrameWindowDyingSlot(MFrameWindow* view);
     void AnimatingWindowDyingSlot(MAnimatingWindow* view);
@@ -206,6 +216,7 @@ private:
     bool mProjectOpen = false;
     QString mProjectPath;
     bool mTabbedWorkspace = false;
+    bool mAllViewsLinked = true;
     bool mInitialized = false;
     int mRecentProjectsLimit = 5;
     QStringList mEarlyLog;

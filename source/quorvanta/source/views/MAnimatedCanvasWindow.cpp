@@ -1,8 +1,16 @@
 #include "MAnimatedCanvasWindow.h"
 
+#include "Controller.h"
+
 MAnimatedCanvasWindow::MAnimatedCanvasWindow(TimeFormat format, QWidget* parent)
     : MFrameWindow(parent), mTimeFormat(format)
 {
+}
+
+void MAnimatedCanvasWindow::commandSynchronize()
+{
+    if (Controller* controller = Controller::Instance())
+        controller->ShowLinkViewsDialog(GetViewId());
 }
 
 void MAnimatedCanvasWindow::closeEvent(QCloseEvent* event)

@@ -19,6 +19,10 @@ public:
 signals:
     void ViewDyingSignal(MAnimatedCanvasWindow* window);
 
+public slots:
+    // Opens the Synchronize views dialog with this window chosen.
+    void commandSynchronize();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
