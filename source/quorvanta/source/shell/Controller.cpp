@@ -5,6 +5,7 @@
 #include "ControllerEvents.h"
 #include "ErrorReporting.h"
 #include "FolderCleaner.h"
+#include "GeographyProperties.h"
 #include "HelpPages.h"
 #include "InstanceLock.h"
 #include "LinkViewsDlg.h"
@@ -823,6 +824,11 @@ MGeoData* Controller::GetGeographyOfDataSource(const MDataSource* source) const
         if (geography->GetDataSource() == source)
             return geography;
     return nullptr;
+}
+
+void Controller::ShowGeographyProperties(const MDataSource* source, QWidget* parent)
+{
+    GeographyProperties::Show(*this, source, parent);
 }
 
 void Controller::AddGeoData(MGeoData* geography)

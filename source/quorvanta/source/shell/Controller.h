@@ -75,6 +75,9 @@ public:
     QMap<int, MGeoVectorData*> GetVectorGeographies() const;
     QMap<int, MGeoRasterData*> GetRasterGeographies() const;
     MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
+    // The properties dialog of the geography that owns the data source; it renames the geography
+    // when the user changed the name.
+    void ShowGeographyProperties(const MDataSource* source, QWidget* parent);
     // Registers the geography; an id that is already registered is an internal error.
     void AddGeoData(MGeoData* geography);
     // Removes the objects selected in the geography's shared selection, after asking once when a

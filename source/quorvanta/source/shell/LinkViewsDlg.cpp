@@ -1,6 +1,7 @@
 #include "LinkViewsDlg.h"
 
 #include "Controller.h"
+#include "DialogButtonRow.h"
 #include "ErrorReporting.h"
 #include "HelpPages.h"
 #include "MCheckBoxTreeWidget.h"
@@ -49,22 +50,10 @@ LinkViewsDlg::LinkViewsDlg(const QMap<int, QWidget*>& views, QWidget* parent)
     lists->addLayout(left);
     lists->addLayout(right);
     layout->addLayout(lists);
-    auto* buttons = new QHBoxLayout;
-    auto* help = new QPushButton(tr("Help"));
-    help->setObjectName(QStringLiteral("helpButton"));
-    auto* ok = new QPushButton(tr("OK"));
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(help, &QPushButton::clicked, this, &LinkViewsDlg::on_helpButton_clicked);
-    connect(ok, &QPushButton::clicked, this, &LinkViewsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &LinkViewsDlg::reject);
+    const DialogButtonRow buttons(layout);
+    connect(buttons.help, &QPushButton::clicked, this, &LinkViewsDlg::on_helpButton_clicked);
+    connect(buttons.ok, &QPushButton::clicked, this, &LinkViewsDlg::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &LinkViewsDlg::reject);
 
     for (auto it = views.cbegin(); it != views.cend(); ++it) {
         const auto* synced = dynamic_cast<const MTimeSyncedView*>(it.value());

@@ -1,0 +1,267 @@
+// The dialogs of the workspace driven as a user drives them: New map (names proposed and kept,
+// geographies offered), PC plot (axes in click order) and geography properties (size texts, the
+// history, renaming on close without losing characters).
+
+#include "CreatePCPPlotDlg.h"
+#include "GeoPropertiesDlg.h"
+#include "MGeoVectorData.h"
+#include "MNewMapDlg.h"
+#include "MRasterData.h"
+#include "MVectorDataSource.h"
+#include "ModalAnswerer.h"
+#include "ProgramGeographies.h"
+#include "ShellApplication.h"
+#include "ShellFixture.h"
+#include "StandInViews.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// A window that is stored as a map window.
+class StandInMapWindow : public StandInMap
+{
+public:
+    int GetSerialId() const override { return MSerial::Tag("mapw"); }
+};
+
+class WorkspaceDialogs : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+    }
+
+    MGeoVectorData* AddVector(ProgramGeographies::Kind kind, const QString& name, const QStringList& datasets = {},
+                              bool textDatasets = false)
+    {
+        auto* geography = controller->GetVectorGeography(geographies.AddVector(*controller, kind, name));
+        for (const QString& dataset : datasets)
+            geography->GetVectorDataSource()->NewVectorDataset(
+                dataset, textDatasets ? DataTypeCode::Text : DataTypeCode::Decimal, MVectorDataset::TimeSeries, 1);
+        return geography;
+    }
+
+    static int DatasetId(MGeoData* geography, const QString& name)
+    {
+        for (const DataId& id : geography->GetDataSource()->GetDatasetIds())
+            if (geography->GetDataSource()->GetDisplayName(id) == name)
+                return id;
+        return -1;
+    }
+
+    template <class Widget>
+    static Widget* Child(QWidget* dialog, const char* name)
+    {
+        auto* widget = dialog->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    // Picks the entry with the text in a combo box with the keyboard, as a user would.
+    static void Choose(QComboBox* combo, const QString& text)
+    {
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << qPrintable(text);
+        combo->setFocus();
+        while (combo->currentIndex() != target)
+            QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    static QStringList Entries(QComboBox* combo)
+    {
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries.append(combo->itemText(i));
+        return entries;
+    }
+
+    // Typed keys for Latin letters; other scripts arrive as an input method commits them.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        bool latin = true;
+        for (QChar c : text)
+            latin = latin && c.unicode() < 128;
+        if (latin) {
+            QTest::keyClicks(edit, text);
+            return;
+        }
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+    }
+
+    ProgramGeographies geographies;
+};
+
+TEST_F(WorkspaceDialogs, NewMapOffersWhatCanBeShownAndProposesNamesUntilTheUserTypesThem)
+{
+    MGeoVectorData* dummy = AddVector(ProgramGeographies::Points, QStringLiteral("imported"), { QStringLiteral("z") });
+    dummy->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy"));
+    MGeoVectorData* roads = AddVector(ProgramGeographies::Lines, QStringLiteral("roads"),
+                                      { QStringLiteral("traffic"), QStringLiteral("width") });
+    geographies.AddRaster(*controller, QStringLiteral("empty grid"), false);
+    const int photoId = geographies.AddRaster(*controller, QStringLiteral("photo grid"), true);
+    auto* map = new StandInMapWindow;
+    controller->AddView(map);
+    map->parentWidget()->setWindowTitle(QStringLiteral("Map: Streets"));
+
+    // The geography after the skipped "Dummy" one is preselected.
+    MNewMapDlg dialog(-1, controller->GetGeoData(), controller->GetViews(), roads, controller.get());
+    dialog.show();
+    auto* geography = Child<QComboBox>(&dialog, "mGeographyCombo");
+    auto* dataset = Child<QComboBox>(&dialog, "mDatasetComboBox");
+    auto* layerName = Child<QLineEdit>(&dialog, "mLayerNameEdit");
+    auto* mapName = Child<QLineEdit>(&dialog, "mapNameLineEdit");
+    auto* mapList = Child<QComboBox>(&dialog, "mMapCombo");
+    EXPECT_EQ(Entries(geography), (QStringList { QStringLiteral("roads"), QStringLiteral("photo grid") }));
+    EXPECT_EQ(geography->currentText(), QStringLiteral("roads"));
+    EXPECT_EQ(mapName->text(), QStringLiteral("roads"));
+    EXPECT_EQ(Entries(dataset), (QStringList { QStringLiteral("<none>"), QStringLiteral("traffic"), QStringLiteral("width") }));
+    EXPECT_EQ(Entries(mapList), (QStringList { QStringLiteral("Streets"), QStringLiteral("New map") }));
+    EXPECT_EQ(mapList->currentText(), QStringLiteral("New map"));
+    EXPECT_FALSE(dialog.IsLayerNameEdited());
+
+    // A dataset names the layer; "<none>" empties the name.
+    Choose(dataset, QStringLiteral("traffic"));
+    EXPECT_EQ(layerName->text(), QStringLiteral("traffic"));
+    Choose(dataset, QStringLiteral("<none>"));
+    EXPECT_EQ(layerName->text(), QString());
+    // A typed name survives a change of dataset.
+    Type(layerName, QStringLiteral("busy roads"));
+    Choose(dataset, QStringLiteral("width"));
+    EXPECT_EQ(layerName->text(), QStringLiteral("busy roads"));
+    EXPECT_TRUE(dialog.IsLayerNameEdited());
+
+    // An existing map lends its title without "Map: ".
+    Choose(mapList, QStringLiteral("Streets"));
+    EXPECT_EQ(mapName->text(), QStringLiteral("Streets"));
+    EXPECT_EQ(dialog.GetMapViewId(), map->GetViewId());
+
+    // A raster offers no "<none>".
+    Choose(geography, QStringLiteral("photo grid"));
+    EXPECT_EQ(Entries(dataset), QStringList { QStringLiteral("photo") });
+    EXPECT_EQ(Child<QLabel>(&dialog, "datasetLabel")->text(), QStringLiteral("Raster dataset:"));
+    EXPECT_EQ(dialog.GetGeographyId(), photoId);
+    EXPECT_EQ(dialog.GetDatasetId(), DatasetId(controller->GetGeography(photoId), QStringLiteral("photo")));
+}
+
+TEST_F(WorkspaceDialogs, NewMapAfterTheUserTypedAMapNameKeepsItAndAPreselectedDatasetNamesTheLayer)
+{
+    MGeoVectorData* parcels = AddVector(ProgramGeographies::Polygons, QStringLiteral("parcels"),
+                                        { QStringLiteral("value") });
+    AddVector(ProgramGeographies::Points, QStringLiteral("wells"), { QStringLiteral("depth") });
+    auto* map = new StandInMapWindow;
+    controller->AddView(map);
+    map->parentWidget()->setWindowTitle(QStringLiteral("Map: Town"));
+
+    MNewMapDlg dialog(DatasetId(parcels, QStringLiteral("value")), controller->GetGeoData(), controller->GetViews(),
+                      nullptr, controller.get());
+    dialog.show();
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "mLayerNameEdit")->text(), QStringLiteral("value"));
+    EXPECT_EQ(Child<QLabel>(&dialog, "datasetLabel")->text(), QStringLiteral("Fill color dataset:"));
+    Type(Child<QLineEdit>(&dialog, "mapNameLineEdit"), QStringLiteral("My map"));
+    Choose(Child<QComboBox>(&dialog, "mMapCombo"), QStringLiteral("Town"));
+    Choose(Child<QComboBox>(&dialog, "mGeographyCombo"), QStringLiteral("wells"));
+    EXPECT_EQ(dialog.GetMapName(), QStringLiteral("My map"));
+    EXPECT_TRUE(dialog.IsMapNameEdited());
+}
+
+TEST_F(WorkspaceDialogs, APcPlotGraphsDatasetsInTheOrderTheyAreClicked)
+{
+    AddVector(ProgramGeographies::Points, QStringLiteral("one"), { QStringLiteral("only") });
+    MGeoVectorData* wells = AddVector(ProgramGeographies::Points, QStringLiteral("wells"),
+                                      { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    wells->GetVectorDataSource()->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Text,
+                                                   MVectorDataset::TimeSeries, 1);
+
+    CreatePCPPlotDlg dialog(controller->GetVectorGeographies(), controller.get());
+    dialog.show();
+    auto* available = Child<QListWidget>(&dialog, "availableDSListBox");
+    auto* ok = Child<QPushButton>(&dialog, "OKButton");
+    // One numeric dataset: OK stays disabled.
+    EXPECT_EQ(available->count(), 1);
+    EXPECT_FALSE(ok->isEnabled());
+
+    Choose(Child<QComboBox>(&dialog, "geographyComboBox"), QStringLiteral("wells"));
+    ASSERT_EQ(available->count(), 3); // text datasets are never offered
+    EXPECT_TRUE(ok->isEnabled());
+    const auto click = [available](const char* text) {
+        QListWidgetItem* item = available->findItems(QString::fromLatin1(text), Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr) << text;
+        QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(item).center());
+    };
+    click("C");
+    // One graphed dataset: OK warns and the dialog stays open.
+    ModalAnswerer answer([](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("You must select at least two numeric data sets to view in a PC plot"));
+        message->accept();
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_EQ(dialog.result(), 0);
+    click("A");
+    click("B");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.GetGeographyId(), wells);
+    EXPECT_EQ(dialog.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("C")), DatasetId(wells, QStringLiteral("A")),
+                                                    DatasetId(wells, QStringLiteral("B")) }));
+
+    // A preset selection: an unknown geography changes nothing; ids are graphed in the given order.
+    CreatePCPPlotDlg preset(controller->GetVectorGeographies(), controller.get());
+    preset.SetSelection(9999, { DatasetId(wells, QStringLiteral("A")) });
+    EXPECT_TRUE(preset.GetDatasetIds().isEmpty());
+    preset.SetSelection(wells->GetId(), { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("label")),
+                                          DatasetId(wells, QStringLiteral("A")) });
+    EXPECT_EQ(preset.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("A")) }));
+}
+
+TEST_F(WorkspaceDialogs, GeographyPropertiesShowTheSizeAndRenameOnClose)
+{
+    const int gridId = geographies.AddRaster(*controller, QStringLiteral("grid"), false);
+    MGeoData* grid = controller->GetGeography(gridId);
+    // 30 columns, 20 rows.
+    const int bigId = controller->AddNewRasterGeography(QStringLiteral("big"), 30, 20, QRectF(0, 0, 30, 20),
+                                                        TimeStamp(0, 100, true, true), DateOnly,
+                                                        QStringLiteral("line one\nline two\nline three"), QString());
+    MGeoData* big = controller->GetGeography(bigId);
+    MGeoVectorData* wells = AddVector(ProgramGeographies::Points, QStringLiteral("wells"));
+
+    QStringList titles, sizes, histories;
+    ModalAnswerer answer([&](QWidget* dialog) {
+        titles.append(Child<QLabel>(dialog, "mObjectCountTitle")->text());
+        sizes.append(Child<QLabel>(dialog, "mObjectCountLabel")->text());
+        histories.append(Child<QTextEdit>(dialog, "mHistoryTextEdit")->toPlainText());
+        if (titles.size() == 2)
+            Type(Child<QLineEdit>(dialog, "mGeoNameLineEdit"), QStringLiteral("Πηγάδια"));
+        // Closed with the window's close button.
+        dialog->close();
+    });
+    controller->ShowGeographyProperties(big->GetDataSource(), controller.get());
+    controller->ShowGeographyProperties(wells->GetDataSource(), controller.get());
+    EXPECT_EQ(answer.Count(), 2);
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("Raster dimensions:"), QStringLiteral("Object count:") }));
+    EXPECT_EQ(sizes, (QStringList { QStringLiteral("20 rows by 30 columns"), QStringLiteral("3") }));
+    EXPECT_EQ(histories.first(), QStringLiteral("line one\nline two\nline three"));
+    // A name outside any 8-bit character set is kept as typed.
+    EXPECT_EQ(wells->GetName(), QStringLiteral("Πηγάδια"));
+    EXPECT_EQ(grid->GetName(), QStringLiteral("grid"));
+}
+
+} // namespace
