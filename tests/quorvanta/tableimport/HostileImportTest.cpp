@@ -72,6 +72,17 @@ TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)
         { "a line of a megabyte", "long.txt",
           [] { return QByteArray("T\n2\nx\ny\n") + QByteArray(1 << 20, 'x') + "\n"; },
           QStringLiteral("Data row 1 contains only 1 fields (2 expected).") },
+        { "more fields than a geography holds datasets", "wide.txt",
+          [] {
+              QByteArray bytes = "T\n70000\n";
+              QByteArray row;
+              for (int i = 0; i < 70000; ++i) {
+                  bytes += "a\n";
+                  row += i == 0 ? "1" : ",1";
+              }
+              return bytes + row + "\n";
+          },
+          QStringLiteral("No more datasets can be added to the geography.") },
         { "unmatched quotes", "quotes.txt", [] { return QByteArray("T\n3\nx\ny\nz\n1,2,3\n4,\"5,6\n"); },
           QStringLiteral("Data row 2 contains only 2 fields (3 expected).  Make sure there are no unmatched "
                          "quotation marks.") },

@@ -102,19 +102,21 @@ TableImport::TableImport(TableRows& rows, const QVector<int>& columns, const QSt
                          const QVector<int>& types, const QString& fileName, const Texts& texts)
     : mRows(rows), mColumns(columns), mNames(names), mTypes(types), mFileName(fileName), mTexts(texts)
 {
+    for (int i = 0; i < mColumns.size(); ++i)
+        mFieldOfColumn.insert(mColumns[i], i);
 }
 
 TableImport::~TableImport() = default;
 
 int TableImport::TypeOf(int column) const
 {
-    const int i = mColumns.indexOf(column);
+    const int i = mFieldOfColumn.value(column, -1);
     return i < 0 ? kText : mTypes[i];
 }
 
 QString TableImport::NameOf(int column) const
 {
-    const int i = mColumns.indexOf(column);
+    const int i = mFieldOfColumn.value(column, -1);
     return i < 0 ? QString() : mNames[i];
 }
 
@@ -166,7 +168,7 @@ bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
         }
     }
     for (int column : used)
-        VELT_ASSERT_MSG(mColumns.contains(column), "column of the file");
+        VELT_ASSERT_MSG(mFieldOfColumn.contains(column), "column of the file");
     if (mMerging && !o.existingIdDs.isValid() && mIds)
         VELT_FAIL("existingIdDs.isValid()");
 
@@ -418,35 +420,56 @@ bool TableImport::BuildGeometry(std::unique_ptr<Kestrels>& store, QString& messa
     return true;
 }
 
-bool TableImport::CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, QString& message)
+bool TableImport::CreateDatasets(MVectorDataSource& source, int geographyId, const QList<DatasetGroup>& groups,
+                                 QString& message)
 {
     const bool series = mOptions.timeStampsFromFields;
     const MVectorDataset::StorageType storage = series ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
+    // The existing datasets by their names ignoring case, each name's in id order.
+    QHash<QString, QList<DataId>> existing;
+    if (mMerging && mOptions.mergeByName) {
+        for (const DataId& id : source.GetDatasetIds())
+            existing[source.GetDisplayName(id).toCaseFolded()].append(id);
+    }
+    // Each group's dataset: the first existing one that matches, or -1 for a new one.
+    QVector<int> targets;
+    int needed = 0;
     for (const DatasetGroup& group : groups) {
+        int dataset = -1;
+        for (const DataId& id : existing.value(group.name.toCaseFolded())) {
+            int existingType = 0;
+            const MVectorDataset* candidate = source.GetVectorDataset(id);
+            if (!group.fields.isEmpty() && candidate && source.GetDataType(id, existingType)
+                && existingType == group.fields.first().dataType && candidate->GetStorageType() == storage) {
+                dataset = id;
+                break;
+            }
+        }
+        targets.append(dataset);
+        needed += dataset < 0 && !group.fields.isEmpty() ? 1 : 0;
+    }
+    // Refused before any is made: a geography numbers its datasets within 16 bits.
+    const int next = source.GetNextDatasetId();
+    const int free = DataId(next).GeoId() == geographyId ? 0x10000 - (next & 0xFFFF) : 0;
+    if (needed > free) {
+        message = QStringLiteral("No more datasets can be added to the geography.");
+        return false;
+    }
+    QSet<int> merged;
+    for (int g = 0; g < groups.size(); ++g) {
+        const DatasetGroup& group = groups[g];
         if (group.fields.isEmpty())
             continue;
-        const int type = group.fields.first().dataType;
-        int dataset = -1;
-        // Several matches: the first one takes the group.
-        for (int i = 0; mOptions.mergeByName && dataset < 0 && i < existing.size(); ++i) {
-            int existingType = 0;
-            const MVectorDataset* candidate = source.GetVectorDataset(existing[i]);
-            if (candidate && source.GetDisplayName(existing[i]).compare(group.name, Qt::CaseInsensitive) == 0
-                && source.GetDataType(existing[i], existingType) && existingType == type
-                && candidate->GetStorageType() == storage) {
-                dataset = existing[i];
-                if (!mMergedDatasets.contains(dataset))
-                    mMergedDatasets.append(dataset);
-            }
+        int dataset = targets[g];
+        if (dataset >= 0 && !merged.contains(dataset)) {
+            merged.insert(dataset);
+            mMergedDatasets.append(dataset);
         }
         if (dataset < 0) {
             const bool fieldName = series && !mMerging && group.fields.size() == 1;
-            dataset = source.NewVectorDataset(fieldName ? group.fields.first().name : group.name, type, storage, 1);
-            if (dataset < 0) {
-                message = QStringLiteral("No more datasets can be added to the geography.");
-                return false;
-            }
+            dataset = source.NewVectorDataset(fieldName ? group.fields.first().name : group.name,
+                                              group.fields.first().dataType, storage, 1);
+            VELT_ASSERT_MSG(dataset >= 0, "dataset id");
             mNewDatasets.append(dataset);
         }
         for (const ImportField& field : group.fields) {
@@ -732,6 +755,14 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
             message = mTexts.noRows;
             return false;
         }
+        // A new geography numbers its datasets within 16 bits; more groups are refused before it is made.
+        int groups = 0;
+        for (const DatasetGroup& group : mGroups)
+            groups += group.fields.isEmpty() ? 0 : 1;
+        if (!mMerging && groups > 0x10000) {
+            message = QStringLiteral("No more datasets can be added to the geography.");
+            return false;
+        }
         const QString skipped = SkipReport();
         if (!skipped.isEmpty())
             Warn(QStringLiteral("Import warning"),
@@ -800,15 +831,18 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         if (drop.isEmpty())
             return;
         source->RemoveDatasets(drop);
-        for (const DataId& id : drop)
-            mNewDatasets.removeAll(id);
+        const QSet<DataId> dropped(drop.begin(), drop.end());
+        QList<DataId> kept;
+        for (const DataId& id : mNewDatasets) {
+            if (!dropped.contains(id))
+                kept.append(id);
+        }
+        mNewDatasets = kept;
     };
     // Datasets come before the merged geometry, which only then replaces the old one: nothing
     // after it can fail but a cancel.
-    if (!CreateDatasets(*source, mGroups, message)) {
-        dropNew(mNewDatasets);
+    if (!CreateDatasets(*source, geography->GetId(), mGroups, message))
         return false;
-    }
     if (mMerging && store) {
         const QString name = geography->GetName();
         if (!geography->ReplaceVELT(store.get())) {

@@ -86,7 +86,8 @@ private:
     bool MapExistingIds(QString& message);
     bool AskBeforeReplacing();
     bool BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message);
-    bool CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, QString& message);
+    bool CreateDatasets(MVectorDataSource& source, int geographyId, const QList<DatasetGroup>& groups,
+                        QString& message);
     void MapRowsToObjects(MVectorData& geography);
     bool StoreValues(MVectorDataSource& source, int& storedTargets);
     bool StoreSlice(MVectorDataSource& source, const Target& target);
@@ -102,6 +103,7 @@ private:
 
     TableRows& mRows;
     QVector<int> mColumns;
+    QHash<int, int> mFieldOfColumn; // file column to position in the field lists
     QStringList mNames;
     QVector<int> mTypes;
     QString mFileName;
