@@ -26,6 +26,7 @@
 #include "ProjectFile.h"
 #include "RegistryFacts.h"
 #include "TimeSynchronisation.h"
+#include "ViewCreationRules.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
@@ -970,6 +971,59 @@ void Controller::UpdateViewActions()
 }
 
 void Controller::SyncViews(QList<int> viewIds, qint64 time) { TimeSynchronisation::Sync(mViews, viewIds, time); }
+
+bool Controller::IsMapWindow(int viewId) const
+{
+    const auto* view = qobject_cast<const MFrameWindow*>(mViews.value(viewId, nullptr));
+    return view && view->GetSerialId() == MSerial::Tag("mapw");
+}
+
+int Controller::CreateMapWindow(int geographyId, qint64, const QString&, const ColorSchemeInfo&,
+                                const ColorSchemeInfo&, const SymbolSchemeInfo&)
+{
+    if (!GetGeography(geographyId))
+        AddToLog(QStringLiteral("Map could not be generated (invalid geography id)"), true);
+    else
+        NotAvailableYet(tr("The map window"));
+    return -1;
+}
+
+bool Controller::CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo&, const ColorSchemeInfo&,
+                                const SymbolSchemeInfo&)
+{
+    if (!GetGeography(geographyId))
+        AddToLog(QStringLiteral("Map layer could not be generated (invalid geography id)"), true);
+    else if (!IsMapWindow(mapId))
+        AddToLog(QStringLiteral("Map could not be generated (invalid map id)"), true);
+    else
+        NotAvailableYet(tr("The map layer"));
+    return false;
+}
+
+bool Controller::ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId)
+{
+    MGeoData* geography = GetGeography(geographyId);
+    if (!IsMapWindow(mapId))
+        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid map id)"), true);
+    else if (!geography)
+        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid geography id)"), true);
+    else if (!geography->GetSpatialWeightSet(weightSetId))
+        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid id)"), true);
+    else
+        NotAvailableYet(tr("The map layer"));
+    return false;
+}
+
+int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString&,
+                                  const ColorSchemeInfo&, const QPointF*, const QRectF*)
+{
+    QString problem;
+    if (ViewCreationRules::GraphRequestIsValid(*this, kind, datasetIds, problem))
+        NotAvailableYet(tr("The graph window"));
+    else if (!problem.isEmpty())
+        AddToLog(problem, true);
+    return -1;
+}
 
 qint64 Controller::GetFirstAnimatedViewTime() const { return TimeSynchronisation::FirstAnimatedViewTime(mViews); }
 

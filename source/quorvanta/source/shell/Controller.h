@@ -67,6 +67,16 @@ public:
     void RemoveGeography(int geographyId) override;
     // Links the named animated views with each other at the time; other ids are left out.
     void SyncViews(QList<int> viewIds, qint64 time) override;
+    // Plug-in requests for maps and graphs: ids that name nothing are logged and refused. Map and
+    // graph windows are not part of this version yet: sound requests are logged as such and
+    // refused too.
+    int CreateMapWindow(int geographyId, qint64 time, const QString& title, const ColorSchemeInfo& colors,
+                        const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
+    bool CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,
+                        const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
+    bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
+    int CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
+                          const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rectangle) override;
 
     // The geography registry.
     MGeoData* GetGeography(int id) const;
@@ -204,6 +214,7 @@ private:
     void ViewDestroyed(int viewId);
     void RegisterView(int viewId, QWidget* view);
     void ConnectFrameWindow(MFrameWindow* view);
+    bool IsMapWindow(int viewId) const;
     void SetProjectTitle(const QString& path);
     bool LoadProjectFile(const QString& path, bool quiet);
     void RemoveAllGeographies();
