@@ -3,6 +3,7 @@
 // selection layers a geography read from a project file gets.
 
 #include "KRObjectChain.h"
+#include "LoadingVersionScope.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
@@ -247,6 +248,69 @@ TEST_F(DerivedGeographies, AGeographyReadFromAProjectHasItsSelectionLayers)
     EXPECT_EQ(layers->GetStateCount(0, true), 2);
     EXPECT_EQ(layers->GetStateCount(1, true), 0);
     EXPECT_EQ(layers->GetStateCount(2, true), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A vector record of version 1.2.0 (102000) as the data library reads it, for the two objects of
+// the geography, then the fields the program kept after it: date and time flags, the history, a
+// time stamp, the parent geography id and the parent object ids (count given separately).
+QByteArray OldVectorRecord(MGeoVectorData& geography, qint8 hasDate, qint8 hasTime, quint32 parentCount,
+                           const QVector<qint32>& parentIds)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    geography.GetKestrels()->Save(out, nullptr);
+    const QVector<int>& chains = geography.GetKestreletIdMap();
+    out << qint32(6) << qint32(7);
+    out << quint32(2) << qint32(chains[0]) << qint32(0) << qint32(chains[1]) << qint32(1);
+    out << quint32(0); // no weight sets
+    out << quint32(2) << qint32(chains[0]) << qint32(chains[1]);
+    out << qint32(1) << qint32(6 << 16) << quint32(0) << quint32(0) << quint32(0) << quint32(0) << qint32(2) << qint32(0)
+        << quint32(0);
+    out << hasDate << hasTime << QStringLiteral("Imported long ago") << TimeStamp(0, 10, true, true);
+    out << qint32(3) << parentCount;
+    for (qint32 id : parentIds)
+        out << id;
+    return bytes;
+}
+
+TEST_F(DerivedGeographies, AnOldRecordGivesItsTimeFormatHistoryAndParentLinks)
+{
+    MGeoVectorData* source = AddGeography({ { { timeRange(0, 100, true, true), new KRPoint(1, 1) } },
+                                            { { timeRange(0, 100, true, true), new KRPoint(2, 2) } } },
+                                          QStringLiteral("pair"));
+    ASSERT_NE(source, nullptr);
+    const int nextId = MGeoData::GetNextId();
+    LoadingVersionScope old(102000);
+    // Date flag 1 and time flag 0: dates; date flag 0: times of day; both set: dates and times.
+    const struct
+    {
+        qint8 date, time;
+        TimeFormat format;
+    } flags[] = { { 1, 0, DateOnly }, { 0, 1, TimeOfDay }, { 1, 1, DateAndTime } };
+    for (const auto& f : flags) {
+        const QByteArray bytes = OldVectorRecord(*source, f.date, f.time, 2, { 5, 8 });
+        QDataStream in(bytes);
+        MGeoVectorData restored(QString(), DateAndTime, ControllerBase::GetVELTDataPath());
+        ASSERT_TRUE(restored.RestoreFromStream(in)) << int(f.date) << int(f.time);
+        EXPECT_EQ(restored.GetTheTimeFormat(), f.format);
+        EXPECT_EQ(restored.GetMetaData()[QStringLiteral("History")].toString(), QStringLiteral("Imported long ago"));
+        EXPECT_EQ(restored.GetParentId(), 3);
+        EXPECT_EQ(restored.GetParentObjectIds(), QVector<int>({ 5, 8 }));
+        ASSERT_NE(restored.GetAttributes(0), nullptr);
+        EXPECT_EQ(restored.GetAttributes(0)->GetStateCount(0, true), 2);
+        EXPECT_TRUE(in.atEnd());
+    }
+    // A count of parent ids the rest of the record cannot hold is refused before anything is
+    // allocated for it.
+    const QByteArray hostile = OldVectorRecord(*source, 1, 0, 0x7FFFFFFF, { 5, 8 });
+    QDataStream in(hostile);
+    MGeoVectorData refused(QString(), DateAndTime, ControllerBase::GetVELTDataPath());
+    EXPECT_FALSE(refused.RestoreFromStream(in));
+    MGeoData::SetNextId(nextId);
 }
 
 } // namespace
