@@ -145,6 +145,7 @@ TableImport::Texts DBFImporter::ImportTexts() const
 {
     TableImport::Texts texts;
     texts.kind = QStringLiteral("DBF file");
+    texts.progress = "Importing file...";
     texts.noRows = QStringLiteral("The file doesn't contain any valid time stamp fields");
     return texts;
 }

@@ -247,6 +247,7 @@ TableImport::Texts GeoEasImporter::ImportTexts() const
 {
     TableImport::Texts texts;
     texts.kind = QStringLiteral("text file");
+    texts.progress = "Importing text file...";
     texts.noRows = QStringLiteral("The file doesn't contain any valid object time stamps");
     texts.headerText = mTitle;
     return texts;

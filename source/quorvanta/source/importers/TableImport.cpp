@@ -768,7 +768,7 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
             Warn(QStringLiteral("Import warning"),
                  QStringLiteral("Some rows were skipped due to invalid or missing values\nSee the log for details."));
         if (VELT_Progress::UsingProgressBar()) {
-            VELT_Progress::SetProgressText("Importing text file...");
+            VELT_Progress::SetProgressText(mTexts.progress.constData());
             if (mCreating)
                 VELT_Progress::SetProgressBarSubSection(0, 50);
         }

@@ -36,6 +36,7 @@ public:
         QString kind;       // "text file", "DBF file"
         QString noRows;     // the message when no row is accepted
         QString headerText; // a title line of the file, for the history; empty for none
+        QByteArray progress; // the progress text while the rows are imported
     };
 
     TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names, const QVector<int>& types,
