@@ -87,14 +87,18 @@ Kestrels& Geography()
         file.open(QIODevice::ReadOnly);
         QDataStream in(&file);
         opened->Open(in, nullptr);
-        // The first allocations after the build make glibc consolidate the millions of small blocks
-        // the build freed (about 0.2 s, once): a cost of the build, so an untimed pass of the
-        // rectangle queries takes it here rather than in whichever benchmark runs first.
-        QVector<int> ids;
-        for (const Sample& q : Queries())
-            opened->RectQuery(Rect2D { q.x, q.x + 10, q.y, q.y + 10 }, qint64(q.t), ids);
         return opened;
     }();
+    // The first allocations after the build (the builder gone) make glibc consolidate the millions
+    // of small blocks the build freed (about 0.2 s, once): a cost of the build, so an untimed pass
+    // of the rectangle queries takes it here rather than in whichever benchmark runs first.
+    static const bool settled = [] {
+        QVector<int> ids;
+        for (const Sample& q : Queries())
+            geography->RectQuery(Rect2D { q.x, q.x + 10, q.y, q.y + 10 }, qint64(q.t), ids);
+        return true;
+    }();
+    Q_UNUSED(settled);
     return *geography;
 }
 
