@@ -17,7 +17,7 @@ class KESTRELON_EXPORT HilbertTreeNode
 public:
     static constexpr int kMaxEntries = 200;
     static constexpr int kMinEntries = 100;
-    // A leaf keeps the box of each run of this many entries, so that box queries pass over runs
+    // A node keeps the box of each run of this many entries, so that box queries pass over runs
     // apart from the query instead of testing every entry.
     static constexpr int kGroupSize = 16;
     static constexpr int kGroups = (kMaxEntries + kGroupSize - 1) / kGroupSize;
@@ -62,11 +62,14 @@ public:
     void SetRecordId(int i, qint32 id);
     void SetLeafEntry(int i, const LeafEntry& entry);
 
-    // A box holding the leaf entries kGroupSize * g onwards (not always the smallest one).
+    // A box holding the entries kGroupSize * g onwards (not always the smallest one).
     const RectInT& GroupBounds(int g) const { return mGroups[g]; }
-    // Measures the run boxes of a leaf again from the run of entry `from` on; every change to a leaf's
-    // entries ends with it (or with RegroupAfterRemoval), from the first entry changed.
+    // Measures the run boxes again from the run of entry `from` on; every change to a node's entries
+    // (or to the boxes of an inner node's records) ends with it, from the first entry changed (or
+    // with RegroupSpan or RegroupAfterRemoval).
     void Regroup(int from = 0);
+    // The same for the runs of entries first..last only, whose boxes changed in place.
+    void RegroupSpan(int first, int last);
     // After the entry at position was taken out and the rest moved down: each later run widens by the
     // one entry that moved into it, which is cheaper than measuring it again.
     void RegroupAfterRemoval(int position);

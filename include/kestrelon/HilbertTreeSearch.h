@@ -32,7 +32,7 @@ public:
     int FindNextToObject();
 
 private:
-    // One entry of an opened node with its distance, or (position -1 - g) a run g of a leaf's entries
+    // One entry of an opened node with its distance, or (position -1 - g) a run g of the node's entries
     // at the distance of its box; order, from the node's opening and the position, breaks the last ties.
     struct RunEntry
     {
@@ -75,7 +75,7 @@ private:
     // expand; -1 when none is left.
     template <typename Open, typename Expand> int Next(Queue& queue, const Open& open, const Expand& expand);
     void QueuePointEntries(const HilbertTreeNode* node);
-    // Queues the entries of run g of the leaf, opened as the opening-th node.
+    // Queues the entries of run g of the node, opened as the opening-th node.
     void QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening);
     // The squared distance from the point target to the box.
     double GapDistance(const RectInT& box) const;

@@ -86,9 +86,9 @@ public:
                         || a.tmax != b.tmax)
                         return "inner box is not the child's box";
                 }
+                if (!RunBoxesHold(*node))
+                    return "a run box does not hold its entries";
                 if (node->IsLeaf()) {
-                    if (!RunBoxesHold(*node))
-                        return "a leaf run box does not hold its entries";
                     for (int i = 0; i < node->Count(); ++i) {
                         const quint64 key = node->EntryKey(i);
                         if (haveKey && key <= previous)
@@ -105,13 +105,13 @@ public:
         return std::string();
     }
 
-    // The box of every run of a leaf holds its entries' boxes, closed ends included.
-    static bool RunBoxesHold(const HilbertTreeNode& leaf)
+    // The box of every run of a node holds its entries' boxes, closed ends included.
+    static bool RunBoxesHold(const HilbertTreeNode& node)
     {
         constexpr int run = HilbertTreeNode::kGroupSize;
-        for (int i = 0; i < leaf.Count(); ++i) {
-            const RectInT& kept = leaf.GroupBounds(i / run);
-            const RectInT& box = leaf.Leaf(i).box;
+        for (int i = 0; i < node.Count(); ++i) {
+            const RectInT& kept = node.GroupBounds(i / run);
+            const RectInT box = node.EntryBounds(i);
             if (!(kept.xmin <= box.xmin && box.xmax <= kept.xmax && kept.ymin <= box.ymin && box.ymax <= kept.ymax
                   && kept.tmin <= box.tmin && box.tmax <= kept.tmax))
                 return false;

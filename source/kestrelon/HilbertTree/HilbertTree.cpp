@@ -632,6 +632,7 @@ void HilbertTree::packLevel(HilbertTreeRecord** records, int count, HilbertTreeR
         for (int k = 0; k < taken; ++k)
             node->mEntries[k].record = records[first + k];
         node->mCount = taken;
+        node->Regroup();
         out[made++] = new HilbertTreeRecord(node, node->NodeBounds(), node->LargestKey());
     }
 }
@@ -692,6 +693,7 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
             root->mEntries[0].record = new HilbertTreeRecord(mRoot, mRoot->NodeBounds(), mRoot->LargestKey());
             root->mEntries[1].record = handedBack;
             root->mCount = 2;
+            root->Regroup();
         } else {
             root->mEntries[0].leaf = leaf;
             root->mCount = 1;
@@ -731,6 +733,9 @@ int HilbertTree::ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry
             Widen(node->mEntries[c].record, record);
         else if (result != 2)
             node->mEntries[c].record->UpdateMBRAndIndex();
+        // The child's box, and those of its neighbours when entries moved between them.
+        if (result != 2)
+            node->RegroupSpan(c - 1, c + 1);
         if (result != 0)
             return result;
         entry.record = below;
@@ -887,6 +892,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
             return 1;
         }
         inner->UpdateMBRAndIndex();
+        node->RegroupSpan(p, p);
         return 1;
     }
     auto removeEntry = [&](int at) {
@@ -905,9 +911,11 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         // A single child has no neighbour to borrow from; it stays unless it emptied.
         if (child->mCount > 0) {
             e[p].record->UpdateMBRAndIndex();
+            node->RegroupSpan(p, p);
             return 1;
         }
         freeNode(child, p);
+        node->Regroup(p);
         return node->mCount >= least ? 1 : 0;
     }
 
@@ -922,6 +930,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         r->Regroup();
         e[p].record->UpdateMBRAndIndex();
         right->UpdateMBRAndIndex();
+        node->RegroupSpan(p, p + 1);
         return 1;
     }
     if (left) {
@@ -934,6 +943,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
             l->Regroup(l->mCount - 1);
             e[p].record->UpdateMBRAndIndex();
             left->UpdateMBRAndIndex();
+            node->RegroupSpan(p - 1, p);
             return 1;
         }
         const int joined = l->mCount;
@@ -942,6 +952,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         l->Regroup(joined);
         left->UpdateMBRAndIndex();
         freeNode(child, p);
+        node->Regroup(p - 1);
     } else {
         HilbertTreeNode* r = right->GetChild();
         const int joined = child->mCount;
@@ -950,6 +961,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
         child->Regroup(joined);
         e[p].record->UpdateMBRAndIndex();
         freeNode(r, p + 1);
+        node->Regroup(p);
     }
     return node->mCount >= least ? 1 : 0;
 }
@@ -1392,15 +1404,21 @@ void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, cons
 {
     if (!node)
         return;
+    constexpr int run = HilbertTreeNode::kGroupSize;
     if (!node->IsLeaf()) {
-        for (int i = 0; i < node->mCount; ++i) {
-            const HilbertTreeRecord* inner = node->mEntries[i].record;
-            if (descend(inner->GetObjectBounds()))
-                Walk<byRuns>(inner->GetChild(), descend, accept);
+        // An inner entry is opened only when its box passes descend, so its run's box passes too.
+        for (int first = 0; first < node->mCount; first += run) {
+            if (!descend(node->mGroups[first / run]))
+                continue;
+            const int last = std::min(node->mCount, first + run);
+            for (int i = first; i < last; ++i) {
+                const HilbertTreeRecord* inner = node->mEntries[i].record;
+                if (descend(inner->GetObjectBounds()))
+                    Walk<byRuns>(inner->GetChild(), descend, accept);
+            }
         }
         return;
     }
-    constexpr int run = HilbertTreeNode::kGroupSize;
     for (int first = 0; first < node->mCount; first += run) {
         if (byRuns && !descend(node->mGroups[first / run]))
             continue;

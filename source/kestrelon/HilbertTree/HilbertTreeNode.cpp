@@ -74,23 +74,24 @@ RectInT HilbertTreeNode::NodeBounds() const
 
 void HilbertTreeNode::Regroup(int from)
 {
-    if (!mLeaf)
-        return;
-    for (int g = from / kGroupSize; g * kGroupSize < mCount; ++g) {
+    RegroupSpan(from, mCount - 1);
+}
+
+void HilbertTreeNode::RegroupSpan(int first, int last)
+{
+    for (int g = std::max(first, 0) / kGroupSize; g * kGroupSize < mCount && g * kGroupSize <= last; ++g) {
         RectInT box;
-        const int last = std::min(mCount, (g + 1) * kGroupSize);
-        for (int i = g * kGroupSize; i < last; ++i)
-            box.ExpandToInclude(mEntries[i].leaf.box);
+        const int end = std::min(mCount, (g + 1) * kGroupSize);
+        for (int i = g * kGroupSize; i < end; ++i)
+            box.ExpandToInclude(mLeaf ? mEntries[i].leaf.box : mEntries[i].record->GetObjectBounds());
         mGroups[g] = box;
     }
 }
 
 void HilbertTreeNode::RegroupAfterRemoval(int position)
 {
-    if (!mLeaf)
-        return;
     for (int g = position / kGroupSize; (g + 1) * kGroupSize <= mCount; ++g)
-        mGroups[g].ExpandToInclude(mEntries[(g + 1) * kGroupSize - 1].leaf.box);
+        mGroups[g].ExpandToInclude(EntryBounds((g + 1) * kGroupSize - 1));
 }
 
 quint64 HilbertTreeNode::LargestKey() const

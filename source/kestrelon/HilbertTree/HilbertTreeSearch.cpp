@@ -145,22 +145,13 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
     std::vector<RunEntry>& entries = mPointQueue.entries;
     const size_t begin = entries.size();
     const quint64 opening = mPointQueue.counter++;
-    if (!node->IsLeaf()) {
-        for (int i = 0; i < node->Count(); ++i) {
-            const RectInT box = node->InnerRecord(i)->GetObjectBounds();
-            if (!box.Time().Contains(p.t))
-                continue;
-            entries.push_back(RunEntry { GapDistance(box), i, Order(opening, i, true) });
-        }
-    } else {
-        // Each run of the leaf is queued at the distance of its box, no more than that of any of its
-        // entries; its entries are queued when it comes out.
-        constexpr int run = HilbertTreeNode::kGroupSize;
-        for (int first = 0; first < node->Count(); first += run) {
-            const RectInT& box = node->GroupBounds(first / run);
-            if (box.Time().Contains(p.t))
-                entries.push_back(RunEntry { GapDistance(box), -1 - first / run, Order(opening, first, false) });
-        }
+    // Each run of the node is queued at the distance of its box, no more than that of any of its
+    // entries; its entries are queued when it comes out.
+    constexpr int run = HilbertTreeNode::kGroupSize;
+    for (int first = 0; first < node->Count(); first += run) {
+        const RectInT& box = node->GroupBounds(first / run);
+        if (box.Time().Contains(p.t))
+            entries.push_back(RunEntry { GapDistance(box), -1 - first / run, Order(opening, first, false) });
     }
     PushRun(mPointQueue, node, begin);
 }
@@ -181,7 +172,12 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
     const size_t begin = entries.size();
     constexpr int run = HilbertTreeNode::kGroupSize;
     const int last = std::min(node->Count(), (group + 1) * run);
-    for (int i = group * run; i < last; ++i) {
+    for (int i = group * run; i < last && !node->IsLeaf(); ++i) {
+        const RectInT box = node->InnerRecord(i)->GetObjectBounds();
+        if (box.Time().Contains(p.t))
+            entries.push_back(RunEntry { GapDistance(box), i, Order(opening, i, true) });
+    }
+    for (int i = group * run; i < last && node->IsLeaf(); ++i) {
         const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
         if (!leaf.box.Time().Contains(p.t))
             continue;
