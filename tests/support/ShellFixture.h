@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ protected:
         QFile::remove(FormerSettings().fileName());
         QDir(ControllerBase::GetVELTDataPath()).removeRecursively();
         ProcessValues::busy = false;
+        // A start-up that failed in an earlier test asked the event loop to end, and until the
+        // application's loop runs again every modal dialog would return at once.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
 
     void TearDown() override
