@@ -26,6 +26,18 @@ bool Refuse(SpatialWeightsImport::Warning& warning, const QString& title, const 
 }
 }
 
+QList<MVectorData*> SpatialWeightsImport::Candidates(const QList<MVectorData*>& geographies)
+{
+    QList<MVectorData*> candidates;
+    for (MVectorData* geography : geographies) {
+        const Kestrels* store = geography->GetKestrels();
+        const GeoTypes kind = store ? store->GetGeographyType() : GeoNone;
+        if (kind == GeoPoints || kind == GeoPolygons)
+            candidates.append(geography);
+    }
+    return candidates;
+}
+
 bool SpatialWeightsImport::Import(MVectorData& geography, const QString& filePath, const QString& setName,
                                   const TimeStamp& stamp, int idDatasetId, Warning& warning)
 {

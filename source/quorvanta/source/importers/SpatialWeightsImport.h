@@ -8,6 +8,7 @@
 #include "MDatum.h"
 #include "TimeStamp.h"
 
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -23,6 +24,9 @@ public:
         QString title;
         QString text;
     };
+
+    // The geographies a weight file may be read into: those of points or polygons, in order.
+    static QList<MVectorData*> Candidates(const QList<MVectorData*>& geographies);
 
     // True when the set was added; otherwise the geography is unchanged and the warning says why.
     static bool Import(MVectorData& geography, const QString& filePath, const QString& setName,

@@ -7,6 +7,7 @@
 #include "FolderCleaner.h"
 #include "GeographyProperties.h"
 #include "HelpPages.h"
+#include "ImportGALDlg.h"
 #include "InstanceLock.h"
 #include "LinkViewsDlg.h"
 #include "Kestrels.h"
@@ -25,6 +26,7 @@
 #include "ProjectDataStore.h"
 #include "ProjectFile.h"
 #include "RegistryFacts.h"
+#include "SpatialWeightsImport.h"
 #include "TimeSynchronisation.h"
 #include "ViewCreationRules.h"
 #include "VELT_Progress.h"
@@ -322,7 +324,8 @@ void Controller::CreateActions()
     NewAction(tr("Geography/data file"), nullptr, {}, false);
     NewAction(tr("Esri geodatabase"), nullptr, {}, false);
     NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
-    NewAction(tr("Spatial weight set"), nullptr, {}, false);
+    connect(NewAction(tr("Spatial weight set"), nullptr, {}, true), &QAction::triggered, this,
+            [this] { commandImportSpatialWeights(); });
     NewAction(tr("Geography"), nullptr, {}, false);
     NewAction(tr("Datasets"), nullptr, {}, false);
     connect(NewAction(tr("Exit"), nullptr, {}, true), &QAction::triggered, qApp, &QApplication::closeAllWindows);
@@ -1063,6 +1066,24 @@ QString Controller::GetUniqueViewTitle(const QString& title) const
         if (!titles.contains(candidate))
             return candidate;
     }
+}
+
+void Controller::commandImportSpatialWeights(MGeoVectorData* preselected)
+{
+    ErrorReporting::RunCommand(tr("importing spatial weights"), [this, preselected] {
+        QList<MVectorData*> geographies;
+        for (MGeoVectorData* geography : GetVectorGeographies())
+            geographies.append(geography);
+        ImportGALDlg dialog(SpatialWeightsImport::Candidates(geographies), preselected);
+        dialog.SetFolder(ProcessValues::lastFolder);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ProcessValues::lastFolder = dialog.Folder();
+        SpatialWeightsImport::Warning warning;
+        if (!SpatialWeightsImport::Import(*dialog.Geography(), dialog.FileName(), dialog.SetName(), dialog.Stamp(),
+                                          dialog.IdDataset(), warning))
+            Warn(warning.text, warning.title);
+    });
 }
 
 void Controller::commandHelp() { HelpPages::OpenHelpPage("Welcome_to_Quorvanta_4.0.htm"); }

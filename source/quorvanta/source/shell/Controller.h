@@ -165,6 +165,10 @@ public slots:
     bool commandSave();
     bool commandSaveAs();
 
+    // Reads a GAL, GWT or Gauss matrix file into a new weight set of a point or polygon geography;
+    // the geography given is the one the dialog offers first.
+    void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
+
     void commandHelp();
     void commandTutorials();
     void commandTile();
