@@ -93,3 +93,17 @@ def splash(x, y):
 
 
 png("Pendlecott Quorvanta splash.png", 400, 250, splash)
+
+
+def about(x, y):
+    """The About picture: the splash's colours, smaller, with a band for the product name."""
+    w, h = 360, 180
+    if 30 <= y <= 32 and 20 <= x <= w - 20:
+        return (255, 255, 255, 255)
+    if (x - 80) ** 2 + (y - 105) ** 2 <= 40 ** 2:
+        return (230, 150, 40, 255)
+    shade = int(60 + 120 * y / h)
+    return (30, shade // 2 + 40, shade + 60, 255)
+
+
+png("About Pendlecott Quorvanta.png", 360, 180, about)

@@ -1,5 +1,6 @@
 #include "Controller.h"
 
+#include "AboutBox.h"
 #include "ActionAvailability.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
@@ -28,6 +29,7 @@
 #include "RegistryFacts.h"
 #include "SpatialWeightsImport.h"
 #include "TimeSynchronisation.h"
+#include "UpdateCheck.h"
 #include "ViewCreationRules.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
@@ -106,7 +108,7 @@ QWidget* Placeholder(const QString& objectName)
 
 } // namespace
 
-Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mArguments(arguments)
+Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mArguments(arguments), mUpdateCheck(new UpdateCheck(this))
 {
     mInstanceLock = std::make_unique<InstanceLock>(InstanceFolder());
     VELT_ASSERT_MSG(sController == nullptr, "sController == NULL");
@@ -370,8 +372,8 @@ void Controller::CreateActions()
     NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, false);
     connect(NewAction(tr("Help"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandHelp);
     connect(NewAction(tr("Tutorials"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTutorials);
-    NewAction(tr("Check for updates"), nullptr, {}, false);
-    NewAction(tr("About"), nullptr, {}, false);
+    connect(NewAction(tr("Check for updates"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandUpdate);
+    connect(NewAction(tr("About"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandAbout);
 }
 
 void Controller::CreateDockWindows()
@@ -1085,6 +1087,14 @@ void Controller::commandImportSpatialWeights(MGeoVectorData* preselected)
             Warn(warning.text, warning.title);
     });
 }
+
+void Controller::commandAbout()
+{
+    AboutBox about(this);
+    about.exec();
+}
+
+void Controller::commandUpdate() { mUpdateCheck->Start(); }
 
 void Controller::commandHelp() { HelpPages::OpenHelpPage("Welcome_to_Quorvanta_4.0.htm"); }
 

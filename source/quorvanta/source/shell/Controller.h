@@ -30,6 +30,7 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class QTabWidget;
+class UpdateCheck;
 
 class Controller : public QMainWindow, public ControllerBase
 {
@@ -170,6 +171,9 @@ public slots:
     void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
 
     void commandHelp();
+    void commandAbout();
+    // Asks the maker's server for a newer version; the answer comes later, in its own dialog.
+    void commandUpdate();
     void commandTutorials();
     void commandTile();
     void commandCascade();
@@ -224,6 +228,7 @@ private:
     void RemoveAllGeographies();
 
     QStringList mArguments;
+    UpdateCheck* mUpdateCheck;
     std::unique_ptr<InstanceLock> mInstanceLock;
     std::unique_ptr<MethodsInterface> mMethods;
     QMdiArea* mMdiArea;
