@@ -35,7 +35,7 @@ harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
   for dir in "$root"/fuzz/*/; do
     name="$(basename "$dir")"
-    # Folders without a libFuzzer harness (support code, the replay-only weight-file corpora) are skipped.
+    # Folders without a libFuzzer harness (support code, the corpora of replay-only harnesses) are skipped.
     [ -x "$build/bin/fuzz_$name" ] && harnesses+=("$name")
   done
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the Gauss matrix seeds of fmt/: one file per header layout for a 3 x 3 matrix, an
+"""Writes the Gauss matrix seeds of corpus/ beside this script: one file per header layout for a 3 x 3 matrix, an
 offset-column matrix, a short file and headers with negative and huge counts. Every field is
 packed little-endian at the offset its layout gives."""
+import os
 import struct
 
 values = [0, 0.5, 2, -1, 0, 0, 0, 0, 0.25]
@@ -46,5 +47,5 @@ seeds = {
     "nan.fmt": short(1, 2) + struct.pack("<2d", float("nan"), 1),
 }
 for name, data in seeds.items():
-    with open("fmt/" + name, "wb") as out:
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", name), "wb") as out:
         out.write(data)
