@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "ActionAvailability.h"
+#include "AdHocVariogramSettings.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
 #include "ErrorReporting.h"
@@ -783,6 +784,18 @@ int Controller::AddNewVectorGeography(const QString& fileName, const QString& na
     AddGeoData(geography.release());
     MarkProjectDirty();
     return id;
+}
+
+bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval&,
+                                        VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId,
+                                        int option, bool, double, bool discretize)
+{
+    // The settings are chosen here; the empirical variogram, its fit and the deconvolution that
+    // would fill the model's per-time entries are not part of the program yet.
+    const MGeoData* geography = GetGeography(datasetId.GeoId());
+    if (geography)
+        AdHocVariogramSettings::Fill(model, *geography, datasetId, estimator, secondDatasetId, option, discretize);
+    return false;
 }
 
 int Controller::AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,

@@ -78,6 +78,11 @@ public:
     bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
     int CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                           const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rectangle) override;
+    // Writes the ad hoc model's settings for a point, polygon or raster dataset; false, as the
+    // empirical variogram and its fit are not part of this program yet.
+    bool GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
+                                VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
+                                bool fit, double fitValue, bool discretize) override;
 
     // The geography registry.
     MGeoData* GetGeography(int id) const;
