@@ -4,6 +4,8 @@
 #include "AnimationStepDlg.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
+#include "ShellFixture.h"
+#include "TimeStepParameter.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -163,4 +165,29 @@ TEST(AnimationStepDialog, ExactTimeCountsDaysOnly)
     // An exact step opened for dates and times comes back calendar-based.
     Outcome both = OpenDialog(DateAndTime, Step(0, 0, 3, 0, 0, 0, 0, true), [](QWidget*) {});
     ExpectStep(both.step, Step(0, 0, 3, 0, 0, 0, 0, false));
+}
+
+class StepParameterDialog : public ShellFixture
+{
+};
+
+TEST_F(StepParameterDialog, TheTimeStepParametersSetButtonOpensTheDialog)
+{
+    Start();
+    TimeStepParameter parameter(nullptr);
+    ASSERT_TRUE(parameter.setButton()->isEnabled());
+    int shown = 0;
+    ModalAnswerer answerer([&shown](QWidget* modal) {
+        ASSERT_NE(qobject_cast<AnimationStepDlg*>(modal), nullptr);
+        ++shown;
+        // Date and time: one year becomes 2 days and 3 hours.
+        Type(modal, "mDTYearSpinBox", 0);
+        Type(modal, "mDTDaySpinBox", 2);
+        Type(modal, "mDTHourSpinBox", 3);
+        QPushButton* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QMetaObject::invokeMethod(ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(parameter.setButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    ExpectStep(parameter.getTimeStep(), Step(0, 0, 2, 3, 0, 0, 0, false));
 }

@@ -74,6 +74,15 @@ AnimationStepDlg::AnimationStepDlg(TimeFormat format, const TimeStep& step, QWid
     LoadStep();
 }
 
+bool AnimationStepDlg::EditStep(TimeFormat format, TimeStep* step)
+{
+    AnimationStepDlg dialog(format, *step);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *step = dialog.Step();
+    return true;
+}
+
 QSpinBox* AnimationStepDlg::SpinBox(const char* name, int maximum, int minimum)
 {
     auto* box = new QSpinBox(this);

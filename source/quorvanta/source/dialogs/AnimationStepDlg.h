@@ -20,6 +20,9 @@ public:
     // The step given, or after OK the step entered.
     const TimeStep& Step() const { return mStep; }
 
+    // Runs the dialog on the step; true, with the step replaced, when the user pressed OK.
+    static bool EditStep(TimeFormat format, TimeStep* step);
+
 public slots:
     void accept() override;
     void on_mUseExactTime_clicked();

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "ActionAvailability.h"
 #include "AdHocVariogramSettings.h"
+#include "AnimationStepDlg.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
 #include "ErrorReporting.h"
@@ -29,6 +30,7 @@
 #include "ProjectFile.h"
 #include "RegistryFacts.h"
 #include "SpatialWeightsImport.h"
+#include "TimeStepParameter.h"
 #include "TimeSynchronisation.h"
 #include "UpdateCheck.h"
 #include "ViewCreationRules.h"
@@ -115,6 +117,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     VELT_ASSERT_MSG(sController == nullptr, "sController == NULL");
     sController = this;
     mMethods = std::make_unique<MethodsInterface>(this);
+    TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
