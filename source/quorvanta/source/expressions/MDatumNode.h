@@ -1,0 +1,13 @@
+#pragma once
+// A literal value, or the missing value of MISSING().
+
+#include "MParseNode.h"
+
+class MDatumNode : public MParseNode
+{
+public:
+    explicit MDatumNode(const MDatum& value) : MParseNode(value.type()), mDatum(value) {}
+    MDatum Evaluate(int, qint64, int) override { return mDatum; }
+
+    MDatum mDatum;
+};

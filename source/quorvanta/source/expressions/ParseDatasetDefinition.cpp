@@ -1,0 +1,21 @@
+#include "ParseDatasetDefinition.h"
+
+#include "DatasetDefinitionParser.h"
+#include "MParseNode.h"
+
+#include <QMessageBox>
+
+MParseNode* ParseDatasetDefinition(const char* expression, const QMap<QString, int>& datasetIds, int timeFormat,
+                                   QList<int>* referencedDatasets, ExpressionDataAccess* data)
+{
+    DatasetDefinitionParser parser(datasetIds, timeFormat, data);
+    std::unique_ptr<MParseNode> root = parser.Parse(QByteArray(expression ? expression : ""));
+    if (!root)
+    {
+        QMessageBox::warning(nullptr, QStringLiteral("Definition error"), parser.ErrorText(), QMessageBox::Ok);
+        return nullptr;
+    }
+    if (referencedDatasets)
+        *referencedDatasets = parser.ReferencedDatasets();
+    return root.release();
+}
