@@ -6,6 +6,8 @@
 #include "MParseNode.h"
 #include "ProjectDatasetAccess.h"
 
+#include <cmath>
+
 namespace {
 
 class ProjectFormulas : public DatasetAccess
@@ -55,6 +57,10 @@ TEST_F(ProjectFormulas, StatisticsComeFromTheDataSource)
     const auto root = Parse("MAX(\"pop\") - MIN(\"pop\") + MEAN(\"pop\")");
     ASSERT_TRUE(root) << error.toStdString();
     EXPECT_DOUBLE_EQ(static_cast<double>(root->Evaluate(1, 5, 0)), 4.0);
+    // The population form: sqrt(((1-2)^2 + 0 + (3-2)^2) / 3) = sqrt(2/3), worked by hand.
+    const auto deviation = Parse("STDDEV(\"pop\")");
+    ASSERT_TRUE(deviation) << error.toStdString();
+    EXPECT_DOUBLE_EQ(static_cast<double>(deviation->Evaluate(0, 5, 0)), std::sqrt(2.0 / 3.0));
     // A raster dataset has no statistics here: a definition error, not a failure.
     EXPECT_FALSE(Parse("MEAN(\"img\")"));
     EXPECT_EQ(error, "An error was found in the expression\n(MEAN needs a numeric dataset of a vector geography)");
