@@ -1,0 +1,26 @@
+#pragma once
+// One size per category of discrete values: the size field of each category.
+
+#include "AttributeCategory.h"
+#include "MSizeScheme.h"
+
+class MCategoricalSizeScheme : public MSizeScheme
+{
+public:
+    explicit MCategoricalSizeScheme(const QList<AttributeCategory>& categories = {});
+
+    void Save(QDataStream& stream) const override;
+    void Restore(QDataStream& stream) override;
+    QList<QPair<QString, int>> GetLegendEntries() const override;
+    // False for a value that no category holds.
+    bool GetValue(const VELT_ConstDataContainer& data, int index, int* size) const override;
+    int GetMaximumValue() const override;
+
+    virtual QList<AttributeCategory> GetCategories() const;
+    virtual void AddCategory(const AttributeCategory& category);
+    virtual AttributeCategory GetCategory(const MDatum& value) const;
+    virtual int GetCategoryCount() const;
+
+private:
+    QList<AttributeCategory> mCategories;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// One size per class of numeric values: the size field of each class.
+
+#include "AttributeClass.h"
+#include "MSizeScheme.h"
+
+class MClassifiedSizeScheme : public MSizeScheme
+{
+public:
+    // Class type 3 (equal intervals).
+    explicit MClassifiedSizeScheme(const QList<AttributeClass>& classes = {});
+
+    void Save(QDataStream& stream) const override;
+    void Restore(QDataStream& stream) override;
+    QList<QPair<QString, int>> GetLegendEntries() const override;
+    bool GetValue(const VELT_ConstDataContainer& data, int index, int* size) const override;
+    int GetMaximumValue() const override;
+
+    virtual AttributeClass GetInterval(int index) const;
+    virtual QList<AttributeClass> GetIntervals() const;
+    virtual int GetIntervalCount() const;
+    virtual int GetClassType() const;
+    virtual void SetClassType(int classType);
+
+private:
+    int mClassType = 3;
+    QList<AttributeClass> mClasses;
+};

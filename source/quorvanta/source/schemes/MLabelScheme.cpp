@@ -1,0 +1,7 @@
+#include "MLabelScheme.h"
+
+MLabelScheme::MLabelScheme(int type) : mType(type) {}
+
+MLabelScheme::~MLabelScheme() = default;
+
+int MLabelScheme::GetType() const { return mType; }

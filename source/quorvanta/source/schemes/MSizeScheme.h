@@ -1,0 +1,33 @@
+#pragma once
+// The shared size scheme: turns an object's value into a whole number, drawn as a point size or a
+// line width. Owners are counted as for colour schemes; the last release deletes the scheme.
+
+#include "SchemeHolder.h"
+#include "SharedScheme.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QDataStream;
+class VELT_ConstDataContainer;
+
+class MSizeScheme : public SharedScheme
+{
+public:
+    enum Type { Single = 1, Classified = 3, Categorical = 4 };
+
+    virtual void Save(QDataStream& stream) const = 0;
+    virtual void Restore(QDataStream& stream) = 0;
+    virtual int GetType() const;
+    virtual QList<QPair<QString, int>> GetLegendEntries() const = 0;
+    virtual bool GetValue(const VELT_ConstDataContainer& data, int index, int* size) const = 0;
+    virtual int GetMaximumValue() const = 0;
+
+protected:
+    explicit MSizeScheme(int type);
+    ~MSizeScheme() override;
+
+private:
+    int mType;
+};

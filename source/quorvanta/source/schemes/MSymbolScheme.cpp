@@ -1,0 +1,7 @@
+#include "MSymbolScheme.h"
+
+MSymbolScheme::MSymbolScheme(int type) : mType(type) {}
+
+MSymbolScheme::~MSymbolScheme() = default;
+
+int MSymbolScheme::GetType() const { return mType; }

@@ -1,0 +1,10 @@
+#include "SizeSettings.h"
+
+#include "DatasetDefaults.h"
+
+SizeSettings::SizeSettings(const DataId& dataset) : id(dataset)
+{
+    const DatasetDefaults defaults(dataset);
+    type = defaults.Type(3, 4, 1);
+    classCount = qMin(4, defaults.uniqueValues);
+}

@@ -1,0 +1,10 @@
+#include "SymbolSettings.h"
+
+#include "DatasetDefaults.h"
+
+SymbolSettings::SymbolSettings(const DataId& dataset) : id(dataset)
+{
+    const DatasetDefaults defaults(dataset);
+    type = defaults.Type(3, 4, 1);
+    classCount = qMin(4, defaults.uniqueValues);
+}
