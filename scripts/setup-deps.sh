@@ -18,6 +18,7 @@ packages=(
   libdw-dev libelf-dev
   xvfb xauth x11-apps x11-utils python3
   python3-pyshp
+  libxml2-utils
   locales
 )
 

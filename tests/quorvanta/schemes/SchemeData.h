@@ -55,7 +55,7 @@ protected:
                 }
                 shifted[i] += r;
             }
-            EXPECT_TRUE(source->AddTimeSliceValues(id, r, TimeStamp(0, 50, true, false), shifted, missing, true, false));
+            EXPECT_TRUE(source->AddTimeSliceValues(id, r, TimeStamp(0, 50, true, false), shifted, missing, true, true));
         }
         return id;
     }
@@ -63,14 +63,14 @@ protected:
     int Integers(const QString& name, const QVector<int>& values, const QSet<int>& missing = {})
     {
         const int id = source->NewVectorDataset(name, DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 50, true, false), values, missing, true, false));
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 50, true, false), values, missing, true, true));
         return id;
     }
 
     int Texts(const QString& name, const QVector<QString>& values, const QSet<int>& missing = {})
     {
         const int id = source->NewVectorDataset(name, DataTypeCode::Text, MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 50, true, false), values, missing, true, false));
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 50, true, false), values, missing, true, true));
         return id;
     }
 

@@ -46,7 +46,9 @@ void MContinuousColorScheme::Restore(QDataStream& stream)
     if (loadingVersionNumber <= 106999) {
         QColor first, second;
         MDatum low, high;
-        stream >> first >> second >> low >> high;
+        SchemeRecords::ReadColor(stream, first);
+        SchemeRecords::ReadColor(stream, second);
+        stream >> low >> high;
         mColors = { first, second };
         mValues = { low.IsMissing() ? 0.0 : low.toDouble(), high.IsMissing() ? 0.0 : high.toDouble() };
     } else {

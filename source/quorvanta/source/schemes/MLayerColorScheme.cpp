@@ -39,7 +39,11 @@ MColorScheme* ReadOldThreeColorRamp(QDataStream& stream)
     QColor low, high, middle;
     MDatum lowValue, highValue, middleValue;
     qint32 brush = 1, pen = 1;
-    stream >> low >> high >> lowValue >> highValue >> brush >> pen >> middle >> middleValue;
+    SchemeRecords::ReadColor(stream, low);
+    SchemeRecords::ReadColor(stream, high);
+    stream >> lowValue >> highValue >> brush >> pen;
+    SchemeRecords::ReadColor(stream, middle);
+    stream >> middleValue;
     return new MContinuousColorScheme(QStringLiteral("Custom"), low, middle, high, DatumValue(lowValue),
                                       DatumValue(middleValue), DatumValue(highValue), brush, pen);
 }

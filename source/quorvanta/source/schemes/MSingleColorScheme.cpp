@@ -1,6 +1,7 @@
 #include "MSingleColorScheme.h"
 
 #include "ColorSchemeXmlWriter.h"
+#include "SchemeRecords.h"
 #include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
 
@@ -16,7 +17,8 @@ void MSingleColorScheme::Save(QDataStream& stream) const { stream << mColor << q
 void MSingleColorScheme::Restore(QDataStream& stream)
 {
     qint32 brush = mBrush, pen = mPen;
-    stream >> mColor >> brush >> pen;
+    SchemeRecords::ReadColor(stream, mColor);
+    stream >> brush >> pen;
     mBrush = brush;
     mPen = pen;
 }

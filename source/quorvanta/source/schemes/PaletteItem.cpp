@@ -1,5 +1,7 @@
 #include "PaletteItem.h"
 
+#include "SchemeRecords.h"
+
 #include <QDataStream>
 
 bool operator==(const PaletteItem& a, const PaletteItem& b)
@@ -16,7 +18,8 @@ QDataStream& operator>>(QDataStream& stream, PaletteItem& item)
 {
     PaletteItem read;
     qint32 brush = 1, pen = 1;
-    stream >> read.color >> brush >> pen;
+    SchemeRecords::ReadColor(stream, read.color);
+    stream >> brush >> pen;
     read.brush = brush;
     read.pen = pen;
     item = stream.status() == QDataStream::Ok ? read : PaletteItem();

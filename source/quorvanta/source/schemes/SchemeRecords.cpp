@@ -1,5 +1,6 @@
 #include "SchemeRecords.h"
 
+#include <QByteArray>
 #include <QDataStream>
 
 namespace {
@@ -30,7 +31,7 @@ template <typename Entry>
 void ReadOldHead(QDataStream& stream, SchemeRecords::OldLayout layout, Entry& entry)
 {
     if (layout == SchemeRecords::ColorAndStyle || layout == SchemeRecords::ColorOnly) {
-        stream >> entry.color;
+        SchemeRecords::ReadColor(stream, entry.color);
         return;
     }
     qint32 number = 0;
@@ -56,6 +57,30 @@ bool SchemeRecords::CanRead(const QDataStream& stream)
     return stream.status() == QDataStream::Ok && !stream.atEnd();
 }
 
+void SchemeRecords::ReadColor(QDataStream& stream, QColor& color)
+{
+    qint8 spec = 0;
+    quint16 fields[5] = { 0, 0, 0, 0, 0 };
+    stream >> spec >> fields[0] >> fields[1] >> fields[2] >> fields[3] >> fields[4];
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (spec < QColor::Invalid || spec > QColor::ExtendedRgb) {
+        color = QColor();
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    // The same bytes through Qt's reader, now that the kind is one it knows.
+    QByteArray bytes;
+    QDataStream copy(&bytes, QIODevice::WriteOnly);
+    copy.setVersion(stream.version());
+    copy.setByteOrder(stream.byteOrder());
+    copy << spec << fields[0] << fields[1] << fields[2] << fields[3] << fields[4];
+    QDataStream read(bytes);
+    read.setVersion(stream.version());
+    read.setByteOrder(stream.byteOrder());
+    read >> color;
+}
+
 void SchemeRecords::WriteColors(QDataStream& stream, const QList<QColor>& colors)
 {
     stream << qint32(colors.size());
@@ -66,7 +91,13 @@ void SchemeRecords::WriteColors(QDataStream& stream, const QList<QColor>& colors
 QList<QColor> SchemeRecords::ReadColors(QDataStream& stream)
 {
     QList<QColor> colors;
-    ReadEach<QColor>(stream, [&colors](const QColor& color) { colors.append(color); });
+    const int count = ReadCount(stream);
+    for (int i = 0; i < count && CanRead(stream); ++i) {
+        QColor color;
+        ReadColor(stream, color);
+        if (stream.status() == QDataStream::Ok)
+            colors.append(color);
+    }
     return colors;
 }
 
@@ -113,7 +144,8 @@ QList<AttributeClass> SchemeRecords::ReadClasses(QDataStream& stream)
     for (int i = 0; i < count && CanRead(stream); ++i) {
         AttributeClass c;
         qint32 size = 0, symbol = 0, brush = 1, pen = 1;
-        stream >> c.color >> size >> symbol >> c.label >> c.minimum >> c.maximum >> c.inclusive >> brush >> pen;
+        ReadColor(stream, c.color);
+        stream >> size >> symbol >> c.label >> c.minimum >> c.maximum >> c.inclusive >> brush >> pen;
         if (stream.status() != QDataStream::Ok)
             break;
         c.size = size;
@@ -160,7 +192,8 @@ QList<AttributeCategory> SchemeRecords::ReadCategories(QDataStream& stream)
     for (int i = 0; i < count && CanRead(stream); ++i) {
         AttributeCategory c;
         qint32 size = 0, symbol = 0, brush = 1, pen = 1;
-        stream >> c.color >> size >> symbol >> c.label;
+        ReadColor(stream, c.color);
+        stream >> size >> symbol >> c.label;
         c.values = ReadDatumSet(stream);
         stream >> brush >> pen;
         if (stream.status() != QDataStream::Ok)

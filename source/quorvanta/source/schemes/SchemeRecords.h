@@ -19,6 +19,9 @@ public:
     enum OldLayout { ColorAndStyle, ColorOnly, SizeNumber, SymbolNumber };
 
     static bool CanRead(const QDataStream& stream);
+    // A colour in Qt's stream form; a colour kind Qt does not know reads as the invalid colour and
+    // marks the stream corrupt, instead of reaching QColor's own reader with it.
+    static void ReadColor(QDataStream& stream, QColor& color);
 
     static void WriteColors(QDataStream& stream, const QList<QColor>& colors);
     static QList<QColor> ReadColors(QDataStream& stream);
