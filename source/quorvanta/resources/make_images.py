@@ -74,6 +74,28 @@ icon("data view images/polygon.png", (40, 90, 170), lambda x, y: y >= 3 and y <=
 icon("data view images/line.png", (40, 140, 40), any_of(line(1, 13, 6, 4, 1.0), line(6, 4, 10, 11, 1.0), line(10, 11, 14, 2, 1.0)))
 icon("weight set images/weightset.png", (110, 60, 150), any_of(disc(3, 3, 2), disc(12, 4, 2), disc(7, 12, 2), line(3, 3, 12, 4), line(12, 4, 7, 12), line(7, 12, 3, 3)))
 icon("weight set images/variogram model.png", (160, 60, 60), any_of(line(1, 14, 6, 5, 1.0), line(6, 5, 14, 4, 1.0), disc(4, 9, 1), disc(10, 6, 1)))
+# Project tree: the provisional geography, the kinds of dataset (a second sheet behind for several
+# realizations), the properties entry and the map and graph entries of the item menus.
+icon("data view images/quorvanta.png", (30, 90, 160), any_of(frame(1, 1, 14, 14), disc(8, 8, 4)))
+def sheet(x, y):
+    return box(2, 2, 13, 13)(x, y)
+def sheets(x, y):
+    return box(1, 4, 11, 14)(x, y) or frame(4, 1, 14, 11)(x, y)
+icon("data view images/emptydata.png", (160, 160, 160), frame(2, 2, 13, 13))
+icon("data view images/decimaldata.png", (30, 60, 200), sheet)
+icon("data view images/decimaldata2.png", (30, 60, 200), sheets)
+icon("data view images/integerdata.png", (20, 150, 40), sheet)
+icon("data view images/integerdata2.png", (20, 150, 40), sheets)
+icon("data view images/stringdata.png", (220, 120, 20), sheet)
+icon("data view images/stringdata2.png", (220, 120, 20), sheets)
+icon("data view images/truecolordata.png", (190, 40, 170), sheet)
+icon("file images/properties_menu.png", (80, 80, 80), any_of(frame(2, 1, 13, 14), box(4, 4, 11, 4), box(4, 7, 11, 7), box(4, 10, 9, 10)))
+icon("visualization images/map.png", (40, 120, 60), any_of(line(1, 12, 6, 3), line(6, 3, 10, 10), line(10, 10, 14, 2), frame(0, 0, 15, 15)))
+icon("visualization images/histogram.png", (120, 40, 140), any_of(box(1, 9, 3, 15), box(5, 4, 7, 15), box(9, 6, 11, 15), box(13, 11, 14, 15)))
+icon("visualization images/2Dhistogram.png", (150, 80, 30), lambda x, y: (x // 4 + y // 4) % 2 == 0)
+icon("visualization images/time.png", (30, 110, 130), any_of(line(1, 12, 5, 6), line(5, 6, 9, 9), line(9, 9, 14, 3), box(0, 15, 15, 15)))
+icon("visualization images/pcp.png", (90, 90, 90), any_of(box(2, 1, 2, 14), box(8, 1, 8, 14), box(13, 1, 13, 14), line(2, 3, 8, 11), line(8, 11, 13, 5)))
+icon("visualization images/boxplot.png", (40, 40, 40), any_of(frame(4, 4, 11, 11), box(4, 7, 11, 7), box(7, 0, 8, 3), box(7, 12, 8, 15)))
 # The traffic lights of the method pages: not visited, visited and valid, visited and not valid.
 icon("checkboxes/nolight.png", (170, 170, 170), disc(7, 7, 5))
 icon("checkboxes/greenlight.png", (40, 170, 60), disc(7, 7, 5))

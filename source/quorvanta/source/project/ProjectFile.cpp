@@ -5,6 +5,7 @@
 #include "DockLayoutCheck.h"
 #include "ErrorReporting.h"
 #include "MFrameWindow.h"
+#include "MDataView.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
@@ -227,9 +228,8 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     controller.GetMethodsInterface()->RestoreDLLStates(in, v);
     if (!Sound(in) || !SkipDockRecord(in, v))
         return false;
-    Section section = ReadEmptySection(in, QStringLiteral("project tree"), controller);
-    if (section != Section::Empty)
-        return section == Section::Unreadable;
+    if (!controller.GetDataView()->Restore(in))
+        return false;
     SkipVisibility(in, v);
     if (!SkipDockRecord(in, v))
         return false;
@@ -242,14 +242,14 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     if (v >= 105000) {
         if (!SkipDockRecord(in, v))
             return false;
-        section = ReadEmptySection(in, QStringLiteral("weight-set tree"), controller);
+        const Section section = ReadEmptySection(in, QStringLiteral("weight-set tree"), controller);
         if (section != Section::Empty)
             return section == Section::Unreadable;
         SkipVisibility(in, v);
     }
     qint32 page = 0;
     if (v >= 130000) {
-        section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), controller);
+        const Section section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), controller);
         if (section != Section::Empty)
             return section == Section::Unreadable;
         in >> page;
@@ -376,7 +376,7 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     failedSection = QStringLiteral("the project's settings");
     controller.SaveNonconditionalVariogramModelsToStream(out);
     controller.GetMethodsInterface()->SaveDLLStates(out);
-    out << qint32(0);                                  // the project tree, rebuilt from the geographies
+    controller.GetDataView()->Save(out);
     out << controller.GetLogView()->toHtml();
     out << qint32(0) << qint32(0);                     // weight-set and variogram-model trees
     out << qint32(controller.WeightsPage());

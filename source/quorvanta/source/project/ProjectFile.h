@@ -4,9 +4,9 @@
 // models, the plug-in states, the project tree, the log, the weight-set and variogram-model
 // trees, the task tabs, the dock layout and the view windows.
 //
-// The project tree and the two trees of weight sets and variogram models carry nothing yet: they
-// are written empty, and reading stops, keeping what it has read, at a tree that holds items. View
-// records of kinds this version cannot open are skipped; the log names what was left out.
+// The two trees of weight sets and variogram models carry nothing yet: they are written empty,
+// and reading stops, keeping what it has read, at a tree that holds items. View records of kinds
+// this version cannot open are skipped; the log names what was left out.
 
 #include <QString>
 

@@ -19,6 +19,7 @@
 #include "MDataset.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
+#include "MDataView.h"
 #include "MDockWidget.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
@@ -397,7 +398,8 @@ void Controller::CreateDockWindows()
         return dock;
     };
 
-    mDataView = Placeholder(QStringLiteral("DataView"));
+    mDataView = new MDataView(this, nullptr);
+    mDataView->setObjectName(QStringLiteral("DataView"));
     makeDock(QStringLiteral("Data view widget"), tr("Data view"), mDataView, mDataView, Qt::LeftDockWidgetArea,
              Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
@@ -829,6 +831,8 @@ void Controller::RemoveGeography(int geographyId)
     UpdateActions();
     MarkProjectDirty();
 }
+
+MDataView* Controller::GetDataView() const { return static_cast<MDataView*>(mDataView); }
 
 MGeoData* Controller::GetGeography(int id) const { return mGeoData.value(id, nullptr); }
 
@@ -1327,6 +1331,8 @@ bool Controller::LoadProjectFile(const QString& path, bool quiet)
     }
     ProcessValues::busy = false;
     if (loaded) {
+        // Sections that this version cannot read yet may have ended the reading before the tree.
+        GetDataView()->ShowAllGeographies();
         SetProjectTitle(path);
         mProjectOpen = true;
         mProjectPath = path;
@@ -1360,6 +1366,7 @@ bool Controller::commandClose()
         mViews.clear();
         GetTaskManager()->RemoveAllTaskTabs();
         RemoveAllGeographies();
+        GetDataView()->Clear();
         RemoveAllNonConVariogramModels();
         mLogView->clear();
         for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),

@@ -20,6 +20,7 @@ class MAnimatedCanvasWindow;
 class MAnimatingWindow;
 class MFrameWindow;
 class MDataSource;
+class MDataView;
 class MDockWidget;
 class MGeoRasterData;
 class MGeoVectorData;
@@ -125,6 +126,7 @@ public:
     MTaskManagerView* GetTaskManager() const;
     QMdiArea* GetWorkspace() const { return mMdiArea; }
     MLogView* GetLogView() const { return mLogView; }
+    MDataView* GetDataView() const;
     // The action with the given text, or null.
     QAction* GetAction(const QString& text) const { return mActions.value(text, nullptr); }
     bool IsProjectOpen() const { return mProjectOpen; }

@@ -1,0 +1,260 @@
+#include "MDataSetItem.h"
+
+#include "ControllerBase.h"
+#include "Kestrels.h"
+#include "MDataSource.h"
+#include "MDataView.h"
+#include "MDataViewFolderItem.h"
+#include "MGeoData.h"
+#include "MGeoVectorData.h"
+#include "MethodParameter.h"
+#include "VersionNumbers.h"
+#include "WaitCursor.h"
+
+#include <QDataStream>
+#include <QIcon>
+#include <QMenu>
+
+namespace {
+
+MethodParameter Preset(MethodParameter::Kinds kind, qint64 integer, double decimal, const char* text)
+{
+    MethodParameter parameter;
+    parameter.kind = kind;
+    parameter.integer = integer;
+    parameter.decimal = decimal;
+    parameter.text = QString::fromLatin1(text);
+    parameter.unset = 0;
+    return parameter;
+}
+
+MethodParameter Integer(qint64 value) { return Preset(MethodParameter::Integer, value, 0.0, ""); }
+MethodParameter Decimal(double value) { return Preset(MethodParameter::Decimal, 0, value, ""); }
+MethodParameter Text(const char* value) { return Preset(MethodParameter::Text, 0, 0.0, value); }
+
+// Valid and numeric as the data source says; an id the source does not hold counts as valid.
+bool IsNumericDataset(MDataSource* source, DataId id)
+{
+    return source && source->IsValid(id) && source->IsNumeric(id);
+}
+
+} // namespace
+
+MDataSetItem::MDataSetItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding)
+    : MDataViewItem(DatasetKind, parent, preceding)
+{
+}
+
+MDataSetItem::MDataSetItem(QTreeWidgetItem* parent, DataId id) : MDataViewItem(DatasetKind, parent), mDataId(id)
+{
+    Show();
+}
+
+MDataSetItem::MDataSetItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding, DataId id)
+    : MDataViewItem(DatasetKind, parent, preceding), mDataId(id)
+{
+    Show();
+}
+
+MDataSetItem::~MDataSetItem()
+{
+    if (MDataView* view = View())
+        view->Unregister(this);
+}
+
+void MDataSetItem::Show()
+{
+    MDataSource* source = GetDataSource();
+    if (!source || !View())
+        return;
+    setText(0, source->GetDisplayName(mDataId));
+    setToolTip(0, source->GetShortDescription(mDataId));
+    setIcon(0, View()->DatasetIcon(mDataId));
+}
+
+void MDataSetItem::Save(QDataStream& stream)
+{
+    MDataViewItem::Save(stream);
+    stream << qint32(mDataId);
+}
+
+void MDataSetItem::Restore(QDataStream& stream)
+{
+    MDataViewItem::Restore(stream);
+    qint32 id = -1;
+    stream >> id;
+    mDataId = DataId(id);
+    MDataSource* source = GetDataSource();
+    if (!source || !source->IsDatasetIdValid(mDataId))
+        return;
+    setToolTip(0, source->GetShortDescription(mDataId));
+    if (loadingVersionNumber < 201007 && !source->IsValid(mDataId))
+        setIcon(0, View()->DatasetIcon(mDataId));
+    // Those files kept folders in the tree alone.
+    if (loadingVersionNumber < 120000 && View())
+        source->SetHierarchyPath(mDataId, MDataView::BuildHierarchyPath(this));
+}
+
+void MDataSetItem::ItemTextChanged()
+{
+    if (text(0).isEmpty()) {
+        if (!PreviousName().isEmpty())
+            RestorePreviousName();
+        return;
+    }
+    if (!mDataId.isValid())
+        return;
+    MDataSource* source = GetDataSource();
+    if (source && source->GetDisplayName(mDataId) != text(0))
+        source->SetDisplayName(mDataId, text(0).toLocal8Bit().constData());
+    if (MDataView* view = View())
+        view->MarkProjectDirty();
+    MDataView::WriteHierarchyPaths(MDataView::CollectDatasetItems(this));
+}
+
+MGeoData* MDataSetItem::GetGeography() const
+{
+    ControllerBase* controller = View() ? View()->GetController() : nullptr;
+    return controller ? controller->GetGeoData().value(mDataId.GeoId(), nullptr) : nullptr;
+}
+
+MDataSource* MDataSetItem::GetDataSource() const
+{
+    MGeoData* geography = GetGeography();
+    return geography ? geography->GetDataSource() : nullptr;
+}
+
+QMenu* MDataSetItem::CreateContextMenu()
+{
+    // Entries whose windows and dialogs the program does not have yet are shown disabled.
+    auto* menu = new QMenu(treeWidget());
+    const QList<QTreeWidgetItem*> selected = treeWidget()->selectedItems();
+    MDataSource* source = GetDataSource();
+    MGeoData* geography = GetGeography();
+    const bool vector = qobject_cast<MGeoVectorData*>(geography) != nullptr;
+    const bool dummy = geography
+        && geography->GetMetaData()[QStringLiteral("Usage")].toString() == QLatin1String("Dummy");
+    if (selected.size() == 1) {
+        const bool valid = !source || source->IsValid(mDataId);
+        const Kestrels* store = vector ? static_cast<MGeoVectorData*>(geography)->GetKestrels() : nullptr;
+        const bool points = store && store->GetGeographyType() == 1;
+        if (valid && !dummy)
+            menu->addAction(QIcon(QStringLiteral(":/visualization images/map.png")), tr("Create map"))->setEnabled(false);
+        // "Add to map" needs an open map window, and the program opens none yet.
+        if (IsNumericDataset(source, mDataId)) {
+            AddGraphMenu(menu, vector, points, dummy);
+            AddScaleConversionMenu(menu);
+        }
+    } else if (selected.size() == 2) {
+        MDataViewItem* first = Of(selected[0]);
+        MDataViewItem* second = Of(selected[1]);
+        if (first && second && first->GetKind() == DatasetKind && second->GetKind() == DatasetKind) {
+            const DataId a = static_cast<MDataSetItem*>(first)->GetDataId();
+            const DataId b = static_cast<MDataSetItem*>(second)->GetDataId();
+            ControllerBase* controller = View() ? View()->GetController() : nullptr;
+            MGeoData* owner = controller ? controller->GetGeoData().value(a.GeoId(), nullptr) : nullptr;
+            MDataSource* pairSource = owner ? owner->GetDataSource() : nullptr;
+            if (a.GeoId() == b.GeoId() && IsNumericDataset(pairSource, a) && IsNumericDataset(pairSource, b))
+                menu->addAction(QIcon(QStringLiteral(":/visualization images/scatterplot.png")),
+                                tr("Create scatterplot"))
+                    ->setEnabled(false);
+        }
+    }
+    menu->addSeparator();
+    connect(menu->addAction(selected.size() > 1 ? tr("Remove datasets") : tr("Remove dataset")), &QAction::triggered,
+            this, &MDataSetItem::RemoveSelectedSets);
+    if (selected.size() == 1) {
+        connect(menu->addAction(tr("Rename dataset")), &QAction::triggered, this, &MDataViewItem::editItem);
+        if (vector)
+            menu->addAction(tr("Convert data type"))->setEnabled(false);
+        if (childCount() > 0)
+            connect(menu->addAction(QIcon(QStringLiteral(":/file images/folder.png")), tr("New dataset folder")),
+                    &QAction::triggered, this, [this] { CreateDataFolder(); });
+        menu->addAction(QIcon(QStringLiteral(":/file images/properties_menu.png")), tr("Properties"))->setEnabled(false);
+    }
+    return menu;
+}
+
+void MDataSetItem::AddGraphMenu(QMenu* menu, bool vector, bool points, bool dummy)
+{
+    // The graph windows and their dialogs are not part of the program yet.
+    auto* graphs = new QMenu(tr("Create graph"), menu);
+    auto add = [graphs](const char* icon, const QString& text) {
+        graphs->addAction(QIcon(QString::fromLatin1(icon)), text)->setEnabled(false);
+    };
+    add(":/visualization images/scatterplot.png", tr("Create scatterplot"));
+    add(":/visualization images/histogram.png", tr("Create histogram"));
+    add(":/visualization images/2Dhistogram.png", tr("Create 2D histogram"));
+    if (vector) {
+        add(":/visualization images/time.png", tr("Create time plot"));
+        add(":/visualization images/pcp.png", tr("Create PC plot"));
+    }
+    add(":/visualization images/boxplot.png", tr("Create boxplot"));
+    if (points && !dummy)
+        add(":/visualization images/variogram.png", tr("Create variogram cloud graph"));
+    menu->addMenu(graphs);
+}
+
+void MDataSetItem::AddScaleConversionMenu(QMenu* menu)
+{
+    ControllerBase* controller = View() ? View()->GetController() : nullptr;
+    if (!controller)
+        return;
+    auto* targets = new QMenu(tr("Scale conversion to"), menu);
+    const QMap<int, MGeoData*>& geographies = controller->GetGeoData();
+    for (auto it = geographies.cbegin(); it != geographies.cend(); ++it)
+        if (it.key() != mDataId.GeoId())
+            targets->addAction(it.value()->GetName())->setData(it.key());
+    if (targets->actions().isEmpty()) {
+        delete targets;
+        return;
+    }
+    connect(targets, &QMenu::triggered, this, &MDataSetItem::InterpolateTo);
+    menu->addMenu(targets);
+}
+
+void MDataSetItem::InterpolateTo(QAction* action)
+{
+    ControllerBase* controller = View() ? View()->GetController() : nullptr;
+    const int target = action->data().toInt();
+    MGeoData* geography = controller ? controller->GetGeoData().value(target, nullptr) : nullptr;
+    if (!geography)
+        return;
+    const TimeStamp bounds = geography->GetTimeBounds();
+    const QVector<MethodParameter> parameters = {
+        Integer(int(mDataId)), Text("No"), Integer(target), Text("No"), Decimal(100.0),
+        Integer(bounds.startTime), Integer(bounds.endTime), Integer(0), Text("Nearest neighbor"), Integer(5),
+        Decimal(1000.0), Text("No"), Integer(-1), Integer(16), Decimal(1000.0),
+        Text("Variogram model"), Text("No"), Integer(-1), Text("No"),
+    };
+    controller->ShowMethod(54, QStringLiteral(":Aggregation"), parameters);
+}
+
+MDataViewFolderItem* MDataSetItem::CreateDataFolder(const QString& name)
+{
+    return MDataViewFolderItem::AskForFolder(this, name);
+}
+
+void MDataSetItem::RemoveSelectedSets()
+{
+    if (MDataView* view = View())
+        view->RemoveSelectedItems();
+}
+
+void MDataSetItem::RemoveDataset()
+{
+    for (int i = 0; i < childCount();) {
+        MDataViewItem* item = Of(child(i));
+        const int before = childCount();
+        if (item && item->GetKind() == DatasetKind)
+            static_cast<MDataSetItem*>(item)->RemoveDataset();
+        else if (item && item->GetKind() == FolderKind)
+            static_cast<MDataViewFolderItem*>(item)->RemoveFolder(false);
+        if (childCount() == before)
+            ++i;
+    }
+    if (MDataSource* source = GetDataSource()) {
+        WaitCursor busy;
+        source->RemoveDatasets({ mDataId });
+    }
+}

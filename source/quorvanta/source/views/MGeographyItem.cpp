@@ -1,0 +1,162 @@
+#include "MGeographyItem.h"
+
+#include "ApplicationNames.h"
+#include "Controller.h"
+#include "MAttributes.h"
+#include "MDataSource.h"
+#include "MDataView.h"
+#include "MDataViewFolderItem.h"
+#include "MGeoRasterData.h"
+#include "MGeoVectorData.h"
+#include "Kestrels.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+
+MGeographyItem::MGeographyItem(QTreeWidget* tree) : MDataViewItem(GeographyKind, tree) {}
+
+MGeographyItem::MGeographyItem(QTreeWidgetItem* parent) : MDataViewItem(GeographyKind, parent) {}
+
+MGeographyItem::MGeographyItem(QTreeWidget* tree, QTreeWidgetItem* preceding)
+    : MDataViewItem(GeographyKind, tree, preceding)
+{
+}
+
+MGeographyItem::MGeographyItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding)
+    : MDataViewItem(GeographyKind, parent, preceding)
+{
+}
+
+MGeographyItem::~MGeographyItem()
+{
+    if (MDataView* view = View())
+        view->Unregister(this);
+}
+
+void MGeographyItem::SetGeography(MGeoData* geography)
+{
+    mGeoData = geography;
+    if (MDataView* view = View(); view && geography)
+        view->Register(this, geography);
+}
+
+void MGeographyItem::Save(QDataStream& stream)
+{
+    MDataViewItem::Save(stream);
+    stream << qint32(mGeoData ? mGeoData->GetId() : -1);
+}
+
+void MGeographyItem::Restore(QDataStream& stream)
+{
+    MDataViewItem::Restore(stream);
+    qint32 id = -1;
+    stream >> id;
+    ControllerBase* controller = View() ? View()->GetController() : nullptr;
+    mGeoData = controller ? controller->GetGeoData().value(id, nullptr) : nullptr;
+}
+
+void MGeographyItem::ItemTextChanged()
+{
+    if (!mGeoData || mGeoData->GetName() == text(0))
+        return;
+    mGeoData->SetName(text(0));
+    if (MDataView* view = View())
+        view->MarkProjectDirty();
+}
+
+bool MGeographyItem::IsVector() const { return qobject_cast<MGeoVectorData*>(mGeoData) != nullptr; }
+
+bool MGeographyItem::IsDummy() const
+{
+    return mGeoData && mGeoData->GetMetaData()[QStringLiteral("Usage")].toString() == QLatin1String("Dummy");
+}
+
+bool MGeographyItem::HasSelectedObjects() const
+{
+    MAttributes* layers = mGeoData ? mGeoData->GetAttributes(0) : nullptr;
+    if (!layers)
+        return false;
+    for (unsigned i = 0; i < mGeoData->GetObjectCount(); ++i)
+        if (layers->GetAttribute(1, i))
+            return true;
+    return false;
+}
+
+QMenu* MGeographyItem::CreateContextMenu()
+{
+    // Entries whose windows and dialogs the program does not have yet are shown disabled.
+    auto* menu = new QMenu;
+    auto add = [menu](const QString& text, const char* icon, bool built) {
+        QAction* action = icon ? menu->addAction(QIcon(QString::fromLatin1(icon)), text) : menu->addAction(text);
+        action->setEnabled(built);
+        return action;
+    };
+    const bool vector = IsVector();
+    const bool raster = qobject_cast<MGeoRasterData*>(mGeoData) != nullptr;
+    const bool dummy = IsDummy();
+    MDataSource* source = mGeoData ? mGeoData->GetDataSource() : nullptr;
+    if (!dummy && (vector || (source && !source->IsEmpty())))
+        add(tr("Create map"), ":/visualization images/map.png", false);
+    // "Add to map" needs an open map window, and the program opens none yet.
+    if (vector) {
+        add(tr("View table"), ":/visualization images/table.png", false);
+        if (!dummy)
+            add(tr("Export geography"), ":/file images/export.png", false);
+        add(tr("Export datasets"), ":/file images/export.png", false);
+        add(tr("Derive new dataset"), ":/data view images/calculator.png", false);
+        add(tr("Create matching grid"), ":/data view images/grid.png", false);
+        const Kestrels* store = static_cast<MGeoVectorData*>(mGeoData)->GetKestrels();
+        if (store && store->GetGeographyType() == 2)
+            add(tr("Create centroid geography"), ":/data view images/point.png", false);
+        if (HasSelectedObjects())
+            connect(add(tr("Remove selected objects"), nullptr,
+                        dynamic_cast<Controller*>(View()->GetController()) != nullptr),
+                    &QAction::triggered, this, &MGeographyItem::RemoveSelectedObjects);
+    } else if (raster) {
+        add(tr("Create matching grid"), ":/data view images/grid.png", false);
+    }
+    connect(add(tr("New dataset folder"), ":/file images/folder.png", true), &QAction::triggered, this,
+            [this] { CreateDataFolder(); });
+    connect(add(tr("Rename"), nullptr, true), &QAction::triggered, this, &MDataViewItem::editItem);
+    connect(add(tr("Remove"), nullptr, true), &QAction::triggered, this, [this] { RemoveGeography(); });
+    add(tr("Properties"), ":/file images/properties_menu.png", false);
+    return menu;
+}
+
+void MGeographyItem::RemoveGeography(bool confirm)
+{
+    if (confirm) {
+        QMessageBox box(QMessageBox::Warning, applicationName, tr("Delete geography and its subitems?"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        if (box.exec() != QMessageBox::Ok)
+            return;
+    }
+    for (int i = 0; i < childCount();) {
+        MDataViewItem* item = Of(child(i));
+        const int before = childCount();
+        if (item && item->GetKind() == GeographyKind)
+            static_cast<MGeographyItem*>(item)->RemoveGeography(false);
+        if (childCount() == before)
+            ++i;
+    }
+    ControllerBase* controller = View() ? View()->GetController() : nullptr;
+    if (mGeoData && controller)
+        controller->RemoveGeography(mGeoData->GetId());
+}
+
+MDataViewFolderItem* MGeographyItem::CreateDataFolder(const QString& name)
+{
+    return MDataViewFolderItem::AskForFolder(this, name);
+}
+
+void MGeographyItem::RemoveSelectedObjects()
+{
+    auto* vector = qobject_cast<MGeoVectorData*>(mGeoData);
+    VELT_ASSERT_MSG(vector, "gvd");
+    if (auto* controller = dynamic_cast<Controller*>(View()->GetController()))
+        controller->RemoveObjects(vector);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The project tree's item of one geography; its menu starts the geography's commands.
+
+#include "MDataViewItem.h"
+
+class MDataViewFolderItem;
+class MGeoData;
+
+class MGeographyItem : public MDataViewItem
+{
+    Q_OBJECT
+
+public:
+    explicit MGeographyItem(QTreeWidget* tree);
+    explicit MGeographyItem(QTreeWidgetItem* parent);
+    MGeographyItem(QTreeWidget* tree, QTreeWidgetItem* preceding);
+    MGeographyItem(QTreeWidgetItem* parent, QTreeWidgetItem* preceding);
+    ~MGeographyItem() override;
+
+    // Not owned; the tree finds the item by it.
+    void SetGeography(MGeoData* geography);
+
+    void Save(QDataStream& stream) override;
+    // Also reads the geography id; an id the project does not hold leaves the geography null.
+    void Restore(QDataStream& stream) override;
+    // Renames the geography when the text differs from its name.
+    void ItemTextChanged() override;
+    MGeoData* GetGeography() const override { return mGeoData; }
+    QMenu* CreateContextMenu() override;
+
+public slots:
+    virtual void RemoveGeography(bool confirm = true);
+    virtual MDataViewFolderItem* CreateDataFolder(const QString& name = QStringLiteral("Folder"));
+    void RemoveSelectedObjects();
+
+private:
+    bool IsVector() const;
+    bool IsDummy() const;
+    bool HasSelectedObjects() const;
+
+    MGeoData* mGeoData = nullptr;
+};
