@@ -174,7 +174,7 @@ protected:
             entries = Entries(menu);
             QAction* chosen = nullptr;
             for (QAction* action : menu->actions())
-                if (action->text() == choose)
+                if (!choose.isEmpty() && action->text() == choose)
                     chosen = action;
             if (chosen)
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
