@@ -7,6 +7,7 @@
 #include "MLogView.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
+#include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
@@ -320,7 +321,9 @@ TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
         }
     }
 
-    // Flipped bytes: whatever a flip does, the program survives it and keeps a project open.
+    // Flipped bytes: whatever a flip does, the program survives it and keeps a project open. A flip
+    // that the readers take for an internal failure is reported in a box, which is closed here.
+    ModalAnswerer closer([](QWidget* box) { box->close(); });
     for (int i = 0; i < 30; ++i) {
         QByteArray flipped = whole;
         const int at = int(random() % unsigned(flipped.size()));

@@ -211,8 +211,9 @@ QIcon MDataView::DatasetIcon(DataId id) const
     case DataTypeCode::RasterImage:
         return Icon(":/data view images/truecolordata.png");
     default:
-        VELT_ASSERT_MSG(source->GetType() != MDataSource::VectorSource, "Invalid data type");
-        return Icon(":/data view images/raster.png");
+        // A vector dataset of another type comes only from a damaged file.
+        return Icon(source->GetType() == MDataSource::VectorSource ? ":/data view images/emptydata.png"
+                                                                   : ":/data view images/raster.png");
     }
 }
 
@@ -284,12 +285,14 @@ void MDataView::NewGeographyCreatedSlot(MGeoData* geography)
     if (dummy) {
         item->setIcon(0, Icon(":/data view images/quorvanta.png"));
     } else if (auto* vector = qobject_cast<MGeoVectorData*>(geography)) {
+        // A store of no kind or of mixed kinds comes only from a damaged file: it goes without an
+        // icon rather than stopping the program.
         const Kestrels* store = vector->GetKestrels();
         const int type = store ? store->GetGeographyType() : 0;
         const char* const icons[] = { nullptr, ":/data view images/point.png", ":/data view images/polygon.png",
                                       ":/data view images/line.png" };
-        VELT_ASSERT_MSG(type >= 1 && type <= 3, "Invalid geography type");
-        item->setIcon(0, Icon(icons[type]));
+        if (type >= 1 && type <= 3)
+            item->setIcon(0, Icon(icons[type]));
     } else {
         item->setIcon(0, Icon(":/data view images/raster.png"));
     }
