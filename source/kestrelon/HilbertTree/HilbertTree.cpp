@@ -493,7 +493,7 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         runSizes.resize(0);
         runIds.clear();
     };
-    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
+    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
     std::vector<bool> placed(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         qint32 id = -1;
@@ -1218,7 +1218,7 @@ bool HilbertTree::OpenCurrentLayout(QDataStream& stream, ProgressCallback progre
 
     std::vector<coreHilbertRecord> cores;
     cores.reserve(size_t(count));
-    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
+    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
     for (int j = 0; j < n; ++j) {
         if (mBlockTable[size_t(j)] == -1)
             continue;
@@ -1252,7 +1252,7 @@ bool HilbertTree::OpenIntermediateLayout(QDataStream& stream, ProgressCallback p
 
     std::vector<coreHilbertRecord> cores;
     cores.reserve(size_t(count));
-    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
+    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
     const int step = count / 100 + 1;
     for (int i = 0; i < count; ++i) {
         char coreBytes[coreHilbertRecord::kStoredSize];
@@ -1312,7 +1312,7 @@ bool HilbertTree::OpenOldestLayout(QDataStream& stream, int objectVersion, Progr
     mNextRecordIndex = n;
 
     std::vector<coreHilbertRecord> cores(static_cast<size_t>(count));
-    std::vector<quint8> kinds(size_t(n), quint8(HilbertTreeNode::OtherObject));
+    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
     const int step = count / 100 + 1;
     for (int i = 0; i < count; ++i) {
         char tag[4] = {};

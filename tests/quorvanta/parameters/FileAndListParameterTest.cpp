@@ -40,9 +40,19 @@ struct DialogSeen
 DialogSeen Answer(FileLocationParameter* widget, const QString& path)
 {
     DialogSeen seen;
+    bool answered = false;
     ModalAnswerer answer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_TRUE(dialog);
+        // Anything else (a warning over the dialog, or the dialog still open after its answer) is
+        // a failure; closing it lets the click return instead of waiting for a user forever.
+        if (!dialog || answered) {
+            ADD_FAILURE() << "unexpected modal window: " << modal->metaObject()->className() << " \""
+                          << modal->windowTitle().toStdString() << "\"";
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            return;
+        }
+        answered = true;
         seen.title = dialog->windowTitle();
         seen.filters = dialog->nameFilters();
         seen.mode = dialog->fileMode();
