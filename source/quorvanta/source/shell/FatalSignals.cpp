@@ -78,6 +78,23 @@ bool IsStackOverflow(int signalNumber, const siginfo_t* info)
     return signalNumber == SIGSEGV && sStackLow && address >= sStackLow && address < sStackHigh;
 }
 
+void StackWalkTimedOut(int)
+{
+    WriteText("\n(the call stack could not be read in time)\n");
+    _exit(-1);
+}
+
+// Naming the frames looks the libraries up under the loader's lock; when another thread held that
+// lock at the fault, the walk would wait forever. The process ends after a few seconds regardless.
+void LimitStackWalkTime()
+{
+    struct sigaction timeout {};
+    timeout.sa_handler = StackWalkTimedOut;
+    sigemptyset(&timeout.sa_mask);
+    sigaction(SIGALRM, &timeout, nullptr);
+    alarm(5);
+}
+
 void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
 {
     // Only calls that neither allocate nor lock: the signal may have arrived inside the memory
@@ -93,6 +110,7 @@ void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
         _exit(-1);
     }
     WriteText("\nCall stack:\n");
+    LimitStackWalkTime();
     void* frames[128];
     const int count = backtrace(frames, 128);
     for (int i = 0; i < count; ++i) {
