@@ -344,7 +344,7 @@ KRDatum ConvertDatum(int kind, const KRDatum& value)
         if (value.type == 0)
             r = std::to_chars(text, text + sizeof text - 1, value.intValue);
         else
-            r = std::to_chars(text, text + sizeof text - 1, value.dblValue, std::chars_format::fixed, 15);
+            r = std::to_chars(text, text + sizeof text - 1, value.dblValue, std::chars_format::general, 15);
         *r.ptr = '\0';
         return KRDatum(static_cast<const char*>(text));
     }

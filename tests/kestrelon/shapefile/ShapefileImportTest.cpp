@@ -587,8 +587,11 @@ TEST_F(ShapefileImport, OneRangeProgressFollowsRecordNumbers)
 TEST(ShapefileIds, ConvertDatum)
 {
     const struct { int kind; KRDatum value; const char* text; } cases[] = {
-        { 2, KRDatum(7.25), "s7.250000000000000" },
-        { 2, KRDatum(123456789.5), "s123456789.500000000000000" },
+        // Doubles as text keep 15 significant digits without trailing zeros, as printf's %.15g
+        // writes them, so that 7.25 matches the text id "7.25".
+        { 2, KRDatum(7.25), "s7.25" },
+        { 2, KRDatum(123456789.5), "s123456789.5" },
+        { 2, KRDatum(3.0), "s3" },
         { 2, KRDatum(-42), "s-42" },
         { 0, KRDatum(-3.7), "i-3" },            // cut toward zero
         { 0, KRDatum("42abc"), "i42" },         // the leading number, as atoi reads it

@@ -3,9 +3,8 @@
 #include "CellText.h"
 #include "DBFEncoding.h"
 #include "DBFTableReader.h"
-#include "ErrorReporting.h"
+#include "ImportSteps.h"
 #include "UniqueFieldNames.h"
-#include "VELT_Progress.h"
 
 #include <QFileInfo>
 #include <QTextCodec>
@@ -24,19 +23,8 @@ bool DBFImporter::IsValid() const
 
 bool DBFImporter::Open(QString& message)
 {
-    bool opened = false;
-    const bool ran = ErrorReporting::RunCommand(QStringLiteral("opening the DBF file"), [&] {
-        std::unique_ptr<VELT_Progress> box;
-        if (!VELT_Progress::UsingProgressBar())
-            box.reset(new VELT_Progress("Import", "Opening DBF file...", "Cancel"));
-        opened = OpenTable(message);
-    });
-    if (!ran) {
-        mTable.reset();
-        message = QStringLiteral("Internal error");
-        return false;
-    }
-    return opened;
+    return ImportSteps::OpenWithProgress(QStringLiteral("opening the DBF file"), "Opening DBF file...",
+                                         [&] { return OpenTable(message); }, message, [&] { mTable.reset(); });
 }
 
 bool DBFImporter::OpenTable(QString& message)
@@ -61,45 +49,14 @@ bool DBFImporter::OpenTable(QString& message)
     mCodec = DBFEncoding::CodecFor(mTable->CodePage());
     UniqueFieldNames names;
     for (int field = 0; field < mTable->FieldCount(); ++field) {
-        int type = 0;
-        switch (mTable->Kind(field)) {
-        case DBFTableReader::TextField:
-            type = 4;
-            break;
-        case DBFTableReader::IntegerField:
-        case DBFTableReader::DateField:
-            type = WidenedType(field);
-            break;
-        case DBFTableReader::DecimalField:
-            type = 1;
-            break;
-        default:
+        const int type = ImportSteps::DBFColumnType(*mTable, field);
+        if (type == 0)
             continue;
-        }
         mColumnIndices.append(field);
         mFieldNames.append(names.Take(Decode(mTable->NameBytes(field))));
         mFieldTypes.append(type);
     }
     return true;
-}
-
-int DBFImporter::WidenedType(int field) const
-{
-    // Nine digits and a sign always fit.
-    if (mTable->Width(field) < 10)
-        return 2;
-    const int records = mTable->RecordCount();
-    for (int record = 0; record < records; ++record) {
-        const QByteArray bytes = mTable->Bytes(record, field);
-        // A record that cannot be read ends the scan; the import reports it.
-        if (bytes.isNull())
-            break;
-        bool ok = false;
-        const qlonglong value = bytes.toLongLong(&ok);
-        if (ok && (value < INT_MIN || value > INT_MAX))
-            return 1;
-    }
-    return 2;
 }
 
 QString DBFImporter::Decode(const QByteArray& bytes) const

@@ -23,8 +23,6 @@ public:
 private:
     bool OpenTable(QString& message);
     QString Decode(const QByteArray& bytes) const;
-    // An integer field holding a value beyond 32 bits is typed decimal, so that no value is cut.
-    int WidenedType(int field) const;
     TableImport::Texts ImportTexts() const override;
 
     bool Rewind(QString& message) override;

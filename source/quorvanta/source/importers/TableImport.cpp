@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "ControllerBase.h"
 #include "ImportPrompts.h"
+#include "ImportSteps.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "Kestrels.h"
@@ -329,20 +330,8 @@ bool TableImport::MapExistingIds(QString& message)
 
 bool TableImport::AskBeforeReplacing()
 {
-    MVectorData* geography = mOptions.existingGeo;
-    bool models = false;
-    const MDataSource* source = geography->GetDataSource();
-    for (const DataId& id : source->GetDatasetIds()) {
-        const MDataset* dataset = source->GetDataset(id);
-        models = models || (dataset && !dataset->GetVariogramModelIds().isEmpty());
-    }
-    if (!models && geography->GetSpatialWeightsIds().isEmpty())
-        return true;
-    return ImportPrompts::question(
-        QStringLiteral("Variogram models"),
-        QStringLiteral("Merging points changes the geometry of %1: its variogram models and spatial weight sets "
-                       "will be removed.  Still merge the file?")
-            .arg(geography->GetName()));
+    return ImportSteps::ConfirmGeometryReplacement(*dynamic_cast<MGeoVectorData*>(mOptions.existingGeo),
+                                                   QStringLiteral("points"));
 }
 
 bool TableImport::BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message)
@@ -410,13 +399,7 @@ bool TableImport::BuildGeometry(std::unique_ptr<Kestrels>& store, QString& messa
         message = QStringLiteral("Import canceled.");
         return false;
     }
-    if (VELT_Progress::UsingProgressBar())
-        VELT_Progress::SetProgressText("Processing geography...");
-    QFile file(fileName);
-    VELT_ASSERT_MSG(file.open(QIODevice::ReadOnly), "file.isOpen()");
-    QDataStream in(&file);
-    store.reset(new Kestrels());
-    VELT_ASSERT_MSG(store->Open(in, nullptr), "openResult");
+    store = ImportSteps::ReadBuiltStore(fileName);
     return true;
 }
 
@@ -667,26 +650,17 @@ void TableImport::Describe(MVectorDataSource& source, const QList<DataId>& datas
                            const QString& history, const QString& now)
 {
     for (const DataId& id : datasets) {
-        VELT_ASSERT_MSG(mDatasetInfo.contains(id),
-                        merged ? "datasetInfo.contains(mMergedDatasetIds[i])" : "datasetInfo.contains(newDatasets[i])");
-        QStringList names;
-        for (const ImportField& field : mDatasetInfo[id])
-            names.append(field.name);
-        const QString fields = names.join(QLatin1Char(','));
-        source.SetMetaData(id, QStringLiteral("Origin"), mFileName);
+        const QString fields = ImportSteps::FieldNames(mDatasetInfo, id, merged);
         if (merged) {
-            source.SetLongDescription(id, QString::asprintf("%s\nMerged with field(s) (%s) in %s on %s\n",
-                                                            source.GetLongDescription(id).toUtf8().constData(),
-                                                            fields.toUtf8().constData(),
-                                                            mFileName.toUtf8().constData(),
-                                                            now.toUtf8().constData()));
-        } else {
-            source.SetLongDescription(id, history + QStringLiteral("Original data field(s): ") + fields
-                                              + QStringLiteral("\n\n"));
-            source.SetShortDescription(id, QStringLiteral("Original data field(s): ") + fields
-                                               + QStringLiteral(" in ") + mFileName
-                                               + (mMerging ? QStringLiteral("\n") : QString()));
+            ImportSteps::NoteMerge(source, id, QStringLiteral("field(s)"), fields, mFileName, now);
+            continue;
         }
+        source.SetMetaData(id, QStringLiteral("Origin"), mFileName);
+        source.SetLongDescription(id, history + QStringLiteral("Original data field(s): ") + fields
+                                          + QStringLiteral("\n\n"));
+        source.SetShortDescription(id, QStringLiteral("Original data field(s): ") + fields
+                                           + QStringLiteral(" in ") + mFileName
+                                           + (mMerging ? QStringLiteral("\n") : QString()));
     }
 }
 
@@ -723,22 +697,7 @@ QString TableImport::Report(MGeoVectorData& geography) const
             report += QStringLiteral("\nEnd time field: ") + Escaped(NameOf(o.endTimeColumn)) + QLatin1Char('.');
         return report;
     }
-    auto stamp = [&](const ImportField& field) {
-        return field.stamp.toString(o.timeFormat, "d MMM yyyy", "hh:mm:ss");
-    };
-    report += QStringLiteral("\nDatasets:\n");
-    const QString indent = QStringLiteral("&nbsp;&nbsp;");
-    for (const DatasetGroup& group : mGroups) {
-        if (group.fields.size() == 1) {
-            report += indent + Escaped(group.fields.first().name) + QStringLiteral(": ") + stamp(group.fields.first())
-                + QLatin1Char('\n');
-            continue;
-        }
-        report += indent + Escaped(group.name) + QStringLiteral(":\n");
-        for (const ImportField& field : group.fields)
-            report += indent + indent + Escaped(field.name) + QStringLiteral(": ") + stamp(field) + QLatin1Char('\n');
-    }
-    return report;
+    return report + ImportSteps::DatasetStamps(mGroups, o.timeFormat);
 }
 
 bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
@@ -790,13 +749,7 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
 
 QString TableImport::UnmatchedText() const
 {
-    if (mUnmatched.size() == 1)
-        return QStringLiteral("\"%1\" could not be matched to any existing ids.").arg(mUnmatched.first());
-    QStringList quoted;
-    for (int i = 0; i < mUnmatched.size() && i < kListedRows; ++i)
-        quoted.append(QLatin1Char('"') + mUnmatched[i] + QLatin1Char('"'));
-    return QStringLiteral("%1 ids could not be matched to existing ids:\n").arg(mUnmatched.size())
-        + quoted.join(QStringLiteral(", ")) + (mUnmatched.size() > kListedRows ? QStringLiteral(", ...") : QString());
+    return ImportSteps::UnmatchedText(mUnmatched);
 }
 
 bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography,
@@ -810,19 +763,9 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
         VELT_ASSERT_MSG(geography, "existingGeo");
     } else {
-        if (progress) {
-            VELT_Progress::SetProgressBarSubSection(50, 60);
-            VELT_Progress::SetProgressButtonText("Skip", true);
-        }
-        created.reset(new MGeoVectorData(o.geographyName, TimeFormat(o.timeFormat), ControllerBase::GetVELTDataPath()));
-        if (!created->Initialize(store.release(), o.createDefaultWeightSet)) {
-            message = QStringLiteral("The geography is too large to create.");
+        created = ImportSteps::CreateGeography(o, store.release(), message);
+        if (!created)
             return false;
-        }
-        if (progress) {
-            VELT_Progress::SetProgressButtonText("Cancel", false);
-            VELT_Progress::SetProgressBarSubSection(60, 100);
-        }
         geography = created.get();
     }
     MVectorDataSource* source = geography->GetVectorDataSource();
@@ -907,17 +850,7 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         geography->GetMetaData().setTag(QStringLiteral("History"), event + header);
     Describe(*source, mNewDatasets, false, mMerging ? event + header : event, now);
     Describe(*source, mMergedDatasets, true, QString(), now);
-    if (mMerging) {
-        if (!mNewDatasets.isEmpty())
-            source->AnnounceNewDatasets(mNewDatasets, true);
-        if (!mMergedDatasets.isEmpty())
-            source->AnnounceChangedDatasets(mMergedDatasets);
-        else
-            emit controller->GeographyChanged(geography);
-    } else {
-        controller->AddGeoData(created.release());
-    }
-    controller->MarkProjectDirty();
+    ImportSteps::Publish(*geography, std::move(created), mNewDatasets, mMergedDatasets);
     if (o.writeReport) {
         controller->AddToLog(Report(*geography), true);
         if (!skipped.isEmpty())

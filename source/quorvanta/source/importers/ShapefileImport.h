@@ -1,0 +1,102 @@
+#pragma once
+// One import of an opened shapefile: the geometry built by the geometry library's shapefile
+// builder into a new geography or merged into an existing one, the table's columns as datasets,
+// the problems, provenance and report. Records pair with objects through the builder's id map
+// (record numbers for a new geography with one stamp), so a record the builder left out never
+// shifts the values of the records after it.
+
+#include "ImportField.h"
+#include "ImportOptions.h"
+#include "KRDatum.h"
+#include "ShapefileImporter.h"
+
+#include <QMap>
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class DBFTableReader;
+class Kestrels;
+class MGeoVectorData;
+class MVectorDataSource;
+class QTextCodec;
+
+class ShapefileImport
+{
+public:
+    struct Columns
+    {
+        QVector<int> fields;
+        QVector<int> types;
+        QStringList names;
+    };
+
+    ShapefileImport(const QString& shapefileName, const Columns& columns);
+    ~ShapefileImport();
+    ShapefileImport(const ShapefileImport&) = delete;
+    ShapefileImport& operator=(const ShapefileImport&) = delete;
+
+    bool Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message, QList<DataId>& newDatasets,
+             MGeoVectorData*& resultGeography);
+
+    // The builder's problems as the log lists them: at most 22 entries per list.
+    static QString ProblemText(const QVector<QPair<int, int>>& chainProblems,
+                               const QVector<QPair<int, int>>& recordProblems);
+
+private:
+    struct Target
+    {
+        int column;
+        int dataset;
+        TimeStamp stamp;
+    };
+
+    bool Prepare(QList<DatasetGroup>& groups, QString& message);
+    KRDatum IdOf(int record) const;
+    bool MakeObjectTimeStamps(QString& message);
+    bool MapExistingIds(QString& message);
+    bool Build(std::unique_ptr<Kestrels>& store, QString& message);
+    bool CreateDatasets(MVectorDataSource& source, QString& message);
+    bool MapRecordsToObjects(MGeoVectorData& geography, QString& message);
+    bool IsIdCode(const KRDatum& id) const;
+    bool StoreSlices(MVectorDataSource& source);
+    bool StoreSeries(MVectorDataSource& source);
+    // The cell as a value of the column's type; false when it is blank, unreadable or the code.
+    bool CellValue(int record, int column, MDatum& value) const;
+    void Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now);
+    QString Report(MGeoVectorData& geography) const;
+    QString NameOfField(int field) const;
+    bool Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
+               MGeoVectorData*& resultGeography);
+
+    QString mShapefileName;
+    QString mTableName;
+    Columns mColumns;
+    ImportOptions mOptions;
+    QList<DatasetGroup> mGroups;
+    std::unique_ptr<DBFTableReader> mTable;
+    QTextCodec* mCodec = nullptr;
+    int mRecordCount = 0;
+    TimeStamp mImportTimeStamp;
+    bool mImportStatic = false;
+    bool mMerging = false;
+
+    qint64 mIntegerCode = 0;
+    double mDecimalCode = 0;
+    bool mIntegerCodeValid = false;
+    bool mDecimalCodeValid = false;
+
+    QVector<KRDatum> mIds;
+    ShapefileImporter::RecordStamps mStamps;
+    QMap<KRDatum, int> mChainOfId;
+    QVector<QPair<int, int>> mChainProblems;
+    QVector<QPair<int, int>> mRecordProblems;
+    QVector<int> mObjectOfRecord;
+    QStringList mUnmatched;
+    QList<Target> mTargets;
+    QMap<int, QList<ImportField>> mDatasetInfo;
+    QList<DataId> mNewDatasets;
+    QList<DataId> mMergedDatasets;
+};

@@ -1,0 +1,396 @@
+#include "HilbertTreeRecordLoader.h"
+#include "ImportSteps.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "ShapefileImport.h"
+#include "ShapefileImporter.h"
+#include "TableImportFixture.h"
+#include "timeRange.h"
+#include "velt_error.h"
+#include "VELT_Progress.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+// The shapefiles in tests/data/spdata come from Debian's r-cran-spdata (see the README there). What
+// they must give is read from GDAL's ogrinfo, run here on the same files.
+
+namespace
+{
+// One feature as ogrinfo prints it: field name to the printed value, "(null)" for a null.
+using Feature = QMap<QString, QString>;
+
+QList<Feature> Ogrinfo(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ogrinfo"), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QList<Feature> features;
+    static const QRegularExpression field(QStringLiteral("^  (\\S+) \\((\\w+)\\) = (.*)$"));
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("OGRFeature(")))
+            features.append(Feature());
+        const QRegularExpressionMatch m = field.match(line);
+        if (m.hasMatch() && !features.isEmpty())
+            features.last().insert(m.captured(1), m.captured(3));
+    }
+    return features;
+}
+
+class ShapefileImportTest : public TableImportFixture
+{
+protected:
+    // A copy of the fixture's files in the test's folder; the path of its .shp.
+    QString Fixture(const QString& name)
+    {
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        for (const QString& file : data.entryList({ name + QStringLiteral(".*") }))
+            EXPECT_TRUE(QFile::copy(data.filePath(file), dir.filePath(file)));
+        return dir.filePath(name + QStringLiteral(".shp"));
+    }
+
+    static ImportOptions NewStatic()
+    {
+        ImportOptions options;
+        options.geographyName = QStringLiteral("imported");
+        return options;
+    }
+
+    // The geometry of object i (its first observation).
+    template <typename F>
+    static void WithObject(MGeoVectorData* geography, unsigned i, F&& f)
+    {
+        const Kestrels* store = geography->GetKestrels();
+        const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(i));
+        ASSERT_TRUE(chain);
+        HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
+        f(loan.GetTreeObject());
+    }
+
+    // Every value of every column equals what ogrinfo prints, nulls missing.
+    void ExpectValuesOf(const QString& layer, const QString& path, MGeoVectorData* geography, ShapefileImporter& importer)
+    {
+        const QList<Feature> features
+            = Ogrinfo({ QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-sql"),
+                        QStringLiteral("SELECT * FROM ") + layer, path });
+        ASSERT_EQ(unsigned(features.size()), geography->GetObjectCount());
+        const QStringList names = importer.GetDatasetNames();
+        const QVector<int> types = importer.GetDataTypes();
+        for (int c = 0; c < names.size(); ++c) {
+            const int dataset = Dataset(geography, names[c]);
+            ASSERT_GE(dataset, 0) << names[c].toStdString();
+            for (int i = 0; i < features.size(); ++i) {
+                const QString expected = features[i].value(names[c]);
+                const MDatum value = ValueAt(geography, dataset, i, 0);
+                const std::string where = (layer + QLatin1Char(' ') + names[c] + QLatin1Char(' ')).toStdString()
+                    + std::to_string(i);
+                if (expected == QStringLiteral("(null)")) {
+                    EXPECT_TRUE(value.IsMissing()) << where;
+                } else if (types[c] == 4) {
+                    EXPECT_EQ(value.toString(INT_MAX), expected) << where;
+                } else {
+                    ASSERT_FALSE(value.IsMissing()) << where;
+                    EXPECT_DOUBLE_EQ(value.toDouble(), expected.toDouble()) << where;
+                }
+            }
+        }
+    }
+};
+
+struct PublicFile
+{
+    const char* name;
+    unsigned objects;
+    int kind; // 1 points, 2 polygons
+};
+
+TEST_F(ShapefileImportTest, PublicShapefilesAsOgrinfoReadsThem)
+{
+    for (const PublicFile& file : { PublicFile { "columbus", 49, 2 }, PublicFile { "NY8_utm18", 281, 2 },
+                                    PublicFile { "boston_tracts", 506, 2 }, PublicFile { "baltim", 211, 1 } }) {
+        SCOPED_TRACE(file.name);
+        const QString layer = QString::fromLatin1(file.name);
+        const QString path = Fixture(layer);
+        ShapefileImporter importer(path);
+        QString message;
+        ASSERT_TRUE(Run(importer, NewStatic(), message)) << message.toStdString();
+        EXPECT_EQ(importer.GetGeographyType(), file.kind);
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->GetObjectCount(), file.objects);
+        EXPECT_TRUE(created->IsStatic());
+
+        if (file.kind == 2) {
+            const QList<Feature> shapes = Ogrinfo(
+                { QStringLiteral("-q"), QStringLiteral("-geom=NO"), QStringLiteral("-dialect"), QStringLiteral("SQLite"),
+                  QStringLiteral("-sql"),
+                  QStringLiteral("SELECT ST_Area(geometry) AS A, ST_NPoints(geometry) AS NV FROM ") + layer, path });
+            ASSERT_EQ(unsigned(shapes.size()), file.objects);
+            for (int i = 0; i < shapes.size(); ++i) {
+                WithObject(created, unsigned(i), [&](const TreeObject* object) {
+                    const auto* polygon = dynamic_cast<const KRPolygon*>(object);
+                    ASSERT_TRUE(polygon) << i;
+                    EXPECT_NEAR(polygon->GetArea(), shapes[i].value("A").toDouble(),
+                                1e-9 * std::max(1.0, shapes[i].value("A").toDouble()))
+                        << i;
+                    // ogrinfo counts each ring's closing vertex, which the stored rings leave out.
+                    int vertices = 0;
+                    for (const QPolygonF& ring : polygon->GetVertices())
+                        vertices += ring.size() + 1;
+                    EXPECT_EQ(vertices, shapes[i].value("NV").toInt()) << i;
+                });
+            }
+        }
+        ExpectValuesOf(layer, path, created, importer);
+    }
+}
+
+TEST_F(ShapefileImportTest, ProjectionFileGivesTheCoordinateSystem)
+{
+    ShapefileImporter importer(Fixture(QStringLiteral("NY8_utm18")));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewStatic(), message)) << message.toStdString();
+    // ogrinfo -so: PROJCS["WGS_1984_UTM_Zone_18N", GEOGCS["GCS_WGS_1984", ...]].
+    const KRProjectionInfo projection = created->GetKestrels()->GetProjectionSettings();
+    EXPECT_TRUE(projection.GetProjectedCSName().contains(QStringLiteral("UTM"))) << projection.GetProjectedCSName().toStdString();
+    EXPECT_TRUE(projection.GetGeographicCSName().contains(QStringLiteral("WGS"))) << projection.GetGeographicCSName().toStdString();
+}
+
+TEST_F(ShapefileImportTest, OpenNamesTableAndColumns)
+{
+    EXPECT_EQ(ShapefileImporter::TableName(QStringLiteral("data/roads.Shp")), QStringLiteral("data/roads.DBF"));
+    EXPECT_EQ(ShapefileImporter::TableName(QStringLiteral("data/roads.dat")), QStringLiteral("data/roads.dat"));
+    // The shape types of the ESRI white paper.
+    for (int type : { 1, 8, 21, 28 })
+        EXPECT_EQ(ShapefileImporter::GeographyKindOf(type), 1) << type;
+    EXPECT_EQ(ShapefileImporter::GeographyKindOf(3), 3);
+    EXPECT_EQ(ShapefileImporter::GeographyKindOf(25), 2);
+    for (int type : { 0, 11, 13, 15, 18, 31 })
+        EXPECT_EQ(ShapefileImporter::GeographyKindOf(type), 0) << type;
+
+    QString message;
+    ShapefileImporter noTable(dir.filePath(QStringLiteral("none.shp")));
+    EXPECT_FALSE(noTable.Open(message));
+    EXPECT_EQ(message, QStringLiteral("Couldn't find associated dbf file"));
+    EXPECT_FALSE(noTable.IsValid());
+
+    // columbus: ogrinfo -so lists AREA, PERIMETER as Real, the next four as integers (all within 32 bits).
+    ShapefileImporter columbus(Fixture(QStringLiteral("columbus")));
+    ASSERT_TRUE(columbus.Open(message)) << message.toStdString();
+    EXPECT_EQ(columbus.GetDatasetNames().mid(0, 6),
+              (QStringList { "AREA", "PERIMETER", "COLUMBUS_", "COLUMBUS_I", "POLYID", "NEIG" }));
+    EXPECT_EQ(columbus.GetDataTypes().mid(0, 6), (QVector<int> { 1, 1, 2, 2, 2, 2 }));
+    EXPECT_EQ(columbus.GetColumnIndices().size(), 20);
+    EXPECT_EQ(columbus.GetFormatCode(), 1);
+    EXPECT_TRUE(columbus.HasGeometry());
+}
+
+TEST_F(ShapefileImportTest, ConvertKRDatumTable)
+{
+    // Hand-worked: toward zero, the leading digits, and the shortest text of 15 significant digits.
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(0, KRDatum(-2.7)).intValue, -2);
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(0, KRDatum("12abc")).intValue, 12);
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(0, KRDatum("99999999999")).intValue, INT_MAX);
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(2, KRDatum(1234.5)).strValue, "1234.5");
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(2, KRDatum(3.0)).strValue, "3");
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(2, KRDatum(-17)).strValue, "-17");
+    EXPECT_DOUBLE_EQ(ShapefileImporter::ConvertKRDatum(1, KRDatum("2.5e3")).dblValue, 2500.0);
+    EXPECT_EQ(ShapefileImporter::ConvertKRDatum(7, KRDatum(1)).type, KRDatum().type);
+}
+
+TEST_F(ShapefileImportTest, RecordStampsBelongToTheImportInUse)
+{
+    ShapefileImporter::RecordStamps stamps;
+    stamps.stamps = { TimeStamp(5, 5, false, false), TimeStamp(0, 10, true, false), TimeStamp() };
+    stamps.invalid = { 2 };
+    ShapefileImporter::RecordStampsInUse inUse(stamps);
+    timeRange range;
+    ASSERT_TRUE(ShapefileImporter::GetObjectTimeStamp(0, range));
+    EXPECT_EQ(range.closedEnds, 255); // equal ends whatever the flags
+    ASSERT_TRUE(ShapefileImporter::GetObjectTimeStamp(1, range));
+    EXPECT_EQ(range.closedEnds, 240);
+    EXPECT_FALSE(ShapefileImporter::GetObjectTimeStamp(2, range));
+    EXPECT_THROW(ShapefileImporter::GetObjectTimeStamp(3, range), velt_error);
+}
+
+TEST_F(ShapefileImportTest, ReportTexts)
+{
+    QStringList ids;
+    for (int i = 1; i <= 11; ++i)
+        ids.append(QString::number(i));
+    EXPECT_EQ(ImportSteps::UnmatchedText(ids),
+              QStringLiteral("11 ids could not be matched to existing ids:\n\"1\", \"2\", \"3\", \"4\", \"5\", \"6\", "
+                             "\"7\", \"8\", \"9\", \"10\", ..."));
+    EXPECT_EQ(ImportSteps::UnmatchedText({ "a" }), QStringLiteral("\"a\" could not be matched to any existing ids."));
+
+    QVector<QPair<int, int>> many;
+    for (int i = 0; i < 30; ++i)
+        many.append(qMakePair(i, 1));
+    const QString text = ShapefileImport::ProblemText({ qMakePair(0, 2) }, many);
+    EXPECT_TRUE(text.contains(QStringLiteral("DBF row 2. Problem: Invalid shape object\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DBF row 23. Problem: Invalid shape object\n(Full list not displayed)\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("DBF row 24.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Table row 1. Problem: Self-intersecting polygon\n")));
+}
+// textids.shp (tests/data/shapeimport/make_fixtures.py): ids "1", "2", "-9999", "9" and blank with VAL
+// 10 to 50, a logical field, NAME.
+class ShapefileMergeTest : public ShapefileImportTest
+{
+protected:
+    QString TextIds()
+    {
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/shapeimport"));
+        for (const char* suffix : { ".shp", ".shx", ".dbf" })
+            EXPECT_TRUE(QFile::copy(data.filePath(QStringLiteral("textids") + QLatin1String(suffix)),
+                                    dir.filePath(QStringLiteral("textids") + QLatin1String(suffix))));
+        return dir.filePath(QStringLiteral("textids.shp"));
+    }
+
+    // A merge by the ID field over [200, 300], after the target's [0, 100].
+    ImportOptions Merge(MGeoVectorData* target) const
+    {
+        ImportOptions options = MergeAsData(target, 0);
+        options.geographyTimeStamp = TimeStamp(200, 300, true, true);
+        options.useMissingValueCode = true;
+        options.missingValueCode = QStringLiteral("-9999");
+        options.mergeByName = true;
+        return options;
+    }
+
+    // The values of the dataset at the time over every object, missing ones left out.
+    static QList<double> Values(MGeoVectorData* geography, int dataset, qint64 time)
+    {
+        QList<double> values;
+        for (unsigned o = 0; o < geography->GetObjectCount(); ++o) {
+            const MDatum v = ValueAt(geography, dataset, int(o), time);
+            if (!v.IsMissing())
+                values.append(v.toDouble());
+        }
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+};
+
+TEST_F(ShapefileMergeTest, TextIdsMergeByNameWithoutTheMissingCode)
+{
+    MGeoVectorData* target = Target();
+    MVectorDataSource* source = target->GetVectorDataSource();
+    const int val = source->NewVectorDataset(QStringLiteral("val"), 2, MVectorDataset::TimeSlice, 1);
+    ShapefileImporter importer(TextIds());
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    // The logical field OK (field 2) leaves a gap.
+    EXPECT_EQ(importer.GetColumnIndices(), (QVector<int> { 0, 1, 3 }));
+    EXPECT_EQ(importer.GetDataTypes(), (QVector<int> { 4, 2, 4 }));
+    ASSERT_TRUE(Import(importer, Merge(target), message)) << message.toStdString();
+    EXPECT_EQ(created, target);
+    // Text ids compare with the integer ids as numbers: "1" and "2" join objects 0 and 1, "9" and
+    // "-9999" get objects of their own, the blank id none.
+    EXPECT_EQ(target->GetObjectCount(), 5u);
+    EXPECT_EQ(Values(target, val, 250), (QList<double> { 10, 20, 40 }));
+    EXPECT_EQ(ValueAt(target, val, 0, 250).toDouble(), 10.0);
+    EXPECT_EQ(ValueAt(target, val, 1, 250).toDouble(), 20.0);
+    EXPECT_TRUE(ValueAt(target, val, 2, 250).IsMissing());
+    EXPECT_EQ(Dataset(target, "VAL"), -1); // merged into "val", no new dataset beside it
+    EXPECT_GE(Dataset(target, "NAME"), 0);
+    EXPECT_TRUE(warnings.join("|").contains(QStringLiteral("Some objects couldn't be imported or contain errors.")))
+        << warnings.join("|").toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Merged shapefile, textids.shp, with target (id dataset = id).")))
+        << LogText().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("DBF row 6. Problem: Missing object id"))) << LogText().toStdString();
+    EXPECT_TRUE(source->GetLongDescription(val).contains(QStringLiteral("Merged with DBF column(s) (VAL) in textids.dbf")));
+    EXPECT_TRUE(source->GetShortDescription(Dataset(target, "NAME")).endsWith(QLatin1Char('\n')));
+}
+
+TEST_F(ShapefileMergeTest, CancelDuringValuesRemovesTheNewDatasets)
+{
+    MGeoVectorData* target = Target();
+    MVectorDataSource* source = target->GetVectorDataSource();
+    ShapefileImporter importer(TextIds());
+    QString message;
+    ASSERT_TRUE(importer.Open(message));
+    VELT_Progress box("Import", "Importing file...", "Cancel");
+    // The problem warning comes after the build and before the values: cancel there.
+    ImportPrompts::warning = [](const QString&, const QString&) { VELT_Progress::RequestCancel(); };
+    EXPECT_FALSE(Import(importer, Merge(target), message));
+    EXPECT_EQ(message, QStringLiteral("File import was canceled"));
+    EXPECT_EQ(source->GetDatasetIds().size(), 1); // the id dataset only
+    EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
+}
+
+TEST_F(ShapefileMergeTest, CancelledNewGeographyIsNotAdded)
+{
+    ShapefileImporter importer(TextIds());
+    QString message;
+    ASSERT_TRUE(importer.Open(message));
+    VELT_Progress box("Import", "Importing file...", "Cancel");
+    VELT_Progress::RequestCancel();
+    ImportOptions options = NewStatic();
+    EXPECT_FALSE(Import(importer, options, message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(created, nullptr);
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
+}
+
+// Damaged shapefiles end in a message or a partial import, never a crash or hang, and a failed merge
+// leaves the target as it was.
+TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
+{
+    struct Damage
+    {
+        const char* name;
+        std::function<void(QByteArray& shp, QByteArray& shx, QByteArray& dbf)> apply;
+    };
+    const QList<Damage> damages {
+        { "short shp", [](QByteArray& shp, QByteArray&, QByteArray&) { shp.truncate(150); } },
+        { "shp header only", [](QByteArray& shp, QByteArray&, QByteArray&) { shp.truncate(100); } },
+        { "shx past the end",
+          [](QByteArray&, QByteArray& shx, QByteArray&) {
+              // Record 3's offset (in 16-bit words, big-endian) far beyond the file.
+              shx[100 + 3 * 8] = char(0x7f);
+          } },
+        { "too few dbf records",
+          [](QByteArray&, QByteArray&, QByteArray& dbf) {
+              const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
+              const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
+              dbf.truncate(header + 2 * record);
+          } },
+        { "empty dbf", [](QByteArray&, QByteArray&, QByteArray& dbf) { dbf.truncate(10); } },
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir folder;
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        QByteArray parts[3];
+        const char* suffixes[3] = { ".shp", ".shx", ".dbf" };
+        for (int i = 0; i < 3; ++i) {
+            QFile file(data.filePath(QStringLiteral("columbus") + suffixes[i]));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            parts[i] = file.readAll();
+        }
+        damage.apply(parts[0], parts[1], parts[2]);
+        for (int i = 0; i < 3; ++i) {
+            QFile file(folder.filePath(QStringLiteral("damaged") + suffixes[i]));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(parts[i]);
+        }
+        ShapefileImporter importer(folder.filePath(QStringLiteral("damaged.shp")));
+        QString message;
+        const int before = controller->GetVectorGeographies().size();
+        if (!importer.Open(message)) {
+            EXPECT_FALSE(message.isEmpty());
+            continue;
+        }
+        const bool imported = Import(importer, NewStatic(), message);
+        if (!imported) {
+            EXPECT_FALSE(message.isEmpty());
+            EXPECT_EQ(controller->GetVectorGeographies().size(), before);
+        } else {
+            EXPECT_LE(created->GetObjectCount(), 49u);
+        }
+    }
+}
+} // namespace
