@@ -4,12 +4,12 @@
 
 #include "KRDatum.h"
 #include "Kestrels.h"
+#include "GridShapefile.h"
 #include "ShapefileBuilders.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <shapefil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,33 +24,6 @@ bool AllTime(int, timeRange& range)
     return true;
 }
 
-std::string WriteGrid(const QString& folder, int columns, int rows)
-{
-    const std::string path = (folder + QStringLiteral("/grid.shp")).toStdString();
-    SHPHandle shp = SHPCreate(path.c_str(), SHPT_POLYGON);
-    DBFHandle dbf = DBFCreate((folder + QStringLiteral("/grid.dbf")).toStdString().c_str());
-    DBFAddField(dbf, "ID", FTInteger, 10, 0);
-    DBFAddField(dbf, "NAME", FTString, 16, 0);
-    DBFAddField(dbf, "VALUE", FTDouble, 12, 4);
-    int record = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const double xs[5] = { double(c), double(c), c + 1.0, c + 1.0, double(c) };
-            const double ys[5] = { double(r), r + 1.0, r + 1.0, double(r), double(r) };
-            SHPObject* square = SHPCreateSimpleObject(SHPT_POLYGON, 5, xs, ys, nullptr);
-            SHPWriteObject(shp, -1, square);
-            SHPDestroyObject(square);
-            char name[32];
-            std::snprintf(name, sizeof name, "cell %d", record);
-            DBFWriteIntegerAttribute(dbf, record, 0, record);
-            DBFWriteStringAttribute(dbf, record, 1, name);
-            DBFWriteDoubleAttribute(dbf, record, 2, record * 0.25);
-            ++record;
-        }
-    SHPClose(shp);
-    DBFClose(dbf);
-    return path;
-}
 } // namespace
 
 static void BM_ImportGrid(benchmark::State& state)
@@ -73,11 +46,8 @@ static void BM_ImportGrid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     // GDAL's converter on the same file, timed the same way, when it is installed.
-    const std::string gpkg = dir.filePath(QStringLiteral("grid.gpkg")).toStdString();
-    const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + shp + "' >/dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) == 0) {
-        const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double peer = TimeOgr2Ogr(dir.path(), shp);
+    if (peer > 0) {
         state.counters["ogr2ogr_s"] = peer;
         state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
     }

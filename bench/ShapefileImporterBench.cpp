@@ -1,0 +1,48 @@
+// The program's shapefile import of a generated 400 x 500 grid of unit squares (200,000 polygons)
+// with ID, NAME and VALUE, opened and imported with its three datasets as a new static geography
+// in a running main window; then GDAL's `ogr2ogr -f GPKG` on the same file in the same run, with
+// the ratio of the two times.
+
+#include "Controller.h"
+#include "FuzzController.h"
+#include "GridShapefile.h"
+#include "MGeoVectorData.h"
+#include "ShapefileImporter.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+static void BM_ImportShapefileWithDatasets(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string shp = WriteGrid(dir.path(), 400, int(state.range(0)) / 400);
+    Controller& controller = FuzzController();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ShapefileImporter importer(QString::fromStdString(shp));
+        QString message;
+        ImportOptions options;
+        options.geographyName = QStringLiteral("grid");
+        options.writeReport = false;
+        QList<DatasetGroup> groups;
+        QList<DataId> made;
+        MGeoVectorData* geography = nullptr;
+        if (!importer.Open(message) || !importer.Import(options, groups, message, made, geography)
+            || geography->GetObjectCount() != unsigned(state.range(0)) || made.size() != 3)
+            state.SkipWithError(message.toUtf8().constData());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        controller.MarkProjectClean();
+        controller.commandNew();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const double peer = TimeOgr2Ogr(dir.path(), shp);
+    if (peer > 0) {
+        state.counters["ogr2ogr_s"] = peer;
+        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
+    }
+}
+BENCHMARK(BM_ImportShapefileWithDatasets)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
