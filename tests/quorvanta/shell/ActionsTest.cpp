@@ -229,9 +229,11 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller->IsProjectOpen(); }, 10000));
 
     QMenu* methods = MenuBarMenu(*controller, "Methods");
-    // The plug-ins built into Methods/ beside the program file their methods under "Clustering".
+    // The plug-ins built into Methods/ beside the program file their methods under "Clustering"
+    // and "Transforms".
     QStringList own = Texts(methods);
     own.removeAll(QStringLiteral("Clustering"));
+    own.removeAll(QStringLiteral("Transforms"));
     EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));
