@@ -7,13 +7,17 @@
 #include "MGeoRasterData.h"
 #include "ShellApplication.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 using DataViewMenu = DataViewFixture;
 
-const QString tail = QStringLiteral("New dataset folder,Rename,Remove,Properties~");
+const QString tail = QStringLiteral("New dataset folder,Rename,Remove,Properties");
 
 TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
 {
@@ -138,6 +142,29 @@ TEST_F(DataViewMenu, RemoveSelectedObjectsRemovesThem)
     controller->GetGeography(g)->GetAttributes(0)->SetAttribute(1, 0, true);
     Menu(GeographyItem(g), QStringLiteral("Remove selected objects"));
     EXPECT_EQ(controller->GetGeography(g)->GetObjectCount(), 2u);
+}
+
+TEST_F(DataViewMenu, PropertiesRenameTheGeographyAndItsItem)
+{
+    const int g = AddGeography(QStringLiteral("wells"));
+    QStringList counts;
+    const int dialogs = Answering(
+        [&](QWidget* dialog) {
+            auto* count = dialog->findChild<QLabel*>(QStringLiteral("mObjectCountLabel"));
+            counts << (count ? count->text() : QString());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mGeoNameLineEdit"));
+            if (name) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("boreholes"));
+            }
+            dialog->close();
+        },
+        [&] { Menu(GeographyItem(g), QStringLiteral("Properties")); });
+    EXPECT_EQ(dialogs, 1);
+    // The fixture's polygon geography holds three objects.
+    EXPECT_EQ(counts, QStringList { QStringLiteral("3") });
+    EXPECT_EQ(controller->GetGeography(g)->GetName(), QStringLiteral("boreholes"));
+    EXPECT_EQ(GeographyItem(g)->text(0), QStringLiteral("boreholes"));
 }
 
 TEST_F(DataViewMenu, ADatasetRemovedFromItsMenuTakesTheDatasetsBelowIt)

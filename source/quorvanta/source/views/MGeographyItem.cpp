@@ -122,8 +122,18 @@ QMenu* MGeographyItem::CreateContextMenu()
             [this] { CreateDataFolder(); });
     connect(add(tr("Rename"), nullptr, true), &QAction::triggered, this, &MDataViewItem::editItem);
     connect(add(tr("Remove"), nullptr, true), &QAction::triggered, this, [this] { RemoveGeography(); });
-    add(tr("Properties"), ":/file images/properties_menu.png", false);
+    connect(add(tr("Properties"), ":/file images/properties_menu.png",
+                source && dynamic_cast<Controller*>(View()->GetController()) != nullptr),
+            &QAction::triggered, this, &MGeographyItem::ShowDataProperties);
     return menu;
+}
+
+void MGeographyItem::ShowDataProperties()
+{
+    MDataView* view = View();
+    auto* controller = view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
+    if (controller && mGeoData && mGeoData->GetDataSource())
+        controller->ShowGeographyProperties(mGeoData->GetDataSource(), treeWidget());
 }
 
 void MGeographyItem::RemoveGeography(bool confirm)

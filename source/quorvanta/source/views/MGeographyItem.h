@@ -32,6 +32,8 @@ public slots:
     virtual void RemoveGeography(bool confirm = true);
     virtual MDataViewFolderItem* CreateDataFolder(const QString& name = QStringLiteral("Folder"));
     void RemoveSelectedObjects();
+    // The geography's properties dialog, over the tree.
+    void ShowDataProperties();
 
 private:
     bool IsVector() const;
