@@ -43,7 +43,7 @@ const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save 
                                            "Spatial weights and variogram model view", "Task manager view",
                                            "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",
                                            "Time-synchronize views", "Time-synchronize all views",
-                                           "Check for updates", "About" };
+                                           "Check for updates", "About", "Create centroid geography" };
 
 // The rules of an open project that is not busy and has no geography and no view.
 const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",
@@ -195,7 +195,7 @@ TEST_F(Availability, ToolsSubmenusListEveryGeographyButLinesWithTheirIds)
             ids.append(action->data().toInt());
         EXPECT_EQ(ids, (QList<int> { wells, parcels, grid }));
     }
-    EXPECT_FALSE(Action("Create centroid geography")->isEnabled()); // rule holds, dialog comes later
+    EXPECT_TRUE(Action("Create centroid geography")->isEnabled()); // a polygon geography is open
 }
 
 class MethodsMenu : public ShellFixture

@@ -37,14 +37,14 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
         int geography;
         QString entries;
     } cases[] = {
-        { polygons, vector + "Create centroid geography~," + tail },
+        { polygons, vector + "Create centroid geography," + tail },
         { points, vector + tail },
         { lines, vector + tail },
-        { dummy, "View table~,Export datasets~,Derive new dataset~,Create matching grid~,Create centroid geography~,"
+        { dummy, "View table~,Export datasets~,Derive new dataset~,Create matching grid~,Create centroid geography,"
                      + tail },
         { emptyRaster, "Create matching grid~," + tail },
         { imageRaster, "Create map~,Create matching grid~," + tail },
-        { selected, vector + "Create centroid geography~,Remove selected objects," + tail },
+        { selected, vector + "Create centroid geography,Remove selected objects," + tail },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Menu(GeographyItem(c.geography)).join(QLatin1Char(',')), c.entries)

@@ -1,8 +1,11 @@
 // The dialogs of the workspace driven as a user drives them: New map (names proposed and kept,
 // geographies offered), PC plot (axes in click order) and geography properties (size texts, the
-// history, renaming on close without losing characters).
+// history, renaming on close without losing characters) and the centroid geography (proposed names, the
+// parent switch, the command from the menu).
 
+#include "CreateCentroidGeographyDlg.h"
 #include "CreatePCPPlotDlg.h"
+#include "Kestrels.h"
 #include "GeoPropertiesDlg.h"
 #include "MGeoVectorData.h"
 #include "MNewMapDlg.h"
@@ -14,6 +17,7 @@
 #include "ShellFixture.h"
 #include "StandInViews.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -262,6 +266,108 @@ TEST_F(WorkspaceDialogs, GeographyPropertiesShowTheSizeAndRenameOnClose)
     // A name outside any 8-bit character set is kept as typed.
     EXPECT_EQ(wells->GetName(), QStringLiteral("Πηγάδια"));
     EXPECT_EQ(grid->GetName(), QStringLiteral("grid"));
+}
+
+// The geographies of the project with the name, in registration order.
+QList<MGeoVectorData*> Named(const Controller& controller, const QString& name)
+{
+    QList<MGeoVectorData*> found;
+    for (MGeoVectorData* geography : controller.GetVectorGeographies())
+        if (geography->GetName() == name)
+            found.append(geography);
+    return found;
+}
+
+TEST_F(WorkspaceDialogs, CentroidDialogWithoutPolygonGeographiesOffersNothingToAccept)
+{
+    AddVector(ProgramGeographies::Points, QStringLiteral("wells"));
+    AddVector(ProgramGeographies::Lines, QStringLiteral("roads"));
+    CreateCentroidGeographyDlg dialog(controller->GetVectorGeographies(), -1, controller.get());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create centroid geography"));
+    EXPECT_EQ(Child<QComboBox>(&dialog, "geoComboBox")->count(), 0);
+    EXPECT_TRUE(Child<QLineEdit>(&dialog, "geoNameLineEdit")->text().isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "OKButton")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(&dialog, "includeDatasetsCheckBox")->isChecked());
+    EXPECT_EQ(dialog.ParentGeography(), nullptr);
+}
+
+TEST_F(WorkspaceDialogs, CentroidDialogProposesANameNoPointGeographyBears)
+{
+    const int wells = AddVector(ProgramGeographies::Points, QStringLiteral("A centroids"))->GetId();
+    AddVector(ProgramGeographies::Points, QStringLiteral("A centroids 2"));
+    const int roads = AddVector(ProgramGeographies::Lines, QStringLiteral("roads"))->GetId();
+    // A polygon geography bearing a candidate name does not count.
+    MGeoVectorData* a = AddVector(ProgramGeographies::Polygons, QStringLiteral("A"));
+    MGeoVectorData* b = AddVector(ProgramGeographies::Polygons, QStringLiteral("A centroids 3"));
+    const struct {
+        int preselected;
+        MGeoVectorData* parent;
+        QString name;
+    } cases[] = {
+        { -1, a, QStringLiteral("A centroids 3") },
+        { wells, a, QStringLiteral("A centroids 3") },
+        { roads, a, QStringLiteral("A centroids 3") },
+        { b->GetId(), b, QStringLiteral("A centroids 3 centroids") },
+    };
+    for (const auto& c : cases) {
+        CreateCentroidGeographyDlg dialog(controller->GetVectorGeographies(), c.preselected, controller.get());
+        EXPECT_EQ(Entries(Child<QComboBox>(&dialog, "geoComboBox")),
+                  (QStringList { QStringLiteral("A"), QStringLiteral("A centroids 3") }));
+        EXPECT_EQ(dialog.ParentGeography(), c.parent) << c.preselected;
+        EXPECT_EQ(dialog.GeographyName(), c.name) << c.preselected;
+        EXPECT_TRUE(Child<QPushButton>(&dialog, "OKButton")->isEnabled());
+    }
+}
+
+TEST_F(WorkspaceDialogs, CentroidDialogFollowsTheParentUntilTheUserTypesAName)
+{
+    AddVector(ProgramGeographies::Polygons, QStringLiteral("tracts"));
+    AddVector(ProgramGeographies::Polygons, QStringLiteral("counties"));
+    CreateCentroidGeographyDlg dialog(controller->GetVectorGeographies(), -1, controller.get());
+    dialog.show();
+    auto* combo = Child<QComboBox>(&dialog, "geoComboBox");
+    auto* name = Child<QLineEdit>(&dialog, "geoNameLineEdit");
+    EXPECT_EQ(name->selectedText(), QStringLiteral("tracts centroids"));
+    // The keyboard's choice activates the row as a click on the list would.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(name->text(), QStringLiteral("counties centroids"));
+    Type(name, QStringLiteral("hubs"));
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(dialog.ParentGeography()->GetName(), QStringLiteral("tracts"));
+    EXPECT_EQ(name->text(), QStringLiteral("hubs"));
+}
+
+TEST_F(WorkspaceDialogs, CentroidCommandFromTheMenuBuildsTheGeographyAndCancelChangesNothing)
+{
+    MGeoVectorData* parcels =
+        AddVector(ProgramGeographies::Polygons, QStringLiteral("parcels"), { QStringLiteral("area") });
+    const int before = controller->GetVectorGeographies().size();
+    bool cancel = true;
+    ModalAnswerer answer([&](QWidget* dialog) {
+        if (cancel) {
+            QTest::mouseClick(Child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+            return;
+        }
+        Type(Child<QLineEdit>(dialog, "geoNameLineEdit"), QStringLiteral("parcel centres"));
+        QTest::mouseClick(Child<QPushButton>(dialog, "OKButton"), Qt::LeftButton);
+    });
+    QAction* action = Action("Create centroid geography");
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_EQ(controller->GetVectorGeographies().size(), before);
+
+    cancel = false;
+    action->trigger();
+    EXPECT_EQ(answer.Count(), 2);
+    const QList<MGeoVectorData*> made = Named(*controller, QStringLiteral("parcel centres"));
+    ASSERT_EQ(made.size(), 1);
+    // One centroid per square, and the parent's dataset comes along as the box was left checked.
+    EXPECT_EQ(made.first()->GetKestrels()->GetGeographyType(), 1);
+    EXPECT_EQ(made.first()->GetKestrels()->GetChainCount(), 3);
+    EXPECT_EQ(made.first()->GetParentId(), parcels->GetId());
+    EXPECT_GE(DatasetId(made.first(), QStringLiteral("area")), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Controller.h"
 
 #include "AboutBox.h"
+#include "CreateCentroidGeographyDlg.h"
 #include "ActionAvailability.h"
 #include "AdHocVariogramSettings.h"
 #include "AnimationStepDlg.h"
@@ -374,7 +375,8 @@ void Controller::CreateActions()
     NewAction(tr("Derive new dataset"), ":/data view images/calculator.png", {}, false);
     NewAction(tr("Create matching grid"), ":/data view images/grid.png", {}, false);
     NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, false);
-    NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, false);
+    connect(NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, true),
+            &QAction::triggered, this, [this] { CreateCentroidGeography(); });
     connect(NewAction(tr("Help"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandHelp);
     connect(NewAction(tr("Tutorials"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTutorials);
     connect(NewAction(tr("Check for updates"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandUpdate);
@@ -894,6 +896,15 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
     for (MGeoVectorData* derived : GetVectorGeographies())
         if (derived->GetParentId() == geography->GetId())
             derived->ClearParentObjectIds(removed);
+}
+
+void Controller::CreateCentroidGeography(int parentGeoId)
+{
+    CreateCentroidGeographyDlg dialog(GetVectorGeographies(), parentGeoId, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.ParentGeography())
+        return;
+    // The geography builds, registers and reports its own failures.
+    dialog.ParentGeography()->BuildCentroidGeography(dialog.GeographyName(), dialog.IncludeDatasets());
 }
 
 void Controller::CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,

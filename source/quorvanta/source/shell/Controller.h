@@ -101,6 +101,8 @@ public:
     // variogram model depends on its data. Geographies derived from it lose their links to the
     // removed objects (parent object id -1).
     void RemoveObjects(MGeoVectorData* geography);
+    // Asks for a polygon geography, a name and whether datasets are copied, then builds its centroids.
+    void CreateCentroidGeography(int parentGeoId = -1);
     // Registers the geography of the chosen objects that the geography builds; nothing for no
     // objects, and a warning when it cannot be built.
     void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);

@@ -110,10 +110,11 @@ QMenu* MGeographyItem::CreateContextMenu()
         add(tr("Create matching grid"), ":/data view images/grid.png", false);
         const Kestrels* store = static_cast<MGeoVectorData*>(mGeoData)->GetKestrels();
         if (store && store->GetGeographyType() == 2)
-            add(tr("Create centroid geography"), ":/data view images/point.png", false);
+            connect(add(tr("Create centroid geography"), ":/data view images/point.png", Shell() != nullptr),
+                    &QAction::triggered, this, &MGeographyItem::MakeCentroidGeography);
         if (HasSelectedObjects())
             connect(add(tr("Remove selected objects"), nullptr,
-                        dynamic_cast<Controller*>(View()->GetController()) != nullptr),
+                        Shell() != nullptr),
                     &QAction::triggered, this, &MGeographyItem::RemoveSelectedObjects);
     } else if (raster) {
         add(tr("Create matching grid"), ":/data view images/grid.png", false);
@@ -123,15 +124,14 @@ QMenu* MGeographyItem::CreateContextMenu()
     connect(add(tr("Rename"), nullptr, true), &QAction::triggered, this, &MDataViewItem::editItem);
     connect(add(tr("Remove"), nullptr, true), &QAction::triggered, this, [this] { RemoveGeography(); });
     connect(add(tr("Properties"), ":/file images/properties_menu.png",
-                source && dynamic_cast<Controller*>(View()->GetController()) != nullptr),
+                source && Shell() != nullptr),
             &QAction::triggered, this, &MGeographyItem::ShowDataProperties);
     return menu;
 }
 
 void MGeographyItem::ShowDataProperties()
 {
-    MDataView* view = View();
-    auto* controller = view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
+    Controller* controller = Shell();
     if (controller && mGeoData && mGeoData->GetDataSource())
         controller->ShowGeographyProperties(mGeoData->GetDataSource(), treeWidget());
 }
@@ -158,6 +158,18 @@ void MGeographyItem::RemoveGeography(bool confirm)
         controller->RemoveGeography(mGeoData->GetId());
 }
 
+void MGeographyItem::MakeCentroidGeography()
+{
+    if (Controller* controller = Shell())
+        controller->CreateCentroidGeography(mGeoData->GetId());
+}
+
+Controller* MGeographyItem::Shell() const
+{
+    MDataView* view = View();
+    return view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
+}
+
 MDataViewFolderItem* MGeographyItem::CreateDataFolder(const QString& name)
 {
     return MDataViewFolderItem::AskForFolder(this, name);
@@ -167,6 +179,6 @@ void MGeographyItem::RemoveSelectedObjects()
 {
     auto* vector = qobject_cast<MGeoVectorData*>(mGeoData);
     VELT_ASSERT_MSG(vector, "gvd");
-    if (auto* controller = dynamic_cast<Controller*>(View()->GetController()))
+    if (Controller* controller = Shell())
         controller->RemoveObjects(vector);
 }

@@ -6,6 +6,8 @@
 class MDataViewFolderItem;
 class MGeoData;
 
+class Controller;
+
 class MGeographyItem : public MDataViewItem
 {
     Q_OBJECT
@@ -34,10 +36,14 @@ public slots:
     void RemoveSelectedObjects();
     // The geography's properties dialog, over the tree.
     void ShowDataProperties();
+    // Runs the centroid-geography dialog with this geography preselected.
+    void MakeCentroidGeography();
 
 private:
     bool IsVector() const;
     bool IsDummy() const;
+    // The program's controller when the tree belongs to it; null in a tree of its own.
+    Controller* Shell() const;
     bool HasSelectedObjects() const;
 
     MGeoData* mGeoData = nullptr;
