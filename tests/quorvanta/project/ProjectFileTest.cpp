@@ -1,6 +1,6 @@
 // Project files through the main window's commands: saving and opening a project with its
 // geographies, values and weight sets, the head of the file byte by byte, damaged files refused
-// with the open project kept, and saves that fail leaving the previous file as it was.
+// with the open project kept, and saves that fail or are cancelled leaving the previous file as it was.
 
 #include "AdjacencySet.h"
 #include "MGeoVectorData.h"
@@ -12,6 +12,7 @@
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StandInViews.h"
+#include "VELT_Progress.h"
 #include "VersionNumbers.h"
 
 #include <QColor>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <random>
 #include <set>
@@ -362,6 +364,38 @@ TEST_F(ProjectFiles, ASaveThatCannotFinishKeepsThePreviousFile)
     EXPECT_TRUE(controller->IsProjectDirty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") })
         << "no partial file is left beside it";
+}
+
+TEST_F(ProjectFiles, ASaveCancelledByTheUserKeepsThePreviousFileWithoutAWarning)
+{
+    const QByteArray old = StartWithSavedProject("old.qzp");
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("more %1").arg(i)), 0);
+    controller->MarkProjectDirty();
+
+    // The user presses Cancel as soon as the save lets events through.
+    int presses = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (VELT_Progress::UsingProgressBar()) {
+            VELT_Progress::RequestCancel();
+            ++presses;
+        }
+    });
+    cancel.start(0);
+    warnings.clear();
+    Trigger("Save");
+    cancel.stop();
+
+    ASSERT_GT(presses, 0) << "the save never let the user press Cancel";
+    EXPECT_EQ(Bytes(chosen), old);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_TRUE(controller->IsProjectDirty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") });
+    // The next save, not cancelled, writes the whole project.
+    Trigger("Save");
+    EXPECT_NE(Bytes(chosen), old);
+    EXPECT_FALSE(controller->IsProjectDirty());
 }
 
 TEST_F(ProjectFiles, ASaveIntoAReadOnlyFolderKeepsThePreviousFile)
