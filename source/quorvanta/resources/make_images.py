@@ -73,6 +73,7 @@ icon("data view images/point.png", (200, 40, 40), any_of(disc(4, 4, 2), disc(11,
 icon("data view images/polygon.png", (40, 90, 170), lambda x, y: y >= 3 and y <= 13 and abs(x - 8) <= 2 + (y - 3) * 0.6)
 icon("data view images/line.png", (40, 140, 40), any_of(line(1, 13, 6, 4, 1.0), line(6, 4, 10, 11, 1.0), line(10, 11, 14, 2, 1.0)))
 icon("weight set images/weightset.png", (110, 60, 150), any_of(disc(3, 3, 2), disc(12, 4, 2), disc(7, 12, 2), line(3, 3, 12, 4), line(12, 4, 7, 12), line(7, 12, 3, 3)))
+icon("weight set images/clusterset.png", (40, 120, 60), any_of(disc(8, 8, 2), disc(3, 3, 1.5), disc(13, 3, 1.5), disc(3, 13, 1.5), disc(13, 13, 1.5), line(8, 8, 3, 3), line(8, 8, 13, 3), line(8, 8, 3, 13), line(8, 8, 13, 13)))
 icon("weight set images/variogram model.png", (160, 60, 60), any_of(line(1, 14, 6, 5, 1.0), line(6, 5, 14, 4, 1.0), disc(4, 9, 1), disc(10, 6, 1)))
 # Project tree: the provisional geography, the kinds of dataset (a second sheet behind for several
 # realizations), the properties entry and the map and graph entries of the item menus.

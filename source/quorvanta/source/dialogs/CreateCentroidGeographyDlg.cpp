@@ -1,5 +1,6 @@
 #include "CreateCentroidGeographyDlg.h"
 
+#include "DialogButtonRow.h"
 #include "HelpPages.h"
 #include "Kestrels.h"
 #include "MGeoVectorData.h"
@@ -81,21 +82,12 @@ void CreateCentroidGeographyDlg::BuildForm()
     includeDatasetsCheckBox->setChecked(true);
     layout->addWidget(includeDatasetsCheckBox);
 
-    auto* buttons = new QHBoxLayout;
-    helpButton = new QPushButton(tr("Help"));
-    helpButton->setObjectName(QStringLiteral("helpButton"));
-    helpButton->setAutoDefault(false);
-    OKButton = new QPushButton(tr("OK"));
+    const DialogButtonRow buttons(layout, tr("OK"));
+    helpButton = buttons.help;
+    OKButton = buttons.ok;
+    // The form names its accept button "OKButton".
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    cancelButton = new QPushButton(tr("Cancel"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(helpButton);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
+    cancelButton = buttons.cancel;
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

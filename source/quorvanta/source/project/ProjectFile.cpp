@@ -9,6 +9,7 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MSpatialWeightsView.h"
 #include "MSerial.h"
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
@@ -242,10 +243,13 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     if (v >= 105000) {
         if (!SkipDockRecord(in, v))
             return false;
-        const Section section = ReadEmptySection(in, QStringLiteral("weight-set tree"), controller);
-        if (section != Section::Empty)
-            return section == Section::Unreadable;
+        if (!controller.GetWeightsView()->ReadItems(in) || !Sound(in))
+            return false;
         SkipVisibility(in, v);
+    } else {
+        // Older files kept no weight-set tree: it is built from the geographies.
+        for (MGeoData* geography : controller.GetGeoData())
+            controller.GetWeightsView()->NewGeographyCreatedSlot(geography);
     }
     qint32 page = 0;
     if (v >= 130000) {
@@ -378,7 +382,8 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     controller.GetMethodsInterface()->SaveDLLStates(out);
     controller.GetDataView()->Save(out);
     out << controller.GetLogView()->toHtml();
-    out << qint32(0) << qint32(0);                     // weight-set and variogram-model trees
+    controller.GetWeightsView()->WriteItems(out);
+    out << qint32(0);                                  // variogram-model tree
     out << qint32(controller.WeightsPage());
     controller.GetTaskManager()->SaveToStream(out);
     out << controller.saveState(0);

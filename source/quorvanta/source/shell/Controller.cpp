@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "CreateCentroidGeographyDlg.h"
+#include "MSpatialWeightsView.h"
 #include "ActionAvailability.h"
 #include "AdHocVariogramSettings.h"
 #include "AnimationStepDlg.h"
@@ -414,7 +415,7 @@ void Controller::CreateDockWindows()
     mEarlyLog.clear();
 
     mWeightsTabs = new QTabWidget;
-    mWeightsView = Placeholder(QStringLiteral("SpatialWeightsView"));
+    mWeightsView = new MSpatialWeightsView(this);
     mVariogramModelsView = Placeholder(QStringLiteral("VariogramModelsView"));
     mWeightsTabs->addTab(mWeightsView, tr("Weight sets"));
     mWeightsTabs->addTab(mVariogramModelsView, tr("Variogram models"));
@@ -835,6 +836,8 @@ void Controller::RemoveGeography(int geographyId)
 }
 
 MDataView* Controller::GetDataView() const { return static_cast<MDataView*>(mDataView); }
+
+MSpatialWeightsView* Controller::GetWeightsView() const { return static_cast<MSpatialWeightsView*>(mWeightsView); }
 
 MGeoData* Controller::GetGeography(int id) const { return mGeoData.value(id, nullptr); }
 
@@ -1378,6 +1381,7 @@ bool Controller::commandClose()
         GetTaskManager()->RemoveAllTaskTabs();
         RemoveAllGeographies();
         GetDataView()->Clear();
+        GetWeightsView()->Clear();
         RemoveAllNonConVariogramModels();
         mLogView->clear();
         for (QWidget* content : { mDataView, static_cast<QWidget*>(mLogView), static_cast<QWidget*>(mWeightsTabs),

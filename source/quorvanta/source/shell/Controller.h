@@ -21,6 +21,7 @@ class MAnimatingWindow;
 class MFrameWindow;
 class MDataSource;
 class MDataView;
+class MSpatialWeightsView;
 class MDockWidget;
 class MGeoRasterData;
 class MGeoVectorData;
@@ -129,6 +130,8 @@ public:
     QMdiArea* GetWorkspace() const { return mMdiArea; }
     MLogView* GetLogView() const { return mLogView; }
     MDataView* GetDataView() const;
+    // The "Weight sets" tree of the spatial weights dock.
+    MSpatialWeightsView* GetWeightsView() const;
     // The action with the given text, or null.
     QAction* GetAction(const QString& text) const { return mActions.value(text, nullptr); }
     bool IsProjectOpen() const { return mProjectOpen; }

@@ -1,0 +1,31 @@
+#pragma once
+// Writes one spatial weight set of a vector geography at one time as GAL (each object with its
+// neighbours) or GWT (one line per pair with its weight). Objects are named by their position
+// from 1, or by the values of an id dataset. One object's row is fetched and written at a time.
+
+#include <QString>
+#include <QtGlobal>
+
+class AdjacencySet;
+class MGeoVectorData;
+
+class WeightsFileWriter
+{
+public:
+    enum Format { Gal, Gwt };
+    enum Result { Written, CannotOpen, Cancelled };
+
+    WeightsFileWriter(AdjacencySet& set, MGeoVectorData& geography, qint64 time, int idDataset);
+
+    // Writes the file under the shared progress dialog; a cancelled or unopenable file is not left behind.
+    Result Write(const QString& path, Format format);
+
+    // How a weight or a numeric id is written: at most six significant digits, as printf's %g.
+    static QString Number(double value) { return QString::number(value, 'g', 6); }
+
+private:
+    AdjacencySet& mSet;
+    MGeoVectorData& mGeography;
+    qint64 mTime;
+    int mIdDataset;
+};
