@@ -8,6 +8,7 @@
 #include "AnimationStepDlg.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
+#include "DrawableObjectTypes.h"
 #include "ErrorReporting.h"
 #include "FolderCleaner.h"
 #include "GeographyProperties.h"
@@ -121,6 +122,8 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     sController = this;
     mMethods = std::make_unique<MethodsInterface>(this);
     TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
+    // Before any project is read: map layers keep their drawable objects in geometry stores.
+    DrawableObjectTypes::Register();
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
