@@ -1,0 +1,88 @@
+#include "LayerHelperThread.h"
+
+#include "ErrorReporting.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+LayerHelperThread::LayerHelperThread(Step step)
+    : mStep(std::move(step)), mFailureHandler([](std::exception_ptr failure) {
+          ErrorReporting::Report(failure, ErrorReporting::CommandFailureText(QStringLiteral("rescaling an object")));
+      })
+{
+}
+
+LayerHelperThread::~LayerHelperThread() { Stop(); }
+
+void LayerHelperThread::StartOrWake()
+{
+    QMutexLocker lock(&mThreadMutex);
+    mFailureReported = false;
+    if (isRunning()) {
+        mWakePending = true;
+        mWakeCondition.wakeOne();
+        return;
+    }
+    mStopRequested = false;
+    mWakePending = false;
+    start(QThread::LowPriority);
+}
+
+void LayerHelperThread::Stop()
+{
+    if (!isRunning())
+        return;
+    {
+        QMutexLocker lock(&mThreadMutex);
+        mStopRequested = true;
+        mWakeCondition.wakeOne();
+    }
+    wait();
+}
+
+bool LayerHelperThread::StopRequested()
+{
+    QMutexLocker lock(&mThreadMutex);
+    return mStopRequested;
+}
+
+void LayerHelperThread::run()
+{
+    for (;;) {
+        if (StopRequested())
+            return;
+        if (RunStep())
+            continue;
+        QMutexLocker lock(&mThreadMutex);
+        if (mStopRequested)
+            return;
+        if (!mWakePending)
+            mWakeCondition.wait(&mThreadMutex);
+        mWakePending = false;
+        if (mStopRequested)
+            return;
+    }
+}
+
+bool LayerHelperThread::RunStep()
+{
+    try {
+        return mStep();
+    } catch (...) {
+        PostFailure(std::current_exception());
+        return true;
+    }
+}
+
+void LayerHelperThread::PostFailure(std::exception_ptr failure)
+{
+    {
+        QMutexLocker lock(&mThreadMutex);
+        if (mFailureReported)
+            return;
+        mFailureReported = true;
+    }
+    // The handler runs on the thread this object belongs to, the GUI thread.
+    QMetaObject::invokeMethod(
+        this, [this, failure] { mFailureHandler(failure); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Finds the items of a layer that meet a rectangle of the scene at a time without visiting the
+// others: items that rebuild their geometry from a geography's spatial tree are looked up by the
+// tree's records, so a scroll, zoom or time step costs the records in view, not the layer's size.
+// Items that rebuild for the view from elsewhere are few and are tested one by one.
+
+#include <QHash>
+#include <QRectF>
+#include <QVector>
+#include <QtGlobal>
+
+class HilbertTree;
+class MGraphicsBase;
+
+class LayerItemIndex
+{
+public:
+    // Indexes the items of the groups (group index = object index) that rebuild for the view.
+    void Build(const QVector<QVector<MGraphicsBase*>>& groups);
+    void Clear();
+
+    // The indexed items whose box meets the rectangle (borders included) and, for items from the
+    // tree, whose observation exists at the time; in group order, then in order within the group.
+    QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, qint64 time) const;
+
+    // Closed boxes: a point or a segment on the border of the other meets it.
+    static bool Meet(const QRectF& a, const QRectF& b);
+
+private:
+    struct Entry
+    {
+        MGraphicsBase* item;
+        int group;
+        int position;
+    };
+
+    const HilbertTree* mTree = nullptr;
+    QHash<int, Entry> mByRecord;
+    QVector<Entry> mUntreed;
+};

@@ -1,0 +1,47 @@
+#include "MGraphicsBase.h"
+
+#include "MAttributes.h"
+
+#include <QTransform>
+
+MGraphicsBase::MGraphicsBase(const timeRange& range, MLayer* layer, int objectId, const QRectF& bounds)
+    : mTimeRange(range), mObjectId(objectId), mBounds(bounds), mLayer(layer)
+{
+}
+
+MGraphicsBase::~MGraphicsBase() = default;
+
+QRectF MGraphicsBase::GetSceneBoundingRect() const { return mBounds; }
+
+timeRange MGraphicsBase::GetTimeRange() const { return mTimeRange; }
+
+void MGraphicsBase::Paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+
+bool MGraphicsBase::ExistsAtTime(qint64 t) const
+{
+    const double time = double(t);
+    if (time < mTimeRange.tmin || time > mTimeRange.tmax)
+        return false;
+    if (time == mTimeRange.tmax && (mTimeRange.closedEnds & 0x0F) == 0)
+        return false;
+    if (time == mTimeRange.tmin && mTimeRange.closedEnds <= 15)
+        return false;
+    return true;
+}
+
+bool MGraphicsBase::UpdateAppearance(MAttributes*) { return false; }
+
+bool MGraphicsBase::ApplyLook(const ItemLook&, const MAttributes*) { return false; }
+
+void MGraphicsBase::Recalculate(const QTransform&) {}
+
+void MGraphicsBase::RecalculateGeometry(const QTransform&) {}
+
+void MGraphicsBase::ApplyTransform(const QTransform&) {}
+
+void MGraphicsBase::ReleaseGeometry() {}
+
+bool MGraphicsBase::HasState(const MAttributes* attributes, int state) const
+{
+    return attributes && mObjectId >= 0 && attributes->GetAttribute(state, unsigned(mObjectId));
+}

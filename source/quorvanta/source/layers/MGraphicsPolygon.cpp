@@ -1,0 +1,75 @@
+#include "MGraphicsPolygon.h"
+
+#include "ItemAppearance.h"
+#include "SegmentDrawing.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+
+MGraphicsPolygon::MGraphicsPolygon(const timeRange& range, MLayer* layer, int objectId, const QRectF& bounds,
+                                   const QList<QPolygonF>& rings)
+    : MGraphicsBase(range, layer, objectId, bounds), mRings(rings), mPath(RingPath(rings))
+{
+}
+
+QPainterPath MGraphicsPolygon::RingPath(const QList<QPolygonF>& rings)
+{
+    QPainterPath path;
+    for (const QPolygonF& ring : rings) {
+        path.addPolygon(ring);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+QRectF MGraphicsPolygon::boundingRect() const { return mBounds; }
+
+QPainterPath MGraphicsPolygon::shape() const { return mPath; }
+
+void MGraphicsPolygon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) { PaintPolygon(painter); }
+
+void MGraphicsPolygon::Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    paint(painter, option, widget);
+}
+
+void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
+{
+    const QTransform world = painter->worldTransform();
+    if (mFillStyle != 0 && mFillColor.isValid()) {
+        // Patterns keep their size on screen and start at the scene origin.
+        QBrush brush(mFillColor, Qt::BrushStyle(mFillStyle));
+        brush.setTransform(world.inverted());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(brush);
+        painter->setBrushOrigin(world.map(QPointF(0, 0)));
+        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->drawPath(mPath);
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+    if (mOutlineStyle != 0 && mOutlineColor.isValid()) {
+        painter->setBrush(Qt::NoBrush);
+        SegmentDrawing::Draw(painter, mOutlineColor, mLineWidth, mRings);
+    }
+}
+
+bool MGraphicsPolygon::ApplyLook(const ItemLook& look, const MAttributes* attributes)
+{
+    const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Polygon, look, mObjectId,
+                                                              HasState(attributes, 1), HasState(attributes, 2));
+    mFillColor = appearance.fillColor;
+    mFillStyle = appearance.fillStyle;
+    mOutlineColor = appearance.lineColor;
+    mOutlineStyle = appearance.lineStyle;
+    mLineWidth = appearance.lineWidth;
+    setZValue(appearance.zValue);
+    update();
+    return true;
+}
+
+QList<QPolygonF> MGraphicsPolygon::GetRings() const
+{
+    QMutexLocker lock(&mMutex);
+    return mRings;
+}

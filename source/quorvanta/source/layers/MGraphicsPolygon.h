@@ -1,0 +1,53 @@
+#pragma once
+// A polygon item: rings in scene coordinates, filled with a colour and brush pattern that keeps
+// its size on screen, and outlined segment by segment at a width in device pixels. The box plot
+// draws its boxes with it.
+
+#include "MGraphicsBase.h"
+
+#include <QColor>
+#include <QGraphicsItem>
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+
+struct ItemLook;
+
+class MGraphicsPolygon : public QGraphicsItem, public MGraphicsBase
+{
+public:
+    MGraphicsPolygon(const timeRange& range, MLayer* layer, int objectId, const QRectF& bounds,
+                     const QList<QPolygonF>& rings);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Fill, outline, width and z value from the look for the object's selection and neighbour states.
+    bool ApplyLook(const ItemLook& look, const MAttributes* attributes) override;
+
+    QColor GetFillColor() const { return mFillColor; }
+    int GetFillStyle() const { return mFillStyle; }
+    QColor GetOutlineColor() const { return mOutlineColor; }
+    int GetOutlineStyle() const { return mOutlineStyle; }
+    int GetLineWidth() const { return mLineWidth; }
+    QList<QPolygonF> GetRings() const;
+
+protected:
+    // Every ring a closed subpath.
+    static QPainterPath RingPath(const QList<QPolygonF>& rings);
+    void PaintPolygon(QPainter* painter) const;
+
+    QColor mFillColor;
+    QColor mOutlineColor;
+    // Qt brush style; 0 fills nothing.
+    int mFillStyle = 1;
+    // Qt pen style; 0 draws no outline, any other style draws it solid.
+    int mOutlineStyle = 1;
+    int mLineWidth = 1;
+    QString mLabel;
+    QList<QPolygonF> mRings;
+    QPainterPath mPath;
+};

@@ -1,0 +1,69 @@
+#include "MMapLine.h"
+
+#include "PixelThinning.h"
+
+#include <QMutexLocker>
+
+MMapLine::MMapLine(MLayer* layer, const QRectF& bounds, int objectId, const timeRange& range, int recordId,
+                   const HilbertTree* tree)
+    : MGraphicsLine(range, layer, objectId, bounds, {}), mGeometry(tree, recordId)
+{
+}
+
+QPainterPath MMapLine::shape() const
+{
+    QMutexLocker lock(&mMutex);
+    return LinePath();
+}
+
+void MMapLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    QMutexLocker lock(&mMutex);
+    PaintLines(painter);
+}
+
+void MMapLine::Recalculate(const QTransform& transform)
+{
+    RecalculateGeometry(transform);
+    ApplyTransform(transform);
+}
+
+void MMapLine::RecalculateGeometry(const QTransform& transform)
+{
+    QList<QVector<QPointF>> parts;
+    {
+        QMutexLocker lock(&mMutex);
+        parts = mGeometry.ReadLineParts();
+    }
+    // Thinned unlocked, on the copy.
+    QList<QVector<QPointF>> thinned;
+    for (const QVector<QPointF>& part : parts) {
+        QVector<QPointF> kept = PixelThinning::Thin(part, transform);
+        if (kept.size() > 1)
+            thinned.append(kept);
+    }
+    QMutexLocker lock(&mMutex);
+    if (thinned != mPolylines)
+        mPolylines.swap(thinned);
+}
+
+void MMapLine::ApplyTransform(const QTransform& transform)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        mTransform = transform;
+    }
+    update();
+}
+
+void MMapLine::ReleaseGeometry()
+{
+    QMutexLocker lock(&mMutex);
+    mPolylines.clear();
+}
+
+QTransform MMapLine::GetTransform() const
+{
+    QMutexLocker lock(&mMutex);
+    return mTransform;
+}
