@@ -15,38 +15,10 @@ public:
         bytes += QByteArray::fromHex(hex);
         return *this;
     }
-    RecordBytes& Le32(qint32 value)
-    {
-        char b[4];
-        qToLittleEndian<qint32>(value, b);
-        bytes.append(b, 4);
-        return *this;
-    }
-    RecordBytes& LeDouble(double value)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &value, 8);
-        char b[8];
-        qToLittleEndian<quint64>(bits, b);
-        bytes.append(b, 8);
-        return *this;
-    }
-    RecordBytes& Be32(qint32 value)
-    {
-        char b[4];
-        qToBigEndian<qint32>(value, b);
-        bytes.append(b, 4);
-        return *this;
-    }
-    RecordBytes& BeDouble(double value)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &value, 8);
-        char b[8];
-        qToBigEndian<quint64>(bits, b);
-        bytes.append(b, 8);
-        return *this;
-    }
+    RecordBytes& Le32(qint32 value) { return Put(quint32(value), false); }
+    RecordBytes& LeDouble(double value) { return Put(Bits(value), false); }
+    RecordBytes& Be32(qint32 value) { return Put(quint32(value), true); }
+    RecordBytes& BeDouble(double value) { return Put(Bits(value), true); }
     RecordBytes& Zeros(int count)
     {
         bytes.append(QByteArray(count, '\0'));
@@ -54,4 +26,24 @@ public:
     }
 
     QByteArray bytes;
+
+private:
+    static quint64 Bits(double value)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &value, 8);
+        return bits;
+    }
+
+    template <typename Unsigned>
+    RecordBytes& Put(Unsigned value, bool bigEndian)
+    {
+        char b[sizeof(Unsigned)];
+        if (bigEndian)
+            qToBigEndian<Unsigned>(value, b);
+        else
+            qToLittleEndian<Unsigned>(value, b);
+        bytes.append(b, sizeof(Unsigned));
+        return *this;
+    }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What a drawable object reads of its layer when it takes its look: whether the layer is shown, its
 // selection overrides, its missing-value look and its schemes. The layer fills one and hands it to
-// its objects; the schemes stay the layer's.
+// its objects; the schemes stay the layer's. The defaults are a new layer's.
 
 #include <QColor>
 
@@ -27,10 +27,10 @@ struct LayerLook
 
     bool mLinkMissingAttributes = false;
     bool mHideMissingObjects = false;
-    QColor mMissingFillColor { 255, 255, 255 };
-    int mMissingFillStyle = 0;
-    QColor mMissingLineColor { 0, 0, 0 };
-    int mMissingLineStyle = 1;
+    QColor mMissingFillColor { 100, 100, 100 };
+    int mMissingFillStyle = 14;
+    QColor mMissingLineColor { 100, 100, 100 };
+    int mMissingLineStyle = 0;
     int mMissingLineWidth = 1;
     int mMissingPointSize = 5;
     int mMissingPointSymbol = 20;
