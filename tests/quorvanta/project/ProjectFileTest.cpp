@@ -9,6 +9,7 @@
 #include "MVectorDataset.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
+#include "ProgressCanceller.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StandInViews.h"
@@ -373,21 +374,12 @@ TEST_F(ProjectFiles, ASaveCancelledByTheUserKeepsThePreviousFileWithoutAWarning)
         ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("more %1").arg(i)), 0);
     controller->MarkProjectDirty();
 
-    // The user presses Cancel as soon as the save lets events through.
-    int presses = 0;
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (VELT_Progress::UsingProgressBar()) {
-            VELT_Progress::RequestCancel();
-            ++presses;
-        }
-    });
-    cancel.start(0);
+    ProgressCanceller cancel;
     warnings.clear();
     Trigger("Save");
-    cancel.stop();
+    cancel.Stop();
 
-    ASSERT_GT(presses, 0) << "the save never let the user press Cancel";
+    ASSERT_GT(cancel.Presses(), 0) << "the save never let the user press Cancel";
     EXPECT_EQ(Bytes(chosen), old);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_TRUE(controller->IsProjectDirty());

@@ -1,5 +1,5 @@
 // The log pane: fragments appended as HTML paragraphs, and a loaded log followed by the fragments
-// that waited for it.
+// that waited for it; stored image references reach no file outside the program.
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -12,6 +12,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +107,35 @@ TEST(LogView, MovingOrHidingItsDockMarksTheProjectModified)
     dock.hide();
     EXPECT_GT(controller.dirty, afterShow);
     InitializeCInterface(nullptr);
+}
+
+TEST(LogView, AStoredImageReferenceReadsNoFileOutsideTheProgram)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("secret.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    MLogView log(nullptr);
+    log.SetLogHtml(QStringLiteral("<p>imported <img src=\"%1\"> and <img src=\"file://%1\"></p>").arg(picture));
+    log.resize(300, 200);
+    log.show();
+    QCoreApplication::processEvents();
+    // Layout asks for the images; the pane gives none from outside the program.
+    for (const QUrl& url : { QUrl(picture), QUrl::fromLocalFile(picture) }) {
+        const QVariant shown = log.document()->resource(QTextDocument::ImageResource, url);
+        EXPECT_NE(shown.value<QImage>().size(), QSize(4, 4)) << qPrintable(url.toString());
+        EXPECT_TRUE(shown.toByteArray().isEmpty()) << qPrintable(url.toString());
+    }
+    EXPECT_TRUE(log.document()->toPlainText().contains(QStringLiteral("imported")));
+    // The program's own images still show.
+    log.SetLogHtml(QStringLiteral("<img src=\":/application.png\">"));
+    QCoreApplication::processEvents();
+    const QImage own(QStringLiteral(":/application.png"));
+    if (!own.isNull()) {
+        EXPECT_EQ(log.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral(":/application.png")))
+                      .value<QImage>()
+                      .size(),
+                  own.size());
+    }
 }

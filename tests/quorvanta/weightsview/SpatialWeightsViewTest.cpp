@@ -1,7 +1,7 @@
 // The "Weight sets" tree as the user meets it: entries following geographies and sets as they
 // come, change and go, the entries' menus and keys, the tree kept in the project file (also in
-// older layouts and damaged), and weight sets written as GAL and GWT files through the export
-// dialog, checked against the files worked out by hand.
+// older layouts, with stale entries and damaged), and weight sets written as GAL and GWT files through
+// the export dialog, checked against files worked out by hand, R's spdep and our own readers.
 
 #include "AdjacencySet.h"
 #include "Controller.h"
@@ -13,11 +13,16 @@
 #include "MVectorDataset.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
+#include "ProgressCanceller.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "SpatialWeightsImport.h"
 #include "VersionNumbers.h"
+#include "VELTBuilder.h"
+#include "VELT_MissingData.h"
+#include "VELT_Progress.h"
 #include "WeightsFileWriter.h"
+#include "KRPolygon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -290,6 +296,26 @@ TEST_F(WeightsView, OlderRecordsFindSetsByNameAndDamagedOnesAreRefused)
         EXPECT_EQ(SetEntry(parcels, 1)->setId, other);
     }
 
+    // Entries naming a geography or a set the project lacks are left out; the rest are read.
+    {
+        QByteArray record;
+        QDataStream out(&record, QIODevice::WriteOnly);
+        out << qint32(2);
+        record += OldEntry(QStringLiteral("gone"), 0, 999, false, 1);
+        record += OldEntry(QStringLiteral("x"), 1, 999, false, 0);
+        record += OldEntry(QStringLiteral("parcels"), 0, parcels->GetId(), false, 2);
+        record += OldEntry(QStringLiteral("no such set"), 1, parcels->GetId(), false, 0);
+        record += OldEntry(QStringLiteral("other"), 1, parcels->GetId(), false, 0);
+        const int previous = loadingVersionNumber;
+        loadingVersionNumber = 110000;
+        QDataStream in(record);
+        const bool read = view->ReadItems(in);
+        loadingVersionNumber = previous;
+        ASSERT_TRUE(read);
+        EXPECT_EQ(TopLevel(), QStringList { "parcels" }) << "the tree was emptied first, the stale entry left out";
+        EXPECT_EQ(Children(view->FindItem(parcels)), QStringList { "other" });
+    }
+
     // Every cut of a current record and counts with nothing behind them are refused, not obeyed.
     view->clear();
     view->NewGeographyCreatedSlot(parcels);
@@ -341,11 +367,17 @@ TEST_F(WeightsView, GalAndGwtFilesAreWrittenAsWorkedOutByHand)
     ASSERT_EQ(row.size(), 2);
     EXPECT_FLOAT_EQ(row[0].weight + row[1].weight, 1.0f);
 
-    // Weights and numeric ids keep six significant digits, as printf's %g.
-    EXPECT_EQ(WeightsFileWriter::Number(1.0 / 3.0), QStringLiteral("0.333333"));
-    EXPECT_EQ(WeightsFileWriter::Number(1234567.5), QStringLiteral("1.23457e+06"));
-    EXPECT_EQ(WeightsFileWriter::Number(12.5), QStringLiteral("12.5"));
-    EXPECT_EQ(WeightsFileWriter::Number(12), QStringLiteral("12"));
+    // Weights keep six significant digits, as printf's %g; numeric ids are written so that they
+    // read back equal.
+    EXPECT_EQ(WeightsFileWriter::Weight(1.0 / 3.0), QStringLiteral("0.333333"));
+    EXPECT_EQ(WeightsFileWriter::Weight(1234567.5), QStringLiteral("1.23457e+06"));
+    const struct {
+        double id;
+        const char* text;
+    } ids[] = { { 12, "12" }, { 12.5, "12.5" }, { 1234567, "1234567" }, { -40, "-40" },
+                { 9007199254740992.0, "9007199254740992" }, { 0.1, "0.1" }, { 1e300, "1e+300" } };
+    for (const auto& id : ids)
+        EXPECT_EQ(WeightsFileWriter::NumericId(id.id), QLatin1String(id.text)) << id.text;
 }
 
 TEST_F(WeightsView, IdDatasetsNameTheObjectsAndTheHeaderNamesTheGeography)
@@ -374,7 +406,121 @@ TEST_F(WeightsView, IdDatasetsNameTheObjectsAndTheHeaderNamesTheGeography)
     EXPECT_EQ(lines.value(0), QStringLiteral("0 3 old parcels code"));
     EXPECT_EQ(lines.value(1), QStringLiteral("12 2"));
     EXPECT_EQ(lines.value(3), QStringLiteral("12.5 1"));
-    EXPECT_EQ(lines.value(5), QStringLiteral("1.23457e+06 0"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("1234567 0"));
+
+    // Both files name the objects so that the readers find them again by the same ids.
+    const QString galPath = folder.filePath(QStringLiteral("ids.gal"));
+    for (int ids : { names, numbers }) {
+        ASSERT_EQ(WeightsFileWriter(*set, *parcels, 0, ids).Write(galPath, WeightsFileWriter::Gal),
+                  WeightsFileWriter::Written);
+        SpatialWeightsImport::Warning warning;
+        const QString name = QStringLiteral("back %1").arg(ids);
+        ASSERT_TRUE(SpatialWeightsImport::Import(*parcels, galPath, name, always, ids, warning))
+            << qPrintable(warning.text);
+        const AdjacencySet* back = nullptr;
+        for (int id : parcels->GetSpatialWeightsIds())
+            if (parcels->GetSpatialWeightSet(id)->GetName() == name)
+                back = parcels->GetSpatialWeightSet(id);
+        ASSERT_NE(back, nullptr);
+        QVector<neighborDatum> row;
+        ASSERT_TRUE(const_cast<AdjacencySet*>(back)->GetSpatialWeights(0, 0, row, VELT_MissingData(), false));
+        QSet<int> neighbours;
+        for (const neighborDatum& n : row)
+            neighbours.insert(n.id);
+        EXPECT_EQ(neighbours, (QSet<int> { 1, 2 })) << ids;
+    }
+
+    // An id holding a blank would split its line: refused before any file is made.
+    source->AddTimeSeriesValues(names, 0, 1u, QVector<QPair<TimeStamp, QString>> { { always, QStringLiteral("B 2") } },
+                                true, true);
+    const QString refused = folder.filePath(QStringLiteral("blank.gal"));
+    WeightsFileWriter blank(*set, *parcels, 0, names);
+    EXPECT_EQ(blank.Write(refused, WeightsFileWriter::Gal), WeightsFileWriter::BlankInId);
+    EXPECT_EQ(blank.BlankId(), QStringLiteral("B 2"));
+    EXPECT_FALSE(QFile::exists(refused));
+}
+
+TEST_F(WeightsView, ACancelledExportLeavesNoFile)
+{
+    MGeoVectorData* parcels = Add(ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    AdjacencySet* set = parcels->GetSpatialWeightSet(AddHandSet(parcels, QStringLiteral("hand")));
+    const QString path = folder.filePath(QStringLiteral("cancelled.gwt"));
+    ProgressCanceller cancel;
+    const WeightsFileWriter::Result result = WeightsFileWriter(*set, *parcels, 0, -1).Write(path, WeightsFileWriter::Gwt);
+    cancel.Stop();
+    ASSERT_GT(cancel.Presses(), 0) << "the export never let the user press Cancel";
+    EXPECT_EQ(result, WeightsFileWriter::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A 10 x 10 grid of unit squares, object k at column k % 10 and row k / 10.
+MGeoVectorData* AddGrid(Controller& controller, const QString& path)
+{
+    VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+    for (int k = 0; k < 100; ++k) {
+        const double x = k % 10, y = k / 10;
+        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { x, y }, { x + 1, y }, { x + 1, y + 1 }, { x, y + 1 } }) },
+                            { timeRange(0, 100, true, true) }, -1);
+    }
+    EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+    return controller.GetVectorGeography(
+        controller.AddNewVectorGeography(path, QStringLiteral("grid"), QStringLiteral("Built by a test"), DateOnly, -1,
+                                         nullptr));
+}
+
+TEST_F(WeightsView, ARookSetOfAGridIsWrittenAsSpdepGivesIt)
+{
+    // Cell i (from 1): its neighbours with their row-standardised weights, from R's spdep.
+    QMap<int, QMap<int, double>> expected;
+    {
+        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/weightsexport/rook10.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 2)
+                continue;
+            for (int f = 1; f < fields.size(); ++f) {
+                const QList<QByteArray> pair = fields[f].split(':');
+                expected[fields[0].toInt()][pair[0].toInt()] = pair[1].toDouble();
+            }
+        }
+    }
+    ASSERT_EQ(expected.size(), 100);
+    MGeoVectorData* grid = AddGrid(*controller, folder.filePath(QStringLiteral("grid.geo")));
+    ASSERT_NE(grid, nullptr);
+    auto* rook = new AdjacencySet(QStringLiteral("rook"), grid, 1, false, StandardizedWeights, false);
+    ASSERT_TRUE(grid->AddSpatialWeightSet(rook));
+    ASSERT_TRUE(rook->PrecalculateSpatialWeights(0, false));
+    const QString gal = folder.filePath(QStringLiteral("rook.gal"));
+    const QString gwt = folder.filePath(QStringLiteral("rook.gwt"));
+    ASSERT_EQ(WeightsFileWriter(*rook, *grid, 0, -1).Write(gal, WeightsFileWriter::Gal), WeightsFileWriter::Written);
+    ASSERT_EQ(WeightsFileWriter(*rook, *grid, 0, -1).Write(gwt, WeightsFileWriter::Gwt), WeightsFileWriter::Written);
+
+    QMap<int, QSet<int>> galNeighbours;
+    const QStringList galLines = Read(gal).split(QLatin1Char('\n'));
+    ASSERT_EQ(galLines.value(0), QStringLiteral("100"));
+    for (int line = 1; line + 1 < galLines.size(); line += 2) {
+        const QStringList head = galLines[line].split(QLatin1Char(' '));
+        const QStringList neighbours = galLines[line + 1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(head.value(1).toInt(), neighbours.size()) << line;
+        for (const QString& n : neighbours)
+            galNeighbours[head.value(0).toInt()].insert(n.toInt());
+    }
+    QMap<int, QMap<int, double>> gwtWeights;
+    const QStringList gwtLines = Read(gwt).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(gwtLines.value(0), QStringLiteral("100"));
+    for (int line = 1; line < gwtLines.size(); ++line) {
+        const QStringList fields = gwtLines[line].split(QLatin1Char(' '));
+        gwtWeights[fields.value(0).toInt()][fields.value(1).toInt()] = fields.value(2).toDouble();
+    }
+    for (auto cell = expected.cbegin(); cell != expected.cend(); ++cell) {
+        const QList<int> wanted = cell.value().keys();
+        EXPECT_EQ(galNeighbours.value(cell.key()), QSet<int>(wanted.cbegin(), wanted.cend())) << cell.key();
+        ASSERT_EQ(gwtWeights.value(cell.key()).keys(), wanted) << cell.key();
+        // Six significant digits are written.
+        for (int n : wanted)
+            EXPECT_NEAR(gwtWeights[cell.key()][n], cell.value()[n], 5e-7) << cell.key() << " " << n;
+    }
 }
 
 TEST_F(WeightsView, ExportFromTheMenuAsksForTheFileAndWritesIt)

@@ -6,6 +6,9 @@
 #include <QDataStream>
 #include <QEvent>
 #include <QTextCursor>
+#include <QImage>
+#include <QUrl>
+#include <QVariant>
 
 MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
 {
@@ -54,6 +57,16 @@ bool MLogView::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+QVariant MLogView::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qrc") || (name.scheme().isEmpty() && name.path().startsWith(QLatin1Char(':'))))
+        return QTextEdit::loadResource(type, name);
+    // An empty answer would let the document read local files itself: answer with a blank pixel.
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
 }
 
 void MLogView::ScrollToEnd()

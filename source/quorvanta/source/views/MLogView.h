@@ -25,6 +25,11 @@ public:
 
     QStringList mPendingText;
 
+protected:
+    // The log shows what projects and imports wrote into it: only the program's own images are
+    // loaded, so that a stored <img src="file:..."> cannot make the pane read other files.
+    QVariant loadResource(int type, const QUrl& name) override;
+
 private:
     void ScrollToEnd();
 };

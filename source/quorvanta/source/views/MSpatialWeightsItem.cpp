@@ -118,30 +118,31 @@ bool MSpatialWeightsItem::Restore(QDataStream& stream, int depth)
     kind = storedKind;
     Controller* controller = Shell();
     mGeoData = controller ? controller->GetGeography(geographyId) : nullptr;
-    VELT_ASSERT_MSG(mGeoData, "mGeoData");
+    // An entry naming a geography or set the project no longer holds is left out after reading.
+    stale = mGeoData == nullptr;
     if (version >= 120000) {
         qint32 id = -1;
         stream >> id;
         setId = id;
-    } else if (kind == WeightSetEntry) {
+    } else if (kind == WeightSetEntry && mGeoData) {
         // Older files named the set only by its text: the first set of that name.
-        const QList<int> ids = mGeoData->GetSpatialWeightsIds();
-        int i = 0;
-        while (i < ids.size() && mGeoData->GetSpatialWeightSet(ids[i])->GetName() != text(0))
-            ++i;
-        VELT_ASSERT_MSG(i < ids.size(), "i < swids.size()");
-        setId = ids[i];
+        setId = -1;
+        for (int id : mGeoData->GetSpatialWeightsIds())
+            if (mGeoData->GetSpatialWeightSet(id)->GetName() == text(0)) {
+                setId = id;
+                break;
+            }
     }
-    if (kind == GeographyEntry)
+    if (kind == GeographyEntry && mGeoData)
         View()->Listen(mGeoData);
     if (version < 107000) {
         qint8 ignored = 0;
         stream >> ignored;
     }
-    if (kind == WeightSetEntry) {
+    if (kind == WeightSetEntry && mGeoData) {
         const AdjacencySet* set = mGeoData->GetSpatialWeightSet(setId);
         if (!set)
-            deleteLater();
+            stale = true;
         else if (set->IsEmpty() && (set->IsClusterSet() || set->IsCustom()))
             setIcon(0, QIcon(QStringLiteral(":/data view images/emptydata.png")));
         setToolTip(0, text(0));
@@ -156,7 +157,10 @@ bool MSpatialWeightsItem::Restore(QDataStream& stream, int depth)
         auto* child = after ? new MSpatialWeightsItem(this, after) : new MSpatialWeightsItem(this);
         if (!child->Restore(stream, depth + 1))
             return false;
-        after = child;
+        if (child->stale)
+            delete child;
+        else
+            after = child;
     }
     return true;
 }
@@ -248,6 +252,13 @@ void MSpatialWeightsItem::Export()
                     "!useIdDataset or objectCount == vds->GetDataCount(dlg.mIdDataset, 0, dlg.mTime)");
     WeightsFileWriter writer(*set, *vector, dialog.mTime, idDataset);
     const auto format = dialog.Format() == QLatin1String("GAL") ? WeightsFileWriter::Gal : WeightsFileWriter::Gwt;
-    if (writer.Write(dialog.mFileName, format) == WeightsFileWriter::CannotOpen)
+    const WeightsFileWriter::Result result = writer.Write(dialog.mFileName, format);
+    if (result == WeightsFileWriter::CannotOpen)
         QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file for writing"), QMessageBox::Ok);
+    else if (result == WeightsFileWriter::BlankInId)
+        QMessageBox::warning(nullptr, applicationName,
+                             tr("The id \"%1\" is empty or contains a blank, which GAL and GWT files can't hold. "
+                                "Choose another id dataset.")
+                                 .arg(writer.BlankId()),
+                             QMessageBox::Ok);
 }

@@ -29,6 +29,8 @@ public:
     MGeoData* mGeoData = nullptr;
     // The set's id (geography id in the high 16 bits); -1 for a geography entry.
     int setId = -1;
+    // Set by Restore when the entry names a geography or set the project does not hold.
+    bool stale = false;
 
     // The set the entry stands for, or null when the geography no longer holds it.
     AdjacencySet* Set() const;

@@ -232,17 +232,22 @@ void MSpatialWeightsView::WriteItems(QDataStream& stream) const
 
 bool MSpatialWeightsView::ReadItems(QDataStream& stream)
 {
+    // The record is the whole tree: entries made before it would come twice.
+    clear();
     qint32 count = 0;
     stream >> count;
     if (stream.status() != QDataStream::Ok || count < 0
         || count > stream.device()->bytesAvailable() / minimumEntryBytes)
         return false;
-    QTreeWidgetItem* after = topLevelItemCount() > 0 ? topLevelItem(topLevelItemCount() - 1) : nullptr;
+    QTreeWidgetItem* after = nullptr;
     for (qint32 i = 0; i < count; ++i) {
         auto* entry = new MSpatialWeightsItem(this, after);
         if (!entry->Restore(stream, 0))
             return false;
-        after = entry;
+        if (entry->stale)
+            delete entry;
+        else
+            after = entry;
     }
     return true;
 }

@@ -9,10 +9,13 @@
 #include "velt_error.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,6 +30,20 @@ public:
             mIds = std::make_unique<VELT_ConstDataContainer>(idDataset, time, 0, false);
     }
 
+    // Whether a text id is empty or holds a blank, which the blank-separated formats cannot carry;
+    // the first such id in offending.
+    bool HasBlankId(unsigned count, QString& offending) const
+    {
+        for (unsigned i = 0; mIds && mIds->isStringData() && i < count; ++i) {
+            const QString id = mIds->strvalue(int(i));
+            if (id.isEmpty() || std::any_of(id.cbegin(), id.cend(), [](QChar c) { return c.isSpace(); })) {
+                offending = id;
+                return true;
+            }
+        }
+        return false;
+    }
+
     QString operator()(int objectIndex) const
     {
         if (!mIds)
@@ -35,7 +52,7 @@ public:
             return mIds->strvalue(objectIndex);
         // The dialog offers only datasets with a value for every object.
         VELT_ASSERT_MSG(!mIds->isMissing(objectIndex), "id value missing");
-        return WeightsFileWriter::Number(mIds->value(objectIndex));
+        return WeightsFileWriter::NumericId(mIds->value(objectIndex));
     }
 
 private:
@@ -49,17 +66,27 @@ WeightsFileWriter::WeightsFileWriter(AdjacencySet& set, MGeoVectorData& geograph
 {
 }
 
+QString WeightsFileWriter::NumericId(double value)
+{
+    constexpr double exactLimit = 9007199254740992.0; // 2^53: every integer up to it is a double
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= exactLimit)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 WeightsFileWriter::Result WeightsFileWriter::Write(const QString& path, Format format)
 {
+    const unsigned n = mGeography.GetObjectCount();
+    const ObjectNames name(mIdDataset, mTime);
+    if (name.HasBlankId(n, mBlankId))
+        return BlankInId;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return CannotOpen;
     MVectorDataSource* source = mGeography.GetVectorDataSource();
     QTextStream out(&file);
-    const ObjectNames name(mIdDataset, mTime);
     VELT_Progress progress("Spatial weights export", "Exporting spatial weights set...", "Cancel");
 
-    const unsigned n = mGeography.GetObjectCount();
     // GAL counts the geography's objects, GWT those of its data source.
     const unsigned headerCount = format == Gal ? n : (source ? source->GetObjectCount() : n);
     if (mIdDataset >= 0)
@@ -94,7 +121,7 @@ WeightsFileWriter::Result WeightsFileWriter::Write(const QString& path, Format f
             for (const neighborDatum& neighbour : row)
                 weights.insert(neighbour.id, double(neighbour.weight));
             for (auto it = weights.cbegin(); it != weights.cend(); ++it)
-                out << name(int(i)) << ' ' << name(it.key()) << ' ' << Number(it.value()) << '\n';
+                out << name(int(i)) << ' ' << name(it.key()) << ' ' << Weight(it.value()) << '\n';
         }
         VELT_Progress::UpdateProgress(int(qint64(i) * 100 / n), nullptr);
         if (VELT_Progress::ProgressBarCanceled()) {
