@@ -1,9 +1,11 @@
 #pragma once
 // Answers the modal dialogs that a command opens, as the user would: each one that appears is
-// handed to the given function (which clicks or closes it) and counted.
+// handed to the given function (which clicks or closes it) and counted. Progress dialogs are left
+// alone: whether one shows at all depends on how long the work takes on the machine.
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ public:
     {
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == mLast)
+            if (!modal || modal == mLast || qobject_cast<QProgressDialog*>(modal))
                 return;
             mLast = modal;
             ++mCount;
