@@ -45,15 +45,6 @@ struct HostileCase
 class HostileImportTest : public TableImportFixture
 {
 protected:
-    QByteArray SavedProject()
-    {
-        const QString path = dir.filePath(QStringLiteral("project%1.qzp").arg(++saves));
-        EXPECT_TRUE(controller->WriteProjectFile(path));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
     static std::unique_ptr<VectorFileImporter> Importer(const QString& path)
     {
         if (path.endsWith(QStringLiteral(".dbf")))
@@ -61,7 +52,6 @@ protected:
         return std::make_unique<GeoEasImporter>(path);
     }
 
-    int saves = 0;
 };
 
 TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)

@@ -394,3 +394,76 @@ TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
     }
 }
 } // namespace
+
+namespace
+{
+// A merge that fails part way through its file leaves the target geography as it was saved: its
+// geometry, datasets, values and texts, byte for byte.
+TEST_F(ShapefileMergeTest, FailedMergeLeavesTheSavedProjectUnchanged)
+{
+    ShapefileImporter original(Fixture(QStringLiteral("columbus")));
+    QString message;
+    ASSERT_TRUE(Run(original, NewStatic(), message)) << message.toStdString();
+    MGeoVectorData* target = created;
+    const int polyId = Dataset(target, "POLYID");
+    ASSERT_GE(polyId, 0);
+    const int idField = original.GetDatasetNames().indexOf(QStringLiteral("POLYID"));
+    ASSERT_GE(idField, 0);
+    const QList<DataId> datasetsBefore = target->GetVectorDataSource()->GetDatasetIds();
+    // The geography's own record in the project file: its store, datasets, values and texts.
+    const auto Saved = [](MGeoVectorData* geography) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        EXPECT_TRUE(geography->SaveToStream(out));
+        return bytes;
+    };
+    const QByteArray before = Saved(target);
+    ASSERT_EQ(before, Saved(target)) << "saving is not repeatable";
+    const QByteArray projectBefore = SavedProject();
+
+    struct Damage
+    {
+        const char* name;
+        const char* suffix;
+        std::function<void(QByteArray&)> apply;
+    };
+    const QList<Damage> damages {
+        { "dbf short of records", ".dbf",
+          [](QByteArray& dbf) {
+              const int header = int(uchar(dbf[8])) | int(uchar(dbf[9])) << 8;
+              const int record = int(uchar(dbf[10])) | int(uchar(dbf[11])) << 8;
+              dbf.truncate(header + 20 * record + record / 2); // 20 whole records of 49, then half of one
+          } },
+        { "shp cut inside its shapes", ".shp", [](QByteArray& shp) { shp.truncate(shp.size() / 2); } },
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir folder;
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        for (const char* suffix : { ".shp", ".shx", ".dbf" }) {
+            QFile file(data.filePath(QStringLiteral("columbus") + QLatin1String(suffix)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            if (qstrcmp(suffix, damage.suffix) == 0)
+                damage.apply(bytes);
+            QFile copy(folder.filePath(QStringLiteral("damaged") + QLatin1String(suffix)));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(bytes);
+        }
+        ShapefileImporter importer(folder.filePath(QStringLiteral("damaged.shp")));
+        ImportOptions options;
+        options.existingGeo = target;
+        options.existingIdDs = polyId;
+        options.idColumn = idField;
+        if (importer.Open(message)) {
+            EXPECT_FALSE(Import(importer, options, message));
+        }
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(target->GetVectorDataSource()->GetDatasetIds(), datasetsBefore);
+        EXPECT_EQ(target->GetObjectCount(), 49u);
+        EXPECT_EQ(Saved(target), before);
+        // The project differs only by the failure's line in its log.
+        EXPECT_EQ(SavedProject().size() > projectBefore.size(), LogText().contains(QStringLiteral("Import failed")));
+    }
+}
+} // namespace

@@ -114,6 +114,16 @@ protected:
         return geography->GetVectorDataSource()->GetVectorDataValue(dataset, 0, unsigned(object), time, false);
     }
 
+    // The project as it saves now, each time to a new file.
+    QByteArray SavedProject()
+    {
+        const QString path = dir.filePath(QStringLiteral("project%1.qzp").arg(++saves));
+        EXPECT_TRUE(controller->WriteProjectFile(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     QString LogText() const { return controller->GetLogView()->toPlainText(); }
     // Whether the log shows the text; the log is HTML, where runs of spaces show as one.
     bool Logged(QString text) const { return LogText().contains(text.replace(QStringLiteral("  "), QStringLiteral(" "))); }
@@ -124,4 +134,5 @@ protected:
     QStringList warnings;
     bool answer = true;
     MGeoVectorData* created = nullptr;
+    int saves = 0;
 };

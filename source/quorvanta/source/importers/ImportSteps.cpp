@@ -110,17 +110,23 @@ std::unique_ptr<MGeoVectorData> ImportSteps::CreateGeography(const ImportOptions
                                                              QString& message)
 {
     const bool progress = VELT_Progress::UsingProgressBar();
+    // While the geography is set up the button reads "Skip": a press leaves out the optional
+    // default weight set, and the import goes on.
+    bool skipped = false;
     if (progress) {
         VELT_Progress::SetProgressBarSubSection(50, 60);
         VELT_Progress::SetProgressButtonText("Skip", true);
+        skipped = !VELT_Progress::UpdateProgress(0, nullptr);
     }
     std::unique_ptr<MGeoVectorData> created(
         new MGeoVectorData(options.geographyName, TimeFormat(options.timeFormat), ControllerBase::GetVELTDataPath()));
-    if (!created->Initialize(store, options.createDefaultWeightSet)) {
+    if (!created->Initialize(store, options.createDefaultWeightSet && !skipped)) {
         message = QStringLiteral("The geography is too large to create.");
         return nullptr;
     }
     if (progress) {
+        // A press of "Skip" after the set-up is spent here, so that it never cancels the import.
+        VELT_Progress::UpdateProgress(100, nullptr);
         VELT_Progress::SetProgressButtonText("Cancel", false);
         VELT_Progress::SetProgressBarSubSection(60, 100);
     }

@@ -214,7 +214,12 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
             return true;
         }
     }
-    if (o.timeStampsFromFields) {
+    if (o.timeStampsFromFields && mRows.CurrentRowStamp(row.stamp)) {
+        if (!row.stamp.isValid()) {
+            mBadStamps.append(number);
+            return true;
+        }
+    } else if (o.timeStampsFromFields) {
         const bool dates = o.timeFormat == DateOnly || o.timeFormat == DateAndTime;
         const bool times = o.timeFormat != DateOnly;
         int startDate = -1;
@@ -293,18 +298,29 @@ void TableImport::StoreCells(const QStringList& cells)
 
 QString TableImport::SkipReport() const
 {
+    const bool formulas = mTexts.formulaCells;
     QString report;
     if (!mBadStamps.isEmpty())
         report += QStringLiteral("Some rows were skipped due to invalid time stamps.  Row numbers in file: ")
             + RowList(mBadStamps) + QLatin1Char('\n');
     if (!mNoPoints.isEmpty())
-        report += QStringLiteral(
-                      "Some rows were skipped because their x or y coordinate fields are empty.  Row numbers in file: ")
-            + RowList(mNoPoints) + QLatin1Char('\n');
+        report += QStringLiteral("Some rows were skipped because their x or y coordinate fields are empty")
+            + (formulas ? QStringLiteral(" or contain formulas") : QString())
+            + QStringLiteral(".  Row numbers in file: ") + RowList(mNoPoints) + QLatin1Char('\n');
     if (!mNoIds.isEmpty())
-        report += QStringLiteral("Some rows were skipped because the ID field is empty.  Row numbers in file: ")
-            + RowList(mNoIds) + QLatin1Char('\n');
+        report += QStringLiteral("Some rows were skipped because the ID field is empty")
+            + (formulas ? QStringLiteral(" or contains a formula") : QString())
+            + QStringLiteral(".  Row numbers in file: ") + RowList(mNoIds) + QLatin1Char('\n');
     return report;
+}
+
+QString TableImport::NoRowsMessage() const
+{
+    if (!mBadStamps.isEmpty() && mNoPoints.isEmpty() && !mTexts.noStamps.isEmpty())
+        return mTexts.noStamps;
+    if (mBadStamps.isEmpty() && !mNoPoints.isEmpty() && !mTexts.noCoordinates.isEmpty())
+        return mTexts.noCoordinates;
+    return mTexts.noRows;
 }
 
 bool TableImport::MapExistingIds(QString& message)
@@ -711,7 +727,7 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
         if (!Prepare(groups, message) || !ReadRows(message))
             return false;
         if (mAccepted.isEmpty()) {
-            message = mTexts.noRows;
+            message = NoRowsMessage();
             return false;
         }
         // A new geography numbers its datasets within 16 bits; more groups are refused before it is made.
@@ -814,6 +830,9 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
             controller->AddToLog(QStringLiteral("File import canceled"), true);
         return false;
     }
+    if (mRows.FormulaCellsFound() && mNoPoints.isEmpty())
+        Warn(QStringLiteral("Formula cells found"),
+             QStringLiteral("Warning: Some cells were skipped because they contained formulas."));
     QList<DataId> kept = mMergedDatasets;
     if (!complete) {
         // A merge stopped part way keeps the datasets whose fields were all stored.

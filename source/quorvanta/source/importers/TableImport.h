@@ -37,6 +37,9 @@ public:
         QString noRows;     // the message when no row is accepted
         QString headerText; // a title line of the file, for the history; empty for none
         QByteArray progress; // the progress text while the rows are imported
+        QString noStamps;      // when only invalid stamps left no row; noRows when empty
+        QString noCoordinates; // when only missing coordinates left no row; noRows when empty
+        bool formulaCells = false; // empty cells may be formulas: the skip report says so
     };
 
     TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names, const QVector<int>& types,
@@ -84,6 +87,7 @@ private:
     bool AcceptRow(const QStringList& cells, int number, QString& message);
     void StoreCells(const QStringList& cells);
     QString SkipReport() const;
+    QString NoRowsMessage() const;
     bool MapExistingIds(QString& message);
     bool AskBeforeReplacing();
     bool BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message);
