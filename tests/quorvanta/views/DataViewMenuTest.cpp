@@ -32,7 +32,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
     controller->GetGeography(selected)->GetAttributes(0)->SetAttribute(1, 2, true);
 
     const QString vector = QStringLiteral("Create map~,View table~,Export geography~,Export datasets~,"
-                                          "Derive new dataset~,Create matching grid~,");
+                                          "Derive new dataset,Create matching grid~,");
     const struct {
         int geography;
         QString entries;
@@ -40,7 +40,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
         { polygons, vector + "Create centroid geography," + tail },
         { points, vector + tail },
         { lines, vector + tail },
-        { dummy, "View table~,Export datasets~,Derive new dataset~,Create matching grid~,Create centroid geography,"
+        { dummy, "View table~,Export datasets~,Derive new dataset,Create matching grid~,Create centroid geography,"
                      + tail },
         { emptyRaster, "Create matching grid~," + tail },
         { imageRaster, "Create map~,Create matching grid~," + tail },
@@ -71,22 +71,22 @@ TEST_F(DataViewMenu, DatasetMenusFollowTheSelection)
 
     const QString graphs = QStringLiteral("Create graph[Create scatterplot~,Create histogram~,Create 2D histogram~,"
                                           "Create time plot~,Create PC plot~,Create boxplot~");
-    const QString one = QStringLiteral("-,Remove dataset,Rename dataset,Convert data type~");
+    const QString one = QStringLiteral("-,Remove dataset,Rename dataset,Convert data type");
     const struct {
         const char* what;
         QList<DataId> selection;
         QString entries;
     } cases[] = {
         { "decimal", { decimal },
-          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",Properties~" },
+          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",Properties" },
         { "integer with a dataset below", { parent },
-          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties~" },
-        { "text", { text }, "Create map~," + one + ",Properties~" },
+          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties" },
+        { "text", { text }, "Create map~," + one + ",Properties" },
         { "points", { point },
           "Create map~," + graphs + ",Create variogram cloud graph~],Scale conversion to[polygons,photo]," + one
-              + ",Properties~" },
-        { "no valid data", { none }, one + ",Properties~" },
-        { "raster image", { image }, "Create map~,-,Remove dataset,Rename dataset,Properties~" },
+              + ",Properties" },
+        { "no valid data", { none }, one + ",Properties" },
+        { "raster image", { image }, "Create map~,-,Remove dataset,Rename dataset,Properties" },
         { "two numeric", { decimal, whole }, "Create scatterplot~,-,Remove datasets" },
         { "numeric and text", { decimal, text }, "-,Remove datasets" },
         { "two geographies", { decimal, point }, "-,Remove datasets" },

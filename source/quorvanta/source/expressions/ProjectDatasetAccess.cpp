@@ -1,5 +1,7 @@
 #include "ProjectDatasetAccess.h"
 
+#include "RealizationCheckOut.h"
+
 #include <ControllerBase.h>
 #include <ControllerInterface.h>
 #include <DataId.h>
@@ -13,6 +15,16 @@ MGeoData* GeographyOf(int datasetId)
 {
     ControllerBase* controller = InstalledController();
     return controller ? controller->GetGeoData().value(DataId(datasetId).GeoId(), nullptr) : nullptr;
+}
+
+// A dataset with one realization serves every realization from it.
+int Served(int datasetId, int realization)
+{
+    MGeoData* geography = GeographyOf(datasetId);
+    const MDataset* dataset = geography && geography->GetDataSource()
+        ? geography->GetDataSource()->GetDataset(datasetId) : nullptr;
+    return dataset ? RealizationCheckOut::ServingRealization(dataset->GetRealizationCount(), realization)
+                   : realization;
 }
 
 MDatum ValueAt(const VELT_ConstDataContainer& values, int index)
@@ -47,7 +59,7 @@ bool ProjectDatasetAccess::Kind(int datasetId, DatasetKind* kind) const
 
 QVector<MDatum> ProjectDatasetAccess::Values(int datasetId, qint64 time, int realization)
 {
-    const VELT_ConstDataContainer values(datasetId, time, realization, false);
+    const VELT_ConstDataContainer values(datasetId, time, Served(datasetId, realization), false);
     QVector<MDatum> result(values.count());
     for (int i = 0; i < values.count(); ++i)
         result[i] = ValueAt(values, i);
@@ -60,6 +72,7 @@ bool ProjectDatasetAccess::Statistics(int datasetId, Statistic statistic, int re
     if (!geography || !dynamic_cast<MVectorData*>(geography) || !geography->GetDataSource())
         return false;
     MDataSource* source = geography->GetDataSource();
+    realization = Served(datasetId, realization);
     double number = 0.0;
     switch (statistic)
     {

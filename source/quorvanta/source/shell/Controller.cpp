@@ -29,6 +29,7 @@
 #include "MLogView.h"
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
+#include "NewDatasetDlg.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
 #include "ProjectFile.h"
@@ -376,7 +377,8 @@ void Controller::CreateActions()
     connect(NewAction(tr("Reset"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandReset);
     connect(NewAction(tr("Tile"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandTile);
     connect(NewAction(tr("Cascade"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandCascade);
-    NewAction(tr("Derive new dataset"), ":/data view images/calculator.png", {}, false);
+    connect(NewAction(tr("Derive new dataset"), ":/data view images/calculator.png", {}, true), &QAction::triggered,
+            this, [this] { NewDatasetDlg::Run(GetGeoData(), -1); });
     NewAction(tr("Create matching grid"), ":/data view images/grid.png", {}, false);
     NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, false);
     connect(NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, true),

@@ -1,17 +1,24 @@
 #include "MDataSetItem.h"
 
+#include "AsciiGridWriter.h"
 #include "ControllerBase.h"
+#include "DatasetConversion.h"
+#include "DatasetPropertiesDlg.h"
 #include "Kestrels.h"
 #include "MDataSource.h"
 #include "MDataView.h"
 #include "MDataViewFolderItem.h"
 #include "MGeoData.h"
 #include "MGeoVectorData.h"
+#include "MVectorDataSource.h"
 #include "MethodParameter.h"
+#include "ProcessValues.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
+#include "velt_error.h"
 
 #include <QDataStream>
+#include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
 
@@ -166,11 +173,14 @@ QMenu* MDataSetItem::CreateContextMenu()
     if (selected.size() == 1) {
         connect(menu->addAction(tr("Rename dataset")), &QAction::triggered, this, &MDataViewItem::editItem);
         if (vector)
-            menu->addAction(tr("Convert data type"))->setEnabled(false);
+            connect(menu->addAction(tr("Convert data type")), &QAction::triggered, this, &MDataSetItem::ConvertDataSet);
+        else if (IsNumericDataset(source, mDataId))
+            connect(menu->addAction(tr("Export ASCII grid")), &QAction::triggered, this, &MDataSetItem::ExportGrdAscii);
         if (childCount() > 0)
             connect(menu->addAction(QIcon(QStringLiteral(":/file images/folder.png")), tr("New dataset folder")),
                     &QAction::triggered, this, [this] { CreateDataFolder(); });
-        menu->addAction(QIcon(QStringLiteral(":/file images/properties_menu.png")), tr("Properties"))->setEnabled(false);
+        connect(menu->addAction(QIcon(QStringLiteral(":/file images/properties_menu.png")), tr("Properties")),
+                &QAction::triggered, this, &MDataSetItem::ShowDataProperties);
     }
     return menu;
 }
@@ -228,6 +238,30 @@ void MDataSetItem::InterpolateTo(QAction* action)
         Text("Variogram model"), Text("No"), Integer(-1), Text("No"),
     };
     controller->ShowMethod(54, QStringLiteral(":Aggregation"), parameters);
+}
+
+void MDataSetItem::ConvertDataSet()
+{
+    auto* source = qobject_cast<MVectorDataSource*>(GetDataSource());
+    VELT_ASSERT_MSG(source, "ISVECTORDATA(mDataId.GeoId())");
+    DatasetConversion::Run(*source, mDataId);
+}
+
+void MDataSetItem::ShowDataProperties()
+{
+    if (MDataSource* source = GetDataSource())
+        DatasetPropertiesDlg::Show(*source, mDataId);
+}
+
+void MDataSetItem::ExportGrdAscii()
+{
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, tr("Select a location to save the raster files"),
+                                                             ProcessValues::lastFolder, QFileDialog::ShowDirsOnly);
+    if (folder.isNull())
+        return;
+    ProcessValues::lastFolder = folder;
+    if (MGeoData* geography = GetGeography())
+        AsciiGridWriter::Export(*geography, mDataId, folder);
 }
 
 MDataViewFolderItem* MDataSetItem::CreateDataFolder(const QString& name)

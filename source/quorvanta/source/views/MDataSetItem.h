@@ -40,6 +40,10 @@ public slots:
     virtual MDataViewFolderItem* CreateDataFolder(const QString& name = QStringLiteral("Folder"));
     void RemoveSelectedSets();
     void InterpolateTo(QAction* action);
+    void ConvertDataSet();
+    void ShowDataProperties();
+    // Writes the raster dataset as ASCII grids into a folder the user chooses.
+    void ExportGrdAscii();
 
 private:
     void SetDataId(DataId id);

@@ -8,6 +8,7 @@
 #include "MDataViewFolderItem.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
+#include "NewDatasetDlg.h"
 #include "Kestrels.h"
 #include "velt_error.h"
 
@@ -106,7 +107,8 @@ QMenu* MGeographyItem::CreateContextMenu()
         if (!dummy)
             add(tr("Export geography"), ":/file images/export.png", false);
         add(tr("Export datasets"), ":/file images/export.png", false);
-        add(tr("Derive new dataset"), ":/data view images/calculator.png", false);
+        connect(add(tr("Derive new dataset"), ":/data view images/calculator.png", true), &QAction::triggered, this,
+                [this] { NewDatasetDlg::Run(View()->GetController()->GetGeoData(), mGeoData->GetId()); });
         add(tr("Create matching grid"), ":/data view images/grid.png", false);
         const Kestrels* store = static_cast<MGeoVectorData*>(mGeoData)->GetKestrels();
         if (store && store->GetGeographyType() == 2)
