@@ -43,7 +43,8 @@ const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save 
                                            "Spatial weights and variogram model view", "Task manager view",
                                            "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",
                                            "Time-synchronize views", "Time-synchronize all views",
-                                           "Check for updates", "About", "Create centroid geography" };
+                                           "Check for updates", "About", "Create centroid geography",
+                                           "Derive new dataset" };
 
 // The rules of an open project that is not busy and has no geography and no view.
 const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",
