@@ -208,6 +208,26 @@ TEST_F(Calculator, RefusedRequestsKeepTheDialogOpenAndCreateNothing)
     }
 }
 
+TEST_F(Calculator, StaticDatasetsGiveAStaticResult)
+{
+    const int fixed = source->NewVectorDataset("fixed", DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->GetDataset(fixed)->SetStatic(true));
+    ASSERT_TRUE(source->AddTimeSliceValues(fixed, 0, TimeStamp(0, 0, true, true), QVector<double> { 1, 2, 3 }, {},
+                                           true, false));
+    Run(vector, [](NewDatasetDlg& dialog) {
+        Type(dialog, "moved", "$(\"fixed\") + 0.5");
+        ClickOk(dialog);
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    const int id = Find(source, "moved");
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(source->GetDataset(id)->IsStatic());
+    // 1 + 0.5, 2 + 0.5, 3 + 0.5 at any time.
+    for (qint64 time : { 0, 50 })
+        for (int o = 0; o < 3; ++o)
+            EXPECT_EQ(source->GetVectorDataValue(id, 0, o, time, false).toDouble(), o + 1.5) << time;
+}
+
 TEST_F(Calculator, MissingGivesAnAllMissingDecimalDataset)
 {
     Run(vector, [](NewDatasetDlg& dialog) {

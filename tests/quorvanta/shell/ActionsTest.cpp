@@ -149,6 +149,8 @@ TEST_P(Availability, ActionsFollowTheirRulesWhereTheirCommandIsBuilt)
         break;
     case Project::ImageRaster:
         registered = geographies.AddRaster(*controller, QStringLiteral("photo"), true);
+        // The image arrives after the geography was registered, as an import brings it.
+        controller->UpdateActions();
         break;
     case Project::PlaceholderPoints:
         registered = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
