@@ -35,6 +35,8 @@ public:
     bool UsesDataId(const DataId& id) const;
     bool HasMissingData(MGeoData* geography) const;
     bool UpdateData(qint64 time, int realization);
+    // Drops the loaded values; the scheme and the datasets stay.
+    void ClearData() { data.clear(); }
     bool GetColor(int index, QColor* color, int* brush, int* pen) const;
     void ResetClassType();
     // The scheme's XML text; empty without a scheme.

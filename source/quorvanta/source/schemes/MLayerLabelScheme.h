@@ -21,6 +21,8 @@ public:
     const VELT_ConstDataContainer& GetData() const { return data; }
 
     bool UpdateData(qint64 time, int realization);
+    // Drops the loaded values; the scheme and the dataset stay.
+    void ClearData() { data = VELT_ConstDataContainer(); }
     bool GetLabel(int index, QString* label) const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerLabelScheme& binding);

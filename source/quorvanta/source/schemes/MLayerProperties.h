@@ -95,6 +95,8 @@ public:
     QColor rasterMissingColor;
     int kind = Points;
     QString name;
+    // The user typed the name instead of keeping the proposed one.
+    bool nameSetByUser = false;
     bool visible = false;
 
     DataId currentFillColorDataId;

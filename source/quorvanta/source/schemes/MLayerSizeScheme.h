@@ -27,6 +27,8 @@ public:
     // Class type 3 for a classified scheme; the maximum taken again.
     void ResetClassType();
     bool UpdateData(qint64 time, int realization);
+    // Drops the loaded values; the scheme and the dataset stay.
+    void ClearData() { data = VELT_ConstDataContainer(); }
     bool GetValue(int index, int* size) const;
     SizeSettings GetSettings() const;
 

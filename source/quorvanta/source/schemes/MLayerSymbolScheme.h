@@ -26,6 +26,8 @@ public:
 
     void ResetClassType();
     bool UpdateData(qint64 time, int realization);
+    // Drops the loaded values; the scheme and the dataset stay.
+    void ClearData() { data = VELT_ConstDataContainer(); }
     SymbolSettings GetSettings() const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerSymbolScheme& binding);

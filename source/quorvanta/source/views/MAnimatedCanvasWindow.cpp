@@ -3,7 +3,7 @@
 #include "Controller.h"
 
 MAnimatedCanvasWindow::MAnimatedCanvasWindow(TimeFormat format, QWidget* parent)
-    : MFrameWindow(parent), mTimeFormat(format)
+    : MCanvasWindow(parent), mTimeFormat(format)
 {
 }
 
@@ -16,5 +16,5 @@ void MAnimatedCanvasWindow::commandSynchronize()
 void MAnimatedCanvasWindow::closeEvent(QCloseEvent* event)
 {
     emit ViewDyingSignal(this);
-    MFrameWindow::closeEvent(event);
+    MCanvasWindow::closeEvent(event);
 }

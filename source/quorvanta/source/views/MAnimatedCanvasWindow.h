@@ -2,11 +2,11 @@
 // A canvas window that animates through time: maps and animated graph windows. It has a time
 // format of its own, which a geography joining a map may widen.
 
-#include "MFrameWindow.h"
+#include "MCanvasWindow.h"
 #include "MTimeSyncedView.h"
 #include "TimeAPI.h"
 
-class MAnimatedCanvasWindow : public MFrameWindow, public MTimeSyncedView
+class MAnimatedCanvasWindow : public MCanvasWindow, public MTimeSyncedView
 {
     Q_OBJECT
 

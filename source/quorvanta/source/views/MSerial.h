@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QMap>
+#include <QObject>
 
 class MSerial
 {
@@ -27,6 +28,9 @@ public:
                    | (unsigned(uchar(text[2])) << 8) | unsigned(uchar(text[3])));
     }
 };
+
+// Views and layers that are QObjects answer qobject_cast to their record part.
+Q_DECLARE_INTERFACE(MSerial, "Quorvanta.MSerial")
 
 // Makes one object of a class with its default construction, or nothing.
 using MSerialCreator = MSerial* (*)();

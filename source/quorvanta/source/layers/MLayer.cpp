@@ -1,0 +1,649 @@
+#include "MLayer.h"
+
+#include "MAnimatedCanvasWindow.h"
+#include "MAnimatingWindow.h"
+#include "MLayerCanvas.h"
+#include "MLayerStack.h"
+#include "MLayerView.h"
+#include "MSimpleLabelScheme.h"
+#include "ParentWindows.h"
+#include "ProcessValues.h"
+#include "SchemeRecords.h"
+#include "VersionNumbers.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+// Layer ids are unique within the process: the first layer gets 0.
+int NextLayerId()
+{
+    static int next = 0;
+    return next++;
+}
+
+// The cache keeps a copy without values: only the current scheme holds data.
+template <typename Scheme>
+void Remember(QMap<DataId, Scheme>& cache, const DataId& key, const Scheme& scheme)
+{
+    Scheme cached = scheme;
+    cached.ClearData();
+    cache.insert(key, cached);
+}
+
+template <typename Scheme>
+void WriteCacheMap(QDataStream& stream, const QMap<DataId, Scheme>& map)
+{
+    stream << quint32(map.size());
+    // Largest DataId first, as Qt streams a map.
+    for (auto it = map.constEnd(); it != map.constBegin();) {
+        --it;
+        stream << it.key() << it.value();
+    }
+}
+
+// Every entry holds a DataId and at least four bytes of its scheme record.
+constexpr qint64 kMinimumCacheEntryBytes = 8;
+
+template <typename Scheme>
+void ReadCacheMap(QDataStream& stream, QMap<DataId, Scheme>& map)
+{
+    map.clear();
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (stream.device() && qint64(count) > stream.device()->bytesAvailable() / kMinimumCacheEntryBytes) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        DataId id;
+        Scheme scheme;
+        stream >> id >> scheme;
+        if (stream.status() == QDataStream::Ok)
+            map.insert(id, scheme);
+    }
+    if (stream.status() != QDataStream::Ok)
+        map.clear();
+}
+
+qint8 Flag(bool value) { return value ? 1 : 0; }
+
+void ReadFlag(QDataStream& stream, bool& value)
+{
+    qint8 flag = Flag(value);
+    stream >> flag;
+    value = flag != 0;
+}
+
+void ReadInt(QDataStream& stream, int& value)
+{
+    qint32 read = value;
+    stream >> read;
+    value = read;
+}
+
+void AppendValid(QList<DataId>& ids, const DataId& id)
+{
+    if (id.isValid())
+        ids.append(id);
+}
+
+} // namespace
+
+MLayer::MLayer() : MLinker(), mLayerId(NextLayerId()) { Initialize(); }
+
+MLayer::MLayer(int layerType, MAttributes* attributes)
+    : MLinker(attributes), mLayerId(NextLayerId()), mLayerType(layerType)
+{
+    Initialize();
+}
+
+void MLayer::Initialize()
+{
+    mSelectedOutlineColor = ProcessValues::highlightColor;
+    mSelectedFillColor = ProcessValues::highlightColor;
+    mSelectedRasterColor = ProcessValues::highlightColor;
+    connect(&mTimer, &QTimer::timeout, this, &MLayer::finishObjectRecalculating);
+    mTimer.start(500);
+}
+
+MLayer::~MLayer()
+{
+    // The worker goes first: it reads the items and queues released below.
+    StopHelperThread();
+    MLayer::ClearItems();
+}
+
+void MLayer::SetZValue(int z)
+{
+    if (z == mZValue)
+        return;
+    mZValue = z;
+    RefreshItems();
+}
+
+QString MLayer::SetName(const QString& name)
+{
+    mName = name;
+    return mName;
+}
+
+qint64 MLayer::SchemeTime() { return (mView || mLayerView) ? GetTime() : 0; }
+
+bool MLayer::UpdateTime(qint64 time)
+{
+    const int realization = GetRealization();
+    bool changed = mFillColorScheme.UpdateData(time, realization);
+    changed |= mLineColorScheme.UpdateData(time, realization);
+    changed |= mLineWidthScheme.UpdateData(time, realization);
+    changed |= mPointSizeScheme.UpdateData(time, realization);
+    changed |= mSymbolScheme.UpdateData(time, realization);
+    changed |= mRasterColorScheme.UpdateData(time, realization);
+    return changed;
+}
+
+void MLayer::SetRealization(int realization)
+{
+    ReloadSchemes(GetTime(), realization);
+    RefreshItems();
+    if (mLayerView)
+        mLayerView->Redraw();
+}
+
+namespace {
+
+// The key a colour scheme is remembered under: its first dataset, when it reads only datasets.
+DataId CacheKey(const MLayerColorScheme& scheme) { return scheme.IsValid() ? scheme.GetDataIds().first() : DataId(); }
+
+} // namespace
+
+template <typename Scheme>
+bool MLayer::ApplyScheme(Scheme& current, QMap<DataId, Scheme>& cache, const DataId& key, const Scheme& scheme,
+                         qint64 time)
+{
+    if (key.isValid())
+        Remember(cache, key, scheme);
+    current = scheme;
+    current.UpdateData(time, GetRealization());
+    RefreshItems();
+    if (mLayerView)
+        mLayerView->Redraw();
+    return LayerChanged();
+}
+
+bool MLayer::SetFillColorScheme(const MLayerColorScheme& scheme)
+{
+    return ApplyScheme(mFillColorScheme, mFillColorSchemes, CacheKey(scheme), scheme, SchemeTime());
+}
+
+bool MLayer::SetLineColorScheme(const MLayerColorScheme& scheme)
+{
+    return ApplyScheme(mLineColorScheme, mLineColorSchemes, CacheKey(scheme), scheme, SchemeTime());
+}
+
+// Raster colours follow the layer's time even without a view.
+bool MLayer::SetRasterColorScheme(const MLayerColorScheme& scheme)
+{
+    return ApplyScheme(mRasterColorScheme, mRasterColorSchemes, CacheKey(scheme), scheme, GetTime());
+}
+
+bool MLayer::SetLineWidthScheme(const MLayerSizeScheme& scheme)
+{
+    return ApplyScheme(mLineWidthScheme, mLineWidthSchemes, scheme.GetDataId(), scheme, SchemeTime());
+}
+
+bool MLayer::SetPointSizeScheme(const MLayerSizeScheme& scheme)
+{
+    return ApplyScheme(mPointSizeScheme, mPointSizeSchemes, scheme.GetDataId(), scheme, SchemeTime());
+}
+
+void MLayer::SetSymbolScheme(const MLayerSymbolScheme& scheme)
+{
+    ApplyScheme(mSymbolScheme, mSymbolSchemes, scheme.GetDataId(), scheme, SchemeTime());
+}
+
+void MLayer::SetLabelScheme(const MLayerLabelScheme& scheme)
+{
+    ApplyScheme(mLabelScheme, mLabelSchemes, scheme.GetDataId(), scheme, SchemeTime());
+}
+
+void MLayer::ReloadSchemes(qint64 time, int realization)
+{
+    mFillColorScheme.UpdateData(time, realization);
+    mLineColorScheme.UpdateData(time, realization);
+    mLineWidthScheme.UpdateData(time, realization);
+    mPointSizeScheme.UpdateData(time, realization);
+    mSymbolScheme.UpdateData(time, realization);
+    mLabelScheme.UpdateData(time, realization);
+    mRasterColorScheme.UpdateData(time, realization);
+}
+
+QList<DataId> MLayer::GetDataIds() const
+{
+    QList<DataId> ids;
+    for (const DataId& id : mFillColorScheme.GetDataIds())
+        AppendValid(ids, id);
+    for (const DataId& id : mLineColorScheme.GetDataIds())
+        AppendValid(ids, id);
+    AppendValid(ids, mLineWidthScheme.GetDataId());
+    AppendValid(ids, mPointSizeScheme.GetDataId());
+    AppendValid(ids, mSymbolScheme.GetDataId());
+    AppendValid(ids, mLabelScheme.GetDataId());
+    for (const DataId& id : mRasterColorScheme.GetDataIds())
+        AppendValid(ids, id);
+    return ids;
+}
+
+bool MLayer::UsesDataset(DataId id) const
+{
+    return mFillColorScheme.UsesDataId(id) || mLineColorScheme.UsesDataId(id) || mLineWidthScheme.GetDataId() == id
+        || mSymbolScheme.GetDataId() == id || mPointSizeScheme.GetDataId() == id || mLabelScheme.GetDataId() == id
+        || mRasterColorScheme.UsesDataId(id);
+}
+
+bool MLayer::UsesAnyDataset(const QList<DataId>& ids) const
+{
+    return std::any_of(ids.begin(), ids.end(), [this](const DataId& id) { return UsesDataset(id); });
+}
+
+bool MLayer::RemoveDatasets(const QList<DataId>& ids)
+{
+    for (const DataId& id : ids) {
+        mFillColorSchemes.remove(id);
+        mLabelSchemes.remove(id);
+        mLineColorSchemes.remove(id);
+        mPointSizeSchemes.remove(id);
+        mLineWidthSchemes.remove(id);
+        mSymbolSchemes.remove(id);
+        mRasterColorSchemes.remove(id);
+    }
+    return UsesAnyDataset(ids);
+}
+
+bool MLayer::IsDataDriven() const
+{
+    constexpr int single = 1;
+    return mFillColorScheme.GetType() != single || mLineColorScheme.GetType() != single
+        || mLineWidthScheme.GetType() != single || mPointSizeScheme.GetType() != single
+        || mSymbolScheme.GetType() != single || mRasterColorScheme.GetType() != single;
+}
+
+void MLayer::ReleaseData()
+{
+    mFillColorScheme.ClearData();
+    mLineColorScheme.ClearData();
+    mLineWidthScheme.ClearData();
+    mSymbolScheme.ClearData();
+    mPointSizeScheme.ClearData();
+    mLabelScheme.ClearData();
+    mRasterColorScheme.ClearData();
+}
+
+void MLayer::ReloadData()
+{
+    ReloadSchemes(GetTime(), GetRealization());
+    mFillColorScheme.ResetClassType();
+    mLineColorScheme.ResetClassType();
+    mRasterColorScheme.ResetClassType();
+    mLineWidthScheme.ResetClassType();
+    mPointSizeScheme.ResetClassType();
+    // A classified symbol scheme takes class type 3.
+    mSymbolScheme.ResetClassType();
+    RefreshItems();
+    if (mLayerView && mLayerView->GetLayerStack())
+        mLayerView->GetLayerStack()->PostRedraw();
+}
+
+MLayerProperties MLayer::GetProperties()
+{
+    MLayerProperties p;
+    p.fillColorSchemes = mFillColorSchemes;
+    p.rasterColorSchemes = mRasterColorSchemes;
+    p.labelSchemes = mLabelSchemes;
+    p.lineColorSchemes = mLineColorSchemes;
+    p.pointSizeSchemes = mPointSizeSchemes;
+    p.lineWidthSchemes = mLineWidthSchemes;
+    p.symbolSchemes = mSymbolSchemes;
+    p.fillColorScheme = mFillColorScheme;
+    p.lineColorScheme = mLineColorScheme;
+    p.lineWidthScheme = mLineWidthScheme;
+    p.pointSizeScheme = mPointSizeScheme;
+    p.symbolScheme = mSymbolScheme;
+    p.labelScheme = mLabelScheme;
+    p.rasterColorScheme = mRasterColorScheme;
+    p.selectionMode = mSelectionMethod;
+    p.selectedLineColor = mSelectedOutlineColor;
+    p.selectedFillColor = mSelectedFillColor;
+    p.selectedFillPattern = mSelectedFillStyle;
+    p.selectedLineStyle = mSelectedLineStyle;
+    p.drawSelectedFill = mUseSelectedFillColor;
+    p.drawSelectedLine = mUseSelectedOutlineColor;
+    p.drawSelectedLineWidth = mUseSelectedLineWidth;
+    p.drawSelectedPointSize = mUseSelectedPointSize;
+    p.selectedPointSize = mSelectedPointSize;
+    p.selectedLineWidth = mSelectedLineWidth;
+    p.linkMissingAttributes = mLinkMissingAttributes;
+    p.hideMissingObjects = mHideMissingObjects;
+    p.missingFillColor = mMissingFillColor;
+    p.missingLineColor = mMissingLineColor;
+    p.missingFillPattern = mMissingFillStyle;
+    p.missingLineStyle = mMissingLineStyle;
+    p.missingLineWidth = mMissingLineWidth;
+    p.missingPointSize = mMissingPointSize;
+    p.missingSymbol = mMissingPointSymbol;
+    p.selectedRasterColor = mSelectedRasterColor;
+    p.rasterMissingColor = mMissingRasterColor;
+    return p;
+}
+
+void MLayer::SetProperties(const MLayerProperties& p)
+{
+    mFillColorSchemes = p.fillColorSchemes;
+    mRasterColorSchemes = p.rasterColorSchemes;
+    mLabelSchemes = p.labelSchemes;
+    mLineColorSchemes = p.lineColorSchemes;
+    mPointSizeSchemes = p.pointSizeSchemes;
+    mLineWidthSchemes = p.lineWidthSchemes;
+    mSymbolSchemes = p.symbolSchemes;
+    mFillColorScheme = p.fillColorScheme;
+    mLineColorScheme = p.lineColorScheme;
+    mLineWidthScheme = p.lineWidthScheme;
+    mPointSizeScheme = p.pointSizeScheme;
+    mSymbolScheme = p.symbolScheme;
+    mLabelScheme = p.labelScheme;
+    mRasterColorScheme = p.rasterColorScheme;
+    mSelectionMethod = p.selectionMode;
+    mSelectedOutlineColor = p.selectedLineColor;
+    mSelectedFillColor = p.selectedFillColor;
+    mSelectedFillStyle = p.selectedFillPattern;
+    mSelectedLineStyle = p.selectedLineStyle;
+    mUseSelectedFillColor = p.drawSelectedFill;
+    mUseSelectedOutlineColor = p.drawSelectedLine;
+    mUseSelectedLineWidth = p.drawSelectedLineWidth;
+    mUseSelectedPointSize = p.drawSelectedPointSize;
+    mSelectedPointSize = p.selectedPointSize;
+    mSelectedLineWidth = p.selectedLineWidth;
+    mLinkMissingAttributes = p.linkMissingAttributes;
+    mHideMissingObjects = p.hideMissingObjects;
+    mMissingFillColor = p.missingFillColor;
+    mMissingLineColor = p.missingLineColor;
+    mMissingFillStyle = p.missingFillPattern;
+    mMissingLineStyle = p.missingLineStyle;
+    mMissingLineWidth = p.missingLineWidth;
+    mMissingPointSize = p.missingPointSize;
+    mMissingPointSymbol = p.missingSymbol;
+    mSelectedRasterColor = p.selectedRasterColor;
+    mMissingRasterColor = p.rasterMissingColor;
+
+    ReloadSchemes(GetTime(), GetRealization());
+}
+
+MAnimatingWindow* MLayer::GetAnimatingWindow() const
+{
+    if (!mLayerView)
+        return nullptr;
+    QWidget* stack = mLayerView->GetLayerStack();
+    return qobject_cast<MAnimatingWindow*>(GetParentFrameWindow(stack ? stack : mLayerView));
+}
+
+MAnimatedCanvasWindow* MLayer::GetAnimatedCanvasWindow() const
+{
+    return mView ? qobject_cast<MAnimatedCanvasWindow*>(GetParentCanvasWindow(mView)) : nullptr;
+}
+
+// ---- Items and the worker -------------------------------------------------------------------
+
+void MLayer::StopHelperThread() { mTimer.stop(); }
+
+void MLayer::startObjectRecalculating() {}
+
+void MLayer::finishObjectRecalculating() {}
+
+bool MLayer::RecalculateNextItem() { return false; }
+
+void MLayer::ClearItems()
+{
+    if (!mView)
+        return;
+    StopHelperThread();
+    QMutexLocker lock(&mMutex);
+    mVisibleQueue.clear();
+    mFinishedItems.clear();
+    mHiddenQueue.clear();
+    mVisibleItems.clear();
+    mItems.clear();
+    mItemRect = QRectF(0, 0, 0, 0);
+}
+
+void MLayer::RemoveObjects(const QSet<int>& objectIndices)
+{
+    StopHelperThread();
+    QList<int> indices = objectIndices.values();
+    std::sort(indices.begin(), indices.end(), std::greater<int>());
+    {
+        QMutexLocker lock(&mMutex);
+        mVisibleQueue.clear();
+        mFinishedItems.clear();
+        mHiddenQueue.clear();
+        mVisibleItems.clear();
+        for (int index : indices) {
+            if (index >= 0 && index < mItems.size())
+                mItems.remove(index);
+        }
+    }
+    UpdateBoundingRect();
+    mTimer.start(500);
+}
+
+void MLayer::ForgetItems() { mItems.clear(); }
+
+bool MLayer::RefreshItems() { return IsVisible(); }
+
+void MLayer::UpdateBoundingRect() {}
+
+QRectF MLayer::UniteRects(const QRectF& a, const QRectF& b)
+{
+    if (a.width() > 0 && a.height() > 0 && b.width() > 0 && b.height() > 0)
+        return a | b;
+    double left = a.left(), right = a.right(), top = a.top(), bottom = a.bottom();
+    for (double x : { b.x(), b.x() + b.width() }) {
+        if (x < left)
+            left = x;
+        else if (x > right)
+            right = x;
+    }
+    for (double y : { b.y(), b.y() + b.height() }) {
+        if (y < top)
+            top = y;
+        else if (y > bottom)
+            bottom = y;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// ---- Project record -------------------------------------------------------------------------
+
+void MLayer::ReadColor(QDataStream& stream, QColor& color)
+{
+    if (stream.version() > 6) {
+        SchemeRecords::ReadColor(stream, color);
+        return;
+    }
+    quint32 rgb = 0;
+    stream >> rgb;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (rgb == 0x49000000u)
+        color = QColor();
+    else
+        color.setRgb(QRgb(rgb));
+}
+
+void MLayer::Save(QDataStream& stream)
+{
+    stream << qint32(mLayerType) << mName << Flag(mVisible) << Flag(mNameSetByUser) << mItemRect
+           << qint32(mItemSelectionMode);
+    WriteCacheMap(stream, mFillColorSchemes);
+    WriteCacheMap(stream, mLineColorSchemes);
+    WriteCacheMap(stream, mPointSizeSchemes);
+    WriteCacheMap(stream, mLineWidthSchemes);
+    WriteCacheMap(stream, mSymbolSchemes);
+    WriteCacheMap(stream, mLabelSchemes);
+    stream << mFillColorScheme << mLineColorScheme << mLineWidthScheme << mPointSizeScheme << mSymbolScheme
+           << mLabelScheme;
+    stream << qint32(mSelectionMethod) << mSelectedOutlineColor << mSelectedFillColor << qint32(mSelectedFillStyle)
+           << Flag(mUseSelectedFillColor) << Flag(mUseSelectedOutlineColor) << Flag(mUseSelectedLineWidth)
+           << Flag(mUseSelectedPointSize) << qint32(mSelectedPointSize) << qint32(mSelectedLineWidth)
+           << mMissingFillColor << mMissingLineColor << qint32(mMissingFillStyle) << qint32(mMissingLineStyle)
+           << qint32(mMissingLineWidth) << qint32(mMissingPointSize) << qint32(mMissingPointSymbol)
+           << Flag(mLinkMissingAttributes) << Flag(mHideMissingObjects);
+    WriteCacheMap(stream, mRasterColorSchemes);
+    stream << mRasterColorScheme << mSelectedRasterColor << mMissingRasterColor << mUseSelectedObjectWeightSet
+           << qint32(mSelectedObjectWeightSetId);
+}
+
+void MLayer::RestoreSizeSchemes(QDataStream& stream)
+{
+    MLayerSizeScheme lineWidth;
+    MLayerSizeScheme pointSize;
+    stream >> lineWidth >> pointSize;
+    // A layer keeps the one its objects use.
+    if (mLayerType == Points)
+        SetPointSizeScheme(pointSize);
+    else
+        SetLineWidthScheme(lineWidth);
+}
+
+void MLayer::RestoreSchemes(QDataStream& stream, bool withLabels)
+{
+    ReadCacheMap(stream, mFillColorSchemes);
+    ReadCacheMap(stream, mLineColorSchemes);
+    ReadCacheMap(stream, mPointSizeSchemes);
+    ReadCacheMap(stream, mLineWidthSchemes);
+    ReadCacheMap(stream, mSymbolSchemes);
+    if (withLabels)
+        ReadCacheMap(stream, mLabelSchemes);
+    MLayerColorScheme fill;
+    MLayerColorScheme line;
+    stream >> fill >> line;
+    SetFillColorScheme(fill);
+    SetLineColorScheme(line);
+    RestoreSizeSchemes(stream);
+    MLayerSymbolScheme symbol;
+    stream >> symbol;
+    SetSymbolScheme(symbol);
+    if (withLabels) {
+        MLayerLabelScheme label;
+        stream >> label;
+        SetLabelScheme(label);
+    }
+}
+
+void MLayer::RestoreSelectionLook(QDataStream& stream)
+{
+    ReadColor(stream, mSelectedOutlineColor);
+    ReadColor(stream, mSelectedFillColor);
+    ReadInt(stream, mSelectedFillStyle);
+    ReadFlag(stream, mUseSelectedFillColor);
+    ReadFlag(stream, mUseSelectedOutlineColor);
+    ReadFlag(stream, mUseSelectedLineWidth);
+    ReadFlag(stream, mUseSelectedPointSize);
+    ReadInt(stream, mSelectedPointSize);
+    ReadInt(stream, mSelectedLineWidth);
+}
+
+void MLayer::RestoreRasterPart(QDataStream& stream)
+{
+    ReadCacheMap(stream, mRasterColorSchemes);
+    MLayerColorScheme raster;
+    stream >> raster;
+    ReadColor(stream, mSelectedRasterColor);
+    ReadColor(stream, mMissingRasterColor);
+    SetVisible(mVisible);
+    SetRasterColorScheme(raster);
+}
+
+void MLayer::Restore(QDataStream& stream)
+{
+    const int version = loadingVersionNumber;
+    if (version >= 112000) {
+        ReadInt(stream, mLayerType);
+        stream >> mName;
+        ReadFlag(stream, mVisible);
+    }
+    mNameSetByUser = false;
+    if (version >= 201013)
+        ReadFlag(stream, mNameSetByUser);
+    if (version >= 400000) {
+        stream >> mItemRect;
+        ReadInt(stream, mItemSelectionMode);
+    }
+    if (version >= 201029) {
+        RestoreSchemes(stream, true);
+        ReadInt(stream, mSelectionMethod);
+        RestoreSelectionLook(stream);
+        SchemeRecords::ReadColor(stream, mMissingFillColor);
+        SchemeRecords::ReadColor(stream, mMissingLineColor);
+        ReadInt(stream, mMissingFillStyle);
+        ReadInt(stream, mMissingLineStyle);
+        ReadInt(stream, mMissingLineWidth);
+        ReadInt(stream, mMissingPointSize);
+        ReadInt(stream, mMissingPointSymbol);
+        ReadFlag(stream, mLinkMissingAttributes);
+        ReadFlag(stream, mHideMissingObjects);
+        RestoreRasterPart(stream);
+    } else if (mLayerType == Raster) {
+        RestoreRasterPart(stream);
+    } else {
+        RestoreOlderLayout(stream, version);
+    }
+    mUseSelectedObjectWeightSet = false;
+    mSelectedObjectWeightSetId = -1;
+    if (version >= 306014) {
+        stream >> mUseSelectedObjectWeightSet;
+        ReadInt(stream, mSelectedObjectWeightSetId);
+    }
+    SetVisible(mVisible);
+}
+
+void MLayer::RestoreOlderLayout(QDataStream& stream, int version)
+{
+    RestoreSchemes(stream, version >= 180000);
+    if (version < 180000) {
+        // Projects before labels: a simple label scheme without dataset, nothing to load.
+        mLabelScheme = MLayerLabelScheme(new MSimpleLabelScheme(), DataId());
+    }
+    ReadInt(stream, mSelectionMethod);
+    if (version < 112000)
+        ReadInt(stream, mLayerType);
+    RestoreSelectionLook(stream);
+    SchemeRecords::ReadColor(stream, mMissingFillColor);
+    if (version >= 112000)
+        SchemeRecords::ReadColor(stream, mMissingLineColor);
+    ReadInt(stream, mMissingFillStyle);
+    if (version >= 112000) {
+        ReadInt(stream, mMissingLineStyle);
+        ReadInt(stream, mMissingLineWidth);
+        ReadInt(stream, mMissingPointSize);
+        ReadInt(stream, mMissingPointSymbol);
+        ReadFlag(stream, mLinkMissingAttributes);
+    }
+    ReadFlag(stream, mHideMissingObjects);
+    if (version < 112000) {
+        qint8 dropped = 0;
+        stream >> dropped;
+        stream >> mName;
+        ReadFlag(stream, mVisible);
+    }
+    if (version >= 105000 && version < 112000) {
+        QMap<DataId, MLayerColorScheme> droppedSchemes;
+        ReadCacheMap(stream, droppedSchemes);
+        MLayerColorScheme droppedScheme;
+        stream >> droppedScheme;
+    }
+}

@@ -1,0 +1,3 @@
+#include "MCanvasWindow.h"
+
+MCanvasWindow::MCanvasWindow(QWidget* parent) : MFrameWindow(parent) {}
