@@ -9,7 +9,7 @@
 #include "MSingleSizeScheme.h"
 #include "MSingleSymbolScheme.h"
 #include "ProcessValues.h"
-#include "WidgetApplication.h"
+#include "ShellApplication.h"
 
 #include <QVariant>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 MLayerColorScheme SingleColor(const QColor& color, const DataId& id = DataId())
 {

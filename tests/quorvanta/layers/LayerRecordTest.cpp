@@ -13,14 +13,14 @@
 #include "MSingleSizeScheme.h"
 #include "MSingleSymbolScheme.h"
 #include "VersionNumbers.h"
-#include "WidgetApplication.h"
+#include "ShellApplication.h"
 #include "velt_error.h"
 
 #include <QBuffer>
 
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 int SizeOf(const MLayerSizeScheme& scheme)
 {

@@ -4,6 +4,7 @@
 // containers read from them.
 
 #include "InstalledController.h"
+#include "FivePointGeography.h"
 #include "GeographyFixtures.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
@@ -30,10 +31,7 @@ protected:
     {
         InstalledController::SetUp();
         const std::string path = dir.filePath(QStringLiteral("points")).toStdString();
-        VELTBuilder builder(RectInT(Rect2D { -10, 110, -10, 110 }, timeRange(0, 100, true, true)), nullptr, nullptr);
-        for (int i = 0; i < kObjects; ++i)
-            builder.CreateChain({ new KRPoint(i * 10.0, i * 10.0) }, { Range("[0,100]") }, i);
-        ASSERT_TRUE(builder.Finish(path.c_str(), nullptr));
+        ASSERT_TRUE(WriteFivePoints(path));
         geography = new SchemeGeography();
         ASSERT_TRUE(geography->Initialize(OpenGeography<Kestrels>(path).release(), false));
         controller.GetGeoData().insert(geography->GetId(), geography);

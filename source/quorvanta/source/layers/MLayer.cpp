@@ -299,7 +299,7 @@ void MLayer::ReloadData()
         mLayerView->GetLayerStack()->PostRedraw();
 }
 
-MLayerProperties MLayer::GetProperties()
+MLayerProperties MLayer::GetProperties() const
 {
     MLayerProperties p;
     p.fillColorSchemes = mFillColorSchemes;

@@ -62,7 +62,7 @@ public:
     // Announces that the layer's look changed.
     virtual bool LayerChanged() = 0;
 
-    virtual MLayerProperties GetProperties();
+    virtual MLayerProperties GetProperties() const;
     // Takes the schemes and the look back and reloads the schemes' data; the caller refreshes.
     virtual void SetProperties(const MLayerProperties& properties);
 

@@ -1,5 +1,7 @@
 #include "MLayerProperties.h"
 
+#include "MGeoLayer.h"
+
 #include "MCategoricalColorScheme.h"
 #include "MCategoricalSizeScheme.h"
 #include "MCategoricalSymbolScheme.h"
@@ -61,6 +63,16 @@ Settings& Current(QMap<DataId, Settings>& map, const DataId& id, const char* ass
 } // namespace
 
 MLayerProperties::MLayerProperties() = default;
+
+MLayerProperties::MLayerProperties(const MLayer& layer) : MLayerProperties(layer.GetProperties())
+{
+    name = layer.GetName();
+    nameSetByUser = layer.IsNameSetByUser();
+    visible = layer.IsVisible();
+    kind = layer.GetLayerType();
+    const auto* geographyLayer = dynamic_cast<const MGeoLayer*>(&layer);
+    ReadSettings(geographyLayer ? geographyLayer->GetGeoData() : nullptr);
+}
 
 const MLayerSizeScheme& MLayerProperties::CurrentSizeBinding() const
 {

@@ -20,6 +20,7 @@
 #include <QString>
 
 class MGeoData;
+class MLayer;
 
 class MLayerProperties
 {
@@ -27,6 +28,9 @@ public:
     enum Kind { Points = 0, Lines = 1, Polygons = 2, Raster = 3 };
 
     MLayerProperties();
+    // Reads a layer: its bindings, maps, display values, name, kind and visibility, then the
+    // settings of every dataset of its geography (none for a layer without geography).
+    explicit MLayerProperties(const MLayer& layer);
 
     // Builds the settings maps and current DataIds from the bindings, maps and kind already in the
     // record (as the layer copies them in) and the datasets of the layer's geography, whose
