@@ -12,6 +12,7 @@
 #include "MSizeScheme.h"
 
 #include <QGraphicsItem>
+#include <QHash>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -106,19 +107,19 @@ public:
     }
 
     const HilbertTree* Tree() const { return mStore ? mStore->GetRTree() : nullptr; }
-    // The record of the chain made in the given place.
-    int RecordOf(int chainIndex) const
+    // The record of the chain made in the given place, or -1.
+    int RecordOf(int chainIndex)
     {
-        const QVector<int> ids = Tree()->GetAllRecordIds();
-        for (int id : ids) {
-            HilbertTreeRecordLoader loan(Tree(), id);
-            if (loan.Record()->GetChainId() == chainIndex)
-                return id;
-        }
-        return -1;
+        if (mRecords.isEmpty() && Tree())
+            for (int id : Tree()->GetAllRecordIds()) {
+                HilbertTreeRecordLoader loan(Tree(), id);
+                mRecords.insert(loan.Record()->GetChainId(), id);
+            }
+        return mRecords.value(chainIndex, -1);
     }
 
 private:
+    QHash<int, int> mRecords;
     QTemporaryDir mFolder;
     std::unique_ptr<Kestrels> mStore;
 };

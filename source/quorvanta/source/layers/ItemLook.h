@@ -9,8 +9,14 @@
 
 #include <QColor>
 
+class MLayer;
+
 struct ItemLook
 {
+    // The layer's current look.
+    static ItemLook FromLayer(const MLayer& layer);
+
+
     MLayerColorScheme fillColors;
     MLayerColorScheme lineColors;
     MLayerSizeScheme lineWidths;

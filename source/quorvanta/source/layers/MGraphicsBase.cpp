@@ -1,5 +1,6 @@
 #include "MGraphicsBase.h"
 
+#include "ItemLook.h"
 #include "MAttributes.h"
 
 #include <QTransform>
@@ -29,7 +30,10 @@ bool MGraphicsBase::ExistsAtTime(qint64 t) const
     return true;
 }
 
-bool MGraphicsBase::UpdateAppearance(MAttributes*) { return false; }
+bool MGraphicsBase::UpdateAppearance(MAttributes* attributes)
+{
+    return mLayer && ApplyLook(ItemLook::FromLayer(*mLayer), attributes);
+}
 
 bool MGraphicsBase::ApplyLook(const ItemLook&, const MAttributes*) { return false; }
 

@@ -1,0 +1,300 @@
+#include "LayerItemScheduler.h"
+
+#include "ErrorReporting.h"
+#include "ItemLook.h"
+#include "MCanvasWindow.h"
+#include "MGraphicsBase.h"
+#include "MLayer.h"
+#include "MLayerCanvas.h"
+#include "ParentWindows.h"
+#include "velt_error.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QMutexLocker>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+const int kFinishInterval = 500;
+const int kStartDelay = 100;
+
+// The worker takes its queues from the back, so they are kept in reverse.
+QVector<MGraphicsBase*> Reversed(QVector<MGraphicsBase*> items)
+{
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+} // namespace
+
+LayerItemScheduler::LayerItemScheduler(MLayer& layer) : mLayer(layer), mThread(&layer, &MLayer::RecalculateNextItem) {}
+
+LayerItemScheduler::~LayerItemScheduler() { mThread.Stop(); }
+
+QGraphicsItem* LayerItemScheduler::GraphicsItem(MGraphicsBase* item) { return dynamic_cast<QGraphicsItem*>(item); }
+
+void LayerItemScheduler::StartOrWake() { mThread.StartOrWake(); }
+
+void LayerItemScheduler::StopWorker() { mThread.Stop(); }
+
+QTransform LayerItemScheduler::GetTransform() const
+{
+    QMutexLocker lock(&mLayer.mMutex);
+    return mTransform;
+}
+
+QRectF LayerItemScheduler::GetVisibleRect() const
+{
+    QMutexLocker lock(&mLayer.mMutex);
+    return mVisibleRect;
+}
+
+void LayerItemScheduler::EmptyQueues()
+{
+    mLayer.mVisibleQueue.clear();
+    mLayer.mFinishedItems.clear();
+    mLayer.mHiddenQueue.clear();
+    mLayer.mVisibleItems.clear();
+    mFinishedTransforms.clear();
+}
+
+bool LayerItemScheduler::RecalculateNextItem()
+{
+    QMutexLocker lock(&mLayer.mMutex);
+    if (!mLayer.mVisibleQueue.isEmpty()) {
+        MGraphicsBase* item = mLayer.mVisibleQueue.takeLast();
+        item->RecalculateGeometry(mTransform);
+        mHoldingGeometry.insert(item);
+        mLayer.mFinishedItems.append(item);
+        mFinishedTransforms.append(mTransform);
+        return true;
+    }
+    if (!mLayer.mHiddenQueue.isEmpty()) {
+        MGraphicsBase* item = mLayer.mHiddenQueue.takeLast();
+        // Back in view since the sorting: it keeps its geometry.
+        if (!LayerItemIndex::Meet(item->GetSceneBoundingRect(), mVisibleRect)) {
+            item->ReleaseGeometry();
+            mHoldingGeometry.remove(item);
+        }
+        return true;
+    }
+    return false;
+}
+
+void LayerItemScheduler::ShowDrawingMessage() const
+{
+    MCanvasWindow* window = GetParentCanvasWindow(mLayer.mView);
+    if (!window)
+        return;
+    if (auto* bar = window->findChild<QStatusBar*>())
+        bar->showMessage(QStringLiteral("Drawing layer..."), 2000);
+}
+
+void LayerItemScheduler::FinishRecalculating()
+{
+    if (!mLayer.mView)
+        return;
+    try {
+        QMutexLocker lock(&mLayer.mMutex);
+        if (!mLayer.mFinishedItems.isEmpty())
+            ShowDrawingMessage();
+        for (int i = 0; i < mLayer.mFinishedItems.size(); ++i)
+            mLayer.mFinishedItems[i]->ApplyTransform(mFinishedTransforms[i]);
+        mLayer.mFinishedItems.clear();
+        mFinishedTransforms.clear();
+    } catch (...) {
+        // A timer's slot: reported here, with the layer's mutex already released.
+        ErrorReporting::Report(std::current_exception(),
+                               ErrorReporting::CommandFailureText(QStringLiteral("finishing object rescaling")));
+    }
+}
+
+void LayerItemScheduler::SortItemsByVisibility()
+{
+    MLayerCanvas* canvas = mLayer.mView;
+    if (!canvas)
+        return;
+    const QRectF visible = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
+    const QTransform transform = canvas->transform();
+    const qint64 time = mLayer.GetTime();
+    try {
+        QMutexLocker lock(&mLayer.mMutex);
+        mTransform = transform;
+        mVisibleRect = visible;
+        for (MGraphicsBase* item : mLayer.mVisibleItems)
+            item->SetQueued(false);
+        const QVector<MGraphicsBase*> inView = mIndex.ItemsMeeting(visible, time);
+        const QSet<MGraphicsBase*> inViewSet(inView.begin(), inView.end());
+        QVector<MGraphicsBase*> leaving;
+        for (MGraphicsBase* item : qAsConst(mHoldingGeometry))
+            if (!inViewSet.contains(item))
+                leaving.append(item);
+        for (MGraphicsBase* item : inView)
+            item->SetQueued(true);
+        mLayer.mHiddenQueue = leaving;
+        mLayer.mVisibleQueue = Reversed(inView);
+        mLayer.mVisibleItems = inView;
+        mLayer.mHiddenQueue.squeeze();
+        mLayer.mVisibleQueue.squeeze();
+        mLayer.mVisibleItems.squeeze();
+        // A burst of scroll steps re-sorts each time; the worker starts on the latest.
+        QTimer::singleShot(kStartDelay, &mLayer, &MLayer::startObjectRecalculating);
+    } catch (const std::bad_alloc&) {
+        mLayer.ClearItems();
+        throw;
+    }
+}
+
+void LayerItemScheduler::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items)
+{
+    mLayer.ClearItems();
+    {
+        QMutexLocker lock(&mLayer.mMutex);
+        mLayer.mItems = items;
+    }
+    if (mLayer.mView)
+        for (const QVector<MGraphicsBase*>& group : items)
+            for (MGraphicsBase* item : group)
+                mLayer.mView->scene()->addItem(GraphicsItem(item));
+    mLayer.UpdateBoundingRect();
+    mIndex.Build(items);
+    StartOrWake();
+    mLayer.mTimer.start(kFinishInterval);
+}
+
+void LayerItemScheduler::SetView(MLayerCanvas* canvas)
+{
+    VELT_ASSERT(canvas);
+    if (mLayer.mView)
+        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
+            for (MGraphicsBase* item : group)
+                mLayer.mView->scene()->removeItem(GraphicsItem(item));
+    mLayer.mView = canvas;
+    const QTransform transform = canvas->transform();
+    QMutexLocker lock(&mLayer.mMutex);
+    mTransform = transform;
+    try {
+        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
+            for (MGraphicsBase* item : group) {
+                item->Recalculate(transform);
+                if (item->RebuildsForView())
+                    mHoldingGeometry.insert(item);
+                canvas->scene()->addItem(GraphicsItem(item));
+            }
+    } catch (const std::bad_alloc&) {
+        // The scene gives the items back, so that it never deletes what the layer owns.
+        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
+            for (MGraphicsBase* item : group)
+                if (GraphicsItem(item)->scene() == canvas->scene())
+                    canvas->scene()->removeItem(GraphicsItem(item));
+        throw;
+    }
+}
+
+void LayerItemScheduler::ClearItems()
+{
+    mLayer.StopHelperThread();
+    {
+        QMutexLocker lock(&mLayer.mMutex);
+        EmptyQueues();
+        mHoldingGeometry.clear();
+        mIndex.Clear();
+        for (const QVector<MGraphicsBase*>& group : qAsConst(mLayer.mItems))
+            qDeleteAll(group);
+        mLayer.mItems.clear();
+    }
+    mLayer.mItemRect = QRectF(0, 0, 0, 0);
+}
+
+void LayerItemScheduler::RemoveObjects(const QSet<int>& objectIndices)
+{
+    mLayer.StopHelperThread();
+    QList<int> indices = objectIndices.values();
+    // Descending, so that removing a group does not move the groups still to go.
+    std::sort(indices.begin(), indices.end(), std::greater<int>());
+    {
+        QMutexLocker lock(&mLayer.mMutex);
+        EmptyQueues();
+        for (int index : indices) {
+            if (index < 0 || index >= mLayer.mItems.size())
+                continue;
+            for (MGraphicsBase* item : qAsConst(mLayer.mItems[index])) {
+                mHoldingGeometry.remove(item);
+                delete item;
+            }
+            mLayer.mItems.remove(index);
+        }
+        for (int group = 0; group < mLayer.mItems.size(); ++group)
+            for (MGraphicsBase* item : qAsConst(mLayer.mItems[group]))
+                item->SetObjectId(group);
+        mIndex.Build(mLayer.mItems);
+    }
+    mLayer.UpdateBoundingRect();
+    StartOrWake();
+    mLayer.mTimer.start(kFinishInterval);
+}
+
+void LayerItemScheduler::ForgetItems()
+{
+    mThread.Stop();
+    QMutexLocker lock(&mLayer.mMutex);
+    // The queues would point at the items the scene deleted.
+    EmptyQueues();
+    mHoldingGeometry.clear();
+    mIndex.Clear();
+    mLayer.mItems.clear();
+}
+
+bool LayerItemScheduler::RefreshItems()
+{
+    if (!mLayer.IsVisible())
+        return false;
+    if (mLayer.mItems.isEmpty())
+        return true;
+    const qint64 time = mLayer.GetTime();
+    const ItemLook look = ItemLook::FromLayer(mLayer);
+    const MAttributes* attributes = mLayer.GetAttributes();
+    for (const QVector<MGraphicsBase*>& group : qAsConst(mLayer.mItems))
+        for (MGraphicsBase* item : group)
+            if (item->ExistsAtTime(time)) {
+                item->ApplyLook(look, attributes);
+                GraphicsItem(item)->show();
+            }
+    return true;
+}
+
+void LayerItemScheduler::UpdateBoundingRect()
+{
+    const QVector<QVector<MGraphicsBase*>>& groups = mLayer.mItems;
+    if (mLayer.mLayerType != MLayer::Points) {
+        QRectF rect(0, 0, 0, 0);
+        bool first = true;
+        for (const QVector<MGraphicsBase*>& group : groups) {
+            for (MGraphicsBase* item : group) {
+                // The first item of the first group replaces the start; an empty first group
+                // leaves (0, 0) in the union.
+                rect = first ? item->GetSceneBoundingRect() : MLayer::UniteRects(rect, item->GetSceneBoundingRect());
+                first = false;
+            }
+            first = false;
+        }
+        mLayer.mItemRect = rect;
+        return;
+    }
+    double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (const QVector<MGraphicsBase*>& group : groups)
+        for (MGraphicsBase* item : group) {
+            const QPointF position = GraphicsItem(item)->pos();
+            left = std::min(left, position.x());
+            right = std::max(right, position.x());
+            top = std::min(top, position.y());
+            bottom = std::max(bottom, position.y());
+        }
+    mLayer.mItemRect = QRectF(left, top, right - left, bottom - top);
+}

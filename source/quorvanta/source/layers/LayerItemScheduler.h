@@ -1,0 +1,75 @@
+#pragma once
+// Keeps a layer's graphics items rebuilt for the view of its canvas: after each scroll, zoom or
+// time step it queues the items in view (found through the geography's spatial tree, never by
+// visiting every item) and the items that hold geometry but left the view; the layer's worker
+// thread rebuilds the first and releases the second, one item per step under the layer's mutex;
+// the GUI thread applies the rebuilt items on the layer's timer. It also hands items over to the
+// layer, binds them to a canvas, removes, clears and refreshes them.
+
+#include "LayerHelperThread.h"
+#include "LayerItemIndex.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSet>
+#include <QTransform>
+#include <QVector>
+
+class MGraphicsBase;
+class MLayer;
+class MLayerCanvas;
+class QGraphicsItem;
+
+class LayerItemScheduler
+{
+public:
+    explicit LayerItemScheduler(MLayer& layer);
+    // Stops the worker before anything it uses goes.
+    ~LayerItemScheduler();
+
+    LayerItemScheduler(const LayerItemScheduler&) = delete;
+    LayerItemScheduler& operator=(const LayerItemScheduler&) = delete;
+
+    LayerHelperThread& Thread() { return mThread; }
+
+    // Wakes the worker or starts it.
+    void StartOrWake();
+    void StopWorker();
+    // One unit of the worker's work: rebuild the next item in view, else release the next item
+    // that left it; false when there is nothing to do.
+    bool RecalculateNextItem();
+    // Applies the rebuilt items with the transforms they were rebuilt for (GUI thread).
+    void FinishRecalculating();
+    void SortItemsByVisibility();
+
+    void SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items);
+    void SetView(MLayerCanvas* canvas);
+    void ClearItems();
+    void RemoveObjects(const QSet<int>& objectIndices);
+    void ForgetItems();
+    bool RefreshItems();
+    void UpdateBoundingRect();
+
+    // The view as the worker last read it.
+    QTransform GetTransform() const;
+    QRectF GetVisibleRect() const;
+
+    static QGraphicsItem* GraphicsItem(MGraphicsBase* item);
+
+private:
+    // Under the layer's mutex.
+    void EmptyQueues();
+    void ShowDrawingMessage() const;
+
+    MLayer& mLayer;
+    LayerHelperThread mThread;
+    LayerItemIndex mIndex;
+    // What the worker reads of the canvas: copied under the layer's mutex whenever the items are
+    // sorted, so the worker never reads the canvas that the GUI thread changes.
+    QTransform mTransform;
+    QRectF mVisibleRect;
+    // The transform each finished item was rebuilt with, beside the layer's finished items.
+    QList<QTransform> mFinishedTransforms;
+    // Items holding rebuilt geometry: the only ones there is anything to release of.
+    QSet<MGraphicsBase*> mHoldingGeometry;
+};
