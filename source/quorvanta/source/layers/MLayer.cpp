@@ -398,53 +398,33 @@ MAnimatedCanvasWindow* MLayer::GetAnimatedCanvasWindow() const
 
 // ---- Items and the worker -------------------------------------------------------------------
 
-void MLayer::StopHelperThread() { mTimer.stop(); }
-
-void MLayer::startObjectRecalculating() {}
-
-void MLayer::finishObjectRecalculating() {}
-
-bool MLayer::RecalculateNextItem() { return false; }
-
-void MLayer::ClearItems()
+void MLayer::StopHelperThread()
 {
-    if (!mView)
-        return;
-    StopHelperThread();
-    QMutexLocker lock(&mMutex);
-    mVisibleQueue.clear();
-    mFinishedItems.clear();
-    mHiddenQueue.clear();
-    mVisibleItems.clear();
-    mItems.clear();
-    mItemRect = QRectF(0, 0, 0, 0);
+    mScheduler.StopWorker();
+    mTimer.stop();
 }
 
-void MLayer::RemoveObjects(const QSet<int>& objectIndices)
-{
-    StopHelperThread();
-    QList<int> indices = objectIndices.values();
-    std::sort(indices.begin(), indices.end(), std::greater<int>());
-    {
-        QMutexLocker lock(&mMutex);
-        mVisibleQueue.clear();
-        mFinishedItems.clear();
-        mHiddenQueue.clear();
-        mVisibleItems.clear();
-        for (int index : indices) {
-            if (index >= 0 && index < mItems.size())
-                mItems.remove(index);
-        }
-    }
-    UpdateBoundingRect();
-    mTimer.start(500);
-}
+void MLayer::startObjectRecalculating() { mScheduler.StartOrWake(); }
 
-void MLayer::ForgetItems() { mItems.clear(); }
+void MLayer::finishObjectRecalculating() { mScheduler.FinishRecalculating(); }
 
-bool MLayer::RefreshItems() { return IsVisible(); }
+bool MLayer::RecalculateNextItem() { return mScheduler.RecalculateNextItem(); }
 
-void MLayer::UpdateBoundingRect() {}
+void MLayer::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items) { mScheduler.SetGraphicsItems(items); }
+
+void MLayer::SetView(MLayerCanvas* canvas) { mScheduler.SetView(canvas); }
+
+void MLayer::SortItemsByVisibility() { mScheduler.SortItemsByVisibility(); }
+
+void MLayer::ClearItems() { mScheduler.ClearItems(); }
+
+void MLayer::RemoveObjects(const QSet<int>& objectIndices) { mScheduler.RemoveObjects(objectIndices); }
+
+void MLayer::ForgetItems() { mScheduler.ForgetItems(); }
+
+bool MLayer::RefreshItems() { return mScheduler.RefreshItems(); }
+
+void MLayer::UpdateBoundingRect() { mScheduler.UpdateBoundingRect(); }
 
 QRectF MLayer::UniteRects(const QRectF& a, const QRectF& b)
 {

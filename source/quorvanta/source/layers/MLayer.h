@@ -6,6 +6,7 @@
 // is missing, its name, visibility and drawing order. It shares the selection layers of a
 // geography through its linker part and stores its state in the project file.
 
+#include "LayerItemScheduler.h"
 #include "LayerWeightSetChoice.h"
 #include "MLayerColorScheme.h"
 #include "MLayerLabelScheme.h"
@@ -152,6 +153,12 @@ public:
 
     // Worker hooks: stops the item recalculation and the timer that collects its results.
     void StopHelperThread();
+    // Takes the groups of items (one per object) and starts rebuilding them for the view.
+    void SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items);
+    // Binds the layer to a canvas (not null): its items are rebuilt for it and shown in its scene.
+    void SetView(MLayerCanvas* canvas);
+    // Queues the items in the canvas's view at the layer's time; after each scroll, zoom or time step.
+    void SortItemsByVisibility();
     // The union of two rectangles in which a point or a segment still counts.
     static QRectF UniteRects(const QRectF& a, const QRectF& b);
 
@@ -259,6 +266,9 @@ protected:
     QList<MGraphicsBase*> mFinishedItems;
     QVector<MGraphicsBase*> mHiddenQueue;
     QVector<MGraphicsBase*> mVisibleItems;
+    // The worker thread and the queues' logic; last, so that it stops before the rest goes.
+    friend class LayerItemScheduler;
+    LayerItemScheduler mScheduler { *this };
 
 private:
     void Initialize();
