@@ -43,8 +43,8 @@ TEST_F(AdHocVariogram, APointBoxOf300By400)
     const int id = AddBox(QStringLiteral("wells"));
     ASSERT_GE(id, 0);
     VariogramModel model;
-    EXPECT_FALSE(controller->GenerateVariogramModel(model, Dataset(id, 3), Interval(), VariogramModel::Standardized,
-                                                    Dataset(id, 4), 7, true, 0.5, false));
+    ASSERT_TRUE(AdHocVariogramSettings::Fill(model, *controller->GetGeography(id), Dataset(id, 3),
+                                             VariogramModel::Standardized, Dataset(id, 4), 7, false));
     EXPECT_EQ(model.name, QStringLiteral("Ad hoc model"));
     EXPECT_EQ(model.id, 0);
     EXPECT_EQ(int(model.datasetId), int(Dataset(id, 3)));

@@ -4,12 +4,14 @@
 #include "CreateCentroidGeographyDlg.h"
 #include "MSpatialWeightsView.h"
 #include "ActionAvailability.h"
-#include "AdHocVariogramSettings.h"
+#include "AdHocVariogramGeneration.h"
 #include "AnimationStepDlg.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
+#include "DialogRequests.h"
 #include "DrawableObjectTypes.h"
 #include "ErrorReporting.h"
+#include "ExportCommands.h"
 #include "FolderCleaner.h"
 #include "GeographyProperties.h"
 #include "HelpPages.h"
@@ -339,8 +341,10 @@ void Controller::CreateActions()
     NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
     connect(NewAction(tr("Spatial weight set"), nullptr, {}, true), &QAction::triggered, this,
             [this] { commandImportSpatialWeights(); });
-    NewAction(tr("Geography"), nullptr, {}, false);
-    NewAction(tr("Datasets"), nullptr, {}, false);
+    connect(NewAction(tr("Geography"), nullptr, {}, ExportCommands::GeographyExportAvailable()), &QAction::triggered,
+            this, [this] { commandExportShapeFile(); });
+    connect(NewAction(tr("Datasets"), nullptr, {}, ExportCommands::DatasetExportAvailable()), &QAction::triggered,
+            this, [this] { commandExportDatasets(); });
     connect(NewAction(tr("Exit"), nullptr, {}, true), &QAction::triggered, qApp, &QApplication::closeAllWindows);
     NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, false);
     NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
@@ -511,6 +515,8 @@ void Controller::CreateMenus()
     mVariogramModelMenu = mToolsMenu->addMenu(QIcon(QStringLiteral(":/weight set images/variogram model.png")),
                                               tr("Create variogram model"));
     mVariogramModelMenu->setObjectName(QStringLiteral("Create variogram model"));
+    connect(mWeightSetMenu, &QMenu::triggered, this, qOverload<QAction*>(&Controller::ShowSpatialWeightSetDialog));
+    connect(mVariogramModelMenu, &QMenu::triggered, this, qOverload<QAction*>(&Controller::ShowVariogramModelDialog));
 
     mWindowMenu = menuBar()->addMenu(tr("&Window"));
     mWindowMenu->setObjectName(QStringLiteral("Window"));
@@ -644,10 +650,12 @@ void Controller::UpdateActions()
     mActions.value(tr("Spatial weights and variogram model view"))->setChecked(mWeightsView->isVisible());
     mActions.value(tr("Task manager view"))->setChecked(mTaskManagerView->isVisible());
 
-    // The weight-set and variogram-model dialogs come later; their submenus stay disabled.
-    for (QMenu* menu : { mWeightSetMenu, mVariogramModelMenu }) {
-        menu->setEnabled(false);
-        FillGeographyMenu(menu);
+    // A submenu whose dialog the program does not have stays disabled.
+    const QPair<QMenu*, bool> geographyMenus[] = { { mWeightSetMenu, bool(DialogRequests::weightSetDialog) },
+                                                   { mVariogramModelMenu, bool(DialogRequests::variogramModelDialog) } };
+    for (const auto& entry : geographyMenus) {
+        entry.first->setEnabled(entry.second && ActionAvailability::Enabled(entry.first->objectName(), facts));
+        FillGeographyMenu(entry.first);
     }
     for (QAction* action : mMethodsMenu->actions())
         action->setEnabled(ActionAvailability::Enabled(QStringLiteral("Methods"), facts));
@@ -799,16 +807,14 @@ int Controller::AddNewVectorGeography(const QString& fileName, const QString& na
     return id;
 }
 
-bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval&,
+bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                         VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId,
-                                        int option, bool, double, bool discretize)
+                                        int option, bool fit, double fitValue, bool discretize)
 {
-    // The settings are chosen here; the empirical variogram, its fit and the deconvolution that
-    // would fill the model's per-time entries are not part of the program yet.
     const MGeoData* geography = GetGeography(datasetId.GeoId());
-    if (geography)
-        AdHocVariogramSettings::Fill(model, *geography, datasetId, estimator, secondDatasetId, option, discretize);
-    return false;
+    return geography
+        && AdHocVariogramGeneration::Generate(
+            model, *geography, { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
 }
 
 int Controller::AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
@@ -1126,6 +1132,38 @@ void Controller::commandImportSpatialWeights(MGeoVectorData* preselected)
             Warn(warning.text, warning.title);
     });
 }
+
+void Controller::commandExportShapeFile(MGeoVectorData* preselected)
+{
+    ExportCommands::ExportGeography(GetVectorGeographies(), preselected, this);
+}
+
+void Controller::commandExportDatasets(MGeoVectorData* preselected)
+{
+    ExportCommands::ExportDatasets(mGeoData, preselected, this);
+}
+
+void Controller::ShowSpatialWeightSetDialog(int geographyId, bool includeEgo, bool egoChoice)
+{
+    DialogRequests::ShowSpatialWeightSetDialog(*this, geographyId, includeEgo, egoChoice, this);
+}
+
+void Controller::ShowSpatialWeightSetDialog(QAction* action)
+{
+    ShowSpatialWeightSetDialog(action->data().toInt(), false, true);
+}
+
+void Controller::ShowVariogramModelDialog(VariogramModel& model, bool datasetChoice, int estimatorFlags, bool tabFlag)
+{
+    DialogRequests::ShowVariogramModelDialog(*this, model, { datasetChoice, estimatorFlags, tabFlag }, this);
+}
+
+void Controller::ShowVariogramModelDialog(QAction* action)
+{
+    DialogRequests::ShowVariogramModelDialog(*this, action->data().toInt(), this);
+}
+
+void Controller::ShowNeutralModelDialog(const DataId& dataset) { DialogRequests::ShowNeutralModelDialog(*this, dataset); }
 
 void Controller::commandAbout()
 {

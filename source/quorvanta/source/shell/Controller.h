@@ -80,8 +80,15 @@ public:
     bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
     int CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                           const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rectangle) override;
-    // Writes the ad hoc model's settings for a point, polygon or raster dataset; false, as the
-    // empirical variogram and its fit are not part of this program yet.
+    // The dialogs that make a weight set or a variogram model for a geography or dataset; see
+    // DialogRequests for the checks made first.
+    void ShowSpatialWeightSetDialog(int geographyId, bool includeEgo, bool egoChoice) override;
+    void ShowVariogramModelDialog(VariogramModel& model, bool datasetChoice, int estimatorFlags, bool tabFlag) override;
+    // The dialog that makes neutral-model realizations of the dataset.
+    virtual void ShowNeutralModelDialog(const DataId& dataset);
+    // The ad hoc model of a point, polygon or raster dataset: its settings, its common time
+    // intervals and object places; false, as the empirical variogram and its fit are not part of
+    // this program yet.
     bool GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                 VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
                                 bool fit, double fitValue, bool discretize) override;
@@ -181,6 +188,14 @@ public slots:
     // Reads a GAL, GWT or Gauss matrix file into a new weight set of a point or polygon geography;
     // the geography given is the one the dialog offers first.
     void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
+
+    // Export a vector geography with datasets, or datasets alone; the geography given is the one
+    // the dialog selects first.
+    void commandExportShapeFile(MGeoVectorData* preselected = nullptr);
+    void commandExportDatasets(MGeoVectorData* preselected = nullptr);
+    // The entries of the Tools submenus, whose data is a geography id.
+    void ShowSpatialWeightSetDialog(QAction* action);
+    void ShowVariogramModelDialog(QAction* action);
 
     void commandHelp();
     void commandAbout();

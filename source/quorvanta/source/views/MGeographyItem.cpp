@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "Controller.h"
+#include "ExportCommands.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataView.h"
@@ -104,9 +105,14 @@ QMenu* MGeographyItem::CreateContextMenu()
     // "Add to map" needs an open map window, and the program opens none yet.
     if (vector) {
         add(tr("View table"), ":/visualization images/table.png", false);
+        auto* controller = dynamic_cast<Controller*>(View()->GetController());
+        auto* geography = static_cast<MGeoVectorData*>(mGeoData);
         if (!dummy)
-            add(tr("Export geography"), ":/file images/export.png", false);
-        add(tr("Export datasets"), ":/file images/export.png", false);
+            connect(add(tr("Export geography"), ":/file images/export.png",
+                        controller && ExportCommands::GeographyExportAvailable()),
+                    &QAction::triggered, this, [controller, geography] { controller->commandExportShapeFile(geography); });
+        connect(add(tr("Export datasets"), ":/file images/export.png", controller && ExportCommands::DatasetExportAvailable()),
+                &QAction::triggered, this, [controller, geography] { controller->commandExportDatasets(geography); });
         connect(add(tr("Derive new dataset"), ":/data view images/calculator.png", true), &QAction::triggered, this,
                 [this] { NewDatasetDlg::Run(View()->GetController()->GetGeoData(), mGeoData->GetId()); });
         add(tr("Create matching grid"), ":/data view images/grid.png", false);

@@ -1,0 +1,101 @@
+#include "DialogRequests.h"
+
+#include "AdjacencySet.h"
+#include "Controller.h"
+#include "ControllerBase.h"
+#include "ErrorReporting.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
+#include "velt_error.h"
+
+#include <QCoreApplication>
+
+DialogRequests::WeightSetDialog DialogRequests::weightSetDialog;
+DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog;
+DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog;
+DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog;
+
+namespace {
+
+QString Text(const char* text) { return QCoreApplication::translate("DialogRequests", text); }
+
+// Whether the dataset holds a value a variogram can be computed from.
+bool HasValidValues(MGeoData& geography, const DataId& dataset)
+{
+    MDataSource* source = geography.GetDataSource();
+    return source && source->GetDataset(dataset) && source->IsValid(dataset);
+}
+
+void AddModelToDataset(MGeoData& geography, VariogramModel& model)
+{
+    if (MDataSource* source = geography.GetDataSource())
+        source->AddVariogramModel(model.datasetId, model);
+}
+
+} // namespace
+
+void DialogRequests::ShowSpatialWeightSetDialog(ControllerBase& controller, int geographyId, bool includeEgo,
+                                                bool egoChoice, QWidget* parent)
+{
+    MGeoData* geography = controller.GetGeoData().value(geographyId, nullptr);
+    if (!geography || !weightSetDialog)
+        return;
+    if (std::unique_ptr<AdjacencySet> set = weightSetDialog(*geography, includeEgo, egoChoice, parent))
+        geography->AddSpatialWeightSet(set.release());
+}
+
+void DialogRequests::ShowVariogramModelDialog(ControllerBase& controller, VariogramModel& model,
+                                              const VariogramOptions& options, QWidget* parent)
+{
+    ErrorReporting::RunCommand(Text("in the variogram model dialog"), [&] {
+        const QMap<int, MGeoData*>& geographies = controller.GetGeoData();
+        if (!model.datasetId.isValid()) {
+            if (!generalVariogramModelDialog)
+                return;
+            if (const std::optional<VariogramModel> made = generalVariogramModelDialog(geographies, model, parent))
+                controller.AddNonConVariogramModel(*made);
+            return;
+        }
+        MGeoData* geography = geographies.value(model.datasetId.GeoId(), nullptr);
+        if (!geography)
+            return;
+        if (!HasValidValues(*geography, model.datasetId)) {
+            Controller::warningBox(Text("Empty dataset"),
+                                   Text("A variogram model can't be created for an empty or invalid dataset"));
+            return;
+        }
+        if (geography->GetObjectCount() < leastVariogramObjects) {
+            Controller::warningBox(Text("Invalid geography"),
+                                   Text("There are too few objects in the geography to create a variogram model"));
+            return;
+        }
+        if (!variogramModelDialog)
+            return;
+        if (std::optional<VariogramModel> made = variogramModelDialog(geographies, *geography, &model, options, parent))
+            AddModelToDataset(*geography, *made);
+    });
+}
+
+void DialogRequests::ShowVariogramModelDialog(ControllerBase& controller, int geographyId, QWidget* parent)
+{
+    ErrorReporting::RunCommand(Text("in the variogram model dialog"), [&] {
+        const QMap<int, MGeoData*>& geographies = controller.GetGeoData();
+        MGeoData* geography = geographies.value(geographyId, nullptr);
+        if (!geography || !variogramModelDialog)
+            return;
+        if (std::optional<VariogramModel> made =
+                variogramModelDialog(geographies, *geography, nullptr, VariogramOptions(), parent))
+            AddModelToDataset(*geography, *made);
+    });
+}
+
+void DialogRequests::ShowNeutralModelDialog(ControllerBase& controller, const DataId& dataset)
+{
+    const QMap<int, MGeoData*>& geographies = controller.GetGeoData();
+    const int geoId = dataset.GeoId();
+    VELT_ASSERT_MSG(geographies.contains(geoId), "mGeoData.contains(geoId)");
+    MDataSource* source = geographies.value(geoId)->GetDataSource();
+    VELT_ASSERT_MSG(source && source->GetDataset(dataset), "mGeoData[geoId]->GetDataSource()->GetDataset(dsid)");
+    if (neutralModelDialog)
+        neutralModelDialog(dataset, geographies, controller);
+}

@@ -1,0 +1,207 @@
+#include "AdHocVariogramGeneration.h"
+
+#include "AdHocVariogramSettings.h"
+#include "MGeoData.h"
+#include "TimeStamp.h"
+#include "VELT_Progress.h"
+#include "pluginapi/DatasetAccessAPI.h"
+#include "pluginapi/GeographyAccessAPI.h"
+#include "pluginapi/IntervalAPI.h"
+#include "pluginapi/ObjectGeometryAPI.h"
+
+#include <QMap>
+
+#include <cmath>
+
+const char* const AdHocVariogramGeneration::creatingText = "Creating variogram model...";
+const char* const AdHocVariogramGeneration::discretizingText = "Discretizing polygons...";
+const char* const AdHocVariogramGeneration::centroidsText = "Calculating polygon centroids...";
+const char* const AdHocVariogramGeneration::calculatingText = "Calculating variogram model...";
+
+namespace {
+
+constexpr double radiansPerDegree = M_PI / 180.0;
+
+// The operation's use of the progress service: it reports only when a progress dialog is in use,
+// and the section it pushes is popped however the operation ends.
+class ProgressUse
+{
+public:
+    ProgressUse() : mInUse(VELT_Progress::UsingProgressBar()) {}
+    ~ProgressUse()
+    {
+        if (mPushed && VELT_Progress::UsingProgressBar())
+            VELT_Progress::PopProgressBarSection();
+    }
+    ProgressUse(const ProgressUse&) = delete;
+    ProgressUse& operator=(const ProgressUse&) = delete;
+
+    // False when the user cancelled.
+    bool Report(const char* text) const { return !mInUse || VELT_Progress::UpdateProgress(0, text); }
+    void Push()
+    {
+        if (mInUse)
+            mPushed = VELT_Progress::PushProgressBarSection();
+    }
+    void Restrict(int lower, int upper) const
+    {
+        if (mPushed)
+            VELT_Progress::SetProgressBarSubSection(lower, upper);
+    }
+
+private:
+    bool mInUse;
+    bool mPushed = false;
+};
+
+// What the empirical variogram of one interval is computed from.
+struct IntervalInput
+{
+    TimeStamp interval;
+    qint64 time = 0;
+    int stamp = -1;
+    QMap<TimeStamp, QSet<qint64>> excludedPairs;
+    VELT_MissingData missing;
+    QVector<AdHocVariogramGeneration::Bounds> directions;
+    QVector<AdHocVariogramGeneration::Bounds> lags;
+};
+
+// The empirical variogram, the fit of the best nested model and the deconvolution into a
+// point-support model are the variogram core's, which this program does not have yet.
+bool FitInterval(const IntervalInput&, VariogramModel&) { return false; }
+
+// Polygons are placed by their centroids and, when asked, discretized: both are the variogram
+// core's. The step's progress text is still shown (a cancel there fails the same way).
+bool PolygonLocations(bool discretize, const ProgressUse& progress)
+{
+    progress.Report(discretize ? AdHocVariogramGeneration::discretizingText : AdHocVariogramGeneration::centroidsText);
+    return false;
+}
+
+} // namespace
+
+int AdHocVariogramGeneration::ObjectLocations::StampContaining(qint64 time) const
+{
+    for (int i = 0; i < stamps.size(); ++i)
+        if (TimeStamp(stamps.at(i)).contains(time))
+            return i;
+    return -1;
+}
+
+QVector<Interval> AdHocVariogramGeneration::CommonIntervals(int geographyId, const DataId& dataset,
+                                                            const DataId& secondDataset, const Interval& requested)
+{
+    // A requested interval without a time would only trip the intersection's own checks.
+    if (!TimeStamp(requested).isValid())
+        return {};
+    QVector<Interval> objectTimes;
+    QVector<Interval> datasetTimes;
+    if (!VELT_GetAllObjectTimes(geographyId, objectTimes) || !VELT_GetAllDatasetTimes(dataset, 0, datasetTimes))
+        return {};
+    QVector<Interval> common = VELT_IntervalIntersection(objectTimes, datasetTimes, true);
+    if (secondDataset.isValid()) {
+        QVector<Interval> secondTimes;
+        if (!VELT_GetAllDatasetTimes(secondDataset, 0, secondTimes))
+            return {};
+        common = VELT_IntervalIntersection(common, secondTimes, true);
+    }
+    return VELT_IntervalIntersection(common, { requested }, true);
+}
+
+AdHocVariogramGeneration::ObjectLocations AdHocVariogramGeneration::PointLocations(int geographyId)
+{
+    ObjectLocations locations;
+    const GeoProps geography = VELT_GetGeographyProperties(geographyId);
+    if (geography.geoType != GeoProps::Points || !VELT_GetAllObjectTimes(geographyId, locations.stamps))
+        return {};
+    for (const Interval& stamp : locations.stamps) {
+        const qint64 time = TimeStamp(stamp).timeInInterval();
+        QVector<QPointF> points(int(geography.objectCount));
+        QSet<int> absent;
+        for (int object = 0; object < points.size(); ++object)
+            if (!VELT_GetPointVertex(geographyId, unsigned(object), time, points[object]))
+                absent.insert(object);
+        locations.points.append(points);
+        locations.absent.append(absent);
+    }
+    return locations;
+}
+
+QVector<AdHocVariogramGeneration::Bounds> AdHocVariogramGeneration::DirectionClasses(const VariogramModel& model)
+{
+    QVector<Bounds> classes;
+    const double width = model.angleTolerance * radiansPerDegree;
+    for (int i = 0; i < model.angleCount; ++i) {
+        const double angle = (model.startAngle + i * model.angleLag) * radiansPerDegree;
+        classes.append({ angle - width, angle + width });
+    }
+    return classes;
+}
+
+QVector<AdHocVariogramGeneration::Bounds> AdHocVariogramGeneration::LagClasses(const VariogramModel& model)
+{
+    QVector<Bounds> classes;
+    for (int i = 0; i < model.lagCount; ++i)
+        classes.append({ i * model.lagSize, i * model.lagSize + 2.0 * model.lagTolerance });
+    return classes;
+}
+
+VELT_MissingData AdHocVariogramGeneration::MissingRecord(const GeoProps& geography, const ObjectLocations& locations,
+                                                         int stamp)
+{
+    VELT_MissingData missing(geography);
+    if (stamp >= 0 && stamp < locations.absent.size())
+        for (int object : locations.absent.at(stamp))
+            missing.setMissing(object);
+    return missing;
+}
+
+bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& geography, const Request& request)
+{
+    const GeoProps properties = geography.GetProperties();
+    const bool points = properties.geoType == GeoProps::Points;
+    const bool polygons = properties.geoType == GeoProps::Polygons;
+    // Lines and mixed geographies have no object places a variogram could be computed from.
+    if (!points && !polygons && properties.geoType != GeoProps::Raster)
+        return false;
+    const QVector<Interval> intervals =
+        CommonIntervals(properties.id, request.dataset, request.secondDataset, request.interval);
+    if (intervals.isEmpty())
+        return false;
+
+    ProgressUse progress;
+    if (!progress.Report(creatingText))
+        return false;
+    progress.Push();
+
+    if (!AdHocVariogramSettings::Fill(model, geography, request.dataset, request.estimator, request.secondDataset,
+                                      request.option, request.discretize))
+        return false;
+    ObjectLocations locations;
+    if (points)
+        locations = PointLocations(properties.id);
+    else if (polygons && !PolygonLocations(request.discretize, progress))
+        return false;
+    if (!progress.Report(calculatingText))
+        return false;
+
+    const int count = intervals.size();
+    for (int u = 0; u < count; ++u) {
+        progress.Restrict(u * 100 / count, (u * 100 + 50) / count);
+        IntervalInput input;
+        input.interval = TimeStamp(intervals.at(u));
+        input.time = input.interval.timeInInterval();
+        if (points || polygons) {
+            input.stamp = locations.StampContaining(input.time);
+            if (input.stamp < 0)
+                return false;
+        }
+        input.excludedPairs.insert(input.interval, {});
+        input.missing = MissingRecord(properties, locations, input.stamp);
+        input.directions = DirectionClasses(model);
+        input.lags = LagClasses(model);
+        if (!FitInterval(input, model))
+            return false;
+    }
+    return true;
+}

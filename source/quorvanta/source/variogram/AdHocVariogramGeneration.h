@@ -1,0 +1,79 @@
+#pragma once
+// The ad hoc variogram model that a plug-in asks for without the variogram dialog: the time
+// intervals in which the geography and the datasets all hold data, the model's settings, where
+// the objects lie at each of the geography's object times, and per interval the lag and direction
+// classes and the missing-value record that the empirical variogram reads.
+//
+// The empirical variogram, the fit of the nested model, polygon centroids and discretization
+// belong to the variogram core, which this program does not have yet: the operation goes as far
+// as the first of them and then answers false, leaving the progress service as it found it.
+
+#include "DataId.h"
+#include "GeoProps.h"
+#include "Interval.h"
+#include "VELT_MissingData.h"
+#include "VariogramModel.h"
+
+#include <QPair>
+#include <QPointF>
+#include <QSet>
+#include <QVector>
+
+class MGeoData;
+
+class AdHocVariogramGeneration
+{
+public:
+    // A class of separations: lower and upper bound (radians for directions, distance for lags).
+    using Bounds = QPair<double, double>;
+
+    // The places of a point geography's objects at each of its object time stamps, in object
+    // order. An object that does not exist at a stamp is listed among that stamp's absent
+    // objects, and its place (0, 0) is never read: it must not enter a distance.
+    struct ObjectLocations
+    {
+        QVector<Interval> stamps;
+        QVector<QVector<QPointF>> points;
+        QVector<QSet<int>> absent;
+
+        // The first stamp that holds the time; -1 when none does.
+        int StampContaining(qint64 time) const;
+    };
+
+    // Everything the operation was given besides the model.
+    struct Request
+    {
+        DataId dataset;
+        Interval interval;
+        VariogramModel::EstimatorTypes estimator = VariogramModel::Traditional;
+        DataId secondDataset;
+        int option = 0;
+        bool fit = false;
+        double fitValue = 0.0;
+        bool discretize = false;
+    };
+
+    // Fills the model for the request on the dataset's geography; false for a geography of lines
+    // or mixed objects, when no common interval exists, when the user cancels, or when a step needs the
+    // variogram core.
+    static bool Generate(VariogramModel& model, const MGeoData& geography, const Request& request);
+
+    // The geography's object times intersected with the dataset's times of realization 0, with the
+    // second dataset's (when not -1) and with the requested interval. Empty when any of them is
+    // empty or the requested interval holds no time.
+    static QVector<Interval> CommonIntervals(int geographyId, const DataId& dataset, const DataId& secondDataset,
+                                             const Interval& requested);
+    static ObjectLocations PointLocations(int geographyId);
+    // Direction i spans [a - w, a + w], a the start angle plus i angle lags, w the angle tolerance,
+    // all in radians; lag i spans [i lag, i lag + 2 lag tolerance].
+    static QVector<Bounds> DirectionClasses(const VariogramModel& model);
+    static QVector<Bounds> LagClasses(const VariogramModel& model);
+    // The geography's record with the objects absent at the stamp marked missing.
+    static VELT_MissingData MissingRecord(const GeoProps& geography, const ObjectLocations& locations, int stamp);
+
+    // The progress texts, in the order the operation reports them.
+    static const char* const creatingText;
+    static const char* const discretizingText;
+    static const char* const centroidsText;
+    static const char* const calculatingText;
+};

@@ -1,0 +1,223 @@
+// The ad hoc variogram model that plug-ins ask for: its common time intervals, where the points
+// lie at each object time, the classes of separations, and the progress service left as found.
+// Expected values are worked by hand from the fixture: three points existing over [0, 100],
+// [0, 40] and [60, 100], whose object times are therefore [0, 40], (40, 60) and [60, 100].
+
+#include "AdHocVariogramGeneration.h"
+#include "MGeoVectorData.h"
+#include "ProgramGeographies.h"
+#include "ShellApplication.h"
+#include "ShellFixture.h"
+#include "VELT_Progress.h"
+#include "VariogramModel.h"
+#include "pluginapi/DatasetCreationAPI.h"
+#include "pluginapi/DatasetValuesAPI.h"
+
+#include <QProgressDialog>
+
+#include <cmath>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+Interval Closed(qint64 start, qint64 end) { return Interval { start, end, true, true }; }
+
+bool SameIntervals(const QVector<Interval>& a, const QVector<Interval>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (TimeStamp(a.at(i)) != TimeStamp(b.at(i)))
+            return false;
+    return true;
+}
+
+class VariogramGeneration : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+        mWells = AddWells();
+        ASSERT_GE(mWells, 0);
+    }
+
+    int AddWells()
+    {
+        VELTBuilder builder(RectInT(Rect2D { 0, 300, 0, 400 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        const QPointF places[] = { { 0, 0 }, { 300, 400 }, { 100, 200 } };
+        const timeRange lives[] = { timeRange(0, 100, true, true), timeRange(0, 40, true, true),
+                                    timeRange(60, 100, true, true) };
+        for (int i = 0; i < 3; ++i)
+            builder.CreateChain({ new KRPoint(places[i].x(), places[i].y()) }, { lives[i] }, -1);
+        const QString path = mFolder.filePath(QStringLiteral("wells"));
+        if (!builder.Finish(path.toLocal8Bit().constData(), nullptr))
+            return -1;
+        return controller->AddNewVectorGeography(path, QStringLiteral("wells"), QString(), PlainNumber, -1, nullptr);
+    }
+
+    // A decimal dataset of the geography with values over each interval.
+    static DataId Dataset(int geographyId, const QString& name, const QVector<Interval>& intervals)
+    {
+        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, Decimal, 1, QString());
+        for (const Interval& interval : intervals)
+            EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, QVector<double> { 1, 2, 3 }, {}, false, false));
+        return DataId(id);
+    }
+
+    // Asks as a plug-in asks: the traditional estimator, no second dataset, the nugget fitted.
+    bool Generate(VariogramModel& model, const DataId& dataset, const Interval& interval, bool discretize = false)
+    {
+        return controller->GenerateVariogramModel(model, dataset, interval, VariogramModel::Traditional, DataId(), 0,
+                                                  true, 0.0, discretize);
+    }
+
+    static QString ProgressText() { return VELT_Progress::Dialog()->labelText(); }
+
+    // The bar shows a value as given only while no section of the operation is left pushed.
+    static int ShownFor(int percent)
+    {
+        VELT_Progress::UpdateProgress(percent, nullptr);
+        return VELT_Progress::ProgressValue();
+    }
+
+    QTemporaryDir mFolder;
+    ProgramGeographies mGeographies;
+    int mWells = -1;
+};
+
+TEST_F(VariogramGeneration, CommonIntervalsOfGeographyDatasetsAndRequest)
+{
+    const DataId first = Dataset(mWells, QStringLiteral("depth"), { Closed(10, 20), Closed(70, 80) });
+    const DataId second = Dataset(mWells, QStringLiteral("flow"), { Closed(15, 75) });
+    const struct {
+        DataId second;
+        Interval requested;
+        QVector<Interval> expected;
+    } cases[] = {
+        { DataId(), Closed(0, 1000), { Closed(10, 20), Closed(70, 80) } },
+        { second, Closed(0, 1000), { Closed(15, 20), Closed(70, 75) } },
+        { second, Closed(0, 72), { Closed(15, 20), Closed(70, 72) } },
+        { DataId(), Closed(200, 300), {} },                    // after every value
+        { DataId(), Interval { 5, 5, false, false }, {} },     // holds no time
+        { DataId((mWells << 16) | 99), Closed(0, 1000), {} },  // a second dataset without values
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(SameIntervals(AdHocVariogramGeneration::CommonIntervals(mWells, first, c.second, c.requested),
+                                  c.expected))
+            << c.requested.startTime << " to " << c.requested.endTime;
+}
+
+TEST_F(VariogramGeneration, AbsentPointsAreMissingNotPlacedAtInfinity)
+{
+    const AdHocVariogramGeneration::ObjectLocations locations = AdHocVariogramGeneration::PointLocations(mWells);
+    ASSERT_EQ(locations.stamps.size(), 3);
+    const struct {
+        qint64 time;
+        QSet<int> absent;
+    } cases[] = { { 20, { 2 } }, { 50, { 1, 2 } }, { 80, { 1 } } };
+    const QPointF places[] = { { 0, 0 }, { 300, 400 }, { 100, 200 } };
+    const GeoProps properties = controller->GetGeography(mWells)->GetProperties();
+    for (const auto& c : cases) {
+        const int stamp = locations.StampContaining(c.time);
+        ASSERT_GE(stamp, 0) << c.time;
+        EXPECT_EQ(locations.absent.at(stamp), c.absent) << c.time;
+        const VELT_MissingData missing = AdHocVariogramGeneration::MissingRecord(properties, locations, stamp);
+        for (int object = 0; object < 3; ++object) {
+            const QPointF point = locations.points.at(stamp).at(object);
+            EXPECT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y())) << c.time << " " << object;
+            EXPECT_EQ(missing.isMissing(object), c.absent.contains(object)) << c.time << " " << object;
+            if (!c.absent.contains(object))
+                EXPECT_EQ(point, places[object]) << c.time << " " << object;
+        }
+    }
+    EXPECT_EQ(locations.StampContaining(101), -1);
+}
+
+TEST_F(VariogramGeneration, SeparationClasses)
+{
+    VariogramModel model;
+    model.lagCount = 20;
+    model.lagSize = 12.5;
+    model.lagTolerance = 6.25;
+    model.angleCount = 3;
+    model.startAngle = 10.0;
+    model.angleLag = 45.0;
+    model.angleTolerance = 22.5;
+    const QVector<AdHocVariogramGeneration::Bounds> lags = AdHocVariogramGeneration::LagClasses(model);
+    ASSERT_EQ(lags.size(), 20);
+    EXPECT_DOUBLE_EQ(lags.at(0).first, 0.0);
+    EXPECT_DOUBLE_EQ(lags.at(0).second, 12.5);
+    EXPECT_DOUBLE_EQ(lags.at(3).first, 37.5);
+    EXPECT_DOUBLE_EQ(lags.at(3).second, 50.0);
+    const QVector<AdHocVariogramGeneration::Bounds> directions = AdHocVariogramGeneration::DirectionClasses(model);
+    ASSERT_EQ(directions.size(), 3);
+    // Direction 2: 10 + 2 x 45 = 100 degrees, +- 22.5.
+    EXPECT_DOUBLE_EQ(directions.at(2).first, 77.5 * M_PI / 180.0);
+    EXPECT_DOUBLE_EQ(directions.at(2).second, 122.5 * M_PI / 180.0);
+}
+
+TEST_F(VariogramGeneration, AnsweredWithSettingsAndTheProgressServiceAsFound)
+{
+    const DataId depth = Dataset(mWells, QStringLiteral("depth"), { Closed(0, 100) });
+    VELT_Progress progress("Method", "Working", "Cancel");
+    VariogramModel model;
+    // The empirical variogram that would come next is not part of the program yet.
+    EXPECT_FALSE(Generate(model, depth, Closed(0, 100)));
+    EXPECT_EQ(model.name, QStringLiteral("Ad hoc model"));
+    EXPECT_DOUBLE_EQ(model.cloudMaxDistance, 250.0); // half the diagonal of 300 x 400
+    EXPECT_TRUE(model.centroidModel.isEmpty());
+    EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::calculatingText));
+    EXPECT_EQ(ShownFor(40), 40);
+}
+
+TEST_F(VariogramGeneration, NoCommonIntervalIsFalseWithoutProgress)
+{
+    const DataId depth = Dataset(mWells, QStringLiteral("depth"), { Closed(0, 100) });
+    VELT_Progress progress("Method", "Working", "Cancel");
+    VariogramModel model;
+    EXPECT_FALSE(Generate(model, depth, Closed(500, 600)));
+    EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
+    EXPECT_EQ(ProgressText(), QStringLiteral("Working"));
+    EXPECT_EQ(ShownFor(40), 40);
+}
+
+TEST_F(VariogramGeneration, CancelAtTheFirstTextEnds)
+{
+    const DataId depth = Dataset(mWells, QStringLiteral("depth"), { Closed(0, 100) });
+    VELT_Progress progress("Method", "Working", "Cancel");
+    VELT_Progress::RequestCancel();
+    VariogramModel model;
+    EXPECT_FALSE(Generate(model, depth, Closed(0, 100)));
+    EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
+    EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::creatingText));
+}
+
+TEST_F(VariogramGeneration, PolygonsStopAtTheirCentroidsOrDiscretization)
+{
+    const int parcels = mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    const DataId area = Dataset(parcels, QStringLiteral("area"), { Closed(0, 100) });
+    for (const bool discretize : { false, true }) {
+        VELT_Progress progress("Method", "Working", "Cancel");
+        VariogramModel model;
+        EXPECT_FALSE(Generate(model, area, Closed(0, 100), discretize));
+        EXPECT_EQ(model.discretizationScheme, discretize ? 2 : 0);
+        EXPECT_EQ(ProgressText(), QString::fromLatin1(discretize ? AdHocVariogramGeneration::discretizingText
+                                                                 : AdHocVariogramGeneration::centroidsText));
+        EXPECT_EQ(ShownFor(40), 40);
+    }
+}
+
+TEST_F(VariogramGeneration, LinesAndUnknownGeographiesAreFalse)
+{
+    const int roads = mGeographies.AddVector(*controller, ProgramGeographies::Lines, QStringLiteral("roads"));
+    const DataId length = Dataset(roads, QStringLiteral("length"), { Closed(0, 100) });
+    VariogramModel model;
+    EXPECT_FALSE(Generate(model, length, Closed(0, 100)));
+    EXPECT_FALSE(Generate(model, DataId(77 << 16), Closed(0, 100)));
+    EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
+}
+
+} // namespace
