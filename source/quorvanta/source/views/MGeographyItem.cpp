@@ -105,7 +105,7 @@ QMenu* MGeographyItem::CreateContextMenu()
     // "Add to map" needs an open map window, and the program opens none yet.
     if (vector) {
         add(tr("View table"), ":/visualization images/table.png", false);
-        auto* controller = dynamic_cast<Controller*>(View()->GetController());
+        Controller* controller = Shell();
         auto* geography = static_cast<MGeoVectorData*>(mGeoData);
         if (!dummy)
             connect(add(tr("Export geography"), ":/file images/export.png",
