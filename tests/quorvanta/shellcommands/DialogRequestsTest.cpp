@@ -108,10 +108,11 @@ protected:
     static DataId Dataset(int geographyId, int objects, bool withValues)
     {
         const int id =
-            VELT_NewVectorDataset(geographyId, QStringLiteral("depth"), MVectorDataset::TimeSlice, Decimal, 1, QString());
-        if (withValues)
+            VELT_NewVectorDataset(geographyId, QStringLiteral("depth"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
+        if (withValues) {
             EXPECT_TRUE(VELT_AddDataValues(id, 0, Interval { 0, 100, true, true }, QVector<double>(objects, 2.5), {},
                                            false, true));
+        }
         return DataId(id);
     }
 

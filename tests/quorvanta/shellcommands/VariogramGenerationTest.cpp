@@ -61,7 +61,7 @@ protected:
     // A decimal dataset of the geography with values over each interval.
     static DataId Dataset(int geographyId, const QString& name, const QVector<Interval>& intervals)
     {
-        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, Decimal, 1, QString());
+        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString());
         for (const Interval& interval : intervals)
             EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, QVector<double> { 1, 2, 3 }, {}, false, false));
         return DataId(id);
@@ -102,6 +102,8 @@ TEST_F(VariogramGeneration, CommonIntervalsOfGeographyDatasetsAndRequest)
         { second, Closed(0, 72), { Closed(15, 20), Closed(70, 72) } },
         { DataId(), Closed(200, 300), {} },                    // after every value
         { DataId(), Interval { 5, 5, false, false }, {} },     // holds no time
+        { DataId(), Interval { 50, 5, true, true }, {} },      // ends before it starts
+        { DataId(), Closed(20, 20), { Closed(20, 20) } },
         { DataId((mWells << 16) | 99), Closed(0, 1000), {} },  // a second dataset without values
     };
     for (const auto& c : cases)
@@ -129,8 +131,9 @@ TEST_F(VariogramGeneration, AbsentPointsAreMissingNotPlacedAtInfinity)
             const QPointF point = locations.points.at(stamp).at(object);
             EXPECT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y())) << c.time << " " << object;
             EXPECT_EQ(missing.isMissing(object), c.absent.contains(object)) << c.time << " " << object;
-            if (!c.absent.contains(object))
+            if (!c.absent.contains(object)) {
                 EXPECT_EQ(point, places[object]) << c.time << " " << object;
+            }
         }
     }
     EXPECT_EQ(locations.StampContaining(101), -1);

@@ -91,8 +91,11 @@ int AdHocVariogramGeneration::ObjectLocations::StampContaining(qint64 time) cons
 QVector<Interval> AdHocVariogramGeneration::CommonIntervals(int geographyId, const DataId& dataset,
                                                             const DataId& secondDataset, const Interval& requested)
 {
-    // A requested interval without a time would only trip the intersection's own checks.
-    if (!TimeStamp(requested).isValid())
+    // An interval that ends before it starts, or a single time left open at an end, would only
+    // trip the intersection's own checks.
+    const bool ordered = requested.startTime < requested.endTime
+        || (requested.startTime == requested.endTime && requested.inclusiveStart && requested.inclusiveEnd);
+    if (!ordered)
         return {};
     QVector<Interval> objectTimes;
     QVector<Interval> datasetTimes;
