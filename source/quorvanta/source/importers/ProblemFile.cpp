@@ -78,7 +78,19 @@ bool ProblemFile::Read(QIODevice& device, QList<ProblemDefinition>& problems, QS
     stream.setCodec("UTF-8");
     int lineNumber = 1;
     bool number = false;
-    const int count = stream.readLine().trimmed().toInt(&number, 10);
+    // Lines are read up to a bound, so that a file of one huge line is refused without holding it.
+    bool tooLong = false;
+    auto nextLine = [&stream, &tooLong](int line, QString& error) {
+        const QString text = stream.readLine(largestLineLength + 1);
+        if (text.size() > largestLineLength && !tooLong) {
+            tooLong = true;
+            error = Malformed(line, QStringLiteral("is longer than %1 characters").arg(largestLineLength));
+        }
+        return text;
+    };
+    const int count = nextLine(1, error).trimmed().toInt(&number, 10);
+    if (tooLong)
+        return false;
     if (!number || count < 1 || count > largestProblemCount) {
         error = Malformed(1, QStringLiteral("must give the number of problems, from 1 to %1").arg(largestProblemCount));
         return false;
@@ -90,9 +102,11 @@ bool ProblemFile::Read(QIODevice& device, QList<ProblemDefinition>& problems, QS
             return false;
         }
         const int lineA = ++lineNumber;
-        const QStringList numbers = stream.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList numbers = nextLine(lineA, error).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const int lineB = ++lineNumber;
-        const QStringList names = stream.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList names = nextLine(lineB, error).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tooLong)
+            return false;
         if (numbers.size() < PositionCount) {
             error = Malformed(lineA, QStringLiteral("must hold %1 whole numbers").arg(PositionCount));
             return false;

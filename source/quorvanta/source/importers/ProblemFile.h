@@ -35,6 +35,8 @@ class ProblemFile
 public:
     // The dialog offers files of 1 to 50 problems.
     static constexpr int largestProblemCount = 50;
+    // No line of a problem file comes near this many characters (1 MiB).
+    static constexpr int largestLineLength = 1 << 20;
 
     // All problems of the file, or false with a message that names the faulty line.
     static bool Read(QIODevice& device, QList<ProblemDefinition>& problems, QString& error);

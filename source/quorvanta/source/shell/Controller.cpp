@@ -15,6 +15,7 @@
 #include "FolderCleaner.h"
 #include "GeographyProperties.h"
 #include "HelpPages.h"
+#include "ImportFileDlg.h"
 #include "ImportGALDlg.h"
 #include "InstanceLock.h"
 #include "LinkViewsDlg.h"
@@ -32,6 +33,7 @@
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
 #include "NewDatasetDlg.h"
+#include "ProblemFileImport.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
 #include "ProjectFile.h"
@@ -336,7 +338,8 @@ void Controller::CreateActions()
     connect(NewAction(tr("Save"), ":/file images/save.png", QKeySequence(tr("Ctrl+S")), true), &QAction::triggered,
             this, &Controller::commandSave);
     connect(NewAction(tr("Save as"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandSaveAs);
-    NewAction(tr("Geography/data file"), nullptr, {}, false);
+    connect(NewAction(tr("Geography/data file"), nullptr, {}, true), &QAction::triggered, this,
+            &Controller::commandImportVectorData);
     NewAction(tr("Esri geodatabase"), nullptr, {}, false);
     NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
     connect(NewAction(tr("Spatial weight set"), nullptr, {}, true), &QAction::triggered, this,
@@ -1164,6 +1167,22 @@ void Controller::ShowVariogramModelDialog(QAction* action)
 }
 
 void Controller::ShowNeutralModelDialog(const DataId& dataset) { DialogRequests::ShowNeutralModelDialog(*this, dataset); }
+
+void Controller::commandImportVectorData()
+{
+    ErrorReporting::RunCommand(tr("in the file import dialog"), [this] {
+        ImportFileDlg dialog(GetVectorGeographies(), 15, this);
+        if (dialog.exec() == QDialog::Accepted)
+            ProcessValues::lastFolder = dialog.mLastFolder;
+    });
+    UpdateActions();
+}
+
+void Controller::commandImportProblemFile()
+{
+    ProblemFileImport::Run(*this);
+    UpdateActions();
+}
 
 void Controller::commandAbout()
 {

@@ -188,6 +188,10 @@ public slots:
     // Reads a GAL, GWT or Gauss matrix file into a new weight set of a point or polygon geography;
     // the geography given is the one the dialog offers first.
     void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
+    // The import dialog for a shapefile, table or workbook, as a new geography or merged.
+    void commandImportVectorData();
+    // Checks a first-generation problem file and hands its problems to the Regression plug-in.
+    void commandImportProblemFile();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.

@@ -1,0 +1,148 @@
+#pragma once
+// The "Import/Merge File" dialog: the user picks a shapefile, dBASE table, workbook or text table,
+// chooses whether it becomes a new geography or is merged into an existing one (by id, as points
+// or as data), how its values are stamped in time, and which columns form which datasets; OK runs
+// the importer under a progress box and closes only when the data is in the project.
+
+#include "ImportField.h"
+#include "TimeStamp.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <memory>
+
+class MGeoVectorData;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class VectorFileImporter;
+
+class ImportFileDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Option bit of the geodatabase mode; the file command passes 15.
+    static constexpr int geodatabaseMode = 0x10;
+
+    ImportFileDlg(const QMap<int, MGeoVectorData*>& geographies, int options, QWidget* parent = nullptr);
+    ~ImportFileDlg() override;
+
+    // Opens the file (or geodatabase folder) as the dialog's file; a null path does nothing.
+    void CreateImporter(const QString& path);
+
+    // The importer for a file, chosen by its suffix; tests put a recording importer here.
+    using ImporterFactory = std::function<std::unique_ptr<VectorFileImporter>(const QString& path)>;
+    static ImporterFactory importerFactory;
+    static std::unique_ptr<VectorFileImporter> ImporterForSuffix(const QString& path);
+
+    // The folder the browse dialogs start in; after a choice, the chosen file's folder.
+    QString mLastFolder;
+
+public slots:
+    void accept() override;
+
+private slots:
+    void on_helpButton_clicked();
+    void on_filenameButton_clicked();
+    void on_importMethodComboBox_activated(int position);
+    void on_existingGeographyComboBox_activated(int position);
+    void on_existingGeographyComboBox_2_activated(int position);
+    void on_mFileIDComboBox_activated(int position);
+    void on_mFileIDComboBox_2_activated(int position);
+    void on_objectIdCombo_activated(int position);
+    void on_mMergeCheckBox_toggled(bool on);
+    void on_mMergeCheckBox_2_toggled(bool on);
+    void on_mMissingValueCheckBox_toggled(bool on);
+    void on_showAdvancedCheckBox_toggled(bool on);
+    void on_timeModeComboBox_activated(int position);
+    void on_timeFormatComboBox_activated(int position);
+    void on_geographyTimeStampButton_clicked();
+    void on_datasetTimeStampButton_clicked();
+    void on_startDateFieldCombo_activated(int position);
+    void on_startTimeFieldCombo_activated(int position);
+    void on_endDateFieldCombo_activated(int position);
+    void on_endTimeFieldCombo_activated(int position);
+    void on_inclusiveEndCheckBox_toggled(bool on);
+
+private:
+    void BuildForm();
+    QWidget* BuildTimeOptions();
+    void ShowEmptyState();
+    void UpdateExistingGeographies(int geometryType);
+    void UpdateImportChoices();
+    void SelectCoordinatePair();
+    void ChooseExistingGeography(QComboBox* chosen, QComboBox* other, int position);
+    void SetExistingGeography(int id);
+    void RestrictTimeFormats(int geographyFormat);
+    void ResetTimeOptionsForNewGeography();
+    void ApplyTimeFormat(int format);
+    void ShowGeographyStamp();
+    void ResetDatasetGroups();
+    void UpdateInclusiveChecks();
+    void UpdateOkButton();
+    bool RunImport();
+    bool Merging() const;
+    bool TimeSeries() const;
+    bool Static() const;
+    void Warn(const QString& title, const QString& text);
+
+    std::unique_ptr<VectorFileImporter> mImporter;
+    QString mFileName;
+    QMap<int, MGeoVectorData*> mGeographies;
+    MGeoVectorData* mGeoData = nullptr;
+    int mTimeFormat = 0;
+    TimeStamp mGeographyTimeStamp;
+    QList<DatasetGroup> mDatasetGroups;
+    bool mFileOpen = false;
+    bool mHasGeometry = false;
+    int mOptions;
+
+    QLineEdit* filenameLineEdit;
+    QPushButton* filenameButton;
+    QLabel* featureClassLabel;
+    QComboBox* featureClassCombo;
+    QCheckBox* showAdvancedCheckBox;
+    QComboBox* importMethodComboBox;
+    QStackedWidget* geographyStack;
+    QLineEdit* geographyNameLineEdit;
+    QComboBox* newXDatasetComboBox;
+    QComboBox* newYDatasetComboBox;
+    QComboBox* existingGeographyComboBox;
+    QComboBox* mExistingIDComboBox;
+    QComboBox* mFileIDComboBox;
+    QComboBox* existingXDatasetComboBox;
+    QComboBox* existingYDatasetComboBox;
+    QCheckBox* mOverlapObjectsCheckBox;
+    QCheckBox* mMergeCheckBox;
+    QCheckBox* mOverlapDataCheckBox;
+    QComboBox* existingGeographyComboBox_2;
+    QComboBox* mExistingIDComboBox_2;
+    QComboBox* mFileIDComboBox_2;
+    QCheckBox* mMergeCheckBox_2;
+    QCheckBox* mOverlapDataCheckBox_2;
+    QComboBox* timeModeComboBox;
+    QComboBox* timeFormatComboBox;
+    QStackedWidget* timeStack;
+    QLabel* timeStampTitle;
+    QLabel* geographyStampLabel;
+    QPushButton* geographyTimeStampButton;
+    QPushButton* datasetTimeStampButton;
+    QComboBox* objectIdCombo;
+    QComboBox* startDateFieldCombo;
+    QComboBox* startTimeFieldCombo;
+    QCheckBox* inclusiveStartCheckBox;
+    QComboBox* endDateFieldCombo;
+    QComboBox* endTimeFieldCombo;
+    QCheckBox* inclusiveEndCheckBox;
+    QCheckBox* mMissingValueCheckBox;
+    QLineEdit* mMissingValueLineEdit;
+    QPushButton* OKButton;
+    QList<QWidget*> mXYWidgets;
+};

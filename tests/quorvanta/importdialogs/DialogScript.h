@@ -1,0 +1,129 @@
+#pragma once
+// Plays a user's part in a chain of modal dialogs: each dialog class has its own queue of steps,
+// and every time a dialog of that class comes up (or comes back on top) its next step runs; once
+// its queue is empty the class is left alone. Message boxes are recorded and answered with their
+// first button unless a step is queued for them; the progress box is left alone unless a step is
+// queued for it; a dialog of any
+// other class is rejected and reported.
+
+#include "ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+class DialogScript
+{
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    DialogScript()
+        : mAnswerer([this](QWidget* modal) { Answer(modal); })
+    {
+    }
+
+    DialogScript& On(const char* className, Step step)
+    {
+        mSteps[className].push_back(std::move(step));
+        return *this;
+    }
+
+    // Runs every time a dialog of the class comes up, once its queued steps are used up.
+    DialogScript& Always(const char* className, Step step)
+    {
+        mAlways[className] = std::move(step);
+        return *this;
+    }
+
+    // Dialogs of the class are left alone (the test drives them itself).
+    DialogScript& Ignore(const char* className)
+    {
+        mSteps[className];
+        return *this;
+    }
+
+    // Runs the user's actions from the dialog's own event loop, where the modal dialogs they open
+    // can be answered in turn.
+    static void Later(QWidget* dialog, std::function<void()> actions)
+    {
+        QMetaObject::invokeMethod(dialog, std::move(actions), Qt::QueuedConnection);
+    }
+
+    // Clicks the child button later, from the event loop, so that the modal dialog it may open
+    // runs outside the answerer.
+    static void Click(QWidget* dialog, const char* objectName)
+    {
+        auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
+        ASSERT_TRUE(button) << objectName;
+        QMetaObject::invokeMethod(
+            button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+    }
+
+    // Types the path into the file dialog's name field and presses Return, as a user would.
+    static Step TypePath(const QString& path)
+    {
+        return [path](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, path);
+            QMetaObject::invokeMethod(
+                edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); }, Qt::QueuedConnection);
+        };
+    }
+
+    QStringList boxes;      // "title: text" of every message box
+    QStringList unexpected; // class names of dialogs without a step
+
+private:
+    void Answer(QWidget* modal)
+    {
+        const std::string name = modal->metaObject()->className();
+        const bool queued = mSteps.count(name) && !mSteps[name].empty();
+        if (!queued && mAlways.count(name)) {
+            mAlways[name](modal);
+            return;
+        }
+        if (qobject_cast<QProgressDialog*>(modal) && !queued)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box)
+            boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        auto steps = mSteps.find(name);
+        if (steps != mSteps.end() && !steps->second.empty()) {
+            Step step = std::move(steps->second.front());
+            steps->second.pop_front();
+            step(modal);
+            return;
+        }
+        if (steps != mSteps.end())
+            return;
+        if (box) {
+            QAbstractButton* button = box->buttons().front();
+            QMetaObject::invokeMethod(
+                button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+            return;
+        }
+        unexpected.append(QString::fromStdString(name));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+
+    std::map<std::string, std::deque<Step>> mSteps;
+    std::map<std::string, Step> mAlways;
+    ModalAnswerer mAnswerer;
+};

@@ -1,0 +1,116 @@
+// The time-stamp dialog: what it shows of the stamp it is given, and which stamps OK refuses,
+// changes or asks about before it closes.
+
+#include "DialogScript.h"
+#include "ShellApplication.h"
+#include "TimeStampDlg.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+template <typename T>
+T* Child(QWidget* dialog, const char* name)
+{
+    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(child) << name;
+    return child;
+}
+
+// Clicks OK with the dialog shown modally; true when it closed as accepted.
+bool PressOk(TimeStampDlg& dialog)
+{
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog] {
+            QTest::mouseClick(Child<QPushButton>(&dialog, "OKbutton"), Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        },
+        Qt::QueuedConnection);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+TEST(TimeStampDlg, ShowsTheStampOnTheFormatsPage)
+{
+    const qint64 start = TimeAPI::ConvertFromDate(QDate(1990, 1, 1));
+    const qint64 end = TimeAPI::ConvertFromDate(QDate(2000, 1, 1));
+    TimeStampDlg dates(DateOnly, QStringLiteral("pop time stamp"), TimeStamp(start, end, true, false));
+    EXPECT_EQ(dates.windowTitle(), QStringLiteral("pop time stamp"));
+    EXPECT_EQ(Child<QStackedWidget>(&dates, "mWidgetStack")->currentIndex(), 0);
+    EXPECT_EQ(Child<QDateTimeEdit>(&dates, "mStartDateEdit")->text(), QStringLiteral("1-1-1990"));
+    EXPECT_EQ(Child<QDateTimeEdit>(&dates, "mEndDateEdit")->text(), QStringLiteral("1-1-2000"));
+    EXPECT_TRUE(Child<QCheckBox>(&dates, "mIncStartDateCheckBox")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(&dates, "mIncEndDateCheckBox")->isChecked());
+    EXPECT_FALSE(dates.mTimeStamp.isValid());
+    ASSERT_TRUE(PressOk(dates));
+    EXPECT_EQ(dates.mTimeStamp, TimeStamp(start, end, true, false));
+
+    // Seconds after midnight, and 3 days 4 hours after the epoch of the date kinds.
+    TimeStampDlg times(TimeOfDay, QString(), TimeStamp(3600, 7200, true, true));
+    EXPECT_EQ(Child<QTimeEdit>(&times, "mStartTimeEdit")->time(), QTime(1, 0));
+    TimeStampDlg dateTimes(DateAndTime, QString(), TimeStamp(3 * 86400 + 4 * 3600, 4 * 86400, false, true));
+    EXPECT_EQ(Child<QDateTimeEdit>(&dateTimes, "mStartDateTimeEdit")->text(), QStringLiteral("9-17-1752 4:00:00 AM"));
+    ASSERT_TRUE(PressOk(dateTimes));
+    EXPECT_EQ(dateTimes.mTimeStamp, TimeStamp(3 * 86400 + 4 * 3600, 4 * 86400, false, true));
+}
+
+TEST(TimeStampDlg, RefusesReversedAndEmptyStampsAndClosesPoints)
+{
+    struct Case
+    {
+        TimeFormat format;
+        TimeStamp entered;
+        const char* box; // empty when OK closes the dialog
+        TimeStamp stored;
+    };
+    const qint64 day = 86400;
+    const Case cases[] = {
+        { PlainNumber, TimeStamp(5, 4, true, true), "Invalid time stamp: The start time must be less than or equal to the end time", {} },
+        { PlainNumber, TimeStamp(3, 4, false, false),
+          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.", {} },
+        { TimeOfDay, TimeStamp(60, 61, false, false),
+          "Illegal time stamp: One of the time stamp's bounds must be inclusive if the start and end times differ by one.", {} },
+        { DateOnly, TimeStamp(10 * day, 11 * day, false, false), "", TimeStamp(10 * day, 11 * day, false, false) },
+        { PlainNumber, TimeStamp(7, 7, false, false), "", TimeStamp(7, 7, true, true) },
+        { PlainNumber, TimeStamp(3, 4, false, true), "", TimeStamp(3, 4, false, true) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        DialogScript script;
+        TimeStampDlg dialog(c.format, QString(), c.entered);
+        const bool closed = PressOk(dialog);
+        EXPECT_EQ(closed, *c.box == 0);
+        EXPECT_EQ(script.boxes, *c.box ? QStringList { QString::fromUtf8(c.box) } : QStringList());
+        if (closed) {
+            EXPECT_EQ(dialog.mTimeStamp, c.stored);
+        }
+    }
+}
+
+TEST(TimeStampDlg, AnOverlapIsAcceptedOnlyAfterTheQuestion)
+{
+    for (const bool answerOk : { false, true }) {
+        DialogScript script;
+        script.On("QMessageBox", [answerOk](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
+            QAbstractButton* button = box->button(answerOk ? QMessageBox::Ok : QMessageBox::Cancel);
+            QMetaObject::invokeMethod(
+                button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+        });
+        TimeStampDlg dialog(PlainNumber, QString(), TimeStamp(10, 20, true, false));
+        // The first touches only at an excluded bound; the second and third overlap: one question.
+        dialog.mExistingTimeStamps = { TimeStamp(0, 10, true, false), TimeStamp(15, 30, true, true),
+                                       TimeStamp(12, 13, true, true) };
+        EXPECT_EQ(PressOk(dialog), answerOk);
+        EXPECT_EQ(script.boxes, QStringList { "Duplicate time stamp: This time stamp overlaps existing time stamps.  Continue?" });
+    }
+}
