@@ -234,10 +234,11 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
 
     QMenu* methods = MenuBarMenu(*controller, "Methods");
     // The plug-ins built into Methods/ beside the program file their methods under "Clustering"
-    // and "Transforms".
+    // and "Transforms", and "Zodederoz" in the menu itself.
     QStringList own = Texts(methods);
     own.removeAll(QStringLiteral("Clustering"));
     own.removeAll(QStringLiteral("Transforms"));
+    own.removeAll(QStringLiteral("Zodederoz"));
     EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));
