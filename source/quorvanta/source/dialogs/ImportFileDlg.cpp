@@ -15,6 +15,7 @@
 #include "MVectorDataSource.h"
 #include "ProcessValues.h"
 #include "ShapefileImporter.h"
+#include "XLSImporter.h"
 #include "TimeStampDlg.h"
 #include "VELT_Progress.h"
 #include "WaitCursor.h"
@@ -102,8 +103,10 @@ std::unique_ptr<VectorFileImporter> ImportFileDlg::ImporterForSuffix(const QStri
         return std::make_unique<ShapefileImporter>(path);
     if (suffix == QLatin1String("DBF"))
         return std::make_unique<DBFImporter>(path);
-    // Workbooks and geodatabases have no importer in this version.
-    if (suffix == QLatin1String("XLS") || suffix == QLatin1String("GDB"))
+    if (suffix == QLatin1String("XLS"))
+        return std::make_unique<XLSImporter>(path);
+    // Geodatabases have no importer in this version.
+    if (suffix == QLatin1String("GDB"))
         return nullptr;
     return std::make_unique<GeoEasImporter>(path);
 }
