@@ -26,7 +26,6 @@ namespace {
 
 // Child records nest no deeper than a geography and its sets.
 constexpr int maximumDepth = 1;
-constexpr qint64 minimumEntryBytes = 17;
 
 // The folder of the last weight file written in this run of the program.
 QString lastExportFolder;
@@ -150,7 +149,7 @@ bool MSpatialWeightsItem::Restore(QDataStream& stream, int depth)
     qint32 children = 0;
     stream >> children;
     if (stream.status() != QDataStream::Ok || children < 0
-        || children > stream.device()->bytesAvailable() / minimumEntryBytes || (children > 0 && depth >= maximumDepth))
+        || children > stream.device()->bytesAvailable() / minimumRecordBytes || (children > 0 && depth >= maximumDepth))
         return false;
     QTreeWidgetItem* after = nullptr;
     for (qint32 i = 0; i < children; ++i) {

@@ -20,6 +20,9 @@ class MSpatialWeightsItem : public QObject, public QTreeWidgetItem
 
 public:
     enum Kind { GeographyEntry = 0, WeightSetEntry = 1 };
+    // Every entry's record takes at least its expanded byte, kind, ids and child count, so a count
+    // of entries can be checked against the bytes left before any is read.
+    static constexpr qint64 minimumRecordBytes = 17;
 
     MSpatialWeightsItem(MSpatialWeightsView* view, QTreeWidgetItem* after);
     explicit MSpatialWeightsItem(MSpatialWeightsItem* parent);

@@ -11,13 +11,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-namespace {
-
-// Every entry takes at least its expanded byte, kind, ids and child count.
-constexpr qint64 minimumEntryBytes = 17;
-
-} // namespace
-
 MSpatialWeightsView::MSpatialWeightsView(Controller* controller) : mController(controller)
 {
     setObjectName(QStringLiteral("SpatialWeightsView"));
@@ -237,7 +230,7 @@ bool MSpatialWeightsView::ReadItems(QDataStream& stream)
     qint32 count = 0;
     stream >> count;
     if (stream.status() != QDataStream::Ok || count < 0
-        || count > stream.device()->bytesAvailable() / minimumEntryBytes)
+        || count > stream.device()->bytesAvailable() / MSpatialWeightsItem::minimumRecordBytes)
         return false;
     QTreeWidgetItem* after = nullptr;
     for (qint32 i = 0; i < count; ++i) {
