@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int checkMilliseconds = 20000;
+// Generous: a busy machine can take many seconds to start a second copy of the program, and a
+// layout whose check timed out is not applied.
+constexpr int checkMilliseconds = 60000;
 const QString dockPrefix = QStringLiteral("dock:");
 const QString toolBarPrefix = QStringLiteral("toolbar:");
 

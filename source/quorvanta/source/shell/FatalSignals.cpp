@@ -13,9 +13,19 @@
 
 #include <execinfo.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// Ends the process at once with exit code -1. Not _exit: under the sanitizer build that runs the
+// leak check, which waits for the allocator's lock, and the fault may have struck while a thread
+// held it; the process would then hang instead of ending.
+[[noreturn]] void EndProcess()
+{
+    for (;;)
+        ::syscall(SYS_exit_group, -1);
+}
 
 const char* SignalName(int signalNumber)
 {
@@ -81,7 +91,7 @@ bool IsStackOverflow(int signalNumber, const siginfo_t* info)
 void StackWalkTimedOut(int)
 {
     WriteText("\n(the call stack could not be read in time)\n");
-    _exit(-1);
+    EndProcess();
 }
 
 // Naming the frames looks the libraries up under the loader's lock; when another thread held that
@@ -107,7 +117,7 @@ void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
     if (IsStackOverflow(signalNumber, info)) {
         // The exhausted stack is not walked.
         WriteText(": Stack overflow\nCall stack:\nStack overflow\n");
-        _exit(-1);
+        EndProcess();
     }
     WriteText("\nCall stack:\n");
     LimitStackWalkTime();
@@ -117,7 +127,7 @@ void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
         WriteText("  ");
         backtrace_symbols_fd(frames + i, 1, STDERR_FILENO);
     }
-    _exit(-1);
+    EndProcess();
 }
 
 } // namespace
