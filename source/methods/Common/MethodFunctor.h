@@ -28,9 +28,11 @@ protected:
     // The id whose value a neighbour contributes to the object: the neighbour itself in the
     // observed run; under a permutation the id at the neighbour's position, except that the
     // object's own value is held fixed, so a neighbour that draws it takes what the object drew.
+    // An entry for the object itself (weight sets that include it) keeps the object's own value:
+    // giving it the drawn value would count that value twice whenever a neighbour draws the object.
     int ValueIndex(int neighbour, int object) const
     {
-        if (!mPermuted)
+        if (!mPermuted || neighbour == object)
             return neighbour;
         const int drawn = mPermutation[neighbour];
         return drawn == object ? mPermutation[object] : drawn;

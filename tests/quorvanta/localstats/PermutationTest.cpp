@@ -1,5 +1,7 @@
 #include "ColumbusFixture.h"
 
+#include "GradwellFunctor.h"
+#include "HotsparFunctors.h"
 #include "IdBlocks.h"
 #include "MoranFunctors.h"
 #include "PermutationLoop.h"
@@ -11,7 +13,7 @@
 
 // The conditional permutations checked statistically on the columbus queen weights: the moments
 // of each object's permuted Ii against spdep's conditional E.Ii and Var.Ii, and the uniformity of
-// the local p values under independent values.
+// the local p values of every statistic under independent values.
 
 namespace
 {
@@ -82,11 +84,22 @@ TEST_F(ColumbusTest, PermutedIiHasSpdepsConditionalMoments)
     }
 }
 
-TEST_F(ColumbusTest, LocalPValuesAreUniformUnderIndependentValues)
+// Over many datasets of independent normal values each statistic's local p values fall evenly into
+// the ten deciles (chi-square with 9 degrees of freedom, cut at its 0.999 quantile, 27.88). With 99
+// permutations the two-tailed p values are 2k/100 and the upper-tail ones k/100: five and ten
+// possible values per decile.
+enum class LocalStatistic { Moran, G, GStar, Geary };
+
+class LocalPValueUniformity : public ColumbusTest, public ::testing::WithParamInterface<LocalStatistic>
 {
+};
+
+TEST_P(LocalPValueUniformity, LocalPValuesAreUniformUnderIndependentValues)
+{
+    const LocalStatistic statistic = GetParam();
     const int n = 49;
     const int permutations = 99;
-    QueenRows queenRows(geography, queen);
+    QueenRows queenRows(geography, statistic == LocalStatistic::GStar ? queenWithSelf : queen);
     std::mt19937 generator(17);
     std::normal_distribution<double> normal;
     VELT_SetRandomSeed(5);
@@ -95,14 +108,31 @@ TEST_F(ColumbusTest, LocalPValuesAreUniformUnderIndependentValues)
     int total = 0;
     for (int dataset = 0; dataset < 400; ++dataset) {
         QVector<double> x;
-        for (int i = 0; i < n; ++i)
-            x << normal(generator);
-        LocalStatisticResults results(n);
-        UniMoranFunctor functor(&queenRows.rows, ZScores(x), &results);
-        RunFunctorOnBlocks(queenRows.blocks, functor);
-        ASSERT_TRUE(RunPermutations(queenRows.blocks, functor, n, queenRows.none, permutations, [] {}));
+        double sum = 0, squares = 0;
         for (int i = 0; i < n; ++i) {
-            const double p = TwoTailedPValue(results.atLeast[i], results.atMost[i], permutations);
+            x << normal(generator);
+            sum += x.back();
+            squares += x.back() * x.back();
+        }
+        LocalStatisticResults results(n);
+        const auto run = [&](auto functor) {
+            RunFunctorOnBlocks(queenRows.blocks, functor);
+            return RunPermutations(queenRows.blocks, functor, n, queenRows.none, permutations, [] {});
+        };
+        bool finished = false;
+        switch (statistic) {
+        case LocalStatistic::Moran: finished = run(UniMoranFunctor(&queenRows.rows, ZScores(x), &results)); break;
+        case LocalStatistic::G: finished = run(HotsparFunctor(&queenRows.rows, x, n, sum, squares, &results)); break;
+        case LocalStatistic::GStar:
+            finished = run(HotsparStarFunctor(&queenRows.rows, x, n, sum, squares, &results));
+            break;
+        case LocalStatistic::Geary: finished = run(GradwellFunctor(&queenRows.rows, ZScores(x), &results)); break;
+        }
+        ASSERT_TRUE(finished);
+        const bool upperTail = statistic == LocalStatistic::G || statistic == LocalStatistic::GStar;
+        for (int i = 0; i < n; ++i) {
+            const double p = upperTail ? UpperTailPValue(results.atLeast[i], permutations)
+                                       : TwoTailedPValue(results.atLeast[i], results.atMost[i], permutations);
             ++deciles[std::min(9, int(std::ceil(p * 10 - 1e-9)) - 1)];
             ++total;
         }
@@ -110,6 +140,9 @@ TEST_F(ColumbusTest, LocalPValuesAreUniformUnderIndependentValues)
     double chiSquare = 0;
     for (int count : deciles)
         chiSquare += std::pow(count - total / 10.0, 2) / (total / 10.0);
-    // The 0.999 quantile of chi-square with 9 degrees of freedom.
-    EXPECT_LT(chiSquare, 27.88);
+    EXPECT_LT(chiSquare, 27.88) << ::testing::PrintToString(deciles);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStatistic, LocalPValueUniformity,
+                         ::testing::Values(LocalStatistic::Moran, LocalStatistic::G, LocalStatistic::GStar,
+                                           LocalStatistic::Geary));
