@@ -1,10 +1,14 @@
 // The Transforms plug-in: z-scores per time slice and time-weighted, the normal-score transform
-// and its back transform. The back transform has no record yet: it is run from a panel of its own,
-// which the plug-in does not supply so far.
+// and its back transform. The back transform has no parameter descriptors: it runs from a panel
+// of the plug-in's own, one dialog per task tab, kept under the tab's key.
 
+#include "TransformsExports.h"
+
+#include "BackTransformDlg.h"
 #include "BackTransformRun.h"
 #include "LocalMethodDescriptors.h"
 #include "NormalScoreRun.h"
+#include "ParameterList.h"
 #include "TimeWeightedZScoreRun.h"
 #include "ZScoreRun.h"
 
@@ -76,29 +80,104 @@ StatsMethodInfo CreateNormalScoreMethodInfo()
     method.parameters = { dataset, weights, ties, weightSet };
     return method;
 }
-} // namespace
 
-extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
+StatsMethodInfo CreateNormalScoreBackMethodInfo()
 {
-    return { CreateZScoreMethodInfo(), CreateTimeWeightedZScoreMethodInfo(), CreateNormalScoreMethodInfo() };
+    StatsMethodInfo method =
+        MethodDescription(825, "NormalScoreBackTransform", "Normal-score back transform", "Transforms",
+                          "Data_Preparation/Transformation/Normal_Score/Normal_Score_Back_Transform.htm");
+    method.useTab = true;
+    return method;
 }
 
-extern "C" Q_DECL_EXPORT bool ZScoreTransform(const QVector<MethodParameter>& values, MethodReport* report)
+// The dialog of each open back-transform tab, by tab key; the plug-in owns them.
+QMap<int, BackTransformDlg*> openDialogs;
+} // namespace
+
+std::vector<StatsMethodInfo> GetStatsMethods()
+{
+    return { CreateZScoreMethodInfo(), CreateTimeWeightedZScoreMethodInfo(), CreateNormalScoreMethodInfo(),
+             CreateNormalScoreBackMethodInfo() };
+}
+
+bool ZScoreTransform(const QVector<MethodParameter>& values, MethodReport* report)
 {
     return ZScoreRun(values, report).Run();
 }
 
-extern "C" Q_DECL_EXPORT bool TimeWeightedZScore(const QVector<MethodParameter>& values, MethodReport* report)
+bool TimeWeightedZScore(const QVector<MethodParameter>& values, MethodReport* report)
 {
     return TimeWeightedZScoreRun(values, report).Run();
 }
 
-extern "C" Q_DECL_EXPORT bool NormalScoreTransform(const QVector<MethodParameter>& values, MethodReport* report)
+bool NormalScoreTransform(const QVector<MethodParameter>& values, MethodReport* report)
 {
     return NormalScoreRun(values, report).Run();
 }
 
-extern "C" Q_DECL_EXPORT bool NormalScoreBackTransform(const QVector<MethodParameter>& values, MethodReport* report)
+bool NormalScoreBackTransform(const QVector<MethodParameter>& values, MethodReport* report)
 {
     return BackTransformRun(values, report).Run();
+}
+
+QWidget* CreateMethodTabWidget(int, int tabKey, const QList<GeoProps>& geographies,
+                               const QMap<int, QMap<int, DatasetProps>>& datasets,
+                               const QMap<int, VariogramModelProps>& variogramModels,
+                               const QVector<MethodParameter>& presets)
+{
+    auto* dialog = new BackTransformDlg(nullptr);
+    dialog->Initialize(geographies, datasets, variogramModels, presets);
+    openDialogs.insert(tabKey, dialog);
+    // The host's tab takes the panel; the dialog itself stays hidden and without parent.
+    return dialog->GetParameterList();
+}
+
+void DeleteMethodTabWidget(int tabKey)
+{
+    BackTransformDlg* dialog = openDialogs.take(tabKey);
+    if (!dialog)
+        return;
+    // Taken back from the tab first, so that the panel goes with its dialog and not twice.
+    dialog->GetParameterList()->setParent(dialog);
+    delete dialog;
+}
+
+void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
+{
+    if (BackTransformDlg* dialog = openDialogs.value(tabKey))
+        dialog->GetParameterList()->saveSettings(stream);
+}
+
+bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
+{
+    BackTransformDlg* dialog = openDialogs.value(tabKey);
+    if (!dialog)
+        return true;
+    const bool restored = dialog->GetParameterList()->restoreSettings(stream, version);
+    dialog->SyncPage();
+    return restored;
+}
+
+void RunTabMethod(int tabKey)
+{
+    if (BackTransformDlg* dialog = openDialogs.value(tabKey))
+        dialog->Run();
+}
+
+void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change)
+{
+    for (BackTransformDlg* dialog : qAsConst(openDialogs))
+        dialog->OnGeographyChanged(geography, datasets, change);
+}
+
+void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
+{
+    for (BackTransformDlg* dialog : qAsConst(openDialogs))
+        dialog->OnDatasetsChanged(geographyId, datasets, change);
+}
+
+void VELTWeightSetChanged(const GeoProps& geography)
+{
+    for (BackTransformDlg* dialog : qAsConst(openDialogs))
+        dialog->OnWeightSetChanged(geography);
 }

@@ -32,16 +32,27 @@ const double ValueTolerance = 1e-7;
 TEST_F(TransformsTest, RecordsInMenuOrder)
 {
     const std::vector<StatsMethodInfo> methods = transforms.Methods();
-    ASSERT_EQ(3u, methods.size());
+    ASSERT_EQ(4u, methods.size());
     EXPECT_EQ(1, methods[0].id);
     EXPECT_EQ(QStringLiteral("ZScoreTransform"), methods[0].key);
     EXPECT_EQ(2, methods[1].id);
     EXPECT_EQ(QStringLiteral("Z score (time-weighted)"), methods[1].name);
     EXPECT_EQ(820, methods[2].id);
-    for (const StatsMethodInfo& method : methods) {
-        EXPECT_EQ(QStringLiteral("Transforms"), method.menuPath);
-        EXPECT_EQ(15, method.parameters[0].dataFilters[0].geoType);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QStringLiteral("Transforms"), methods[i].menuPath);
+        EXPECT_EQ(15, methods[i].parameters[0].dataFilters[0].geoType);
+        EXPECT_FALSE(methods[i].useTab);
     }
+    // The back transform brings its own panel, through the tab entry points.
+    EXPECT_EQ(825, methods[3].id);
+    EXPECT_EQ(QStringLiteral("NormalScoreBackTransform"), methods[3].key);
+    EXPECT_EQ(QStringLiteral("Normal-score back transform"), methods[3].name);
+    EXPECT_EQ(QStringLiteral("Transforms"), methods[3].menuPath);
+    EXPECT_EQ(QStringLiteral("Data_Preparation/Transformation/Normal_Score/Normal_Score_Back_Transform.htm"),
+              methods[3].helpPath);
+    EXPECT_TRUE(methods[3].useTab);
+    EXPECT_TRUE(methods[3].showInMenu);
+    EXPECT_TRUE(methods[3].parameters.isEmpty());
     EXPECT_EQ(QStringLiteral("%1(Z, time-slice mean)"), methods[0].parameters[3].defaultValue);
     EXPECT_EQ(QVector<int>({ 0 }), methods[0].parameters[3].assPars);
     EXPECT_TRUE(methods[2].parameters[3].depParValues.value(2).contains(QStringLiteral("Yes")));
