@@ -10,6 +10,7 @@
 #include "LoadingVersionScope.h"
 #include "ModalAnswerer.h"
 #include "OldLayerRecords.h"
+#include "RecordedWindow.h"
 #include "ShellApplication.h"
 
 #include "MAnimatedCanvasWindow.h"
@@ -74,16 +75,6 @@ public:
     int appearanceUpdates = 0;
 };
 
-// A window of the kind, with the record part a real window has.
-template <class Window>
-class Recorded : public Window
-{
-public:
-    using Window::Window;
-    void Save(QDataStream&) override {}
-    void Restore(QDataStream&) override {}
-    int GetSerialId() const override { return MSerial::Tag("test"); }
-};
 
 class AnimatedWindow : public Recorded<MAnimatedCanvasWindow>
 {

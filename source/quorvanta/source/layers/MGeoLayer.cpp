@@ -4,6 +4,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "ErrorReporting.h"
+#include "LittleEndianDoubles.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
 #include "MAttributes.h"
@@ -24,31 +25,12 @@
 #include <QDataStream>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-#include <QtEndian>
 
 #include <cstring>
 
 namespace {
 
 constexpr int kSelected = 1;
-
-bool ReadLittleEndianDouble(QDataStream& stream, double& value)
-{
-    uchar bytes[8];
-    if (stream.readRawData(reinterpret_cast<char*>(bytes), 8) != 8) {
-        stream.setStatus(QDataStream::ReadPastEnd);
-        return false;
-    }
-    value = qFromLittleEndian<double>(bytes);
-    return true;
-}
-
-void WriteLittleEndianDouble(QDataStream& stream, double value)
-{
-    uchar bytes[8];
-    qToLittleEndian<double>(value, bytes);
-    stream.writeRawData(reinterpret_cast<const char*>(bytes), 8);
-}
 
 } // namespace
 

@@ -5,10 +5,22 @@
 
 #include "MFrameWindow.h"
 
+#include <QList>
+#include <QPointF>
+
+class MGeoLayer;
+class QMenu;
+
 class MCanvasWindow : public MFrameWindow
 {
     Q_OBJECT
 
 public:
     explicit MCanvasWindow(QWidget* parent = nullptr);
+
+    // What the canvas asks of its window: the position read-out, the context menu's entries and
+    // the removal of layers whose geography goes away.
+    virtual void ShowPosition(const QPointF&) {}
+    virtual void ShowContextMenu(QMenu*) {}
+    virtual void RemoveLayers(const QList<MGeoLayer*>&) {}
 };

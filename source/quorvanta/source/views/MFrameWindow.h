@@ -23,6 +23,10 @@ public:
     bool IsTitleSetByUser() const { return mTitleSetByUser; }
     void SetTitleSetByUser(bool set) { mTitleSetByUser = set; }
 
+    // The title the window was stored with; empty in a new window.
+    QString GetName() const { return mName; }
+    void SetName(const QString& name) { mName = name; }
+
     // Completes a window read from a project file and shows it.
     virtual void FinishRestore();
 
@@ -37,4 +41,5 @@ protected:
 private:
     int mViewId;
     bool mTitleSetByUser = false;
+    QString mName;
 };

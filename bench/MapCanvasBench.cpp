@@ -1,0 +1,315 @@
+// The map canvas at 1000 x 750 pixels offscreen, on 1,000,000 random points and on a 412 x 412
+// grid of unit squares (169,744 polygons): the time from a view change (fit to the whole world;
+// zoom to a window holding about 1% of the objects) until every item in view is thinned for the
+// new view and the view is painted into an image; beside it, plain QPainter drawing of the same
+// shapes from arrays with the same transform; and the time to make a layer and put it on the canvas.
+//
+// "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
+// change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
+// takes the items over as soon as it is done, which measures the work alone. "bsp" keeps the
+// scene's own item index, "noindex" switches it off.
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "MAnimatedCanvasWindow.h"
+#include "MGeoVectorData.h"
+#include "MMapCanvas.h"
+#include "MMapLayer.h"
+#include "ProjectDataStore.h"
+#include "VELTBuilder.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPoints = 1000000;
+constexpr int kGrid = 412;
+
+class BenchWindow : public MAnimatedCanvasWindow
+{
+public:
+    BenchWindow() : MAnimatedCanvasWindow(DateOnly)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        canvas = new MMapCanvas(this);
+        layout->addWidget(canvas);
+        // The viewport inside the canvas's one-pixel frame is 1000 x 750.
+        resize(1002, 752);
+    }
+    qint64 GetCurrentTime() const override { return 50; }
+    void SetCurrentTime(qint64) override {}
+    void Save(QDataStream&) override {}
+    void Restore(QDataStream&) override {}
+    int GetSerialId() const override { return Tag("bnch"); }
+    MMapCanvas* canvas;
+};
+
+// A map layer whose worker's queues the benchmark can watch.
+class BenchLayer : public MMapLayer
+{
+public:
+    using MMapLayer::MMapLayer;
+    bool WorkerDone()
+    {
+        QMutexLocker lock(&mMutex);
+        return mVisibleQueue.isEmpty() && mHiddenQueue.isEmpty();
+    }
+    bool Applied()
+    {
+        QMutexLocker lock(&mMutex);
+        return mFinishedItems.isEmpty();
+    }
+};
+
+MGeoVectorData* OpenGeography(const QString& path, const QString& name)
+{
+    auto* store = new Kestrels;
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QDataStream in(&file);
+    store->Open(in, nullptr);
+    auto* geography = new MGeoVectorData(name, DateOnly, QString());
+    geography->Initialize(store, false);
+    return geography;
+}
+
+struct Shapes
+{
+    QVector<QPointF> points;
+    QVector<QPolygonF> squares;
+};
+
+// One map of one geography in its own window, with the arrays of its shapes.
+struct Map
+{
+    std::unique_ptr<BenchWindow> window;
+    BenchLayer* layer = nullptr;
+    double creationSeconds = 0;
+    Shapes shapes;
+    QRectF world;
+};
+
+class Project
+{
+public:
+    Project()
+    {
+        ProjectDataManager().SetCacheBudget(20 * 1024 * 1024);
+        InitializeCInterface(&mController);
+        QRandomGenerator random(1234);
+        VELTBuilder pointBuilder(RectInT(Rect2D { 0, 1000, 0, 750 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < kPoints; ++i) {
+            const QPointF p(random.bounded(1000.0), random.bounded(750.0));
+            mPointShapes.points << p;
+            pointBuilder.CreateChain({ new KRPoint(p.x(), p.y()) }, { timeRange(0, 100, true, true) }, i);
+        }
+        const QString points = mFolder.filePath(QStringLiteral("points.geo"));
+        pointBuilder.Finish(points.toLocal8Bit().constData(), nullptr);
+        mPoints = Register(OpenGeography(points, QStringLiteral("points")));
+
+        VELTBuilder gridBuilder(RectInT(Rect2D { 0, double(kGrid), 0, double(kGrid) }, timeRange(0, 100, true, true)),
+                                nullptr, nullptr);
+        for (int row = 0; row < kGrid; ++row)
+            for (int column = 0; column < kGrid; ++column) {
+                const QPolygonF square(QVector<QPointF> { { double(column), double(row) },
+                                                          { column + 1.0, double(row) },
+                                                          { column + 1.0, row + 1.0 },
+                                                          { double(column), row + 1.0 } });
+                mGridShapes.squares << square;
+                gridBuilder.CreateChain({ new KRPolygon(QVector<QPointF>(square.begin(), square.end())) },
+                                        { timeRange(0, 100, true, true) }, row * kGrid + column);
+            }
+        const QString grid = mFolder.filePath(QStringLiteral("grid.geo"));
+        gridBuilder.Finish(grid.toLocal8Bit().constData(), nullptr);
+        mGrid = Register(OpenGeography(grid, QStringLiteral("grid")));
+    }
+
+    static Project& Instance()
+    {
+        static Project* project = new Project;
+        return *project;
+    }
+
+    // A new map of the geography (0 points, 1 grid) with the scene's own index on or off.
+    std::unique_ptr<Map> NewMap(int which, bool sceneIndex)
+    {
+        auto map = std::make_unique<Map>();
+        map->window = std::make_unique<BenchWindow>();
+        MMapCanvas* canvas = map->window->canvas;
+        canvas->scene()->setItemIndexMethod(sceneIndex ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
+        map->window->show();
+        QElapsedTimer clock;
+        clock.start();
+        MGeoVectorData* geography = which == 0 ? mPoints : mGrid;
+        map->layer = new BenchLayer(which == 0 ? MLayer::Points : MLayer::Polygons, geography);
+        map->layer->CreateGraphicsItems();
+        canvas->AddGeoLayer(map->layer, 0);
+        canvas->UpdateTime(50, DateOnly);
+        map->creationSeconds = clock.nsecsElapsed() * 1e-9;
+        map->shapes = which == 0 ? mPointShapes : mGridShapes;
+        map->world = canvas->GetWorldRect();
+        while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return map;
+    }
+
+private:
+    MGeoVectorData* Register(MGeoVectorData* geography)
+    {
+        mController.GetGeoData().insert(geography->GetId(), geography);
+        return geography;
+    }
+
+    QTemporaryDir mFolder;
+    ControllerBase mController;
+    MGeoVectorData* mPoints = nullptr;
+    MGeoVectorData* mGrid = nullptr;
+    Shapes mPointShapes;
+    Shapes mGridShapes;
+};
+
+// The window holding about 1% of the objects: a tenth of the world's width and height, centred.
+QRectF ZoomWindow(const QRectF& world)
+{
+    return QRectF(world.center() - QPointF(world.width() / 20, world.height() / 20),
+                  QSizeF(world.width() / 10, world.height() / 10));
+}
+
+void ChangeView(MMapCanvas* canvas, bool zoom, const QRectF& world)
+{
+    if (zoom)
+        canvas->ZoomToRect(ZoomWindow(world));
+    else
+        canvas->ZoomToFit();
+}
+
+// Waits until the worker has thinned every item in view and the view has taken them over.
+void Settle(BenchLayer* layer, bool prompt)
+{
+    if (prompt)
+        layer->startObjectRecalculating();
+    for (;;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!layer->WorkerDone())
+            continue;
+        if (prompt)
+            layer->finishObjectRecalculating();
+        if (layer->Applied())
+            return;
+    }
+}
+
+QImage Paint(MMapCanvas* canvas)
+{
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    canvas->viewport()->render(&image);
+    return image;
+}
+
+// args: geography (0 points, 1 grid), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
+void ViewChange(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const bool zoom = state.range(1) != 0;
+    const bool prompt = state.range(2) != 0;
+    std::unique_ptr<Map> map = Project::Instance().NewMap(which, state.range(3) != 0);
+    MMapCanvas* canvas = map->window->canvas;
+    for (auto _ : state) {
+        // From the other view, settled.
+        ChangeView(canvas, !zoom, map->world);
+        Settle(map->layer, true);
+        Paint(canvas);
+        QElapsedTimer clock;
+        clock.start();
+        ChangeView(canvas, zoom, map->world);
+        Settle(map->layer, prompt);
+        benchmark::DoNotOptimize(Paint(canvas));
+        state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+    }
+    state.counters["visible"] = double(canvas->scene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
+}
+
+// args: geography, zoom: the same shapes drawn from arrays with the canvas's transform.
+void PlainPainter(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const bool zoom = state.range(1) != 0;
+    std::unique_ptr<Map> map = Project::Instance().NewMap(which, true);
+    MMapCanvas* canvas = map->window->canvas;
+    ChangeView(canvas, zoom, map->world);
+    Settle(map->layer, true);
+    const QTransform transform = canvas->viewportTransform();
+    const Shapes& shapes = map->shapes;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen outline(Qt::black, 0);
+        outline.setCosmetic(true);
+        painter.setPen(outline);
+        painter.setBrush(which == 0 ? QColor(128, 128, 128) : QColor(100, 100, 100));
+        if (which == 0) {
+            for (const QPointF& p : shapes.points)
+                painter.drawEllipse(transform.map(p), 2.5, 2.5);
+        } else {
+            painter.setTransform(transform);
+            for (const QPolygonF& square : shapes.squares)
+                painter.drawPolygon(square);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image);
+        state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+    }
+}
+
+// args: geography, scene index: making the layer's items and putting the layer on the canvas.
+void LayerCreation(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<Map> map = Project::Instance().NewMap(int(state.range(0)), state.range(1) != 0);
+        state.SetIterationTime(map->creationSeconds);
+        map->window->canvas->ShutDownLayers();
+    }
+}
+
+BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewChange)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The layer that draws one geography on a map canvas: one graphics item per object observation,
+// shown for the window's time; the values under a point; the selection shared with every other
+// view of the geography; the neighbours of the selected objects through a chosen weight set, in
+// the log and as a highlighted attribute; and grey link lines between pairs of objects drawn on
+// behalf of another view.
+
+#include "MGeoLayer.h"
+
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+class HilbertTree;
+class MGraphicsBase;
+class MRasterData;
+class MVectorData;
+class QGraphicsLineItem;
+class TreeObject;
+
+class MMapLayer : public MGeoLayer
+{
+    Q_OBJECT
+
+public:
+    // A vector layer of the kind (0 points, 1 lines, 2 polygons); the geometry decides the kind.
+    MMapLayer(int kind, MVectorData* geography);
+    explicit MMapLayer(MRasterData* geography);
+    // For the record reader; Restore attaches the geography.
+    MMapLayer();
+    ~MMapLayer() override;
+
+    bool UpdateView() override;
+    void ClearViewSelection() override;
+    void SetVisible(bool visible) override;
+    // 0 for a static geography; the time of the animated window around the canvas; else -1.
+    qint64 GetTime() override;
+    void UpdateBoundingRect() override;
+    bool GetValuesAtPoint(const QPointF& point, QList<DataId>& ids, QList<MDatum>& values) override;
+    // One hidden item per object observation; false when the user cancelled.
+    virtual bool CreateGraphicsItems();
+    // Grey lines between the objects of each pair, while the layer is visible; an empty list
+    // removes them all.
+    virtual void ShowPairLinks(const QVector<QPair<int, int>>& pairs);
+    void ForgetItems() override;
+
+    int GetPairLinkCount() const { return mPairLinks.size(); }
+
+    void Restore(QDataStream& stream) override;
+    int GetSerialId() const override { return Tag("mplr"); }
+    static MSerial* Create() { return new MMapLayer(); }
+
+protected slots:
+    void AttributeChanged(const changedAttributes& change) override;
+
+protected:
+    void PrimarySelectorStatusChanged(bool isPrimary) override;
+
+    MGraphicsBase* CreateLineItem(const QRectF& bounds, int objectIndex, const timeRange& range, int recordId,
+                                  const HilbertTree* tree);
+    MGraphicsBase* CreatePolygonItem(const QRectF& bounds, int objectIndex, const timeRange& range, int recordId,
+                                     const HilbertTree* tree);
+
+private:
+    void ApplyCommonDefaults();
+    void ApplyVectorDefaults(int kind);
+    bool CreateVectorItems(MVectorData* geography);
+    MGraphicsBase* CreateItem(const TreeObject* object, int objectIndex, const timeRange& range, int recordId,
+                              const HilbertTree* tree);
+    // Where a link line meets the object at the time: its item's centre or position.
+    bool LinkAnchor(int objectIndex, qint64 time, QPointF& anchor) const;
+    void DeletePairLinks();
+    void RestoreLegacyLayout(QDataStream& stream);
+
+    QMap<QPair<int, int>, QGraphicsLineItem*> mPairLinks;
+};

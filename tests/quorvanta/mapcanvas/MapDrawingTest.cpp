@@ -1,0 +1,254 @@
+// The map canvas on the known geography, grabbed offscreen: fills at interior pixels, background
+// in the hole and outside, marker colours at the points; world points on the pixels the fit, the
+// 1.2 zoom about a clicked pixel and a pan put them; selection by click, by a click on empty
+// ground and by a rubber band, seen in the outline colour.
+
+#include "MapFixture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// The fitted view: the world widened or heightened to the viewport's aspect less a 10-pixel margin
+// all round, at the scale that puts its width into W - 20 pixels; y grows upward.
+struct FitView
+{
+    FitView(const QRectF& world, const QSize& viewport)
+    {
+        const double W = viewport.width();
+        const double H = viewport.height();
+        const double aspect = (W - 20) / (H - 20);
+        copy = world;
+        if (world.width() / world.height() < aspect) {
+            const double width = aspect * world.height();
+            copy.setX(world.x() - (width - world.width()) / 2);
+            copy.setWidth(width);
+        } else {
+            const double height = world.width() / aspect;
+            copy.setY(world.y() - (height - world.height()) / 2);
+            copy.setHeight(height);
+        }
+        scale = (W - 20) / copy.width();
+    }
+    QPointF Pixel(const QPointF& world) const
+    {
+        return QPointF(10 + (world.x() - copy.x()) * scale, 10 + (copy.y() + copy.height() - world.y()) * scale);
+    }
+    QRectF copy;
+    double scale;
+};
+
+QColor At(const QImage& image, const QPointF& pixel) { return image.pixelColor(pixel.toPoint()); }
+
+// A move with the left button held, as a drag sends it.
+void DragTo(QWidget* viewport, const QPoint& position, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
+                     modifiers);
+    QApplication::sendEvent(viewport, &move);
+}
+
+QColor Blend(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+// Within two units per channel: blends round either way.
+bool Near(const QColor& a, const QColor& b)
+{
+    const bool near = std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+        && std::abs(a.blue() - b.blue()) <= 2;
+    if (!near)
+        qWarning("%s is not near %s", qPrintable(a.name()), qPrintable(b.name()));
+    return near;
+}
+
+bool Selected(MGeoVectorData* geography, int object)
+{
+    return geography->GetAttributes(0)->GetAttribute(1, unsigned(object));
+}
+
+} // namespace
+
+class MapDrawingTest : public MapFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        window.resize(522, 222);
+        FillMap(window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(*window.canvas, *squareLayer), 10000);
+    }
+
+    // The workers stop before the block store goes.
+    void TearDown() override
+    {
+        window.canvas->ShutDownLayers();
+        MapFixture::TearDown();
+    }
+
+    QPoint PixelOf(const QPointF& world) const { return window.canvas->mapFromScene(world); }
+
+    StandInMapWindow window;
+};
+
+TEST_F(MapDrawingTest, FittedMapShowsFillsHoleBackgroundAndMarkers)
+{
+    MMapCanvas* canvas = window.canvas;
+    EXPECT_TRUE(canvas->IsZoomedToFit());
+    EXPECT_EQ(canvas->GetWorldRect(), QRectF(0, 0, 50, 10));
+    const FitView fit(canvas->GetWorldRect(), canvas->viewport()->size());
+    EXPECT_DOUBLE_EQ(canvas->transform().m11(), fit.scale);
+    EXPECT_DOUBLE_EQ(canvas->transform().m22(), -fit.scale);
+
+    const QImage image = Grab(*canvas);
+    const struct {
+        const char* what;
+        QPointF world;
+        QColor color;
+    } cases[] = {
+        { "inside A", { 5, 5 }, kFillA },
+        { "inside B, left of the hole", { 21.5, 5 }, kFillB },
+        { "inside B, below the hole", { 25, 1.5 }, kFillB },
+        { "inside C", { 45, 5 }, kFillC },
+        { "the hole of B", { 25, 5 }, kBackground },
+        { "between A and B, above the point", { 15, 9 }, kBackground },
+        { "above the squares", { 25, 13 }, kBackground },
+        { "the point between A and B", { 15, 5 }, QColor(128, 128, 128) },
+        { "the point between B and C", { 35, 5 }, QColor(128, 128, 128) },
+    };
+    for (const auto& c : cases) {
+        const QPointF pixel = fit.Pixel(c.world);
+        EXPECT_LE((QPointF(PixelOf(c.world)) - pixel).manhattanLength(), 2) << c.what;
+        EXPECT_EQ(At(image, pixel), c.color) << c.what << " at " << pixel.x() << ", " << pixel.y();
+    }
+}
+
+TEST_F(MapDrawingTest, ZoomAtClickedPixelThenPanMovesWorldPointsAsTheTransformSays)
+{
+    MMapCanvas* canvas = window.canvas;
+    QWidget* viewport = canvas->viewport();
+    const QSize fitted = viewport->size();
+    const FitView fit(canvas->GetWorldRect(), fitted);
+
+    // The zoom-in tool clicked on the hole's centre.
+    canvas->SetToolMode(MLayerCanvas::ZoomInMode);
+    const QPoint clicked = fit.Pixel(QPointF(25, 5)).toPoint();
+    const QPointF centre = canvas->mapToScene(clicked);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, clicked);
+    EXPECT_FALSE(canvas->IsZoomedToFit());
+    const double zoomed = 1.2 * fit.scale;
+    EXPECT_DOUBLE_EQ(canvas->transform().m11(), zoomed);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(*canvas, *squareLayer), 10000);
+
+    // The clicked point sits where the centre of the viewport was when the view centred on it
+    // (the scroll bars that the zoom brings take their room from the right and the bottom); any
+    // other point lies at the zoomed scale from it.
+    const QPointF middle(fitted.width() / 2.0, fitted.height() / 2.0);
+    const auto zoomedPixel = [&](const QPointF& world) {
+        return middle + QPointF((world.x() - centre.x()) * zoomed, -(world.y() - centre.y()) * zoomed);
+    };
+    QImage image = Grab(*canvas);
+    const QPointF a(5, 5);
+    const QPointF c(45, 5);
+    for (const QPointF& world : { a, c, QPointF(25, 1.5) })
+        EXPECT_LE((QPointF(PixelOf(world)) - zoomedPixel(world)).manhattanLength(), 2) << world.x() << ", " << world.y();
+    EXPECT_EQ(At(image, zoomedPixel(QPointF(8, 5))), kFillA);
+    EXPECT_EQ(At(image, zoomedPixel(QPointF(42, 5))), kFillC);
+    EXPECT_EQ(At(image, zoomedPixel(QPointF(25, 5))), kBackground);
+
+    // A pan by (-30, -8) pixels: everything moves with the mouse.
+    canvas->SetToolMode(MLayerCanvas::PanMode);
+    const QPoint from = zoomedPixel(QPointF(25, 5)).toPoint();
+    const QPoint offset(-30, -8);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    DragTo(viewport, from + offset);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + offset);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(*canvas, *squareLayer), 10000);
+    image = Grab(*canvas);
+    const auto pannedPixel = [&](const QPointF& world) { return zoomedPixel(world) + QPointF(offset); };
+    for (const QPointF& world : { a, c })
+        EXPECT_LE((QPointF(PixelOf(world)) - pannedPixel(world)).manhattanLength(), 2)
+            << world.x() << ", " << world.y() << " at " << PixelOf(world).x() << ", " << PixelOf(world).y();
+    EXPECT_EQ(At(image, pannedPixel(QPointF(8, 5))), kFillA);
+    EXPECT_EQ(At(image, pannedPixel(QPointF(21.5, 5))), kFillB);
+    EXPECT_EQ(At(image, pannedPixel(QPointF(25, 5))), kBackground);
+}
+
+TEST_F(MapDrawingTest, ClickSelectsTheSquareAndEmptyGroundClears)
+{
+    MMapCanvas* canvas = window.canvas;
+    QWidget* viewport = canvas->viewport();
+    const FitView fit(canvas->GetWorldRect(), viewport->size());
+    int selectionSignals = 0;
+    QObject::connect(canvas, &MLayerCanvas::selectionChangedSignal, [&] { ++selectionSignals; });
+
+    // The points lie on top: the squares layer goes first to be the one clicked.
+    canvas->MoveLayer(squareLayer->GetLayerId(), 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, fit.Pixel(QPointF(21.5, 5)).toPoint());
+    EXPECT_FALSE(Selected(squares, 0));
+    EXPECT_TRUE(Selected(squares, 1));
+    EXPECT_FALSE(Selected(squares, 2));
+    EXPECT_GT(selectionSignals, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(*canvas, *squareLayer), 10000);
+    const QImage image = Grab(*canvas);
+    // B's outline takes the selection colour on its left edge; A's keeps black.
+    // The edges lie on pixel borders, so each one-pixel outline covers half of the pixels either
+    // side: B's is the even blend of the selection colour with the background outside and with B's
+    // fill inside; A's the blend of black with them.
+    const QPoint bEdge = fit.Pixel(QPointF(20, 5)).toPoint();
+    const QPoint aEdge = fit.Pixel(QPointF(0, 5)).toPoint();
+    EXPECT_TRUE(Near(image.pixelColor(bEdge - QPoint(1, 0)), Blend(kHighlight, kBackground)));
+    EXPECT_TRUE(Near(image.pixelColor(bEdge), Blend(kHighlight, kFillB)));
+    EXPECT_TRUE(Near(image.pixelColor(aEdge - QPoint(1, 0)), Blend(Qt::black, kBackground)));
+    EXPECT_TRUE(Near(image.pixelColor(aEdge), Blend(Qt::black, kFillA)));
+    EXPECT_EQ(At(image, fit.Pixel(QPointF(21.5, 5))), kFillB) << "the fill stays";
+
+    // The hole is empty ground.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, fit.Pixel(QPointF(25, 5)).toPoint());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Selected(squares, i)) << i;
+    QTRY_VERIFY_WITH_TIMEOUT(Near(Grab(*canvas).pixelColor(bEdge), Blend(Qt::black, kFillB)), 5000);
+}
+
+TEST_F(MapDrawingTest, RubberBandSelectsExactlyTheSquaresItMeets)
+{
+    MMapCanvas* canvas = window.canvas;
+    QWidget* viewport = canvas->viewport();
+    const FitView fit(canvas->GetWorldRect(), viewport->size());
+    canvas->MoveLayer(squareLayer->GetLayerId(), 0);
+
+    // From above A's left half to below the gap between B and C: A and B, not C.
+    const QPoint from = fit.Pixel(QPointF(2, 12)).toPoint();
+    const QPoint to = fit.Pixel(QPointF(35, -2)).toPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    DragTo(viewport, from + QPoint(5, 5));
+    EXPECT_EQ(canvas->GetDragState(), MLayerCanvas::NoDrag) << "ten pixels make no rubber band";
+    DragTo(viewport, from + QPoint(6, 5));
+    EXPECT_EQ(canvas->GetDragState(), MLayerCanvas::DrawingRect) << "eleven do";
+    DragTo(viewport, to);
+    EXPECT_EQ(canvas->GetDragState(), MLayerCanvas::DrawingRect);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(Selected(squares, 0));
+    EXPECT_TRUE(Selected(squares, 1));
+    EXPECT_FALSE(Selected(squares, 2));
+    // The dragged corner was clipped to the world; the pressed one stays where it was.
+    const QRectF band = canvas->GetSelectionRectItem()->rect();
+    EXPECT_DOUBLE_EQ(band.top(), 0);
+    EXPECT_GT(band.bottom(), 11);
+
+    // A second band over C alone, without Shift, replaces the selection.
+    const QPoint second = fit.Pixel(QPointF(38, 12)).toPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, second);
+    DragTo(viewport, fit.Pixel(QPointF(52, -2)).toPoint());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, fit.Pixel(QPointF(52, -2)).toPoint());
+    EXPECT_FALSE(Selected(squares, 0));
+    EXPECT_FALSE(Selected(squares, 1));
+    EXPECT_TRUE(Selected(squares, 2));
+}
