@@ -83,6 +83,18 @@ public:
     double Range() const { return mRange; }
     double InverseDistanceNumerator() const { return mInverseDistanceNumerator; }
     double InverseDistancePower() const { return mInverseDistancePower; }
+    // The definition is changed in place by the weight-set dialog; the caller drops the stored
+    // weights afterwards, so they are computed afresh under the new rule.
+    void SetNeighborType(neighborMethodType type) { mNeighborType = type; }
+    void SetNeighborCount(int count) { mNeighborCount = count; }
+    void SetRingCount(int rings) { mRingCount = rings; }
+    void SetQueenNeighbor(bool queen) { mQueenNeighbor = queen; }
+    void SetRange(double range) { mRange = range; }
+    void SetInverseDistance(double numerator, double power)
+    {
+        mInverseDistanceNumerator = numerator;
+        mInverseDistancePower = power;
+    }
     bool IncludeEgo() const { return mIncludeEgo; }
     void SetIncludeEgo(bool include) { mIncludeEgo = include; }
     bool IsClusterSet() const { return mIsClusterSet; }

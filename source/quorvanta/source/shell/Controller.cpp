@@ -8,6 +8,7 @@
 #include "AnimationStepDlg.h"
 #include "ApplicationNames.h"
 #include "ControllerEvents.h"
+#include "DefinitionDialogs.h"
 #include "DialogRequests.h"
 #include "DrawableObjectTypes.h"
 #include "ErrorReporting.h"
@@ -260,6 +261,8 @@ bool Controller::DeferredInitialize()
         return false;
     }
     mInitialized = true;
+    // The parameter panels' "define" button for weight sets opens the weight-set dialog.
+    DefinitionDialogs::SetAvailable(DefinitionDialogs::WeightSet, true);
 
     CreateActions();
     CreateDockWindows();

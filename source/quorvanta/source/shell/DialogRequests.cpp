@@ -3,14 +3,35 @@
 #include "AdjacencySet.h"
 #include "Controller.h"
 #include "ControllerBase.h"
+#include "CreateAdjacencySetDlg.h"
 #include "ErrorReporting.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "velt_error.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 
-DialogRequests::WeightSetDialog DialogRequests::weightSetDialog;
+namespace {
+
+// The spatial weight set dialog for a new set; nothing for a geography that has no kind of weight
+// set (lines).
+std::unique_ptr<AdjacencySet> RunWeightSetDialog(MGeoData& geography, bool includeEgo, bool egoChoice, QWidget*)
+{
+    CreateAdjacencySetDlg dialog(&geography, includeEgo);
+    if (!dialog.mWeightSet)
+        return nullptr;
+    for (QCheckBox* box : { dialog.mPointIncludeEgoCheckBox, dialog.mPolyIncludeEgoCheckBox,
+                            dialog.mRasterIncludeEgoCheckBox })
+        box->setEnabled(egoChoice);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return std::unique_ptr<AdjacencySet>(dialog.mWeightSet);
+}
+
+} // namespace
+
+DialogRequests::WeightSetDialog DialogRequests::weightSetDialog = RunWeightSetDialog;
 DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog;
 DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog;
 DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog;

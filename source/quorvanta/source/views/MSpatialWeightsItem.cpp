@@ -3,6 +3,7 @@
 #include "AdjacencySet.h"
 #include "ApplicationNames.h"
 #include "Controller.h"
+#include "CreateAdjacencySetDlg.h"
 #include "ExportGALDlg.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
@@ -182,7 +183,7 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
     const bool vector = mGeoData && Shell() && Shell()->GetVectorGeography(mGeoData->GetId());
     if (kind == GeographyEntry) {
         if (!IsDummy())
-            add(tr("Define new spatial weight set"), SLOT(AddSet()), false);
+            add(tr("Define new spatial weight set"), SLOT(AddSet()), true);
         if (vector)
             add(tr("Import GAL/GWT file"), SLOT(Import()), true);
         return menu;
@@ -192,7 +193,7 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
     const AdjacencySet* set = Set();
     VELT_ASSERT_MSG(set, "adjset");
     if (!set->IsCustom())
-        add(tr("Edit"), SLOT(EditSet()), false);
+        add(tr("Edit"), SLOT(EditSet()), true);
     add(tr("Duplicate"), SLOT(Duplicate()), true);
     const bool vectorSource = mGeoData->GetDataSource() && mGeoData->GetDataSource()->GetType() == 1;
     if (vectorSource && !(set->IsCustom() && set->IsEmpty()))
@@ -201,12 +202,25 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
     return menu;
 }
 
-// Maps and the weight-set dialog come with later parts of the program; their entries are disabled.
+// Maps come with a later part of the program; their entry is disabled.
 void MSpatialWeightsItem::ShowInMap() {}
 
-void MSpatialWeightsItem::AddSet() {}
+void MSpatialWeightsItem::AddSet()
+{
+    CreateAdjacencySetDlg dialog(mGeoData, false);
+    if (dialog.mWeightSet && dialog.exec() == QDialog::Accepted)
+        mGeoData->AddSpatialWeightSet(dialog.mWeightSet);
+}
 
-void MSpatialWeightsItem::EditSet() {}
+void MSpatialWeightsItem::EditSet()
+{
+    AdjacencySet* set = Set();
+    VELT_ASSERT_MSG(set, "set");
+    const QString before = set->GetName();
+    CreateAdjacencySetDlg dialog(mGeoData, set);
+    if (dialog.exec() == QDialog::Accepted && set->GetName() != before)
+        setText(0, set->GetName());
+}
 
 void MSpatialWeightsItem::RemoveSet()
 {
