@@ -35,6 +35,11 @@ struct LayerLook
     int mMissingPointSize = 5;
     int mMissingPointSymbol = 20;
 
+    // Raster cells: the colour of cells without a scheme colour (invalid: transparent) and the
+    // colour of selected cells.
+    QColor mMissingRasterColor { 255, 255, 255 };
+    QColor mSelectedRasterColor { 255, 146, 0 };
+
     // Null stands for a scheme that is not set: it yields no value.
     const MLayerColorScheme* mFillColorScheme = nullptr;
     const MLayerColorScheme* mLineColorScheme = nullptr;
@@ -42,4 +47,5 @@ struct LayerLook
     const MLayerSizeScheme* mPointSizeScheme = nullptr;
     const MLayerSymbolScheme* mSymbolScheme = nullptr;
     const MLayerLabelScheme* mLabelScheme = nullptr;
+    const MLayerColorScheme* mRasterColorScheme = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
 #include "MAttributes.h"
+#include "MCategoricalColorScheme.h"
+#include "MClassifiedColorScheme.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
@@ -19,7 +21,9 @@
 #include "MRasterDataSource.h"
 #include "MVectorData.h"
 #include "ParentWindows.h"
+#include "VELT_MissingData.h"
 #include "VersionNumbers.h"
+#include "neighborDatum.h"
 #include "velt_error.h"
 
 #include <QDataStream>
@@ -352,14 +356,19 @@ bool MGeoLayer::SelectAtPoint(const QPointF& worldPoint, bool toggle)
         unsigned column = 0, row = 0;
         if (!cells || !raster->GetRasterDataSource()->PointQuery(worldPoint.x(), worldPoint.y(), column, row, false))
             return false;
-        const QRect cell(int(column), int(row), 1, 1);
-        if (toggle)
-            cells->ToggleAttributeRect(kSelected, cell);
-        else
-            cells->SetAttributeRect(kSelected, cell, true);
+        SelectCell(*cells, column, row, toggle);
     }
     UpdateLinkedViews();
     return true;
+}
+
+void MGeoLayer::SelectCell(MRasterAttributes& cells, unsigned column, unsigned row, bool toggle)
+{
+    const QRect cell(int(column), int(row), 1, 1);
+    if (toggle)
+        cells.ToggleAttributeRect(kSelected, cell);
+    else
+        cells.SetAttributeRect(kSelected, cell, true);
 }
 
 bool MGeoLayer::SelectInRects(const QRectF& current, const QRectF& previous, bool additive)
@@ -424,6 +433,52 @@ bool MGeoLayer::PrecalculateSelectedObjectWeights()
         ErrorReporting::Report(std::current_exception(),
                                ErrorReporting::CommandFailureText(QStringLiteral("creating the spatial weight set")));
         return false;
+    }
+}
+
+bool MGeoLayer::NeighboursInWeightSet(const QVector<unsigned>& objects, qint64 time, QSet<unsigned>& neighbours)
+{
+    VELT_ASSERT_MSG(mSelectedObjectWeightSetId >= 0, "mSelectedObjectWeightSetId >= 0");
+    AdjacencySet* adjSet = mGeoData ? mGeoData->GetSpatialWeightSet(mSelectedObjectWeightSetId) : nullptr;
+    VELT_ASSERT_MSG(adjSet, "adjSet");
+    if (!adjSet->PrecalculateSpatialWeights(time, true))
+        return false;
+    const VELT_MissingData noneMissing;
+    for (unsigned object : objects) {
+        QVector<neighborDatum> row;
+        if (!adjSet->GetSpatialWeights(object, time, row, noneMissing, true))
+            continue;
+        for (const neighborDatum& neighbour : row)
+            neighbours.insert(unsigned(neighbour.id));
+    }
+    return true;
+}
+
+void MGeoLayer::SelectSchemeEntry(const MLayerColorScheme& scheme, const DataId& dataset, int entry)
+{
+    if (mLayerView)
+        mLayerView->ClearSelection();
+    if (entry < 0) {
+        // The geography picks the objects without a value for an empty set of values.
+        SelectObjectsByValue(dataset, QSet<MDatum>());
+        return;
+    }
+    MColorScheme* colors = scheme.GetScheme();
+    if (!colors)
+        return;
+    if (colors->GetType() == 3) {
+        auto* classScheme = dynamic_cast<MClassifiedColorScheme*>(colors);
+        VELT_ASSERT_MSG(classScheme, "classScheme");
+        if (entry < classScheme->GetIntervalCount()) {
+            const AttributeClass interval = classScheme->GetInterval(entry);
+            SelectObjectsByRange(dataset, interval.minimum, interval.maximum);
+        }
+    } else if (colors->GetType() == 4) {
+        auto* catScheme = dynamic_cast<MCategoricalColorScheme*>(colors);
+        VELT_ASSERT_MSG(catScheme, "catScheme");
+        const QList<AttributeCategory> categories = catScheme->GetCategories();
+        if (entry < categories.size())
+            SelectObjectsByValue(dataset, categories[entry].values);
     }
 }
 

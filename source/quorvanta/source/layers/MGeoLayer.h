@@ -16,6 +16,7 @@
 class MDataSource;
 class MGeoData;
 class MGraphWindow;
+class MRasterAttributes;
 class QPainter;
 
 class MGeoLayer : public MLayer
@@ -105,6 +106,14 @@ protected:
 
     // The time at which the geography's own selections look at values.
     qint64 SelectionTime();
+    // Selects the one cell, or inverts its selection.
+    static void SelectCell(MRasterAttributes& cells, unsigned column, unsigned row, bool toggle);
+    // The neighbours of the objects in the chosen weight set at the time: "mSelectedObjectWeightSetId
+    // >= 0" and "adjSet" when none is chosen; false when its weights cannot be had at the time.
+    bool NeighboursInWeightSet(const QVector<unsigned>& objects, qint64 time, QSet<unsigned>& neighbours);
+    // Selects the objects of one legend row of a colour scheme: the objects without a value for a
+    // negative row, those of the class or category otherwise; a row the scheme lacks selects none.
+    void SelectSchemeEntry(const MLayerColorScheme& scheme, const DataId& dataset, int entry);
     // The objects of this layer's items that the scene rectangle picks in the mode.
     QSet<uint> ObjectsInSceneRect(const QRectF& rect, Qt::ItemSelectionMode mode) const;
 

@@ -135,6 +135,41 @@ QString MLayer::SetName(const QString& name)
 
 qint64 MLayer::SchemeTime() { return (mView || mLayerView) ? GetTime() : 0; }
 
+LayerLook MLayer::GetLayerLook() const
+{
+    LayerLook look;
+    look.mVisible = mVisible;
+    look.mUseSelectedFillColor = mUseSelectedFillColor;
+    look.mSelectedFillColor = mSelectedFillColor;
+    look.mSelectedFillStyle = mSelectedFillStyle;
+    look.mUseSelectedOutlineColor = mUseSelectedOutlineColor;
+    look.mSelectedOutlineColor = mSelectedOutlineColor;
+    look.mUseSelectedLineWidth = mUseSelectedLineWidth;
+    look.mSelectedLineWidth = mSelectedLineWidth;
+    look.mUseSelectedPointSize = mUseSelectedPointSize;
+    look.mSelectedPointSize = mSelectedPointSize;
+    look.mSizeFactor = mSizeFactor;
+    look.mLinkMissingAttributes = mLinkMissingAttributes;
+    look.mHideMissingObjects = mHideMissingObjects;
+    look.mMissingFillColor = mMissingFillColor;
+    look.mMissingFillStyle = mMissingFillStyle;
+    look.mMissingLineColor = mMissingLineColor;
+    look.mMissingLineStyle = mMissingLineStyle;
+    look.mMissingLineWidth = mMissingLineWidth;
+    look.mMissingPointSize = mMissingPointSize;
+    look.mMissingPointSymbol = mMissingPointSymbol;
+    look.mMissingRasterColor = mMissingRasterColor;
+    look.mSelectedRasterColor = mSelectedRasterColor;
+    look.mFillColorScheme = &mFillColorScheme;
+    look.mLineColorScheme = &mLineColorScheme;
+    look.mLineWidthScheme = &mLineWidthScheme;
+    look.mPointSizeScheme = &mPointSizeScheme;
+    look.mSymbolScheme = &mSymbolScheme;
+    look.mLabelScheme = &mLabelScheme;
+    look.mRasterColorScheme = &mRasterColorScheme;
+    return look;
+}
+
 bool MLayer::UpdateTime(qint64 time)
 {
     const int realization = GetRealization();

@@ -7,6 +7,7 @@
 // geography through its linker part and stores its state in the project file.
 
 #include "LayerItemScheduler.h"
+#include "LayerLook.h"
 #include "LayerWeightSetChoice.h"
 #include "MLayerColorScheme.h"
 #include "MLayerLabelScheme.h"
@@ -96,6 +97,10 @@ public:
     void SetMissingPointSymbol(int symbol) { mMissingPointSymbol = symbol; }
     int GetMissingPointSymbol() const { return mMissingPointSymbol; }
 
+    // What the layer's drawable objects take their look from; it points at the layer's own schemes
+    // and is valid while they stay unchanged.
+    LayerLook GetLayerLook() const;
+
     // Getters return copies, which share and retain the scheme objects.
     MLayerColorScheme GetFillColorScheme() const { return mFillColorScheme; }
     QMap<DataId, MLayerColorScheme> GetFillColorSchemes() const { return mFillColorSchemes; }
@@ -130,7 +135,7 @@ public:
     // Re-applies the layer's look to the items shown at its time; false when the layer is hidden.
     virtual bool RefreshItems();
     virtual QRectF GetSelectionBounds() = 0;
-    int GetObjectCount() const { return mItems.size(); }
+    virtual int GetObjectCount() const { return mItems.size(); }
     // Empties the groups without deleting the items, which their scene has deleted.
     virtual void ForgetItems();
     virtual bool SelectAtPoint(const QPointF& worldPoint, bool toggle) = 0;
