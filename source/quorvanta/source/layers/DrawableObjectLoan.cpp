@@ -1,0 +1,12 @@
+#include "DrawableObjectLoan.h"
+
+#include "MObject.h"
+#include "TreeObject.h"
+#include "velt_error.h"
+
+MObject& DrawableObjectLoan::Object()
+{
+    auto* object = dynamic_cast<MObject*>(const_cast<TreeObject*>(mLoan.GetTreeObject()));
+    VELT_ASSERT_MSG(object, "mobj");
+    return *object;
+}
