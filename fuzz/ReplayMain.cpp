@@ -31,6 +31,8 @@ Harness Find(const char* name)
         return &FuzzGeoEasImport;
     if (std::strcmp(name, "dbase") == 0)
         return &FuzzDbfImport;
+    if (std::strcmp(name, "gauss") == 0)
+        return &FuzzGaussImport;
     return nullptr;
 }
 
@@ -49,7 +51,7 @@ int main(int argc, char** argv)
 {
     const Harness harness = argc > 1 ? Find(argv[1]) : nullptr;
     if (!harness) {
-        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile|geoeas|dbase file-or-folder...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile|geoeas|dbase|gauss file-or-folder...\n", argv[0]);
         return 2;
     }
     int fed = 0;

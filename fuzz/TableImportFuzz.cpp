@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "DBFImporter.h"
 #include "FuzzController.h"
+#include "GaussImporter.h"
 #include "GeoEasImporter.h"
 #include "KRPoint.h"
 #include "MGeoVectorData.h"
@@ -24,6 +25,14 @@ QString Folder()
 {
     static QTemporaryDir folder;
     return folder.path();
+}
+
+void WriteFile(const QString& path, const char* data, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(data, size);
 }
 
 // Three points over [0, 100] with the integer ids 1, 2, 3 in a dataset; the dataset's id.
@@ -68,12 +77,7 @@ void Check(const uint8_t* data, size_t size, const QString& fileName, const Make
 {
     Controller& controller = FuzzController();
     const QString path = Folder() + QLatin1Char('/') + fileName;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    WriteFile(path, reinterpret_cast<const char*>(data), qint64(size));
     MGeoVectorData* target = nullptr;
     const int ids = AddTarget(controller, target);
     const std::unique_ptr<VectorFileImporter> importer = make(path);
@@ -101,6 +105,11 @@ void Check(const uint8_t* data, size_t size, const QString& fileName, const Make
         merge.useMissingValueCode = true;
         if (!columns.isEmpty())
             Import(controller, *importer, merge);
+        // Merged by row: row r goes to object r.
+        merge.idColumn = -1;
+        merge.existingIdDs = DataId();
+        if (!columns.isEmpty())
+            Import(controller, *importer, merge);
     } else if (message.isEmpty()) {
         std::abort();
     }
@@ -121,5 +130,24 @@ int FuzzDbfImport(const uint8_t* data, size_t size)
 {
     Check(data, size, QStringLiteral("input.dbf"),
           [](const QString& path) { return std::make_unique<DBFImporter>(path); });
+    return 0;
+}
+
+int FuzzGaussImport(const uint8_t* data, size_t size)
+{
+    // Input with the line %%QVPART%% is a header file (before it) and its data file (after it);
+    // other input is a data file that carries its own header.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    const QByteArray separator("%%QVPART%%\n");
+    const int split = bytes.indexOf(separator);
+    const QString header = Folder() + QStringLiteral("/input.DHT");
+    QFile::remove(header);
+    QByteArray rows = bytes;
+    if (split >= 0) {
+        WriteFile(header, bytes.constData(), split);
+        rows = bytes.mid(split + separator.size());
+    }
+    Check(reinterpret_cast<const uint8_t*>(rows.constData()), size_t(rows.size()), QStringLiteral("input.dat"),
+          [](const QString& path) { return std::make_unique<GaussImporter>(path); });
     return 0;
 }

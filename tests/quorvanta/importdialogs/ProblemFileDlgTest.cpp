@@ -1,6 +1,6 @@
 // The problem-file dialog: which files it accepts, with what message it refuses the others, when OK
-// becomes available, and the time representation's stamps. Gauss data sets cannot be read by this
-// version, so a stand-in reader gives the row count written in each data file.
+// becomes available, and the time representation's stamps. The Gauss data sets are written by
+// tests/data/gaussimport/make_fixtures.py.
 
 #include "ImportDialogFixture.h"
 #include "ImportProblemFileDlg.h"
@@ -25,29 +25,28 @@ protected:
     void SetUp() override
     {
         ImportDialogFixture::SetUp();
-        mSavedReader = ImportProblemFileDlg::dataSetReader;
-        ImportProblemFileDlg::dataSetReader = [](const QString& path, int& rows, QString& error) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            rows = file.readAll().trimmed().toInt();
-            error = QStringLiteral("bad");
-            return rows >= 0;
-        };
         mSavedChooser = Controller::fileChooser;
         Controller::fileChooser = [this](const QString&, const QString&, const QString&, bool) {
             return chosen.isEmpty() ? QString() : chosen.takeFirst();
         };
-        Write(QStringLiteral("data.DAT"), "50");
-        Write(QStringLiteral("small.dat"), "49");
+        // 50 and 49 rows.
+        DataSet("rows50.DAT", "data.DAT");
+        DataSet("rows49.dat", "small.dat");
         Write(QStringLiteral("w1.GAL"), "0\n");
         shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
     }
     void TearDown() override
     {
-        ImportProblemFileDlg::dataSetReader = mSavedReader;
         Controller::fileChooser = mSavedChooser;
         ImportDialogFixture::TearDown();
+    }
+
+    // A copy of a data set of the fixtures under another name.
+    void DataSet(const char* fixture, const char* name)
+    {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/gaussimport/") + QString::fromLatin1(fixture), path));
     }
 
     // Chooses the problem file in the dialog; the warnings it gave.
@@ -76,7 +75,6 @@ protected:
     QString shapefile;
 
 private:
-    ImportProblemFileDlg::DataSetReader mSavedReader;
     Controller::FileChooser mSavedChooser;
 };
 
@@ -134,10 +132,40 @@ TEST_F(ProblemFileDlg, RefusesFilesThatCannotBeImported)
         ImportProblemFileDlg dialog(false, controller.get());
         EXPECT_EQ(ChooseProblemFile(dialog, Write(QStringLiteral("p.txt"), m.text)), QStringList { m.warning });
     }
-    Write(QStringLiteral("empty.dat"), "0");
+    DataSet("norows.DAT", "empty.dat");
     ImportProblemFileDlg dialog(false, controller.get());
     EXPECT_EQ(ChooseProblemFile(dialog, Write(QStringLiteral("p.txt"), "1\n" + Problem("empty"))),
               QStringList { "Quorvanta: An error was encountered importing the data file, empty" });
+}
+
+TEST_F(ProblemFileDlg, DataSetsAreOpenedByTheGaussReader)
+{
+    // A header and its data file, named in other cases than the problem file names them.
+    DataSet("counts.DHT", "pair.dht");
+    DataSet("counts.dat", "PAIR.DAT");
+    ImportProblemFileDlg dialog(false, controller.get());
+    EXPECT_TRUE(ChooseProblemFile(dialog, Write(QStringLiteral("pair.txt"), "1\n" + Problem("pair"))).isEmpty());
+    EXPECT_EQ(dialog.mObjectCount, 4);
+
+    DataSet("width3.DAT", "bad.DAT");
+    DataSet("orphan.dat", "orphan.DAT");
+    struct Case
+    {
+        const char* dataSet;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "bad", "Quorvanta: An error was encountered parsing the data file, bad. (Unrecognized Gauss file format)" },
+        { "orphan",
+          "Quorvanta: An error was encountered parsing the data file, orphan. (orphan.DAT requires an associated "
+          "header file)" },
+    };
+    for (const Case& c : cases) {
+        ImportProblemFileDlg refused(false, controller.get());
+        EXPECT_EQ(ChooseProblemFile(refused, Write(QStringLiteral("p.txt"), "1\n" + Problem(c.dataSet))),
+                  QStringList { c.warning });
+        EXPECT_TRUE(refused.findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->text().isEmpty());
+    }
 }
 
 TEST_F(ProblemFileDlg, DataSetsOfDifferentSizesNeedAProvisionalGeography)

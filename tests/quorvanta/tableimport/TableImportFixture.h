@@ -10,6 +10,7 @@
 #include "ShellFixture.h"
 #include "VectorFileImporter.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,17 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         return path;
+    }
+
+    // Copies of the files of tests/data/gaussimport in the test's folder; the path of the first.
+    QString GaussFiles(const QStringList& names)
+    {
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/gaussimport"));
+        for (const QString& name : names) {
+            QFile::remove(dir.filePath(name));
+            EXPECT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name))) << name.toStdString();
+        }
+        return dir.filePath(names.value(0));
     }
 
     // Opens the importer and runs the import; the message on failure.

@@ -3,6 +3,7 @@
 #include "ApplicationNames.h"
 #include "Controller.h"
 #include "DialogButtonRow.h"
+#include "GaussImporter.h"
 #include "HelpPages.h"
 #include "ImportTimeFormat.h"
 #include "ProblemFile.h"
@@ -49,9 +50,13 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-ImportProblemFileDlg::DataSetReader ImportProblemFileDlg::dataSetReader = [](const QString&, int&, QString& error) {
-    error = QObject::tr("Gauss data sets can't be read in this version");
-    return false;
+ImportProblemFileDlg::DataSetReader ImportProblemFileDlg::dataSetReader = [](const QString& path, int& rows,
+                                                                             QString& error) {
+    GaussImporter importer(path);
+    if (!importer.Open(error))
+        return false;
+    rows = importer.GetRowCount();
+    return true;
 };
 
 ImportProblemFileDlg::ImportProblemFileDlg(bool allowProvisional, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "ProblemFile.h"
 
+#include "SiblingFile.h"
+
 #include <QDir>
 #include <QIODevice>
 #include <QTextStream>
@@ -60,12 +62,10 @@ QString FileWithSuffix(const QString& folder, const QString& name, std::initiali
 {
     if (name.isEmpty() || !StaysInFolder(name))
         return QString();
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     for (const char* suffix : suffixes) {
-        const QString wanted = name + QLatin1String(suffix);
-        for (const QFileInfo& file : files)
-            if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
-                return file.filePath();
+        const QString path = SiblingFile::Find(folder, name + QLatin1String(suffix));
+        if (!path.isEmpty())
+            return path;
     }
     return QString();
 }

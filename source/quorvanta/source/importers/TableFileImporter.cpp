@@ -2,6 +2,11 @@
 
 #include <QFileInfo>
 
+QString TableFileImporter::ImportFileName() const
+{
+    return QFileInfo(mFileName).fileName();
+}
+
 void TableFileImporter::ClearFields()
 {
     mColumnIndices.clear();
@@ -17,7 +22,6 @@ bool TableFileImporter::Import(const ImportOptions& options, QList<DatasetGroup>
         errorMessage = QStringLiteral("The file has not been opened");
         return false;
     }
-    TableImport import(*this, mColumnIndices, mFieldNames, mFieldTypes, QFileInfo(mFileName).fileName(),
-                       ImportTexts());
+    TableImport import(*this, mColumnIndices, mFieldNames, mFieldTypes, ImportFileName(), ImportTexts());
     return import.Run(options, datasetGroups, errorMessage, newDatasets, resultGeography);
 }

@@ -20,6 +20,8 @@ public:
 protected:
     // The format's texts in the log and messages.
     virtual TableImport::Texts ImportTexts() const = 0;
+    // The file the history, descriptions and report name, without its folder.
+    virtual QString ImportFileName() const;
     void ClearFields();
 
     QString mFileName;

@@ -1,5 +1,6 @@
 #include "TableImport.h"
 
+#include "ApplicationNames.h"
 #include "Controller.h"
 #include "ControllerBase.h"
 #include "ImportPrompts.h"
@@ -71,11 +72,11 @@ bool FiniteDecimal(const QString& text, double& value)
     return ok && std::isfinite(value);
 }
 
-// A coordinate the geometry can take: sums and differences of two of them, which the spatial index
-// forms, stay finite.
+// A coordinate the geometry can take: the geometry library reads back no point beyond 1e150, since
+// its exact predicates multiply several coordinates.
 bool Coordinate(const QString& text, double& value)
 {
-    return FiniteDecimal(text, value) && std::fabs(value) <= 1e300;
+    return FiniteDecimal(text, value) && std::fabs(value) <= 1e150;
 }
 
 QString RowList(const QList<int>& rows)
@@ -146,10 +147,11 @@ bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
     mCreating = o.xColumn >= 0 && o.yColumn >= 0;
     VELT_ASSERT_MSG(mMerging || mCreating, "mergingFile or creatingGeography");
     mIds = mMerging || o.timeStampsFromFields;
+    mByRow = mIds && o.idColumn < 0;
 
     // Every column the import reads must be one the file offers.
     QList<int> used;
-    if (mIds)
+    if (mIds && !mByRow)
         used << o.idColumn;
     if (mCreating)
         used << o.xColumn << o.yColumn;
@@ -170,7 +172,7 @@ bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
     }
     for (int column : used)
         VELT_ASSERT_MSG(mFieldOfColumn.contains(column), "column of the file");
-    if (mMerging && !o.existingIdDs.isValid() && mIds)
+    if (mMerging && !mByRow && !o.existingIdDs.isValid())
         VELT_FAIL("existingIdDs.isValid()");
 
     bool ok = false;
@@ -207,7 +209,7 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
     const ImportOptions& o = mOptions;
     Row row { number, MDatum(), QPointF(), mStaticStamp, -1 };
     QString idText;
-    if (mIds) {
+    if (mIds && !mByRow) {
         idText = cells[o.idColumn];
         if (idText.isEmpty()) {
             mNoIds.append(number);
@@ -252,8 +254,12 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
         mExtent.ExpandToInclude(PtAtT { x, y, double(row.stamp.endTime) });
     }
     if (mIds) {
-        row.id = MDatum(idText);
-        VectorFileImporter::ConvertDatumToDataType(row.id, TypeOf(o.idColumn));
+        if (mByRow) {
+            row.id = MDatum(number - 1);
+        } else {
+            row.id = MDatum(idText);
+            VectorFileImporter::ConvertDatumToDataType(row.id, TypeOf(o.idColumn));
+        }
         mIdRows[row.id].append(mAccepted.size());
     }
     if (mAccepted.size() == INT_MAX) {
@@ -331,6 +337,10 @@ bool TableImport::MapExistingIds(QString& message)
     const int idType = TypeOf(mOptions.idColumn);
     const unsigned count = geography->GetObjectCount();
     for (unsigned i = 0; i < count; ++i) {
+        if (mByRow) {
+            mChainOfId.insert(MDatum(int(i)), geography->GetKestreletId(i));
+            continue;
+        }
         MDatum id = source->GetIdDataValue(mOptions.existingIdDs, 0, i);
         if (id.IsMissing())
             continue;
@@ -684,7 +694,10 @@ QString TableImport::Report(MGeoVectorData& geography) const
 {
     const ImportOptions& o = mOptions;
     QString report;
-    if (mMerging) {
+    if (mMerging && mByRow) {
+        report = QStringLiteral("Merged %1, %2, with %3 (by row).")
+                     .arg(mTexts.kind, Escaped(mFileName), Escaped(geography.GetName()));
+    } else if (mMerging) {
         const MDataSource* source = geography.GetDataSource();
         report = QStringLiteral("Merged %1, %2, with %3 (id dataset = %4).")
                      .arg(mTexts.kind, Escaped(mFileName), Escaped(geography.GetName()),
@@ -739,7 +752,9 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
             return false;
         }
         const QString skipped = SkipReport();
-        if (!skipped.isEmpty())
+        if (!mTexts.stampWarning.isEmpty() && !mBadStamps.isEmpty() && mNoPoints.isEmpty() && mNoIds.isEmpty())
+            Warn(applicationName, mTexts.stampWarning + RowList(mBadStamps));
+        else if (!skipped.isEmpty())
             Warn(QStringLiteral("Import warning"),
                  QStringLiteral("Some rows were skipped due to invalid or missing values\nSee the log for details."));
         if (VELT_Progress::UsingProgressBar()) {

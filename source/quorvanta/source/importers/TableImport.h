@@ -40,6 +40,9 @@ public:
         QString noStamps;      // when only invalid stamps left no row; noRows when empty
         QString noCoordinates; // when only missing coordinates left no row; noRows when empty
         bool formulaCells = false; // empty cells may be formulas: the skip report says so
+        // When set, rows skipped only for their stamps are listed after this text in a warning
+        // titled with the application's name, instead of the general note.
+        QString stampWarning;
     };
 
     TableImport(TableRows& rows, const QVector<int>& columns, const QStringList& names, const QVector<int>& types,
@@ -121,6 +124,7 @@ private:
     bool mMerging = false;
     bool mCreating = false;
     bool mIds = false; // rows carry ids: a merge, or stamps from fields
+    bool mByRow = false; // without an id column a row's id is its position from 0
 
     QVector<Row> mAccepted;
     QMap<MDatum, QList<int>> mIdRows;
