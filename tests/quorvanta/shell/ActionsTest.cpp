@@ -174,9 +174,11 @@ TEST_P(Availability, ActionsFollowTheirRulesWhereTheirCommandIsBuilt)
         }
     }
     EXPECT_TRUE(Action("Exit")->isEnabled());
-    // The dialogs behind the Tools submenus come later: present, disabled.
+    // The weight-set submenu follows its rule; the variogram-model dialog comes later: present, disabled.
     QMenu* tools = MenuBarMenu(*controller, "Tools");
-    EXPECT_FALSE(Submenu(tools, QStringLiteral("Create spatial weight set"))->isEnabled());
+    EXPECT_EQ(Submenu(tools, QStringLiteral("Create spatial weight set"))->isEnabled(),
+              c.enabled.count("Create spatial weight set") == 1);
+    EXPECT_FALSE(Submenu(tools, QStringLiteral("Create variogram model"))->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Availability, ::testing::ValuesIn(availabilityCases),
