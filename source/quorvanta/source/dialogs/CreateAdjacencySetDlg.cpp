@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,24 @@ QLabel* InverseDistanceFormula(const char* name, QWidget* parent)
 void Warn(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, applicationName, text, QMessageBox::Ok);
+}
+
+// The weighting of a point or raster set from its page's buttons, in code order (constant,
+// standardised, inverse distance rank, inverse distance with a and p).
+void WriteDistanceWeights(AdjacencySet& set, const std::array<const QRadioButton*, 4>& buttons, const QLineEdit& a,
+                          const QLineEdit& p)
+{
+    const spatialWeightType types[] = { ConstantWeights, StandardizedWeights, InverseDistanceRankWeights,
+                                        InverseDistanceWeights };
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i]->isChecked())
+            continue;
+        set.SetWeightType(types[i]);
+        if (types[i] == InverseDistanceWeights)
+            set.SetInverseDistance(a.text().toDouble(), p.text().toDouble());
+        return;
+    }
+    VELT_FAIL("Invalid weight type");
 }
 
 } // namespace
@@ -473,17 +492,10 @@ bool CreateAdjacencySetDlg::UpdateWeightSet()
 void CreateAdjacencySetDlg::WritePointChoices()
 {
     mWeightSet->SetIncludeEgo(mPointIncludeEgoCheckBox->isChecked());
-    if (constantPointWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(ConstantWeights);
-    else if (standPointWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(StandardizedWeights);
-    else if (inverseRankDistancePointWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(InverseDistanceRankWeights);
-    else if (inverseDistancePointWeightRadioButton->isChecked()) {
-        mWeightSet->SetWeightType(InverseDistanceWeights);
-        mWeightSet->SetInverseDistance(invDistALineEdit->text().toDouble(), invDistPLineEdit->text().toDouble());
-    } else
-        VELT_FAIL("Invalid weight type");
+    WriteDistanceWeights(*mWeightSet, { constantPointWeightRadioButton, standPointWeightRadioButton,
+                                        inverseRankDistancePointWeightRadioButton,
+                                        inverseDistancePointWeightRadioButton },
+                         *invDistALineEdit, *invDistPLineEdit);
     if (nearestNeighborRadioButton->isChecked()) {
         mWeightSet->SetNeighborType(NearestNeighbors);
         mWeightSet->SetNeighborCount(neighborCountSpinBox->value());
@@ -515,18 +527,10 @@ void CreateAdjacencySetDlg::WritePolygonChoices()
 void CreateAdjacencySetDlg::WriteRasterChoices()
 {
     mWeightSet->SetIncludeEgo(mRasterIncludeEgoCheckBox->isChecked());
-    if (constantRasterWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(ConstantWeights);
-    else if (standRasterWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(StandardizedWeights);
-    else if (inverseRankDistanceRasterWeightRadioButton->isChecked())
-        mWeightSet->SetWeightType(InverseDistanceRankWeights);
-    else if (inverseDistanceRasterWeightRadioButton->isChecked()) {
-        mWeightSet->SetWeightType(InverseDistanceWeights);
-        mWeightSet->SetInverseDistance(rasterInvDistALineEdit->text().toDouble(),
-                                       rasterInvDistPLineEdit->text().toDouble());
-    } else
-        VELT_FAIL("Invalid weight type");
+    WriteDistanceWeights(*mWeightSet, { constantRasterWeightRadioButton, standRasterWeightRadioButton,
+                                        inverseRankDistanceRasterWeightRadioButton,
+                                        inverseDistanceRasterWeightRadioButton },
+                         *rasterInvDistALineEdit, *rasterInvDistPLineEdit);
     if (neighbor4RadioButton->isChecked())
         mWeightSet->SetNeighborType(RookPixels);
     else if (neighbor8RadioButton->isChecked())
