@@ -31,7 +31,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
+#include <QMenuBar>
+#include <QStatusBar>
 
 #include <benchmark/benchmark.h>
 
@@ -47,15 +48,16 @@ class BenchWindow : public MAnimatedCanvasWindow
 public:
     BenchWindow() : MAnimatedCanvasWindow(DateOnly)
     {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
         canvas = new MMapCanvas(this);
-        layout->addWidget(canvas);
+        setCentralWidget(canvas);
+        // The canvas takes the whole window, as the sizes below assume.
+        menuBar()->hide();
+        statusBar()->hide();
         // The viewport inside the canvas's one-pixel frame is 1000 x 750.
         resize(1002, 752);
     }
     qint64 GetCurrentTime() const override { return 50; }
-    void SetCurrentTime(qint64) override {}
+    void UpdateTime(qint64, bool) override {}
     void Save(QDataStream&) override {}
     void Restore(QDataStream&) override {}
     int GetSerialId() const override { return Tag("bnch"); }

@@ -1,7 +1,7 @@
 #pragma once
 // View windows that stand in for the program's map, table and graph windows: they keep a time and
-// a title, write both as their payload, and count how often a project load finished them. One of
-// them can be told to press Cancel while it is read.
+// a title, write both after their window's own record, and count how often a project load showed
+// them. One of them can be told to press Cancel while it is read.
 
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
@@ -17,9 +17,14 @@ class StandInView : public Window
 public:
     using Window::Window;
 
-    void Save(QDataStream& stream) override { stream << qint64(time) << text << qint8(cancelWhenRead ? 1 : 0); }
+    void Save(QDataStream& stream) override
+    {
+        Window::Save(stream);
+        stream << qint64(time) << text << qint8(cancelWhenRead ? 1 : 0);
+    }
     void Restore(QDataStream& stream) override
     {
+        Window::Restore(stream);
         qint64 stored = 0;
         qint8 cancel = 0;
         stream >> stored >> text >> cancel;
@@ -27,10 +32,10 @@ public:
         if (cancel != 0)
             VELT_Progress::RequestCancel();
     }
-    void FinishRestore() override
+    void ShowView() override
     {
         ++finished;
-        Window::FinishRestore();
+        Window::ShowView();
     }
 
     qint64 time = 0;
@@ -46,7 +51,7 @@ public:
     explicit StandInMap(TimeFormat format = DateOnly) : StandInView(format) {}
     int GetSerialId() const override { return MSerial::Tag("tsmp"); }
     qint64 GetCurrentTime() const override { return time; }
-    void SetCurrentTime(qint64 to) override { time = to; }
+    void UpdateTime(qint64 to, bool) override { time = to; }
     static MSerial* Create() { return new StandInMap; }
 };
 
@@ -56,7 +61,7 @@ class StandInTable : public StandInView<MAnimatingWindow>
 public:
     int GetSerialId() const override { return MSerial::Tag("tstb"); }
     qint64 GetCurrentTime() const override { return time; }
-    void SetCurrentTime(qint64 to) override { time = to; }
+    void UpdateTime(qint64 to, bool) override { time = to; }
     static MSerial* Create() { return new StandInTable; }
 };
 

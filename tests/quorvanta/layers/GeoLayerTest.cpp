@@ -81,14 +81,14 @@ class AnimatedWindow : public Recorded<MAnimatedCanvasWindow>
 public:
     AnimatedWindow() : Recorded<MAnimatedCanvasWindow>(DateOnly) {}
     qint64 GetCurrentTime() const override { return 42; }
-    void SetCurrentTime(qint64) override {}
+    void UpdateTime(qint64, bool) override {}
 };
 
 class TableWindow : public Recorded<MAnimatingWindow>
 {
 public:
     qint64 GetCurrentTime() const override { return 17; }
-    void SetCurrentTime(qint64) override {}
+    void UpdateTime(qint64, bool) override {}
 };
 
 using CanvasWindow = Recorded<MCanvasWindow>;

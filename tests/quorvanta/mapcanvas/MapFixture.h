@@ -33,7 +33,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
+#include <QMenuBar>
+#include <QStatusBar>
 
 #include <cmath>
 
@@ -51,14 +52,15 @@ class StandInMapWindow : public MAnimatedCanvasWindow
 public:
     explicit StandInMapWindow(const QString& name = QStringLiteral("Squares map")) : MAnimatedCanvasWindow(DateOnly)
     {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
         canvas = new MMapCanvas(this);
-        layout->addWidget(canvas);
+        setCentralWidget(canvas);
+        // The canvas takes the whole window, as the sizes below assume.
+        menuBar()->hide();
+        statusBar()->hide();
         SetName(name);
     }
     qint64 GetCurrentTime() const override { return time; }
-    void SetCurrentTime(qint64 to) override { time = to; }
+    void UpdateTime(qint64 to, bool) override { time = to; }
     void Save(QDataStream&) override {}
     void Restore(QDataStream&) override {}
     int GetSerialId() const override { return Tag("tmap"); }

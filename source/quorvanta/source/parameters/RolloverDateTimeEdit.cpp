@@ -1,5 +1,7 @@
 #include "RolloverDateTimeEdit.h"
 
+#include <QApplication>
+
 RolloverDateTimeEdit::RolloverDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent) { setTimeSpec(Qt::UTC); }
 
 QAbstractSpinBox::StepEnabled RolloverDateTimeEdit::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
@@ -7,7 +9,7 @@ QAbstractSpinBox::StepEnabled RolloverDateTimeEdit::stepEnabled() const { return
 void RolloverDateTimeEdit::stepBy(int steps)
 {
     const QDateTime now = dateTime();
-    QDateTime next = now;
+    QDateTime next;
     switch (currentSection()) {
     case SecondSection:
         next = now.addSecs(steps);
@@ -17,9 +19,6 @@ void RolloverDateTimeEdit::stepBy(int steps)
         break;
     case HourSection:
         next = now.addSecs(qint64(steps) * 3600);
-        break;
-    case AmPmSection:
-        next = now.addSecs(qint64(steps) * 12 * 3600);
         break;
     case DaySection:
         next = now.addDays(steps);
@@ -31,7 +30,10 @@ void RolloverDateTimeEdit::stepBy(int steps)
         next = now.addYears(steps);
         break;
     default:
-        QDateTimeEdit::stepBy(steps);
+        return;
+    }
+    if (!(next > minimumDateTime() && next < maximumDateTime())) {
+        QApplication::beep();
         return;
     }
     const Section section = currentSection();
@@ -41,6 +43,7 @@ void RolloverDateTimeEdit::stepBy(int steps)
 
 QValidator::State RolloverDateTimeEdit::validate(QString& input, int& pos) const
 {
-    const QValidator::State state = QDateTimeEdit::validate(input, pos);
-    return hasFocus() && state == QValidator::Invalid ? QValidator::Intermediate : state;
+    if (hasFocus())
+        return QValidator::Acceptable;
+    return QDateTimeEdit::validate(input, pos);
 }

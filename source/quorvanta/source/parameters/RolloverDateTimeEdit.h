@@ -1,8 +1,9 @@
 #pragma once
 // A date and time editor whose up and down steps are always enabled: a step of n adds n units of
 // the current section to the whole date and time, so that stepping past the end of a unit carries
-// into the next larger unit (23:59 plus one minute is 00:00 of the next day). While it has the
-// keyboard focus, incomplete input counts as intermediate.
+// into the next larger unit (23:59 plus one minute is 00:00 of the next day). A step that would
+// leave the editor's range beeps and changes nothing; the AM/PM marker does not step. While it has
+// the keyboard focus any text is accepted until editing ends.
 
 #include <QDateTimeEdit>
 
@@ -11,7 +12,7 @@ class RolloverDateTimeEdit : public QDateTimeEdit
     Q_OBJECT
 
 public:
-    explicit RolloverDateTimeEdit(QWidget* parent);
+    explicit RolloverDateTimeEdit(QWidget* parent = nullptr);
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;

@@ -958,8 +958,8 @@ int Controller::AddView(QWidget* view)
 
 void Controller::AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized)
 {
-    if (viewNumber < 1 || mViews.contains(viewNumber))
-        viewNumber = qMax(mNextViewId, mViews.isEmpty() ? 1 : mViews.lastKey() + 1);
+    if (viewNumber < 0 || mViews.contains(viewNumber))
+        viewNumber = qMax(mNextViewId, mViews.isEmpty() ? 0 : mViews.lastKey() + 1);
     view->SetViewId(viewNumber);
     QMdiSubWindow* window = mMdiArea->addSubWindow(view);
     ConnectFrameWindow(view);
@@ -970,9 +970,18 @@ void Controller::AddRestoredView(int viewNumber, MFrameWindow* view, bool maximi
 
 void Controller::FinishRestoringViews()
 {
+    // A view shown after a maximized one would take the workspace's maximized state: those stored
+    // maximized come last.
+    QList<MFrameWindow*> maximized;
     for (QWidget* view : mViews)
-        if (auto* frame = qobject_cast<MFrameWindow*>(view))
-            frame->FinishRestore();
+        if (auto* frame = qobject_cast<MFrameWindow*>(view)) {
+            if (frame->IsRestoredMaximized())
+                maximized.append(frame);
+            else
+                frame->ShowView();
+        }
+    for (MFrameWindow* frame : maximized)
+        frame->ShowView();
 }
 
 void Controller::RegisterView(int viewId, QWidget* view)

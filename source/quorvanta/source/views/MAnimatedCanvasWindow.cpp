@@ -1,11 +1,23 @@
 #include "MAnimatedCanvasWindow.h"
 
 #include "Controller.h"
+#include "MAnimationToolBar.h"
 
-MAnimatedCanvasWindow::MAnimatedCanvasWindow(TimeFormat format, QWidget* parent)
-    : MCanvasWindow(parent), mTimeFormat(format)
+#include <QAction>
+
+MAnimatedCanvasWindow::MAnimatedCanvasWindow(TimeFormat format) : MTimeSyncedView(format) {}
+
+MAnimatedCanvasWindow::~MAnimatedCanvasWindow() { emit ViewDyingSignal(this); }
+
+void MAnimatedCanvasWindow::InitializeWindow()
 {
+    MCanvasWindow::InitializeWindow();
+    SetUpAnimation(GetToolbarsMenu());
+    mSynchronizeAction = new QAction(tr("Time synchronize"), this);
+    connect(mSynchronizeAction, &QAction::triggered, this, &MAnimatedCanvasWindow::commandSynchronize);
 }
+
+void MAnimatedCanvasWindow::ShowAnimationControls(bool hide) { ShowAnimationControlsOf(hide); }
 
 void MAnimatedCanvasWindow::commandSynchronize()
 {
@@ -13,8 +25,37 @@ void MAnimatedCanvasWindow::commandSynchronize()
         controller->ShowLinkViewsDialog(GetViewId());
 }
 
-void MAnimatedCanvasWindow::closeEvent(QCloseEvent* event)
+void MAnimatedCanvasWindow::ShowView()
 {
-    emit ViewDyingSignal(this);
-    MCanvasWindow::closeEvent(event);
+    MCanvasWindow::ShowView();
+    DropVanishedSyncWindows();
+}
+
+void MAnimatedCanvasWindow::Save(QDataStream& stream)
+{
+    MCanvasWindow::Save(stream);
+    SaveAnimation(stream);
+}
+
+void MAnimatedCanvasWindow::Restore(QDataStream& stream)
+{
+    MCanvasWindow::Restore(stream);
+    if (stream.status() == QDataStream::Ok)
+        RestoreAnimation(stream);
+}
+
+void MAnimatedCanvasWindow::aboutToShowToolbarMenu()
+{
+    MCanvasWindow::aboutToShowToolbarMenu();
+    CheckAnimationToolBarEntry();
+}
+
+MTimeSyncedView* MAnimatedCanvasWindow::SameKind(QWidget* view) const
+{
+    return qobject_cast<MAnimatedCanvasWindow*>(view);
+}
+
+MAnimationToolBar* MAnimatedCanvasWindow::CreateAnimationToolBar()
+{
+    return new MAnimationToolBar(this, mTimeFormat);
 }
