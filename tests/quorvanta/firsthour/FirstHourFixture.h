@@ -1,0 +1,119 @@
+#pragma once
+// The program as a new user meets it: started with its welcome dialog, driven through its menus,
+// dialogs and method panel, with the message boxes it raises recorded and answered. The reference
+// figures come from R spdep (tests/data/localstats/columbus.R).
+
+#include "../importdialogs/ImportDialogFixture.h"
+#include "../parameters/ChooseItem.h"
+
+#include "BoolParameter.h"
+#include "DatasetParameter.h"
+#include "MTaskManagerView.h"
+#include "MethodWidget.h"
+#include "SpatialWeightSetParameter.h"
+#include "TaskTab.h"
+#include "WelcomeDlg.h"
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTextStream>
+
+#include <cmath>
+
+class FirstHourFixture : public ImportDialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        script.On("WelcomeDlg", [this](QWidget* modal) {
+            welcomeShown = true;
+            DialogScript::Click(modal, "cancelButton");
+        });
+        Start({}, true);
+        ProcessValues::lastFolder = folder.path();
+    }
+
+    // Imports the shapefile as the user does: Browse, its name typed, OK with the default stamp.
+    MGeoVectorData* ImportShapefile(const QString& subfolder, const QString& name)
+    {
+        const QString path = Fixture(subfolder, name, QStringLiteral(".shp"));
+        RunImportCommand([&](QWidget* dialog) {
+            Browse(dialog, path);
+            Press(dialog, "OKButton");
+        });
+        return Geography(name);
+    }
+
+    // One row of the R reference per polygon, in the shapefile's order.
+    struct SpdepRow
+    {
+        double z = 0;
+        double lag = 0;
+        double ii = 0;
+        double expectedIi = 0;
+        double varianceIi = 0;
+        // The normal approximation of the local test: far from the cut-off either way, the
+        // permutation test comes to the same decision.
+        double Deviate() const { return (ii - expectedIi) / std::sqrt(varianceIi); }
+    };
+
+    static QVector<SpdepRow> SpdepLocalMoran()
+    {
+        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/localstats/columbus_local.csv"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&file);
+        const QStringList header = in.readLine().split(QLatin1Char(','));
+        const int z = header.indexOf(QStringLiteral("z")), lag = header.indexOf(QStringLiteral("lag")),
+                  ii = header.indexOf(QStringLiteral("Ii")), e = header.indexOf(QStringLiteral("EIi")),
+                  v = header.indexOf(QStringLiteral("VarIi"));
+        QVector<SpdepRow> rows;
+        while (!in.atEnd()) {
+            const QStringList cells = in.readLine().split(QLatin1Char(','));
+            if (cells.size() < header.size())
+                continue;
+            SpdepRow row;
+            row.z = cells[z].trimmed().toDouble();
+            row.lag = cells[lag].trimmed().toDouble();
+            row.ii = cells[ii].trimmed().toDouble();
+            row.expectedIi = cells[e].trimmed().toDouble();
+            row.varianceIi = cells[v].trimmed().toDouble();
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // The Methods menu's entry of the method.
+    QAction* MethodEntry(const QString& name) const
+    {
+        for (QAction* action : controller->findChildren<QAction*>())
+            if (action->text() == name && action->data().isValid())
+                return action;
+        return nullptr;
+    }
+
+    MTaskManagerView* TaskManager() const { return controller->GetTaskManager(); }
+
+    MethodWidget* CurrentPanel() const
+    {
+        auto* tab = qobject_cast<TaskTab*>(TaskManager()->tabWidget()->currentWidget());
+        return tab ? tab->findChild<MethodWidget*>() : nullptr;
+    }
+
+    template <class Parameter>
+    Parameter* FirstParameter() const
+    {
+        MethodWidget* panel = CurrentPanel();
+        return panel ? panel->findChild<Parameter*>() : nullptr;
+    }
+
+    // Next until the review page, as a user looks at every page before Run.
+    void VisitEveryPage() const
+    {
+        for (int guard = 0; guard < 20 && TaskManager()->nextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(TaskManager()->nextButton(), Qt::LeftButton);
+    }
+
+    QTemporaryDir projects;
+    bool welcomeShown = false;
+};

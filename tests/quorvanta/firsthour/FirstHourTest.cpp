@@ -1,0 +1,194 @@
+// A new user's first hour as one path through the program: the welcome dialog closed, columbus
+// imported through File > Import, local Moran on CRIME run from the Methods menu with the
+// geography's own queen weights, the results compared with R spdep, the project saved, closed and
+// opened again, and a damaged shapefile refused without touching the open project.
+
+#include "FirstHourFixture.h"
+
+#include "MLogView.h"
+#include "RandomAPI.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+class FirstHour : public FirstHourFixture
+{
+protected:
+    // The values of the dataset at the time, object by object.
+    static QVector<MDatum> Values(MGeoVectorData* geography, int dataset, qint64 time)
+    {
+        QVector<MDatum> values;
+        for (unsigned object = 0; object < geography->GetObjectCount(); ++object)
+            values.append(ValueAt(geography, dataset, object, time));
+        return values;
+    }
+
+    // Runs univariate local Moran on the dataset from the Methods menu, with the weight set and
+    // 999 randomizations proposed by the panel and the Simes correction switched off.
+    void RunLocalMoran(const QString& geographyName, const QString& datasetName)
+    {
+        QAction* entry = MethodEntry(QStringLiteral("Univariate local Moran"));
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentPanel() != nullptr; }, 5000));
+        auto* dataset = FirstParameter<DatasetParameter>();
+        ASSERT_TRUE(dataset);
+        if (dataset->getShowGeoCombo())
+            ChooseItem(dataset->geographyCombo(), geographyName);
+        ChooseItem(dataset->datasetCombo(), datasetName);
+        auto* weights = FirstParameter<SpatialWeightSetParameter>();
+        ASSERT_TRUE(weights);
+        EXPECT_GE(weights->weightSetCombo()->currentIndex(), 0);
+        // The Advanced page holds the Simes switch; every page is looked at before Run.
+        BoolParameter* simes = nullptr;
+        for (int guard = 0; guard < 20 && TaskManager()->nextButton()->isEnabled(); ++guard) {
+            QTest::mouseClick(TaskManager()->nextButton(), Qt::LeftButton);
+            for (BoolParameter* flag : CurrentPanel()->findChildren<BoolParameter*>())
+                if (flag->getParName() == QStringLiteral("Use Simes correction") && flag->isVisible() && !simes) {
+                    simes = flag;
+                    ChooseItem(simes->combo(), QStringLiteral("No"));
+                }
+        }
+        ASSERT_TRUE(simes);
+        ASSERT_TRUE(TaskManager()->runButton()->isEnabled());
+        VELT_SetRandomSeed(20261217);
+        QTest::mouseClick(TaskManager()->runButton(), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
+{
+    // The welcome dialog, closed.
+    EXPECT_TRUE(welcomeShown);
+
+    // File > Import of columbus.shp as a new geography with the default stamp.
+    MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    ASSERT_EQ(columbus->GetObjectCount(), 49u);
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+
+    // Tools > Create spatial weight set > columbus: the dialog proposes the geography's default,
+    // queen contiguity, which the user takes.
+    QString proposedName;
+    script.On("CreateAdjacencySetDlg", [&proposedName](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
+        if (name)
+            proposedName = name->text();
+        DialogScript::Click(dialog, "OKButton");
+    });
+    auto* weightMenu = controller->findChild<QMenu*>(QStringLiteral("Create spatial weight set"));
+    ASSERT_TRUE(weightMenu);
+    controller->UpdateActions();
+    ASSERT_TRUE(weightMenu->isEnabled());
+    QAction* forColumbus = nullptr;
+    for (QAction* action : weightMenu->actions())
+        if (action->text() == QStringLiteral("columbus"))
+            forColumbus = action;
+    ASSERT_TRUE(forColumbus);
+    forColumbus->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columbus->GetSpatialWeightsIds().size() == 1; }, 10000));
+    EXPECT_TRUE(proposedName.startsWith(QStringLiteral("Queen"))) << proposedName.toStdString();
+
+    // Local Moran on CRIME from the Methods menu.
+    RunLocalMoran(QStringLiteral("columbus"), QStringLiteral("CRIME"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dataset(columbus, QStringLiteral("CRIME(Z): High/Low")) >= 0; }, 60000));
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+
+    const qint64 when = Date(2001, 6, 1);
+    const int ii = Dataset(columbus, QStringLiteral("CRIME(Z): Ii"));
+    const int lag = Dataset(columbus, QStringLiteral("CRIME(Z): Mean neighbor value"));
+    const int labels = Dataset(columbus, QStringLiteral("CRIME(Z): High/Low"));
+    ASSERT_GE(ii, 0);
+    ASSERT_GE(lag, 0);
+    const QVector<SpdepRow> spdep = SpdepLocalMoran();
+    ASSERT_EQ(spdep.size(), 49);
+    int highHigh = 0, lowLow = 0, quiet = 0;
+    for (unsigned object = 0; object < 49; ++object) {
+        const SpdepRow& row = spdep[int(object)];
+        EXPECT_NEAR(ValueAt(columbus, ii, object, when).toDouble(), row.ii, 1e-6) << object;
+        EXPECT_NEAR(ValueAt(columbus, lag, object, when).toDouble(), row.lag, 1e-6) << object;
+        const QString label = ValueAt(columbus, labels, object, when).toString();
+        if (std::abs(row.Deviate()) > 2.6) {
+            // Far beyond the cut-off of 0.05: the cluster type follows from the value and its lag.
+            if (row.z > 0 && row.lag > 0) {
+                EXPECT_EQ(label, QStringLiteral("High-high")) << object;
+                ++highHigh;
+            } else if (row.z < 0 && row.lag < 0) {
+                EXPECT_EQ(label, QStringLiteral("Low-low")) << object;
+                ++lowLow;
+            }
+        } else if (std::abs(row.Deviate()) < 0.5) {
+            EXPECT_EQ(label, QStringLiteral("Not significant")) << object;
+            ++quiet;
+        }
+    }
+    // The figures above cover every kind the cluster map shows.
+    EXPECT_GT(highHigh, 0);
+    EXPECT_GT(lowLow, 0);
+    EXPECT_GT(quiet, 0);
+
+    // The log holds the method's report.
+    const QString log = controller->GetLogView()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Univariate local Moran"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Moran's I"))) << log.toStdString();
+
+    // Save As to a new file, close, open again: the data and the report come back.
+    const QVector<MDatum> iiBefore = Values(columbus, ii, when);
+    const QVector<MDatum> labelsBefore = Values(columbus, labels, when);
+    const QString project = projects.filePath(QStringLiteral("first hour.qzp"));
+    script.On("QFileDialog", DialogScript::TypePath(project));
+    Action("Save as")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(project); }, 20000));
+    script.boxes.clear();
+    // The program closed as the user closes it, and started again.
+    EXPECT_TRUE(controller->close());
+    EXPECT_TRUE(script.boxes.isEmpty()) << "a saved project asked again: " << script.boxes.join("\n").toStdString();
+    controller.reset();
+    script.On("WelcomeDlg", [](QWidget* modal) { DialogScript::Click(modal, "cancelButton"); });
+    Start({}, true);
+    script.On("QFileDialog", DialogScript::TypePath(project));
+    Action("Open project")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Geography(QStringLiteral("columbus")) != nullptr; }, 20000));
+    columbus = Geography(QStringLiteral("columbus"));
+    const int iiAgain = Dataset(columbus, QStringLiteral("CRIME(Z): Ii"));
+    const int labelsAgain = Dataset(columbus, QStringLiteral("CRIME(Z): High/Low"));
+    ASSERT_GE(iiAgain, 0);
+    ASSERT_GE(labelsAgain, 0);
+    EXPECT_EQ(Values(columbus, iiAgain, when), iiBefore);
+    EXPECT_EQ(Values(columbus, labelsAgain, when), labelsBefore);
+    const QString reopenedLog = controller->GetLogView()->toPlainText();
+    EXPECT_TRUE(reopenedLog.contains(QStringLiteral("Univariate local Moran"))) << reopenedLog.toStdString();
+
+    // A truncated copy of the shapefile: the import error, and the open project as it was.
+    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shp"), folder.filePath(QStringLiteral("broken.shp")));
+    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shx"), folder.filePath(QStringLiteral("broken.shx")));
+    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.dbf"), folder.filePath(QStringLiteral("broken.dbf")));
+    {
+        QFile shp(folder.filePath(QStringLiteral("broken.shp")));
+        ASSERT_TRUE(shp.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(shp.resize(shp.size() / 2));
+    }
+    const int geographiesBefore = controller->GetVectorGeographies().size();
+    script.boxes.clear();
+    RunImportCommand([&](QWidget* dialog) {
+        Browse(dialog, folder.filePath(QStringLiteral("broken.shp")));
+        auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+        if (ok && ok->isEnabled())
+            QTest::mouseClick(ok, Qt::LeftButton);
+        // The error told, the dialog stays open for another file; the user gives up.
+        DialogScript::Click(dialog, "cancelButton");
+    });
+    EXPECT_FALSE(script.boxes.isEmpty()) << "the damaged file was taken without a word";
+    EXPECT_EQ(controller->GetVectorGeographies().size(), geographiesBefore);
+    EXPECT_EQ(Values(columbus, iiAgain, when), iiBefore);
+}
