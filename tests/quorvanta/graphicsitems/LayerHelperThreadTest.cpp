@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);

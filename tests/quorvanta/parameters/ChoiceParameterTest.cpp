@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QtWaitsFailTests.h"
+
 inline void ChooseItem(QComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);

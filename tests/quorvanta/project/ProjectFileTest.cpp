@@ -36,6 +36,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);

@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
