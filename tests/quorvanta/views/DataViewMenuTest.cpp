@@ -31,7 +31,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
     const int selected = AddGeography(QStringLiteral("selected"));
     controller->GetGeography(selected)->GetAttributes(0)->SetAttribute(1, 2, true);
 
-    const QString vector = QStringLiteral("Create map~,View table~,Export geography~,Export datasets~,"
+    const QString vector = QStringLiteral("Create map,View table~,Export geography~,Export datasets~,"
                                           "Derive new dataset,Create matching grid~,");
     const struct {
         int geography;
@@ -43,7 +43,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
         { dummy, "View table~,Export datasets~,Derive new dataset,Create matching grid~,Create centroid geography,"
                      + tail },
         { emptyRaster, "Create matching grid~," + tail },
-        { imageRaster, "Create map~,Create matching grid~," + tail },
+        { imageRaster, "Create map,Create matching grid~," + tail },
         { selected, vector + "Create centroid geography,Remove selected objects," + tail },
     };
     for (const auto& c : cases)
@@ -78,15 +78,15 @@ TEST_F(DataViewMenu, DatasetMenusFollowTheSelection)
         QString entries;
     } cases[] = {
         { "decimal", { decimal },
-          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",Properties" },
+          "Create map," + graphs + "],Scale conversion to[points,photo]," + one + ",Properties" },
         { "integer with a dataset below", { parent },
-          "Create map~," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties" },
-        { "text", { text }, "Create map~," + one + ",Properties" },
+          "Create map," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties" },
+        { "text", { text }, "Create map," + one + ",Properties" },
         { "points", { point },
-          "Create map~," + graphs + ",Create variogram cloud graph~],Scale conversion to[polygons,photo]," + one
+          "Create map," + graphs + ",Create variogram cloud graph~],Scale conversion to[polygons,photo]," + one
               + ",Properties" },
         { "no valid data", { none }, one + ",Properties" },
-        { "raster image", { image }, "Create map~,-,Remove dataset,Rename dataset,Properties" },
+        { "raster image", { image }, "Create map,-,Remove dataset,Rename dataset,Properties" },
         { "two numeric", { decimal, whole }, "Create scatterplot~,-,Remove datasets" },
         { "numeric and text", { decimal, text }, "-,Remove datasets" },
         { "two geographies", { decimal, point }, "-,Remove datasets" },

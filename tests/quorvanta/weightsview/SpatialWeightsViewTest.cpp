@@ -190,15 +190,15 @@ TEST_F(WeightsView, MenusOfferWhatTheEntryAllows)
     AddHandSet(dummy, QStringLiteral("hand"));
     grid->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(grid, false));
 
-    const QStringList computed { "Show in map~", "Edit", "Duplicate", "Export", "Remove" };
+    const QStringList computed { "Show in map", "Edit", "Duplicate", "Export", "Remove" };
     EXPECT_EQ(Menu(view->FindItem(parcels)), (QStringList { "Define new spatial weight set", "Import GAL/GWT file" }));
     EXPECT_EQ(Menu(SetEntry(parcels, 0)), computed);
-    EXPECT_EQ(Menu(SetEntry(parcels, 1)), (QStringList { "Show in map~", "Duplicate", "Export", "Remove" }));
-    EXPECT_EQ(Menu(SetEntry(parcels, 2)), (QStringList { "Show in map~", "Duplicate", "Remove" }));
+    EXPECT_EQ(Menu(SetEntry(parcels, 1)), (QStringList { "Show in map", "Duplicate", "Export", "Remove" }));
+    EXPECT_EQ(Menu(SetEntry(parcels, 2)), (QStringList { "Show in map", "Duplicate", "Remove" }));
     EXPECT_EQ(Menu(view->FindItem(dummy)), QStringList { "Import GAL/GWT file" });
     EXPECT_EQ(Menu(SetEntry(dummy, 0)), (QStringList { "Duplicate", "Export", "Remove" }));
     EXPECT_EQ(Menu(view->FindItem(grid)), QStringList { "Define new spatial weight set" });
-    EXPECT_EQ(Menu(SetEntry(grid, 0)), (QStringList { "Show in map~", "Edit", "Duplicate", "Remove" }));
+    EXPECT_EQ(Menu(SetEntry(grid, 0)), (QStringList { "Show in map", "Edit", "Duplicate", "Remove" }));
 
     // Duplicate brings a copy; Delete removes a selected set without asking; arrows do nothing
     // while a geography is selected.

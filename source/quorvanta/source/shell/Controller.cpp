@@ -25,6 +25,7 @@
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MAnimatedCanvasWindow.h"
+#include "MapRequests.h"
 #include "MAnimatingWindow.h"
 #include "MDataView.h"
 #include "MDockWidget.h"
@@ -352,7 +353,8 @@ void Controller::CreateActions()
     connect(NewAction(tr("Datasets"), nullptr, {}, ExportCommands::DatasetExportAvailable()), &QAction::triggered,
             this, [this] { commandExportDatasets(); });
     connect(NewAction(tr("Exit"), nullptr, {}, true), &QAction::triggered, qApp, &QApplication::closeAllWindows);
-    NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, false);
+    connect(NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, true), &QAction::triggered, this,
+            &Controller::commandMap);
     NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
     NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, false);
     NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, false);
@@ -1037,47 +1039,30 @@ void Controller::UpdateViewActions()
 
 void Controller::SyncViews(QList<int> viewIds, qint64 time) { TimeSynchronisation::Sync(mViews, viewIds, time); }
 
-bool Controller::IsMapWindow(int viewId) const
+int Controller::CreateMapWindow(int geographyId, qint64 time, const QString&, const ColorSchemeInfo& colors,
+                                const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols)
 {
-    const auto* view = qobject_cast<const MFrameWindow*>(mViews.value(viewId, nullptr));
-    return view && view->GetSerialId() == MSerial::Tag("mapw");
+    return MapRequests::CreateMapWindow(*this, geographyId, time, colors, outlineColors, symbols);
 }
 
-int Controller::CreateMapWindow(int geographyId, qint64, const QString&, const ColorSchemeInfo&,
-                                const ColorSchemeInfo&, const SymbolSchemeInfo&)
+bool Controller::CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,
+                                const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols)
 {
-    if (!GetGeography(geographyId))
-        AddToLog(QStringLiteral("Map could not be generated (invalid geography id)"), true);
-    else
-        NotAvailableYet(tr("The map window"));
-    return -1;
-}
-
-bool Controller::CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo&, const ColorSchemeInfo&,
-                                const SymbolSchemeInfo&)
-{
-    if (!GetGeography(geographyId))
-        AddToLog(QStringLiteral("Map layer could not be generated (invalid geography id)"), true);
-    else if (!IsMapWindow(mapId))
-        AddToLog(QStringLiteral("Map could not be generated (invalid map id)"), true);
-    else
-        NotAvailableYet(tr("The map layer"));
-    return false;
+    return MapRequests::CreateMapLayer(*this, mapId, geographyId, colors, outlineColors, symbols);
 }
 
 bool Controller::ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId)
 {
-    MGeoData* geography = GetGeography(geographyId);
-    if (!IsMapWindow(mapId))
-        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid map id)"), true);
-    else if (!geography)
-        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid geography id)"), true);
-    else if (!geography->GetSpatialWeightSet(weightSetId))
-        AddToLog(QStringLiteral("Spatial weight set could not be shown (invalid id)"), true);
-    else
-        NotAvailableYet(tr("The map layer"));
-    return false;
+    return MapRequests::ShowSpatialWeightsInMap(*this, mapId, geographyId, weightSetId);
 }
+
+MLayer* Controller::NewMapWindow(const QString& layerName, int position, MGeoData* geography, MMapWindow*& map,
+                                 const QString& mapName, const DataId& dataset)
+{
+    return MapRequests::NewMapWindow(*this, layerName, position, geography, map, mapName, dataset);
+}
+
+void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
 
 int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString&,
                                   const ColorSchemeInfo&, const QPointF*, const QRectF*)

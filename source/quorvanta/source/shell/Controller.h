@@ -25,7 +25,9 @@ class MSpatialWeightsView;
 class MDockWidget;
 class MGeoRasterData;
 class MGeoVectorData;
+class MLayer;
 class MLogView;
+class MMapWindow;
 class MethodsInterface;
 class MTaskManagerView;
 class QAction;
@@ -70,14 +72,16 @@ public:
     void RemoveGeography(int geographyId) override;
     // Links the named animated views with each other at the time; other ids are left out.
     void SyncViews(QList<int> viewIds, qint64 time) override;
-    // Plug-in requests for maps and graphs: ids that name nothing are logged and refused. Map and
-    // graph windows are not part of this version yet: sound requests are logged as such and
-    // refused too.
+    // Plug-in requests for maps and graphs: ids that name nothing are logged and refused. Graph
+    // windows are not part of this version yet: sound requests are logged as such and refused too.
     int CreateMapWindow(int geographyId, qint64 time, const QString& title, const ColorSchemeInfo& colors,
                         const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
     bool CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,
                         const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
     bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
+    // A layer of the geography in the map (null: a new map window, stored back); see MapRequests.
+    MLayer* NewMapWindow(const QString& layerName, int position, MGeoData* geography, MMapWindow*& map,
+                         const QString& mapName, const DataId& dataset);
     int CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                           const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rectangle) override;
     // The dialogs that make a weight set or a variogram model for a geography or dataset; see
@@ -192,6 +196,8 @@ public slots:
     void commandImportVectorData();
     // Checks a first-generation problem file and hands its problems to the Regression plug-in.
     void commandImportProblemFile();
+    // The New map dialog and the map or layer it describes.
+    void commandMap();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.
@@ -253,7 +259,6 @@ private:
     void ViewDestroyed(int viewId);
     void RegisterView(int viewId, QWidget* view);
     void ConnectFrameWindow(MFrameWindow* view);
-    bool IsMapWindow(int viewId) const;
     void SetProjectTitle(const QString& path);
     bool LoadProjectFile(const QString& path, bool quiet);
     void RemoveAllGeographies();

@@ -1,6 +1,7 @@
 #include "MDataSetItem.h"
 
 #include "AsciiGridWriter.h"
+#include "Controller.h"
 #include "ControllerBase.h"
 #include "DatasetConversion.h"
 #include "DatasetPropertiesDlg.h"
@@ -10,6 +11,7 @@
 #include "MDataViewFolderItem.h"
 #include "MGeoData.h"
 #include "MGeoVectorData.h"
+#include "MMapWindow.h"
 #include "MVectorDataSource.h"
 #include "MethodParameter.h"
 #include "ProcessValues.h"
@@ -145,9 +147,17 @@ QMenu* MDataSetItem::CreateContextMenu()
         const bool valid = !source || source->IsValid(mDataId);
         const Kestrels* store = vector ? static_cast<MGeoVectorData*>(geography)->GetKestrels() : nullptr;
         const bool points = store && store->GetGeographyType() == 1;
-        if (valid && !dummy)
-            menu->addAction(QIcon(QStringLiteral(":/visualization images/map.png")), tr("Create map"))->setEnabled(false);
-        // "Add to map" needs an open map window, and the program opens none yet.
+        Controller* controller = Controller::Instance();
+        if (valid && !dummy && geography) {
+            QAction* map = menu->addAction(QIcon(QStringLiteral(":/visualization images/map.png")), tr("Create map"));
+            map->setEnabled(controller != nullptr);
+            const DataId id = mDataId;
+            connect(map, &QAction::triggered, this, [controller, geography, source, id] {
+                MMapWindow* window = nullptr;
+                controller->NewMapWindow(source ? source->GetDisplayName(id) : QString(), 0, geography, window,
+                                         geography->GetName(), id);
+            });
+        }
         if (IsNumericDataset(source, mDataId)) {
             AddGraphMenu(menu, vector, points, dummy);
             AddScaleConversionMenu(menu);

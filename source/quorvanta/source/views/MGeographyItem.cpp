@@ -9,6 +9,7 @@
 #include "MDataViewFolderItem.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
+#include "MMapWindow.h"
 #include "NewDatasetDlg.h"
 #include "Kestrels.h"
 #include "velt_error.h"
@@ -101,8 +102,11 @@ QMenu* MGeographyItem::CreateContextMenu()
     const bool dummy = IsDummy();
     MDataSource* source = mGeoData ? mGeoData->GetDataSource() : nullptr;
     if (!dummy && (vector || (source && !source->IsEmpty())))
-        add(tr("Create map"), ":/visualization images/map.png", false);
-    // "Add to map" needs an open map window, and the program opens none yet.
+        connect(add(tr("Create map"), ":/visualization images/map.png", Shell() != nullptr), &QAction::triggered, this,
+                [this] {
+                    MMapWindow* map = nullptr;
+                    Shell()->NewMapWindow(mGeoData->GetName(), 0, mGeoData, map, mGeoData->GetName(), DataId());
+                });
     if (vector) {
         add(tr("View table"), ":/visualization images/table.png", false);
         Controller* controller = Shell();

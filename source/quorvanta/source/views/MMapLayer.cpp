@@ -194,6 +194,7 @@ bool MMapLayer::CreateVectorItems(MVectorData* geography)
     const bool reporting = VELT_Progress::UsingProgressBar();
     const int count = chains.size();
     int k = 0;
+    QHash<int, MGraphicsBase*> byRecord;
     try {
         for (const KRObjectChain* chain : chains) {
             const int objectIndex = int(geography->GetObjectId(chain->GetId()));
@@ -204,6 +205,7 @@ bool MMapLayer::CreateVectorItems(MVectorData* geography)
                     CreateItem(loan.GetTreeObject(), objectIndex, observation.first, observation.second, tree);
                 if (!item)
                     continue;
+                byRecord.insert(observation.second, item);
                 mTimeSpan += TimeStamp(observation.first);
                 GraphicsItem(item)->hide();
                 groups[objectIndex].append(item);
@@ -221,6 +223,10 @@ bool MMapLayer::CreateVectorItems(MVectorData* geography)
         throw;
     }
     SetGraphicsItems(groups);
+    mTree = tree;
+    mItemsByRecord = byRecord;
+    mShownItems.clear();
+    mShownItemsKnown = false;
     return true;
 }
 
@@ -245,7 +251,74 @@ void MMapLayer::ForgetItems()
 {
     // The scene deleted the link lines with the items.
     mPairLinks.clear();
+    mItemsByRecord.clear();
+    mShownItems.clear();
+    mShownItemsKnown = false;
     MGeoLayer::ForgetItems();
+}
+
+void MMapLayer::ClearItems()
+{
+    mItemsByRecord.clear();
+    mShownItems.clear();
+    mShownItemsKnown = false;
+    MGeoLayer::ClearItems();
+}
+
+bool MMapLayer::RefreshItems()
+{
+    mShownItemsKnown = false;
+    return MGeoLayer::RefreshItems();
+}
+
+void MMapLayer::RemoveObjects(const QSet<int>& objectIndices)
+{
+    // The remaining objects keep their items but not their records' order: look them up again
+    // once the layer is rebuilt, walking the items until then.
+    mItemsByRecord.clear();
+    mShownItems.clear();
+    mShownItemsKnown = false;
+    MGeoLayer::RemoveObjects(objectIndices);
+}
+
+bool MMapLayer::UpdateTime(qint64 time)
+{
+    if (!mTree || mItemsByRecord.isEmpty() || !mShownItemsKnown) {
+        const bool changed = MGeoLayer::UpdateTime(time);
+        mShownItems.clear();
+        for (const QVector<MGraphicsBase*>& group : qAsConst(mItems))
+            for (MGraphicsBase* item : group)
+                if (QGraphicsItem* graphics = GraphicsItem(item); graphics && graphics->isVisible())
+                    mShownItems.insert(item);
+        mShownItemsKnown = mTree && !mItemsByRecord.isEmpty();
+        return changed;
+    }
+    const qint64 shown = mGeoData && mGeoData->IsStatic() ? 0 : time;
+    const bool changed = MLayer::UpdateTime(shown);
+    QSet<MGraphicsBase*> now;
+    if (IsVisible()) {
+        QVector<int> records;
+        const double t = double(shown);
+        mTree->OverlapsMBRs(RectInT(mBounds, timeRange(t, t, true, true)), records);
+        for (int record : qAsConst(records)) {
+            MGraphicsBase* item = mItemsByRecord.value(record, nullptr);
+            if (item && item->ExistsAtTime(shown))
+                now.insert(item);
+        }
+    }
+    for (MGraphicsBase* item : qAsConst(mShownItems))
+        if (!now.contains(item))
+            GraphicsItem(item)->setVisible(false);
+    MAttributes* attributes = GetAttributes();
+    for (MGraphicsBase* item : qAsConst(now)) {
+        QGraphicsItem* graphics = GraphicsItem(item);
+        const bool wasVisible = graphics->isVisible();
+        graphics->setVisible(true);
+        if (!wasVisible || changed)
+            item->UpdateAppearance(attributes);
+    }
+    mShownItems = now;
+    return changed;
 }
 
 // ---- Time and visibility --------------------------------------------------------------------
@@ -273,6 +346,7 @@ void MMapLayer::SetVisible(bool visible)
         }
     if (!visible)
         DeletePairLinks();
+    mShownItemsKnown = false;
 }
 
 // ---- Linked selection -----------------------------------------------------------------------

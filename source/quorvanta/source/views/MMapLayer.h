@@ -7,7 +7,9 @@
 
 #include "MGeoLayer.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QPair>
 #include <QVector>
 
@@ -43,6 +45,13 @@ public:
     // removes them all.
     virtual void ShowPairLinks(const QVector<QPair<int, int>>& pairs);
     void ForgetItems() override;
+    void ClearItems() override;
+    // Shows every item of the layer's time: the shown items are collected again at the next time.
+    bool RefreshItems() override;
+    void RemoveObjects(const QSet<int>& objectIndices) override;
+    // Shows the items of the time that the geography's spatial tree finds at it, and hides those
+    // shown before that do not exist then, without visiting the others.
+    bool UpdateTime(qint64 time) override;
 
     int GetPairLinkCount() const { return mPairLinks.size(); }
 
@@ -73,4 +82,10 @@ private:
     void RestoreLegacyLayout(QDataStream& stream);
 
     QMap<QPair<int, int>, QGraphicsLineItem*> mPairLinks;
+    // The tree of the items and each item by its tree record; the items shown at the last time.
+    const HilbertTree* mTree = nullptr;
+    QHash<int, MGraphicsBase*> mItemsByRecord;
+    QSet<MGraphicsBase*> mShownItems;
+    // False when items came or went since the shown items were collected.
+    bool mShownItemsKnown = false;
 };

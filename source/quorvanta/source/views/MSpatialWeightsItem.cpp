@@ -8,6 +8,7 @@
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "MSpatialWeightsView.h"
+#include "MapRequests.h"
 #include "TreeItemRecord.h"
 #include "VersionNumbers.h"
 #include "WeightsFileWriter.h"
@@ -189,7 +190,7 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
         return menu;
     }
     if (!IsDummy())
-        add(tr("Show in map"), SLOT(ShowInMap()), false);
+        add(tr("Show in map"), SLOT(ShowInMap()), Shell() != nullptr);
     const AdjacencySet* set = Set();
     VELT_ASSERT_MSG(set, "adjset");
     if (!set->IsCustom())
@@ -202,8 +203,11 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
     return menu;
 }
 
-// Maps come with a later part of the program; their entry is disabled.
-void MSpatialWeightsItem::ShowInMap() {}
+void MSpatialWeightsItem::ShowInMap()
+{
+    if (Controller* controller = Shell(); controller && Set())
+        MapRequests::ShowWeightSetInNewMap(*controller, mGeoData, setId, text(0));
+}
 
 void MSpatialWeightsItem::AddSet()
 {

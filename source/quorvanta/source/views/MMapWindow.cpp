@@ -1,0 +1,793 @@
+#include "MMapWindow.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "DefaultColorSchemes.h"
+#include "ErrorReporting.h"
+#include "Kestrels.h"
+#include "MAttributes.h"
+#include "MDataSource.h"
+#include "MDataset.h"
+#include "MDockWidget.h"
+#include "MGeoData.h"
+#include "MGeoLayer.h"
+#include "MMapCanvas.h"
+#include "MMapLayer.h"
+#include "MRasterData.h"
+#include "MSingleColorScheme.h"
+#include "MVectorData.h"
+#include "MVectorDataSource.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "WaitCursor.h"
+#include "velt_error.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <new>
+
+namespace {
+
+const bool registered = [] {
+    serialCreators().insert(MSerial::Tag("mapw"), &MMapWindow::Create);
+    return true;
+}();
+
+constexpr int kCurrentLayoutVersion = 120000;
+constexpr int kDockRecordsFirstVersion = 109000;
+
+// Geographies of this kind get a layer kind from their geometry; others are no vector geography.
+int VectorLayerKind(MVectorData* geography)
+{
+    const Kestrels* store = geography->GetKestrels();
+    switch (store ? store->GetGeographyType() : GeoNone) {
+    case GeoPoints:
+        return MLayer::Points;
+    case GeoLines:
+        return MLayer::Lines;
+    default:
+        // Polygons, and geographies of no or mixed kind, which draw what they hold.
+        return MLayer::Polygons;
+    }
+}
+
+void MarkDirty()
+{
+    if (ControllerBase* controller = InstalledController())
+        controller->MarkProjectDirty();
+}
+
+QString FailureText(const char* task) { return ErrorReporting::CommandFailureText(QString::fromLatin1(task)); }
+
+MLayerColorScheme SingleBlack() { return MLayerColorScheme(new MSingleColorScheme(QColor(0, 0, 0), 1, 1), DataId()); }
+
+// A stamp's inclusive span: whole seconds or whole numbers.
+void InclusiveSpan(const TimeStamp& stamp, qint64& start, qint64& end)
+{
+    if (!stamp.isValid()) {
+        start = end = 0;
+        return;
+    }
+    start = stamp.startTime + (stamp.inclusiveStart ? 0 : 1);
+    end = stamp.endTime - (stamp.inclusiveEnd ? 0 : 1);
+}
+
+} // namespace
+
+MMapWindow::MMapWindow(TimeFormat format, QWidget* parent) : MAnimatedCanvasWindow(format, parent)
+{
+    InitializeWindow();
+}
+
+MMapWindow::~MMapWindow()
+{
+    delete mMapMenu;
+    if (mMapCanvas)
+        mMapCanvas->ShutDownLayers();
+}
+
+MSerial* MMapWindow::Create() { return new MMapWindow(DateAndTime); }
+
+void MMapWindow::InitializeWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mFrame = new QMainWindow(this);
+    // A main window is made a window of its own; this one lives inside the view.
+    mFrame->setWindowFlags(Qt::Widget);
+    mFrame->setObjectName(QStringLiteral("Map frame"));
+    layout->addWidget(mFrame);
+
+    mMapCanvas = new MMapCanvas();
+    mFrame->setCentralWidget(mMapCanvas);
+    connect(mMapCanvas, &MLayerCanvas::PrepareQueryWindowSignal, this, [] {});
+    connect(mMapCanvas, &MLayerCanvas::LayerOrderChangedSignal, this, &MMapWindow::LayerOrderChangedSlot);
+    connect(mMapCanvas, &MLayerCanvas::selectionChangedSignal, this, &MMapWindow::selectionChangedSlot);
+    connect(mMapCanvas, &MLayerCanvas::ProjectChangedSignal, this, [] { MarkDirty(); });
+
+    mLegendDock = new MDockWidget(tr("Map legend"), mFrame);
+    mLegendDock->setObjectName(QStringLiteral("Map legend window"));
+    mLegendDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                             | QDockWidget::DockWidgetFloatable);
+    mLegendDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    mLegendPane = new QWidget(mLegendDock);
+    mLegendPane->setObjectName(QStringLiteral("Map legend pane"));
+    mLegendDock->setWidget(mLegendPane);
+    mLegendDock->resize(200, 400);
+    mFrame->addDockWidget(Qt::LeftDockWidgetArea, mLegendDock);
+    connect(mLegendDock, &MDockWidget::DockWindowClosed, this, &MMapWindow::DockWindowClosed);
+    mLegendDock->show();
+
+    mQueryDock = new QDockWidget(tr("Inspect data"), mFrame);
+    mQueryDock->setObjectName(QStringLiteral("Inspect window"));
+    mQueryDock->setFeatures(mLegendDock->features());
+    mQueryDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    mQueryWindow = new QWidget(mQueryDock);
+    mQueryDock->setWidget(mQueryWindow);
+    mQueryDock->resize(290, 400);
+    mFrame->addDockWidget(Qt::RightDockWidgetArea, mQueryDock);
+    mQueryDock->hide();
+
+    setWindowIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
+
+    mLegendAction = new QAction(tr("Legend"), this);
+    mLegendAction->setCheckable(true);
+    mLegendAction->setChecked(true);
+    connect(mLegendAction, &QAction::triggered, this, &MMapWindow::showHideLegend);
+
+    mMapMenu = new QMenu(tr("&Map"));
+    mMapMenu->setObjectName(QStringLiteral("Map"));
+    SetupToolBarAndMenu(false);
+    mFrame->menuBar()->addMenu(mMapMenu);
+    mFrame->statusBar()->show();
+}
+
+void MMapWindow::SetLegendPane(QWidget* pane)
+{
+    QWidget* old = mLegendDock->widget();
+    mLegendDock->setWidget(pane);
+    mLegendPane = pane;
+    if (old && old != pane)
+        old->deleteLater();
+}
+
+void MMapWindow::SetupToolBarAndMenu(bool isStatic)
+{
+    QToolBar* toolbar = mFrame->findChild<QToolBar*>(QStringLiteral("MFrameWindow toolbar"));
+    if (!toolbar) {
+        toolbar = mFrame->addToolBar(tr("Map tools"));
+        toolbar->setObjectName(QStringLiteral("MFrameWindow toolbar"));
+    }
+    toolbar->setWindowTitle(tr("Map tools"));
+    toolbar->clear();
+    toolbar->show();
+
+    mMapMenu->clear();
+    mMapMenu->addAction(mLegendAction);
+    mMapMenu->addSeparator();
+    mMapMenu->addAction(tr("Select all"), mMapCanvas, &MLayerCanvas::SelectAll);
+    mMapMenu->addAction(tr("Deselect all"), mMapCanvas, &MLayerCanvas::DeselectAll);
+    mMapMenu->addSeparator();
+    Q_UNUSED(isStatic)
+    QAction* copy = mMapMenu->addAction(tr("Copy\tCtrl+C"), this, &MMapWindow::CopyToClipboard);
+    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    mMapMenu->addAction(QIcon(QStringLiteral(":/file images/print.png")), tr("Print"), this, &MMapWindow::Print);
+}
+
+void MMapWindow::ShowAnimationControls(bool isStatic)
+{
+    mStatic = isStatic;
+    SetupToolBarAndMenu(isStatic);
+}
+
+void MMapWindow::FinishRestore()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
+    mLegendAction->setChecked(mLegendDock->isVisible() || !mLegendDock->isHidden());
+    MAnimatedCanvasWindow::FinishRestore();
+}
+
+QList<MGeoLayer*> MMapWindow::GetGeoLayers() const { return mMapCanvas->GetGeoLayers(); }
+
+int MMapWindow::IndexOfLayer(MLayer* layer) const { return mMapCanvas->GetLayers().indexOf(layer); }
+
+bool MMapWindow::UsesGeography(MGeoData* geography) const { return mMapCanvas->UsesGeography(geography); }
+
+bool MMapWindow::UsesDataSource(MDataSource* source) const
+{
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->UsesDataSource(source))
+            return true;
+    return false;
+}
+
+void MMapWindow::SetRealization(int realization)
+{
+    mRealization = realization;
+    mMapCanvas->SetRealization(realization);
+}
+
+void MMapWindow::UpdateRealizationCount()
+{
+    int count = 1;
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers()) {
+        MDataSource* source = layer->GetGeoData() ? layer->GetGeoData()->GetDataSource() : nullptr;
+        if (!source)
+            continue;
+        for (const DataId& id : layer->GetDataIds())
+            if (const MDataset* dataset = source->GetDataset(id))
+                count = qMax(count, dataset->GetRealizationCount());
+    }
+    mRealizationCount = count;
+    if (mRealization >= count)
+        mRealization = 0;
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        layer->SetRealization(mRealization);
+}
+
+void MMapWindow::ShowPosition(const QPointF& point)
+{
+    mPositionText = QString::asprintf("(%f, %f)", point.x(), point.y());
+    ShowStatusText();
+}
+
+void MMapWindow::ShowStatusText()
+{
+    const QString text = mSelectionText.isEmpty() ? mPositionText : mSelectionText + QStringLiteral("   ") + mPositionText;
+    mFrame->statusBar()->showMessage(text);
+}
+
+void MMapWindow::selectionChangedSlot()
+{
+    MGeoLayer* first = nullptr;
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->IsVisible()) {
+            first = layer;
+            break;
+        }
+    if (!first)
+        return;
+    mSelectionText.clear();
+    const int n = first->GetSelectedCount();
+    if (n == 1)
+        mSelectionText = tr("1 object selected");
+    else if (n > 1)
+        mSelectionText = tr("Objects selected: ") + QString::number(n);
+    ShowStatusText();
+}
+
+void MMapWindow::showHideLegend()
+{
+    mLegendDock->setVisible(!mLegendDock->isVisible());
+    mLegendAction->setChecked(mLegendDock->isVisible());
+    MarkDirty();
+}
+
+void MMapWindow::DockWindowClosed(MDockWidget* dock)
+{
+    if (dock == mLegendDock)
+        mLegendAction->setChecked(false);
+}
+
+void MMapWindow::CopyToClipboard()
+{
+    QApplication::clipboard()->setPixmap(mMapCanvas->grab(mMapCanvas->frameRect()), QClipboard::Clipboard);
+}
+
+void MMapWindow::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter(&printer);
+    mMapCanvas->render(&painter, QRectF(), mMapCanvas->viewport()->rect(), Qt::KeepAspectRatio);
+}
+
+// Layers ------------------------------------------------------------------------------------
+
+MMapLayer* MMapWindow::CreateLayer(MGeoData* geography, const QString& name, const DataId* dataset)
+{
+    auto* vector = qobject_cast<MVectorData*>(geography);
+    auto* raster = qobject_cast<MRasterData*>(geography);
+    VELT_ASSERT_MSG(vector || raster, "vd or rd");
+    std::unique_ptr<MMapLayer> layer(vector ? new MMapLayer(VectorLayerKind(vector), vector) : new MMapLayer(raster));
+    bool created = false;
+    if (VELT_Progress::UsingProgressBar()) {
+        created = layer->CreateGraphicsItems();
+    } else {
+        VELT_Progress progress("New layer", "Creating layer...", "Cancel");
+        created = layer->CreateGraphicsItems();
+    }
+    if (raster)
+        QCoreApplication::processEvents();
+    if (!created)
+        return nullptr;
+    const DataId id = dataset ? *dataset : DataId();
+    if (vector) {
+        const bool polygons = layer->GetLayerType() == MLayer::Polygons;
+        if (!id.isValid()) {
+            layer->SetFillColorScheme(MLayerColorScheme(new MSingleColorScheme(QColor(), 1, 1), DataId()));
+            if (polygons)
+                layer->SetLineColorScheme(SingleBlack());
+        } else {
+            const MLayerColorScheme scheme = DefaultColorSchemes::CreateDefaultVectorColorScheme(vector, id);
+            if (layer->GetLayerType() == MLayer::Lines) {
+                layer->SetLineColorScheme(scheme);
+            } else {
+                layer->SetFillColorScheme(scheme);
+                if (polygons && !vector->GetDataSource()->IsValid(id))
+                    layer->SetLineColorScheme(SingleBlack());
+            }
+        }
+    } else {
+        layer->SetRasterColorScheme(DefaultColorSchemes::CreateDefaultRasterColorScheme(raster, id));
+    }
+    layer->SetName(name);
+    return layer.release();
+}
+
+MLayer* MMapWindow::AddGeography(MGeoData* geography, const QString& name, DataId* dataset, int position)
+{
+    if (qobject_cast<MVectorData*>(geography))
+        return AddVectorGeography(geography, name, dataset, position);
+    if (qobject_cast<MRasterData*>(geography))
+        return AddRasterGeography(geography, name, dataset, position);
+    return nullptr;
+}
+
+MLayer* MMapWindow::AddVectorGeography(MGeoData* geography, const QString& name, DataId* dataset, int position)
+{
+    WaitCursor wait;
+    return AddColouredGeography(geography, name, dataset, position, false);
+}
+
+MLayer* MMapWindow::AddRasterGeography(MGeoData* geography, const QString& name, DataId* dataset, int position)
+{
+    return AddColouredGeography(geography, name, dataset, position, true);
+}
+
+MLayer* MMapWindow::AddColouredGeography(MGeoData* geography, const QString& name, DataId* dataset, int position,
+                                         bool raster)
+{
+    const bool wasStatic = CanvasIsStatic();
+    MMapLayer* layer = CreateLayer(geography, name, dataset);
+    if (!layer)
+        return nullptr;
+    mMapCanvas->AddGeoLayer(layer, position);
+    AddLayer(layer);
+    SetTimeAfterGeography(layer, wasStatic, geography, dataset, raster);
+    return layer;
+}
+
+MLayer* MMapWindow::AddGeographyWithProperties(MGeoData* geography, const MLayerProperties& properties, int position)
+{
+    if (qobject_cast<MVectorData*>(geography))
+        return AddVectorLayer(geography, properties, position);
+    VELT_ASSERT_MSG(qobject_cast<MRasterData*>(geography), "vd or rd");
+    return AddRasterLayer(geography, properties, position);
+}
+
+MLayer* MMapWindow::AddVectorLayer(MGeoData* geography, const MLayerProperties& properties, int position)
+{
+    return AddLayerWithProperties(geography, properties, position, false);
+}
+
+MLayer* MMapWindow::AddRasterLayer(MGeoData* geography, const MLayerProperties& properties, int position)
+{
+    return AddLayerWithProperties(geography, properties, position, true);
+}
+
+MLayer* MMapWindow::AddLayerWithProperties(MGeoData* geography, const MLayerProperties& properties, int position,
+                                           bool raster)
+{
+    try {
+        auto* vector = qobject_cast<MVectorData*>(geography);
+        auto* rasterData = qobject_cast<MRasterData*>(geography);
+        VELT_ASSERT_MSG(raster ? rasterData != nullptr : vector != nullptr, "vd or rd");
+        std::unique_ptr<MMapLayer> layer(raster ? new MMapLayer(rasterData)
+                                                : new MMapLayer(VectorLayerKind(vector), vector));
+        if (!layer->CreateGraphicsItems())
+            return nullptr;
+        mMapCanvas->AddGeoLayer(layer.get(), position);
+        MMapLayer* added = layer.release();
+        added->SetProperties(properties);
+        AddLayer(added);
+        SetTimeAfterLayer();
+        if (raster && mMapCanvas->GetLayers().size() == 1) {
+            QString title = geography->GetName();
+            const QList<DataId> ids = properties.fillColorScheme.GetDataIds();
+            if (ids.size() == 1 && geography->GetDataSource())
+                title += QStringLiteral(": ") + geography->GetDataSource()->GetDisplayName(ids.first());
+            setWindowTitle(title);
+        }
+        return added;
+    } catch (const std::bad_alloc&) {
+        QMessageBox::warning(nullptr, tr("Insufficient memory"), tr("There is insufficient memory to create the map"));
+        throw;
+    } catch (...) {
+        ErrorReporting::Report(std::current_exception(), FailureText("creating the map"));
+        return nullptr;
+    }
+}
+
+void MMapWindow::AddLayer(MGeoLayer* layer)
+{
+    MGeoData* geography = layer->GetGeoData();
+    VELT_ASSERT(geography);
+    const TimeFormat mine = GetTimeFormat();
+    const TimeFormat theirs = geography->GetTheTimeFormat();
+    VELT_ASSERT_MSG(mine >= DateOnly && mine <= PlainNumber, "Invalid time format");
+    if (mine == DateOnly || mine == DateAndTime) {
+        VELT_ASSERT_MSG(theirs == DateOnly || theirs == DateAndTime,
+                        "geodata->GetTheTimeFormat() == TimeFormat_Dates or geodata->GetTheTimeFormat() == "
+                        "TimeFormat_DateTimes");
+        if (mine == DateOnly)
+            SetTimeFormat(theirs);
+    } else {
+        VELT_ASSERT_MSG(theirs == mine, "geodata->GetTheTimeFormat() == mTimeFormat");
+    }
+    layer->UpdateTime(mCurrentTime);
+    connect(layer, &MGeoLayer::LayerChangedSignal, this, &MMapWindow::LayerChangedSlot, Qt::UniqueConnection);
+    UpdateRealizationCount();
+    if (MLinker* manager = geography->GetObjectManager())
+        MLinker::LinkViews(manager, layer);
+    geography->AddObjectManager(layer);
+    ListenTo(geography);
+}
+
+void MMapWindow::ListenTo(MGeoData* geography)
+{
+    if (mListened.contains(geography))
+        return;
+    mListened.insert(geography);
+    geography->AddListener(this);
+    geography->AddSpatialWeightSetListener(this);
+    connect(geography, &QObject::destroyed, this, [this, geography] { mListened.remove(geography); });
+}
+
+bool MMapWindow::CanvasIsStatic() const
+{
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (!layer->IsStatic())
+            return false;
+    return true;
+}
+
+void MMapWindow::TakeTimeSpan(const TimeStamp& stamp) { InclusiveSpan(stamp, mStartTime, mEndTime); }
+
+void MMapWindow::SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, MGeoData* geography,
+                                       const DataId* dataset, bool raster)
+{
+    const bool isStatic = layer->IsStatic();
+    const bool first = canvasWasStatic || mMapCanvas->GetLayers().size() == 1;
+    if (first && isStatic) {
+        mStartTime = mEndTime = mCurrentTime = 0;
+    } else if (first) {
+        const TimeStamp bounds = geography->GetTimeBounds();
+        TakeTimeSpan(bounds);
+        mCurrentTime = mStartTime;
+        TimeStamp datasetBounds;
+        const bool haveDataset = dataset && dataset->isValid() && geography->GetDataSource()
+            && geography->GetDataSource()->GetTimeBounds(*dataset, datasetBounds);
+        if (!raster)
+            mCurrentTime = haveDataset ? datasetBounds.startTime : bounds.startTime;
+        else if (haveDataset && datasetBounds.startTime >= mStartTime && datasetBounds.startTime <= mEndTime)
+            mCurrentTime = datasetBounds.startTime;
+    } else if (!isStatic) {
+        TakeTimeSpan(mMapCanvas->GetTimeBounds());
+    }
+    if (first)
+        mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    ShowAnimationControls(isStatic);
+}
+
+void MMapWindow::SetTimeAfterLayer()
+{
+    if (mMapCanvas->GetLayers().size() != 1)
+        return;
+    TakeTimeSpan(mMapCanvas->GetTimeBounds());
+    if (mCurrentTime < 0)
+        mCurrentTime = mStartTime;
+    mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+}
+
+void MMapWindow::UpdateTimeBounds()
+{
+    TakeTimeSpan(mMapCanvas->GetTimeBounds());
+    mCurrentTime = mStartTime;
+}
+
+void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
+{
+    for (MGeoLayer* layer : layers)
+        mMapCanvas->RemoveGeoLayer(layer, true);
+    const qint64 before = mCurrentTime;
+    if (CanvasIsStatic()) {
+        mStartTime = mEndTime = mCurrentTime = 0;
+    } else {
+        TakeTimeSpan(mMapCanvas->GetTimeBounds());
+        mCurrentTime = qBound(mStartTime, mCurrentTime, qMax(mStartTime, mEndTime));
+    }
+    if (mCurrentTime != before)
+        mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    ShowAnimationControls(CanvasIsStatic());
+    UpdateRealizationCount();
+}
+
+void MMapWindow::RemoveLayerSlot(MLayer* layer)
+{
+    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+    VELT_ASSERT(geoLayer);
+    RemoveLayers({ geoLayer });
+}
+
+void MMapWindow::ShowLayerSlot(MLayer* layer)
+{
+    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+    VELT_ASSERT(geoLayer);
+    mMapCanvas->ShowLayer(geoLayer->GetLayerId());
+}
+
+void MMapWindow::HideLayerSlot(MLayer* layer)
+{
+    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+    VELT_ASSERT(geoLayer);
+    mMapCanvas->HideLayer(geoLayer->GetLayerId());
+}
+
+void MMapWindow::LayerChangedSlot(MLayer*) { MarkDirty(); }
+
+void MMapWindow::LayerOrderChangedSlot() {}
+
+// Time ---------------------------------------------------------------------------------------
+
+void MMapWindow::UpdateTime(qint64 time, bool force)
+{
+    if (!force && time == mCurrentTime)
+        return;
+    mCurrentTime = time;
+    try {
+        mMapCanvas->UpdateTime(time, GetTimeFormat());
+    } catch (...) {
+        ErrorReporting::Report(std::current_exception(), FailureText("updating the map time"));
+        CloseMap();
+        return;
+    }
+    MarkDirty();
+}
+
+void MMapWindow::SetCurrentTime(qint64 time)
+{
+    if (time == mCurrentTime)
+        MarkDirty();
+    else
+        UpdateTime(time, false);
+}
+
+void MMapWindow::CloseMap()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// Data changes --------------------------------------------------------------------------------
+
+void MMapWindow::RebuildLayer(MGeoLayer* layer, int position)
+{
+    MLayerProperties properties = layer->GetProperties();
+    MGeoData* geography = layer->GetGeoData();
+    MLinker* owner = nullptr;
+    if (MAttributes* attributes = geography ? geography->GetAttributes(0) : nullptr)
+        for (MLinker* candidate : attributes->GetOwners())
+            if (candidate != layer) {
+                owner = candidate;
+                break;
+            }
+    RemoveLayerSlot(layer);
+    properties.fillColorScheme.ResetClassType();
+    properties.lineColorScheme.ResetClassType();
+    properties.rasterColorScheme.ResetClassType();
+    properties.lineWidthScheme.ResetClassType();
+    properties.pointSizeScheme.ResetClassType();
+    if (properties.symbolScheme.GetType() == 3)
+        properties.symbolScheme.ResetClassType();
+    MLayer* rebuilt = AddGeographyWithProperties(geography, properties, position);
+    if (rebuilt && owner)
+        MLinker::LinkViews(owner, rebuilt);
+}
+
+void MMapWindow::GeographyChanged(MGeoData* geography)
+{
+    const qint64 noted = mCurrentTime;
+    const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
+    for (int i = 0; i < layers.size(); ++i)
+        if (layers[i]->UsesGeography(geography))
+            RebuildLayer(layers[i], i);
+    SetCurrentTime(noted);
+}
+
+void MMapWindow::GeographyDying(MGeoData* geography)
+{
+    VELT_ASSERT(mMapCanvas);
+    QList<MGeoLayer*> leaving;
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->UsesGeography(geography))
+            leaving << layer;
+    for (MGeoLayer* layer : leaving)
+        mMapCanvas->RemoveGeoLayer(layer, true);
+    mListened.remove(geography);
+    if (mMapCanvas->GetLayers().isEmpty())
+        CloseMap();
+}
+
+void MMapWindow::DatasetsAddedSlot(const QList<DataId>&, bool) {}
+
+void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
+{
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers()) {
+        const bool used = layer->UsesAnyDataset(ids);
+        if (layer->RemoveDatasets(ids))
+            mMapCanvas->RemoveGeoLayer(layer, true);
+        else if (used)
+            layer->LayerChanged();
+    }
+    if (mMapCanvas->GetLayers().isEmpty())
+        CloseMap();
+}
+
+void MMapWindow::DatasetsChangedSlot(const QList<DataId>& ids)
+{
+    const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
+    for (int i = 0; i < layers.size(); ++i)
+        if (layers[i]->UsesAnyDataset(ids))
+            RebuildLayer(layers[i], i);
+}
+
+void MMapWindow::DatasetNameChangedSlot(const DataId&, const QString&) {}
+
+void MMapWindow::SuspendDataUsageSlot(MDataSource* source) { mMapCanvas->SuspendDataUsage(source); }
+
+void MMapWindow::ResumeDataUsageSlot(MDataSource* source) { mMapCanvas->ResumeDataUsage(source); }
+
+void MMapWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects)
+{
+    mMapCanvas->ObjectsWillBeRemoved(geographyId, objects);
+}
+
+void MMapWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objects)
+{
+    mMapCanvas->ObjectsWereRemoved(geographyId, objects);
+}
+
+void MMapWindow::GeographyNameChangedSlot(MGeoData*, const char*) {}
+
+void MMapWindow::WeightSetAddedSlot(MGeoData*, qint32) {}
+
+void MMapWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 id)
+{
+    for (MLayer* layer : mMapCanvas->GetLayers()) {
+        auto* mapLayer = qobject_cast<MMapLayer*>(layer);
+        VELT_ASSERT(mapLayer);
+        if (mapLayer->GetGeoData() == geography && mapLayer->GetSelectedObjectWeightSetId() == id)
+            mapLayer->SetSelectedObjectWeightSetId(-1);
+    }
+}
+
+void MMapWindow::WeightSetChangedSlot(MGeoData*, qint32) {}
+
+void MMapWindow::WeightSetRenamedSlot(MGeoData*, qint32, const char*) {}
+
+// Record ---------------------------------------------------------------------------------------
+
+void MMapWindow::Save(QDataStream& stream)
+{
+    stream << qint64(mStartTime) << qint64(mEndTime) << qint64(mCurrentTime) << qint32(GetTimeFormat());
+    stream << mLegendPane->font();
+    mMapCanvas->Save(stream);
+    stream << mFrame->saveState();
+}
+
+void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility)
+{
+    QRect geometry;
+    qint32 position = 0, ignored32 = 0;
+    qint8 ignored8 = 0, visible = 1;
+    stream >> geometry >> position >> ignored32 >> ignored8 >> ignored32;
+    if (withVisibility)
+        stream >> visible;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    VELT_ASSERT_MSG(position >= 1 && position <= 5, "Invalid dock position");
+    if (position == 1) {
+        dock->setFloating(true);
+        dock->setGeometry(geometry);
+    } else {
+        const Qt::DockWidgetArea areas[] = { Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
+                                             Qt::LeftDockWidgetArea };
+        dock->setFloating(false);
+        mFrame->addDockWidget(areas[position - 2], dock);
+    }
+    dock->setVisible(visible != 0);
+}
+
+void MMapWindow::Restore(QDataStream& stream)
+{
+    const int version = loadingVersionNumber;
+    qint64 start = 0, end = 0, current = 0;
+    qint32 format = DateAndTime;
+    stream >> start >> end >> current >> format;
+    mCurrentTime = current;
+    if (format >= DateOnly && format <= PlainNumber)
+        SetTimeFormat(TimeFormat(format));
+    QFont font;
+    qint32 ignored = 0;
+    if (version >= kCurrentLayoutVersion) {
+        stream >> font;
+        mLegendPane->setFont(font);
+        mMapCanvas->Restore(stream);
+    } else if (version >= kDockRecordsFirstVersion) {
+        ReadDockRecord(stream, mLegendDock, true);
+        ReadDockRecord(stream, mQueryDock, true);
+        stream >> font >> ignored >> ignored;
+        mLegendPane->setFont(font);
+        mMapCanvas->Restore(stream);
+    } else {
+        stream >> ignored >> ignored;
+        mMapCanvas->Restore(stream);
+    }
+    if (stream.status() != QDataStream::Ok || VELT_Progress::ProgressBarCanceled())
+        return;
+    const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
+    if (version >= kDockRecordsFirstVersion) {
+        for (MGeoLayer* layer : layers)
+            AddLayer(layer);
+    } else {
+        stream >> font;
+        mLegendPane->setFont(font);
+        TimeFormat format = DateAndTime;
+        for (int i = 0; i < layers.size(); ++i) {
+            const TimeFormat f = layers[i]->GetGeoData()->GetTheTimeFormat();
+            format = i == 0 ? f : (f == format ? format : DateAndTime);
+        }
+        if (!layers.isEmpty() && version < 107000)
+            SetTimeFormat(format);
+        for (int i = layers.size() - 1; i >= 0; --i)
+            AddLayer(layers[i]);
+    }
+    TakeTimeSpan(mMapCanvas->GetTimeBounds());
+    mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    if (version < kDockRecordsFirstVersion) {
+        ReadDockRecord(stream, mLegendDock, true);
+        ReadDockRecord(stream, mQueryDock, false);
+        mQueryDock->show();
+        mMapCanvas->ZoomToFit();
+    }
+    if (version >= kCurrentLayoutVersion) {
+        QByteArray state;
+        stream >> state;
+        if (stream.status() == QDataStream::Ok)
+            mFrame->restoreState(state);
+    }
+    mLegendAction->setChecked(!mLegendDock->isHidden());
+    ShowAnimationControls(CanvasIsStatic());
+}

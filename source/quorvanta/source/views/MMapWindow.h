@@ -1,0 +1,169 @@
+#pragma once
+// The map of the application: geographies as stacked layers on a map canvas, animated through
+// time, with a legend dock and an inspect dock, its "&Map" menu and "Map tools" toolbar, the
+// selection count in the status bar, and its "mapw" project record. It makes the layers of the
+// geographies it is given (with their default colouring), wires them into the window (legend, time
+// span, realizations, the selection shared with every view of a geography) and follows changes of
+// the project's data.
+
+#include "DataId.h"
+#include "MAnimatedCanvasWindow.h"
+#include "MLayerProperties.h"
+#include "TimeStamp.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class MDataSource;
+class MDockWidget;
+class MGeoData;
+class MGeoLayer;
+class MLayer;
+class MMapCanvas;
+class MMapLayer;
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QMenu;
+
+class MMapWindow : public MAnimatedCanvasWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MMapWindow(TimeFormat format, QWidget* parent = nullptr);
+    ~MMapWindow() override;
+
+    // The view registry's creator for "mapw": dates and times, the record supplies the rest.
+    static MSerial* Create();
+
+    void Save(QDataStream& stream) override;
+    void Restore(QDataStream& stream) override;
+    int GetSerialId() const override { return Tag("mapw"); }
+
+    qint64 GetCurrentTime() const override { return mCurrentTime; }
+    // Moves the map to the time; the same time only marks the project modified.
+    void SetCurrentTime(qint64 time) override;
+    qint64 GetStartTime() const { return mStartTime; }
+    qint64 GetEndTime() const { return mEndTime; }
+    // Shows the window after a project's views are read.
+    void FinishRestore() override;
+
+    virtual void InitializeWindow();
+    void RemoveLayers(const QList<MGeoLayer*>& layers) override;
+    void ShowPosition(const QPointF& point) override;
+    virtual bool UsesGeography(MGeoData* geography) const;
+    virtual bool UsesDataSource(MDataSource* source) const;
+    virtual void SetRealization(int realization);
+    // The largest realization count of the datasets the layers show, at least 1.
+    virtual void UpdateRealizationCount();
+    int GetRealizationCount() const { return mRealizationCount; }
+    // Rebuilds toolbar and menu; a static map offers no animation export.
+    virtual void SetupToolBarAndMenu(bool isStatic);
+    virtual void UpdateTime(qint64 time, bool force);
+
+    MMapCanvas* GetMapCanvas() const { return mMapCanvas; }
+    // The widget of the "Map legend" dock; the legend pane once it is set.
+    QWidget* GetLegendPane() const { return mLegendPane; }
+    // Puts the legend pane into the "Map legend" dock, in place of what was there.
+    void SetLegendPane(QWidget* pane);
+    QList<MGeoLayer*> GetGeoLayers() const;
+    int IndexOfLayer(MLayer* layer) const;
+    // The frame that holds the canvas, docks, menu bar, toolbar and status bar.
+    QMainWindow* Frame() const { return mFrame; }
+    QMenu* GetMapMenu() const { return mMapMenu; }
+    QString GetSelectionText() const { return mSelectionText; }
+
+    // A new layer of the geography with its default colouring for the dataset (-1: none); null
+    // when its creation fails or is cancelled.
+    static MMapLayer* CreateLayer(MGeoData* geography, const QString& name, const DataId* dataset);
+
+    // Layers with given properties (a rebuilt layer, a layer dropped from another map).
+    virtual MLayer* AddRasterLayer(MGeoData* geography, const MLayerProperties& properties, int position);
+    virtual MLayer* AddVectorLayer(MGeoData* geography, const MLayerProperties& properties, int position);
+    virtual MLayer* AddGeographyWithProperties(MGeoData* geography, const MLayerProperties& properties, int position);
+    // Layers coloured by a dataset (-1: none); null when the layer could not be made.
+    virtual MLayer* AddRasterGeography(MGeoData* geography, const QString& name, DataId* dataset, int position);
+    virtual MLayer* AddVectorGeography(MGeoData* geography, const QString& name, DataId* dataset, int position);
+    virtual MLayer* AddGeography(MGeoData* geography, const QString& name, DataId* dataset, int position);
+    // Wires a layer of the canvas into the window.
+    virtual void AddLayer(MGeoLayer* layer);
+    virtual void UpdateTimeBounds();
+
+public slots:
+    void RemoveLayerSlot(MLayer* layer);
+    void CopyToClipboard();
+    void Print();
+    void showHideLegend();
+
+protected slots:
+    void ShowLayerSlot(MLayer* layer);
+    void HideLayerSlot(MLayer* layer);
+    void LayerChangedSlot(MLayer* layer);
+    void DockWindowClosed(MDockWidget* dock);
+    void GeographyChanged(MGeoData* geography);
+    void GeographyDying(MGeoData* geography);
+    void DatasetsAddedSlot(const QList<DataId>& ids, bool makeVisible);
+    void DatasetsDyingSlot(const QList<DataId>& ids);
+    void DatasetsChangedSlot(const QList<DataId>& ids);
+    void DatasetNameChangedSlot(const DataId& id, const QString& name);
+    void SuspendDataUsageSlot(MDataSource* source);
+    void ResumeDataUsageSlot(MDataSource* source);
+    void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects);
+    void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objects);
+    void GeographyNameChangedSlot(MGeoData* geography, const char* name);
+    void WeightSetAddedSlot(MGeoData* geography, qint32 id);
+    void WeightSetRemovedSlot(MGeoData* geography, qint32 id);
+    void WeightSetChangedSlot(MGeoData* geography, qint32 id);
+    void WeightSetRenamedSlot(MGeoData* geography, qint32 id, const char* name);
+    void LayerOrderChangedSlot();
+    void selectionChangedSlot();
+
+private:
+    // Time span from a stamp: an exclusive start moves up by one, an exclusive end down by one.
+    void TakeTimeSpan(const TimeStamp& stamp);
+    // Time state after a geography coloured by a dataset joined the canvas.
+    void SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, MGeoData* geography, const DataId* dataset,
+                               bool raster);
+    // Time state after a layer with given properties joined the canvas.
+    void SetTimeAfterLayer();
+    // True when no layer of the canvas changes over time.
+    bool CanvasIsStatic() const;
+    void ShowAnimationControls(bool isStatic);
+    // A new layer of the geography coloured by the dataset, wired in at the position, with the time
+    // state that a new geography sets.
+    MLayer* AddColouredGeography(MGeoData* geography, const QString& name, DataId* dataset, int position, bool raster);
+    // A new layer of the geography given the properties, wired in at the position; null when it
+    // could not be made.
+    MLayer* AddLayerWithProperties(MGeoData* geography, const MLayerProperties& properties, int position, bool raster);
+    // Removes the layer and makes it again from its properties at its position, keeping its link
+    // to the geography's selection.
+    void RebuildLayer(MGeoLayer* layer, int position);
+    // Listens to the geography's data, once.
+    void ListenTo(MGeoData* geography);
+    void ShowStatusText();
+    // Reads an older layout's dock record and applies it to the dock.
+    void ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility);
+    void CloseMap();
+
+    QMainWindow* mFrame = nullptr;
+    MMapCanvas* mMapCanvas = nullptr;
+    QWidget* mLegendPane = nullptr;
+    QWidget* mQueryWindow = nullptr;
+    MDockWidget* mLegendDock = nullptr;
+    QDockWidget* mQueryDock = nullptr;
+    QAction* mLegendAction = nullptr;
+    QMenu* mMapMenu = nullptr;
+    int mPropertiesTab = 0;
+
+    qint64 mStartTime = 0;
+    qint64 mEndTime = 0;
+    qint64 mCurrentTime = 0;
+    int mRealizationCount = 1;
+    int mRealization = 0;
+    bool mStatic = true;
+    QString mSelectionText;
+    QString mPositionText;
+    QSet<MGeoData*> mListened;
+};

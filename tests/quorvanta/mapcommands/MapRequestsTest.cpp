@@ -1,0 +1,173 @@
+// Maps through the main window: a plug-in's map request with a categorical cluster scheme coloured
+// at the polygons' centres, its unique titles and its refusals in the log; a layer request; the
+// Graphics > Map command through the New map dialog; the project tree's "Create map"; a saved
+// project that opens again with its map.
+
+#include "ProgramGeographies.h"
+#include "ShellApplication.h"
+#include "ShellFixture.h"
+
+#include "ColorSchemeInfo.h"
+#include "MDataSource.h"
+#include "MGraphicsBase.h"
+#include "MDataView.h"
+#include "MGeoLayer.h"
+#include "MGeoVectorData.h"
+#include "MLogView.h"
+#include "MMapCanvas.h"
+#include "MMapLayer.h"
+#include "MMapWindow.h"
+#include "MVectorDataSource.h"
+#include "MVectorDataset.h"
+#include "ModalAnswerer.h"
+#include "SymbolSchemeInfo.h"
+
+#include <QDialogButtonBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// High-High, Low-Low and not significant, as a local Moran request colours its clusters.
+const QColor kHighHigh(255, 0, 0);
+const QColor kLowLow(0, 0, 255);
+const QColor kNotSignificant(211, 211, 211);
+
+ColorSchemeInfo ClusterScheme(int dataset)
+{
+    ColorSchemeInfo info;
+    info.type = 3;
+    info.dataIds = { dataset };
+    const QColor colors[] = { kNotSignificant, kHighHigh, kLowLow };
+    for (int k = 0; k < 3; ++k) {
+        ColorCategoryInfo category;
+        category.color = colors[k].rgba();
+        category.label = QString::number(k);
+        datum value;
+        value.type = datum::Integer;
+        value.integer = k;
+        category.values = { value };
+        info.categories << category;
+    }
+    return info;
+}
+
+} // namespace
+
+class MapRequestsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+        geographyId = geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("tracts"));
+        ASSERT_GE(geographyId, 0);
+        MVectorDataSource* source = controller->GetVectorGeography(geographyId)->GetVectorDataSource();
+        clusters = source->NewVectorDataset(QStringLiteral("clusters"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+        ASSERT_TRUE(source->AddTimeSliceValues(clusters, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 0 }, {},
+                                               true, true));
+    }
+
+    QList<MMapWindow*> Maps() const
+    {
+        QList<MMapWindow*> maps;
+        for (QWidget* view : controller->GetViews())
+            if (auto* map = qobject_cast<MMapWindow*>(view))
+                maps << map;
+        return maps;
+    }
+
+    static bool Settled(MMapWindow* map)
+    {
+        MMapCanvas* canvas = map->GetMapCanvas();
+        if (!canvas->viewport()->isVisible() || canvas->IsResizePending())
+            return false;
+        for (MGeoLayer* layer : map->GetGeoLayers())
+            for (const QVector<MGraphicsBase*>& group : layer->GetItems())
+                for (MGraphicsBase* item : group)
+                    if (item->IsQueued())
+                        return false;
+        return true;
+    }
+
+    static QColor At(MMapWindow* map, const QPointF& world)
+    {
+        MMapCanvas* canvas = map->GetMapCanvas();
+        return canvas->viewport()->grab().toImage().pixelColor(canvas->mapFromScene(world));
+    }
+
+    ProgramGeographies geographies;
+    int geographyId = -1;
+    int clusters = -1;
+};
+
+TEST_F(MapRequestsTest, PluginMapShowsTheClusterColoursAtTheCentres)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QStringLiteral("Local Moran"), ClusterScheme(clusters),
+                                               ColorSchemeInfo(), SymbolSchemeInfo());
+    ASSERT_GT(id, 0);
+    MMapWindow* map = qobject_cast<MMapWindow*>(controller->GetViews().value(id));
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    EXPECT_EQ(map->GetGeoLayers()[0]->GetName(), QStringLiteral("clusters"));
+    // The new window already carries "Map: tracts" when its unique title is chosen.
+    EXPECT_EQ(map->parentWidget()->windowTitle(), QStringLiteral("Map: tracts 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
+    EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
+    EXPECT_EQ(At(map, { 2.5, 1.5 }), kLowLow);
+    EXPECT_EQ(At(map, { 3.5, 1.5 }), kNotSignificant);
+
+    // A layer of the same geography added to that map; wrong ids are refused in the log.
+    EXPECT_TRUE(controller->CreateMapLayer(id, geographyId, ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo()));
+    EXPECT_EQ(map->GetGeoLayers().size(), 2);
+    EXPECT_EQ(map->parentWidget()->windowTitle(), QStringLiteral("Map: tracts"));
+    EXPECT_FALSE(controller->CreateMapLayer(id + 100, geographyId, {}, {}, {}));
+    EXPECT_EQ(controller->CreateMapWindow(geographyId + 100, 0, QString(), {}, {}, {}), -1);
+    EXPECT_FALSE(controller->ShowSpatialWeightsInMap(id, geographyId, 12345));
+    const QString log = controller->GetLogView()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Map could not be generated (invalid map id)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Map could not be generated (invalid geography id)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Spatial weight set could not be shown (invalid id)")));
+}
+
+TEST_F(MapRequestsTest, NewMapCommandOpensTheMapTheDialogDescribes)
+{
+    ModalAnswerer answerer([](QWidget* dialog) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (buttons && buttons->button(QDialogButtonBox::Ok))
+            buttons->button(QDialogButtonBox::Ok)->click();
+        else if (auto* d = qobject_cast<QDialog*>(dialog))
+            d->accept();
+    });
+    QAction* map = Action("Map");
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->isEnabled());
+    map->trigger();
+    EXPECT_EQ(answerer.Count(), 1);
+    ASSERT_EQ(Maps().size(), 1);
+    EXPECT_EQ(Maps()[0]->GetGeoLayers().size(), 1);
+    EXPECT_EQ(Maps()[0]->GetGeoLayers()[0]->GetGeoData()->GetId(), geographyId);
+}
+
+TEST_F(MapRequestsTest, SavedProjectOpensWithItsMap)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
+                                               SymbolSchemeInfo());
+    ASSERT_GT(id, 0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("maps.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(path));
+    ASSERT_TRUE(controller->OpenProjectFile(path));
+    ASSERT_EQ(Maps().size(), 1);
+    MMapWindow* map = Maps()[0];
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    EXPECT_EQ(map->GetGeoLayers()[0]->GetFillColorScheme().GetType(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
+    EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
+    EXPECT_EQ(At(map, { 2.5, 1.5 }), kLowLow);
+}

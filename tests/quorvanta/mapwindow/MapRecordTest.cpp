@@ -1,0 +1,205 @@
+// The "mapw" record: a window saved and read back through the registry's creator has the same
+// layers, legend font, time and dock layout; records of 1.09 to 1.19 place the docks from their dock
+// records first; records before 1.09 read the docks after the layers, show the inspect dock and fit
+// the map; a bad dock position is an internal error.
+
+#include "../mapcanvas/MapFixture.h"
+
+#include "LoadingVersionScope.h"
+#include "MDockWidget.h"
+#include "MMapWindow.h"
+#include "StreamBytes.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QBuffer>
+#include <QDockWidget>
+#include <QMainWindow>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+const QFont kLegendFont(QStringLiteral("Sans"), 13);
+
+// The view state of a fitted canvas over x 0..50, y 0..10 in the layout of versions 112001 to
+// 179999: the world as xmin, xmax, ymin, ymax, fitted, centre, drawing rectangle, an int and the font.
+void WriteOldCanvas(QDataStream& out)
+{
+    out << 0.0 << 50.0 << 0.0 << 10.0 << qint8(1) << QPointF(25, 5) << QRectF(0, 0, 75, 10) << qint32(0)
+        << QFont(QStringLiteral("Sans"), 9);
+    out << qint32(0); // no layers
+}
+
+// The canvas view state of versions up to 112000, with the map canvas's zoom fields after it.
+void WriteOlderCanvas(QDataStream& out)
+{
+    out << 0.0 << 50.0 << 0.0 << 10.0 << 3.0 << 4.0 << 5.0 << 6.0 << qint32(0) << QFont(QStringLiteral("Sans"), 9)
+        << 1.5;
+    out << qint32(600) << qint32(300) << QPoint(10, 10);
+    out << qint32(0); // no layers
+}
+
+// A dock record: geometry, position code, three ignored fields and, when asked, the visible byte.
+void WriteDock(QDataStream& out, const QRect& geometry, qint32 position, bool withVisible, bool visible)
+{
+    out << geometry << position << qint32(0) << qint8(0) << qint32(0);
+    if (withVisible)
+        out << qint8(visible ? 1 : 0);
+}
+
+// The part the animated canvas window writes ahead of the map's own fields.
+void WriteWindowPart(QDataStream& out, qint64 start, qint64 end, qint64 current)
+{
+    out << start << end << current << qint32(DateAndTime);
+}
+
+QDockWidget* Dock(MMapWindow& window, const char* name)
+{
+    return window.Frame()->findChild<QDockWidget*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class MapRecordTest : public MapFixture
+{
+protected:
+    // Reads the payload into a window made by the registry's creator, as the project loader does.
+    std::unique_ptr<MMapWindow> Read(const QByteArray& bytes, int version)
+    {
+        LoadingVersionScope scope(version);
+        const MSerialCreator creator = serialCreators().value(MSerial::Tag("mapw"), nullptr);
+        EXPECT_TRUE(creator);
+        std::unique_ptr<MMapWindow> window(dynamic_cast<MMapWindow*>(creator()));
+        EXPECT_TRUE(window);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        VELT_Progress progress("Opening project", "", "Cancel");
+        window->Restore(in);
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        return window;
+    }
+};
+
+TEST_F(MapRecordTest, SavedWindowReadsBackWithItsLayersFontTimeAndDocks)
+{
+    MVectorDataSource* source = squares->GetVectorDataSource();
+    const int id = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, {}, true,
+                                           true));
+    QByteArray bytes;
+    {
+        MMapWindow window(DateOnly);
+        window.resize(600, 300);
+        DataId shown(id), none;
+        ASSERT_TRUE(window.AddGeography(squares, QStringLiteral("Counties"), &shown, 0));
+        ASSERT_TRUE(window.AddGeography(wells, QStringLiteral("Wells"), &none, 0));
+        window.GetLegendPane()->setFont(kLegendFont);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.UpdateTime(40, false);
+        window.showHideLegend();
+        EXPECT_TRUE(Dock(window, "Map legend window")->isHidden());
+        bytes = StreamBytes([&](QDataStream& out) { window.Save(out); });
+        window.GetMapCanvas()->ShutDownLayers();
+    }
+    std::unique_ptr<MMapWindow> read = Read(bytes, serializationVersionNumber);
+    const QList<MGeoLayer*> layers = read->GetGeoLayers();
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers[0]->GetName(), QStringLiteral("Wells"));
+    EXPECT_EQ(layers[1]->GetName(), QStringLiteral("Counties"));
+    EXPECT_EQ(layers[1]->GetFillColorScheme().GetType(), 2);
+    EXPECT_EQ(layers[1]->GetFillColorScheme().GetDataIds(), QList<DataId> { DataId(id) });
+    EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
+    EXPECT_EQ(read->GetCurrentTime(), 40);
+    EXPECT_EQ(read->GetStartTime(), 0);
+    EXPECT_EQ(read->GetEndTime(), 100);
+    EXPECT_EQ(read->GetTimeFormat(), DateOnly);
+    EXPECT_TRUE(Dock(*read, "Map legend window")->isHidden());
+    EXPECT_TRUE(Dock(*read, "Inspect window")->isHidden());
+    // The layers share the geography's selection with the other views again.
+    EXPECT_TRUE(squares->GetAttributes(0)->GetOwners().contains(layers[1]));
+    read->GetMapCanvas()->ShutDownLayers();
+}
+
+TEST_F(MapRecordTest, RecordsOfOneNineToOneNineteenPlaceTheDocksFirst)
+{
+    const QRect floating(40, 50, 210, 330);
+    const QByteArray bytes = StreamBytes([&](QDataStream& out) {
+        WriteWindowPart(out, 0, 0, 0);
+        WriteDock(out, QRect(0, 0, 200, 400), 5, true, true);
+        WriteDock(out, floating, 1, true, false);
+        out << kLegendFont << qint32(7) << qint32(8);
+        WriteOldCanvas(out);
+    });
+    std::unique_ptr<MMapWindow> read = Read(bytes, 115000);
+    QDockWidget* legend = Dock(*read, "Map legend window");
+    QDockWidget* inspect = Dock(*read, "Inspect window");
+    EXPECT_EQ(read->Frame()->dockWidgetArea(legend), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(legend->isHidden());
+    EXPECT_TRUE(inspect->isFloating());
+    EXPECT_EQ(inspect->geometry(), floating);
+    EXPECT_TRUE(inspect->isHidden());
+    EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
+
+    // Code 3 puts the legend at the bottom.
+    const QByteArray bottom = StreamBytes([&](QDataStream& out) {
+        WriteWindowPart(out, 0, 0, 0);
+        WriteDock(out, QRect(0, 0, 200, 400), 3, true, true);
+        WriteDock(out, floating, 4, true, true);
+        out << kLegendFont << qint32(7) << qint32(8);
+        WriteOldCanvas(out);
+    });
+    std::unique_ptr<MMapWindow> second = Read(bottom, 119999);
+    EXPECT_EQ(second->Frame()->dockWidgetArea(Dock(*second, "Map legend window")), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(second->Frame()->dockWidgetArea(Dock(*second, "Inspect window")), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(Dock(*second, "Inspect window")->isHidden());
+}
+
+TEST_F(MapRecordTest, RecordsBeforeOneNineReadTheDocksAfterTheLayers)
+{
+    const QByteArray bytes = StreamBytes([&](QDataStream& out) {
+        WriteWindowPart(out, 0, 0, 0);
+        out << qint32(1) << qint32(2);
+        WriteOlderCanvas(out);
+        out << kLegendFont;
+        WriteDock(out, QRect(0, 0, 200, 400), 2, true, false);
+        // The inspect dock's record has no visible byte: that dock is always shown.
+        WriteDock(out, QRect(0, 0, 290, 400), 5, false, false);
+    });
+    std::unique_ptr<MMapWindow> read = Read(bytes, 108000);
+    EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
+    EXPECT_EQ(read->Frame()->dockWidgetArea(Dock(*read, "Map legend window")), Qt::TopDockWidgetArea);
+    EXPECT_TRUE(Dock(*read, "Map legend window")->isHidden());
+    EXPECT_EQ(read->Frame()->dockWidgetArea(Dock(*read, "Inspect window")), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(Dock(*read, "Inspect window")->isHidden());
+    EXPECT_TRUE(read->GetMapCanvas()->IsZoomedToFit());
+}
+
+TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsAnInternalError)
+{
+    const QByteArray bytes = StreamBytes([&](QDataStream& out) {
+        WriteWindowPart(out, 0, 0, 0);
+        WriteDock(out, QRect(0, 0, 200, 400), 6, true, true);
+        WriteDock(out, QRect(0, 0, 200, 400), 5, true, true);
+        out << kLegendFont << qint32(7) << qint32(8);
+        WriteOldCanvas(out);
+    });
+    LoadingVersionScope scope(115000);
+    MMapWindow window(DateAndTime);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    VELT_Progress progress("Opening project", "", "Cancel");
+    try {
+        window.Restore(in);
+        FAIL() << "no error";
+    } catch (const velt_error& error) {
+        EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("Invalid dock position")))
+            << error.what();
+    }
+}

@@ -1,0 +1,294 @@
+// The map window on the known geography of the map-canvas tests: default fills read at pixels, the
+// fitted transform, a click selecting square B in two maps of the geography with the selection
+// colour and the status text in both, a click on empty ground clearing, a rubber band; mixed time
+// formats; the map closing when the dataset of its last layer goes.
+
+#include "../mapcanvas/MapFixture.h"
+
+#include "DefaultColorSchemes.h"
+#include "MMapWindow.h"
+#include "MSingleColorScheme.h"
+#include "velt_error.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// Colours of the "Bright colors" palette at indexes 0 and 1, as R's RColorBrewer::brewer.pal(9, "Set1")
+// lists them: "#E41A1C" and "#377EB8".
+const QColor kBright0(228, 26, 28);
+const QColor kBright1(55, 126, 184);
+
+// Within two units per channel: blends round either way.
+bool Near(const QColor& a, const QColor& b)
+{
+    const bool near = std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+        && std::abs(a.blue() - b.blue()) <= 2;
+    if (!near)
+        qWarning("%s is not near %s", qPrintable(a.name()), qPrintable(b.name()));
+    return near;
+}
+
+QColor Blend(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+bool Selected(MGeoVectorData* geography, int object)
+{
+    return geography->GetAttributes(0)->GetAttribute(1, unsigned(object));
+}
+
+void DragTo(QWidget* viewport, const QPoint& position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+} // namespace
+
+class MapWindowTest : public MapFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<MMapWindow>& window : windows)
+            delete window.data();
+        MapFixture::TearDown();
+    }
+
+    template <typename T>
+    DataId AddValues(const QVector<T>& values)
+    {
+        MVectorDataSource* source = squares->GetVectorDataSource();
+        const int id =
+            source->NewVectorDataset(QStringLiteral("values"), TypeCode<T>(), MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), values, {}, true, true));
+        return DataId(id);
+    }
+
+    // A shown map of the squares coloured by the dataset, its items rebuilt for the view.
+    MMapWindow* OpenMap(DataId dataset, TimeFormat format = DateOnly)
+    {
+        auto* window = new MMapWindow(format);
+        windows << window;
+        window->resize(700, 320);
+        MLayer* layer = window->AddGeography(squares, QStringLiteral("squares"), &dataset, 0);
+        EXPECT_TRUE(layer);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+
+    static MMapLayer* SquareLayer(MMapWindow* window)
+    {
+        return qobject_cast<MMapLayer*>(window->GetGeoLayers().value(0));
+    }
+
+    static bool Ready(MMapWindow* window) { return Settled(*window->GetMapCanvas(), *SquareLayer(window)); }
+
+    static QPoint PixelOf(MMapWindow* window, const QPointF& world)
+    {
+        return window->GetMapCanvas()->mapFromScene(world);
+    }
+
+    QList<QPointer<MMapWindow>> windows;
+};
+
+TEST_F(MapWindowTest, DefaultFillsReadAtPixels)
+{
+    MSingleColorScheme stored(QColor(10, 20, 30), 1, 1);
+    const struct {
+        const char* what;
+        QVector<double> values;
+        bool storedScheme;
+        QColor a, c;
+    } cases[] = {
+        { "one value", { 7, 7, 7 }, false, DefaultColorSchemes::kSingleColor, DefaultColorSchemes::kSingleColor },
+        { "two values", { 1, 2, 1 }, false, kBright0, kBright0 },
+        { "three values, ends of the yellow-red ramp", { 1.5, 4, 9 }, false, QColor(255, 255, 178),
+          QColor(189, 0, 38) },
+        { "a stored scheme", { 1.5, 4, 9 }, true, QColor(10, 20, 30), QColor(10, 20, 30) },
+    };
+    for (const auto& c : cases) {
+        const DataId id = AddValues(c.values);
+        if (c.storedScheme)
+            squares->GetDataSource()->SetMetaData(id, QStringLiteral("Color scheme"), stored.WriteXml());
+        MMapWindow* window = OpenMap(id);
+        QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+        const QImage image = Grab(*window->GetMapCanvas());
+        EXPECT_EQ(image.pixelColor(PixelOf(window, { 5, 5 })), c.a) << c.what;
+        EXPECT_EQ(image.pixelColor(PixelOf(window, { 45, 5 })), c.c) << c.what;
+        EXPECT_EQ(image.pixelColor(PixelOf(window, { 25, 5 })), kBackground) << c.what << ": the hole";
+        if (c.values[1] == 2) {
+            EXPECT_EQ(image.pixelColor(PixelOf(window, { 21.5, 5 })), kBright1) << c.what;
+        }
+        delete window;
+    }
+
+    // Without a dataset the fill is unset: the background shows inside, the outline is black.
+    MMapWindow* bare = OpenMap(DataId());
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(bare), 10000);
+    const QImage image = Grab(*bare->GetMapCanvas());
+    EXPECT_EQ(image.pixelColor(PixelOf(bare, { 5, 5 })), kBackground);
+    const QPoint edge = PixelOf(bare, { 0, 5 });
+    EXPECT_TRUE(Near(image.pixelColor(edge - QPoint(1, 0)), Blend(Qt::black, kBackground)));
+}
+
+TEST_F(MapWindowTest, FitsTheWorldByTheTransformFormula)
+{
+    MMapWindow* window = OpenMap(AddValues(QVector<int> { 1, 2, 3 }));
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+    MMapCanvas* canvas = window->GetMapCanvas();
+    EXPECT_EQ(canvas->GetWorldRect(), QRectF(0, 0, 50, 10));
+    // The world, wider than the viewport, fills its width less 10 pixels either side:
+    // s = (W - 20) / 50.
+    const double W = canvas->viewport()->width();
+    const double H = canvas->viewport()->height();
+    ASSERT_LT((W - 20) / (H - 20), 5.0) << "the world is wider than the viewport";
+    const double s = (W - 20) / 50;
+    EXPECT_DOUBLE_EQ(canvas->transform().m11(), s);
+    EXPECT_DOUBLE_EQ(canvas->transform().m22(), -s);
+    // x = 0 lands 10 pixels from the left; y = 5 in the middle of the height.
+    const QPoint p = PixelOf(window, { 0, 5 });
+    EXPECT_LE(std::abs(p.x() - 10), 1);
+    EXPECT_LE(std::abs(p.y() - H / 2), 1);
+}
+
+TEST_F(MapWindowTest, ClickSelectsInBothMapsOfTheGeographyWithTheStatusText)
+{
+    const DataId id = AddValues(QVector<int> { 1, 2, 1 });
+    MMapWindow* first = OpenMap(id);
+    MMapWindow* second = OpenMap(id);
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(first) && Ready(second), 10000);
+
+    QTest::mouseClick(first->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, { 21.5, 5 }));
+    EXPECT_FALSE(Selected(squares, 0));
+    EXPECT_TRUE(Selected(squares, 1));
+    EXPECT_FALSE(Selected(squares, 2));
+    for (MMapWindow* window : { first, second }) {
+        EXPECT_TRUE(window->Frame()->statusBar()->currentMessage().startsWith(QStringLiteral("1 object selected")))
+            << window->Frame()->statusBar()->currentMessage().toStdString();
+        QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+        const QImage image = Grab(*window->GetMapCanvas());
+        // B's left edge lies on a pixel border: the one-pixel outline is the even blend of the
+        // selection colour with the background outside; A's stays black.
+        const QPoint bEdge = PixelOf(window, { 20, 5 });
+        const QPoint aEdge = PixelOf(window, { 0, 5 });
+        EXPECT_TRUE(Near(image.pixelColor(bEdge - QPoint(1, 0)), Blend(kHighlight, kBackground)));
+        EXPECT_TRUE(Near(image.pixelColor(aEdge - QPoint(1, 0)), Blend(Qt::black, kBackground)));
+    }
+
+    // Empty ground in the second map clears the selection everywhere.
+    QTest::mouseClick(second->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      PixelOf(second, { 25, 5 }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Selected(squares, i)) << i;
+    EXPECT_TRUE(first->GetSelectionText().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(Near(Grab(*first->GetMapCanvas()).pixelColor(PixelOf(first, { 20, 5 }) - QPoint(1, 0)),
+                                  Blend(Qt::black, kBackground)),
+                             5000);
+
+    // A rubber band from above A's left half to below the gap between B and C takes A and B.
+    QWidget* viewport = first->GetMapCanvas()->viewport();
+    const QPoint from = PixelOf(first, { 2, 12 });
+    const QPoint to = PixelOf(first, { 35, -2 });
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    DragTo(viewport, from + QPoint(6, 5));
+    DragTo(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(Selected(squares, 0));
+    EXPECT_TRUE(Selected(squares, 1));
+    EXPECT_FALSE(Selected(squares, 2));
+    EXPECT_EQ(second->GetSelectionText(), QStringLiteral("Objects selected: 2"));
+}
+
+TEST_F(MapWindowTest, TimeFormatsMixOnlyAsTheRulesSay)
+{
+    // A dates map takes a geography of dates and times and becomes one.
+    squares->SetTimeFormat(DateAndTime);
+    MMapWindow* dates = OpenMap(DataId(), DateOnly);
+    EXPECT_EQ(dates->GetTimeFormat(), DateAndTime);
+    // A dates-and-times map stays so with a dates geography.
+    wells->SetTimeFormat(DateOnly);
+    DataId none;
+    EXPECT_TRUE(dates->AddGeography(wells, QStringLiteral("wells"), &none, 0));
+    EXPECT_EQ(dates->GetTimeFormat(), DateAndTime);
+
+    // Times of day and plain numbers mix with nothing else.
+    squares->SetTimeFormat(PlainNumber);
+    auto* times = new MMapWindow(TimeOfDay);
+    windows << times;
+    EXPECT_THROW(times->AddGeography(squares, QStringLiteral("squares"), &none, 0), velt_error);
+}
+
+TEST_F(MapWindowTest, TimeSpanFollowsTheGeographyAndTheMapClosesWithItsLastLayer)
+{
+    const DataId id = AddValues(QVector<int> { 1, 2, 3 });
+    QPointer<MMapWindow> window = OpenMap(id);
+    // The squares exist over [0, 100]: the map spans it and starts at the dataset's start.
+    EXPECT_EQ(window->GetStartTime(), 0);
+    EXPECT_EQ(window->GetEndTime(), 100);
+    EXPECT_EQ(window->GetCurrentTime(), 0);
+    EXPECT_EQ(window->GetRealizationCount(), 1);
+
+    squares->GetDataSource()->RemoveDataset(id);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+}
+
+TEST_F(MapWindowTest, TimeStepsShowTheObservationsOfTheTime)
+{
+    // Square 0 over [0, 40]; object 1 a square at x 20 over [0, 50] that moves to x 40 over (50, 100].
+    VELTBuilder builder(RectInT(Rect2D { 0, 50, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+    builder.CreateChain({ new KRPolygon(Square(0, 0, 10)) }, { Range("[0,40]") }, 0);
+    builder.CreateChain({ new KRPolygon(Square(20, 0, 10)), new KRPolygon(Square(40, 0, 10)) },
+                        { Range("[0,50]"), Range("(50,100]") }, 1);
+    MGeoVectorData* moving = Register(builder, QStringLiteral("moving"));
+    ASSERT_TRUE(moving);
+    auto* window = new MMapWindow(DateOnly);
+    windows << window;
+    window->resize(700, 320);
+    DataId none;
+    ASSERT_TRUE(window->AddGeography(moving, QStringLiteral("moving"), &none, 0));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* layer = qobject_cast<MMapLayer*>(window->GetGeoLayers().value(0));
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->GetItems().size(), 2);
+    const auto shown = [layer] {
+        QString text;
+        for (int object = 0; object < layer->GetItems().size(); ++object)
+            for (int i = 0; i < layer->GetItems()[object].size(); ++i)
+                if (dynamic_cast<QGraphicsItem*>(layer->GetItems()[object][i])->isVisible())
+                    text += QStringLiteral("%1.%2 ").arg(object).arg(i);
+        return text.trimmed();
+    };
+    EXPECT_EQ(window->GetCurrentTime(), 0);
+    EXPECT_EQ(shown(), QStringLiteral("0.0 1.0"));
+    const struct {
+        qint64 time;
+        const char* items;
+    } steps[] = { { 45, "1.0" }, { 75, "1.1" }, { 40, "0.0 1.0" }, { 50, "1.0" }, { 51, "1.1" }, { 10, "0.0 1.0" } };
+    for (const auto& step : steps) {
+        window->UpdateTime(step.time, false);
+        EXPECT_EQ(shown(), QString::fromLatin1(step.items)) << step.time;
+        // A refresh of the look in between changes nothing of what the time shows.
+        layer->RefreshItems();
+        EXPECT_EQ(shown(), QString::fromLatin1(step.items)) << step.time << " after a refresh";
+    }
+    // A hidden layer shows nothing at any time, and everything of the time again when shown.
+    layer->SetVisible(false);
+    window->UpdateTime(75, false);
+    EXPECT_EQ(shown(), QString());
+    layer->SetVisible(true);
+    window->UpdateTime(20, false);
+    EXPECT_EQ(shown(), QStringLiteral("0.0 1.0"));
+    window->GetMapCanvas()->ShutDownLayers();
+}
