@@ -25,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -170,4 +171,29 @@ TEST_F(MapRequestsTest, SavedProjectOpensWithItsMap)
     QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
     EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
     EXPECT_EQ(At(map, { 2.5, 1.5 }), kLowLow);
+}
+
+TEST_F(MapRequestsTest, MapLetsGoOfAGeometryAboutToBeReplacedAndRebuildsAfterwards)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
+                                               SymbolSchemeInfo());
+    MMapWindow* map = qobject_cast<MMapWindow*>(controller->GetViews().value(id));
+    ASSERT_TRUE(map);
+    MGeoData* tracts = controller->GetGeography(geographyId);
+    // What a merge import announces before it puts the new store under the geography.
+    emit controller->GeographyWillChange(tracts);
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    EXPECT_TRUE(map->GetGeoLayers()[0]->GetItems().isEmpty());
+    // And after it: the layer is made again from the geography, with its scheme.
+    emit controller->GeographyChanged(tracts);
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    EXPECT_EQ(map->GetGeoLayers()[0]->GetItems().size(), 3);
+    EXPECT_EQ(map->GetGeoLayers()[0]->GetFillColorScheme().GetType(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
+    EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
+
+    // Removing the geography closes the map.
+    QPointer<MMapWindow> watched = map;
+    controller->RemoveGeography(geographyId);
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 5000);
 }

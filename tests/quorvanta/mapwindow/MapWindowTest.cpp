@@ -5,6 +5,7 @@
 
 #include "../mapcanvas/MapFixture.h"
 
+#include "AdjacencySet.h"
 #include "DefaultColorSchemes.h"
 #include "MMapWindow.h"
 #include "MSingleColorScheme.h"
@@ -14,7 +15,11 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -291,4 +296,75 @@ TEST_F(MapWindowTest, TimeStepsShowTheObservationsOfTheTime)
     window->UpdateTime(20, false);
     EXPECT_EQ(shown(), QStringLiteral("0.0 1.0"));
     window->GetMapCanvas()->ShutDownLayers();
+}
+
+namespace {
+
+// The entries of the context menu that a right click at the pixel opens, "-" for separators and
+// sub-menus as "title[entries]"; the menu is closed again.
+QString ContextMenuAt(QWidget* viewport, const QPoint& pixel, const std::function<void(QMenu*)>& use = {})
+{
+    QString entries;
+    QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::function<QString(QMenu*)> texts = [&](QMenu* m) {
+            QStringList list;
+            for (QAction* action : m->actions())
+                list << (action->isSeparator() ? QStringLiteral("-")
+                                               : action->menu() ? action->text() + "[" + texts(action->menu()) + "]"
+                                                                : action->text());
+            return list.join(QLatin1Char(','));
+        };
+        entries = texts(menu);
+        if (use)
+            use(menu);
+        menu->close();
+    });
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, pixel);
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, pixel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }, 5000));
+    return entries;
+}
+
+} // namespace
+
+TEST_F(MapWindowTest, ContextMenuFollowsTheSelectionAndSwitchesNeighbours)
+{
+    MMapWindow* window = OpenMap(AddValues(QVector<int> { 1, 2, 1 }));
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+    QWidget* viewport = window->GetMapCanvas()->viewport();
+    const QPoint b = PixelOf(window, { 21.5, 5 });
+    EXPECT_EQ(ContextMenuAt(viewport, b), QStringLiteral("Inspect this location,-,Select all,Deselect all,Copy\tCtrl+C,Print"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, b);
+    ASSERT_TRUE(Selected(squares, 1));
+    EXPECT_EQ(ContextMenuAt(viewport, b),
+              QStringLiteral("Inspect this location,-,Zoom to selected,Select all,Deselect all,Invert selection,"
+                             "Remove selected objects,-,Copy\tCtrl+C,Print"));
+
+    // With every object selected nothing would be left to remove.
+    window->GetMapCanvas()->SelectAll();
+    EXPECT_EQ(ContextMenuAt(viewport, b),
+              QStringLiteral("Inspect this location,-,Zoom to selected,Select all,Deselect all,Invert selection,-,"
+                             "Copy\tCtrl+C,Print"));
+
+    // A weight set of the squares: its entry switches the neighbour display on, and off again.
+    AdjacencySet* created = MGeoData::CreateDefaultAdjacencySet(squares, false);
+    ASSERT_TRUE(created && squares->AddSpatialWeightSet(created));
+    const int set = created->GetId();
+    MGeoLayer* layer = window->GetGeoLayers()[0];
+    const QString name = squares->GetSpatialWeightSet(set)->GetName();
+    const auto choose = [](QMenu* menu) {
+        QMenu* neighbours = menu->actions()[menu->actions().size() - 3]->menu();
+        ASSERT_TRUE(neighbours);
+        neighbours->actions()[0]->menu()->actions()[0]->trigger();
+    };
+    EXPECT_TRUE(ContextMenuAt(viewport, b, choose).endsWith(
+        QStringLiteral("-,Show object neighbors[squares[%1]],Copy\tCtrl+C,Print").arg(name)));
+    EXPECT_TRUE(layer->GetUseSelectedObjectWeightSet());
+    EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), set);
+    ContextMenuAt(viewport, b, choose);
+    EXPECT_FALSE(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == set);
 }

@@ -660,6 +660,8 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     }
     if (mMerging) {
         const QString name = geography->GetName();
+        if (Controller* shell = Controller::Instance())
+            emit shell->GeographyWillChange(geography);
         if (!geography->ReplaceVELT(store.get())) {
             dropNew();
             message = QStringLiteral("Insufficient memory");

@@ -819,6 +819,8 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         return false;
     if (mMerging && store) {
         const QString name = geography->GetName();
+        if (Controller* shell = Controller::Instance())
+            emit shell->GeographyWillChange(geography);
         if (!geography->ReplaceVELT(store.get())) {
             dropNew(mNewDatasets);
             message = QStringLiteral("Insufficient memory");

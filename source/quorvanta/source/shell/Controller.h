@@ -180,6 +180,9 @@ signals:
     void NewGeographyCreated(MGeoData* geography);
     void GeographyDying(MGeoData* geography);
     void GeographyChanged(MGeoData* geography);
+    // The geography's geometry store is about to be replaced (a merge): views let go of what they
+    // took from it, until the change is announced.
+    void GeographyWillChange(MGeoData* geography);
 
 public slots:
     void commandNew();

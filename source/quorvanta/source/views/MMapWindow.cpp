@@ -1,10 +1,13 @@
 #include "MMapWindow.h"
 
+#include "AdjacencySet.h"
+#include "Controller.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "DefaultColorSchemes.h"
 #include "ErrorReporting.h"
 #include "Kestrels.h"
+#include "LayerWeightSetChoice.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
@@ -23,6 +26,7 @@
 #include "velt_error.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -156,6 +160,12 @@ void MMapWindow::InitializeWindow()
     SetupToolBarAndMenu(false);
     mFrame->menuBar()->addMenu(mMapMenu);
     mFrame->statusBar()->show();
+
+    if (Controller* controller = Controller::Instance()) {
+        connect(controller, &Controller::GeographyDying, this, &MMapWindow::GeographyDying);
+        connect(controller, &Controller::GeographyChanged, this, &MMapWindow::GeographyChanged);
+        connect(controller, &Controller::GeographyWillChange, this, &MMapWindow::GeographyWillChange);
+    }
 }
 
 void MMapWindow::SetLegendPane(QWidget* pane)
@@ -299,6 +309,61 @@ void MMapWindow::Print()
         return;
     QPainter painter(&printer);
     mMapCanvas->render(&painter, QRectF(), mMapCanvas->viewport()->rect(), Qt::KeepAspectRatio);
+}
+
+void MMapWindow::ShowContextMenu(QMenu* menu)
+{
+    QList<MGeoLayer*> visible;
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->IsVisible())
+            visible << layer;
+    MGeoLayer* first = visible.value(0);
+    const bool selection = first && first->HasSelection();
+    const bool rectangle = mMapCanvas->IsUsingSelectionRect();
+    menu->addAction(tr("Inspect this location"), mMapCanvas, &MLayerCanvas::HandleQueryClick);
+    menu->addSeparator();
+    if (selection)
+        connect(menu->addAction(tr("Zoom to selected")), SIGNAL(triggered()), mMapCanvas, SLOT(ZoomToSelected()));
+    if (rectangle)
+        connect(menu->addAction(tr("Zoom to selection rectangle")), SIGNAL(triggered()), mMapCanvas,
+                SLOT(ZoomToSelectionRect()));
+    menu->addAction(tr("Select all"), mMapCanvas, &MLayerCanvas::SelectAll)->setShortcut(QKeySequence(tr("Ctrl+A")));
+    menu->addAction(tr("Deselect all"), mMapCanvas, &MLayerCanvas::DeselectAll)
+        ->setShortcut(QKeySequence(tr("Ctrl+D")));
+    if (selection) {
+        menu->addAction(tr("Invert selection"), mMapCanvas, &MLayerCanvas::InvertSelection);
+        auto* vector = qobject_cast<MVectorData*>(first->GetGeoData());
+        if (vector && first->GetSelectedCount() < first->GetObjectCount())
+            menu->addAction(tr("Remove selected objects"), mMapCanvas, &MGeoLayerCanvas::RemoveSelectedObjects);
+    }
+    if (selection || rectangle)
+        menu->addSeparator();
+    auto* neighbours = new QMenu(tr("Show object neighbors"), menu);
+    for (MGeoLayer* layer : visible) {
+        MGeoData* geography = layer->GetGeoData();
+        const QList<int> sets = geography ? geography->GetSpatialWeightsIds() : QList<int>();
+        if (sets.isEmpty())
+            continue;
+        QMenu* sub = neighbours->addMenu(layer->GetName());
+        auto* group = new QActionGroup(sub);
+        group->setExclusive(true);
+        for (int id : sets) {
+            const AdjacencySet* set = geography->GetSpatialWeightSet(id);
+            QAction* entry = sub->addAction(set ? set->GetName() : QString());
+            entry->setCheckable(true);
+            entry->setChecked(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == id);
+            // The layer and the set travel as one value, whatever the size of their ids.
+            entry->setData(QVariant::fromValue(LayerWeightSetChoice { layer->GetLayerId(), id }));
+            group->addAction(entry);
+        }
+        connect(sub, SIGNAL(triggered(QAction*)), mMapCanvas, SLOT(SelectedObjectAdjacencyTypeChanged(QAction*)));
+    }
+    if (neighbours->actions().isEmpty())
+        delete neighbours;
+    else
+        menu->addMenu(neighbours);
+    menu->addAction(tr("Copy\tCtrl+C"), this, &MMapWindow::CopyToClipboard);
+    menu->addAction(QIcon(QStringLiteral(":/file images/print.png")), tr("Print"), this, &MMapWindow::Print);
 }
 
 // Layers ------------------------------------------------------------------------------------
@@ -517,8 +582,10 @@ void MMapWindow::UpdateTimeBounds()
 
 void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
 {
-    for (MGeoLayer* layer : layers)
+    for (MGeoLayer* layer : layers) {
+        mStaleLayers.remove(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
+    }
     const qint64 before = mCurrentTime;
     if (CanvasIsStatic()) {
         mStartTime = mEndTime = mCurrentTime = 0;
@@ -603,6 +670,7 @@ void MMapWindow::RebuildLayer(MGeoLayer* layer, int position)
                 owner = candidate;
                 break;
             }
+    mStaleLayers.remove(layer);
     RemoveLayerSlot(layer);
     properties.fillColorScheme.ResetClassType();
     properties.lineColorScheme.ResetClassType();
@@ -616,12 +684,23 @@ void MMapWindow::RebuildLayer(MGeoLayer* layer, int position)
         MLinker::LinkViews(owner, rebuilt);
 }
 
+void MMapWindow::GeographyWillChange(MGeoData* geography)
+{
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->UsesGeography(geography)) {
+            // Its items read the store that goes: the worker stops and they go before it does.
+            layer->StopHelperThread();
+            layer->ClearItems();
+            mStaleLayers.insert(layer);
+        }
+}
+
 void MMapWindow::GeographyChanged(MGeoData* geography)
 {
     const qint64 noted = mCurrentTime;
     const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
     for (int i = 0; i < layers.size(); ++i)
-        if (layers[i]->UsesGeography(geography))
+        if (layers[i]->UsesGeography(geography) || mStaleLayers.contains(layers[i]))
             RebuildLayer(layers[i], i);
     SetCurrentTime(noted);
 }
@@ -633,8 +712,10 @@ void MMapWindow::GeographyDying(MGeoData* geography)
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
         if (layer->UsesGeography(geography))
             leaving << layer;
-    for (MGeoLayer* layer : leaving)
+    for (MGeoLayer* layer : leaving) {
+        mStaleLayers.remove(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
+    }
     mListened.remove(geography);
     if (mMapCanvas->GetLayers().isEmpty())
         CloseMap();
@@ -646,8 +727,10 @@ void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
 {
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers()) {
         const bool used = layer->UsesAnyDataset(ids);
-        if (layer->RemoveDatasets(ids))
+        if (layer->RemoveDatasets(ids)) {
+            mStaleLayers.remove(layer);
             mMapCanvas->RemoveGeoLayer(layer, true);
+        }
         else if (used)
             layer->LayerChanged();
     }
@@ -659,7 +742,7 @@ void MMapWindow::DatasetsChangedSlot(const QList<DataId>& ids)
 {
     const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
     for (int i = 0; i < layers.size(); ++i)
-        if (layers[i]->UsesAnyDataset(ids))
+        if (layers[i]->UsesAnyDataset(ids) || mStaleLayers.contains(layers[i]))
             RebuildLayer(layers[i], i);
 }
 

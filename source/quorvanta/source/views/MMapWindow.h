@@ -53,6 +53,9 @@ public:
     virtual void InitializeWindow();
     void RemoveLayers(const QList<MGeoLayer*>& layers) override;
     void ShowPosition(const QPointF& point) override;
+    // The right-click menu: inspecting, zooming to the selection, the selection commands, removing
+    // selected objects, the neighbours through a weight set, copying and printing.
+    void ShowContextMenu(QMenu* menu) override;
     virtual bool UsesGeography(MGeoData* geography) const;
     virtual bool UsesDataSource(MDataSource* source) const;
     virtual void SetRealization(int realization);
@@ -103,6 +106,9 @@ protected slots:
     void LayerChangedSlot(MLayer* layer);
     void DockWindowClosed(MDockWidget* dock);
     void GeographyChanged(MGeoData* geography);
+    // Before a merge replaces the geography's store: its layers drop their items, and are rebuilt
+    // when the change or a change of datasets is announced.
+    void GeographyWillChange(MGeoData* geography);
     void GeographyDying(MGeoData* geography);
     void DatasetsAddedSlot(const QList<DataId>& ids, bool makeVisible);
     void DatasetsDyingSlot(const QList<DataId>& ids);
@@ -166,4 +172,6 @@ private:
     QString mSelectionText;
     QString mPositionText;
     QSet<MGeoData*> mListened;
+    // Layers whose items went with their geography's store, waiting for their rebuild.
+    QSet<MGeoLayer*> mStaleLayers;
 };
