@@ -368,3 +368,23 @@ TEST_F(MapWindowTest, ContextMenuFollowsTheSelectionAndSwitchesNeighbours)
     ContextMenuAt(viewport, b, choose);
     EXPECT_FALSE(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == set);
 }
+
+TEST_F(MapWindowTest, RealizationCountIsTheLargestOfTheLayersDatasets)
+{
+    MVectorDataSource* source = squares->GetVectorDataSource();
+    auto* window = new MMapWindow(DateOnly);
+    windows << window;
+    for (const int realizations : { 1, 3, 5 }) {
+        DataId id(source->NewVectorDataset(QStringLiteral("r%1").arg(realizations), DataTypeCode::Integer,
+                                           MVectorDataset::TimeSlice, realizations));
+        for (int r = 0; r < realizations; ++r)
+            ASSERT_TRUE(source->AddTimeSliceValues(id, r, TimeStamp(0, 100, true, true), QVector<int> { r, r + 1, r + 2 },
+                                                   {}, true, true));
+        ASSERT_TRUE(window->AddGeography(squares, QStringLiteral("layer"), &id, 0));
+    }
+    EXPECT_EQ(window->GetRealizationCount(), 5);
+    // The layer of five realizations leaves; three remain the most.
+    window->RemoveLayers({ window->GetGeoLayers()[0] });
+    EXPECT_EQ(window->GetRealizationCount(), 3);
+    window->GetMapCanvas()->ShutDownLayers();
+}
