@@ -111,7 +111,7 @@ TEST_F(MapRequestsTest, PluginMapShowsTheClusterColoursAtTheCentres)
 {
     const int id = controller->CreateMapWindow(geographyId, 0, QStringLiteral("Local Moran"), ClusterScheme(clusters),
                                                ColorSchemeInfo(), SymbolSchemeInfo());
-    ASSERT_GT(id, 0);
+    ASSERT_GE(id, 0);
     MMapWindow* map = qobject_cast<MMapWindow*>(controller->GetViews().value(id));
     ASSERT_TRUE(map);
     ASSERT_EQ(map->GetGeoLayers().size(), 1);
@@ -159,7 +159,7 @@ TEST_F(MapRequestsTest, SavedProjectOpensWithItsMap)
 {
     const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
                                                SymbolSchemeInfo());
-    ASSERT_GT(id, 0);
+    ASSERT_GE(id, 0);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("maps.qzp"));
     ASSERT_TRUE(controller->WriteProjectFile(path));

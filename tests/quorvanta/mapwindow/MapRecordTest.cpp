@@ -15,7 +15,8 @@
 
 #include <QBuffer>
 #include <QDockWidget>
-#include <QMainWindow>
+#include <QPixmap>
+#include <QToolBar>
 
 namespace {
 
@@ -49,15 +50,46 @@ void WriteDock(QDataStream& out, const QRect& geometry, qint32 position, bool wi
         out << qint8(visible ? 1 : 0);
 }
 
-// The part the animated canvas window writes ahead of the map's own fields.
-void WriteWindowPart(QDataStream& out, qint64 start, qint64 end, qint64 current)
+// A toolbar block of records from 1.10 to 1.19: geometry, top area, three unused fields, shown.
+void WriteOldToolBar(QDataStream& out)
 {
-    out << start << end << current << qint32(DateAndTime);
+    out << QRect(0, 0, 100, 20) << qint32(2) << qint32(0) << qint8(0) << qint32(0) << qint8(1);
+}
+
+// The part the animated canvas window writes ahead of the map's own fields, in the layout of the
+// version: the frame record (title, creation flag after 1.70.001, icon, place, size, maximized,
+// minimized from 1.20, the id counter and the view id, the toolbar block of 1.10 to 1.19), then the
+// animation record (no synchronised views, the time, a reserved number, an obsolete one before 1.07,
+// the step from 1.01, the number step and the format from 1.07, loop from 1.10, the toolbar block
+// of 1.10 to 1.19).
+void WriteWindowPart(QDataStream& out, int version, qint64 current)
+{
+    const bool toolbarBlock = version >= 110000 && version <= 119999;
+    out << QStringLiteral("Old map");
+    if (version > 170001)
+        out << qint8(0);
+    out << QPixmap() << QPoint(0, 0) << QSize(600, 300) << qint8(0);
+    if (version >= 120000)
+        out << qint8(0);
+    out << qint32(1) << qint32(1);
+    if (toolbarBlock)
+        WriteOldToolBar(out);
+    out << qint32(0) << qint64(current) << qint64(0);
+    if (version < 107000)
+        out << qint64(0);
+    if (version >= 101000)
+        out << qint8(0) << qint32(1) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(0);
+    if (version >= 107000)
+        out << qint32(1) << qint32(DateAndTime);
+    if (version >= 110000)
+        out << qint8(0);
+    if (toolbarBlock)
+        WriteOldToolBar(out);
 }
 
 QDockWidget* Dock(MMapWindow& window, const char* name)
 {
-    return window.Frame()->findChild<QDockWidget*>(QString::fromLatin1(name));
+    return window.findChild<QDockWidget*>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -115,8 +147,10 @@ TEST_F(MapRecordTest, SavedWindowReadsBackWithItsLayersFontTimeAndDocks)
     EXPECT_EQ(layers[1]->GetFillColorScheme().GetDataIds(), QList<DataId> { DataId(id) });
     EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
     EXPECT_EQ(read->GetCurrentTime(), 40);
-    EXPECT_EQ(read->GetStartTime(), 0);
-    EXPECT_EQ(read->GetEndTime(), 100);
+    qint64 start = -1, end = -1;
+    read->GetTimeRange(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 100);
     EXPECT_EQ(read->GetTimeFormat(), DateOnly);
     EXPECT_TRUE(Dock(*read, "Map legend window")->isHidden());
     EXPECT_TRUE(Dock(*read, "Inspect window")->isHidden());
@@ -129,7 +163,7 @@ TEST_F(MapRecordTest, RecordsOfOneNineToOneNineteenPlaceTheDocksFirst)
 {
     const QRect floating(40, 50, 210, 330);
     const QByteArray bytes = StreamBytes([&](QDataStream& out) {
-        WriteWindowPart(out, 0, 0, 0);
+        WriteWindowPart(out, 115000, 0);
         WriteDock(out, QRect(0, 0, 200, 400), 5, true, true);
         WriteDock(out, floating, 1, true, false);
         out << kLegendFont << qint32(7) << qint32(8);
@@ -138,7 +172,7 @@ TEST_F(MapRecordTest, RecordsOfOneNineToOneNineteenPlaceTheDocksFirst)
     std::unique_ptr<MMapWindow> read = Read(bytes, 115000);
     QDockWidget* legend = Dock(*read, "Map legend window");
     QDockWidget* inspect = Dock(*read, "Inspect window");
-    EXPECT_EQ(read->Frame()->dockWidgetArea(legend), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(read->dockWidgetArea(legend), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(legend->isHidden());
     EXPECT_TRUE(inspect->isFloating());
     EXPECT_EQ(inspect->geometry(), floating);
@@ -147,22 +181,22 @@ TEST_F(MapRecordTest, RecordsOfOneNineToOneNineteenPlaceTheDocksFirst)
 
     // Code 3 puts the legend at the bottom.
     const QByteArray bottom = StreamBytes([&](QDataStream& out) {
-        WriteWindowPart(out, 0, 0, 0);
+        WriteWindowPart(out, 119999, 0);
         WriteDock(out, QRect(0, 0, 200, 400), 3, true, true);
         WriteDock(out, floating, 4, true, true);
         out << kLegendFont << qint32(7) << qint32(8);
         WriteOldCanvas(out);
     });
     std::unique_ptr<MMapWindow> second = Read(bottom, 119999);
-    EXPECT_EQ(second->Frame()->dockWidgetArea(Dock(*second, "Map legend window")), Qt::BottomDockWidgetArea);
-    EXPECT_EQ(second->Frame()->dockWidgetArea(Dock(*second, "Inspect window")), Qt::RightDockWidgetArea);
+    EXPECT_EQ(second->dockWidgetArea(Dock(*second, "Map legend window")), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(second->dockWidgetArea(Dock(*second, "Inspect window")), Qt::RightDockWidgetArea);
     EXPECT_FALSE(Dock(*second, "Inspect window")->isHidden());
 }
 
 TEST_F(MapRecordTest, RecordsBeforeOneNineReadTheDocksAfterTheLayers)
 {
     const QByteArray bytes = StreamBytes([&](QDataStream& out) {
-        WriteWindowPart(out, 0, 0, 0);
+        WriteWindowPart(out, 108000, 0);
         out << qint32(1) << qint32(2);
         WriteOlderCanvas(out);
         out << kLegendFont;
@@ -172,17 +206,20 @@ TEST_F(MapRecordTest, RecordsBeforeOneNineReadTheDocksAfterTheLayers)
     });
     std::unique_ptr<MMapWindow> read = Read(bytes, 108000);
     EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
-    EXPECT_EQ(read->Frame()->dockWidgetArea(Dock(*read, "Map legend window")), Qt::TopDockWidgetArea);
+    EXPECT_EQ(read->dockWidgetArea(Dock(*read, "Map legend window")), Qt::TopDockWidgetArea);
     EXPECT_TRUE(Dock(*read, "Map legend window")->isHidden());
-    EXPECT_EQ(read->Frame()->dockWidgetArea(Dock(*read, "Inspect window")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(read->dockWidgetArea(Dock(*read, "Inspect window")), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(Dock(*read, "Inspect window")->isHidden());
     EXPECT_TRUE(read->GetMapCanvas()->IsZoomedToFit());
+    ASSERT_TRUE(read->GetViewToolBar());
+    EXPECT_FALSE(read->GetViewToolBar()->isHidden());
+    EXPECT_EQ(read->GetViewToolBar()->windowTitle(), QStringLiteral("Map tools"));
 }
 
 TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsAnInternalError)
 {
     const QByteArray bytes = StreamBytes([&](QDataStream& out) {
-        WriteWindowPart(out, 0, 0, 0);
+        WriteWindowPart(out, 115000, 0);
         WriteDock(out, QRect(0, 0, 200, 400), 6, true, true);
         WriteDock(out, QRect(0, 0, 200, 400), 5, true, true);
         out << kLegendFont << qint32(7) << qint32(8);

@@ -12,7 +12,6 @@
 #include "velt_error.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QMenu>
@@ -179,8 +178,8 @@ TEST_F(MapWindowTest, ClickSelectsInBothMapsOfTheGeographyWithTheStatusText)
     EXPECT_TRUE(Selected(squares, 1));
     EXPECT_FALSE(Selected(squares, 2));
     for (MMapWindow* window : { first, second }) {
-        EXPECT_TRUE(window->Frame()->statusBar()->currentMessage().startsWith(QStringLiteral("1 object selected")))
-            << window->Frame()->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("1 object selected")))
+            << window->statusBar()->currentMessage().toStdString();
         QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
         const QImage image = Grab(*window->GetMapCanvas());
         // B's left edge lies on a pixel border: the one-pixel outline is the even blend of the
@@ -239,8 +238,10 @@ TEST_F(MapWindowTest, TimeSpanFollowsTheGeographyAndTheMapClosesWithItsLastLayer
     const DataId id = AddValues(QVector<int> { 1, 2, 3 });
     QPointer<MMapWindow> window = OpenMap(id);
     // The squares exist over [0, 100]: the map spans it and starts at the dataset's start.
-    EXPECT_EQ(window->GetStartTime(), 0);
-    EXPECT_EQ(window->GetEndTime(), 100);
+    qint64 start = -1, end = -1;
+    window->GetTimeRange(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 100);
     EXPECT_EQ(window->GetCurrentTime(), 0);
     EXPECT_EQ(window->GetRealizationCount(), 1);
 

@@ -115,6 +115,7 @@ MLayer* MapRequests::NewMapWindow(Controller& controller, const QString& layerNa
             map = new MMapWindow(geography->GetTheTimeFormat());
             // The workspace takes the window into a sub-window of its own and shows it.
             controller.AddView(map);
+            map->show();
             if (QMdiSubWindow* sub = SubWindowOf(map)) {
                 sub->resize(raster ? 500 : 600, 300);
                 sub->setWindowIcon(QIcon(QStringLiteral(":/visualization images/map_trans.png")));
@@ -180,7 +181,7 @@ MLayer* MapRequests::ShowNewMapDialog(Controller& controller, const QString& tit
     MLayer* layer =
         NewMapWindow(controller, layerName, 0, geography, map, dialog.GetMapName(), DataId(dialog.GetDatasetId()));
     if (map)
-        map->SetTitleSetByUser(dialog.IsMapNameEdited());
+        map->SetCreationFlag(dialog.IsMapNameEdited());
     if (layer)
         layer->SetNameSetByUser(dialog.IsLayerNameEdited());
     return layer;

@@ -11,6 +11,7 @@
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
+#include "MAnimationToolBar.h"
 #include "MDockWidget.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
@@ -31,7 +32,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,9 +39,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include <new>
 
@@ -54,6 +54,8 @@ const bool registered = [] {
 
 constexpr int kCurrentLayoutVersion = 120000;
 constexpr int kDockRecordsFirstVersion = 109000;
+// Records before this one do not know whether the "Map tools" toolbar was shown.
+constexpr int kToolbarShownVersion = 110000;
 
 // Geographies of this kind get a layer kind from their geometry; others are no vector geography.
 int VectorLayerKind(MVectorData* geography)
@@ -93,10 +95,7 @@ void InclusiveSpan(const TimeStamp& stamp, qint64& start, qint64& end)
 
 } // namespace
 
-MMapWindow::MMapWindow(TimeFormat format, QWidget* parent) : MAnimatedCanvasWindow(format, parent)
-{
-    InitializeWindow();
-}
+MMapWindow::MMapWindow(TimeFormat format) : MAnimatedCanvasWindow(format) { InitializeWindow(); }
 
 MMapWindow::~MMapWindow()
 {
@@ -109,23 +108,15 @@ MSerial* MMapWindow::Create() { return new MMapWindow(DateAndTime); }
 
 void MMapWindow::InitializeWindow()
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mFrame = new QMainWindow(this);
-    // A main window is made a window of its own; this one lives inside the view.
-    mFrame->setWindowFlags(Qt::Widget);
-    mFrame->setObjectName(QStringLiteral("Map frame"));
-    layout->addWidget(mFrame);
-
     mMapCanvas = new MMapCanvas();
-    mFrame->setCentralWidget(mMapCanvas);
+    setCentralWidget(mMapCanvas);
+    mCanvas = mMapCanvas;
+    MAnimatedCanvasWindow::InitializeWindow();
+    ConnectCanvas(mMapCanvas, this);
     connect(mMapCanvas, &MLayerCanvas::PrepareQueryWindowSignal, this, [] {});
-    connect(mMapCanvas, &MLayerCanvas::LayerOrderChangedSignal, this, &MMapWindow::LayerOrderChangedSlot);
-    connect(mMapCanvas, &MLayerCanvas::selectionChangedSignal, this, &MMapWindow::selectionChangedSlot);
-    connect(mMapCanvas, &MLayerCanvas::ProjectChangedSignal, this, [] { MarkDirty(); });
+    SetShowPosition(true);
 
-    mLegendDock = new MDockWidget(tr("Map legend"), mFrame);
+    mLegendDock = new MDockWidget(tr("Map legend"), this);
     mLegendDock->setObjectName(QStringLiteral("Map legend window"));
     mLegendDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                              | QDockWidget::DockWidgetFloatable);
@@ -134,18 +125,18 @@ void MMapWindow::InitializeWindow()
     mLegendPane->setObjectName(QStringLiteral("Map legend pane"));
     mLegendDock->setWidget(mLegendPane);
     mLegendDock->resize(200, 400);
-    mFrame->addDockWidget(Qt::LeftDockWidgetArea, mLegendDock);
+    addDockWidget(Qt::LeftDockWidgetArea, mLegendDock);
     connect(mLegendDock, &MDockWidget::DockWindowClosed, this, &MMapWindow::DockWindowClosed);
     mLegendDock->show();
 
-    mQueryDock = new QDockWidget(tr("Inspect data"), mFrame);
+    mQueryDock = new QDockWidget(tr("Inspect data"), this);
     mQueryDock->setObjectName(QStringLiteral("Inspect window"));
     mQueryDock->setFeatures(mLegendDock->features());
     mQueryDock->setAllowedAreas(Qt::AllDockWidgetAreas);
     mQueryWindow = new QWidget(mQueryDock);
     mQueryDock->setWidget(mQueryWindow);
     mQueryDock->resize(290, 400);
-    mFrame->addDockWidget(Qt::RightDockWidgetArea, mQueryDock);
+    addDockWidget(Qt::RightDockWidgetArea, mQueryDock);
     mQueryDock->hide();
 
     setWindowIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
@@ -154,18 +145,18 @@ void MMapWindow::InitializeWindow()
     mLegendAction->setCheckable(true);
     mLegendAction->setChecked(true);
     connect(mLegendAction, &QAction::triggered, this, &MMapWindow::showHideLegend);
+    mCopyAction = new QAction(tr("Copy\tCtrl+C"), this);
+    mCopyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    connect(mCopyAction, &QAction::triggered, this, &MMapWindow::CopyToClipboard);
 
     mMapMenu = new QMenu(tr("&Map"));
     mMapMenu->setObjectName(QStringLiteral("Map"));
     SetupToolBarAndMenu(false);
-    mFrame->menuBar()->addMenu(mMapMenu);
-    mFrame->statusBar()->show();
+    menuBar()->addMenu(mMapMenu);
+    statusBar()->show();
 
-    if (Controller* controller = Controller::Instance()) {
-        connect(controller, &Controller::GeographyDying, this, &MMapWindow::GeographyDying);
-        connect(controller, &Controller::GeographyChanged, this, &MMapWindow::GeographyChanged);
+    if (Controller* controller = Controller::Instance())
         connect(controller, &Controller::GeographyWillChange, this, &MMapWindow::GeographyWillChange);
-    }
 }
 
 void MMapWindow::SetLegendPane(QWidget* pane)
@@ -179,39 +170,46 @@ void MMapWindow::SetLegendPane(QWidget* pane)
 
 void MMapWindow::SetupToolBarAndMenu(bool isStatic)
 {
-    QToolBar* toolbar = mFrame->findChild<QToolBar*>(QStringLiteral("MFrameWindow toolbar"));
-    if (!toolbar) {
-        toolbar = mFrame->addToolBar(tr("Map tools"));
-        toolbar->setObjectName(QStringLiteral("MFrameWindow toolbar"));
+    mStatic = isStatic;
+    const QList<QAction*> tools { GetSelectAction(), GetZoomInAction(), GetZoomOutAction(), GetZoomToFitAction(),
+                                  GetPanAction(),    GetQueryAction(),  GetPropertiesAction(), GetPrintAction() };
+    if (QToolBar* toolbar = GetViewToolBar()) {
+        toolbar->setWindowTitle(tr("Map tools"));
+        toolbar->clear();
+        toolbar->addActions(tools);
+        toolbar->show();
     }
-    toolbar->setWindowTitle(tr("Map tools"));
-    toolbar->clear();
-    toolbar->show();
+    if (QMenu* toolbars = GetToolbarsMenu(); toolbars && !toolbars->actions().isEmpty())
+        toolbars->actions().first()->setText(tr("Map tools"));
 
     mMapMenu->clear();
     mMapMenu->addAction(mLegendAction);
     mMapMenu->addSeparator();
-    mMapMenu->addAction(tr("Select all"), mMapCanvas, &MLayerCanvas::SelectAll);
-    mMapMenu->addAction(tr("Deselect all"), mMapCanvas, &MLayerCanvas::DeselectAll);
+    mMapMenu->addAction(GetSynchronizeAction());
     mMapMenu->addSeparator();
-    Q_UNUSED(isStatic)
-    QAction* copy = mMapMenu->addAction(tr("Copy\tCtrl+C"), this, &MMapWindow::CopyToClipboard);
-    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    mMapMenu->addAction(QIcon(QStringLiteral(":/file images/print.png")), tr("Print"), this, &MMapWindow::Print);
+    mMapMenu->addActions(tools.mid(0, 6));
+    mMapMenu->addSeparator();
+    mMapMenu->addAction(GetSelectAllAction());
+    mMapMenu->addAction(GetDeselectAllAction());
+    mMapMenu->addSeparator();
+    mMapMenu->addAction(mCopyAction);
+    mMapMenu->addAction(GetPropertiesAction());
+    mMapMenu->addAction(GetPrintAction());
 }
 
-void MMapWindow::ShowAnimationControls(bool isStatic)
+void MMapWindow::ShowAnimationControls(bool hide)
 {
-    mStatic = isStatic;
-    SetupToolBarAndMenu(isStatic);
+    MAnimatedCanvasWindow::ShowAnimationControls(hide);
+    SetupToolBarAndMenu(hide);
 }
 
-void MMapWindow::FinishRestore()
+void MMapWindow::ShowView()
 {
+    MAnimatedCanvasWindow::ShowView();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->setWindowIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
-    mLegendAction->setChecked(mLegendDock->isVisible() || !mLegendDock->isHidden());
-    MAnimatedCanvasWindow::FinishRestore();
+    mLegendAction->setChecked(!mLegendDock->isHidden());
+    show();
 }
 
 QList<MGeoLayer*> MMapWindow::GetGeoLayers() const { return mMapCanvas->GetGeoLayers(); }
@@ -246,22 +244,21 @@ void MMapWindow::UpdateRealizationCount()
                 count = qMax(count, dataset->GetRealizationCount());
     }
     mRealizationCount = count;
-    if (mRealization >= count)
-        mRealization = 0;
+    MAnimationToolBar* toolbar = GetAnimationToolBar();
+    if (toolbar)
+        toolbar->SetRealizationCount(count);
+    const QSpinBox* box = toolbar ? toolbar->GetRealizationBox() : nullptr;
+    mRealization = box ? box->value() : 0;
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
         layer->SetRealization(mRealization);
 }
 
-void MMapWindow::ShowPosition(const QPointF& point)
-{
-    mPositionText = QString::asprintf("(%f, %f)", point.x(), point.y());
-    ShowStatusText();
-}
 
 void MMapWindow::ShowStatusText()
 {
-    const QString text = mSelectionText.isEmpty() ? mPositionText : mSelectionText + QStringLiteral("   ") + mPositionText;
-    mFrame->statusBar()->showMessage(text);
+    SetStatusPrefix(mSelectionText);
+    const QString position = mPositionText;
+    statusBar()->showMessage(mSelectionText.isEmpty() ? position : mSelectionText + QStringLiteral("   ") + position);
 }
 
 void MMapWindow::selectionChangedSlot()
@@ -509,24 +506,14 @@ void MMapWindow::AddLayer(MGeoLayer* layer)
     } else {
         VELT_ASSERT_MSG(theirs == mine, "geodata->GetTheTimeFormat() == mTimeFormat");
     }
-    layer->UpdateTime(mCurrentTime);
+    layer->UpdateTime(GetCurrentTime());
     connect(layer, &MGeoLayer::LayerChangedSignal, this, &MMapWindow::LayerChangedSlot, Qt::UniqueConnection);
     UpdateRealizationCount();
     if (MLinker* manager = geography->GetObjectManager())
         MLinker::LinkViews(manager, layer);
     geography->AddObjectManager(layer);
-    ListenTo(geography);
 }
 
-void MMapWindow::ListenTo(MGeoData* geography)
-{
-    if (mListened.contains(geography))
-        return;
-    mListened.insert(geography);
-    geography->AddListener(this);
-    geography->AddSpatialWeightSetListener(this);
-    connect(geography, &QObject::destroyed, this, [this, geography] { mListened.remove(geography); });
-}
 
 bool MMapWindow::CanvasIsStatic() const
 {
@@ -537,6 +524,16 @@ bool MMapWindow::CanvasIsStatic() const
 }
 
 void MMapWindow::TakeTimeSpan(const TimeStamp& stamp) { InclusiveSpan(stamp, mStartTime, mEndTime); }
+
+void MMapWindow::ShowTimeSpan(bool newStep)
+{
+    if (newStep)
+        mTimeStep = GetDefaultTimeStep(mEndTime - mStartTime);
+    if (MAnimationToolBar* toolbar = GetAnimationToolBar()) {
+        toolbar->SetTimeRange(mStartTime, mEndTime);
+        toolbar->SetTime(mCurrentTime);
+    }
+}
 
 void MMapWindow::SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, MGeoData* geography,
                                        const DataId* dataset, bool raster)
@@ -561,6 +558,7 @@ void MMapWindow::SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, M
     }
     if (first)
         mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    ShowTimeSpan(first);
     ShowAnimationControls(isStatic);
 }
 
@@ -572,12 +570,14 @@ void MMapWindow::SetTimeAfterLayer()
     if (mCurrentTime < 0)
         mCurrentTime = mStartTime;
     mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    ShowTimeSpan(true);
 }
 
 void MMapWindow::UpdateTimeBounds()
 {
     TakeTimeSpan(mMapCanvas->GetTimeBounds());
     mCurrentTime = mStartTime;
+    ShowTimeSpan(true);
 }
 
 void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
@@ -595,6 +595,7 @@ void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
     }
     if (mCurrentTime != before)
         mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    ShowTimeSpan(false);
     ShowAnimationControls(CanvasIsStatic());
     UpdateRealizationCount();
 }
@@ -641,13 +642,6 @@ void MMapWindow::UpdateTime(qint64 time, bool force)
     MarkDirty();
 }
 
-void MMapWindow::SetCurrentTime(qint64 time)
-{
-    if (time == mCurrentTime)
-        MarkDirty();
-    else
-        UpdateTime(time, false);
-}
 
 void MMapWindow::CloseMap()
 {
@@ -716,12 +710,9 @@ void MMapWindow::GeographyDying(MGeoData* geography)
         mStaleLayers.remove(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
     }
-    mListened.remove(geography);
-    if (mMapCanvas->GetLayers().isEmpty())
+        if (mMapCanvas->GetLayers().isEmpty())
         CloseMap();
 }
-
-void MMapWindow::DatasetsAddedSlot(const QList<DataId>&, bool) {}
 
 void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
 {
@@ -746,8 +737,6 @@ void MMapWindow::DatasetsChangedSlot(const QList<DataId>& ids)
             RebuildLayer(layers[i], i);
 }
 
-void MMapWindow::DatasetNameChangedSlot(const DataId&, const QString&) {}
-
 void MMapWindow::SuspendDataUsageSlot(MDataSource* source) { mMapCanvas->SuspendDataUsage(source); }
 
 void MMapWindow::ResumeDataUsageSlot(MDataSource* source) { mMapCanvas->ResumeDataUsage(source); }
@@ -762,10 +751,6 @@ void MMapWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& object
     mMapCanvas->ObjectsWereRemoved(geographyId, objects);
 }
 
-void MMapWindow::GeographyNameChangedSlot(MGeoData*, const char*) {}
-
-void MMapWindow::WeightSetAddedSlot(MGeoData*, qint32) {}
-
 void MMapWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 id)
 {
     for (MLayer* layer : mMapCanvas->GetLayers()) {
@@ -776,18 +761,14 @@ void MMapWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 id)
     }
 }
 
-void MMapWindow::WeightSetChangedSlot(MGeoData*, qint32) {}
-
-void MMapWindow::WeightSetRenamedSlot(MGeoData*, qint32, const char*) {}
-
 // Record ---------------------------------------------------------------------------------------
 
 void MMapWindow::Save(QDataStream& stream)
 {
-    stream << qint64(mStartTime) << qint64(mEndTime) << qint64(mCurrentTime) << qint32(GetTimeFormat());
+    MAnimatedCanvasWindow::Save(stream);
     stream << mLegendPane->font();
     mMapCanvas->Save(stream);
-    stream << mFrame->saveState();
+    stream << saveState();
 }
 
 void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility)
@@ -808,7 +789,7 @@ void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool wit
         const Qt::DockWidgetArea areas[] = { Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
                                              Qt::LeftDockWidgetArea };
         dock->setFloating(false);
-        mFrame->addDockWidget(areas[position - 2], dock);
+        addDockWidget(areas[position - 2], dock);
     }
     dock->setVisible(visible != 0);
 }
@@ -816,12 +797,9 @@ void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool wit
 void MMapWindow::Restore(QDataStream& stream)
 {
     const int version = loadingVersionNumber;
-    qint64 start = 0, end = 0, current = 0;
-    qint32 format = DateAndTime;
-    stream >> start >> end >> current >> format;
-    mCurrentTime = current;
-    if (format >= DateOnly && format <= PlainNumber)
-        SetTimeFormat(TimeFormat(format));
+    MAnimatedCanvasWindow::Restore(stream);
+    if (stream.status() != QDataStream::Ok)
+        return;
     QFont font;
     qint32 ignored = 0;
     if (version >= kCurrentLayoutVersion) {
@@ -858,6 +836,7 @@ void MMapWindow::Restore(QDataStream& stream)
             AddLayer(layers[i]);
     }
     TakeTimeSpan(mMapCanvas->GetTimeBounds());
+    ShowTimeSpan(false);
     mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
     if (version < kDockRecordsFirstVersion) {
         ReadDockRecord(stream, mLegendDock, true);
@@ -865,12 +844,18 @@ void MMapWindow::Restore(QDataStream& stream)
         mQueryDock->show();
         mMapCanvas->ZoomToFit();
     }
+    if (mMapCanvas->IsZoomedToFit())
+        ZoomedToFit();
+    else
+        Zoomed();
+    if (version < kToolbarShownVersion && GetViewToolBar())
+        GetViewToolBar()->show();
     if (version >= kCurrentLayoutVersion) {
         QByteArray state;
         stream >> state;
         if (stream.status() == QDataStream::Ok)
-            mFrame->restoreState(state);
+            restoreState(state);
     }
     mLegendAction->setChecked(!mLegendDock->isHidden());
-    ShowAnimationControls(CanvasIsStatic());
+    SetupToolBarAndMenu(false);
 }

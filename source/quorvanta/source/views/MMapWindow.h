@@ -24,7 +24,6 @@ class MMapCanvas;
 class MMapLayer;
 class QAction;
 class QDockWidget;
-class QMainWindow;
 class QMenu;
 
 class MMapWindow : public MAnimatedCanvasWindow
@@ -32,7 +31,7 @@ class MMapWindow : public MAnimatedCanvasWindow
     Q_OBJECT
 
 public:
-    explicit MMapWindow(TimeFormat format, QWidget* parent = nullptr);
+    explicit MMapWindow(TimeFormat format);
     ~MMapWindow() override;
 
     // The view registry's creator for "mapw": dates and times, the record supplies the rest.
@@ -42,29 +41,26 @@ public:
     void Restore(QDataStream& stream) override;
     int GetSerialId() const override { return Tag("mapw"); }
 
-    qint64 GetCurrentTime() const override { return mCurrentTime; }
-    // Moves the map to the time; the same time only marks the project modified.
-    void SetCurrentTime(qint64 time) override;
-    qint64 GetStartTime() const { return mStartTime; }
-    qint64 GetEndTime() const { return mEndTime; }
     // Shows the window after a project's views are read.
-    void FinishRestore() override;
+    void ShowView() override;
 
-    virtual void InitializeWindow();
+    void InitializeWindow() override;
     void RemoveLayers(const QList<MGeoLayer*>& layers) override;
-    void ShowPosition(const QPointF& point) override;
     // The right-click menu: inspecting, zooming to the selection, the selection commands, removing
     // selected objects, the neighbours through a weight set, copying and printing.
     void ShowContextMenu(QMenu* menu) override;
-    virtual bool UsesGeography(MGeoData* geography) const;
-    virtual bool UsesDataSource(MDataSource* source) const;
-    virtual void SetRealization(int realization);
+    bool UsesGeography(MGeoData* geography) const override;
+    bool UsesDataSource(MDataSource* source) const override;
+    void SetRealization(int realization) override;
     // The largest realization count of the datasets the layers show, at least 1.
-    virtual void UpdateRealizationCount();
+    void UpdateRealizationCount() override;
     int GetRealizationCount() const { return mRealizationCount; }
+    // The animation controls, then toolbar and menu without the animation entries when hidden.
+    void ShowAnimationControls(bool hide) override;
     // Rebuilds toolbar and menu; a static map offers no animation export.
     virtual void SetupToolBarAndMenu(bool isStatic);
-    virtual void UpdateTime(qint64 time, bool force);
+    void SetupToolBarAndMenu() override { SetupToolBarAndMenu(mStatic); }
+    void UpdateTime(qint64 time, bool force) override;
 
     MMapCanvas* GetMapCanvas() const { return mMapCanvas; }
     // The widget of the "Map legend" dock; the legend pane once it is set.
@@ -73,9 +69,8 @@ public:
     void SetLegendPane(QWidget* pane);
     QList<MGeoLayer*> GetGeoLayers() const;
     int IndexOfLayer(MLayer* layer) const;
-    // The frame that holds the canvas, docks, menu bar, toolbar and status bar.
-    QMainWindow* Frame() const { return mFrame; }
     QMenu* GetMapMenu() const { return mMapMenu; }
+    QAction* GetLegendAction() const { return mLegendAction; }
     QString GetSelectionText() const { return mSelectionText; }
 
     // A new layer of the geography with its default colouring for the dataset (-1: none); null
@@ -96,39 +91,35 @@ public:
 
 public slots:
     void RemoveLayerSlot(MLayer* layer);
-    void CopyToClipboard();
-    void Print();
+    void CopyToClipboard() override;
+    void Print() override;
     void showHideLegend();
 
 protected slots:
     void ShowLayerSlot(MLayer* layer);
     void HideLayerSlot(MLayer* layer);
-    void LayerChangedSlot(MLayer* layer);
+    void LayerChangedSlot(MLayer* layer) override;
     void DockWindowClosed(MDockWidget* dock);
-    void GeographyChanged(MGeoData* geography);
+    void GeographyChanged(MGeoData* geography) override;
     // Before a merge replaces the geography's store: its layers drop their items, and are rebuilt
     // when the change or a change of datasets is announced.
     void GeographyWillChange(MGeoData* geography);
-    void GeographyDying(MGeoData* geography);
-    void DatasetsAddedSlot(const QList<DataId>& ids, bool makeVisible);
-    void DatasetsDyingSlot(const QList<DataId>& ids);
-    void DatasetsChangedSlot(const QList<DataId>& ids);
-    void DatasetNameChangedSlot(const DataId& id, const QString& name);
-    void SuspendDataUsageSlot(MDataSource* source);
-    void ResumeDataUsageSlot(MDataSource* source);
-    void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects);
-    void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objects);
-    void GeographyNameChangedSlot(MGeoData* geography, const char* name);
-    void WeightSetAddedSlot(MGeoData* geography, qint32 id);
-    void WeightSetRemovedSlot(MGeoData* geography, qint32 id);
-    void WeightSetChangedSlot(MGeoData* geography, qint32 id);
-    void WeightSetRenamedSlot(MGeoData* geography, qint32 id, const char* name);
+    void GeographyDying(MGeoData* geography) override;
+    void DatasetsDyingSlot(const QList<DataId>& ids) override;
+    void DatasetsChangedSlot(const QList<DataId>& ids) override;
+    void SuspendDataUsageSlot(MDataSource* source) override;
+    void ResumeDataUsageSlot(MDataSource* source) override;
+    void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects) override;
+    void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objects) override;
+    void WeightSetRemovedSlot(MGeoData* geography, qint32 id) override;
     void LayerOrderChangedSlot();
-    void selectionChangedSlot();
+    void selectionChangedSlot() override;
 
 private:
-    // Time span from a stamp: an exclusive start moves up by one, an exclusive end down by one.
+    // The time span of a stamp: an exclusive start moves up by one, an exclusive end down by one.
     void TakeTimeSpan(const TimeStamp& stamp);
+    // The toolbar shows the span, the current time and the step for the span.
+    void ShowTimeSpan(bool newStep);
     // Time state after a geography coloured by a dataset joined the canvas.
     void SetTimeAfterGeography(MGeoLayer* layer, bool canvasWasStatic, MGeoData* geography, const DataId* dataset,
                                bool raster);
@@ -136,7 +127,6 @@ private:
     void SetTimeAfterLayer();
     // True when no layer of the canvas changes over time.
     bool CanvasIsStatic() const;
-    void ShowAnimationControls(bool isStatic);
     // A new layer of the geography coloured by the dataset, wired in at the position, with the time
     // state that a new geography sets.
     MLayer* AddColouredGeography(MGeoData* geography, const QString& name, DataId* dataset, int position, bool raster);
@@ -146,14 +136,11 @@ private:
     // Removes the layer and makes it again from its properties at its position, keeping its link
     // to the geography's selection.
     void RebuildLayer(MGeoLayer* layer, int position);
-    // Listens to the geography's data, once.
-    void ListenTo(MGeoData* geography);
     void ShowStatusText();
     // Reads an older layout's dock record and applies it to the dock.
     void ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility);
     void CloseMap();
 
-    QMainWindow* mFrame = nullptr;
     MMapCanvas* mMapCanvas = nullptr;
     QWidget* mLegendPane = nullptr;
     QWidget* mQueryWindow = nullptr;
@@ -161,17 +148,12 @@ private:
     QDockWidget* mQueryDock = nullptr;
     QAction* mLegendAction = nullptr;
     QMenu* mMapMenu = nullptr;
-    int mPropertiesTab = 0;
+    QAction* mCopyAction = nullptr;
 
-    qint64 mStartTime = 0;
-    qint64 mEndTime = 0;
-    qint64 mCurrentTime = 0;
     int mRealizationCount = 1;
     int mRealization = 0;
     bool mStatic = true;
     QString mSelectionText;
-    QString mPositionText;
-    QSet<MGeoData*> mListened;
     // Layers whose items went with their geography's store, waiting for their rebuild.
     QSet<MGeoLayer*> mStaleLayers;
 };
