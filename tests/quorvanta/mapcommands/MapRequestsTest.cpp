@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);

@@ -23,6 +23,8 @@
 
 #include <QTemporaryDir>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);

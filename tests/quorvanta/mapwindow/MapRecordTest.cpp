@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
