@@ -391,3 +391,27 @@ TEST_F(MapWindowTest, RealizationCountIsTheLargestOfTheLayersDatasets)
     EXPECT_EQ(window->GetRealizationCount(), 3);
     window->GetMapCanvas()->ShutDownLayers();
 }
+
+TEST_F(MapWindowTest, ChangedValuesRebuildTheLayerWithItsSchemeAndSelection)
+{
+    const DataId id = AddValues(QVector<int> { 1, 2, 1 });
+    MMapWindow* window = OpenMap(id);
+    // A second view of the squares keeps their selection while the layer is made again.
+    MMapWindow* other = OpenMap(DataId());
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window) && Ready(other), 10000);
+    MGeoLayer* before = window->GetGeoLayers()[0];
+    QTest::mouseClick(window->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, { 45, 5 }));
+    ASSERT_TRUE(Selected(squares, 2));
+
+    // B takes the value 1 as well: the layer is made again with its two categories.
+    MVectorDataSource* source = squares->GetVectorDataSource();
+    ASSERT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 1, 1 }, {}, true,
+                                           true));
+    source->AnnounceChangedDataset(id);
+    ASSERT_EQ(window->GetGeoLayers().size(), 1);
+    EXPECT_NE(window->GetGeoLayers()[0], before);
+    EXPECT_EQ(window->GetGeoLayers()[0]->GetFillColorScheme().GetType(), 4);
+    EXPECT_TRUE(Selected(squares, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+    EXPECT_EQ(Grab(*window->GetMapCanvas()).pixelColor(PixelOf(window, { 21.5, 5 })), kBright0);
+}
