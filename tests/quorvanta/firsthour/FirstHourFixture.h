@@ -8,6 +8,14 @@
 
 #include "BoolParameter.h"
 #include "DatasetParameter.h"
+#include "HilbertTreeRecordLoader.h"
+#include "KRObjectChain.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
+#include "MMapCanvas.h"
+#include "MMapLayer.h"
+#include "MMapPolygon.h"
+#include "MMapWindow.h"
 #include "MTaskManagerView.h"
 #include "MethodWidget.h"
 #include "SpatialWeightSetParameter.h"
@@ -112,6 +120,56 @@ protected:
     {
         for (int guard = 0; guard < 20 && TaskManager()->nextButton()->isEnabled(); ++guard)
             QTest::mouseClick(TaskManager()->nextButton(), Qt::LeftButton);
+    }
+
+    // The map windows of the workspace, in view-id order.
+    QList<MMapWindow*> MapWindows() const
+    {
+        QList<MMapWindow*> maps;
+        for (QWidget* view : controller->GetViews())
+            if (auto* map = qobject_cast<MMapWindow*>(view))
+                maps.append(map);
+        return maps;
+    }
+
+    // Every polygon item of every layer rebuilt and applied for the canvas's current view.
+    static bool Settled(MMapWindow* map)
+    {
+        MMapCanvas* canvas = map->GetMapCanvas();
+        if (!canvas->viewport()->isVisible() || canvas->IsResizePending())
+            return false;
+        for (MGeoLayer* layer : map->GetGeoLayers())
+            if (auto* mapLayer = qobject_cast<MMapLayer*>(layer))
+                for (const QVector<MGraphicsBase*>& group : mapLayer->GetItems())
+                    for (MGraphicsBase* item : group) {
+                        auto* polygon = dynamic_cast<MMapPolygon*>(item);
+                        if (polygon && (polygon->IsQueued() || polygon->GetTransform() != canvas->transform()))
+                            return false;
+                    }
+        return true;
+    }
+
+    static QImage Grab(MMapWindow* map) { return map->GetMapCanvas()->viewport()->grab().toImage(); }
+
+    static QColor ColorAt(MMapWindow* map, const QImage& image, const QPointF& world)
+    {
+        return image.pixelColor(map->GetMapCanvas()->mapFromScene(world));
+    }
+
+    // The centroid of the object's first observation when it lies inside the polygon.
+    static bool InteriorCentroid(MGeoVectorData* geography, unsigned object, QPointF& centroid)
+    {
+        const Kestrels* store = geography->GetKestrels();
+        const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(object));
+        if (!chain)
+            return false;
+        HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
+        const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+        double x = 0, y = 0;
+        if (!polygon || !polygon->GetCentroid(x, y) || polygon->SqrDistance(x, y) > 0)
+            return false;
+        centroid = QPointF(x, y);
+        return true;
     }
 
     QTemporaryDir projects;

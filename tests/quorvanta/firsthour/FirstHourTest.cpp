@@ -75,6 +75,28 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_EQ(columbus->GetObjectCount(), 49u);
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 
+    // Graphics > Map: the new-map dialog offers columbus, OK opens its map in one default fill.
+    script.On("MNewMapDlg", [](QWidget* dialog) { DialogScript::Click(dialog, "okButton"); });
+    Action("Map")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 1; }, 10000));
+    MMapWindow* plainMap = MapWindows().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(plainMap); }, 20000));
+    QList<QPointF> centres;
+    for (unsigned object = 0; object < 49 && centres.size() < 3; object += 7) {
+        QPointF centre;
+        if (InteriorCentroid(columbus, object, centre))
+            centres.append(centre);
+    }
+    ASSERT_EQ(centres.size(), 3);
+    {
+        const QImage image = Grab(plainMap);
+        const QColor background = image.pixelColor(1, 1);
+        const QColor fill = ColorAt(plainMap, image, centres[0]);
+        EXPECT_NE(fill, background);
+        for (const QPointF& centre : centres)
+            EXPECT_EQ(ColorAt(plainMap, image, centre), fill) << centre.x() << " " << centre.y();
+    }
+
     // Tools > Create spatial weight set > columbus: the dialog proposes the geography's default,
     // queen contiguity, which the user takes.
     QString proposedName;
@@ -137,6 +159,33 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     EXPECT_GT(lowLow, 0);
     EXPECT_GT(quiet, 0);
 
+    // The method's cluster map: its colours at polygons whose class is beyond doubt.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 2; }, 20000));
+    MMapWindow* clusterMap = MapWindows().back();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(clusterMap); }, 20000));
+    {
+        const QImage image = Grab(clusterMap);
+        int checked = 0;
+        for (unsigned object = 0; object < 49; ++object) {
+            const SpdepRow& row = spdep[int(object)];
+            QPointF centre;
+            if (!InteriorCentroid(columbus, object, centre))
+                continue;
+            QColor expected;
+            if (std::abs(row.Deviate()) > 2.6 && row.z > 0 && row.lag > 0)
+                expected = QColor(0xE3, 0x1A, 0x1C);
+            else if (std::abs(row.Deviate()) > 2.6 && row.z < 0 && row.lag < 0)
+                expected = QColor(0x1F, 0x78, 0xB4);
+            else if (std::abs(row.Deviate()) < 0.5)
+                expected = QColor(0xE6, 0xE6, 0xE6);
+            else
+                continue;
+            EXPECT_EQ(ColorAt(clusterMap, image, centre), expected) << object;
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+    }
+
     // The log holds the method's report.
     const QString log = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Univariate local Moran"))) << log.toStdString();
@@ -145,6 +194,8 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     // Save As to a new file, close, open again: the data and the report come back.
     const QVector<MDatum> iiBefore = Values(columbus, ii, when);
     const QVector<MDatum> labelsBefore = Values(columbus, labels, when);
+    const QImage plainBefore = Grab(plainMap);
+    const QImage clusterBefore = Grab(clusterMap);
     const QString project = projects.filePath(QStringLiteral("first hour.qzp"));
     script.On("QFileDialog", DialogScript::TypePath(project));
     Action("Save as")->trigger();
@@ -166,6 +217,14 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_GE(labelsAgain, 0);
     EXPECT_EQ(Values(columbus, iiAgain, when), iiBefore);
     EXPECT_EQ(Values(columbus, labelsAgain, when), labelsBefore);
+    // Both maps come back with their layers and draw the same pictures.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 2; }, 20000));
+    for (int i = 0; i < 2; ++i) {
+        MMapWindow* map = MapWindows()[i];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(map); }, 20000));
+        EXPECT_EQ(map->GetGeoLayers().size(), 1);
+        EXPECT_TRUE(Grab(map) == (i == 0 ? plainBefore : clusterBefore)) << "map " << i << " draws another picture";
+    }
     const QString reopenedLog = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(reopenedLog.contains(QStringLiteral("Univariate local Moran"))) << reopenedLog.toStdString();
 
