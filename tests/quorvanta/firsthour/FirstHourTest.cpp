@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSlider>
 #include <QTextEdit>
 
 namespace {
@@ -75,7 +76,9 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_EQ(columbus->GetObjectCount(), 49u);
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 
-    // Graphics > Map: the new-map dialog offers columbus, OK opens its map in one default fill.
+    // Graphics > Map: the new-map dialog offers columbus, OK opens its map. A layer without a
+    // dataset has no fill colour, only black outlines: inside a polygon the background shows, and
+    // to its right along the same row an outline comes.
     script.On("MNewMapDlg", [](QWidget* dialog) { DialogScript::Click(dialog, "okButton"); });
     Action("Map")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 1; }, 10000));
@@ -90,11 +93,19 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_EQ(centres.size(), 3);
     {
         const QImage image = Grab(plainMap);
-        const QColor background = image.pixelColor(1, 1);
-        const QColor fill = ColorAt(plainMap, image, centres[0]);
-        EXPECT_NE(fill, background);
-        for (const QPointF& centre : centres)
-            EXPECT_EQ(ColorAt(plainMap, image, centre), fill) << centre.x() << " " << centre.y();
+        const QColor background = plainMap->GetMapCanvas()->backgroundBrush().style() == Qt::NoBrush
+                                      ? plainMap->GetMapCanvas()->viewport()->palette().color(QPalette::Base)
+                                      : plainMap->GetMapCanvas()->backgroundBrush().color();
+        for (const QPointF& centre : centres) {
+            const QPoint pixel = plainMap->GetMapCanvas()->mapFromScene(centre);
+            EXPECT_EQ(image.pixelColor(pixel), background) << centre.x() << " " << centre.y();
+            bool outline = false;
+            for (int x = pixel.x(); x < image.width() && !outline; ++x) {
+                const QColor c = image.pixelColor(x, pixel.y());
+                outline = c.red() < 128 && c.green() < 128 && c.blue() < 128;
+            }
+            EXPECT_TRUE(outline) << "no outline right of " << centre.x() << " " << centre.y();
+        }
     }
 
     // Tools > Create spatial weight set > columbus: the dialog proposes the geography's default,
@@ -227,6 +238,54 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     }
     const QString reopenedLog = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(reopenedLog.contains(QStringLiteral("Univariate local Moran"))) << reopenedLog.toStdString();
+
+    // sids with SID74 and SID79 as one dataset of two periods, mapped by it: moving the time
+    // slider with the keyboard changes the fill of a county with no deaths in the first period
+    // and the most in the second.
+    MGeoVectorData* sids = ImportSidsAsTwoPeriods();
+    ASSERT_TRUE(sids);
+    const int sid = Dataset(sids, QStringLiteral("SID"));
+    ASSERT_GE(sid, 0);
+    int county = -1;
+    QPointF countyCentre;
+    double most = -1;
+    for (unsigned object = 0; object < sids->GetObjectCount(); ++object) {
+        const double first = ValueAt(sids, sid, object, Date(1976, 6, 1)).toDouble();
+        const double second = ValueAt(sids, sid, object, Date(1982, 6, 1)).toDouble();
+        QPointF centre;
+        if (first == 0 && second > most && InteriorCentroid(sids, object, centre)) {
+            most = second;
+            county = int(object);
+            countyCentre = centre;
+        }
+    }
+    ASSERT_GE(county, 0);
+    ASSERT_GT(most, 2);
+    const int mapsBefore = MapWindows().size();
+    script.On("MNewMapDlg", [](QWidget* dialog) {
+        DialogScript::Later(dialog, [dialog] {
+            ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")), QStringLiteral("sids"));
+            ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mDatasetComboBox")), QStringLiteral("SID"));
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+    });
+    Action("Map")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == mapsBefore + 1; }, 10000));
+    MMapWindow* sidsMap = MapWindows().back();
+    auto* slider = sidsMap->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    for (int step = 0; step < 20; ++step)
+        QTest::keyClick(slider, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(sidsMap); }, 20000));
+    const QColor inFirstPeriod = ColorAt(sidsMap, Grab(sidsMap), countyCentre);
+    QTest::keyClick(slider, Qt::Key_End);
+    for (int step = 0; step < 20; ++step)
+        QTest::keyClick(slider, Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(sidsMap); }, 20000));
+    const QColor inSecondPeriod = ColorAt(sidsMap, Grab(sidsMap), countyCentre);
+    EXPECT_NE(inFirstPeriod, inSecondPeriod) << "county " << county;
 
     // A truncated copy of the shapefile: the import error, and the open project as it was.
     QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shp"), folder.filePath(QStringLiteral("broken.shp")));
