@@ -41,6 +41,7 @@
 #include "ProjectFile.h"
 #include "RegistryFacts.h"
 #include "SpatialWeightsImport.h"
+#include "TableCommands.h"
 #include "TimeStepParameter.h"
 #include "TimeSynchronisation.h"
 #include "UpdateCheck.h"
@@ -362,7 +363,8 @@ void Controller::CreateActions()
     NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, false);
     NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, false);
     NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, false);
-    NewAction(tr("Table"), ":/visualization images/table.png", {}, false);
+    connect(NewAction(tr("Table"), ":/visualization images/table.png", {}, true), &QAction::triggered, this,
+            &Controller::commandTable);
     QAction* tabbed = NewAction(tr("Use tabbed workspace"), nullptr, {}, true);
     tabbed->setCheckable(true);
     connect(tabbed, &QAction::triggered, this, &Controller::commandTabbedWorkspace);
@@ -928,6 +930,10 @@ void Controller::CreateCentroidGeography(int parentGeoId)
     // The geography builds, registers and reports its own failures.
     dialog.ParentGeography()->BuildCentroidGeography(dialog.GeographyName(), dialog.IncludeDatasets());
 }
+
+void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::Open(this, geography); }
+
+void Controller::commandTable() { TableCommands::ChooseAndOpen(this); }
 
 void Controller::CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
                                        const QSet<int>& objectIndexes)

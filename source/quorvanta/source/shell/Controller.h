@@ -118,6 +118,8 @@ public:
     // Registers the geography of the chosen objects that the geography builds; nothing for no
     // objects, and a warning when it cannot be built.
     void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);
+    // Opens a table window of the geography's datasets.
+    void CreateTableWindow(MGeoVectorData* geography);
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
@@ -233,6 +235,7 @@ public slots:
     void commandTabbedWorkspace();
     void commandLinkViews();
     void commandLinkAllViews(bool link);
+    void commandTable();
 
     void FrameWindowDyingSlot(MFrameWindow* view);
     void AnimatingWindowDyingSlot(MAnimatingWindow* view);

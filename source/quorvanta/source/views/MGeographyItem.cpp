@@ -108,9 +108,10 @@ QMenu* MGeographyItem::CreateContextMenu()
                     Shell()->NewMapWindow(mGeoData->GetName(), 0, mGeoData, map, mGeoData->GetName(), DataId());
                 });
     if (vector) {
-        add(tr("View table"), ":/visualization images/table.png", false);
         Controller* controller = Shell();
         auto* geography = static_cast<MGeoVectorData*>(mGeoData);
+        connect(add(tr("View table"), ":/visualization images/table.png", controller != nullptr), &QAction::triggered,
+                this, [controller, geography] { controller->CreateTableWindow(geography); });
         if (!dummy)
             connect(add(tr("Export geography"), ":/file images/export.png",
                         controller && ExportCommands::GeographyExportAvailable()),
