@@ -38,12 +38,18 @@
 
 #include <cmath>
 
-// Keeps what the program writes to the log.
+// Keeps what the program writes to the log, and counts the marks of a modified project.
 class LoggingController : public ControllerBase
 {
 public:
     void AddToLog(const QString& text, bool) override { log << text; }
+    void MarkProjectDirty() override
+    {
+        ++dirtyMarks;
+        ControllerBase::MarkProjectDirty();
+    }
     QStringList log;
+    int dirtyMarks = 0;
 };
 
 // A map window as far as the canvas and its layers need one: an animated canvas window at a time.
