@@ -15,6 +15,8 @@
 
 #include <limits>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
@@ -93,7 +95,7 @@ TEST_F(LegendCommands, UncheckingALayerHidesItOnTheMapAndShowBringsItBack)
     EXPECT_EQ(squaresRow->checkState(0), Qt::Unchecked);
     EXPECT_EQ(window->hidden, QList<MLayer*>({ squareLayer }));
     EXPECT_FALSE(squareLayer->IsVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(InsideA(), kBackground, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(InsideA() == kBackground, 10000);
     // Setting the state the layer already has asks for nothing.
     squaresRow->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(window->hidden.size(), 1);
@@ -103,7 +105,7 @@ TEST_F(LegendCommands, UncheckingALayerHidesItOnTheMapAndShowBringsItBack)
               QStringList({ "Cut~", "Copy~", "Paste~", "-", "Change name", "Show", "Properties", "Remove" }));
     EXPECT_EQ(squaresRow->checkState(0), Qt::Checked);
     EXPECT_EQ(window->shown, QList<MLayer*>({ squareLayer }));
-    QTRY_COMPARE_WITH_TIMEOUT(InsideA(), kFillA, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(InsideA() == kFillA, 10000);
     EXPECT_EQ(Menu(Pane(), squaresRow).value(5), QStringLiteral("Hide"));
 }
 
@@ -142,7 +144,7 @@ TEST_F(LegendCommands, RenamingTakesAConfirmedNameOnly)
             Rename(QString::fromLatin1(c.typed), c.button)(dialog);
         });
         Menu(Pane(), squaresRow, QStringLiteral("Change name"));
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.Count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(answerer.Count() == 1, 5000);
         EXPECT_EQ(title, QStringLiteral("Edit layer name")) << c.what;
         EXPECT_EQ(squaresRow->text(0), c.expected) << c.what;
         EXPECT_EQ(squareLayer->GetName(), c.expected) << c.what;

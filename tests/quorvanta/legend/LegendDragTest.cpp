@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
@@ -286,7 +288,7 @@ TEST_F(LegendDrag, ALayerOfAnIncompatibleTimeFormatIsRefusedWithTheWarning)
     });
     const DragOutcome outcome = Drag(other->pane.get(), other->pane->topLevelItem(0), Pane(), Row("B"));
     EXPECT_FALSE(outcome.dropAccepted);
-    QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(warnings.size() == 1, 5000);
     EXPECT_EQ(warnings.first(), QStringLiteral("Quorvanta: The geography could not be added to the map because the "
                                                "time formats are not compatible"));
     EXPECT_TRUE(window->copies.isEmpty());

@@ -10,6 +10,8 @@
 #include <QDataStream>
 #include <QKeyEvent>
 
+#include "QtWaitsFailTests.h"
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
