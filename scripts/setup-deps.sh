@@ -19,6 +19,7 @@ packages=(
   xvfb xauth x11-apps x11-utils python3
   python3-pyshp python3-xlwt
   libxml2-utils
+  ffmpeg
   locales
 )
 

@@ -142,13 +142,15 @@ protected:
     }
 
     // Red, green and blue for the values 1, 2 and 3 of an integer dataset of the squares.
-    MLayerColorScheme SquareFills()
+    MLayerColorScheme SquareFills() { return CategoryFills(squares, TimeStamp(0, 100, true, true)); }
+
+    // The same for the first three objects of another geography, with values over the stamp.
+    static MLayerColorScheme CategoryFills(MGeoVectorData* geography, const TimeStamp& stamp)
     {
-        MVectorDataSource* source = squares->GetVectorDataSource();
+        MVectorDataSource* source = geography->GetVectorDataSource();
         const int id = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer,
                                                 MVectorDataset::TimeSlice, 1);
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, {},
-                                               true, true));
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, QVector<int> { 1, 2, 3 }, {}, true, true));
         QList<AttributeCategory> categories;
         const QColor colors[] = { kFillA, kFillB, kFillC };
         for (int i = 0; i < 3; ++i) {
