@@ -6,7 +6,7 @@
 #include "../mapcanvas/MapFixture.h"
 #include "MovieProbe.h"
 
-#include "CanvasFrameSource.h"
+#include "AnimatedWindowFrames.h"
 #include "MovieExport.h"
 
 #include <algorithm>
@@ -20,30 +20,27 @@ std::string Span(int first, int last)
     return "[" + std::to_string(Day(first)) + "," + std::to_string(Day(last)) + "]";
 }
 
-// The stand-in map window as movie export drives it.
-class MovieMapWindow : public StandInMapWindow, public CanvasFrameSource
+// The stand-in map window with what movie export reads of an animated canvas window: its canvas,
+// its time range and step, and an UpdateTime that moves the canvas, as the map window's does.
+class MovieMapWindow : public StandInMapWindow
 {
 public:
-    QWidget* GetFrameWindow() override { return this; }
-    TimeFormat GetFrameTimeFormat() const override { return DateOnly; }
-    void GetAnimationTimes(qint64& start, qint64& end, qint64& current) const override
+    MovieMapWindow()
     {
-        start = Day(1);
-        end = Day(10);
-        current = time;
+        mCanvas = canvas;
+        SetTimeRange(Day(1), Day(10));
     }
-    TimeStep GetFrameTimeStep() const override
+    TimeStep GetTimeStep() const override
     {
         TimeStep step;
         step.days = 4;
         return step;
     }
-    void ShowFrameTime(qint64 t) override
+    void UpdateTime(qint64 to, bool force) override
     {
-        time = t;
-        MoveCanvasToTime(t, DateOnly);
+        StandInMapWindow::UpdateTime(to, force);
+        canvas->UpdateTime(to, DateOnly);
     }
-    MLayerCanvas* GetFrameCanvas() const override { return canvas; }
 };
 
 class MapMovieTest : public MapFixture
@@ -100,10 +97,11 @@ TEST_F(MapMovieTest, FramesShowTheSquaresOfTheirDay)
     settings.width = 300;
     settings.startTime = Day(1);
     settings.endTime = Day(10);
-    settings.step = window.GetFrameTimeStep();
-    ASSERT_TRUE(MovieExport(window).Export(settings));
+    settings.step = window.GetTimeStep();
+    AnimatedWindowFrames source(&window);
+    ASSERT_TRUE(MovieExport(source).Export(settings));
 
-    const QSize canvas = window.GetCanvasSize();
+    const QSize canvas = source.GetCanvasSize();
     const int width = 300;
     const int height = MovieExport::FrameHeight(width, canvas);
     const auto stream = MovieProbe::VideoStream(settings.output);

@@ -40,6 +40,14 @@ void CanvasFrameSource::MoveCanvasToTime(qint64 t, TimeFormat format)
     if (!canvas)
         return;
     canvas->UpdateTime(t, format);
+    WaitForCanvas();
+}
+
+void CanvasFrameSource::WaitForCanvas()
+{
+    MLayerCanvas* canvas = GetFrameCanvas();
+    if (!canvas)
+        return;
     const QDeadlineTimer deadline(kSettleTimeout);
     QCoreApplication::processEvents();
     while (!IsSettled(*canvas) && !deadline.hasExpired()) {

@@ -23,4 +23,6 @@ protected:
     virtual MLayerCanvas* GetFrameCanvas() const = 0;
     // The canvas's layers at t; returns once they are settled or the wait has run out.
     void MoveCanvasToTime(qint64 t, TimeFormat format);
+    // Returns once the canvas is settled or the wait has run out.
+    void WaitForCanvas();
 };
