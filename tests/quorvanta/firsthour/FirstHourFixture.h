@@ -22,7 +22,9 @@
 #include "TaskTab.h"
 #include "WelcomeDlg.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QTreeWidget>
@@ -201,6 +203,14 @@ protected:
     }
 
     static QImage Grab(MMapWindow* map) { return map->GetMapCanvas()->viewport()->grab().toImage(); }
+
+    // Keeps a checked picture under the build's artefacts, named after the platform it came from.
+    static void KeepScreenshot(const QImage& image, const QString& name)
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/firsthour"));
+        QDir().mkpath(folder.path());
+        image.save(folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + QStringLiteral(".png")));
+    }
 
     static QColor ColorAt(MMapWindow* map, const QImage& image, const QPointF& world)
     {

@@ -93,6 +93,7 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_EQ(centres.size(), 3);
     {
         const QImage image = Grab(plainMap);
+        KeepScreenshot(image, QStringLiteral("columbus-map"));
         const QColor background = plainMap->GetMapCanvas()->backgroundBrush().style() == Qt::NoBrush
                                       ? plainMap->GetMapCanvas()->viewport()->palette().color(QPalette::Base)
                                       : plainMap->GetMapCanvas()->backgroundBrush().color();
@@ -176,6 +177,7 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(clusterMap); }, 20000));
     {
         const QImage image = Grab(clusterMap);
+        KeepScreenshot(clusterMap->grab().toImage(), QStringLiteral("cluster-map"));
         int checked = 0;
         for (unsigned object = 0; object < 49; ++object) {
             const SpdepRow& row = spdep[int(object)];
@@ -279,12 +281,16 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     for (int step = 0; step < 20; ++step)
         QTest::keyClick(slider, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(sidsMap); }, 20000));
-    const QColor inFirstPeriod = ColorAt(sidsMap, Grab(sidsMap), countyCentre);
+    const QImage firstPeriod = Grab(sidsMap);
+    KeepScreenshot(firstPeriod, QStringLiteral("sids-1974"));
+    const QColor inFirstPeriod = ColorAt(sidsMap, firstPeriod, countyCentre);
     QTest::keyClick(slider, Qt::Key_End);
     for (int step = 0; step < 20; ++step)
         QTest::keyClick(slider, Qt::Key_Left);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(sidsMap); }, 20000));
-    const QColor inSecondPeriod = ColorAt(sidsMap, Grab(sidsMap), countyCentre);
+    const QImage secondPeriod = Grab(sidsMap);
+    KeepScreenshot(secondPeriod, QStringLiteral("sids-1979"));
+    const QColor inSecondPeriod = ColorAt(sidsMap, secondPeriod, countyCentre);
     EXPECT_NE(inFirstPeriod, inSecondPeriod) << "county " << county;
 
     // A truncated copy of the shapefile: the import error, and the open project as it was.
