@@ -293,6 +293,21 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     const QColor inSecondPeriod = ColorAt(sidsMap, secondPeriod, countyCentre);
     EXPECT_NE(inFirstPeriod, inSecondPeriod) << "county " << county;
 
+    // Map > Export animation of the time-stepped map opens the export dialog; Cancel ends it.
+    QAction* exportEntry = nullptr;
+    for (QAction* action : sidsMap->GetMapMenu()->actions())
+        if (action->text() == QStringLiteral("Export animation"))
+            exportEntry = action;
+    ASSERT_TRUE(exportEntry);
+    bool exportAsked = false;
+    script.On("ExportAnimationDlg", [&exportAsked](QWidget* dialog) {
+        exportAsked = true;
+        DialogScript::Click(dialog, "cancelButton");
+    });
+    exportEntry->trigger();
+    EXPECT_TRUE(exportAsked);
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+
     // A truncated copy of the shapefile: the import error, and the open project as it was.
     QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shp"), folder.filePath(QStringLiteral("broken.shp")));
     QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shx"), folder.filePath(QStringLiteral("broken.shx")));

@@ -1,6 +1,7 @@
 #include "MMapWindow.h"
 
 #include "AdjacencySet.h"
+#include "AnimatedWindowFrames.h"
 #include "Controller.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -148,6 +149,8 @@ void MMapWindow::InitializeWindow()
     mCopyAction = new QAction(tr("Copy\tCtrl+C"), this);
     mCopyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     connect(mCopyAction, &QAction::triggered, this, &MMapWindow::CopyToClipboard);
+    mExportAction = new QAction(QIcon(QStringLiteral(":/file images/export.png")), tr("Export animation"), this);
+    connect(mExportAction, &QAction::triggered, this, &MMapWindow::ExportMovie);
 
     mMapMenu = new QMenu(tr("&Map"));
     mMapMenu->setObjectName(QStringLiteral("Map"));
@@ -192,10 +195,14 @@ void MMapWindow::SetupToolBarAndMenu(bool isStatic)
     mMapMenu->addAction(GetSelectAllAction());
     mMapMenu->addAction(GetDeselectAllAction());
     mMapMenu->addSeparator();
+    if (!isStatic)
+        mMapMenu->addAction(mExportAction);
     mMapMenu->addAction(mCopyAction);
     mMapMenu->addAction(GetPropertiesAction());
     mMapMenu->addAction(GetPrintAction());
 }
+
+void MMapWindow::ExportMovie() { AnimatedWindowFrames::ExportMovie(this); }
 
 void MMapWindow::ShowAnimationControls(bool hide)
 {

@@ -92,6 +92,8 @@ public:
 public slots:
     void RemoveLayerSlot(MLayer* layer);
     void CopyToClipboard() override;
+    // The animation-export dialog, then the frames of the map through the chosen times.
+    void ExportMovie() override;
     void Print() override;
     void showHideLegend();
 
@@ -149,6 +151,7 @@ private:
     QAction* mLegendAction = nullptr;
     QMenu* mMapMenu = nullptr;
     QAction* mCopyAction = nullptr;
+    QAction* mExportAction = nullptr;
 
     int mRealizationCount = 1;
     int mRealization = 0;
