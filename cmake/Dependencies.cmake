@@ -4,6 +4,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
+# The File Geodatabase reader of the geometry library (OpenFileGDB driver).
+pkg_check_modules(GDAL REQUIRED IMPORTED_TARGET gdal)
 
 find_path(SHAPELIB_INCLUDE_DIR shapefil.h REQUIRED)
 find_library(SHAPELIB_LIBRARY shp REQUIRED)
