@@ -57,6 +57,8 @@ icon("file images/folder.png", (210, 160, 40), any_of(box(1, 4, 14, 13), box(1, 
 icon("file images/save.png", (40, 70, 150), any_of(frame(1, 1, 14, 14), box(4, 1, 11, 5), box(4, 9, 11, 14)))
 icon("file images/import.png", (40, 130, 60), any_of(line(2, 8, 12, 8, 1.2), line(8, 4, 12, 8, 1.2), line(8, 12, 12, 8, 1.2), box(13, 2, 14, 14)))
 icon("file images/export.png", (170, 60, 40), any_of(line(4, 8, 14, 8, 1.2), line(10, 4, 14, 8, 1.2), line(10, 12, 14, 8, 1.2), box(1, 2, 2, 14)))
+icon("file images/up.png", (60, 60, 60), any_of(line(8, 2, 8, 14, 1.2), line(8, 2, 3, 7, 1.2), line(8, 2, 13, 7, 1.2)))
+icon("file images/gdb.png", (40, 110, 170), any_of(frame(2, 3, 13, 13), box(2, 3, 13, 5), box(5, 8, 10, 8), box(5, 10, 10, 10)))
 icon("visualization images/map_trans.png", (40, 120, 60), any_of(line(1, 12, 6, 3), line(6, 3, 10, 10), line(10, 10, 14, 2), frame(0, 0, 15, 15)))
 icon("visualization images/scatterplot.png", (30, 30, 140), any_of(disc(3, 12, 1.2), disc(6, 9, 1.2), disc(9, 8, 1.2), disc(12, 4, 1.2), box(0, 15, 15, 15), box(0, 0, 0, 15)))
 icon("visualization images/histogram_trans.png", (120, 40, 140), any_of(box(1, 9, 3, 15), box(5, 4, 7, 15), box(9, 6, 11, 15), box(13, 11, 14, 15)))

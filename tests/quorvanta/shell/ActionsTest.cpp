@@ -39,7 +39,7 @@ const char* const ruledTexts[] = { "New", "Open project", "Save", "Save as", "Ge
 
 // The commands this version carries out; every other action stays disabled whatever its rule.
 const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save as", "Geography/data file",
-                                           "Spatial weight set", "Exit",
+                                           "Esri geodatabase", "Spatial weight set", "Exit",
                                            "Use tabbed workspace", "Data view", "Log view",
                                            "Spatial weights and variogram model view", "Task manager view",
                                            "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",

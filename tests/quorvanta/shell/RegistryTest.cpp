@@ -15,6 +15,7 @@
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -162,16 +163,21 @@ TEST_F(Registry, RemovingAGeographyAnnouncesItFirst)
 TEST_F(Registry, AGeodatabaseRequestIsDroppedWhileAProgressDialogIsOpen)
 {
     Start();
+    QStringList files;
+    ModalAnswerer answerer([&files](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"));
+        files.append(name ? name->text() : modal->windowTitle());
+        modal->close();
+    });
+    const QString second = QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb");
     {
         VELT_Progress progress("Working", "Working...", "Cancel");
         QCoreApplication::postEvent(controller.get(), new ImportGDBEvent(QStringLiteral("/data/first.gdb")));
         QCoreApplication::processEvents();
     }
-    QCoreApplication::postEvent(controller.get(), new ImportGDBEvent(QStringLiteral("/data/second.gdb")));
+    QCoreApplication::postEvent(controller.get(), new ImportGDBEvent(second));
     QCoreApplication::processEvents();
-    const QString log = controller->GetLogView()->toPlainText();
-    EXPECT_FALSE(log.contains(QStringLiteral("first.gdb")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Importing the geodatabase /data/second.gdb is not available"))) << qPrintable(log);
+    EXPECT_EQ(files, QStringList { second });
 }
 
 TEST_F(Registry, MethodRequestsForUnknownMethodsFail)

@@ -11,6 +11,7 @@
 #include "velt_error.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,8 +85,43 @@ TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
 INSTANTIATE_TEST_SUITE_P(
     Table, StartUpArguments,
     ::testing::Values(ArgumentCase { "study.QZP", "", 0 }, ArgumentCase { "other.txt", "", 0 },
-                      ArgumentCase { "study.qzp", "", 1 }, ArgumentCase { "study.qzv", "", 1 },
-                      ArgumentCase { "/data/parcels.gdb", "Importing the geodatabase /data/parcels.gdb", 0 }));
+                      ArgumentCase { "study.qzp", "", 1 }, ArgumentCase { "study.qzv", "", 1 }));
+
+// A geodatabase folder named at start-up opens in the import dialog of a new project, its feature
+// classes listed; a folder that is none is refused there with the dialog's own warning.
+TEST_F(StartUp, AGeodatabaseArgumentOpensItInTheImportDialog)
+{
+    QStringList titles;
+    QStringList classes;
+    QStringList warnings;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warnings.append(box->text());
+            box->close();
+            return;
+        }
+        titles.append(modal->windowTitle());
+        auto* combo = modal->findChild<QComboBox*>(QStringLiteral("featureClassCombo"));
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->count(); ++i)
+            classes.append(combo->itemText(i));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    Start({ QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb") }, true);
+    EXPECT_EQ(titles, QStringList { QStringLiteral("Import Geodatabase") });
+    classes.sort();
+    EXPECT_EQ(classes.join(QLatin1Char(' ')), QStringLiteral("curves lines multipoints points polygons"));
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+    EXPECT_TRUE(controller->IsProjectOpen());
+    EXPECT_TRUE(controller->GetGeoData().isEmpty());
+
+    controller.reset();
+    titles.clear();
+    Start({ QStringLiteral("/data/parcels.gdb") }, true);
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Couldn't open file") });
+    EXPECT_EQ(titles, QStringList { QStringLiteral("Import Geodatabase") });
+    EXPECT_FALSE(LogText(*controller).contains(QStringLiteral("not available")));
+}
 
 TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)
 {

@@ -6,6 +6,7 @@
 #include "DialogButtonRow.h"
 #include "ErrorReporting.h"
 #include "GeoEasImporter.h"
+#include "GeodatabaseImporter.h"
 #include "GroupDatasetsDlg.h"
 #include "HelpPages.h"
 #include "ImportOptions.h"
@@ -13,6 +14,7 @@
 #include "Kestrels.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
+#include "OpenSaveGeodatabaseDlg.h"
 #include "ProcessValues.h"
 #include "ShapefileImporter.h"
 #include "XLSImporter.h"
@@ -105,9 +107,8 @@ std::unique_ptr<VectorFileImporter> ImportFileDlg::ImporterForSuffix(const QStri
         return std::make_unique<DBFImporter>(path);
     if (suffix == QLatin1String("XLS"))
         return std::make_unique<XLSImporter>(path);
-    // Geodatabases have no importer in this version.
     if (suffix == QLatin1String("GDB"))
-        return nullptr;
+        return std::make_unique<GeodatabaseImporter>(path);
     return std::make_unique<GeoEasImporter>(path);
 }
 
@@ -344,9 +345,11 @@ void ImportFileDlg::on_helpButton_clicked()
 void ImportFileDlg::on_filenameButton_clicked()
 {
     QString path;
-    if (mOptions & geodatabaseMode)
-        path = QFileDialog::getExistingDirectory(this, tr("Open geodatabase"), mLastFolder);
-    else
+    if (mOptions & geodatabaseMode) {
+        OpenSaveGeodatabaseDlg folders(mLastFolder, true, this);
+        if (folders.exec() == QDialog::Accepted)
+            path = folders.GetPath();
+    } else
         path = Controller::fileChooser(tr("Choose a file to open"), mLastFolder,
                                        tr("All types (*.shp *.xls *.txt *.dat *.dbf);;Shapefile (*.shp);;Excel "
                                           "(*.xls);;Text (*.*);;dBase (*.dbf)"),
@@ -398,6 +401,40 @@ void ImportFileDlg::CreateImporter(const QString& path)
     filenameLineEdit->setText(path);
     mFileOpen = true;
     ResetDatasetGroups();
+    UpdateOkButton();
+    if (auto* geodatabase = dynamic_cast<GeodatabaseImporter*>(mImporter.get())) {
+        featureClassCombo->clear();
+        for (const QString& featureClass : geodatabase->GetFeatureClasses()) {
+            QString shown = featureClass;
+            if (shown.startsWith(QLatin1Char('\\')))
+                shown.remove(0, 1);
+            featureClassCombo->addItem(shown, featureClass);
+        }
+        featureClassCombo->setCurrentIndex(0);
+        on_featureClassCombo_activated(0);
+    }
+}
+
+void ImportFileDlg::on_featureClassCombo_activated(int position)
+{
+    auto* geodatabase = dynamic_cast<GeodatabaseImporter*>(mImporter.get());
+    Require(geodatabase != nullptr, "geodatabase importer", __LINE__);
+    const QString featureClass = featureClassCombo->itemData(position).toString();
+    // A class that became unreadable since the geodatabase was opened ends like a failed open.
+    bool selected = false;
+    {
+        WaitCursor busy;
+        selected = geodatabase->SelectFeatureClass(featureClass);
+    }
+    if (!selected) {
+        Warn(tr("Import canceled"), tr("The feature class %1 couldn't be read").arg(featureClassCombo->itemText(position)));
+        ShowEmptyState();
+        return;
+    }
+    UpdateImportChoices();
+    geographyNameLineEdit->setText(QStringLiteral("%1 (%2)").arg(QFileInfo(mFileName).completeBaseName(),
+                                                                  QString(featureClass).remove(QLatin1Char('\\'))));
+    mFileOpen = true;
     UpdateOkButton();
 }
 

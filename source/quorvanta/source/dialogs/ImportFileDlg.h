@@ -51,6 +51,7 @@ public slots:
 private slots:
     void on_helpButton_clicked();
     void on_filenameButton_clicked();
+    void on_featureClassCombo_activated(int position);
     void on_importMethodComboBox_activated(int position);
     void on_existingGeographyComboBox_activated(int position);
     void on_existingGeographyComboBox_2_activated(int position);

@@ -8,6 +8,7 @@
 #include "ImportPrompts.h"
 #include "Kestrels.h"
 #include "MGeoVectorData.h"
+#include "MVectorData.h"
 #include "MVectorDataSource.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
@@ -190,4 +191,48 @@ std::unique_ptr<Kestrels> ImportSteps::ReadBuiltStore(const QString& fileName)
     auto store = std::make_unique<Kestrels>();
     VELT_ASSERT_MSG(store->Open(in, nullptr), "openResult");
     return store;
+}
+
+QMap<KRDatum, int> ImportSteps::ChainsOfIds(MVectorData& geography, const DataId& idDataset)
+{
+    QMap<KRDatum, int> chains;
+    MVectorDataSource* source = geography.GetVectorDataSource();
+    VELT_ASSERT_MSG(source, "vds");
+    const unsigned count = geography.GetObjectCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const MDatum id = source->GetIdDataValue(idDataset, 0, i);
+        KRDatum key;
+        switch (id.type()) {
+        case MDatum::Integer: {
+            const qint64 v = qint64(quint64(id));
+            if (v < INT_MIN || v > INT_MAX)
+                continue;
+            key = KRDatum(int(v));
+            break;
+        }
+        case MDatum::Double:
+            key = KRDatum(double(id));
+            break;
+        case MDatum::Text:
+            key = KRDatum(id.byteArray().constData());
+            break;
+        default:
+            continue;
+        }
+        chains.insert(key, geography.GetKestreletId(i));
+    }
+    return chains;
+}
+
+int ImportSteps::DatasetToMergeInto(MVectorDataSource& source, const QString& name, int type, int storage)
+{
+    int dataset = -1;
+    for (const DataId& id : source.GetDatasetIds()) {
+        int existingType = 0;
+        const MVectorDataset* candidate = source.GetVectorDataset(id);
+        if (candidate && source.GetDisplayName(id).compare(name, Qt::CaseInsensitive) == 0
+            && source.GetDataType(id, existingType) && existingType == type && candidate->GetStorageType() == storage)
+            dataset = id;
+    }
+    return dataset;
 }

@@ -5,6 +5,7 @@
 
 #include "DataId.h"
 #include "ImportField.h"
+#include "KRDatum.h"
 
 #include <QList>
 #include <QMap>
@@ -17,6 +18,7 @@
 class DBFTableReader;
 class Kestrels;
 class MGeoVectorData;
+class MVectorData;
 class MVectorDataSource;
 struct ImportOptions;
 
@@ -55,6 +57,12 @@ public:
     // announces its new and changed datasets (or that its geometry changed).
     static void Publish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
                         const QList<DataId>& newDatasets, const QList<DataId>& mergedDatasets);
+    // The chain of each id value of the geography's id dataset (its value at time 0), keyed as the
+    // geometry builders key their chains: integers within 32 bits, reals and text.
+    static QMap<KRDatum, int> ChainsOfIds(MVectorData& geography, const DataId& idDataset);
+    // The dataset that a group merged by name goes into: the last one of the source whose display
+    // name equals the name apart from case, with the data type and storage; -1 when none.
+    static int DatasetToMergeInto(MVectorDataSource& source, const QString& name, int type, int storage);
     // "Datasets:" and each group's fields with their stamps, for the import report (HTML).
     static QString DatasetStamps(const QList<DatasetGroup>& groups, int timeFormat);
 };

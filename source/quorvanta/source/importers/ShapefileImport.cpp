@@ -227,32 +227,7 @@ bool ShapefileImport::MakeObjectTimeStamps(QString& message)
 
 bool ShapefileImport::MapExistingIds(QString& message)
 {
-    MVectorData* geography = mOptions.existingGeo;
-    MVectorDataSource* source = geography->GetVectorDataSource();
-    VELT_ASSERT_MSG(source, "vds");
-    const unsigned count = geography->GetObjectCount();
-    for (unsigned i = 0; i < count; ++i) {
-        const MDatum id = source->GetIdDataValue(mOptions.existingIdDs, 0, i);
-        KRDatum key;
-        switch (id.type()) {
-        case MDatum::Integer: {
-            const qint64 v = qint64(quint64(id));
-            if (v < INT_MIN || v > INT_MAX)
-                continue;
-            key = KRDatum(int(v));
-            break;
-        }
-        case MDatum::Double:
-            key = KRDatum(double(id));
-            break;
-        case MDatum::Text:
-            key = KRDatum(id.byteArray().constData());
-            break;
-        default:
-            continue;
-        }
-        mChainOfId.insert(key, geography->GetKestreletId(i));
-    }
+    mChainOfId = ImportSteps::ChainsOfIds(*mOptions.existingGeo, mOptions.existingIdDs);
     if (mChainOfId.isEmpty()) {
         message = QStringLiteral("The id dataset holds no values to match.");
         return false;
@@ -309,21 +284,13 @@ bool ShapefileImport::CreateDatasets(MVectorDataSource& source, QString& message
 {
     const bool series = mOptions.timeStampsFromFields;
     const MVectorDataset::StorageType storage = series ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
     for (const DatasetGroup& group : mGroups) {
         if (group.fields.isEmpty())
             continue;
         const int type = group.fields.first().dataType;
-        // Several datasets of the name: the last one in the source's order takes the group.
-        int dataset = -1;
-        for (int i = 0; mOptions.mergeByName && i < existing.size(); ++i) {
-            int existingType = 0;
-            const MVectorDataset* candidate = source.GetVectorDataset(existing[i]);
-            if (candidate && source.GetDisplayName(existing[i]).compare(group.name, Qt::CaseInsensitive) == 0
-                && source.GetDataType(existing[i], existingType) && existingType == type
-                && candidate->GetStorageType() == storage)
-                dataset = existing[i];
-        }
+        int dataset = mMerging && mOptions.mergeByName
+            ? ImportSteps::DatasetToMergeInto(source, group.name, type, storage)
+            : -1;
         if (dataset >= 0) {
             if (!mMergedDatasets.contains(dataset))
                 mMergedDatasets.append(dataset);

@@ -207,8 +207,8 @@ bool Controller::event(QEvent* event)
     if (event->type() == ImportGDBEvent::type) {
         // A request that arrives while a long operation shows its progress is dropped.
         if (!VELT_Progress::UsingProgressBar()) {
-            NotAvailableYet(QStringLiteral("Importing the geodatabase %1").arg(static_cast<ImportGDBEvent*>(event)->GetPath()));
             event->accept();
+            ImportGeodatabase(static_cast<ImportGDBEvent*>(event)->GetPath());
         }
         return true;
     }
@@ -308,7 +308,7 @@ bool Controller::DeferredInitialize()
                 HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm");
         }
     } else if (argument.endsWith(QLatin1String(".gdb"))) {
-        NotAvailableYet(QStringLiteral("Importing the geodatabase %1").arg(argument));
+        ImportGeodatabase(argument);
     }
     return true;
 }
@@ -345,7 +345,8 @@ void Controller::CreateActions()
     connect(NewAction(tr("Save as"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandSaveAs);
     connect(NewAction(tr("Geography/data file"), nullptr, {}, true), &QAction::triggered, this,
             &Controller::commandImportVectorData);
-    NewAction(tr("Esri geodatabase"), nullptr, {}, false);
+    connect(NewAction(tr("Esri geodatabase"), nullptr, {}, true), &QAction::triggered, this,
+            &Controller::commandImportGeodatabase);
     NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
     connect(NewAction(tr("Spatial weight set"), nullptr, {}, true), &QAction::triggered, this,
             [this] { commandImportSpatialWeights(); });
@@ -1175,6 +1176,20 @@ void Controller::commandImportVectorData()
 {
     ErrorReporting::RunCommand(tr("in the file import dialog"), [this] {
         ImportFileDlg dialog(GetVectorGeographies(), 15, this);
+        if (dialog.exec() == QDialog::Accepted)
+            ProcessValues::lastFolder = dialog.mLastFolder;
+    });
+    UpdateActions();
+}
+
+void Controller::commandImportGeodatabase() { ImportGeodatabase(QString()); }
+
+void Controller::ImportGeodatabase(const QString& folder)
+{
+    ErrorReporting::RunCommand(tr("in the file import dialog"), [this, &folder] {
+        ImportFileDlg dialog(GetVectorGeographies(), 16, this);
+        // A null folder leaves the dialog without a file.
+        dialog.CreateImporter(folder.isEmpty() ? QString() : folder);
         if (dialog.exec() == QDialog::Accepted)
             ProcessValues::lastFolder = dialog.mLastFolder;
     });

@@ -199,6 +199,9 @@ public slots:
     void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
     // The import dialog for a shapefile, table or workbook, as a new geography or merged.
     void commandImportVectorData();
+    // The import dialog in its geodatabase mode; with a folder, that geodatabase is opened in it first.
+    void commandImportGeodatabase();
+    void ImportGeodatabase(const QString& folder);
     // Checks a first-generation problem file and hands its problems to the Regression plug-in.
     void commandImportProblemFile();
     // The New map dialog and the map or layer it describes.

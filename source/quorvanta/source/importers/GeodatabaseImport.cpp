@@ -1,0 +1,621 @@
+#include "GeodatabaseImport.h"
+
+#include "ApplicationNames.h"
+#include "Controller.h"
+#include "ControllerBase.h"
+#include "GDBBuilders.h"
+#include "GDBGeodatabase.h"
+#include "ImportPrompts.h"
+#include "ImportSteps.h"
+#include "Kestrels.h"
+#include "MGeoVectorData.h"
+#include "MVectorDataSource.h"
+#include "VELT_Progress.h"
+#include "VectorFileImporter.h"
+#include "timeRange.h"
+#include "velt_error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace
+{
+constexpr int kDecimal = 1;
+constexpr int kInteger = 2;
+constexpr int kListedProblems = 22;
+
+const char* const kProblemTexts[] = { "Invalid time stamp\n", "Invalid shape object\n", "Self-intersecting polygon\n",
+                                      "Missing object id\n", "Object curves not supported\n" };
+
+bool BuilderProgress(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
+
+Controller* TheController()
+{
+    Controller* controller = Controller::Instance();
+    VELT_ASSERT_MSG(controller, "controller");
+    return controller;
+}
+
+int Percent(qint64 done, qint64 total) { return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0; }
+
+// Rows with a null id carry the row's object id, the others the row number (shown from 1).
+QString ProblemList(const QVector<QPair<int, int>>& problems, bool rows)
+{
+    QString text;
+    for (int i = 0; i < problems.size(); ++i) {
+        const int code = problems[i].second;
+        const bool byId = !rows || code == GDBNoId;
+        text += (byId ? QStringLiteral("Id %1. Problem: ").arg(problems[i].first)
+                      : QStringLiteral("Table row %1. Problem: ").arg(qint64(problems[i].first) + 1))
+            + QString::fromLatin1(code >= 0 && code < 5 ? kProblemTexts[code] : "Unknown problem\n");
+        if (i + 1 == kListedProblems && problems.size() > kListedProblems) {
+            text += QStringLiteral("(Full list not displayed)\n");
+            break;
+        }
+    }
+    return text;
+}
+
+int TruncatedInt(double v)
+{
+    if (!(v == v))
+        return -1;
+    return int(qBound(double(INT_MIN), std::trunc(v), double(INT_MAX)));
+}
+
+// A time column's number: reals truncated, text read as an integer, a date's date or time number.
+int TimeNumber(const GDBFieldValue& v, bool dateColumn)
+{
+    if (v.null)
+        return INT_MIN;
+    switch (v.kind) {
+    case GDBSmallInteger:
+    case GDBInteger:
+        return v.integer;
+    case GDBSingle:
+    case GDBDouble:
+        return TruncatedInt(v.real);
+    case GDBString: {
+        bool ok = false;
+        const int n = v.text.trimmed().toInt(&ok);
+        return ok ? n : INT_MIN;
+    }
+    case GDBDate:
+        return dateColumn ? v.date : v.time;
+    default:
+        return INT_MIN;
+    }
+}
+
+// The value as the dataset's type: decimal, integer or text.
+template <typename T>
+T As(const GDBFieldValue& v)
+{
+    const bool integral = v.kind == GDBSmallInteger || v.kind == GDBInteger;
+    if constexpr (std::is_same_v<T, double>) {
+        return integral ? double(v.integer) : v.real;
+    } else if constexpr (std::is_same_v<T, int>) {
+        return integral ? v.integer : TruncatedInt(v.real);
+    } else {
+        if (v.kind == GDBString)
+            return v.text;
+        if (v.kind == GDBDate)
+            return GeodatabaseImport::DateText(v.date, v.time);
+        return integral ? QString::number(v.integer) : QString::number(v.real, 'g', 15);
+    }
+}
+} // namespace
+
+GeodatabaseImport::GeodatabaseImport(const QString& folder, const QString& featureClass, const Columns& columns)
+    : mFolder(folder), mFeatureClass(featureClass), mColumns(columns)
+{
+}
+
+GeodatabaseImport::~GeodatabaseImport() = default;
+
+QString GeodatabaseImport::DateText(int date, int time)
+{
+    if (time == 0)
+        return QString::number(date);
+    const QString hms = QStringLiteral("%1").arg(time, 6, 10, QLatin1Char('0'));
+    return date == 0 ? hms : QString::number(date) + hms;
+}
+
+KRDatum GeodatabaseImport::IdValue(const GDBFieldValue& value)
+{
+    if (value.null)
+        return KRDatum();
+    switch (value.kind) {
+    case GDBSmallInteger:
+    case GDBInteger:
+        return KRDatum(value.integer);
+    case GDBSingle:
+    case GDBDouble:
+        return KRDatum(value.real);
+    case GDBString:
+        return KRDatum(value.text.toUtf8().constData());
+    case GDBDate:
+        return KRDatum(value.date);
+    default:
+        return KRDatum();
+    }
+}
+
+QString GeodatabaseImport::ProblemText(const QVector<QPair<int, int>>& chainProblems,
+                                       const QVector<QPair<int, int>>& recordProblems)
+{
+    return QStringLiteral("<b>Geodatabase import error:</b> Some objects couldn't be created or contain errors.  "
+                          "Their geodatabase ids are\n")
+        + ProblemList(chainProblems, false) + ProblemList(recordProblems, true);
+}
+
+QString GeodatabaseImport::NameOfField(int field) const
+{
+    const int i = mColumns.fields.indexOf(field);
+    return i < 0 ? mFieldNames.value(field) : mColumns.names[i];
+}
+
+bool GeodatabaseImport::Prepare(QList<DatasetGroup>& groups, QString& message)
+{
+    const ImportOptions& o = mOptions;
+    mImportTimeStamp = o.geographyTimeStamp.isValid() ? o.geographyTimeStamp : TimeStamp(qint64(0));
+    mImportStatic = !o.timeStampsFromFields && !o.geographyTimeStamp.isValid();
+    VELT_ASSERT_MSG(!o.existingGeo || o.existingGeo->IsStatic() == mImportStatic,
+                    "!existingGeo or existingGeo->IsStatic() == mImportStatic");
+    mMerging = o.existingGeo != nullptr;
+    if (o.useDatasetGroups && groups.isEmpty()) {
+        for (int i = 0; i < mColumns.fields.size(); ++i) {
+            DatasetGroup group;
+            group.name = mColumns.names[i];
+            group.fields.append(ImportField { mColumns.names[i], mColumns.fields[i], mColumns.types[i], mImportTimeStamp });
+            groups.append(group);
+        }
+    }
+    mGroups = o.useDatasetGroups ? groups : QList<DatasetGroup>();
+    for (const DatasetGroup& group : mGroups) {
+        for (const ImportField& field : group.fields)
+            VELT_ASSERT_MSG(mColumns.fields.contains(field.column), "column of the feature class");
+    }
+    VELT_ASSERT_MSG(QFileInfo::exists(mFolder), "finfo.exists()");
+    mGeodatabase = std::make_unique<GDBGeodatabase>();
+    if (!mGeodatabase->Open(mFolder)) {
+        message = QStringLiteral("Couldn't open geodatabase");
+        return false;
+    }
+    mTable = mGeodatabase->OpenTable(mFeatureClass);
+    if (!mTable) {
+        message = QStringLiteral("Couldn't open feature class table");
+        return false;
+    }
+    for (int f = 0; f < mTable->FieldCount(); ++f)
+        mFieldNames.append(mTable->FieldName(f));
+    if ((mMerging || o.timeStampsFromFields) && (o.idColumn < 0 || o.idColumn >= mTable->FieldCount()))
+        VELT_FAIL("id field of the table");
+    return true;
+}
+
+bool GeodatabaseImport::ReadRows(QString& message)
+{
+    const int fields = mTable->FieldCount();
+    mTable->Restart();
+    while (mTable->Next()) {
+        if (mRows.size() == INT_MAX)
+            break;
+        QVector<GDBFieldValue> row(fields);
+        for (int f = 0; f < fields; ++f)
+            row[f] = mTable->Value(f);
+        mRows.append(row);
+    }
+    if (mTable->Failed()) {
+        message = QStringLiteral("Couldn't read the feature class table: %1").arg(mTable->Error());
+        return false;
+    }
+    if (mRows.isEmpty()) {
+        message = QStringLiteral("The geodatabase contains no spatial features");
+        return false;
+    }
+    return true;
+}
+
+bool GeodatabaseImport::MakeRowRanges(QString& message)
+{
+    const ImportOptions& o = mOptions;
+    const bool dates = o.timeFormat == DateOnly || o.timeFormat == DateAndTime;
+    const bool times = o.timeFormat != DateOnly;
+    mRowRanges.resize(mRows.size());
+    bool any = false;
+    for (int r = 0; r < mRows.size(); ++r) {
+        const QVector<GDBFieldValue>& row = mRows[r];
+        int values[4] = { -1, -1, -1, -1 };
+        bool missing = false;
+        auto take = [&](int column, bool dateColumn) {
+            const int n = TimeNumber(row.value(column), dateColumn);
+            missing = missing || n == INT_MIN;
+            return n;
+        };
+        if (dates) {
+            values[0] = take(o.startDateColumn, true);
+            values[2] = take(o.endDateColumn, true);
+        }
+        if (times) {
+            values[1] = take(o.startTimeColumn, false);
+            values[3] = take(o.endTimeColumn, false);
+        }
+        TimeStamp stamp;
+        // An invalid stamp leaves the row's range empty, which the builder reports.
+        if (missing
+            || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd, values[0],
+                                                  values[1], values[2], values[3], stamp))
+            continue;
+        mRowRanges[r] = timeRange(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart,
+                                  stamp.inclusiveEnd);
+        any = true;
+    }
+    if (!any) {
+        message = QStringLiteral("No valid object time stamps were found");
+        return false;
+    }
+    return true;
+}
+
+bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
+{
+    const ImportOptions& o = mOptions;
+    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
+    if (fileName.isEmpty()) {
+        message = QStringLiteral("Couldn't create a temporary file");
+        return false;
+    }
+    struct Removal
+    {
+        QString name;
+        ~Removal() { QFile::remove(name); }
+    } removal { fileName };
+    Kestrels* target = mMerging ? o.existingGeo->GetKestrels() : nullptr;
+    const QByteArray output = fileName.toUtf8();
+    const ProgressCallback progress = VELT_Progress::UsingProgressBar() ? &BuilderProgress : nullptr;
+    bool built = false;
+    if (o.timeStampsFromFields) {
+        built = BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output.constData(), o.idColumn,
+                                     mRowRanges, mChainProblems, mRecordProblems, mChainOfId, mRowChains, false,
+                                     progress);
+    } else {
+        const TimeStamp& s = mImportTimeStamp;
+        const timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
+        built = BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output.constData(),
+                                     mMerging ? o.idColumn : -1, range, mChainProblems, mRecordProblems, mChainOfId,
+                                     mRowChains, false, progress);
+    }
+    if (!built) {
+        const bool canceled = qstrcmp(Kestrels::KRError(), "Importing canceled") == 0;
+        message = canceled ? QStringLiteral("Import canceled.")
+                           : QStringLiteral("Import failed.  The feature class objects are invalid or the object type "
+                                            "is unsupported");
+        if (o.writeReport)
+            TheController()->AddToLog(canceled ? message
+                                               : message + QStringLiteral(" (%1)").arg(
+                                                     QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
+                                      true);
+        return false;
+    }
+    mTable.reset();
+    mGeodatabase.reset();
+    store = ImportSteps::ReadBuiltStore(fileName);
+    return true;
+}
+
+bool GeodatabaseImport::CreateDatasets(MVectorDataSource& source, QString& message)
+{
+    const int storage = mOptions.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    for (const DatasetGroup& group : mGroups) {
+        if (group.fields.isEmpty())
+            continue;
+        const int type = group.fields.first().dataType;
+        int dataset = mMerging && mOptions.mergeByName
+            ? ImportSteps::DatasetToMergeInto(source, group.name, type, storage)
+            : -1;
+        if (dataset >= 0) {
+            if (!mMergedDatasets.contains(dataset))
+                mMergedDatasets.append(dataset);
+        } else {
+            dataset = source.NewVectorDataset(group.name, DataType(type), MVectorDataset::StorageType(storage), 1);
+            if (dataset < 0) {
+                message = QStringLiteral("No more datasets can be added to the geography.");
+                return false;
+            }
+            mNewDatasets.append(dataset);
+        }
+        for (const ImportField& field : group.fields) {
+            mTargets.append(Target { field.column, dataset, field.stamp });
+            mDatasetInfo[dataset].append(field);
+        }
+    }
+    return true;
+}
+
+void GeodatabaseImport::MapRowsToObjects(MGeoVectorData& geography)
+{
+    const unsigned objects = geography.GetObjectCount();
+    mObjectsOfRow.fill(QVector<int>(), mRows.size());
+    for (int r = 0; r < mRows.size() && r < mRowChains.size(); ++r) {
+        for (int chain : mRowChains[r]) {
+            const unsigned object = geography.GetObjectId(chain);
+            if (object < objects && !mObjectsOfRow[r].contains(int(object)))
+                mObjectsOfRow[r].append(int(object));
+        }
+    }
+}
+
+namespace
+{
+template <typename T>
+bool AddSlice(MVectorDataSource& source, int dataset, const TimeStamp& stamp, int column,
+              const QVector<QVector<GDBFieldValue>>& rows, const QVector<QVector<int>>& objectsOfRow, bool replace)
+{
+    const int objects = int(source.GetObjectCount());
+    QVector<T> values(objects);
+    QSet<int> missing;
+    for (int o = 0; o < objects; ++o)
+        missing.insert(o);
+    for (int r = 0; r < rows.size(); ++r) {
+        const GDBFieldValue& v = rows[r][column];
+        for (int o : objectsOfRow[r]) {
+            if (v.null)
+                continue;
+            values[o] = As<T>(v);
+            missing.remove(o);
+        }
+    }
+    return source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true);
+}
+
+template <typename T>
+void AddSeries(MVectorDataSource& source, int dataset, int column, const QVector<QVector<GDBFieldValue>>& rows,
+               const QVector<QVector<int>>& objectsOfRow, const QVector<timeRange>& ranges, bool replace)
+{
+    QMap<int, QVector<QPair<TimeStamp, T>>> series;
+    for (int r = 0; r < rows.size(); ++r) {
+        const GDBFieldValue& v = rows[r][column];
+        const timeRange& range = ranges[r];
+        if (v.null || range.IsEmpty())
+            continue;
+        const TimeStamp stamp(qint64(range.tmin), qint64(range.tmax), range.StartIncluded(), range.EndIncluded());
+        for (int o : objectsOfRow[r])
+            series[o].append(qMakePair(stamp, As<T>(v)));
+    }
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+        source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+}
+} // namespace
+
+bool GeodatabaseImport::StoreSlices(MVectorDataSource& source)
+{
+    const bool replace = mOptions.newDataTakesPrecedence;
+    for (int t = 0; t < mTargets.size(); ++t) {
+        const Target& target = mTargets[t];
+        int type = 0;
+        source.GetDataType(target.dataset, type);
+        bool stored = false;
+        if (type == kDecimal)
+            stored = AddSlice<double>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
+        else if (type == kInteger)
+            stored = AddSlice<int>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
+        else
+            stored = AddSlice<QString>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
+        VELT_ASSERT_MSG(stored, "No data added");
+        if (VELT_Progress::UsingProgressBar()
+            && !VELT_Progress::UpdateProgress(Percent(t + 1, mTargets.size()), "Importing datasets..."))
+            return false;
+    }
+    return true;
+}
+
+bool GeodatabaseImport::StoreSeries(MVectorDataSource& source)
+{
+    const bool replace = mOptions.newDataTakesPrecedence;
+    for (int t = 0; t < mTargets.size(); ++t) {
+        const Target& target = mTargets[t];
+        int type = 0;
+        source.GetDataType(target.dataset, type);
+        if (type == kDecimal)
+            AddSeries<double>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+        else if (type == kInteger)
+            AddSeries<int>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+        else
+            AddSeries<QString>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+        if (VELT_Progress::UsingProgressBar()
+            && !VELT_Progress::UpdateProgress(Percent(t + 1, mTargets.size()), "Importing datasets..."))
+            return false;
+    }
+    return true;
+}
+
+void GeodatabaseImport::Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now)
+{
+    const QString folder = QFileInfo(mFolder).fileName();
+    for (const DataId& id : ids) {
+        const QString fields = ImportSteps::FieldNames(mDatasetInfo, id, merged);
+        if (merged) {
+            ImportSteps::NoteMerge(source, id, QStringLiteral("column(s)"), fields, folder, now);
+            continue;
+        }
+        const QString event = mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ");
+        source.SetMetaData(id, QStringLiteral("Origin"), folder);
+        source.SetLongDescription(id, event + folder + QStringLiteral(" on ") + now
+                                          + QStringLiteral("\nOriginal column(s): ") + fields + QLatin1Char('\n'));
+        source.SetShortDescription(id, QStringLiteral("Original column(s): ") + fields + QStringLiteral(" in ") + folder
+                                           + (mMerging ? QStringLiteral("\n") : QString()));
+    }
+}
+
+QString GeodatabaseImport::Report(MGeoVectorData& geography) const
+{
+    const ImportOptions& o = mOptions;
+    const QString folder = QFileInfo(mFolder).fileName().toHtmlEscaped();
+    QString report;
+    if (mMerging) {
+        report = QStringLiteral("Merged geodatabase, %1, with %2 (id dataset = %3).")
+                     .arg(folder, geography.GetName().toHtmlEscaped(),
+                          geography.GetDataSource()->GetDisplayName(o.existingIdDs).toHtmlEscaped());
+    } else {
+        report = QStringLiteral("Imported geodatabase: ") + folder + QLatin1Char('.');
+    }
+    if (!o.useDatasetGroups)
+        return report;
+    auto name = [&](int field) { return NameOfField(field).toHtmlEscaped() + QLatin1Char('.'); };
+    if (o.timeStampsFromFields) {
+        const int format = geography.GetTheTimeFormat();
+        const bool dates = format == DateOnly || format == DateAndTime;
+        const bool times = format != DateOnly;
+        report += QStringLiteral("\nId column: ") + name(o.idColumn);
+        if (dates)
+            report += QStringLiteral("\nStart date column: ") + name(o.startDateColumn);
+        if (times)
+            report += QStringLiteral("\nStart time column: ") + name(o.startTimeColumn);
+        if (dates)
+            report += QStringLiteral("\nEnd date column: ") + name(o.endDateColumn);
+        if (times)
+            report += QStringLiteral("\nEnd time column: ") + name(o.endTimeColumn);
+        return report;
+    }
+    return report + ImportSteps::DatasetStamps(mGroups, geography.GetTheTimeFormat());
+}
+
+bool GeodatabaseImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
+                            QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+{
+    resultGeography = nullptr;
+    newDatasets.clear();
+    message.clear();
+    mOptions = options;
+    try {
+        // Nothing in the project changes before the geometry is built and read back.
+        if (!Prepare(groups, message))
+            return false;
+        if (VELT_Progress::UsingProgressBar())
+            VELT_Progress::SetProgressBarSubSection(0, 50);
+        if (!ReadRows(message))
+            return false;
+        if (mOptions.timeStampsFromFields && !MakeRowRanges(message))
+            return false;
+        if (mMerging) {
+            mChainOfId = ImportSteps::ChainsOfIds(*mOptions.existingGeo, mOptions.existingIdDs);
+            if (mChainOfId.isEmpty()) {
+                message = QStringLiteral("The id dataset holds no values to match.");
+                return false;
+            }
+        }
+        std::unique_ptr<Kestrels> store;
+        if (!Build(store, message))
+            return false;
+        return Apply(store, message, newDatasets, resultGeography);
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("Insufficient memory");
+        return false;
+    }
+}
+
+bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
+                              MGeoVectorData*& resultGeography)
+{
+    const ImportOptions& o = mOptions;
+    const bool progress = VELT_Progress::UsingProgressBar();
+    Controller* controller = TheController();
+    std::unique_ptr<MGeoVectorData> created;
+    MGeoVectorData* geography = nullptr;
+    if (mMerging) {
+        geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
+        VELT_ASSERT_MSG(geography, "existingGeo");
+        if (!ImportSteps::ConfirmGeometryReplacement(*geography, QStringLiteral("the geodatabase"))) {
+            message = QStringLiteral("File import was canceled");
+            return false;
+        }
+    } else {
+        created = ImportSteps::CreateGeography(o, store.release(), message);
+        if (!created)
+            return false;
+        geography = created.get();
+    }
+    MVectorDataSource* source = geography->GetVectorDataSource();
+    VELT_ASSERT_MSG(source, "vds");
+    auto dropNew = [&] {
+        if (!mNewDatasets.isEmpty())
+            source->RemoveDatasets(mNewDatasets);
+        mNewDatasets.clear();
+    };
+    // Datasets come before the merged geometry replaces the old one: after that only a cancel can
+    // stop the import.
+    if (!CreateDatasets(*source, message)) {
+        dropNew();
+        return false;
+    }
+    if (mMerging) {
+        const QString name = geography->GetName();
+        if (!geography->ReplaceVELT(store.get())) {
+            dropNew();
+            message = QStringLiteral("Insufficient memory");
+            return false;
+        }
+        store.release();
+        geography->SetName(name);
+        if (progress)
+            VELT_Progress::SetProgressBarSubSection(50, 100);
+    }
+
+    MapRowsToObjects(*geography);
+    if (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()) {
+        ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
+                                                               "See the log for details."));
+        if (o.writeReport)
+            controller->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
+    }
+    bool complete = true;
+    if (o.useDatasetGroups) {
+        source->SuspendDataUsage();
+        complete = o.timeStampsFromFields ? StoreSeries(*source) : StoreSlices(*source);
+        source->ResumeDataUsage();
+    }
+    if (!complete) {
+        if (progress)
+            VELT_Progress::UpdateProgress(99, "Canceling import...");
+        dropNew();
+        message = QStringLiteral("File import was canceled");
+        if (o.writeReport)
+            controller->AddToLog(mMerging ? QStringLiteral("File import canceled\nThe merged objects were kept; "
+                                                           "no datasets were merged.\n")
+                                          : QStringLiteral("File import canceled"),
+                                 true);
+        if (mMerging)
+            emit controller->GeographyChanged(geography);
+        return false;
+    }
+
+    if (mMerging && o.timeFormat == DateAndTime && geography->GetTheTimeFormat() == DateOnly)
+        geography->SetTimeFormat(DateAndTime);
+    if (!mMerging && mImportStatic)
+        geography->SetStatic(true);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
+    const QString folder = QFileInfo(mFolder).fileName();
+    if (mMerging)
+        geography->GetMetaData().addTextToTag(QStringLiteral("History"), QStringLiteral("Merged with ") + folder
+                                                                             + QStringLiteral(" on ") + now
+                                                                             + QLatin1Char('\n'));
+    else
+        geography->GetMetaData().setTag(QStringLiteral("History"),
+                                        QStringLiteral("Created from ") + folder + QStringLiteral(" on ") + now
+                                            + QLatin1Char('\n'));
+    Describe(*source, mNewDatasets, false, now);
+    Describe(*source, mMergedDatasets, true, now);
+    ImportSteps::Publish(*geography, std::move(created), mNewDatasets, mMergedDatasets);
+    if (o.writeReport)
+        controller->AddToLog(Report(*geography), true);
+    newDatasets = mNewDatasets;
+    resultGeography = geography;
+    return true;
+}
