@@ -1,0 +1,244 @@
+#include "GDBBrowserListWidget.h"
+#include "ImportDialogFixture.h"
+#include "KRObjectChain.h"
+#include "KRPolygon.h"
+#include "HilbertTreeRecordLoader.h"
+#include "Kestrels.h"
+#include "OpenSaveGeodatabaseDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace
+{
+class GeodatabaseDialogs : public ImportDialogFixture
+{
+protected:
+    // A copy of the fixture geodatabase in the test's folder.
+    QString SampleCopy()
+    {
+        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb"));
+        const QString copy = folder.filePath(QStringLiteral("sample.gdb"));
+        QDir().mkpath(copy);
+        for (const QString& file : data.entryList(QDir::Files))
+            QFile::copy(data.filePath(file), QDir(copy).filePath(file));
+        return copy;
+    }
+
+    // Types the name into the folder dialog and presses its OK button.
+    static void TypeAndOk(OpenSaveGeodatabaseDlg& dialog, const QString& name)
+    {
+        dialog.filenameLineEdit->clear();
+        QTest::keyClicks(dialog.filenameLineEdit, name);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    }
+
+    static QListWidgetItem* Entry(OpenSaveGeodatabaseDlg& dialog, const QString& name)
+    {
+        const QList<QListWidgetItem*> items = dialog.sourceDirectoryView->findItems(name, Qt::MatchExactly);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+
+    static double AreaOf(MGeoVectorData* geography, unsigned object)
+    {
+        const Kestrels* store = geography->GetKestrels();
+        const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(object));
+        HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
+        const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+        return polygon ? polygon->GetArea() : -1;
+    }
+};
+
+TEST_F(GeodatabaseDialogs, ImportCommandBrowsesPicksAClassAndImportsIt)
+{
+    const QString gdb = SampleCopy();
+    QStringList classes;
+    QString proposed;
+    script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] {
+            auto* dialog = static_cast<OpenSaveGeodatabaseDlg*>(modal);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open geodatabase"));
+            EXPECT_EQ(dialog->OKButton->text(), QStringLiteral("Open"));
+            TypeAndOk(*dialog, QStringLiteral("sample.gdb"));
+        });
+    });
+    script.On("ImportFileDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Geodatabase"));
+            Press(dialog, "filenameButton");
+            classes = Items(dialog, "featureClassCombo");
+            Choose(dialog, "featureClassCombo", QStringLiteral("polygons"));
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"))->text();
+            Press(dialog, "OKButton");
+        });
+    });
+    Action("Esri geodatabase")->trigger();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    classes.sort();
+    EXPECT_EQ(classes.join(QLatin1Char(' ')), QStringLiteral("curves lines multipoints points polygons"));
+    EXPECT_EQ(proposed, QStringLiteral("sample (polygons)"));
+    EXPECT_EQ(ProcessValues::lastFolder, folder.path());
+
+    MGeoVectorData* geography = Geography(QStringLiteral("sample (polygons)"));
+    ASSERT_TRUE(geography);
+    ASSERT_EQ(geography->GetObjectCount(), 3u);
+    // GDAL reads the same class: each polygon's area by its id.
+    const auto areas = Ogrinfo(gdb, QStringLiteral("SELECT id, ST_Area(SHAPE) AS A FROM polygons"), true);
+    ASSERT_EQ(areas.size(), 3);
+    QMap<int, double> byId;
+    for (const auto& feature : areas)
+        byId.insert(feature.value("id").toInt(), feature.value("A").toDouble());
+    const int id = Dataset(geography, QStringLiteral("id"));
+    ASSERT_GE(id, 0);
+    const qint64 mid2001 = Date(2001, 7, 1);
+    for (unsigned object = 0; object < 3; ++object) {
+        const int value = int(ValueAt(geography, id, object, mid2001).toDouble());
+        ASSERT_TRUE(byId.contains(value)) << value;
+        EXPECT_NEAR(AreaOf(geography, object), byId.value(value), 1e-9) << value;
+    }
+}
+
+TEST_F(GeodatabaseDialogs, ANonGeodatabaseFolderIsRefusedAndTheDialogStaysUsable)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("x.gdb"));
+    QString file;
+    bool okEnabled = true;
+    script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("x.gdb")); });
+    });
+    script.On("ImportFileDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            Press(dialog, "filenameButton");
+            file = dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->text();
+            okEnabled = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->isEnabled();
+            Press(dialog, "cancelButton");
+        });
+    });
+    Action("Esri geodatabase")->trigger();
+    EXPECT_EQ(script.boxes, QStringList { QStringLiteral(
+                                "Import canceled: The geodatabase couldn't be opened.  (Is it a pre-10.x version?)") });
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
+}
+
+TEST_F(GeodatabaseDialogs, OpenModeNames)
+{
+    QDir dir(folder.path());
+    dir.mkpath(QStringLiteral("Data.GDB"));
+    dir.mkpath(QStringLiteral("plain"));
+    struct Case
+    {
+        const char* name;
+        const char* box; // empty: accepted
+    };
+    const Case cases[] = {
+        { "Data.GDB", "" },
+        { "../x.gdb", "Invalid geodatabase: The specified file isn't a valid geodatabase" },
+        { "plain", "Invalid geodatabase: The specified file isn't a valid geodatabase" },
+        { "missing.gdb", "File not found: The specified geodatabase couldn't be found" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.boxes.clear();
+        OpenSaveGeodatabaseDlg dialog(folder.path(), true);
+        dialog.show();
+        TypeAndOk(dialog, QString::fromLatin1(c.name));
+        const bool accepted = *c.box == '\0';
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, accepted);
+        EXPECT_EQ(script.boxes.join(QLatin1Char('|')), QString::fromLatin1(c.box));
+        EXPECT_EQ(dialog.GetPath(), accepted ? dir.filePath(QString::fromLatin1(c.name)) : QString());
+    }
+    // An empty name does nothing.
+    OpenSaveGeodatabaseDlg dialog(folder.path(), true);
+    dialog.show();
+    script.boxes.clear();
+    TypeAndOk(dialog, QString());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(script.boxes.isEmpty());
+}
+
+TEST_F(GeodatabaseDialogs, SaveModeNames)
+{
+    QDir dir(folder.path());
+    QFile existing(dir.filePath(QStringLiteral("x.gdb")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const std::pair<const char*, const char*> cases[] = { { "roads", "roads.gdb" }, { "roads.gdb", "roads.gdb" },
+                                                          { "x", "x.gdb" } };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        script.boxes.clear();
+        OpenSaveGeodatabaseDlg dialog(folder.path(), false);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save geodatabase"));
+        EXPECT_EQ(dialog.OKButton->text(), QStringLiteral("Save"));
+        dialog.show();
+        TypeAndOk(dialog, QString::fromLatin1(name));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.GetPath(), dir.filePath(QString::fromLatin1(path)));
+        // An existing file of the name asks first; its first button is OK.
+        EXPECT_EQ(script.boxes.join(QLatin1Char('|')),
+                  std::string(path) == "x.gdb"
+                      ? QStringLiteral("Geodatabase exists: Merge geography with the existing geodatabase?  Tables "
+                                       "with the same name will be overwritten")
+                      : QString());
+    }
+}
+
+TEST_F(GeodatabaseDialogs, BrowsingTheFolders)
+{
+    QDir dir(folder.path());
+    dir.mkpath(QStringLiteral("plain/inner"));
+    dir.mkpath(QStringLiteral("Data.GDB"));
+    QFile file(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    OpenSaveGeodatabaseDlg dialog(folder.path(), true);
+    dialog.show();
+    // Folders only; the breadcrumb keeps the root, so every entry is an absolute folder.
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(dialog, QStringLiteral("plain")) && Entry(dialog, QStringLiteral("Data.GDB")), 10000);
+    EXPECT_FALSE(Entry(dialog, QStringLiteral("notes.txt")));
+    const QString absolute = QDir(folder.path()).absolutePath();
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    ASSERT_EQ(dialog.directoryCombo->count(), parts.size() + 2);
+    EXPECT_EQ(dialog.directoryCombo->itemText(0), QStringLiteral("My Computer"));
+    EXPECT_EQ(dialog.directoryCombo->itemData(0).toString(), QString());
+    EXPECT_EQ(dialog.directoryCombo->itemText(1), QStringLiteral("/"));
+    EXPECT_EQ(dialog.directoryCombo->itemData(2).toString(), QLatin1Char('/') + parts.first() + QLatin1Char('/'));
+    EXPECT_EQ(dialog.directoryCombo->currentData().toString(), absolute + QLatin1Char('/'));
+
+    // Selecting a geodatabase names it; OK with a plain folder selected enters it instead.
+    Entry(dialog, QStringLiteral("Data.GDB"))->setSelected(true);
+    EXPECT_EQ(dialog.filenameLineEdit->text(), QStringLiteral("Data.GDB"));
+    dialog.sourceDirectoryView->clearSelection();
+    Entry(dialog, QStringLiteral("plain"))->setSelected(true);
+    QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.sourceDirectoryView->GetDirectory(), dir.filePath(QStringLiteral("plain")));
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(dialog, QStringLiteral("inner")), 10000);
+
+    // Up goes back; the breadcrumb's entries lead to their folders.
+    QTest::mouseClick(dialog.upButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.sourceDirectoryView->GetDirectory(), absolute);
+    dialog.directoryCombo->setCurrentIndex(1);
+    emit dialog.directoryCombo->activated(1);
+    EXPECT_EQ(dialog.sourceDirectoryView->GetDirectory(), QStringLiteral("/"));
+    QTest::mouseClick(dialog.upButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.sourceDirectoryView->GetDirectory(), QStringLiteral("/"));
+
+    // Double-clicking a geodatabase picks it.
+    dialog.sourceDirectoryView->ChangeDirectory(absolute);
+    QTRY_VERIFY_WITH_TIMEOUT(Entry(dialog, QStringLiteral("Data.GDB")), 10000);
+    QListWidgetItem* gdb = Entry(dialog, QStringLiteral("Data.GDB"));
+    const QRect rect = dialog.sourceDirectoryView->visualItemRect(gdb);
+    // A double click reaches the view as a press and release, then a second press.
+    QTest::mouseClick(dialog.sourceDirectoryView->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(dialog.sourceDirectoryView->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetPath(), dir.filePath(QStringLiteral("Data.GDB")));
+}
+} // namespace
