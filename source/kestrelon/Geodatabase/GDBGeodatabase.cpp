@@ -100,6 +100,14 @@ std::unique_ptr<GDBTable> GDBGeodatabase::OpenTable(const QString& path)
         OGRLayerH layer = GDALDatasetGetLayer(mDataset.get(), i);
         if (!layer || GDBCatalogPath(GDBLayerDefinition(mDataset.get(), layer), layer).compare(path, Qt::CaseInsensitive) != 0)
             continue;
+        // A table whose files are missing or damaged fails on its first row already.
+        OGR_L_ResetReading(layer);
+        if (OGRFeatureH first = OGR_L_GetNextFeature(layer))
+            OGR_F_Destroy(first);
+        if (GDALQuiet::Failed()) {
+            mError = GDALQuiet::LastError();
+            return nullptr;
+        }
         auto handles = std::make_unique<GDBTable::Handles>();
         handles->dataset = mDataset;
         handles->layer = layer;
