@@ -126,6 +126,35 @@ TEST_F(GeodatabaseDialogs, ANonGeodatabaseFolderIsRefusedAndTheDialogStaysUsable
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }
 
+// A feature class that can no longer be read when it is chosen ends like a failed open.
+TEST_F(GeodatabaseDialogs, AnUnreadableFeatureClassIsAnOpenFailure)
+{
+    const QString gdb = SampleCopy();
+    QString file;
+    bool okEnabled = true;
+    script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+    });
+    script.On("ImportFileDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            Press(dialog, "filenameButton");
+            Choose(dialog, "featureClassCombo", QStringLiteral("lines"));
+            // The points are the first table after the system tables.
+            for (const QString& name : QDir(gdb).entryList({ QStringLiteral("a00000009.*") }))
+                QFile::remove(QDir(gdb).filePath(name));
+            Choose(dialog, "featureClassCombo", QStringLiteral("points"));
+            file = dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->text();
+            okEnabled = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->isEnabled();
+            Press(dialog, "cancelButton");
+        });
+    });
+    Action("Esri geodatabase")->trigger();
+    EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
+}
+
 TEST_F(GeodatabaseDialogs, OpenModeNames)
 {
     QDir dir(folder.path());
