@@ -313,12 +313,14 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
 bool GeodatabaseImport::CreateDatasets(MVectorDataSource& source, QString& message)
 {
     const int storage = mOptions.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    // Datasets made for earlier groups take no later ones.
+    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
     for (const DatasetGroup& group : mGroups) {
         if (group.fields.isEmpty())
             continue;
         const int type = group.fields.first().dataType;
         int dataset = mMerging && mOptions.mergeByName
-            ? ImportSteps::DatasetToMergeInto(source, group.name, type, storage)
+            ? ImportSteps::DatasetToMergeInto(source, existing, group.name, type, storage)
             : -1;
         if (dataset >= 0) {
             if (!mMergedDatasets.contains(dataset))

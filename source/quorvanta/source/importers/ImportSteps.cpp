@@ -224,10 +224,11 @@ QMap<KRDatum, int> ImportSteps::ChainsOfIds(MVectorData& geography, const DataId
     return chains;
 }
 
-int ImportSteps::DatasetToMergeInto(MVectorDataSource& source, const QString& name, int type, int storage)
+int ImportSteps::DatasetToMergeInto(MVectorDataSource& source, const QList<DataId>& candidates, const QString& name,
+                                    int type, int storage)
 {
     int dataset = -1;
-    for (const DataId& id : source.GetDatasetIds()) {
+    for (const DataId& id : candidates) {
         int existingType = 0;
         const MVectorDataset* candidate = source.GetVectorDataset(id);
         if (candidate && source.GetDisplayName(id).compare(name, Qt::CaseInsensitive) == 0

@@ -60,9 +60,10 @@ public:
     // The chain of each id value of the geography's id dataset (its value at time 0), keyed as the
     // geometry builders key their chains: integers within 32 bits, reals and text.
     static QMap<KRDatum, int> ChainsOfIds(MVectorData& geography, const DataId& idDataset);
-    // The dataset that a group merged by name goes into: the last one of the source whose display
+    // The dataset that a group merged by name goes into: the last of the candidates whose display
     // name equals the name apart from case, with the data type and storage; -1 when none.
-    static int DatasetToMergeInto(MVectorDataSource& source, const QString& name, int type, int storage);
+    static int DatasetToMergeInto(MVectorDataSource& source, const QList<DataId>& candidates, const QString& name,
+                                  int type, int storage);
     // "Datasets:" and each group's fields with their stamps, for the import report (HTML).
     static QString DatasetStamps(const QList<DatasetGroup>& groups, int timeFormat);
 };

@@ -284,12 +284,14 @@ bool ShapefileImport::CreateDatasets(MVectorDataSource& source, QString& message
 {
     const bool series = mOptions.timeStampsFromFields;
     const MVectorDataset::StorageType storage = series ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    // Datasets made for earlier groups take no later ones.
+    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
     for (const DatasetGroup& group : mGroups) {
         if (group.fields.isEmpty())
             continue;
         const int type = group.fields.first().dataType;
         int dataset = mMerging && mOptions.mergeByName
-            ? ImportSteps::DatasetToMergeInto(source, group.name, type, storage)
+            ? ImportSteps::DatasetToMergeInto(source, existing, group.name, type, storage)
             : -1;
         if (dataset >= 0) {
             if (!mMergedDatasets.contains(dataset))
