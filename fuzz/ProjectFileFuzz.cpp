@@ -3,6 +3,8 @@
 #include "ApplicationNames.h"
 #include "Controller.h"
 #include "FuzzController.h"
+#include "MMapStack.h"
+#include "MMapStackWindow.h"
 #include "TimeStamp.h"
 
 #include <QFile>
@@ -34,8 +36,13 @@ int FuzzProjectFile(const uint8_t* data, size_t size)
 QByteArray FuzzProjectSeed()
 {
     Controller& controller = FuzzController();
-    controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20), TimeStamp(0, 100, true, true),
-                                     DateOnly, QStringLiteral("Grid"), QString());
+    const int grid = controller.AddNewRasterGeography(QStringLiteral("grid"), 3, 2, QRectF(0, 0, 30, 20),
+                                                      TimeStamp(0, 100, true, true), DateOnly, QStringLiteral("Grid"),
+                                                      QString());
+    // A map of the older kind, so that its record is varied too.
+    auto* map = new MMapStackWindow;
+    map->GetMapStack()->CreateLayer(controller.GetGeography(grid), QStringLiteral("grid"), DataId(-1), 0);
+    controller.AddView(map);
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("seed.qzp"));
     QByteArray bytes;

@@ -3,8 +3,13 @@
 // with the open project kept, and saves that fail or are cancelled leaving the previous file as it was.
 
 #include "AdjacencySet.h"
+#include "MGeoLayer.h"
 #include "MGeoVectorData.h"
+#include "MLayerView.h"
 #include "MLogView.h"
+#include "MMapStack.h"
+#include "MMapStackWindow.h"
+#include "MSingleColorScheme.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "ModalAnswerer.h"
@@ -21,6 +26,7 @@
 #include <QDataStream>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -687,4 +693,40 @@ TEST_F(ProjectViews, AFileOfDataAloneAnnouncesItsGeographiesAsNew)
     ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
     EXPECT_EQ(announced, QList<int> { id });
     ExpectProjectContents(id);
+}
+
+// A map stack (the "mpsk" record of the older drawing surface) comes back as its window, with its
+// layers on their geographies, drawn once the project is open.
+TEST_F(ProjectViews, AMapStackOpensWithItsLayersDrawn)
+{
+    Start();
+    const int id = geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    ASSERT_GE(id, 0);
+    auto* window = new MMapStackWindow;
+    MGeoLayer* layer =
+        window->GetMapStack()->CreateLayer(controller->GetGeography(id), QStringLiteral("parcels"), DataId(-1), 0);
+    ASSERT_NE(layer, nullptr);
+    const QColor fill(20, 160, 40);
+    layer->SetFillColorScheme(MLayerColorScheme(new MSingleColorScheme(fill, 1, 1), DataId(-1)));
+    controller->AddView(window);
+    chosen = folder.filePath(QStringLiteral("stack.qzp"));
+    Trigger("Save as");
+    ASSERT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+
+    Reopen();
+    const QMap<int, MMapStackWindow*> stacks = StandIns<MMapStackWindow>();
+    ASSERT_EQ(stacks.size(), 1);
+    const QList<MGeoLayer*> layers = stacks.first()->GetMapStack()->GetGeoLayers();
+    ASSERT_EQ(layers.size(), 1);
+    EXPECT_EQ(layers.first()->GetName(), QStringLiteral("parcels"));
+    ASSERT_NE(layers.first()->GetGeoData(), nullptr);
+    EXPECT_EQ(layers.first()->GetGeoData()->GetName(), QStringLiteral("parcels"));
+    // The three polygons lie over (1, 1)-(4, 2): the middle of the first is filled.
+    MLayerView* view = stacks.first()->GetMapStack()->GetView();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QPoint inside = view->WorldToPixel(QRectF(), QPointF(1.5, 1.5)).toPoint();
+            return view->isVisible() && view->grab().toImage().pixelColor(inside) == fill;
+        },
+        5000));
 }

@@ -33,9 +33,10 @@ protected:
     std::unique_ptr<MRasterLayer> ShownLayer(MGeoRasterData* grid, const QRectF& bounds)
     {
         view.resize(int(bounds.width()), int(bounds.height()));
-        view.SetWorldRect(Rect2D { bounds.left(), bounds.right(), bounds.top(), bounds.bottom() });
         auto layer = std::make_unique<MRasterLayer>(grid);
+        // Adding a layer fits the world to it; the tests look at the given rectangle.
         view.AddLayer(layer.get(), 0);
+        view.SetWorldRect(Rect2D { bounds.left(), bounds.right(), bounds.top(), bounds.bottom() });
         layer->TransformObjects(QRectF());
         return layer;
     }

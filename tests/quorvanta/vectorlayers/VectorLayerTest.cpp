@@ -104,8 +104,9 @@ protected:
         layer = std::make_unique<MVELTLayer>(kind, geography);
         EXPECT_TRUE(layer->BuildDrawableGeography());
         view.resize(30, 30);
-        view.SetWorldRect(Rect2D { 0, 30, 0, 30 });
+        // Adding a layer fits the world to it; the tests look at the whole square.
         view.AddLayer(layer.get(), 0);
+        view.SetWorldRect(Rect2D { 0, 30, 0, 30 });
         layer->UpdateTime(time);
         layer->TransformObjects(QRectF());
         return *layer;

@@ -239,7 +239,7 @@ void MGeoLayer::PrimarySelectorStatusChanged(bool isPrimary)
     if (mView)
         mView->HideSelectionRect();
     else if (mLayerView)
-        mLayerView->ClearSelectionRect();
+        mLayerView->HideSelectionRect();
 }
 
 void MGeoLayer::AttributeChanged(const changedAttributes& change)
@@ -457,7 +457,7 @@ bool MGeoLayer::NeighboursInWeightSet(const QVector<unsigned>& objects, qint64 t
 void MGeoLayer::SelectSchemeEntry(const MLayerColorScheme& scheme, const DataId& dataset, int entry)
 {
     if (mLayerView)
-        mLayerView->ClearSelection();
+        mLayerView->DeselectAll();
     if (entry < 0) {
         // The geography picks the objects without a value for an empty set of values.
         SelectObjectsByValue(dataset, QSet<MDatum>());

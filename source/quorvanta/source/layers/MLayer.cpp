@@ -330,8 +330,8 @@ void MLayer::ReloadData()
     // A classified symbol scheme takes class type 3.
     mSymbolScheme.ResetClassType();
     RefreshItems();
-    if (mLayerView && mLayerView->GetLayerStack())
-        mLayerView->GetLayerStack()->PostRedraw();
+    if (mLayerView)
+        mLayerView->PostRedraw();
 }
 
 MLayerProperties MLayer::GetProperties() const
@@ -534,7 +534,7 @@ void MLayer::RestoreSizeSchemes(QDataStream& stream)
         SetLineWidthScheme(lineWidth);
 }
 
-void MLayer::RestoreSchemes(QDataStream& stream, bool withLabels)
+void MLayer::RestoreCacheMaps(QDataStream& stream, bool withLabels)
 {
     ReadCacheMap(stream, mFillColorSchemes);
     ReadCacheMap(stream, mLineColorSchemes);
@@ -543,6 +543,13 @@ void MLayer::RestoreSchemes(QDataStream& stream, bool withLabels)
     ReadCacheMap(stream, mSymbolSchemes);
     if (withLabels)
         ReadCacheMap(stream, mLabelSchemes);
+}
+
+void MLayer::ReadColorCacheMap(QDataStream& stream, QMap<DataId, MLayerColorScheme>& map) { ReadCacheMap(stream, map); }
+
+void MLayer::RestoreSchemes(QDataStream& stream, bool withLabels)
+{
+    RestoreCacheMaps(stream, withLabels);
     MLayerColorScheme fill;
     MLayerColorScheme line;
     stream >> fill >> line;

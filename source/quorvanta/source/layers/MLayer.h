@@ -212,6 +212,9 @@ protected:
 
     // The time the schemes load at: the layer's own when a view shows it, else 0.
     qint64 SchemeTime();
+    // The five cache maps of the scheme kinds up to the symbols, and the labels' when asked.
+    void RestoreCacheMaps(QDataStream& stream, bool withLabels);
+    static void ReadColorCacheMap(QDataStream& stream, QMap<DataId, MLayerColorScheme>& map);
 
     MLayerColorScheme mFillColorScheme;
     MLayerColorScheme mLineColorScheme;

@@ -10,6 +10,7 @@
 #include "KRLine.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
+#include "LittleEndianDoubles.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
 #include "MDatum.h"
@@ -404,12 +405,99 @@ void MVELTLayer::Save(QDataStream& stream)
 void MVELTLayer::Restore(QDataStream& stream)
 {
     const int version = loadingVersionNumber;
-    // Records before 111500 kept another layout, which this layer does not read.
-    if (version < 111500)
-        VELT_FAIL("Unsupported layer record");
-    MGeoLayer::Restore(stream);
-    SetVisible(mVisible);
+    if (version >= 111500) {
+        MGeoLayer::Restore(stream);
+        SetVisible(mVisible);
+    } else {
+        RestoreOlderLayout(stream, version);
+    }
     qint32 pickByBox = mPickByBox;
     stream >> pickByBox;
-    mPickByBox = pickByBox;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    // Records before 105000 kept the negation.
+    if (version < 105000)
+        mPickByBox = pickByBox == 0 ? 1 : 0;
+    else
+        mPickByBox = pickByBox;
+}
+
+void MVELTLayer::RestoreOlderLayout(QDataStream& stream, int version)
+{
+    const auto readInt = [&stream](int& value) {
+        qint32 read = value;
+        stream >> read;
+        value = read;
+    };
+    const auto readFlag = [&stream](bool& value) {
+        qint8 read = value ? 1 : 0;
+        stream >> read;
+        value = read != 0;
+    };
+    qint32 geographyId = -1;
+    stream >> geographyId;
+    const ControllerBase* controller = InstalledController();
+    mGeoData = controller && stream.status() == QDataStream::Ok ? controller->GetGeoData().value(geographyId, nullptr)
+                                                                  : nullptr;
+    VELT_ASSERT_MSG(mGeoData, "mGeoData");
+    SetAttributes(mGeoData->GetAttributes(0));
+    qint32 dimension = 0;
+    stream >> dimension;
+    VELT_ASSERT_MSG(dimension == 3, "dim==3");
+    double corners[6] = { 0, 0, 0, 0, 0, 0 };
+    for (double& value : corners) {
+        if (!ReadLittleEndianDouble(stream, value))
+            return;
+    }
+    mBounds = Rect2D { corners[0], corners[3], corners[1], corners[4] };
+    mTimeSpan = TimeStamp(TimeStamp::TimeFromDouble(corners[2]), TimeStamp::TimeFromDouble(corners[5]), false, false);
+    RestoreCacheMaps(stream, false);
+    // Kept as read; their values are loaded once the whole record is in.
+    stream >> mFillColorScheme >> mLineColorScheme >> mLineWidthScheme >> mPointSizeScheme >> mSymbolScheme;
+    readInt(mSelectionMethod);
+    int layerType = mLayerType;
+    readInt(layerType);
+    ReadColor(stream, mSelectedOutlineColor);
+    ReadColor(stream, mSelectedFillColor);
+    readInt(mSelectedFillStyle);
+    readFlag(mUseSelectedFillColor);
+    readFlag(mUseSelectedOutlineColor);
+    readFlag(mUseSelectedLineWidth);
+    readFlag(mUseSelectedPointSize);
+    readInt(mSelectedPointSize);
+    readInt(mSelectedLineWidth);
+    QColor missing = mMissingFillColor;
+    ReadColor(stream, missing);
+    mMissingFillColor = missing;
+    mMissingLineColor = missing;
+    readInt(mMissingFillStyle);
+    qint8 noMissingStyle = 0, ignored = 0;
+    stream >> noMissingStyle >> ignored;
+    if (noMissingStyle != 0) {
+        mMissingFillStyle = Qt::NoBrush;
+        mMissingLineStyle = Qt::NoPen;
+    }
+    mLinkMissingAttributes = false;
+    mHideMissingObjects = false;
+    stream >> mName;
+    readFlag(mVisible);
+    if (version >= 105000) {
+        QMap<DataId, MLayerColorScheme> droppedSchemes;
+        ReadColorCacheMap(stream, droppedSchemes);
+        MLayerColorScheme droppedScheme;
+        stream >> droppedScheme;
+    }
+    if (stream.status() != QDataStream::Ok)
+        return;
+    // A kind this layer cannot draw marks the record as damaged.
+    if (layerType < Points || layerType > Polygons) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    mLayerType = layerType;
+    mRealization = 0;
+    mUseSelectedObjectWeightSet = false;
+    mSelectedObjectWeightSetId = -1;
+    SetVisible(mVisible);
+    ReloadData();
 }
