@@ -371,6 +371,7 @@ TEST_F(LayerStackTest, AZoomBeyondTheLimitIsRefusedWithAMessage)
     view->SetZoom(QSizeF(600, 600), QPointF(15, 15));
     EXPECT_FALSE(view->IsFitted());
     EXPECT_EQ(view->GetDrawingRect().size(), QSizeF(600, 600));
+    QCoreApplication::processEvents();
     const Rect2D visible = view->PixelToWorld(view->GetPixmapRect());
     EXPECT_NEAR((visible.xmin + visible.xmax) / 2, 15, 0.2);
     EXPECT_NEAR((visible.ymin + visible.ymax) / 2, 15, 0.2);
@@ -563,6 +564,7 @@ TEST_F(LayerStackTest, AnOldMapStackZoomsAroundItsSavedPointAndReadsItsOlderLaye
     EXPECT_EQ(view->GetAspectType(), MLayerView::KeepWorld);
     EXPECT_FALSE(view->IsFitted());
     EXPECT_EQ(view->GetDrawingRect().size(), QSizeF(600, 600));
+    QCoreApplication::processEvents();
     const Rect2D visible = view->PixelToWorld(view->GetPixmapRect());
     EXPECT_NEAR((visible.xmin + visible.xmax) / 2, 7.5, 0.1);
     EXPECT_NEAR((visible.ymin + visible.ymax) / 2, 7.5, 0.1);
@@ -610,6 +612,7 @@ TEST_F(LayerStackTest, AnUnknownGeographyEndsTheMapWithAWarning)
     MMapStackWindow& shown = ShownWindow(220, 220);
     MGeoVectorData* squares = AddSquares();
     MVELTLayer* model = Built(squares, 2);
+    model->SetName(QStringLiteral("kept"));
     const QByteArray layerRecord = Bytes([&](QDataStream& out) { model->Save(out); });
     delete model;
     const QByteArray bytes = Bytes([&](QDataStream& out) {

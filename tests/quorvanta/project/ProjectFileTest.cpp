@@ -729,4 +729,8 @@ TEST_F(ProjectViews, AMapStackOpensWithItsLayersDrawn)
             return view->isVisible() && view->grab().toImage().pixelColor(inside) == fill;
         },
         5000));
+    // A geography that goes takes its layers with it.
+    controller->RemoveGeography(id);
+    EXPECT_TRUE(stacks.first()->GetMapStack()->GetGeoLayers().isEmpty());
+    view->repaint();
 }

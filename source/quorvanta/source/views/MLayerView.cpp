@@ -80,6 +80,7 @@ MLayerView::~MLayerView()
     mLayerMap.clear();
     for (MLayer* layer : layers) {
         disconnect(layer, nullptr, this, nullptr);
+        layer->SetLayerView(nullptr);
         delete layer;
     }
 }

@@ -1,5 +1,7 @@
 #include "MMapStackWindow.h"
 
+#include "Controller.h"
+#include "MGeoData.h"
 #include "MGeoLayer.h"
 #include "MLayerView.h"
 #include "MMapStack.h"
@@ -31,6 +33,10 @@ MMapStackWindow::MMapStackWindow(QWidget* parent)
     layout->addWidget(mStack, 1);
     layout->addWidget(mStatusBar);
     resize(480, 360);
+    // Layers must not outlive the geography they draw.
+    if (Controller* controller = Controller::Instance())
+        connect(controller, &Controller::GeographyDying, this,
+                [this](MGeoData* geography) { mStack->GeographyDying(geography); });
 }
 
 void MMapStackWindow::Save(QDataStream& stream) { mStack->Save(stream); }
