@@ -26,6 +26,7 @@
 #include <QMenu>
 
 #include <climits>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -133,9 +134,23 @@ void MMapStack::Restore(QDataStream& stream)
             MGeoLayer* layer = CreateLayer(geography, name, DataId(-1), i);
             if (!layer)
                 break;
-            layer->Restore(stream);
-            if (stream.status() != QDataStream::Ok)
+            // A damaged layer record ends the map as an unknown geography does.
+            bool read = true;
+            try {
+                layer->Restore(stream);
+            } catch (const std::exception&) {
+                read = false;
+            }
+            if (!read || stream.status() != QDataStream::Ok) {
+                RemoveLayer(layer, true);
+                if (controller)
+                    controller->AddToLog(QStringLiteral("<b>Warning:</b> the map layer \"%1\" of the project is "
+                                                        "damaged; it and the layers after it are not shown.")
+                                             .arg(name.toHtmlEscaped()),
+                                         true);
+                stream.setStatus(QDataStream::ReadCorruptData);
                 break;
+            }
         }
     }
     RestoreView();
