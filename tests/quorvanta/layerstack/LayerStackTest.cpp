@@ -28,7 +28,9 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -330,6 +332,61 @@ TEST_F(LayerStackTest, ARubberBandSelectsAndAPressInsideMovesIt)
     view->DeselectAll();
     EXPECT_FALSE(view->IsUsingSelectionRect());
     EXPECT_TRUE(Selected(squares).isEmpty());
+}
+
+TEST_F(LayerStackTest, ATimeChangeChangesWhatIsDrawnAndQueriesFollow)
+{
+    MMapStackWindow& shown = ShownWindow(220, 220);
+    MLayerView* view = shown.GetMapStack()->GetView();
+    // Square 0 exists over [0, 50) only.
+    QVector<timeRange> times(9, timeRange(0, 100, true, true));
+    times[0] = timeRange(0, 50, true, false);
+    MVELTLayer* squares = Built(AddSquares(3, 3, times), 2);
+    shown.GetMapStack()->AddLayer(squares, 0);
+    Fill(squares, kFill);
+    shown.SetCurrentTime(10);
+    const QPoint first = PixelOf(view, 5, 5);
+    EXPECT_EQ(Grabbed(view).pixelColor(first), kFill);
+    shown.SetCurrentTime(70);
+    EXPECT_EQ(Grabbed(view).pixelColor(first), kWhite);
+    EXPECT_EQ(Grabbed(view).pixelColor(PixelOf(view, 15, 15)), kFill);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_TRUE(Selected(squares).isEmpty());
+    shown.SetCurrentTime(20);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(Selected(squares), QVector<unsigned> { 0 });
+}
+
+TEST_F(LayerStackTest, TheContextMenuFollowsTheSelectionOfTheFirstVisibleLayer)
+{
+    MMapStackWindow& shown = ShownWindow(220, 220);
+    MLayerView* view = shown.GetMapStack()->GetView();
+    MVELTLayer* squares = Built(AddSquares(), 2);
+    shown.GetMapStack()->AddLayer(squares, 0);
+    shown.SetCurrentTime(0);
+    // Right clicks open the menu; its entries are read and the menu closed, as a user would.
+    const auto entries = [view](const QPoint& at) {
+        QStringList texts;
+        QTimer::singleShot(50, [&texts] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+                menu->close();
+            }
+        });
+        QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, at);
+        return texts;
+    };
+    const QPoint inside = PixelOf(view, 15, 15);
+    EXPECT_EQ(entries(inside), (QStringList { "Inspect this location", "-", "Select all", "Deselect all",
+                                              "Copy\tCtrl+C", "Print" }));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(entries(inside),
+              (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all", "Deselect all",
+                             "Invert selection", "Remove selected objects", "-", "Copy\tCtrl+C", "Print" }));
+    // With every object selected nothing would be left.
+    view->SelectAll();
+    EXPECT_FALSE(entries(inside).contains(QStringLiteral("Remove selected objects")));
 }
 
 TEST_F(LayerStackTest, TheMousePositionIsShownInWorldCoordinates)
