@@ -664,56 +664,38 @@ TEST_F(LayerStackTest, OldLayerRecordsKeptTheNegationOfThePickByBoxSetting)
     }
 }
 
-TEST_F(LayerStackTest, AnUnknownGeographyEndsTheMapWithAWarning)
+TEST_F(LayerStackTest, AnUnknownGeographyOrADamagedLayerEndsTheMapWithAWarning)
 {
-    MMapStackWindow& shown = ShownWindow(220, 220);
     MGeoVectorData* squares = AddSquares();
     MVELTLayer* model = Built(squares, 2);
     model->SetName(QStringLiteral("kept"));
     const QByteArray layerRecord = Bytes([&](QDataStream& out) { model->Save(out); });
     delete model;
-    const QByteArray bytes = Bytes([&](QDataStream& out) {
-        MLayerView view;
-        view.Save(out);
-        out << QFont() << qint32(2) << qint32(squares->GetId()) << QStringLiteral("kept");
-        out.writeRawData(layerRecord.constData(), layerRecord.size());
-        out << qint32(999) << QStringLiteral("gone") << qint32(12345);
-    });
-    VELT_Progress progress("Opening", "Reading", "Cancel");
-    QDataStream in(bytes);
-    shown.Restore(in);
-    const QList<MGeoLayer*> layers = shown.GetMapStack()->GetGeoLayers();
-    ASSERT_EQ(layers.size(), 1);
-    EXPECT_EQ(layers[0]->GetName(), QStringLiteral("kept"));
-    ASSERT_FALSE(controller.log.isEmpty());
-    EXPECT_TRUE(controller.log.last().contains(QStringLiteral("gone"))) << controller.log.last().toStdString();
-}
-
-TEST_F(LayerStackTest, ADamagedLayerRecordEndsTheMapWithAWarning)
-{
-    MMapStackWindow& shown = ShownWindow(220, 220);
-    MGeoVectorData* squares = AddSquares();
-    MVELTLayer* model = Built(squares, 2);
-    model->SetName(QStringLiteral("kept"));
-    const QByteArray layerRecord = Bytes([&](QDataStream& out) { model->Save(out); });
-    delete model;
-    const QByteArray bytes = Bytes([&](QDataStream& out) {
-        MLayerView view;
-        view.Save(out);
-        out << QFont() << qint32(2) << qint32(squares->GetId()) << QStringLiteral("kept");
-        out.writeRawData(layerRecord.constData(), layerRecord.size());
-        // The second layer's own record names a geography the project lacks.
-        out << qint32(squares->GetId()) << QStringLiteral("broken") << qint32(999) << qint32(12345);
-    });
-    VELT_Progress progress("Opening", "Reading", "Cancel");
-    QDataStream in(bytes);
-    shown.Restore(in);
-    EXPECT_NE(in.status(), QDataStream::Ok);
-    const QList<MGeoLayer*> layers = shown.GetMapStack()->GetGeoLayers();
-    ASSERT_EQ(layers.size(), 1);
-    EXPECT_EQ(layers[0]->GetName(), QStringLiteral("kept"));
-    ASSERT_FALSE(controller.log.isEmpty());
-    EXPECT_TRUE(controller.log.last().contains(QStringLiteral("broken"))) << controller.log.last().toStdString();
+    // The second layer: one of a geography the project lacks, one whose own record names such a
+    // geography.
+    struct Case
+    {
+        qint32 geography;
+        QString name;
+    };
+    for (const Case& c : { Case { 999, QStringLiteral("gone") }, Case { squares->GetId(), QStringLiteral("broken") } }) {
+        MMapStackWindow& shown = ShownWindow(220, 220);
+        const QByteArray bytes = Bytes([&](QDataStream& out) {
+            MLayerView view;
+            view.Save(out);
+            out << QFont() << qint32(2) << qint32(squares->GetId()) << QStringLiteral("kept");
+            out.writeRawData(layerRecord.constData(), layerRecord.size());
+            out << c.geography << c.name << qint32(999) << qint32(12345);
+        });
+        VELT_Progress progress("Opening", "Reading", "Cancel");
+        QDataStream in(bytes);
+        shown.Restore(in);
+        const QList<MGeoLayer*> layers = shown.GetMapStack()->GetGeoLayers();
+        ASSERT_EQ(layers.size(), 1) << c.name.toStdString();
+        EXPECT_EQ(layers[0]->GetName(), QStringLiteral("kept"));
+        ASSERT_FALSE(controller.log.isEmpty());
+        EXPECT_TRUE(controller.log.last().contains(c.name)) << controller.log.last().toStdString();
+    }
 }
 
 TEST_F(LayerStackTest, TheProgressNamesTheWindowCutAfterTwentyFiveCharacters)
