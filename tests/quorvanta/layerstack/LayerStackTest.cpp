@@ -239,7 +239,7 @@ TEST_F(LayerStackTest, TheMapIsCentredInItsViewportAndDrawsItsLayers)
     MVELTLayer* squares = Built(AddSquares(), 2);
     stack->AddLayer(squares, 0);
     Fill(squares, kFill);
-    shown.SetCurrentTime(0);
+    shown.UpdateTime(0, true);
     // Margins of 10: 200 x 150 pixels for a square world, so 150 x 150 placed (220 - 150 - 20) / 2
     // = 25 pixels further right.
     EXPECT_EQ(view->GetDrawingRect(), QRectF(35, 10, 150, 150));
@@ -261,7 +261,7 @@ TEST_F(LayerStackTest, SelectedObjectsOfEveryLayerDrawAboveTheUnselectedOfAll)
     stack->AddLayer(below, 1);
     Fill(top, kFill);
     Fill(below, kOther);
-    shown.SetCurrentTime(0);
+    shown.UpdateTime(0, true);
     const QPoint inside = PixelOf(view, 5, 5);
     EXPECT_EQ(Grabbed(view).pixelColor(inside), kFill);
     below->SelectAll();
@@ -276,7 +276,7 @@ TEST_F(LayerStackTest, ClicksSelectOnTheTopVisibleLayerAndShiftAddsToTheSelectio
     MLayerView* view = shown.GetMapStack()->GetView();
     MVELTLayer* squares = Built(AddSquares(), 2);
     shown.GetMapStack()->AddLayer(squares, 0);
-    shown.SetCurrentTime(0);
+    shown.UpdateTime(0, true);
 
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PixelOf(view, 15, 15));
     EXPECT_EQ(Selected(squares), QVector<unsigned> { 4 });
@@ -305,7 +305,7 @@ TEST_F(LayerStackTest, ARubberBandSelectsAndAPressInsideMovesIt)
     MLayerView* view = shown.GetMapStack()->GetView();
     MVELTLayer* squares = Built(AddSquares(), 2);
     shown.GetMapStack()->AddLayer(squares, 0);
-    shown.SetCurrentTime(0);
+    shown.UpdateTime(0, true);
 
     // Polygons are picked by their centroids: the band over (1, 11)-(19, 29) holds 3, 4, 6 and 7.
     const QPoint from = PixelOf(view, 1, 29);
@@ -363,7 +363,7 @@ TEST_F(LayerStackTest, TheContextMenuFollowsTheSelectionOfTheFirstVisibleLayer)
     MLayerView* view = shown.GetMapStack()->GetView();
     MVELTLayer* squares = Built(AddSquares(), 2);
     shown.GetMapStack()->AddLayer(squares, 0);
-    shown.SetCurrentTime(0);
+    shown.UpdateTime(0, true);
     // Right clicks open the menu; its entries are read and the menu closed, as a user would.
     const auto entries = [view](const QPoint& at) {
         QStringList texts;
@@ -591,7 +591,7 @@ TEST_F(LayerStackTest, AMapStackRecordComesBackWithItsLayersAndLook)
     EXPECT_EQ(layers[0]->GetName(), QStringLiteral("parcels"));
     EXPECT_EQ(layers[0]->GetGeoData(), squares);
     read.show();
-    read.SetCurrentTime(0);
+    read.UpdateTime(0, true);
     MLayerView* view = read.GetMapStack()->GetView();
     EXPECT_EQ(Grabbed(view).pixelColor(PixelOf(view, 15, 15)), kFill);
 }

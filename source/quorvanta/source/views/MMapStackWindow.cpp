@@ -1,6 +1,5 @@
 #include "MMapStackWindow.h"
 
-#include "Controller.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
 #include "MLayerView.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -23,20 +21,11 @@ const bool registered = [] {
 
 } // namespace
 
-MMapStackWindow::MMapStackWindow(QWidget* parent)
-    : MAnimatingWindow(parent), mStack(new MMapStack()), mStatusBar(new QStatusBar(this))
+MMapStackWindow::MMapStackWindow() : mStack(new MMapStack())
 {
     mStack->SetOwner(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(mStack, 1);
-    layout->addWidget(mStatusBar);
+    setCentralWidget(mStack);
     resize(480, 360);
-    // Layers must not outlive the geography they draw.
-    if (Controller* controller = Controller::Instance())
-        connect(controller, &Controller::GeographyDying, this,
-                [this](MGeoData* geography) { mStack->GeographyDying(geography); });
 }
 
 void MMapStackWindow::Save(QDataStream& stream) { mStack->Save(stream); }
@@ -45,27 +34,35 @@ void MMapStackWindow::Restore(QDataStream& stream)
 {
     mStack->Restore(stream);
     qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
     for (MGeoLayer* layer : mStack->GetGeoLayers()) {
         const TimeStamp span = layer->GetTimeStamp();
-        if (span.isValid())
-            first = std::min(first, span.inclusiveStart ? span.startTime : span.startTime + 1);
+        if (!span.isValid())
+            continue;
+        first = std::min(first, span.inclusiveStart ? span.startTime : span.startTime + 1);
+        last = std::max(last, span.inclusiveEnd ? span.endTime : span.endTime - 1);
     }
-    SetCurrentTime(first == std::numeric_limits<qint64>::max() ? 0 : first);
+    if (first > last)
+        first = last = 0;
+    SetTimeRange(first, last);
+    UpdateTime(first, true);
 }
 
-void MMapStackWindow::SetCurrentTime(qint64 time)
+void MMapStackWindow::UpdateTime(qint64 time, bool force)
 {
-    mTime = time;
+    MAnimatingWindow::UpdateTime(time, force);
     mStack->UpdateTime(time, false);
     mStack->GetView()->Redraw();
 }
 
-void MMapStackWindow::ShowPosition(const QString& text) { mStatusBar->showMessage(text); }
+void MMapStackWindow::ShowPosition(const QString& text) { statusBar()->showMessage(text); }
 
 void MMapStackWindow::LayersLoseTheirData(const QList<MGeoLayer*>& layers)
 {
     for (MGeoLayer* layer : layers)
         mStack->RemoveLayer(layer, true);
 }
+
+void MMapStackWindow::GeographyDying(MGeoData* geography) { mStack->GeographyDying(geography); }
 
 void MMapStackWindow::CopyMaptoClipboard() { QApplication::clipboard()->setPixmap(mStack->GetView()->grab()); }

@@ -1,8 +1,8 @@
 #pragma once
 // The window of a map stack read from an old project: it owns the stack before the stack reads its
 // record, so that the stack can name it in its progress, show the mouse position in its status bar,
-// hand over the layers whose geography goes away, and take the window's time. Its record is the
-// stack's "mpsk" record.
+// hand over the layers whose geography goes away, and follow the window's time. Its record is the
+// stack's "mpsk" record alone.
 
 #include "MAnimatingWindow.h"
 
@@ -10,14 +10,13 @@
 
 class MGeoLayer;
 class MMapStack;
-class QStatusBar;
 
 class MMapStackWindow : public MAnimatingWindow
 {
     Q_OBJECT
 
 public:
-    explicit MMapStackWindow(QWidget* parent = nullptr);
+    MMapStackWindow();
 
     // The creator of the view registry for "mpsk".
     static MSerial* Create() { return new MMapStackWindow(); }
@@ -26,11 +25,10 @@ public:
 
     int GetSerialId() const override { return Tag("mpsk"); }
     void Save(QDataStream& stream) override;
-    // Reads the stack's record; the layers then show the earliest time they cover.
+    // Reads the stack's record; the window then spans the times of the layers and shows the first.
     void Restore(QDataStream& stream) override;
-
-    qint64 GetCurrentTime() const override { return mTime; }
-    void SetCurrentTime(qint64 time) override;
+    // Gives the time to the layers and draws them.
+    void UpdateTime(qint64 time, bool force) override;
 
     void ShowPosition(const QString& text);
     // Takes the layers out of the map and deletes them.
@@ -39,8 +37,9 @@ public:
 public slots:
     void CopyMaptoClipboard();
 
+protected slots:
+    void GeographyDying(MGeoData* geography) override;
+
 private:
     MMapStack* mStack;
-    QStatusBar* mStatusBar;
-    qint64 mTime = 0;
 };
