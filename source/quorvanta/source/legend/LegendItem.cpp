@@ -142,7 +142,7 @@ void LegendItem::selectObjects()
         if (auto* canvas = dynamic_cast<MGeoLayerCanvas*>(mapLayer->GetCanvas()))
             canvas->DeselectAll();
     } else if (MLayerView* view = layer->GetLayerView()) {
-        view->ClearSelection();
+        view->DeselectAll();
     }
     if (mIndex < 0) {
         // The geography picks the objects without a value for an empty set of values.
