@@ -9,6 +9,7 @@
 #include "BoolParameter.h"
 #include "DatasetParameter.h"
 #include "HilbertTreeRecordLoader.h"
+#include "MapSettled.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
@@ -185,22 +186,7 @@ protected:
         return maps;
     }
 
-    // Every polygon item of every layer rebuilt and applied for the canvas's current view.
-    static bool Settled(MMapWindow* map)
-    {
-        MMapCanvas* canvas = map->GetMapCanvas();
-        if (!canvas->viewport()->isVisible() || canvas->IsResizePending())
-            return false;
-        for (MGeoLayer* layer : map->GetGeoLayers())
-            if (auto* mapLayer = qobject_cast<MMapLayer*>(layer))
-                for (const QVector<MGraphicsBase*>& group : mapLayer->GetItems())
-                    for (MGraphicsBase* item : group) {
-                        auto* polygon = dynamic_cast<MMapPolygon*>(item);
-                        if (polygon && (polygon->IsQueued() || polygon->GetTransform() != canvas->transform()))
-                            return false;
-                    }
-        return true;
-    }
+    static bool Settled(MMapWindow* map) { return MapSettled(map); }
 
     static QImage Grab(MMapWindow* map) { return map->GetMapCanvas()->viewport()->grab().toImage(); }
 

@@ -6,6 +6,7 @@
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "MapSettled.h"
 
 #include "ColorSchemeInfo.h"
 #include "MDataSource.h"
@@ -85,18 +86,7 @@ protected:
         return maps;
     }
 
-    static bool Settled(MMapWindow* map)
-    {
-        MMapCanvas* canvas = map->GetMapCanvas();
-        if (!canvas->viewport()->isVisible() || canvas->IsResizePending())
-            return false;
-        for (MGeoLayer* layer : map->GetGeoLayers())
-            for (const QVector<MGraphicsBase*>& group : layer->GetItems())
-                for (MGraphicsBase* item : group)
-                    if (item->IsQueued())
-                        return false;
-        return true;
-    }
+    static bool Settled(MMapWindow* map) { return MapSettled(map); }
 
     static QColor At(MMapWindow* map, const QPointF& world)
     {

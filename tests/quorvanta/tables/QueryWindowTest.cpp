@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "QtWaitsFailTests.h"
+#include "TreeTexts.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ QStringList HeaderTexts(const QTreeWidget* tree)
     QStringList texts;
     for (int c = 0; c < tree->columnCount(); ++c)
         texts << tree->headerItem()->text(c);
-    return texts;
-}
-
-QStringList TopLevelTexts(const QTreeWidget* tree)
-{
-    QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts << tree->topLevelItem(i)->text(0);
     return texts;
 }
 

@@ -18,6 +18,7 @@
 #include "MGeoLayer.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
+#include "MQueryWindow.h"
 #include "MRasterData.h"
 #include "MSingleColorScheme.h"
 #include "MVectorData.h"
@@ -44,6 +45,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -114,7 +116,8 @@ void MMapWindow::InitializeWindow()
     mCanvas = mMapCanvas;
     MAnimatedCanvasWindow::InitializeWindow();
     ConnectCanvas(mMapCanvas, this);
-    connect(mMapCanvas, &MLayerCanvas::PrepareQueryWindowSignal, this, [] {});
+    connect(mMapCanvas, &MLayerCanvas::PrepareQueryWindowSignal, this, &MMapWindow::PrepareQueryWindowSlot);
+    connect(mMapCanvas, &MLayerCanvas::UpdateQueryInformationSignal, this, &MMapWindow::UpdateQueryInformationSlot);
     SetShowPosition(true);
 
     mLegendDock = new MDockWidget(tr("Map legend"), this);
@@ -134,9 +137,10 @@ void MMapWindow::InitializeWindow()
     mQueryDock->setObjectName(QStringLiteral("Inspect window"));
     mQueryDock->setFeatures(mLegendDock->features());
     mQueryDock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    mQueryWindow = new QWidget(mQueryDock);
+    mQueryWindow = new MQueryWindow(GetTimeFormat());
     mQueryDock->setWidget(mQueryWindow);
     mQueryDock->resize(290, 400);
+    mQueryDock->installEventFilter(mQueryWindow);
     addDockWidget(Qt::RightDockWidgetArea, mQueryDock);
     mQueryDock->hide();
 
@@ -237,6 +241,7 @@ void MMapWindow::SetRealization(int realization)
 {
     mRealization = realization;
     mMapCanvas->SetRealization(realization);
+    RequeryShownValues();
 }
 
 void MMapWindow::UpdateRealizationCount()
@@ -515,6 +520,8 @@ void MMapWindow::AddLayer(MGeoLayer* layer)
     }
     layer->UpdateTime(GetCurrentTime());
     connect(layer, &MGeoLayer::LayerChangedSignal, this, &MMapWindow::LayerChangedSlot, Qt::UniqueConnection);
+    mQueryWindow->SetTimeFormat(GetTimeFormat());
+    mQueryWindow->AddLayer(layer);
     UpdateRealizationCount();
     if (MLinker* manager = geography->GetObjectManager())
         MLinker::LinkViews(manager, layer);
@@ -591,6 +598,7 @@ void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
 {
     for (MGeoLayer* layer : layers) {
         mStaleLayers.remove(layer);
+        mQueryWindow->RemoveLayer(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
     }
     const qint64 before = mCurrentTime;
@@ -619,6 +627,7 @@ void MMapWindow::ShowLayerSlot(MLayer* layer)
     auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
     VELT_ASSERT(geoLayer);
     mMapCanvas->ShowLayer(geoLayer->GetLayerId());
+    mQueryWindow->AddLayer(geoLayer);
 }
 
 void MMapWindow::HideLayerSlot(MLayer* layer)
@@ -626,11 +635,49 @@ void MMapWindow::HideLayerSlot(MLayer* layer)
     auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
     VELT_ASSERT(geoLayer);
     mMapCanvas->HideLayer(geoLayer->GetLayerId());
+    mQueryWindow->RemoveLayer(geoLayer);
 }
 
 void MMapWindow::LayerChangedSlot(MLayer*) { MarkDirty(); }
 
-void MMapWindow::LayerOrderChangedSlot() {}
+void MMapWindow::LayerOrderChangedSlot() { RelistQueryLayers(); }
+
+// Inspecting -----------------------------------------------------------------------------------
+
+// The canvas's own list: its typed copy is brought up to date only after a move is announced.
+QList<MLayer*> MMapWindow::QueryLayers() const { return mMapCanvas->GetLayers(); }
+
+void MMapWindow::RelistQueryLayers()
+{
+    // Each entry goes in above those before it: the bottom layer first leaves the top one on top.
+    QList<MLayer*> bottomFirst = QueryLayers();
+    std::reverse(bottomFirst.begin(), bottomFirst.end());
+    mQueryWindow->RemoveLayers();
+    mQueryWindow->AddLayers(bottomFirst);
+}
+
+void MMapWindow::PrepareQueryWindowSlot()
+{
+    mQueryWindow->Requery(QueryLayers(), mCurrentTime);
+    mQueryDock->show();
+}
+
+void MMapWindow::RequeryShownValues()
+{
+    // Called from the animation's timer and controls, where nothing else would report a failure.
+    if (mQueryWindow->isVisible())
+        ErrorReporting::RunCommand(QStringLiteral("updating the map time"),
+                                   [this] { mQueryWindow->Requery(QueryLayers(), mCurrentTime); });
+}
+
+void MMapWindow::SetQueryLocationSlot(double x, double y) { mQueryWindow->SetLocationText(x, y); }
+
+void MMapWindow::UpdateQueryInformationSlot(const QPointF& queryPt)
+{
+    mQueryWindow->QueryLocation(QueryLayers(), queryPt, mCurrentTime);
+}
+
+void MMapWindow::ClearQueryInformationSlot(MGeoLayer* layer) { mQueryWindow->ClearLayerValues(layer); }
 
 // Time ---------------------------------------------------------------------------------------
 
@@ -646,6 +693,7 @@ void MMapWindow::UpdateTime(qint64 time, bool force)
         CloseMap();
         return;
     }
+    RequeryShownValues();
     MarkDirty();
 }
 
@@ -700,9 +748,16 @@ void MMapWindow::GeographyChanged(MGeoData* geography)
 {
     const qint64 noted = mCurrentTime;
     const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
+    bool rebuilt = false;
     for (int i = 0; i < layers.size(); ++i)
-        if (layers[i]->UsesGeography(geography) || mStaleLayers.contains(layers[i]))
+        if (layers[i]->UsesGeography(geography) || mStaleLayers.contains(layers[i])) {
             RebuildLayer(layers[i], i);
+            rebuilt = true;
+        }
+    if (rebuilt) {
+        RelistQueryLayers();
+        mQueryWindow->Requery(QueryLayers(), mCurrentTime);
+    }
     SetCurrentTime(noted);
 }
 
@@ -715,18 +770,28 @@ void MMapWindow::GeographyDying(MGeoData* geography)
             leaving << layer;
     for (MGeoLayer* layer : leaving) {
         mStaleLayers.remove(layer);
+        mQueryWindow->RemoveLayer(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
     }
         if (mMapCanvas->GetLayers().isEmpty())
         CloseMap();
 }
 
+void MMapWindow::DatasetsAddedSlot(const QList<DataId>& ids, bool) { mQueryWindow->DatasetsAdded(ids); }
+
+void MMapWindow::DatasetNameChangedSlot(const DataId& id, const QString& name)
+{
+    mQueryWindow->DatasetNameChanged(id, name);
+}
+
 void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
 {
+    mQueryWindow->DatasetsDying(ids);
     for (MGeoLayer* layer : mMapCanvas->GetGeoLayers()) {
         const bool used = layer->UsesAnyDataset(ids);
         if (layer->RemoveDatasets(ids)) {
             mStaleLayers.remove(layer);
+            mQueryWindow->RemoveLayer(layer);
             mMapCanvas->RemoveGeoLayer(layer, true);
         }
         else if (used)
@@ -742,6 +807,9 @@ void MMapWindow::DatasetsChangedSlot(const QList<DataId>& ids)
     for (int i = 0; i < layers.size(); ++i)
         if (layers[i]->UsesAnyDataset(ids) || mStaleLayers.contains(layers[i]))
             RebuildLayer(layers[i], i);
+    // After the rebuilds, whose layers come back with new, empty entries at the top.
+    RelistQueryLayers();
+    mQueryWindow->Requery(QueryLayers(), mCurrentTime);
 }
 
 void MMapWindow::SuspendDataUsageSlot(MDataSource* source) { mMapCanvas->SuspendDataUsage(source); }
@@ -845,6 +913,9 @@ void MMapWindow::Restore(QDataStream& stream)
     TakeTimeSpan(mMapCanvas->GetTimeBounds());
     ShowTimeSpan(false);
     mMapCanvas->UpdateTime(mCurrentTime, GetTimeFormat());
+    RelistQueryLayers();
+    if (version >= kDockRecordsFirstVersion)
+        mQueryWindow->Requery(QueryLayers(), mCurrentTime);
     if (version < kDockRecordsFirstVersion) {
         ReadDockRecord(stream, mLegendDock, true);
         ReadDockRecord(stream, mQueryDock, false);

@@ -12,6 +12,7 @@
 #include "TimeStamp.h"
 
 #include <QList>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 
@@ -22,6 +23,7 @@ class MGeoLayer;
 class MLayer;
 class MMapCanvas;
 class MMapLayer;
+class MQueryWindow;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -67,6 +69,8 @@ public:
     QWidget* GetLegendPane() const { return mLegendPane; }
     // Puts the legend pane into the "Map legend" dock, in place of what was there.
     void SetLegendPane(QWidget* pane);
+    // The widget of the "Inspect data" dock.
+    MQueryWindow* GetQueryWindow() const { return mQueryWindow; }
     QList<MGeoLayer*> GetGeoLayers() const;
     int IndexOfLayer(MLayer* layer) const;
     QMenu* GetMapMenu() const { return mMapMenu; }
@@ -107,13 +111,20 @@ protected slots:
     // when the change or a change of datasets is announced.
     void GeographyWillChange(MGeoData* geography);
     void GeographyDying(MGeoData* geography) override;
+    void DatasetsAddedSlot(const QList<DataId>& ids, bool makeVisible) override;
     void DatasetsDyingSlot(const QList<DataId>& ids) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
+    void DatasetNameChangedSlot(const DataId& id, const QString& name) override;
     void SuspendDataUsageSlot(MDataSource* source) override;
     void ResumeDataUsageSlot(MDataSource* source) override;
     void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects) override;
     void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objects) override;
     void WeightSetRemovedSlot(MGeoData* geography, qint32 id) override;
+    // The inspect flow: the canvas asks for the dock, then for the values at a point.
+    void PrepareQueryWindowSlot();
+    void SetQueryLocationSlot(double x, double y);
+    void UpdateQueryInformationSlot(const QPointF& queryPt);
+    void ClearQueryInformationSlot(MGeoLayer* layer);
     void LayerOrderChangedSlot();
     void selectionChangedSlot() override;
 
@@ -139,13 +150,19 @@ private:
     // to the geography's selection.
     void RebuildLayer(MGeoLayer* layer, int position);
     void ShowStatusText();
+    // The inspect window's layer entries made again for the shown layers, in the canvas's order.
+    void RelistQueryLayers();
+    // The inspect window, when it shows, asked again at its point for the map's time and realization.
+    void RequeryShownValues();
+    // The canvas's geography layers, as the inspect window takes them.
+    QList<MLayer*> QueryLayers() const;
     // Reads an older layout's dock record and applies it to the dock.
     void ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility);
     void CloseMap();
 
     MMapCanvas* mMapCanvas = nullptr;
     QWidget* mLegendPane = nullptr;
-    QWidget* mQueryWindow = nullptr;
+    MQueryWindow* mQueryWindow = nullptr;
     MDockWidget* mLegendDock = nullptr;
     QDockWidget* mQueryDock = nullptr;
     QAction* mLegendAction = nullptr;

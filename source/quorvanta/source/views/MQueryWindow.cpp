@@ -106,6 +106,7 @@ void MQueryWindow::AddLayer(MLayer* layer)
         for (const DataId& id : source->GetDatasetIds())
             item->mData2ChildMap.insert(id, new MQueryDataSetItem(item, id, source->GetDisplayName(int(id))));
     item->setExpanded(true);
+    FitColumns();
 }
 
 void MQueryWindow::RemoveLayers()
@@ -146,6 +147,14 @@ void MQueryWindow::QueryLocation(const QList<MLayer*>& layers, const QPointF& po
             layeritem->mData2ChildMap.value(datasets[i])->ShowValue(values[i]);
         }
     }
+    FitColumns();
+}
+
+void MQueryWindow::FitColumns()
+{
+    // Names and answers are short; the columns take their width rather than cut them.
+    for (int column = 0; column < mListView->columnCount(); ++column)
+        mListView->resizeColumnToContents(column);
 }
 
 void MQueryWindow::Requery(const QList<MLayer*>& layers, qint64 time) { QueryLocation(layers, queryPoint, time); }
@@ -181,6 +190,7 @@ void MQueryWindow::DatasetsAdded(const QList<DataId>& ids)
             item->mData2ChildMap.insert(id, child);
         }
     }
+    FitColumns();
 }
 
 void MQueryWindow::DatasetsDying(const QList<DataId>& ids)
@@ -200,6 +210,7 @@ void MQueryWindow::DatasetNameChanged(const DataId& id, const QString&)
     for (MQueryLayerItem* item : LayerItems())
         if (MQueryDataSetItem* child = item->mData2ChildMap.value(id, nullptr))
             child->setText(0, source->GetDisplayName(int(id)));
+    FitColumns();
 }
 
 void MQueryWindow::ShiftAnswers(QTreeWidgetItem* item, int columns)
@@ -223,6 +234,7 @@ void MQueryWindow::on_mSaveInfoButton_clicked()
     for (MQueryLayerItem* item : LayerItems())
         for (MQueryDataSetItem* child : qAsConst(item->mData2ChildMap))
             ShiftAnswers(child, c);
+    FitColumns();
     mClearInfoButton->setEnabled(true);
 }
 

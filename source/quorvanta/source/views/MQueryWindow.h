@@ -55,6 +55,7 @@ private:
     QList<MQueryLayerItem*> LayerItems() const;
     // Moves every answer one saved column to the right and copies the current one into column 2.
     static void ShiftAnswers(QTreeWidgetItem* item, int columns);
+    void FitColumns();
 
     QPointF queryPoint;
     TimeFormat timeFormat;
