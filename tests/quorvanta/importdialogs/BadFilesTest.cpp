@@ -6,8 +6,8 @@
 #include "MLogView.h"
 #include "ProgramGeographies.h"
 
+#include <QPointer>
 #include <QProgressDialog>
-#include <QTimer>
 
 namespace {
 
@@ -60,6 +60,33 @@ protected:
 
 private:
     int mSaves = 0;
+};
+
+// Clicks Cancel on the progress box as soon as it shows, from the first events processed after.
+class CancelWhenShown : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QProgressDialog*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            auto* button = box->findChild<QPushButton*>();
+            EXPECT_TRUE(button);
+            QPointer<QPushButton> target(button);
+            QMetaObject::invokeMethod(
+                this,
+                [this, target] {
+                    if (target) {
+                        QTest::mouseClick(target, Qt::LeftButton);
+                        ++clicks;
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    int clicks = 0;
 };
 
 QByteArray Random(int size, unsigned seed)
@@ -144,23 +171,20 @@ TEST_F(BadFiles, CancelAtTheFirstProgressUpdateChangesNothing)
     const QString table = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".dbf"));
     for (const bool merge : { false, true }) {
         SCOPED_TRACE(merge ? "merge" : "new");
-        // The box of the import (not that of opening the file) is cancelled as soon as it shows.
-        bool importing = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&importing] {
-            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); progress && importing)
-                progress->cancel();
-        });
-        watch.start(20);
+        // The box of the import (not that of opening the file) is cancelled as soon as it shows:
+        // the click on its button is queued when it shows, so the import meets it at its first
+        // progress update however fast the machine is.
+        CancelWhenShown cancel;
         RunImportCommand([&](QWidget* dialog) {
             Browse(dialog, table);
             if (merge) {
                 Choose(dialog, "importMethodComboBox", QStringLiteral("Merge as data"));
                 Choose(dialog, "mFileIDComboBox_2", QStringLiteral("POLYID"));
             }
-            importing = true;
+            qApp->installEventFilter(&cancel);
             Press(dialog, "OKButton");
-            importing = false;
+            qApp->removeEventFilter(&cancel);
+            EXPECT_EQ(cancel.clicks, 1);
             EXPECT_TRUE(dialog->isVisible());
             Press(dialog, "cancelButton");
         });
