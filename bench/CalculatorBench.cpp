@@ -4,23 +4,13 @@
 // The ratio calculator / peer is the cost of the expression language.
 
 #include "CalculatedDataset.h"
-#include "ControllerBase.h"
-#include "ControllerInterface.h"
 #include "DatasetDefinitionParser.h"
-#include "KRPoint.h"
-#include "Kestrels.h"
-#include "MGeoVectorData.h"
 #include "MParseNode.h"
 #include "MVectorDataSource.h"
-#include "ProjectDataStore.h"
+#include "PointGrid.h"
 #include "ProjectDatasetAccess.h"
-#include "VELTBuilder.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_Progress.h"
-
-#include <QDataStream>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -39,22 +29,6 @@ struct Project
 {
     Project()
     {
-        ProjectDataManager().SetCacheBudget(512 * 1024 * 1024);
-        InitializeCInterface(&controller);
-        VELTBuilder builder(RectInT(Rect2D { 0, double(kSide), 0, double(kSide) }, timeRange(0, 100, true, false)),
-                            nullptr, nullptr);
-        for (int i = 0; i < kObjects; ++i)
-            builder.CreateChain({ new KRPoint(i % kSide, i / kSide) }, { timeRange(0, 100, true, false) }, -1);
-        const QString path = folder.path() + QStringLiteral("/points.geo");
-        builder.Finish(path.toLocal8Bit().constData(), nullptr);
-        auto* store = new Kestrels;
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        QDataStream in(&file);
-        store->Open(in, nullptr);
-        geography = new MGeoVectorData(QStringLiteral("points"), DateOnly, folder.path());
-        geography->Initialize(store, false);
-        controller.GetGeoData().insert(geography->GetId(), geography);
         source = geography->GetVectorDataSource();
         for (const char* name : { "a", "b" }) {
             const int slices = source->NewVectorDataset(QString::fromLatin1(name), DataTypeCode::Decimal,
@@ -77,9 +51,8 @@ struct Project
         }
     }
 
-    QTemporaryDir folder;
-    ControllerBase controller;
-    MGeoVectorData* geography = nullptr;
+    PointGrid grid { QStringLiteral("points"), kSide, timeRange(0, 100, true, false) };
+    MGeoVectorData* geography = grid.geography;
     MVectorDataSource* source = nullptr;
     QMap<QString, int> sliceIds;
     QMap<QString, int> seriesIds;

@@ -3,19 +3,11 @@
 // through the tree's dataset and folder indexes, so the time grows with the number of datasets
 // and not with the size of the tree times that number.
 
-#include "ControllerBase.h"
-#include "ControllerInterface.h"
-#include "KRPoint.h"
-#include "Kestrels.h"
 #include "MDataView.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
-#include "VELTBuilder.h"
+#include "PointGrid.h"
 
 #include <QApplication>
-#include <QDataStream>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -27,16 +19,7 @@ MGeoVectorData* MakeGeography(const QString& folder)
     VELTBuilder builder(RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int i = 0; i < 10; ++i)
         builder.CreateChain({ new KRPoint(i, i) }, { timeRange(0, 100, true, true) }, -1);
-    const QString path = folder + QStringLiteral("/points.geo");
-    builder.Finish(path.toLocal8Bit().constData(), nullptr);
-    auto* store = new Kestrels;
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QDataStream in(&file);
-    store->Open(in, nullptr);
-    auto* geography = new MGeoVectorData(QStringLiteral("points"), DateOnly, folder);
-    geography->Initialize(store, false);
-    return geography;
+    return BuiltGeography(builder, folder, QStringLiteral("points"));
 }
 
 void AddAndRemove(benchmark::State& state)

@@ -4,23 +4,14 @@
 // 169,744 doubles (an index array ordered by value) in the same program. The ratio table / peer is
 // the cost of reading the column and moving the header's sections.
 
-#include "ControllerBase.h"
-#include "ControllerInterface.h"
-#include "KRPoint.h"
-#include "Kestrels.h"
 #include "MAbstractNumTable.h"
 #include "MAbstractTable.h"
 #include "MAbstractTableView.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
-#include "ProjectDataStore.h"
-#include "VELTBuilder.h"
+#include "PointGrid.h"
 
 #include <QApplication>
-#include <QDataStream>
-#include <QFile>
 #include <QHeaderView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -48,41 +39,19 @@ struct Project
 {
     Project()
     {
-        ProjectDataManager().SetCacheBudget(512 * 1024 * 1024);
-        InitializeCInterface(&controller);
-        VELTBuilder builder(RectInT(Rect2D { 0, double(kSide), 0, double(kSide) }, timeRange(0, 100, true, true)),
-                            nullptr, nullptr);
-        for (int i = 0; i < kObjects; ++i)
-            builder.CreateChain({ new KRPoint(i % kSide, i / kSide) }, { timeRange(0, 100, true, true) }, -1);
-        const QString path = folder.path() + QStringLiteral("/grid.geo");
-        builder.Finish(path.toLocal8Bit().constData(), nullptr);
-        auto* store = new Kestrels;
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        QDataStream in(&file);
-        store->Open(in, nullptr);
-        geography = new MGeoVectorData(QStringLiteral("grid"), DateOnly, folder.path());
-        geography->Initialize(store, false);
-        controller.GetGeoData().insert(geography->GetId(), geography);
-        MVectorDataSource* source = geography->GetVectorDataSource();
+        MVectorDataSource* source = grid.geography->GetVectorDataSource();
         const int id = source->NewVectorDataset(QStringLiteral("value"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), values, {}, true, false);
         table = new MAbstractTableView(DateOnly);
-        table->Initialize(geography, 0);
+        table->Initialize(grid.geography, 0);
         table->resize(600, 400);
         table->show();
         QApplication::processEvents();
     }
-    ~Project()
-    {
-        delete table;
-        InitializeCInterface(nullptr);
-    }
+    ~Project() { delete table; }
 
     QVector<double> values = Values();
-    QTemporaryDir folder;
-    ControllerBase controller;
-    MGeoVectorData* geography = nullptr;
+    PointGrid grid { QStringLiteral("grid"), kSide, timeRange(0, 100, true, true) };
     MAbstractTableView* table = nullptr;
 };
 

@@ -15,6 +15,7 @@
 
 class GDBTable;
 class Kestrels;
+struct GDBFieldValue;
 
 // Why a row was not imported as it stands, in recordProblems.
 enum GDBImportProblem
@@ -24,6 +25,10 @@ enum GDBImportProblem
     GDBNoId = 3,      // the row's id value is null (the row's object id)
     GDBCurves = 4     // the row's shape has curve segments (the row)
 };
+
+// The id a field value stands for: integers, reals and text as they are, a date as its yyyymmdd;
+// missing for nulls and fields of other types.
+KESTRELON_EXPORT KRDatum GDBIdValue(const GDBFieldValue& value);
 
 // Every row holds over range. With a target, rows join the chains of their ids found in
 // datum2ChainIdMap (ids converted to the kind of its keys) or make new ones; without one, every row

@@ -108,27 +108,6 @@ ShapeResult ReadGDBShapeObjects(const GDBTable& table, bool polygonFlag, ObjectL
     return objects.list.isEmpty() ? NoObjects : ObjectsMade;
 }
 
-// The id value a field value stands for; missing for nulls and fields of other types.
-KRDatum IdOf(const GDBFieldValue& value)
-{
-    if (value.null)
-        return KRDatum();
-    switch (value.kind) {
-    case GDBSmallInteger:
-    case GDBInteger:
-        return KRDatum(value.integer);
-    case GDBSingle:
-    case GDBDouble:
-        return KRDatum(value.real);
-    case GDBString:
-        return KRDatum(value.text.toUtf8().constData());
-    case GDBDate:
-        return KRDatum(value.date);
-    default:
-        return KRDatum();
-    }
-}
-
 // The box of the table's extent and of every usable point of its shapes, and the row count: the
 // recorded extent alone is not trusted to hold the shapes. False when the rows cannot be read.
 bool SurveyRows(GDBTable& table, Rect2D& box, int& rows)
@@ -276,7 +255,7 @@ bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* 
         KRDatum id;
         if (target) {
             const GDBFieldValue value = table.Value(idField);
-            id = IdOf(value);
+            id = GDBIdValue(value);
             if (id.type < 0) {
                 recordProblems.append(qMakePair(int(table.OID()), int(GDBNoId)));
                 continue;
@@ -352,7 +331,7 @@ bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* ou
         rowChains.append(QVector<int>());
         if (!timed[size_t(k)])
             continue;
-        KRDatum id = IdOf(table.Value(idField));
+        KRDatum id = GDBIdValue(table.Value(idField));
         if (id.type < 0) {
             recordProblems.append(qMakePair(int(table.OID()), int(GDBNoId)));
             continue;
@@ -389,6 +368,26 @@ bool RefusingGeometryFailures(Build&& build)
     return built;
 }
 } // namespace
+
+KRDatum GDBIdValue(const GDBFieldValue& value)
+{
+    if (value.null)
+        return KRDatum();
+    switch (value.kind) {
+    case GDBSmallInteger:
+    case GDBInteger:
+        return KRDatum(value.integer);
+    case GDBSingle:
+    case GDBDouble:
+        return KRDatum(value.real);
+    case GDBString:
+        return KRDatum(value.text.toUtf8().constData());
+    case GDBDate:
+        return KRDatum(value.date);
+    default:
+        return KRDatum();
+    }
+}
 
 bool BuildFromGeodatabase(Kestrels* target, bool newWins, GDBTable& table, const char* outputFile, int idField,
                           const timeRange& range, QVector<QPair<int, int>>&, QVector<QPair<int, int>>& recordProblems,

@@ -202,6 +202,43 @@ TEST_F(GeodatabaseBuild, RowValuesWithNulls)
     EXPECT_EQ(table->OID(), 1);
 }
 
+TEST(GeodatabaseIdValue, EachFieldKindAsTheBuilderKeysIt)
+{
+    auto value = [](int kind, bool null = false) {
+        GDBFieldValue v;
+        v.kind = kind;
+        v.null = null;
+        v.integer = 42;
+        v.real = 2.5;
+        v.text = QStringLiteral("Ä7");
+        v.date = 20010315;
+        v.time = 93000;
+        return v;
+    };
+    struct Case
+    {
+        GDBFieldValue value;
+        int type; // -1 missing, 0 integer, 1 double, 2 text
+        std::string shown;
+    };
+    // A date keys by its day alone; text keeps its UTF-8 bytes.
+    const Case cases[] = { { value(GDBSmallInteger), 0, "42" }, { value(GDBInteger), 0, "42" },
+                           { value(GDBSingle), 1, "2.5" },      { value(GDBDouble), 1, "2.5" },
+                           { value(GDBString), 2, "\xC3\x84" "7" }, { value(GDBDate), 0, "20010315" },
+                           { value(GDBInteger, true), -1, "" }, { value(GDBString, true), -1, "" },
+                           { value(GDBGuid), -1, "" },          { value(GDBObjectId), -1, "" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.kind);
+        const KRDatum id = GDBIdValue(c.value);
+        ASSERT_EQ(id.type, c.type);
+        const std::string shown = c.type == 0 ? std::to_string(id.intValue)
+            : c.type == 1                     ? QString::number(id.dblValue).toStdString()
+            : c.type == 2                     ? id.strValue
+                                              : std::string();
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(GeodatabaseBuild, PointsEachRowItsOwnChain)
 {
     auto table = Table("\\points");

@@ -59,54 +59,6 @@ protected:
         return Geography(name);
     }
 
-    // Imports sids with SID74 and SID79 grouped into one dataset "SID" stamped 1974-78 and 1979-84,
-    // as the group datasets dialog lets the user.
-    MGeoVectorData* ImportSidsAsTwoPeriods()
-    {
-        const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("sids"), QStringLiteral(".shp"));
-        script.On("QInputDialog", [](QWidget* modal) {
-            auto* input = static_cast<QInputDialog*>(modal);
-            DialogScript::Later(input, [input] {
-                auto* edit = input->findChild<QLineEdit*>();
-                edit->selectAll();
-                QTest::keyClicks(edit, QStringLiteral("SID"));
-                QTest::keyClick(edit, Qt::Key_Return);
-            });
-        });
-        script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1974"), QStringLiteral("1-1-1979"), true, false));
-        script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1979"), QStringLiteral("1-1-1985"), true, false));
-        script.On("GroupDatasetsDlg", [](QWidget* groups) {
-            DialogScript::Later(groups, [groups] {
-                auto* tree = groups->findChild<QTreeWidget*>(QStringLiteral("mDatasetListView"));
-                auto row = [tree](const QString& name) {
-                    return tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-                };
-                auto click = [tree](QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
-                    tree->scrollToItem(item);
-                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-                };
-                click(row(QStringLiteral("SID74")), Qt::NoModifier);
-                click(row(QStringLiteral("SID79")), Qt::ControlModifier);
-                Press(groups, "mGroupButton");
-                for (const char* member : { "SID74", "SID79" }) {
-                    QTreeWidgetItem* item = row(QString::fromLatin1(member));
-                    tree->scrollToItem(item);
-                    const QRect rect = tree->visualItemRect(item);
-                    const QPoint stampColumn(tree->header()->sectionPosition(1) + 10, rect.center().y());
-                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
-                    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
-                }
-                Press(groups, "OKButton");
-            });
-        });
-        RunImportCommand([&](QWidget* dialog) {
-            Browse(dialog, path);
-            Press(dialog, "datasetTimeStampButton");
-            Press(dialog, "OKButton");
-        });
-        return Geography(QStringLiteral("sids"));
-    }
-
     // One row of the R reference per polygon, in the shapefile's order.
     struct SpdepRow
     {

@@ -113,56 +113,12 @@ TEST_F(ImportCommand, ShapefileBecomesANewGeographyWithTheStampSet)
 
 TEST_F(ImportCommand, ColumnsGroupedIntoOneDatasetWithAStampEach)
 {
-    const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("sids"), QStringLiteral(".shp"));
     QString proposal;
-    script.On("QInputDialog", [&](QWidget* modal) {
-        auto* input = static_cast<QInputDialog*>(modal);
-        proposal = input->textValue();
-        DialogScript::Later(input, [input] {
-            auto* edit = input->findChild<QLineEdit*>();
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("SID"));
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-    });
-    script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1974"), QStringLiteral("1-1-1979"), true, false));
-    script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1979"), QStringLiteral("1-1-1985"), true, false));
-    script.On("GroupDatasetsDlg", [&](QWidget* groups) {
-        DialogScript::Later(groups, [groups] {
-            auto* tree = groups->findChild<QTreeWidget*>(QStringLiteral("mDatasetListView"));
-            auto row = [tree](const QString& name) {
-                const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-                EXPECT_EQ(found.size(), 1) << name.toStdString();
-                return found.value(0);
-            };
-            auto click = [tree](QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
-                tree->scrollToItem(item);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
-            };
-            click(row(QStringLiteral("SID74")), Qt::NoModifier);
-            click(row(QStringLiteral("SID79")), Qt::ControlModifier);
-            Press(groups, "mGroupButton");
-            for (const char* member : { "SID74", "SID79" }) {
-                QTreeWidgetItem* item = row(QString::fromLatin1(member));
-                tree->scrollToItem(item);
-                const QRect rect = tree->visualItemRect(item);
-                const QPoint stampColumn(tree->header()->sectionPosition(1) + 10, rect.center().y());
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
-                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
-            }
-            Press(groups, "OKButton");
-        });
-    });
-    RunImportCommand([&](QWidget* dialog) {
-        Browse(dialog, path);
-        Press(dialog, "datasetTimeStampButton");
-        Press(dialog, "OKButton");
-    });
+    MGeoVectorData* geography = ImportSidsAsTwoPeriods(&proposal);
+    const QString path = folder.filePath(QStringLiteral("sids.shp"));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
     EXPECT_EQ(proposal, QStringLiteral("SID7"));
-
-    MGeoVectorData* geography = Geography(QStringLiteral("sids"));
     ASSERT_TRUE(geography);
     ASSERT_EQ(geography->GetObjectCount(), 100u);
     const int sid = Dataset(geography, QStringLiteral("SID"));

@@ -14,9 +14,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 class ImportDialogFixture : public ShellFixture
 {
@@ -119,6 +123,60 @@ protected:
                 QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("OKbutton")), Qt::LeftButton);
             });
         };
+    }
+
+    // Imports spData's sids with SID74 and SID79 grouped into one dataset "SID" stamped [1 Jan 1974,
+    // 1 Jan 1979) and [1 Jan 1979, 1 Jan 1985), as the group datasets dialog lets the user: the two
+    // rows Ctrl-clicked, Group, the proposed name (handed back in proposal) typed over, each stamp
+    // double-clicked and typed. The geography.
+    MGeoVectorData* ImportSidsAsTwoPeriods(QString* proposal = nullptr)
+    {
+        const QString path = Fixture(QStringLiteral("spdata"), QStringLiteral("sids"), QStringLiteral(".shp"));
+        script.On("QInputDialog", [proposal](QWidget* modal) {
+            auto* input = static_cast<QInputDialog*>(modal);
+            if (proposal)
+                *proposal = input->textValue();
+            DialogScript::Later(input, [input] {
+                auto* edit = input->findChild<QLineEdit*>();
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("SID"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        });
+        script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1974"), QStringLiteral("1-1-1979"), true, false));
+        script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1979"), QStringLiteral("1-1-1985"), true, false));
+        script.On("GroupDatasetsDlg", [](QWidget* groups) {
+            DialogScript::Later(groups, [groups] {
+                auto* tree = groups->findChild<QTreeWidget*>(QStringLiteral("mDatasetListView"));
+                auto row = [tree](const QString& name) {
+                    const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+                    EXPECT_EQ(found.size(), 1) << name.toStdString();
+                    return found.value(0);
+                };
+                auto click = [tree](QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
+                    tree->scrollToItem(item);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(item).center());
+                };
+                click(row(QStringLiteral("SID74")), Qt::NoModifier);
+                click(row(QStringLiteral("SID79")), Qt::ControlModifier);
+                Press(groups, "mGroupButton");
+                for (const char* member : { "SID74", "SID79" }) {
+                    QTreeWidgetItem* item = row(QString::fromLatin1(member));
+                    tree->scrollToItem(item);
+                    const QRect rect = tree->visualItemRect(item);
+                    const QPoint stampColumn(tree->header()->sectionPosition(1) + 10, rect.center().y());
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
+                    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, stampColumn);
+                }
+                Press(groups, "OKButton");
+            });
+        });
+        RunImportCommand([&](QWidget* dialog) {
+            Browse(dialog, path);
+            Press(dialog, "datasetTimeStampButton");
+            Press(dialog, "OKButton");
+        });
+        return Geography(QStringLiteral("sids"));
     }
 
     // The geographies of the project by name.

@@ -15,7 +15,6 @@
 #include "timeRange.h"
 #include "velt_error.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -32,8 +31,6 @@ constexpr int kListedProblems = 22;
 
 const char* const kProblemTexts[] = { "Invalid time stamp\n", "Invalid shape object\n", "Self-intersecting polygon\n",
                                       "Missing object id\n", "Object curves not supported\n" };
-
-bool BuilderProgress(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
 
 Controller* TheController()
 {
@@ -127,26 +124,6 @@ QString GeodatabaseImport::DateText(int date, int time)
     return date == 0 ? hms : QString::number(date) + hms;
 }
 
-KRDatum GeodatabaseImport::IdValue(const GDBFieldValue& value)
-{
-    if (value.null)
-        return KRDatum();
-    switch (value.kind) {
-    case GDBSmallInteger:
-    case GDBInteger:
-        return KRDatum(value.integer);
-    case GDBSingle:
-    case GDBDouble:
-        return KRDatum(value.real);
-    case GDBString:
-        return KRDatum(value.text.toUtf8().constData());
-    case GDBDate:
-        return KRDatum(value.date);
-    default:
-        return KRDatum();
-    }
-}
-
 QString GeodatabaseImport::ProblemText(const QVector<QPair<int, int>>& chainProblems,
                                        const QVector<QPair<int, int>>& recordProblems)
 {
@@ -164,24 +141,9 @@ QString GeodatabaseImport::NameOfField(int field) const
 bool GeodatabaseImport::Prepare(QList<DatasetGroup>& groups, QString& message)
 {
     const ImportOptions& o = mOptions;
-    mImportTimeStamp = o.geographyTimeStamp.isValid() ? o.geographyTimeStamp : TimeStamp(qint64(0));
-    mImportStatic = !o.timeStampsFromFields && !o.geographyTimeStamp.isValid();
-    VELT_ASSERT_MSG(!o.existingGeo || o.existingGeo->IsStatic() == mImportStatic,
-                    "!existingGeo or existingGeo->IsStatic() == mImportStatic");
+    mImportTimeStamp = ImportSteps::GeographyStamp(o, mImportStatic);
     mMerging = o.existingGeo != nullptr;
-    if (o.useDatasetGroups && groups.isEmpty()) {
-        for (int i = 0; i < mColumns.fields.size(); ++i) {
-            DatasetGroup group;
-            group.name = mColumns.names[i];
-            group.fields.append(ImportField { mColumns.names[i], mColumns.fields[i], mColumns.types[i], mImportTimeStamp });
-            groups.append(group);
-        }
-    }
-    mGroups = o.useDatasetGroups ? groups : QList<DatasetGroup>();
-    for (const DatasetGroup& group : mGroups) {
-        for (const ImportField& field : group.fields)
-            VELT_ASSERT_MSG(mColumns.fields.contains(field.column), "column of the feature class");
-    }
+    mGroups = ImportSteps::GroupsToImport(o, groups, mColumns, mImportTimeStamp);
     VELT_ASSERT_MSG(QFileInfo::exists(mFolder), "finfo.exists()");
     mGeodatabase = std::make_unique<GDBGeodatabase>();
     if (!mGeodatabase->Open(mFolder)) {
@@ -267,32 +229,22 @@ bool GeodatabaseImport::MakeRowRanges(QString& message)
 bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
 {
     const ImportOptions& o = mOptions;
-    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
-    if (fileName.isEmpty()) {
-        message = QStringLiteral("Couldn't create a temporary file");
-        return false;
-    }
-    struct Removal
-    {
-        QString name;
-        ~Removal() { QFile::remove(name); }
-    } removal { fileName };
     Kestrels* target = mMerging ? o.existingGeo->GetKestrels() : nullptr;
-    const QByteArray output = fileName.toUtf8();
-    const ProgressCallback progress = VELT_Progress::UsingProgressBar() ? &BuilderProgress : nullptr;
-    bool built = false;
-    if (o.timeStampsFromFields) {
-        built = BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output.constData(), o.idColumn,
-                                     mRowRanges, mChainProblems, mRecordProblems, mChainOfId, mRowChains, false,
-                                     progress);
-    } else {
-        const TimeStamp& s = mImportTimeStamp;
-        const timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
-        built = BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output.constData(),
-                                     mMerging ? o.idColumn : -1, range, mChainProblems, mRecordProblems, mChainOfId,
-                                     mRowChains, false, progress);
-    }
-    if (!built) {
+    const bool built = ImportSteps::BuildStore(
+        [&](const char* output, ProgressCallback progress) {
+            if (o.timeStampsFromFields)
+                return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, o.idColumn, mRowRanges,
+                                            mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
+            const TimeStamp& s = mImportTimeStamp;
+            const timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
+            return BuildFromGeodatabase(target, o.newObjectsTakePrecedence, *mTable, output, mMerging ? o.idColumn : -1,
+                                        range, mChainProblems, mRecordProblems, mChainOfId, mRowChains, false, progress);
+        },
+        store, message);
+    if (built) {
+        mTable.reset();
+        mGeodatabase.reset();
+    } else if (message.isEmpty()) {
         const bool canceled = qstrcmp(Kestrels::KRError(), "Importing canceled") == 0;
         message = canceled ? QStringLiteral("Import canceled.")
                            : QStringLiteral("Import failed.  The feature class objects are invalid or the object type "
@@ -302,43 +254,8 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
                                                : message + QStringLiteral(" (%1)").arg(
                                                      QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
                                       true);
-        return false;
     }
-    mTable.reset();
-    mGeodatabase.reset();
-    store = ImportSteps::ReadBuiltStore(fileName);
-    return true;
-}
-
-bool GeodatabaseImport::CreateDatasets(MVectorDataSource& source, QString& message)
-{
-    const int storage = mOptions.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    // Datasets made for earlier groups take no later ones.
-    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
-    for (const DatasetGroup& group : mGroups) {
-        if (group.fields.isEmpty())
-            continue;
-        const int type = group.fields.first().dataType;
-        int dataset = mMerging && mOptions.mergeByName
-            ? ImportSteps::DatasetToMergeInto(source, existing, group.name, type, storage)
-            : -1;
-        if (dataset >= 0) {
-            if (!mMergedDatasets.contains(dataset))
-                mMergedDatasets.append(dataset);
-        } else {
-            dataset = source.NewVectorDataset(group.name, DataType(type), MVectorDataset::StorageType(storage), 1);
-            if (dataset < 0) {
-                message = QStringLiteral("No more datasets can be added to the geography.");
-                return false;
-            }
-            mNewDatasets.append(dataset);
-        }
-        for (const ImportField& field : group.fields) {
-            mTargets.append(Target { field.column, dataset, field.stamp });
-            mDatasetInfo[dataset].append(field);
-        }
-    }
-    return true;
+    return built;
 }
 
 void GeodatabaseImport::MapRowsToObjects(MGeoVectorData& geography)
@@ -399,8 +316,8 @@ void AddSeries(MVectorDataSource& source, int dataset, int column, const QVector
 bool GeodatabaseImport::StoreSlices(MVectorDataSource& source)
 {
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (int t = 0; t < mTargets.size(); ++t) {
-        const Target& target = mTargets[t];
+    for (int t = 0; t < mDatasets.targets.size(); ++t) {
+        const ImportSteps::Target& target = mDatasets.targets[t];
         int type = 0;
         source.GetDataType(target.dataset, type);
         bool stored = false;
@@ -412,7 +329,7 @@ bool GeodatabaseImport::StoreSlices(MVectorDataSource& source)
             stored = AddSlice<QString>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
         VELT_ASSERT_MSG(stored, "No data added");
         if (VELT_Progress::UsingProgressBar()
-            && !VELT_Progress::UpdateProgress(Percent(t + 1, mTargets.size()), "Importing datasets..."))
+            && !VELT_Progress::UpdateProgress(Percent(t + 1, mDatasets.targets.size()), "Importing datasets..."))
             return false;
     }
     return true;
@@ -421,8 +338,8 @@ bool GeodatabaseImport::StoreSlices(MVectorDataSource& source)
 bool GeodatabaseImport::StoreSeries(MVectorDataSource& source)
 {
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (int t = 0; t < mTargets.size(); ++t) {
-        const Target& target = mTargets[t];
+    for (int t = 0; t < mDatasets.targets.size(); ++t) {
+        const ImportSteps::Target& target = mDatasets.targets[t];
         int type = 0;
         source.GetDataType(target.dataset, type);
         if (type == kDecimal)
@@ -432,61 +349,16 @@ bool GeodatabaseImport::StoreSeries(MVectorDataSource& source)
         else
             AddSeries<QString>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
         if (VELT_Progress::UsingProgressBar()
-            && !VELT_Progress::UpdateProgress(Percent(t + 1, mTargets.size()), "Importing datasets..."))
+            && !VELT_Progress::UpdateProgress(Percent(t + 1, mDatasets.targets.size()), "Importing datasets..."))
             return false;
     }
     return true;
 }
 
-void GeodatabaseImport::Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now)
-{
-    const QString folder = QFileInfo(mFolder).fileName();
-    for (const DataId& id : ids) {
-        const QString fields = ImportSteps::FieldNames(mDatasetInfo, id, merged);
-        if (merged) {
-            ImportSteps::NoteMerge(source, id, QStringLiteral("column(s)"), fields, folder, now);
-            continue;
-        }
-        const QString event = mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ");
-        source.SetMetaData(id, QStringLiteral("Origin"), folder);
-        source.SetLongDescription(id, event + folder + QStringLiteral(" on ") + now
-                                          + QStringLiteral("\nOriginal column(s): ") + fields + QLatin1Char('\n'));
-        source.SetShortDescription(id, QStringLiteral("Original column(s): ") + fields + QStringLiteral(" in ") + folder
-                                           + (mMerging ? QStringLiteral("\n") : QString()));
-    }
-}
-
 QString GeodatabaseImport::Report(MGeoVectorData& geography) const
 {
-    const ImportOptions& o = mOptions;
-    const QString folder = QFileInfo(mFolder).fileName().toHtmlEscaped();
-    QString report;
-    if (mMerging) {
-        report = QStringLiteral("Merged geodatabase, %1, with %2 (id dataset = %3).")
-                     .arg(folder, geography.GetName().toHtmlEscaped(),
-                          geography.GetDataSource()->GetDisplayName(o.existingIdDs).toHtmlEscaped());
-    } else {
-        report = QStringLiteral("Imported geodatabase: ") + folder + QLatin1Char('.');
-    }
-    if (!o.useDatasetGroups)
-        return report;
-    auto name = [&](int field) { return NameOfField(field).toHtmlEscaped() + QLatin1Char('.'); };
-    if (o.timeStampsFromFields) {
-        const int format = geography.GetTheTimeFormat();
-        const bool dates = format == DateOnly || format == DateAndTime;
-        const bool times = format != DateOnly;
-        report += QStringLiteral("\nId column: ") + name(o.idColumn);
-        if (dates)
-            report += QStringLiteral("\nStart date column: ") + name(o.startDateColumn);
-        if (times)
-            report += QStringLiteral("\nStart time column: ") + name(o.startTimeColumn);
-        if (dates)
-            report += QStringLiteral("\nEnd date column: ") + name(o.endDateColumn);
-        if (times)
-            report += QStringLiteral("\nEnd time column: ") + name(o.endTimeColumn);
-        return report;
-    }
-    return report + ImportSteps::DatasetStamps(mGroups, geography.GetTheTimeFormat());
+    return ImportSteps::Report(geography, mOptions, mMerging, QStringLiteral("geodatabase"), QFileInfo(mFolder).fileName(),
+                               QString(), mGroups, [this](int field) { return NameOfField(field); });
 }
 
 bool GeodatabaseImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
@@ -527,47 +399,22 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
                               MGeoVectorData*& resultGeography)
 {
     const ImportOptions& o = mOptions;
-    const bool progress = VELT_Progress::UsingProgressBar();
-    Controller* controller = TheController();
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = nullptr;
-    if (mMerging) {
-        geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
-        VELT_ASSERT_MSG(geography, "existingGeo");
-        if (!ImportSteps::ConfirmGeometryReplacement(*geography, QStringLiteral("the geodatabase"))) {
-            message = QStringLiteral("File import was canceled");
-            return false;
-        }
-    } else {
-        created = ImportSteps::CreateGeography(o, store.release(), message);
-        if (!created)
-            return false;
-        geography = created.get();
-    }
+    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the geodatabase"), created, message);
+    if (!geography)
+        return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    VELT_ASSERT_MSG(source, "vds");
-    auto dropNew = [&] {
-        if (!mNewDatasets.isEmpty())
-            source->RemoveDatasets(mNewDatasets);
-        mNewDatasets.clear();
-    };
     // Datasets come before the merged geometry replaces the old one: after that only a cancel can
     // stop the import.
-    if (!CreateDatasets(*source, message)) {
-        dropNew();
+    const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
+        ImportSteps::DropCreated(*source, mDatasets);
         return false;
     }
-    if (mMerging) {
-        const QString name = geography->GetName();
-        if (!geography->ReplaceVELT(store.get())) {
-            dropNew();
-            message = QStringLiteral("Insufficient memory");
-            return false;
-        }
-        store.release();
-        geography->SetName(name);
-        if (progress)
-            VELT_Progress::SetProgressBarSubSection(50, 100);
+    if (mMerging && !ImportSteps::ReplaceGeometry(*geography, store)) {
+        ImportSteps::DropCreated(*source, mDatasets);
+        message = QStringLiteral("Insufficient memory");
+        return false;
     }
 
     MapRowsToObjects(*geography);
@@ -575,7 +422,7 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
         ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
                                                                "See the log for details."));
         if (o.writeReport)
-            controller->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
+            TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
     }
     bool complete = true;
     if (o.useDatasetGroups) {
@@ -584,40 +431,14 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
         source->ResumeDataUsage();
     }
     if (!complete) {
-        if (progress)
-            VELT_Progress::UpdateProgress(99, "Canceling import...");
-        dropNew();
-        message = QStringLiteral("File import was canceled");
-        if (o.writeReport)
-            controller->AddToLog(mMerging ? QStringLiteral("File import canceled\nThe merged objects were kept; "
-                                                           "no datasets were merged.\n")
-                                          : QStringLiteral("File import canceled"),
-                                 true);
-        if (mMerging)
-            emit controller->GeographyChanged(geography);
+        ImportSteps::EndCancelled(*geography, o, mMerging, mDatasets, message);
         return false;
     }
-
-    if (mMerging && o.timeFormat == DateAndTime && geography->GetTheTimeFormat() == DateOnly)
-        geography->SetTimeFormat(DateAndTime);
-    if (!mMerging && mImportStatic)
-        geography->SetStatic(true);
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
     const QString folder = QFileInfo(mFolder).fileName();
-    if (mMerging)
-        geography->GetMetaData().addTextToTag(QStringLiteral("History"), QStringLiteral("Merged with ") + folder
-                                                                             + QStringLiteral(" on ") + now
-                                                                             + QLatin1Char('\n'));
-    else
-        geography->GetMetaData().setTag(QStringLiteral("History"),
-                                        QStringLiteral("Created from ") + folder + QStringLiteral(" on ") + now
-                                            + QLatin1Char('\n'));
-    Describe(*source, mNewDatasets, false, now);
-    Describe(*source, mMergedDatasets, true, now);
-    ImportSteps::Publish(*geography, std::move(created), mNewDatasets, mMergedDatasets);
-    if (o.writeReport)
-        controller->AddToLog(Report(*geography), true);
-    newDatasets = mNewDatasets;
+    ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
+                        ImportSteps::Provenance { folder, folder, QStringLiteral("column(s)") }, mDatasets,
+                        [this](MGeoVectorData& result) { return Report(result); });
+    newDatasets = mDatasets.created;
     resultGeography = geography;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "GDBTable.h"
 #include "ImportField.h"
 #include "ImportOptions.h"
+#include "ImportSteps.h"
 #include "KRDatum.h"
 
 #include <QMap>
@@ -25,12 +26,7 @@ struct timeRange;
 class GeodatabaseImport
 {
 public:
-    struct Columns
-    {
-        QVector<int> fields;
-        QVector<int> types;
-        QStringList names;
-    };
+    using Columns = ImportColumns;
 
     GeodatabaseImport(const QString& folder, const QString& featureClass, const Columns& columns);
     ~GeodatabaseImport();
@@ -45,26 +41,15 @@ public:
                                const QVector<QPair<int, int>>& recordProblems);
     // A date field's value as text: yyyymmdd at midnight, else yyyymmddhhmmss.
     static QString DateText(int date, int time);
-    // The id value of a field value: integers, reals, text, dates as yyyymmdd; missing for nulls.
-    static KRDatum IdValue(const GDBFieldValue& value);
 
 private:
-    struct Target
-    {
-        int column;
-        int dataset;
-        TimeStamp stamp;
-    };
-
     bool Prepare(QList<DatasetGroup>& groups, QString& message);
     bool ReadRows(QString& message);
     bool MakeRowRanges(QString& message);
     bool Build(std::unique_ptr<Kestrels>& store, QString& message);
-    bool CreateDatasets(MVectorDataSource& source, QString& message);
     void MapRowsToObjects(MGeoVectorData& geography);
     bool StoreSlices(MVectorDataSource& source);
     bool StoreSeries(MVectorDataSource& source);
-    void Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now);
     QString Report(MGeoVectorData& geography) const;
     QString NameOfField(int field) const;
     bool Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
@@ -89,8 +74,5 @@ private:
     QVector<QPair<int, int>> mChainProblems;
     QVector<QPair<int, int>> mRecordProblems;
     QVector<QVector<int>> mObjectsOfRow;
-    QList<Target> mTargets;
-    QMap<int, QList<ImportField>> mDatasetInfo;
-    QList<DataId> mNewDatasets;
-    QList<DataId> mMergedDatasets;
+    ImportSteps::Datasets mDatasets;
 };

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 struct ImportField
 {
@@ -19,4 +21,12 @@ struct DatasetGroup
 {
     QString name;
     QList<ImportField> fields;
+};
+
+// The importable fields of a file, in file order: column index, data type and unique name.
+struct ImportColumns
+{
+    QVector<int> fields;
+    QVector<int> types;
+    QStringList names;
 };

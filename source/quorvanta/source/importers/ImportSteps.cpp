@@ -14,6 +14,7 @@
 #include "velt_error.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 
 #include <climits>
@@ -21,6 +22,225 @@
 namespace
 {
 constexpr int kListedIds = 10;
+
+Controller* TheController()
+{
+    Controller* controller = Controller::Instance();
+    VELT_ASSERT_MSG(controller, "controller");
+    return controller;
+}
+
+bool UpdateBuilderProgress(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
+} // namespace
+
+TimeStamp ImportSteps::GeographyStamp(const ImportOptions& options, bool& importStatic)
+{
+    importStatic = !options.timeStampsFromFields && !options.geographyTimeStamp.isValid();
+    VELT_ASSERT_MSG(!options.existingGeo || options.existingGeo->IsStatic() == importStatic,
+                    "!existingGeo or existingGeo->IsStatic() == mImportStatic");
+    return options.geographyTimeStamp.isValid() ? options.geographyTimeStamp : TimeStamp(qint64(0));
+}
+
+QList<DatasetGroup> ImportSteps::GroupsToImport(const ImportOptions& options, QList<DatasetGroup>& groups,
+                                                const ImportColumns& columns, const TimeStamp& stamp)
+{
+    if (!options.useDatasetGroups)
+        return {};
+    if (groups.isEmpty()) {
+        for (int i = 0; i < columns.fields.size(); ++i) {
+            DatasetGroup group;
+            group.name = columns.names[i];
+            group.fields.append(ImportField { columns.names[i], columns.fields[i], columns.types[i], stamp });
+            groups.append(group);
+        }
+    }
+    for (const DatasetGroup& group : groups) {
+        for (const ImportField& field : group.fields)
+            VELT_ASSERT_MSG(columns.fields.contains(field.column), "column of the file");
+    }
+    return groups;
+}
+
+bool ImportSteps::BuildStore(const std::function<bool(const char*, ProgressCallback)>& build,
+                             std::unique_ptr<Kestrels>& store, QString& message)
+{
+    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
+    if (fileName.isEmpty()) {
+        message = QStringLiteral("Couldn't create a temporary file");
+        return false;
+    }
+    struct Removal
+    {
+        QString name;
+        ~Removal() { QFile::remove(name); }
+    } removal { fileName };
+    const QByteArray output = fileName.toUtf8();
+    if (!build(output.constData(), VELT_Progress::UsingProgressBar() ? &UpdateBuilderProgress : nullptr)) {
+        message.clear();
+        return false;
+    }
+    store = ReadBuiltStore(fileName);
+    return true;
+}
+
+MGeoVectorData* ImportSteps::Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
+                                         const QString& what, std::unique_ptr<MGeoVectorData>& created,
+                                         QString& message)
+{
+    if (options.existingGeo) {
+        auto* geography = dynamic_cast<MGeoVectorData*>(options.existingGeo);
+        VELT_ASSERT_MSG(geography, "existingGeo");
+        if (!ConfirmGeometryReplacement(*geography, what)) {
+            message = QStringLiteral("File import was canceled");
+            return nullptr;
+        }
+        VELT_ASSERT_MSG(geography->GetVectorDataSource(), "vds");
+        return geography;
+    }
+    created = CreateGeography(options, store.release(), message);
+    if (created)
+        VELT_ASSERT_MSG(created->GetVectorDataSource(), "vds");
+    return created.get();
+}
+
+bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, bool merging,
+                                 bool mergeByName, int storage, Datasets& datasets, QString& message)
+{
+    // Datasets made for earlier groups take no later ones.
+    const QList<DataId> existing = merging ? source.GetDatasetIds() : QList<DataId>();
+    for (const DatasetGroup& group : groups) {
+        if (group.fields.isEmpty())
+            continue;
+        const int type = group.fields.first().dataType;
+        int dataset = merging && mergeByName ? DatasetToMergeInto(source, existing, group.name, type, storage) : -1;
+        if (dataset >= 0) {
+            if (!datasets.merged.contains(dataset))
+                datasets.merged.append(dataset);
+        } else {
+            dataset = source.NewVectorDataset(group.name, DataType(type), MVectorDataset::StorageType(storage), 1);
+            if (dataset < 0) {
+                message = QStringLiteral("No more datasets can be added to the geography.");
+                return false;
+            }
+            datasets.created.append(dataset);
+        }
+        for (const ImportField& field : group.fields) {
+            datasets.targets.append(Target { field.column, dataset, field.stamp });
+            datasets.fields[dataset].append(field);
+        }
+    }
+    return true;
+}
+
+void ImportSteps::DropCreated(MVectorDataSource& source, Datasets& datasets)
+{
+    if (!datasets.created.isEmpty())
+        source.RemoveDatasets(datasets.created);
+    datasets.created.clear();
+}
+
+bool ImportSteps::ReplaceGeometry(MGeoVectorData& geography, std::unique_ptr<Kestrels>& store)
+{
+    const QString name = geography.GetName();
+    emit TheController()->GeographyWillChange(&geography);
+    if (!geography.ReplaceVELT(store.get()))
+        return false;
+    store.release();
+    geography.SetName(name);
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressBarSubSection(50, 100);
+    return true;
+}
+
+void ImportSteps::EndCancelled(MGeoVectorData& geography, const ImportOptions& options, bool merging,
+                               Datasets& datasets, QString& message)
+{
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::UpdateProgress(99, "Canceling import...");
+    DropCreated(*geography.GetVectorDataSource(), datasets);
+    message = QStringLiteral("File import was canceled");
+    Controller* controller = TheController();
+    if (options.writeReport)
+        controller->AddToLog(merging ? QStringLiteral("File import canceled\nThe merged objects were kept; "
+                                                      "no datasets were merged.\n")
+                                     : QStringLiteral("File import canceled"),
+                             true);
+    if (merging)
+        emit controller->GeographyChanged(&geography);
+}
+
+void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
+                         const ImportOptions& options, bool merging, bool importStatic,
+                         const Provenance& provenance, const Datasets& datasets,
+                         const std::function<QString(MGeoVectorData&)>& report)
+{
+    const QString& fileName = provenance.file;
+    if (merging && options.timeFormat == DateAndTime && geography.GetTheTimeFormat() == DateOnly)
+        geography.SetTimeFormat(DateAndTime);
+    if (!merging && importStatic)
+        geography.SetStatic(true);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
+    if (merging)
+        geography.GetMetaData().addTextToTag(QStringLiteral("History"), QStringLiteral("Merged with ") + fileName
+                                                                            + QStringLiteral(" on ") + now
+                                                                            + QLatin1Char('\n'));
+    else
+        geography.GetMetaData().setTag(QStringLiteral("History"), QStringLiteral("Created from ") + fileName
+                                                                      + QStringLiteral(" on ") + now + QLatin1Char('\n'));
+    MVectorDataSource& source = *geography.GetVectorDataSource();
+    const QString& table = provenance.table;
+    const QString& fieldsWord = provenance.fieldsWord;
+    for (const DataId& id : datasets.created) {
+        const QString fields = FieldNames(datasets.fields, id, false);
+        const QString event = merging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ");
+        source.SetMetaData(id, QStringLiteral("Origin"), table);
+        source.SetLongDescription(id, event + table + QStringLiteral(" on ") + now + QStringLiteral("\nOriginal ")
+                                          + fieldsWord + QStringLiteral(": ") + fields + QLatin1Char('\n'));
+        source.SetShortDescription(id, QStringLiteral("Original ") + fieldsWord + QStringLiteral(": ") + fields
+                                           + QStringLiteral(" in ") + table + (merging ? QStringLiteral("\n") : QString()));
+    }
+    for (const DataId& id : datasets.merged)
+        NoteMerge(source, id, fieldsWord, FieldNames(datasets.fields, id, true), table, now);
+    Publish(geography, std::move(created), datasets.created, datasets.merged);
+    if (options.writeReport)
+        TheController()->AddToLog(report(geography), true);
+}
+
+QString ImportSteps::Report(MGeoVectorData& geography, const ImportOptions& options, bool merging, const QString& kind,
+                            const QString& fileName, const QString& columnPrefix, const QList<DatasetGroup>& groups,
+                            const std::function<QString(int)>& nameOfField)
+{
+    const QString file = fileName.toHtmlEscaped();
+    QString report;
+    if (merging) {
+        report = QStringLiteral("Merged %1, %2, with %3 (id dataset = %4).")
+                     .arg(kind, file, geography.GetName().toHtmlEscaped(),
+                          geography.GetDataSource()->GetDisplayName(options.existingIdDs).toHtmlEscaped());
+    } else {
+        report = QStringLiteral("Imported %1: %2.").arg(kind, file);
+    }
+    if (!options.useDatasetGroups)
+        return report;
+    if (!options.timeStampsFromFields)
+        return report + DatasetStamps(groups, geography.GetTheTimeFormat());
+    auto line = [&](const char* what, int field) {
+        QString label = columnPrefix + QString::fromLatin1(what);
+        label[0] = label[0].toUpper();
+        return QStringLiteral("\n") + label + nameOfField(field).toHtmlEscaped() + QLatin1Char('.');
+    };
+    const int format = geography.GetTheTimeFormat();
+    const bool dates = format == DateOnly || format == DateAndTime;
+    const bool times = format != DateOnly;
+    report += line("id column: ", options.idColumn);
+    if (dates)
+        report += line("start date column: ", options.startDateColumn);
+    if (times)
+        report += line("start time column: ", options.startTimeColumn);
+    if (dates)
+        report += line("end date column: ", options.endDateColumn);
+    if (times)
+        report += line("end time column: ", options.endTimeColumn);
+    return report;
 }
 
 int ImportSteps::DBFColumnType(const DBFTableReader& table, int field)

@@ -6,6 +6,7 @@
 #include "DataId.h"
 #include "ImportField.h"
 #include "KRDatum.h"
+#include "ProgressCallback.h"
 
 #include <QList>
 #include <QMap>
@@ -25,6 +26,70 @@ struct ImportOptions;
 class ImportSteps
 {
 public:
+    // Where a column's values go: the dataset and, for time slices, the stamp.
+    struct Target
+    {
+        int column;
+        int dataset;
+        TimeStamp stamp;
+    };
+    // The datasets of an import: those it made and those it merges into, with the columns each
+    // receives (for the descriptions) and the targets of the columns.
+    struct Datasets
+    {
+        QList<Target> targets;
+        QMap<int, QList<ImportField>> fields;
+        QList<DataId> created;
+        QList<DataId> merged;
+    };
+
+    // The stamp of every object when rows carry none (an instant at 0 without a valid one), and
+    // whether the import is static; a merged geography must agree.
+    static TimeStamp GeographyStamp(const ImportOptions& options, bool& importStatic);
+    // The groups the import makes datasets of: when none are given, one per column at the stamp
+    // (handed back in groups too); none when the options ask for the geometry only.
+    static QList<DatasetGroup> GroupsToImport(const ImportOptions& options, QList<DatasetGroup>& groups,
+                                              const ImportColumns& columns, const TimeStamp& stamp);
+    // Runs a geometry builder into a temporary file, with the progress box's callback when one
+    // shows, and reads the store back. False with an empty message when the builder failed (its
+    // reason is in Kestrels::KRError).
+    static bool BuildStore(const std::function<bool(const char* outputFile, ProgressCallback progress)>& build,
+                           std::unique_ptr<Kestrels>& store, QString& message);
+    // Where the import goes: the merged geography once the loss of what its store carries is
+    // agreed, or a new geography over the store, held in created. Null with the message otherwise.
+    static MGeoVectorData* Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
+                                       const QString& what, std::unique_ptr<MGeoVectorData>& created,
+                                       QString& message);
+    // A dataset per group, or with mergeByName the existing one of its name, type and storage; the
+    // targets name the groups' columns. False with the message when no dataset can be added.
+    static bool CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, bool merging,
+                               bool mergeByName, int storage, Datasets& datasets, QString& message);
+    // Removes the datasets the import made.
+    static void DropCreated(MVectorDataSource& source, Datasets& datasets);
+    // Puts the merged store in place of the geography's, which keeps its name; maps let go of the
+    // old store first. False when memory is short. Moves the progress bar, when one shows, to 50-100.
+    static bool ReplaceGeometry(MGeoVectorData& geography, std::unique_ptr<Kestrels>& store);
+    // A cancel noticed while values were stored: the made datasets go, the log says what stays.
+    static void EndCancelled(MGeoVectorData& geography, const ImportOptions& options, bool merging,
+                             Datasets& datasets, QString& message);
+    // The names an import leaves in the project: the file in the geography's history, the table
+    // and what its fields are called ("column(s)") in the datasets' descriptions.
+    struct Provenance
+    {
+        QString file;
+        QString table;
+        QString fieldsWord;
+    };
+    // A completed import: time format and static flag, history, descriptions, the result handed
+    // to the project and the report logged.
+    static void Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
+                       const ImportOptions& options, bool merging, bool importStatic, const Provenance& provenance,
+                       const Datasets& datasets, const std::function<QString(MGeoVectorData&)>& report);
+    // The import report: what was imported or merged (`kind` "shapefile", the file's name), and the
+    // datasets' stamps or, with row stamps, the id and time columns named with the prefix.
+    static QString Report(MGeoVectorData& geography, const ImportOptions& options, bool merging, const QString& kind,
+                          const QString& fileName, const QString& columnPrefix, const QList<DatasetGroup>& groups,
+                          const std::function<QString(int)>& nameOfField);
     // An importer's Open: `read` runs under a progress box with the text (unless one already shows);
     // an error escaping it is reported as the task's internal condition, `failed` runs and the
     // message becomes "Internal error".

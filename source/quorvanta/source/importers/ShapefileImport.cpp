@@ -16,7 +16,6 @@
 #include "timeRange.h"
 #include "velt_error.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -39,11 +38,6 @@ const char* const kProblemTexts[] = { "Invalid time stamp\n", "Invalid shape obj
 bool Progress(int percent, const char* text)
 {
     return !VELT_Progress::UsingProgressBar() || VELT_Progress::UpdateProgress(percent, text);
-}
-
-bool BuilderProgress(int percent, const char* text)
-{
-    return VELT_Progress::UpdateProgress(percent, text);
 }
 
 int Percent(qint64 done, qint64 total)
@@ -120,24 +114,9 @@ bool ShapefileImport::Prepare(QList<DatasetGroup>& groups, QString& message)
     mDecimalCode = o.missingValueCode.trimmed().toDouble(&ok);
     mDecimalCodeValid = o.useMissingValueCode && ok;
 
-    mImportTimeStamp = o.geographyTimeStamp.isValid() ? o.geographyTimeStamp : TimeStamp(qint64(0));
-    mImportStatic = !o.timeStampsFromFields && !o.geographyTimeStamp.isValid();
-    VELT_ASSERT_MSG(!o.existingGeo || o.existingGeo->IsStatic() == mImportStatic,
-                    "!existingGeo or existingGeo->IsStatic() == mImportStatic");
+    mImportTimeStamp = ImportSteps::GeographyStamp(o, mImportStatic);
     mMerging = o.existingGeo != nullptr;
-    if (o.useDatasetGroups && groups.isEmpty()) {
-        for (int i = 0; i < mColumns.fields.size(); ++i) {
-            DatasetGroup group;
-            group.name = mColumns.names[i];
-            group.fields.append(ImportField { mColumns.names[i], mColumns.fields[i], mColumns.types[i], mImportTimeStamp });
-            groups.append(group);
-        }
-    }
-    mGroups = o.useDatasetGroups ? groups : QList<DatasetGroup>();
-    for (const DatasetGroup& group : mGroups) {
-        for (const ImportField& field : group.fields)
-            VELT_ASSERT_MSG(mColumns.fields.contains(field.column), "column of the file");
-    }
+    mGroups = ImportSteps::GroupsToImport(o, groups, mColumns, mImportTimeStamp);
 
     VELT_ASSERT_MSG(QFileInfo::exists(mShapefileName), "finfo.exists()");
     mTableName = ShapefileImporter::TableFile(mShapefileName);
@@ -238,78 +217,34 @@ bool ShapefileImport::MapExistingIds(QString& message)
 bool ShapefileImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
 {
     const ImportOptions& o = mOptions;
-    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
-    if (fileName.isEmpty()) {
-        message = QStringLiteral("Couldn't create a temporary file");
-        return false;
-    }
-    struct Removal
-    {
-        QString name;
-        ~Removal() { QFile::remove(name); }
-    } removal { fileName };
     Kestrels* target = mMerging ? o.existingGeo->GetKestrels() : nullptr;
     const QByteArray shapefile = QFile::encodeName(mShapefileName);
-    const QByteArray output = fileName.toUtf8();
-    const ProgressCallback progress = VELT_Progress::UsingProgressBar() ? &BuilderProgress : nullptr;
-    bool built = false;
-    if (o.timeStampsFromFields) {
-        ShapefileImporter::RecordStampsInUse inUse(mStamps);
-        built = BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output.constData(),
-                                   o.idColumn, &ShapefileImporter::GetObjectTimeStamp, mChainProblems,
-                                   mRecordProblems, mChainOfId, false, progress);
-    } else {
-        const TimeStamp& s = mImportTimeStamp;
-        timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
-        if (s.startTime == s.endTime)
-            range.closedEnds = 255;
-        built = BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output.constData(),
-                                   mMerging ? o.idColumn : -1, -1, range, mChainProblems, mRecordProblems, mChainOfId,
-                                   false, progress);
-    }
-    if (!built) {
+    const bool built = ImportSteps::BuildStore(
+        [&](const char* output, ProgressCallback progress) {
+            if (o.timeStampsFromFields) {
+                ShapefileImporter::RecordStampsInUse inUse(mStamps);
+                return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output, o.idColumn,
+                                          &ShapefileImporter::GetObjectTimeStamp, mChainProblems, mRecordProblems,
+                                          mChainOfId, false, progress);
+            }
+            const TimeStamp& s = mImportTimeStamp;
+            timeRange range(double(s.startTime), double(s.endTime), s.inclusiveStart, s.inclusiveEnd);
+            if (s.startTime == s.endTime)
+                range.closedEnds = 255;
+            return BuildFromShapeFile(target, o.newObjectsTakePrecedence, shapefile.constData(), output,
+                                      mMerging ? o.idColumn : -1, -1, range, mChainProblems, mRecordProblems,
+                                      mChainOfId, false, progress);
+        },
+        store, message);
+    if (!built && message.isEmpty()) {
         message = QString::fromUtf8(Kestrels::KRError());
         if (o.writeReport)
             TheController()->AddToLog(message == QStringLiteral("Importing canceled")
                                           ? QStringLiteral("Import canceled.")
                                           : QStringLiteral("Import failed: %1").arg(message.toHtmlEscaped()),
                                       true);
-        return false;
     }
-    store = ImportSteps::ReadBuiltStore(fileName);
-    return true;
-}
-
-bool ShapefileImport::CreateDatasets(MVectorDataSource& source, QString& message)
-{
-    const bool series = mOptions.timeStampsFromFields;
-    const MVectorDataset::StorageType storage = series ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    // Datasets made for earlier groups take no later ones.
-    const QList<DataId> existing = mMerging ? source.GetDatasetIds() : QList<DataId>();
-    for (const DatasetGroup& group : mGroups) {
-        if (group.fields.isEmpty())
-            continue;
-        const int type = group.fields.first().dataType;
-        int dataset = mMerging && mOptions.mergeByName
-            ? ImportSteps::DatasetToMergeInto(source, existing, group.name, type, storage)
-            : -1;
-        if (dataset >= 0) {
-            if (!mMergedDatasets.contains(dataset))
-                mMergedDatasets.append(dataset);
-        } else {
-            dataset = source.NewVectorDataset(group.name, DataType(type), storage, 1);
-            if (dataset < 0) {
-                message = QStringLiteral("No more datasets can be added to the geography.");
-                return false;
-            }
-            mNewDatasets.append(dataset);
-        }
-        for (const ImportField& field : group.fields) {
-            mTargets.append(Target { mColumns.fields.indexOf(field.column), dataset, field.stamp });
-            mDatasetInfo[dataset].append(field);
-        }
-    }
-    return true;
+    return built;
 }
 
 bool ShapefileImport::IsIdCode(const KRDatum& id) const
@@ -455,7 +390,7 @@ bool ShapefileImport::StoreSlices(MVectorDataSource& source)
     const int objects = int(source.GetObjectCount());
     QVector<QVector<MDatum>> values(mColumns.fields.size());
     QVector<bool> read(mColumns.fields.size(), false);
-    for (const Target& target : mTargets)
+    for (const ImportSteps::Target& target : mDatasets.targets)
         read[target.column] = true;
     for (int c = 0; c < values.size(); ++c) {
         if (read[c])
@@ -472,7 +407,7 @@ bool ShapefileImport::StoreSlices(MVectorDataSource& source)
             return false;
     }
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (const Target& target : mTargets) {
+    for (const ImportSteps::Target& target : mDatasets.targets) {
         int type = 0;
         source.GetDataType(target.dataset, type);
         const QVector<MDatum>& column = values[target.column];
@@ -490,80 +425,36 @@ bool ShapefileImport::StoreSlices(MVectorDataSource& source)
 
 bool ShapefileImport::StoreSeries(MVectorDataSource& source)
 {
-    QVector<QMap<int, QVector<QPair<TimeStamp, MDatum>>>> series(mTargets.size());
+    QVector<QMap<int, QVector<QPair<TimeStamp, MDatum>>>> series(mDatasets.targets.size());
     for (int r = 0; r < mRecordCount; ++r) {
         const int o = mObjectOfRecord[r];
-        for (int t = 0; o >= 0 && t < mTargets.size(); ++t) {
+        for (int t = 0; o >= 0 && t < mDatasets.targets.size(); ++t) {
             MDatum value;
-            if (CellValue(r, mTargets[t].column, value))
+            if (CellValue(r, mDatasets.targets[t].column, value))
                 series[t][o].append(qMakePair(mStamps.stamps[r], value));
         }
         if (!RecordProgress(r, mRecordCount))
             return false;
     }
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (int t = 0; t < mTargets.size(); ++t) {
+    for (int t = 0; t < mDatasets.targets.size(); ++t) {
         int type = 0;
-        source.GetDataType(mTargets[t].dataset, type);
+        source.GetDataType(mDatasets.targets[t].dataset, type);
         if (type == kDecimal)
-            AddSeries<double>(source, mTargets[t].dataset, type, series[t], replace);
+            AddSeries<double>(source, mDatasets.targets[t].dataset, type, series[t], replace);
         else if (type == kInteger)
-            AddSeries<int>(source, mTargets[t].dataset, type, series[t], replace);
+            AddSeries<int>(source, mDatasets.targets[t].dataset, type, series[t], replace);
         else
-            AddSeries<QString>(source, mTargets[t].dataset, type, series[t], replace);
+            AddSeries<QString>(source, mDatasets.targets[t].dataset, type, series[t], replace);
     }
     return true;
 }
 
-void ShapefileImport::Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now)
-{
-    const QString table = QFileInfo(mTableName).fileName();
-    for (const DataId& id : ids) {
-        const QString fields = ImportSteps::FieldNames(mDatasetInfo, id, merged);
-        if (merged) {
-            ImportSteps::NoteMerge(source, id, QStringLiteral("DBF column(s)"), fields, table, now);
-            continue;
-        }
-        const QString event = mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ");
-        source.SetMetaData(id, QStringLiteral("Origin"), table);
-        source.SetLongDescription(id, event + table + QStringLiteral(" on ") + now
-                                          + QStringLiteral("\nOriginal DBF column(s): ") + fields + QLatin1Char('\n'));
-        source.SetShortDescription(id, QStringLiteral("Original DBF column(s): ") + fields + QStringLiteral(" in ")
-                                           + table + (mMerging ? QStringLiteral("\n") : QString()));
-    }
-}
-
 QString ShapefileImport::Report(MGeoVectorData& geography) const
 {
-    const ImportOptions& o = mOptions;
-    const QString shapefile = QFileInfo(mShapefileName).fileName().toHtmlEscaped();
-    QString report;
-    if (mMerging) {
-        report = QStringLiteral("Merged shapefile, %1, with %2 (id dataset = %3).")
-                     .arg(shapefile, geography.GetName().toHtmlEscaped(),
-                          geography.GetDataSource()->GetDisplayName(o.existingIdDs).toHtmlEscaped());
-    } else {
-        report = QStringLiteral("Imported shapefile: ") + shapefile + QLatin1Char('.');
-    }
-    if (!o.useDatasetGroups)
-        return report;
-    auto name = [&](int field) { return NameOfField(field).toHtmlEscaped() + QLatin1Char('.'); };
-    if (o.timeStampsFromFields) {
-        const int format = geography.GetTheTimeFormat();
-        const bool dates = format == DateOnly || format == DateAndTime;
-        const bool times = format != DateOnly;
-        report += QStringLiteral("\nDBF id column: ") + name(o.idColumn);
-        if (dates)
-            report += QStringLiteral("\nDBF start date column: ") + name(o.startDateColumn);
-        if (times)
-            report += QStringLiteral("\nDBF start time column: ") + name(o.startTimeColumn);
-        if (dates)
-            report += QStringLiteral("\nDBF end date column: ") + name(o.endDateColumn);
-        if (times)
-            report += QStringLiteral("\nDBF end time column: ") + name(o.endTimeColumn);
-        return report;
-    }
-    return report + ImportSteps::DatasetStamps(mGroups, geography.GetTheTimeFormat());
+    return ImportSteps::Report(geography, mOptions, mMerging, QStringLiteral("shapefile"),
+                               QFileInfo(mShapefileName).fileName(), QStringLiteral("DBF "), mGroups,
+                               [this](int field) { return NameOfField(field); });
 }
 
 bool ShapefileImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
@@ -598,48 +489,25 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
 {
     const ImportOptions& o = mOptions;
     const bool progress = VELT_Progress::UsingProgressBar();
-    Controller* controller = TheController();
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = nullptr;
-    if (mMerging) {
-        geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
-        VELT_ASSERT_MSG(geography, "existingGeo");
-        if (!ImportSteps::ConfirmGeometryReplacement(*geography, QStringLiteral("the shapefile"))) {
-            message = QStringLiteral("File import was canceled");
-            return false;
-        }
-    } else {
-        created = ImportSteps::CreateGeography(o, store.release(), message);
-        if (!created)
-            return false;
-        geography = created.get();
-    }
+    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the shapefile"), created, message);
+    if (!geography)
+        return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    VELT_ASSERT_MSG(source, "vds");
-    auto dropNew = [&] {
-        if (!mNewDatasets.isEmpty())
-            source->RemoveDatasets(mNewDatasets);
-        mNewDatasets.clear();
-    };
     // Datasets come before the merged geometry replaces the old one: after that only a cancel can
     // stop the import.
-    if (!CreateDatasets(*source, message)) {
-        dropNew();
+    const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
+        ImportSteps::DropCreated(*source, mDatasets);
         return false;
     }
-    if (mMerging) {
-        const QString name = geography->GetName();
-        if (Controller* shell = Controller::Instance())
-            emit shell->GeographyWillChange(geography);
-        if (!geography->ReplaceVELT(store.get())) {
-            dropNew();
-            message = QStringLiteral("Insufficient memory");
-            return false;
-        }
-        store.release();
-        geography->SetName(name);
-        if (progress)
-            VELT_Progress::SetProgressBarSubSection(50, 100);
+    // The targets name the columns by their place among the importable ones.
+    for (ImportSteps::Target& target : mDatasets.targets)
+        target.column = mColumns.fields.indexOf(target.column);
+    if (mMerging && !ImportSteps::ReplaceGeometry(*geography, store)) {
+        ImportSteps::DropCreated(*source, mDatasets);
+        message = QStringLiteral("Insufficient memory");
+        return false;
     }
 
     bool complete = MapRecordsToObjects(*geography, message);
@@ -650,7 +518,7 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
                                QStringLiteral("Some objects couldn't be imported or contain errors.\n"
                                               "See the log for details."));
         if (o.writeReport)
-            controller->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
+            TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
     }
     if (complete && o.useDatasetGroups) {
         source->SuspendDataUsage();
@@ -658,41 +526,15 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
         source->ResumeDataUsage();
     }
     if (!complete) {
-        if (progress)
-            VELT_Progress::UpdateProgress(99, "Canceling import...");
-        dropNew();
-        message = QStringLiteral("File import was canceled");
-        if (o.writeReport)
-            controller->AddToLog(mMerging ? QStringLiteral("File import canceled\nThe merged objects were kept; "
-                                                           "no datasets were merged.\n")
-                                          : QStringLiteral("File import canceled"),
-                                 true);
-        if (mMerging)
-            emit controller->GeographyChanged(geography);
+        ImportSteps::EndCancelled(*geography, o, mMerging, mDatasets, message);
         return false;
     }
-
-    if (mMerging && o.timeFormat == DateAndTime && geography->GetTheTimeFormat() == DateOnly)
-        geography->SetTimeFormat(DateAndTime);
-    if (!mMerging && mImportStatic)
-        geography->SetStatic(true);
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
-    const QString shapefile = QFileInfo(mShapefileName).fileName();
-    if (mMerging)
-        geography->GetMetaData().addTextToTag(QStringLiteral("History"),
-                                              QStringLiteral("Merged with ") + shapefile + QStringLiteral(" on ") + now
-                                                  + QLatin1Char('\n'));
-    else
-        geography->GetMetaData().setTag(QStringLiteral("History"), QStringLiteral("Created from ") + shapefile
-                                                                       + QStringLiteral(" on ") + now
-                                                                       + QLatin1Char('\n'));
-    Describe(*source, mNewDatasets, false, now);
-    Describe(*source, mMergedDatasets, true, now);
-    ImportSteps::Publish(*geography, std::move(created), mNewDatasets, mMergedDatasets);
-    if (o.writeReport)
-        controller->AddToLog(Report(*geography), true);
+    ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
+                        ImportSteps::Provenance { QFileInfo(mShapefileName).fileName(), QFileInfo(mTableName).fileName(),
+                                                  QStringLiteral("DBF column(s)") },
+                        mDatasets, [this](MGeoVectorData& result) { return Report(result); });
     mTable.reset();
-    newDatasets = mNewDatasets;
+    newDatasets = mDatasets.created;
     resultGeography = geography;
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "ImportField.h"
 #include "ImportOptions.h"
+#include "ImportSteps.h"
 #include "KRDatum.h"
 #include "ShapefileImporter.h"
 
@@ -26,12 +27,7 @@ class QTextCodec;
 class ShapefileImport
 {
 public:
-    struct Columns
-    {
-        QVector<int> fields;
-        QVector<int> types;
-        QStringList names;
-    };
+    using Columns = ImportColumns;
 
     ShapefileImport(const QString& shapefileName, const Columns& columns);
     ~ShapefileImport();
@@ -46,26 +42,17 @@ public:
                                const QVector<QPair<int, int>>& recordProblems);
 
 private:
-    struct Target
-    {
-        int column;
-        int dataset;
-        TimeStamp stamp;
-    };
-
     bool Prepare(QList<DatasetGroup>& groups, QString& message);
     KRDatum IdOf(int record) const;
     bool MakeObjectTimeStamps(QString& message);
     bool MapExistingIds(QString& message);
     bool Build(std::unique_ptr<Kestrels>& store, QString& message);
-    bool CreateDatasets(MVectorDataSource& source, QString& message);
     bool MapRecordsToObjects(MGeoVectorData& geography, QString& message);
     bool IsIdCode(const KRDatum& id) const;
     bool StoreSlices(MVectorDataSource& source);
     bool StoreSeries(MVectorDataSource& source);
     // The cell as a value of the column's type; false when it is blank, unreadable or the code.
     bool CellValue(int record, int column, MDatum& value) const;
-    void Describe(MVectorDataSource& source, const QList<DataId>& ids, bool merged, const QString& now);
     QString Report(MGeoVectorData& geography) const;
     QString NameOfField(int field) const;
     bool Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
@@ -95,8 +82,5 @@ private:
     QVector<QPair<int, int>> mRecordProblems;
     QVector<int> mObjectOfRecord;
     QStringList mUnmatched;
-    QList<Target> mTargets;
-    QMap<int, QList<ImportField>> mDatasetInfo;
-    QList<DataId> mNewDatasets;
-    QList<DataId> mMergedDatasets;
+    ImportSteps::Datasets mDatasets;
 };
