@@ -4,10 +4,11 @@
 #   sample.gdb     points, multipoints, lines, polygons (holes, several parts), curves, a table
 #                  without geometry, and "nested" inside the feature dataset "fd"
 #   tableonly.gdb  only a table without geometry
+#   multipatch.gdb only a multipatch feature class (GDAL writes a GEOMETRYCOLLECTIONZ layer so)
 # The expected values of the tests come from ogrinfo on these folders.
 set -euo pipefail
 cd "$(dirname "$0")"
-rm -rf sample.gdb tableonly.gdb
+rm -rf sample.gdb tableonly.gdb multipatch.gdb
 
 common=(-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -oo EMPTY_STRING_AS_NULL=YES
         -lco GEOMETRY_NAME=SHAPE -a_srs EPSG:32617)
@@ -20,3 +21,4 @@ ogr2ogr -update sample.gdb curves.csv -nln curves -nlt MULTISURFACE "${common[@]
 ogr2ogr -update sample.gdb nested.csv -nln nested -nlt POINT "${common[@]}" -lco FEATURE_DATASET=fd
 ogr2ogr -update sample.gdb table.csv -nln attributes -oo EMPTY_STRING_AS_NULL=YES
 ogr2ogr -f OpenFileGDB tableonly.gdb table.csv -nln attributes -oo EMPTY_STRING_AS_NULL=YES
+ogr2ogr -f OpenFileGDB multipatch.gdb multipatch.csv -nln patches -nlt GEOMETRYCOLLECTIONZ "${common[@]}"

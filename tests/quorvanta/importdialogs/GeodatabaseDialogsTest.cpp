@@ -1,10 +1,15 @@
+#include "ColorSchemeInfo.h"
 #include "GDBBrowserListWidget.h"
 #include "ImportDialogFixture.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
 #include "HilbertTreeRecordLoader.h"
 #include "Kestrels.h"
+#include "MMapLayer.h"
+#include "MMapWindow.h"
 #include "OpenSaveGeodatabaseDlg.h"
+#include "ProgramGeographies.h"
+#include "SymbolSchemeInfo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -100,6 +105,84 @@ TEST_F(GeodatabaseDialogs, ImportCommandBrowsesPicksAClassAndImportsIt)
         ASSERT_TRUE(byId.contains(value)) << value;
         EXPECT_NEAR(AreaOf(geography, object), byId.value(value), 1e-9) << value;
     }
+}
+
+// The points class merged into a point geography by id, as the user chooses it in the dialog,
+// while a map shows the geography.
+TEST_F(GeodatabaseDialogs, MergeIntoAnExistingGeographyById)
+{
+    const QString gdb = SampleCopy();
+    ProgramGeographies geographies;
+    const int wells = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
+    MGeoVectorData* target = controller->GetVectorGeography(wells);
+    ASSERT_TRUE(target);
+    MVectorDataSource* source = target->GetVectorDataSource();
+    const int ids = source->NewVectorDataset(QStringLiteral("id"), 2, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(ids, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 3 }, QSet<int>(),
+                                           true, true));
+    const int mapId = controller->CreateMapWindow(wells, 0, QString(), ColorSchemeInfo(), ColorSchemeInfo(),
+                                                  SymbolSchemeInfo());
+    auto* map = qobject_cast<MMapWindow*>(controller->GetViews().value(mapId));
+    ASSERT_TRUE(map);
+
+    QStringList methods;
+    script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+    });
+    script.On("TimeStampDlg", TypeDates(QStringLiteral("1-1-1990"), QStringLiteral("1-1-2000"), true, false));
+    script.On("ImportFileDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            Press(dialog, "filenameButton");
+            Choose(dialog, "featureClassCombo", QStringLiteral("points"));
+            methods = Items(dialog, "importMethodComboBox");
+            Choose(dialog, "importMethodComboBox", QStringLiteral("Merge with existing geography"));
+            Choose(dialog, "existingGeographyComboBox", QStringLiteral("wells"));
+            Choose(dialog, "mFileIDComboBox", QStringLiteral("id"));
+            Choose(dialog, "mExistingIDComboBox", QStringLiteral("id"));
+            Press(dialog, "geographyTimeStampButton");
+            Press(dialog, "OKButton");
+        });
+    });
+    Action("Esri geodatabase")->trigger();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_EQ(methods, (QStringList { "Create new geography", "Merge with existing geography" }));
+    // Row 3 has no id: the user is told, and it joins nothing.
+    EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Quorvanta: Some objects couldn't be imported or contain "
+                                                         "errors.\nSee the log for details.") });
+    EXPECT_EQ(controller->GetVectorGeographies().size(), 1);
+    ASSERT_EQ(target->GetObjectCount(), 3u);
+
+    // GDAL's reading of the class: the later of two rows of one id is the one merged.
+    QMap<int, QString> nameById;
+    for (const auto& feature : Ogrinfo(gdb, QStringLiteral("SELECT id, name FROM points")))
+        if (feature.value("id") != QStringLiteral("(null)"))
+            nameById.insert(feature.value("id").toInt(), feature.value("name"));
+    ASSERT_EQ(nameById.size(), 2);
+    const int name = Dataset(target, QStringLiteral("name"));
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(Dataset(target, QStringLiteral("id")), ids); // merged by name, no second "id"
+    const qint64 mid1995 = Date(1995, 7, 1);
+    for (unsigned object = 0; object < 3; ++object) {
+        const int id = int(ValueAt(target, ids, object, 50).toDouble());
+        const MDatum value = ValueAt(target, name, object, mid1995);
+        if (nameById.contains(id))
+            EXPECT_EQ(value.toString(INT_MAX), nameById.value(id)) << id;
+        else
+            EXPECT_TRUE(value.IsMissing()) << id;
+    }
+    // The map let go of the old geometry and shows the merged one: an item per observation, the
+    // old points' and the merged rows'.
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    auto* layer = qobject_cast<MMapLayer*>(map->GetGeoLayers()[0]);
+    ASSERT_TRUE(layer);
+    int items = 0;
+    for (const auto& group : layer->GetItems())
+        items += group.size();
+    int observations = 0;
+    for (unsigned object = 0; object < 3; ++object)
+        observations += target->GetKestrels()->GetChainById(target->GetKestreletId(object))->GetObservations().size();
+    EXPECT_GT(observations, 3);
+    EXPECT_EQ(items, observations);
 }
 
 TEST_F(GeodatabaseDialogs, ANonGeodatabaseFolderIsRefusedAndTheDialogStaysUsable)

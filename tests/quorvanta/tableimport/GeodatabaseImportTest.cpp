@@ -75,6 +75,9 @@ TEST_F(GeodatabaseImportTest, OpenMessages)
         { dir.filePath(QStringLiteral("missing.gdb")), "The geodatabase couldn't be found" },
         { dir.filePath(QStringLiteral("empty.gdb")), "The geodatabase couldn't be opened.  (Is it a pre-10.x version?)" },
         { QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/tableonly.gdb"), "The geodatabase doesn't contain any feature classes" },
+        // Its one class is a multipatch (ogrinfo's definition: "esriGeometryMultiPatch").
+        { QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/multipatch.gdb"),
+          "The geodatabase doesn't contain any feature classes Quorvanta can import" },
     };
     for (const Case& c : cases) {
         GeodatabaseImporter importer(c.folder);
