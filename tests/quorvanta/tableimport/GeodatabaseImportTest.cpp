@@ -258,6 +258,33 @@ TEST_F(GeodatabaseImportTest, CancelledNewGeographyIsNotAdded)
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }
 
+// A cancel while the values are read leaves the merged geography as it was: its geometry, its
+// weight set (whose loss the user had agreed to), its datasets and their values.
+TEST_F(GeodatabaseImportTest, CancelledMergeLeavesTheGeographyAsItWas)
+{
+    MGeoVectorData* target = Target();
+    target->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(target, false));
+    const Kestrels* store = target->GetKestrels();
+    auto importer = Opened("\\points");
+    QString message;
+    {
+        VELT_Progress box("Import", "Importing file...", "Cancel");
+        // The warning on the row without an id comes after the build and before the values.
+        ImportPrompts::warning = [](const QString&, const QString&) { VELT_Progress::RequestCancel(); };
+        EXPECT_FALSE(Import(*importer, Merge(target), message));
+    }
+    EXPECT_EQ(message, QStringLiteral("File import was canceled"));
+    EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
+    EXPECT_EQ(target->GetKestrels(), store);
+    ASSERT_EQ(target->GetObjectCount(), 3u);
+    EXPECT_EQ(target->GetSpatialWeightsIds().size(), 1);
+    EXPECT_EQ(target->GetVectorDataSource()->GetDatasetIds(), QList<DataId> { DataId(idDataset) });
+    for (unsigned o = 0; o < 3; ++o) {
+        EXPECT_EQ(ValueAt(target, idDataset, int(o), 50).toDouble(), o + 1.0);
+        EXPECT_TRUE(ValueAt(target, idDataset, int(o), 250).IsMissing());
+    }
+}
+
 // A feature class cut or mutated after the geodatabase was opened ends the merge in a message and
 // leaves the saved project as it was.
 TEST_F(GeodatabaseImportTest, DamagedTableLeavesTheProjectUnchanged)

@@ -315,10 +315,15 @@ TEST_F(ShapefileMergeTest, CancelDuringValuesRemovesTheNewDatasets)
     VELT_Progress box("Import", "Importing file...", "Cancel");
     // The problem warning comes after the build and before the values: cancel there.
     ImportPrompts::warning = [](const QString&, const QString&) { VELT_Progress::RequestCancel(); };
+    const Kestrels* store = target->GetKestrels();
+    const unsigned objects = target->GetObjectCount();
     EXPECT_FALSE(Import(importer, Merge(target), message));
     EXPECT_EQ(message, QStringLiteral("File import was canceled"));
     EXPECT_EQ(source->GetDatasetIds().size(), 1); // the id dataset only
     EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
+    // Nothing was merged: the geography keeps its own geometry.
+    EXPECT_EQ(target->GetKestrels(), store);
+    EXPECT_EQ(target->GetObjectCount(), objects);
 }
 
 TEST_F(ShapefileMergeTest, CancelledNewGeographyIsNotAdded)

@@ -258,15 +258,14 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
     return built;
 }
 
-void GeodatabaseImport::MapRowsToObjects(MGeoVectorData& geography)
+void GeodatabaseImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
 {
-    const unsigned objects = geography.GetObjectCount();
     mObjectsOfRow.fill(QVector<int>(), mRows.size());
     for (int r = 0; r < mRows.size() && r < mRowChains.size(); ++r) {
         for (int chain : mRowChains[r]) {
-            const unsigned object = geography.GetObjectId(chain);
-            if (object < objects && !mObjectsOfRow[r].contains(int(object)))
-                mObjectsOfRow[r].append(int(object));
+            const int object = objectOfChain.value(chain, -1);
+            if (object >= 0 && !mObjectsOfRow[r].contains(object))
+                mObjectsOfRow[r].append(object);
         }
     }
 }
@@ -274,10 +273,10 @@ void GeodatabaseImport::MapRowsToObjects(MGeoVectorData& geography)
 namespace
 {
 template <typename T>
-bool AddSlice(MVectorDataSource& source, int dataset, const TimeStamp& stamp, int column,
-              const QVector<QVector<GDBFieldValue>>& rows, const QVector<QVector<int>>& objectsOfRow, bool replace)
+ImportSteps::ValueStore Slice(int dataset, const TimeStamp& stamp, int column, int objects,
+                              const QVector<QVector<GDBFieldValue>>& rows, const QVector<QVector<int>>& objectsOfRow,
+                              bool replace)
 {
-    const int objects = int(source.GetObjectCount());
     QVector<T> values(objects);
     QSet<int> missing;
     for (int o = 0; o < objects; ++o)
@@ -291,12 +290,14 @@ bool AddSlice(MVectorDataSource& source, int dataset, const TimeStamp& stamp, in
             missing.remove(o);
         }
     }
-    return source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true);
+    return [=](MVectorDataSource& source) {
+        VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true), "No data added");
+    };
 }
 
 template <typename T>
-void AddSeries(MVectorDataSource& source, int dataset, int column, const QVector<QVector<GDBFieldValue>>& rows,
-               const QVector<QVector<int>>& objectsOfRow, const QVector<timeRange>& ranges, bool replace)
+ImportSteps::ValueStore Series(int dataset, int column, const QVector<QVector<GDBFieldValue>>& rows,
+                               const QVector<QVector<int>>& objectsOfRow, const QVector<timeRange>& ranges, bool replace)
 {
     QMap<int, QVector<QPair<TimeStamp, T>>> series;
     for (int r = 0; r < rows.size(); ++r) {
@@ -308,46 +309,37 @@ void AddSeries(MVectorDataSource& source, int dataset, int column, const QVector
         for (int o : objectsOfRow[r])
             series[o].append(qMakePair(stamp, As<T>(v)));
     }
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+    return [=](MVectorDataSource& source) {
+        for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+            source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+    };
+}
+
+template <typename T>
+ImportSteps::ValueStore Values(const ImportSteps::Target& target, bool series, int objects,
+                               const QVector<QVector<GDBFieldValue>>& rows, const QVector<QVector<int>>& objectsOfRow,
+                               const QVector<timeRange>& ranges, bool replace)
+{
+    if (series)
+        return Series<T>(target.dataset, target.column, rows, objectsOfRow, ranges, replace);
+    return Slice<T>(target.dataset, target.stamp, target.column, objects, rows, objectsOfRow, replace);
 }
 } // namespace
 
-bool GeodatabaseImport::StoreSlices(MVectorDataSource& source)
+bool GeodatabaseImport::ReadValues(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& values)
 {
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (int t = 0; t < mDatasets.targets.size(); ++t) {
-        const ImportSteps::Target& target = mDatasets.targets[t];
-        int type = 0;
-        source.GetDataType(target.dataset, type);
-        bool stored = false;
-        if (type == kDecimal)
-            stored = AddSlice<double>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
-        else if (type == kInteger)
-            stored = AddSlice<int>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
-        else
-            stored = AddSlice<QString>(source, target.dataset, target.stamp, target.column, mRows, mObjectsOfRow, replace);
-        VELT_ASSERT_MSG(stored, "No data added");
-        if (VELT_Progress::UsingProgressBar()
-            && !VELT_Progress::UpdateProgress(Percent(t + 1, mDatasets.targets.size()), "Importing datasets..."))
-            return false;
-    }
-    return true;
-}
-
-bool GeodatabaseImport::StoreSeries(MVectorDataSource& source)
-{
-    const bool replace = mOptions.newDataTakesPrecedence;
+    const bool series = mOptions.timeStampsFromFields;
     for (int t = 0; t < mDatasets.targets.size(); ++t) {
         const ImportSteps::Target& target = mDatasets.targets[t];
         int type = 0;
         source.GetDataType(target.dataset, type);
         if (type == kDecimal)
-            AddSeries<double>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+            values.append(Values<double>(target, series, objects, mRows, mObjectsOfRow, mRowRanges, replace));
         else if (type == kInteger)
-            AddSeries<int>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+            values.append(Values<int>(target, series, objects, mRows, mObjectsOfRow, mRowRanges, replace));
         else
-            AddSeries<QString>(source, target.dataset, target.column, mRows, mObjectsOfRow, mRowRanges, replace);
+            values.append(Values<QString>(target, series, objects, mRows, mObjectsOfRow, mRowRanges, replace));
         if (VELT_Progress::UsingProgressBar()
             && !VELT_Progress::UpdateProgress(Percent(t + 1, mDatasets.targets.size()), "Importing datasets..."))
             return false;
@@ -404,36 +396,28 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    // Datasets come before the merged geometry replaces the old one: after that only a cancel can
-    // stop the import.
     const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
     if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
         ImportSteps::DropCreated(*source, mDatasets);
         return false;
     }
-    if (mMerging && !ImportSteps::ReplaceGeometry(*geography, store)) {
-        ImportSteps::DropCreated(*source, mDatasets);
-        message = QStringLiteral("Insufficient memory");
-        return false;
-    }
-
-    MapRowsToObjects(*geography);
+    // A merged store replaces the geography's only once every value is read: a cancel until then
+    // leaves the geography as it was.
+    const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
+    MapRowsToObjects(objectOfChain);
     if (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()) {
         ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
                                                                "See the log for details."));
         if (o.writeReport)
             TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
     }
-    bool complete = true;
-    if (o.useDatasetGroups) {
-        source->SuspendDataUsage();
-        complete = o.timeStampsFromFields ? StoreSeries(*source) : StoreSlices(*source);
-        source->ResumeDataUsage();
-    }
-    if (!complete) {
-        ImportSteps::EndCancelled(*geography, o, mMerging, mDatasets, message);
+    QList<ImportSteps::ValueStore> values;
+    if (o.useDatasetGroups && !ReadValues(*source, objectOfChain.size(), values)) {
+        ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
     }
+    if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
+        return false;
     const QString folder = QFileInfo(mFolder).fileName();
     ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
                         ImportSteps::Provenance { folder, folder, QStringLiteral("column(s)") }, mDatasets,

@@ -47,9 +47,9 @@ private:
     bool ReadRows(QString& message);
     bool MakeRowRanges(QString& message);
     bool Build(std::unique_ptr<Kestrels>& store, QString& message);
-    void MapRowsToObjects(MGeoVectorData& geography);
-    bool StoreSlices(MVectorDataSource& source);
-    bool StoreSeries(MVectorDataSource& source);
+    void MapRowsToObjects(const QHash<int, int>& objectOfChain);
+    // The values of every target, ready to store; false when the user cancelled.
+    bool ReadValues(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& values);
     QString Report(MGeoVectorData& geography) const;
     QString NameOfField(int field) const;
     bool Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,

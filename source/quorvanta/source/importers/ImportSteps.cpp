@@ -95,6 +95,8 @@ MGeoVectorData* ImportSteps::Destination(const ImportOptions& options, std::uniq
             return nullptr;
         }
         VELT_ASSERT_MSG(geography->GetVectorDataSource(), "vds");
+        if (VELT_Progress::UsingProgressBar())
+            VELT_Progress::SetProgressBarSubSection(50, 100);
         return geography;
     }
     created = CreateGeography(options, store.release(), message);
@@ -139,34 +141,55 @@ void ImportSteps::DropCreated(MVectorDataSource& source, Datasets& datasets)
     datasets.created.clear();
 }
 
-bool ImportSteps::ReplaceGeometry(MGeoVectorData& geography, std::unique_ptr<Kestrels>& store)
+QHash<int, int> ImportSteps::ObjectsOfChains(const MGeoVectorData& geography, Kestrels* mergedStore)
 {
-    const QString name = geography.GetName();
-    emit TheController()->GeographyWillChange(&geography);
-    if (!geography.ReplaceVELT(store.get()))
-        return false;
-    store.release();
-    geography.SetName(name);
-    if (VELT_Progress::UsingProgressBar())
-        VELT_Progress::SetProgressBarSubSection(50, 100);
+    QHash<int, int> objects;
+    if (!mergedStore) {
+        const unsigned count = geography.GetObjectCount();
+        for (unsigned i = 0; i < count; ++i)
+            objects.insert(geography.GetKestreletId(i), int(i));
+        return objects;
+    }
+    int i = 0;
+    for (auto it = mergedStore->GetObjectChains().constBegin(); it != mergedStore->GetObjectChains().constEnd(); ++it)
+        objects.insert(it.key(), i++);
+    return objects;
+}
+
+bool ImportSteps::StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrels>& mergedStore, int objects,
+                              const QList<ValueStore>& values, Datasets& datasets, QString& message)
+{
+    MVectorDataSource& source = *geography.GetVectorDataSource();
+    if (mergedStore) {
+        const QString name = geography.GetName();
+        emit TheController()->GeographyWillChange(&geography);
+        if (!geography.ReplaceVELT(mergedStore.get())) {
+            DropCreated(source, datasets);
+            message = QStringLiteral("Insufficient memory");
+            return false;
+        }
+        mergedStore.release();
+        geography.SetName(name);
+    }
+    VELT_ASSERT_MSG(geography.GetObjectCount() == unsigned(objects), "objects of the merged store");
+    if (values.isEmpty())
+        return true;
+    source.SuspendDataUsage();
+    for (const ValueStore& store : values)
+        store(source);
+    source.ResumeDataUsage();
     return true;
 }
 
-void ImportSteps::EndCancelled(MGeoVectorData& geography, const ImportOptions& options, bool merging,
-                               Datasets& datasets, QString& message)
+void ImportSteps::EndCancelled(MGeoVectorData& geography, const ImportOptions& options, Datasets& datasets,
+                               QString& message)
 {
     if (VELT_Progress::UsingProgressBar())
         VELT_Progress::UpdateProgress(99, "Canceling import...");
     DropCreated(*geography.GetVectorDataSource(), datasets);
     message = QStringLiteral("File import was canceled");
-    Controller* controller = TheController();
     if (options.writeReport)
-        controller->AddToLog(merging ? QStringLiteral("File import canceled\nThe merged objects were kept; "
-                                                      "no datasets were merged.\n")
-                                     : QStringLiteral("File import canceled"),
-                             true);
-    if (merging)
-        emit controller->GeographyChanged(&geography);
+        TheController()->AddToLog(QStringLiteral("File import canceled"), true);
 }
 
 void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,

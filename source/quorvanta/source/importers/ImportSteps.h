@@ -8,6 +8,7 @@
 #include "KRDatum.h"
 #include "ProgressCallback.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -57,6 +58,7 @@ public:
                            std::unique_ptr<Kestrels>& store, QString& message);
     // Where the import goes: the merged geography once the loss of what its store carries is
     // agreed, or a new geography over the store, held in created. Null with the message otherwise.
+    // Moves the progress bar, when one shows, to the data's share.
     static MGeoVectorData* Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
                                        const QString& what, std::unique_ptr<MGeoVectorData>& created,
                                        QString& message);
@@ -66,12 +68,22 @@ public:
                                bool mergeByName, int storage, Datasets& datasets, QString& message);
     // Removes the datasets the import made.
     static void DropCreated(MVectorDataSource& source, Datasets& datasets);
-    // Puts the merged store in place of the geography's, which keeps its name; maps let go of the
-    // old store first. False when memory is short. Moves the progress bar, when one shows, to 50-100.
-    static bool ReplaceGeometry(MGeoVectorData& geography, std::unique_ptr<Kestrels>& store);
-    // A cancel noticed while values were stored: the made datasets go, the log says what stays.
-    static void EndCancelled(MGeoVectorData& geography, const ImportOptions& options, bool merging,
-                             Datasets& datasets, QString& message);
+    // The object each chain of the import's store is: a new geography's own numbering, or, for a
+    // store to be merged while the geography still holds its own, the numbering the replacement
+    // gives it (objects in chain order).
+    static QHash<int, int> ObjectsOfChains(const MGeoVectorData& geography, Kestrels* mergedStore);
+    // Values read and ready to go into the data source.
+    using ValueStore = std::function<void(MVectorDataSource&)>;
+    // The end of an import whose values are all read: a merged store takes the place of the
+    // geography's (which keeps its name; maps let go of the old store first), then the values are
+    // stored. Nothing here can be cancelled. False with the message, the made datasets removed, when
+    // memory is short.
+    static bool StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrels>& mergedStore, int objects,
+                            const QList<ValueStore>& values, Datasets& datasets, QString& message);
+    // A cancel noticed while the values were read, before anything but the made datasets changed:
+    // they go, and the log says so.
+    static void EndCancelled(MGeoVectorData& geography, const ImportOptions& options, Datasets& datasets,
+                             QString& message);
     // The names an import leaves in the project: the file in the geography's history, the table
     // and what its fields are called ("column(s)") in the datasets' descriptions.
     struct Provenance

@@ -259,14 +259,10 @@ bool ShapefileImport::IsIdCode(const KRDatum& id) const
     }
 }
 
-bool ShapefileImport::MapRecordsToObjects(MGeoVectorData& geography, QString& message)
+bool ShapefileImport::MapRecordsToObjects(const QHash<int, int>& objectOfChain, QString& message)
 {
     VELT_ASSERT_MSG(!mChainOfId.isEmpty(), "datum2ChainIdMap.size()");
-    const unsigned objects = geography.GetObjectCount();
-    auto objectOf = [&](int chain) {
-        const unsigned object = chain < 0 ? unsigned(-1) : geography.GetObjectId(chain);
-        return object < objects ? int(object) : -1;
-    };
+    auto objectOf = [&](int chain) { return objectOfChain.value(chain, -1); };
     mObjectOfRecord.fill(-1, mRecordCount);
     const bool byId = mMerging || mOptions.timeStampsFromFields;
     if (!byId) {
@@ -352,8 +348,7 @@ T As(MDatum value, int type)
 }
 
 template <typename T>
-bool AddSlice(MVectorDataSource& source, int dataset, int type, const TimeStamp& stamp,
-              const QVector<MDatum>& values, bool replace)
+ImportSteps::ValueStore Slice(int dataset, int type, const TimeStamp& stamp, const QVector<MDatum>& values, bool replace)
 {
     QVector<T> typed(values.size());
     QSet<int> missing;
@@ -363,20 +358,26 @@ bool AddSlice(MVectorDataSource& source, int dataset, int type, const TimeStamp&
         else
             typed[o] = As<T>(values[o], type);
     }
-    return source.AddTimeSliceValues(dataset, 0, stamp, typed, missing, replace, true);
+    return [=](MVectorDataSource& source) {
+        VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, typed, missing, replace, true), "No data added");
+    };
 }
 
 template <typename T>
-void AddSeries(MVectorDataSource& source, int dataset, int type, const QMap<int, QVector<QPair<TimeStamp, MDatum>>>& series,
-               bool replace)
+ImportSteps::ValueStore Series(int dataset, int type, const QMap<int, QVector<QPair<TimeStamp, MDatum>>>& series,
+                               bool replace)
 {
+    QMap<int, QVector<QPair<TimeStamp, T>>> typed;
     for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
-        QVector<QPair<TimeStamp, T>> typed;
-        typed.reserve(it.value().size());
+        QVector<QPair<TimeStamp, T>>& entries = typed[it.key()];
+        entries.reserve(it.value().size());
         for (const auto& entry : it.value())
-            typed.append(qMakePair(entry.first, As<T>(entry.second, type)));
-        source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), typed, replace, true);
+            entries.append(qMakePair(entry.first, As<T>(entry.second, type)));
     }
+    return [=](MVectorDataSource& source) {
+        for (auto it = typed.constBegin(); it != typed.constEnd(); ++it)
+            source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+    };
 }
 
 bool RecordProgress(int record, int count)
@@ -385,9 +386,8 @@ bool RecordProgress(int record, int count)
 }
 } // namespace
 
-bool ShapefileImport::StoreSlices(MVectorDataSource& source)
+bool ShapefileImport::ReadSlices(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& stores)
 {
-    const int objects = int(source.GetObjectCount());
     QVector<QVector<MDatum>> values(mColumns.fields.size());
     QVector<bool> read(mColumns.fields.size(), false);
     for (const ImportSteps::Target& target : mDatasets.targets)
@@ -411,19 +411,17 @@ bool ShapefileImport::StoreSlices(MVectorDataSource& source)
         int type = 0;
         source.GetDataType(target.dataset, type);
         const QVector<MDatum>& column = values[target.column];
-        bool stored = false;
         if (type == kDecimal)
-            stored = AddSlice<double>(source, target.dataset, type, target.stamp, column, replace);
+            stores.append(Slice<double>(target.dataset, type, target.stamp, column, replace));
         else if (type == kInteger)
-            stored = AddSlice<int>(source, target.dataset, type, target.stamp, column, replace);
+            stores.append(Slice<int>(target.dataset, type, target.stamp, column, replace));
         else
-            stored = AddSlice<QString>(source, target.dataset, type, target.stamp, column, replace);
-        VELT_ASSERT_MSG(stored, "No data added");
+            stores.append(Slice<QString>(target.dataset, type, target.stamp, column, replace));
     }
     return true;
 }
 
-bool ShapefileImport::StoreSeries(MVectorDataSource& source)
+bool ShapefileImport::ReadSeries(MVectorDataSource& source, QList<ImportSteps::ValueStore>& stores)
 {
     QVector<QMap<int, QVector<QPair<TimeStamp, MDatum>>>> series(mDatasets.targets.size());
     for (int r = 0; r < mRecordCount; ++r) {
@@ -438,14 +436,15 @@ bool ShapefileImport::StoreSeries(MVectorDataSource& source)
     }
     const bool replace = mOptions.newDataTakesPrecedence;
     for (int t = 0; t < mDatasets.targets.size(); ++t) {
+        const int dataset = mDatasets.targets[t].dataset;
         int type = 0;
-        source.GetDataType(mDatasets.targets[t].dataset, type);
+        source.GetDataType(dataset, type);
         if (type == kDecimal)
-            AddSeries<double>(source, mDatasets.targets[t].dataset, type, series[t], replace);
+            stores.append(Series<double>(dataset, type, series[t], replace));
         else if (type == kInteger)
-            AddSeries<int>(source, mDatasets.targets[t].dataset, type, series[t], replace);
+            stores.append(Series<int>(dataset, type, series[t], replace));
         else
-            AddSeries<QString>(source, mDatasets.targets[t].dataset, type, series[t], replace);
+            stores.append(Series<QString>(dataset, type, series[t], replace));
     }
     return true;
 }
@@ -494,8 +493,6 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    // Datasets come before the merged geometry replaces the old one: after that only a cancel can
-    // stop the import.
     const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
     if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
         ImportSteps::DropCreated(*source, mDatasets);
@@ -504,13 +501,10 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     // The targets name the columns by their place among the importable ones.
     for (ImportSteps::Target& target : mDatasets.targets)
         target.column = mColumns.fields.indexOf(target.column);
-    if (mMerging && !ImportSteps::ReplaceGeometry(*geography, store)) {
-        ImportSteps::DropCreated(*source, mDatasets);
-        message = QStringLiteral("Insufficient memory");
-        return false;
-    }
-
-    bool complete = MapRecordsToObjects(*geography, message);
+    // A merged store replaces the geography's only once every value is read: a cancel until then
+    // leaves the geography as it was.
+    const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
+    bool complete = MapRecordsToObjects(objectOfChain, message);
     if (complete && !mUnmatched.isEmpty() && progress)
         ImportPrompts::warning(QStringLiteral("Unmatched ids"), ImportSteps::UnmatchedText(mUnmatched));
     if (complete && (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty())) {
@@ -520,15 +514,16 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
         if (o.writeReport)
             TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
     }
-    if (complete && o.useDatasetGroups) {
-        source->SuspendDataUsage();
-        complete = o.timeStampsFromFields ? StoreSeries(*source) : StoreSlices(*source);
-        source->ResumeDataUsage();
-    }
+    QList<ImportSteps::ValueStore> values;
+    if (complete && o.useDatasetGroups)
+        complete = o.timeStampsFromFields ? ReadSeries(*source, values)
+                                          : ReadSlices(*source, objectOfChain.size(), values);
     if (!complete) {
-        ImportSteps::EndCancelled(*geography, o, mMerging, mDatasets, message);
+        ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
     }
+    if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
+        return false;
     ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
                         ImportSteps::Provenance { QFileInfo(mShapefileName).fileName(), QFileInfo(mTableName).fileName(),
                                                   QStringLiteral("DBF column(s)") },

@@ -47,10 +47,11 @@ private:
     bool MakeObjectTimeStamps(QString& message);
     bool MapExistingIds(QString& message);
     bool Build(std::unique_ptr<Kestrels>& store, QString& message);
-    bool MapRecordsToObjects(MGeoVectorData& geography, QString& message);
+    bool MapRecordsToObjects(const QHash<int, int>& objectOfChain, QString& message);
     bool IsIdCode(const KRDatum& id) const;
-    bool StoreSlices(MVectorDataSource& source);
-    bool StoreSeries(MVectorDataSource& source);
+    // The values of every target, ready to store; false when the user cancelled.
+    bool ReadSlices(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& stores);
+    bool ReadSeries(MVectorDataSource& source, QList<ImportSteps::ValueStore>& stores);
     // The cell as a value of the column's type; false when it is blank, unreadable or the code.
     bool CellValue(int record, int column, MDatum& value) const;
     QString Report(MGeoVectorData& geography) const;
