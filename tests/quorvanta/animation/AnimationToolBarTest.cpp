@@ -7,6 +7,7 @@
 #include "RolloverDateTimeEdit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
 
@@ -212,3 +213,27 @@ TEST_F(AnimationToolBarTest, TheDateTimeEditorRollsOverAndBeepsAtItsLimits)
 }
 
 } // namespace
+
+TEST_F(AnimationToolBarTest, EachEditorShowsItsLongestTextWhole)
+{
+    // Widths held to those of the original platform's smaller font would cut the year or the AM/PM.
+    const qint64 late = TimeAPI::ConvertFromDateTime(QDate(2000, 12, 28), QTime(12, 58, 58));
+    const struct {
+        TimeFormat format;
+        const char* editor;
+    } cases[] = { { DateOnly, "mDateDisplay" }, { TimeOfDay, "mTimeDisplay" }, { DateAndTime, "mDateTimeDisplay" } };
+    for (const auto& c : cases) {
+        auto* map = Add<CanvasClock>(c.format);
+        const qint64 time = c.format == TimeOfDay ? 12 * 3600 + 58 * 60 + 58 : late;
+        map->Range(time, time + 1);
+        map->GoToTime(time, true, false);
+        auto* editor = Find<RolloverDateTimeEdit>(map->GetAnimationToolBar(), c.editor);
+        auto* line = editor->findChild<QLineEdit*>();
+        ASSERT_TRUE(line) << c.editor;
+        map->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+        // A line edit keeps two pixels either side of its text.
+        const int needed = line->fontMetrics().horizontalAdvance(line->text()) + 4;
+        EXPECT_GE(line->contentsRect().width(), needed) << c.editor << " shows \"" << line->text().toStdString() << "\"";
+    }
+}

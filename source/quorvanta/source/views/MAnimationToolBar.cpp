@@ -107,7 +107,8 @@ RolloverDateTimeEdit* MAnimationToolBar::DateTimeEditor(const char* name, const 
     auto* editor = new RolloverDateTimeEdit;
     editor->setObjectName(QLatin1String(name));
     editor->setDisplayFormat(QLatin1String(format));
-    editor->setFixedWidth(width);
+    // The widths suit a small font; a larger one gets the room its longest text needs.
+    editor->setFixedWidth(qMax(width, editor->sizeHint().width()));
     editor->setKeyboardTracking(false);
     editor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     return editor;
