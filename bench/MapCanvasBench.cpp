@@ -1,8 +1,8 @@
-// The map canvas at 1000 x 750 pixels offscreen, on 1,000,000 random points and on a 412 x 412
-// grid of unit squares (169,744 polygons): the time from a view change (fit to the whole world;
+// The map canvas at 1000 x 750 pixels offscreen, on 1,000,000 random points, on a 412 x 412
+// grid of unit squares (169,744 polygons) and on a 412 x 412 raster of decimal values: the time from a view change (fit to the whole world;
 // zoom to a window holding about 1% of the objects) until every item in view is thinned for the
 // new view and the view is painted into an image; beside it, plain QPainter drawing of the same
-// shapes from arrays with the same transform; and the time to make a layer and put it on the canvas.
+// shapes from arrays (the raster: its cells' colours as one image) with the same transform; and the time to make a layer and put it on the canvas.
 //
 // "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
 // change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
@@ -10,14 +10,19 @@
 // scene's own item index, "noindex" switches it off.
 
 #include "ControllerBase.h"
+#include "DefaultColorSchemes.h"
 #include "ControllerInterface.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MAnimatedCanvasWindow.h"
+#include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
+#include "MRasterBand.h"
+#include "MRasterDataSource.h"
+#include "MRasterDataset.h"
 #include "ProjectDataStore.h"
 #include "VELTBuilder.h"
 
@@ -30,6 +35,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -97,7 +103,11 @@ struct Shapes
 {
     QVector<QPointF> points;
     QVector<QPolygonF> squares;
+    // The raster's cells, one pixel each, row 0 on top.
+    QImage cells;
 };
+
+enum Geography { PointGeography, GridGeography, RasterGeography };
 
 // One map of one geography in its own window, with the arrays of its shapes.
 struct Map
@@ -142,6 +152,23 @@ public:
         const QString grid = mFolder.filePath(QStringLiteral("grid.geo"));
         gridBuilder.Finish(grid.toLocal8Bit().constData(), nullptr);
         mGrid = Register(OpenGeography(grid, QStringLiteral("grid")));
+
+        mRaster = new MGeoRasterData(QStringLiteral("raster"), TimeStamp(0, 100, true, true), DateOnly, QString());
+        mRaster->InitializeAttributes(kGrid, kGrid, QRectF(0, 0, kGrid, kGrid));
+        mController.GetGeoData().insert(mRaster->GetId(), mRaster);
+        MRasterDataSource* source = mRaster->GetRasterDataSource();
+        mRasterDataset = source->NewRasterDataset(QStringLiteral("values"), DataTypeCode::RasterDecimal, 64, 1, QString());
+        QByteArray bytes(kGrid * kGrid * int(sizeof(double)), '\0');
+        for (int i = 0; i < kGrid * kGrid; ++i)
+            qToLittleEndian(random.bounded(100.0), bytes.data() + i * int(sizeof(double)));
+        const MRasterBand band(kGrid, kGrid, DataTypeCode::RasterDecimal, 64, bytes.constData(), {});
+        source->GetRasterDataset(mRasterDataset)->AddRasterValues(0, TimeStamp(0, 100, true, true), band, true, true);
+        // The peer's image: the same number of cells in a grey ramp.
+        mRasterShapes.cells = QImage(kGrid, kGrid, QImage::Format_RGB32);
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            const int grey = int(qFromLittleEndian<double>(bytes.constData() + i * int(sizeof(double))) * 2.55);
+            mRasterShapes.cells.setPixel(i % kGrid, i / kGrid, qRgb(grey, grey, grey));
+        }
     }
 
     static Project& Instance()
@@ -150,7 +177,7 @@ public:
         return *project;
     }
 
-    // A new map of the geography (0 points, 1 grid) with the scene's own index on or off.
+    // A new map of the geography with the scene's own index on or off.
     std::unique_ptr<Map> NewMap(int which, bool sceneIndex)
     {
         auto map = std::make_unique<Map>();
@@ -160,13 +187,19 @@ public:
         map->window->show();
         QElapsedTimer clock;
         clock.start();
-        MGeoVectorData* geography = which == 0 ? mPoints : mGrid;
-        map->layer = new BenchLayer(which == 0 ? MLayer::Points : MLayer::Polygons, geography);
+        if (which == RasterGeography) {
+            map->layer = new BenchLayer(mRaster);
+            map->layer->SetRasterColorScheme(
+                DefaultColorSchemes::CreateDefaultRasterColorScheme(mRaster, DataId(mRasterDataset)));
+        } else {
+            MGeoVectorData* geography = which == PointGeography ? mPoints : mGrid;
+            map->layer = new BenchLayer(which == PointGeography ? MLayer::Points : MLayer::Polygons, geography);
+        }
         map->layer->CreateGraphicsItems();
         canvas->AddGeoLayer(map->layer, 0);
         canvas->UpdateTime(50, DateOnly);
         map->creationSeconds = clock.nsecsElapsed() * 1e-9;
-        map->shapes = which == 0 ? mPointShapes : mGridShapes;
+        map->shapes = which == PointGeography ? mPointShapes : which == GridGeography ? mGridShapes : mRasterShapes;
         map->world = canvas->GetWorldRect();
         while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -184,8 +217,11 @@ private:
     ControllerBase mController;
     MGeoVectorData* mPoints = nullptr;
     MGeoVectorData* mGrid = nullptr;
+    MGeoRasterData* mRaster = nullptr;
+    int mRasterDataset = -1;
     Shapes mPointShapes;
     Shapes mGridShapes;
+    Shapes mRasterShapes;
 };
 
 // The window holding about 1% of the objects: a tenth of the world's width and height, centred.
@@ -227,7 +263,18 @@ QImage Paint(MMapCanvas* canvas)
     return image;
 }
 
-// args: geography (0 points, 1 grid), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
+// The share of the image's pixels that are not the white background: shows that the timed view
+// really drew its shapes.
+double DrawnShare(const QImage& image)
+{
+    qint64 drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return double(drawn) / (qint64(image.width()) * image.height());
+}
+
+// args: geography (0 points, 1 grid, 2 raster), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
 void ViewChange(benchmark::State& state)
 {
     const int which = int(state.range(0));
@@ -248,6 +295,7 @@ void ViewChange(benchmark::State& state)
         state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
     }
     state.counters["visible"] = double(canvas->scene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
+    state.counters["drawn"] = DrawnShare(Paint(canvas));
 }
 
 // args: geography, zoom: the same shapes drawn from arrays with the canvas's transform.
@@ -271,8 +319,12 @@ void PlainPainter(benchmark::State& state)
         QPen outline(Qt::black, 0);
         outline.setCosmetic(true);
         painter.setPen(outline);
-        painter.setBrush(which == 0 ? QColor(128, 128, 128) : QColor(100, 100, 100));
-        if (which == 0) {
+        painter.setBrush(which == PointGeography ? QColor(128, 128, 128) : QColor(100, 100, 100));
+        if (which == RasterGeography) {
+            // World y grows upwards, the image's rows downwards.
+            painter.setTransform(QTransform(1, 0, 0, -1, 0, kGrid) * transform);
+            painter.drawImage(QRectF(0, 0, kGrid, kGrid), shapes.cells);
+        } else if (which == PointGeography) {
             for (const QPointF& p : shapes.points)
                 painter.drawEllipse(transform.map(p), 2.5, 2.5);
         } else {
@@ -296,13 +348,13 @@ void LayerCreation(benchmark::State& state)
     }
 }
 
-BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewChange)
-    ->ArgsProduct({ { 0, 1 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGraphicsPoint.h"
+#include "MGraphicsRaster.h"
 #include "MLayerCanvas.h"
 #include "MMapLine.h"
 #include "MMapPolygon.h"
@@ -176,9 +177,24 @@ bool MMapLayer::CreateGraphicsItems()
 {
     if (auto* vector = qobject_cast<MVectorData*>(mGeoData))
         return CreateVectorItems(vector);
-    VELT_ASSERT_MSG(qobject_cast<MRasterData*>(mGeoData), "rData");
-    // Grids are drawn by their own item, which this program does not have yet: nothing to show.
-    return false;
+    auto* raster = qobject_cast<MRasterData*>(mGeoData);
+    VELT_ASSERT_MSG(raster, "rData");
+    return CreateRasterItem(raster);
+}
+
+// One item draws the whole grid; it stays hidden until the layer is shown at a time.
+bool MMapLayer::CreateRasterItem(MRasterData* geography)
+{
+    const MRasterDataSource* source = geography->GetRasterDataSource();
+    VELT_ASSERT_MSG(source, "rData");
+    unsigned columns = 0, rows = 0;
+    source->GetRasterDims(columns, rows);
+    const RectInT box = source->GetBoundingRect();
+    const QRectF bounds(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin);
+    auto* item = new MGraphicsRaster(box.Time(), this, bounds, int(columns), int(rows));
+    GraphicsItem(item)->hide();
+    SetGraphicsItems({ { item } });
+    return true;
 }
 
 bool MMapLayer::CreateVectorItems(MVectorData* geography)
@@ -268,7 +284,20 @@ void MMapLayer::ClearItems()
 bool MMapLayer::RefreshItems()
 {
     mShownItemsKnown = false;
-    return MGeoLayer::RefreshItems();
+    if (!qobject_cast<MRasterData*>(mGeoData))
+        return MGeoLayer::RefreshItems();
+    // The grid's look is its pixmap: rebuilt from the schemes as they are now.
+    if (!IsVisible())
+        return false;
+    const qint64 time = GetTime();
+    MAttributes* attributes = GetAttributes();
+    for (const QVector<MGraphicsBase*>& group : qAsConst(mItems))
+        for (MGraphicsBase* item : group)
+            if (item->ExistsAtTime(time)) {
+                item->UpdateAppearance(attributes);
+                GraphicsItem(item)->show();
+            }
+    return true;
 }
 
 void MMapLayer::RemoveObjects(const QSet<int>& objectIndices)
@@ -407,6 +436,14 @@ bool MMapLayer::UpdateView()
                 controller->AddToLog(text, true);
         }
         attributes->SetAttributeIds(kNeighbour, neighbours, true);
+    }
+    if (qobject_cast<MRasterData*>(mGeoData)) {
+        for (const QVector<MGraphicsBase*>& group : qAsConst(mItems))
+            for (MGraphicsBase* item : group) {
+                auto* raster = dynamic_cast<MGraphicsRaster*>(item);
+                VELT_ASSERT_MSG(raster, "raster");
+                raster->ApplyMasks(attributes);
+            }
     }
     return false;
 }

@@ -74,6 +74,7 @@ private:
     void ApplyCommonDefaults();
     void ApplyVectorDefaults(int kind);
     bool CreateVectorItems(MVectorData* geography);
+    bool CreateRasterItem(MRasterData* geography);
     MGraphicsBase* CreateItem(const TreeObject* object, int objectIndex, const timeRange& range, int recordId,
                               const HilbertTree* tree);
     // Where a link line meets the object at the time: its item's centre or position.
