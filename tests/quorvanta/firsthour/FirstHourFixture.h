@@ -13,6 +13,8 @@
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "LegendItem.h"
+#include "MListPane.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
 #include "MMapPolygon.h"
@@ -33,6 +35,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <functional>
 
 class FirstHourFixture : public ImportDialogFixture
 {
@@ -148,6 +151,55 @@ protected:
         const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/firsthour"));
         QDir().mkpath(folder.path());
         image.save(folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + QStringLiteral(".png")));
+    }
+
+    // The rows of the map's legend, one line each, indented by depth; layer rows with their check.
+    static QStringList LegendRows(MMapWindow* map)
+    {
+        QStringList rows;
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* row, int depth) {
+            QString line = QString(depth * 2, QLatin1Char(' ')) + row->text(0);
+            if (row->flags() & Qt::ItemIsUserCheckable)
+                line += row->checkState(0) == Qt::Checked ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+            rows << line;
+            for (int i = 0; i < row->childCount(); ++i)
+                walk(row->child(i), depth + 1);
+        };
+        MListPane* pane = map->GetLegendPane();
+        for (int i = 0; pane && i < pane->topLevelItemCount(); ++i)
+            walk(pane->topLevelItem(i), 0);
+        return rows;
+    }
+
+    // The legend entries of the layer row's fill colours by their texts.
+    static QMap<QString, LegendItem*> FillEntries(QTreeWidgetItem* layerRow)
+    {
+        QMap<QString, LegendItem*> entries;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* row) {
+            for (int i = 0; i < row->childCount(); ++i) {
+                if (auto* entry = dynamic_cast<LegendItem*>(row->child(i)); entry && entry->GetIndex() >= 0)
+                    entries.insert(entry->text(0), entry);
+                walk(row->child(i));
+            }
+        };
+        for (int i = 0; i < layerRow->childCount(); ++i)
+            if (layerRow->child(i)->text(0) == QStringLiteral("Fill color/pattern"))
+                walk(layerRow->child(i));
+        return entries;
+    }
+
+    // Whether the grabbed legend shows at least the 14 x 14 inside of a swatch of the colour in the
+    // entry's row.
+    static bool SwatchShown(MListPane* pane, QTreeWidgetItem* entry, const QColor& colour)
+    {
+        pane->scrollToItem(entry);
+        const QImage image = pane->viewport()->grab().toImage();
+        const QRect row = pane->visualItemRect(entry).intersected(image.rect());
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                count += image.pixelColor(x, y) == colour;
+        return count >= 14 * 14;
     }
 
     static QColor ColorAt(MMapWindow* map, const QImage& image, const QPointF& world)

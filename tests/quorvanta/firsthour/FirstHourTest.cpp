@@ -199,6 +199,27 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
         EXPECT_GE(checked, 3);
     }
 
+    // Its legend: the one layer, its fill by the cluster categories as the method names them, and
+    // the swatches of the colours the map draws for them.
+    const QStringList clusterLegend = LegendRows(clusterMap);
+    {
+        MListPane* pane = clusterMap->GetLegendPane();
+        ASSERT_TRUE(pane && pane->isVisible());
+        ASSERT_EQ(pane->topLevelItemCount(), 1);
+        EXPECT_EQ(pane->topLevelItem(0)->checkState(0), Qt::Checked);
+        const QMap<QString, LegendItem*> entries = FillEntries(pane->topLevelItem(0));
+        EXPECT_EQ(entries.keys(),
+                  QStringList({ "High-high", "High-low", "Low-high", "Low-low", "Not significant" }));
+        const QPair<const char*, QColor> swatches[] = { { "High-high", QColor(0xE3, 0x1A, 0x1C) },
+                                                        { "Low-low", QColor(0x1F, 0x78, 0xB4) },
+                                                        { "Not significant", QColor(0xE6, 0xE6, 0xE6) } };
+        for (const auto& swatch : swatches) {
+            LegendItem* entry = entries.value(QString::fromLatin1(swatch.first));
+            ASSERT_TRUE(entry) << swatch.first;
+            EXPECT_TRUE(SwatchShown(pane, entry, swatch.second)) << swatch.first;
+        }
+    }
+
     // The log holds the method's report.
     const QString log = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Univariate local Moran"))) << log.toStdString();
@@ -238,6 +259,9 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
         EXPECT_EQ(map->GetGeoLayers().size(), 1);
         EXPECT_TRUE(Grab(map) == (i == 0 ? plainBefore : clusterBefore)) << "map " << i << " draws another picture";
     }
+    // The cluster map's legend lists the same rows.
+    EXPECT_EQ(LegendRows(MapWindows()[1]), clusterLegend);
+    KeepScreenshot(MapWindows()[1]->grab().toImage(), QStringLiteral("cluster-map-reopened"));
     const QString reopenedLog = controller->GetLogView()->toPlainText();
     EXPECT_TRUE(reopenedLog.contains(QStringLiteral("Univariate local Moran"))) << reopenedLog.toStdString();
 

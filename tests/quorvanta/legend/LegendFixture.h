@@ -8,6 +8,7 @@
 
 #include "KRLine.h"
 #include "LayerItem.h"
+#include "LegendDriving.h"
 #include "LegendItem.h"
 #include "LegendSchemeItem.h"
 #include "MListPane.h"
@@ -174,28 +175,11 @@ protected:
         return DataId(id);
     }
 
-    static QStringList Texts(const QTreeWidgetItem* parent)
-    {
-        QStringList texts;
-        for (int i = 0; i < parent->childCount(); ++i)
-            texts << parent->child(i)->text(0);
-        return texts;
-    }
-
-    static QStringList TopTexts(const QTreeWidget* tree)
-    {
-        QStringList texts;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            texts << tree->topLevelItem(i)->text(0);
-        return texts;
-    }
-
+    static QStringList Texts(const QTreeWidgetItem* parent) { return LegendDriving::Texts(parent); }
+    static QStringList TopTexts(const QTreeWidget* tree) { return LegendDriving::TopTexts(tree); }
     static QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)
     {
-        for (int i = 0; parent && i < parent->childCount(); ++i)
-            if (parent->child(i)->text(0) == text)
-                return parent->child(i);
-        return nullptr;
+        return LegendDriving::Child(parent, text);
     }
 
     static QStringList LayerNames(const MLayerCanvas* canvas)
@@ -206,56 +190,17 @@ protected:
         return names;
     }
 
-    static QPoint Centre(QTreeWidget* tree, QTreeWidgetItem* item)
-    {
-        tree->scrollToItem(item);
-        return tree->visualItemRect(item).center();
-    }
+    static QPoint Centre(QTreeWidget* tree, QTreeWidgetItem* item) { return LegendDriving::Centre(tree, item); }
 
     // Opens the row's context menu with a right click and returns its entries: texts in order, "-"
     // for a separator, a disabled entry with a trailing "~". The chosen entry, when given, is then
     // clicked as the user would.
     static QStringList Menu(QTreeWidget* tree, QTreeWidgetItem* item, const QString& choose = QString())
     {
-        QStringList entries;
-        QTimer::singleShot(0, [&] {
-            if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
-                return;
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                entries << (action->isSeparator() ? QStringLiteral("-")
-                                                  : action->text() + (action->isEnabled() ? QString() : QStringLiteral("~")));
-                if (!choose.isEmpty() && action->text() == choose)
-                    chosen = action;
-            }
-            if (chosen)
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-            // A disabled entry leaves the menu open, as it would for the user, who then closes it.
-            if (QApplication::activePopupWidget() == menu)
-                menu->close();
-        });
-        const QPoint at = item ? Centre(tree, item) : QPoint(5, tree->viewport()->height() - 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &event);
-        QCoreApplication::processEvents();
-        return entries;
+        return LegendDriving::Menu(tree, item, choose);
     }
 
-    // A click on the row's check box.
-    static void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item)
-    {
-        tree->scrollToItem(item);
-        QStyleOptionViewItem option;
-        option.initFrom(tree->viewport());
-        option.rect = tree->visualItemRect(item);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = item->text(0);
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
-    }
+    static void ClickCheckBox(QTreeWidget* tree, QTreeWidgetItem* item) { LegendDriving::ClickCheckBox(tree, item); }
 
     struct DragOutcome
     {
@@ -281,12 +226,7 @@ protected:
             const QMimeData* data = hook ? hook(drag->mimeData()) : drag->mimeData();
             Deliver(target, onto, data, outcome);
         };
-        const QPoint start = Centre(source, pressed);
-        QTest::mousePress(source->viewport(), Qt::LeftButton, Qt::NoModifier, start);
-        const QPoint end = start + QPoint(QApplication::startDragDistance() + 1, 0);
-        QMouseEvent move(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(source->viewport(), &move);
-        QTest::mouseRelease(source->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+        LegendDriving::PressAndMove(source, pressed);
         return outcome;
     }
 
@@ -294,16 +234,10 @@ protected:
     static void Deliver(MListPane* target, QTreeWidgetItem* onto, const QMimeData* data, DragOutcome& outcome,
                         Qt::DropAction action = Qt::MoveAction)
     {
-        const QPoint at = onto ? Centre(target, onto) : QPoint(20, target->viewport()->height() - 5);
-        QDragEnterEvent enter(at, action, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target->viewport(), &enter);
-        outcome.enterAccepted = enter.isAccepted();
-        QDragMoveEvent move(at, action, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target->viewport(), &move);
-        outcome.moveAccepted = move.isAccepted();
-        QDropEvent drop(at, action, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target->viewport(), &drop);
-        outcome.dropAccepted = drop.isAccepted();
+        const LegendDriving::DropOutcome drop = LegendDriving::Deliver(target, onto, data, action);
+        outcome.enterAccepted = drop.enterAccepted;
+        outcome.moveAccepted = drop.moveAccepted;
+        outcome.dropAccepted = drop.dropAccepted;
     }
 
     static QByteArray LittleEndian(std::initializer_list<qint32> values)

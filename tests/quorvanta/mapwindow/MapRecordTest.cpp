@@ -7,6 +7,7 @@
 
 #include "LoadingVersionScope.h"
 #include "MDockWidget.h"
+#include "MListPane.h"
 #include "MMapWindow.h"
 #include "StreamBytes.h"
 #include "VELT_Progress.h"
@@ -131,7 +132,10 @@ TEST_F(MapRecordTest, SavedWindowReadsBackWithItsLayersFontTimeAndDocks)
         DataId shown(id), none;
         ASSERT_TRUE(window.AddGeography(squares, QStringLiteral("Counties"), &shown, 0));
         ASSERT_TRUE(window.AddGeography(wells, QStringLiteral("Wells"), &none, 0));
-        window.GetLegendPane()->setFont(kLegendFont);
+        // The legend's font, as a record gives it.
+        const QByteArray font = StreamBytes([](QDataStream& out) { out << kLegendFont; });
+        QDataStream in(font);
+        window.GetLegendPane()->RestoreFont(in);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.UpdateTime(40, false);
@@ -148,6 +152,15 @@ TEST_F(MapRecordTest, SavedWindowReadsBackWithItsLayersFontTimeAndDocks)
     EXPECT_EQ(layers[1]->GetFillColorScheme().GetType(), 2);
     EXPECT_EQ(layers[1]->GetFillColorScheme().GetDataIds(), QList<DataId> { DataId(id) });
     EXPECT_EQ(read->GetLegendPane()->font().toString(), kLegendFont.toString());
+    EXPECT_EQ(read->GetLegendPane()->GetLegendFont().toString(), kLegendFont.toString());
+    // The legend lists the layers read, with the dataset they are coloured by.
+    ASSERT_EQ(read->GetLegendPane()->topLevelItemCount(), 2);
+    EXPECT_EQ(read->GetLegendPane()->topLevelItem(0)->text(0), QStringLiteral("Wells"));
+    QTreeWidgetItem* counties = read->GetLegendPane()->topLevelItem(1);
+    EXPECT_EQ(counties->text(0), QStringLiteral("Counties"));
+    ASSERT_GT(counties->childCount(), 0);
+    ASSERT_GT(counties->child(0)->childCount(), 0);
+    EXPECT_EQ(counties->child(0)->child(0)->text(0), QStringLiteral("kind"));
     EXPECT_EQ(read->GetCurrentTime(), 40);
     qint64 start = -1, end = -1;
     read->GetTimeRange(start, end);

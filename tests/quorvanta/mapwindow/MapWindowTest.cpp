@@ -90,6 +90,11 @@ protected:
         EXPECT_TRUE(layer);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Edges at whole x fall on pixel borders when the scale (W - 20) / 50 of the viewport's
+        // width W times 20 is whole: the window narrows by up to four pixels beside its legend.
+        for (int i = 0; i < 5 && (window->GetMapCanvas()->viewport()->width() - 20) % 5 != 0; ++i)
+            window->resize(window->width() - 1, window->height());
+        EXPECT_EQ((window->GetMapCanvas()->viewport()->width() - 20) % 5, 0);
         return window;
     }
 

@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -96,6 +97,10 @@ MListPane::MListPane(MapLegendOwner* owner)
     installEventFilter(this);
     setColumnCount(1);
     setHeaderLabels(QStringList(QString()));
+    // The empty header would only take room; long entry texts scroll rather than being cut short.
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setLineWidth(2);
     setSortingEnabled(false);
     setItemsExpandable(true);

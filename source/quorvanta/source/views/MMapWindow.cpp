@@ -16,6 +16,7 @@
 #include "MDockWidget.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
+#include "MListPane.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
 #include "MQueryWindow.h"
@@ -103,6 +104,9 @@ MMapWindow::MMapWindow(TimeFormat format) : MAnimatedCanvasWindow(format) { Init
 MMapWindow::~MMapWindow()
 {
     delete mMapMenu;
+    // The legend's rows point at the layers: they go first.
+    delete mLegendPane;
+    mLegendPane = nullptr;
     if (mMapCanvas)
         mMapCanvas->ShutDownLayers();
 }
@@ -125,9 +129,7 @@ void MMapWindow::InitializeWindow()
     mLegendDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                              | QDockWidget::DockWidgetFloatable);
     mLegendDock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    mLegendPane = new QWidget(mLegendDock);
-    mLegendPane->setObjectName(QStringLiteral("Map legend pane"));
-    mLegendDock->setWidget(mLegendPane);
+    SetLegendPane(new MListPane(this));
     mLegendDock->resize(200, 400);
     addDockWidget(Qt::LeftDockWidgetArea, mLegendDock);
     connect(mLegendDock, &MDockWidget::DockWindowClosed, this, &MMapWindow::DockWindowClosed);
@@ -166,13 +168,13 @@ void MMapWindow::InitializeWindow()
         connect(controller, &Controller::GeographyWillChange, this, &MMapWindow::GeographyWillChange);
 }
 
-void MMapWindow::SetLegendPane(QWidget* pane)
+void MMapWindow::SetLegendPane(MListPane* pane)
 {
-    QWidget* old = mLegendDock->widget();
-    mLegendDock->setWidget(pane);
     mLegendPane = pane;
-    if (old && old != pane)
-        old->deleteLater();
+    mLegendPane->setObjectName(QStringLiteral("Map legend pane"));
+    mLegendDock->setWidget(mLegendPane);
+    // Moving, resizing or showing the dock marks the project modified.
+    mLegendDock->installEventFilter(mLegendPane);
 }
 
 void MMapWindow::SetupToolBarAndMenu(bool isStatic)
@@ -519,6 +521,8 @@ void MMapWindow::AddLayer(MGeoLayer* layer)
         VELT_ASSERT_MSG(theirs == mine, "geodata->GetTheTimeFormat() == mTimeFormat");
     }
     layer->UpdateTime(GetCurrentTime());
+    mLegendPane->AddLayerItem(layer);
+    connect(layer, &MGeoLayer::LayerChangedSignal, mLegendPane, &MListPane::UpdateLayerEntry, Qt::UniqueConnection);
     connect(layer, &MGeoLayer::LayerChangedSignal, this, &MMapWindow::LayerChangedSlot, Qt::UniqueConnection);
     mQueryWindow->SetTimeFormat(GetTimeFormat());
     mQueryWindow->AddLayer(layer);
@@ -599,6 +603,7 @@ void MMapWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
     for (MGeoLayer* layer : layers) {
         mStaleLayers.remove(layer);
         mQueryWindow->RemoveLayer(layer);
+        mLegendPane->RemoveLayerItem(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
     }
     const qint64 before = mCurrentTime;
@@ -639,6 +644,27 @@ void MMapWindow::HideLayerSlot(MLayer* layer)
 }
 
 void MMapWindow::LayerChangedSlot(MLayer*) { MarkDirty(); }
+
+void MMapWindow::ShowLegendLayerProperties(MLayer* layer, int)
+{
+    // The layer properties dialog is not part of this program yet.
+    VELT_ASSERT_MSG(qobject_cast<MGeoLayer*>(layer), "geoLayer");
+}
+
+void MMapWindow::AddLegendLayerCopy(MGeoData* geography, const MLayerProperties& properties, int position)
+{
+    AddGeographyWithProperties(geography, properties, position);
+}
+
+void MMapWindow::AddLegendGeography(MGeoData* geography, const QString& layerName, const DataId& dataset,
+                                    int position)
+{
+    Controller* controller = Controller::Instance();
+    if (!controller)
+        return;
+    MMapWindow* map = this;
+    controller->NewMapWindow(layerName, position, geography, map, QString(), dataset);
+}
 
 void MMapWindow::LayerOrderChangedSlot() { RelistQueryLayers(); }
 
@@ -771,9 +797,10 @@ void MMapWindow::GeographyDying(MGeoData* geography)
     for (MGeoLayer* layer : leaving) {
         mStaleLayers.remove(layer);
         mQueryWindow->RemoveLayer(layer);
+        mLegendPane->RemoveLayerItem(layer);
         mMapCanvas->RemoveGeoLayer(layer, true);
     }
-        if (mMapCanvas->GetLayers().isEmpty())
+    if (mMapCanvas->GetLayers().isEmpty())
         CloseMap();
 }
 
@@ -782,6 +809,9 @@ void MMapWindow::DatasetsAddedSlot(const QList<DataId>& ids, bool) { mQueryWindo
 void MMapWindow::DatasetNameChangedSlot(const DataId& id, const QString& name)
 {
     mQueryWindow->DatasetNameChanged(id, name);
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        if (layer->UsesDataset(id))
+            mLegendPane->UpdateDatasetItems(layer, id);
 }
 
 void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
@@ -792,10 +822,12 @@ void MMapWindow::DatasetsDyingSlot(const QList<DataId>& ids)
         if (layer->RemoveDatasets(ids)) {
             mStaleLayers.remove(layer);
             mQueryWindow->RemoveLayer(layer);
+            mLegendPane->RemoveLayerItem(layer);
             mMapCanvas->RemoveGeoLayer(layer, true);
-        }
-        else if (used)
+        } else if (used) {
+            // Rebuilds its legend rows.
             layer->LayerChanged();
+        }
     }
     if (mMapCanvas->GetLayers().isEmpty())
         CloseMap();
@@ -814,7 +846,12 @@ void MMapWindow::DatasetsChangedSlot(const QList<DataId>& ids)
 
 void MMapWindow::SuspendDataUsageSlot(MDataSource* source) { mMapCanvas->SuspendDataUsage(source); }
 
-void MMapWindow::ResumeDataUsageSlot(MDataSource* source) { mMapCanvas->ResumeDataUsage(source); }
+void MMapWindow::ResumeDataUsageSlot(MDataSource* source)
+{
+    mMapCanvas->ResumeDataUsage(source);
+    for (MGeoLayer* layer : mMapCanvas->GetGeoLayers())
+        mLegendPane->UpdateLayerEntry(layer);
+}
 
 void MMapWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objects)
 {
@@ -841,7 +878,7 @@ void MMapWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 id)
 void MMapWindow::Save(QDataStream& stream)
 {
     MAnimatedCanvasWindow::Save(stream);
-    stream << mLegendPane->font();
+    mLegendPane->SaveFont(stream);
     mMapCanvas->Save(stream);
     stream << saveState();
 }
@@ -875,17 +912,15 @@ void MMapWindow::Restore(QDataStream& stream)
     MAnimatedCanvasWindow::Restore(stream);
     if (stream.status() != QDataStream::Ok)
         return;
-    QFont font;
     qint32 ignored = 0;
     if (version >= kCurrentLayoutVersion) {
-        stream >> font;
-        mLegendPane->setFont(font);
+        mLegendPane->RestoreFont(stream);
         mMapCanvas->Restore(stream);
     } else if (version >= kDockRecordsFirstVersion) {
         ReadDockRecord(stream, mLegendDock, true);
         ReadDockRecord(stream, mQueryDock, true);
-        stream >> font >> ignored >> ignored;
-        mLegendPane->setFont(font);
+        mLegendPane->RestoreFont(stream);
+        stream >> ignored >> ignored;
         mMapCanvas->Restore(stream);
     } else {
         stream >> ignored >> ignored;
@@ -898,8 +933,7 @@ void MMapWindow::Restore(QDataStream& stream)
         for (MGeoLayer* layer : layers)
             AddLayer(layer);
     } else {
-        stream >> font;
-        mLegendPane->setFont(font);
+        mLegendPane->RestoreFont(stream);
         TimeFormat format = DateAndTime;
         for (int i = 0; i < layers.size(); ++i) {
             const TimeFormat f = layers[i]->GetGeoData()->GetTheTimeFormat();

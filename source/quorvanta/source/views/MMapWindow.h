@@ -9,6 +9,7 @@
 #include "DataId.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MLayerProperties.h"
+#include "MapLegendOwner.h"
 #include "TimeStamp.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ class MDockWidget;
 class MGeoData;
 class MGeoLayer;
 class MLayer;
+class MListPane;
 class MMapCanvas;
 class MMapLayer;
 class MQueryWindow;
@@ -28,7 +30,7 @@ class QAction;
 class QDockWidget;
 class QMenu;
 
-class MMapWindow : public MAnimatedCanvasWindow
+class MMapWindow : public MAnimatedCanvasWindow, public MapLegendOwner
 {
     Q_OBJECT
 
@@ -65,10 +67,7 @@ public:
     void UpdateTime(qint64 time, bool force) override;
 
     MMapCanvas* GetMapCanvas() const { return mMapCanvas; }
-    // The widget of the "Map legend" dock; the legend pane once it is set.
-    QWidget* GetLegendPane() const { return mLegendPane; }
-    // Puts the legend pane into the "Map legend" dock, in place of what was there.
-    void SetLegendPane(QWidget* pane);
+    MListPane* GetLegendPane() const { return mLegendPane; }
     // The widget of the "Inspect data" dock.
     MQueryWindow* GetQueryWindow() const { return mQueryWindow; }
     QList<MGeoLayer*> GetGeoLayers() const;
@@ -92,6 +91,14 @@ public:
     // Wires a layer of the canvas into the window.
     virtual void AddLayer(MGeoLayer* layer);
     virtual void UpdateTimeBounds();
+
+    // What the legend asks of its map.
+    MMapCanvas* GetLegendCanvas() const override { return mMapCanvas; }
+    TimeFormat GetLegendTimeFormat() const override { return GetTimeFormat(); }
+    void ShowLegendLayerProperties(MLayer* layer, int tab) override;
+    void AddLegendLayerCopy(MGeoData* geography, const MLayerProperties& properties, int position) override;
+    void AddLegendGeography(MGeoData* geography, const QString& layerName, const DataId& dataset,
+                            int position) override;
 
 public slots:
     void RemoveLayerSlot(MLayer* layer);
@@ -156,12 +163,14 @@ private:
     void RequeryShownValues();
     // The canvas's geography layers, as the inspect window takes them.
     QList<MLayer*> QueryLayers() const;
+    // Puts the legend pane into the "Map legend" dock.
+    void SetLegendPane(MListPane* pane);
     // Reads an older layout's dock record and applies it to the dock.
     void ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility);
     void CloseMap();
 
     MMapCanvas* mMapCanvas = nullptr;
-    QWidget* mLegendPane = nullptr;
+    MListPane* mLegendPane = nullptr;
     MQueryWindow* mQueryWindow = nullptr;
     MDockWidget* mLegendDock = nullptr;
     QDockWidget* mQueryDock = nullptr;
