@@ -1,7 +1,8 @@
 // Maps through the main window: a plug-in's map request with a categorical cluster scheme coloured
 // at the polygons' centres, its unique titles and its refusals in the log; a layer request; the
 // Graphics > Map command through the New map dialog; the project tree's "Create map"; a saved
-// project that opens again with its map.
+// project that opens again with its map; a geography and a dataset dragged from the project tree
+// onto a map's legend.
 
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
@@ -12,8 +13,12 @@
 #include "MDataSource.h"
 #include "MGraphicsBase.h"
 #include "MDataView.h"
+#include "MDataSetItem.h"
+#include "MGeographyItem.h"
 #include "MGeoLayer.h"
+#include "LegendDriving.h"
 #include "MGeoVectorData.h"
+#include "MListPane.h"
 #include "MLogView.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
@@ -24,11 +29,15 @@
 #include "SymbolSchemeInfo.h"
 
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 #include "QtWaitsFailTests.h"
 
@@ -188,4 +197,47 @@ TEST_F(MapRequestsTest, MapLetsGoOfAGeometryAboutToBeReplacedAndRebuildsAfterwar
     QPointer<MMapWindow> watched = map;
     controller->RemoveGeography(geographyId);
     QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 5000);
+}
+
+TEST_F(MapRequestsTest, GeographyAndDatasetDraggedFromTheProjectTreeOntoTheLegendBecomeLayers)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
+                                               SymbolSchemeInfo());
+    MMapWindow* map = qobject_cast<MMapWindow*>(controller->GetViews().value(id));
+    ASSERT_TRUE(map);
+    MListPane* legend = map->GetLegendPane();
+    ASSERT_EQ(LegendDriving::TopTexts(legend), QStringList({ "clusters" }));
+    MDataView* tree = controller->GetDataView();
+    ASSERT_TRUE(tree);
+    tree->parentWidget()->show();
+    tree->parentWidget()->resize(300, 600);
+    controller->GetVectorGeography(geographyId)->GetVectorDataSource()->AnnounceNewDataset(clusters, false);
+    QTreeWidgetItem* geographyRow = tree->FindGeographyItem(controller->GetGeography(geographyId));
+    QTreeWidgetItem* datasetRow = tree->FindDatasetItem(DataId(clusters));
+    ASSERT_TRUE(geographyRow && datasetRow);
+    QTreeWidgetItem* onto = nullptr;
+    LegendDriving::DropOutcome outcome;
+    const std::function<void(QDrag*)> ownRunner = MDataView::dragRunner;
+    MDataView::dragRunner = [&](QDrag* drag) { outcome = LegendDriving::Deliver(legend, onto, drag->mimeData()); };
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { MDataView::dragRunner = ownRunner; });
+
+    // The geography onto the empty space below the rows (the layer's rows folded away): a layer at
+    // the end, under its name, with no dataset.
+    legend->topLevelItem(0)->setExpanded(false);
+    LegendDriving::PressAndMove(tree, geographyRow);
+    EXPECT_TRUE(outcome.dropAccepted);
+    EXPECT_EQ(LegendDriving::TopTexts(legend), QStringList({ "clusters", "tracts" }));
+    ASSERT_EQ(map->GetGeoLayers().size(), 2);
+    EXPECT_TRUE(map->GetGeoLayers()[1]->GetFillColorScheme().GetDataIds().isEmpty());
+
+    // The dataset onto the first layer's row: a layer right below it, numbered as the name is
+    // taken, coloured by the dataset.
+    onto = legend->topLevelItem(0);
+    LegendDriving::PressAndMove(tree, datasetRow);
+    EXPECT_TRUE(outcome.enterAccepted);
+    EXPECT_TRUE(outcome.moveAccepted);
+    EXPECT_TRUE(outcome.dropAccepted);
+    EXPECT_EQ(LegendDriving::TopTexts(legend), QStringList({ "clusters", "tracts 2", "tracts" }));
+    ASSERT_EQ(map->GetGeoLayers().size(), 3);
+    EXPECT_EQ(map->GetGeoLayers()[1]->GetFillColorScheme().GetDataIds(), QList<DataId> { DataId(clusters) });
 }
