@@ -2,6 +2,8 @@
 // A user's hand on a legend tree: right-click menus, check boxes, and the drag events that a drop
 // target receives.
 
+#include "TreeTexts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,13 +30,7 @@ inline QStringList Texts(const QTreeWidgetItem* parent)
     return texts;
 }
 
-inline QStringList TopTexts(const QTreeWidget* tree)
-{
-    QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts << tree->topLevelItem(i)->text(0);
-    return texts;
-}
+inline QStringList TopTexts(const QTreeWidget* tree) { return TopLevelTexts(tree); }
 
 // The first row under the parent with the text, or null.
 inline QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)

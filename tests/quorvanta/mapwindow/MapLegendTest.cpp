@@ -10,6 +10,7 @@
 #include "LegendDriving.h"
 #include "LegendItem.h"
 #include "MListPane.h"
+#include "MapSettled.h"
 #include "MMapWindow.h"
 #include "VariableItem.h"
 
@@ -82,14 +83,6 @@ protected:
         return window;
     }
 
-    static bool Ready(MMapWindow* window)
-    {
-        for (MGeoLayer* layer : window->GetGeoLayers())
-            if (!Settled(*window->GetMapCanvas(), *qobject_cast<MMapLayer*>(layer)))
-                return false;
-        return true;
-    }
-
     static QColor MapColour(MMapWindow* window, const QPointF& world)
     {
         return Grab(*window->GetMapCanvas()).pixelColor(window->GetMapCanvas()->mapFromScene(world));
@@ -146,7 +139,7 @@ TEST_F(MapLegend, ListsEveryLayerWithItsSchemeRowsAndTheColoursTheMapDraws)
     // Each category's swatch in the grabbed legend has the colour its square has on the map.
     const QList<LegendItem*> entries = FillEntries(squaresRow);
     ASSERT_EQ(entries.size(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(Ready(map), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(MapSettled(map), 10000);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(MapColour(map, kCentres[i]), kFills[i]) << i;
         pane->scrollToItem(entries[i]);
@@ -163,7 +156,7 @@ TEST_F(MapLegend, UncheckingALayerHidesItOnTheMapAndCheckingShowsIt)
 {
     MMapWindow* map = OpenMap(squares, Kinds());
     MListPane* pane = map->GetLegendPane();
-    QTRY_VERIFY_WITH_TIMEOUT(Ready(map), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(MapSettled(map), 10000);
     ASSERT_EQ(MapColour(map, kCentres[0]), kFillA);
     QTreeWidgetItem* row = pane->topLevelItem(0);
 
@@ -269,5 +262,5 @@ TEST_F(MapLegend, LayerDraggedOntoAnotherMapsLegendIsCopiedThere)
     // The source map keeps its layer; the target draws the copy.
     EXPECT_EQ(from->GetGeoLayers(), QList<MGeoLayer*> { original });
     EXPECT_EQ(TopTexts(from->GetLegendPane()), QStringList({ "squares" }));
-    QTRY_VERIFY_WITH_TIMEOUT(Ready(to) && MapColour(to, kCentres[1]) == kFillB, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(MapSettled(to) && MapColour(to, kCentres[1]) == kFillB, 10000);
 }
