@@ -2,7 +2,7 @@
 // at the polygons' centres, its unique titles and its refusals in the log; a layer request; the
 // Graphics > Map command through the New map dialog; the project tree's "Create map"; a saved
 // project that opens again with its map; a geography and a dataset dragged from the project tree
-// onto a map's legend.
+// onto a map's legend; a geography removed from the project leaving the legend's rows of the others.
 
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
@@ -16,6 +16,7 @@
 #include "MDataSetItem.h"
 #include "MGeographyItem.h"
 #include "MGeoLayer.h"
+#include "LayerItem.h"
 #include "LegendDriving.h"
 #include "MGeoVectorData.h"
 #include "MListPane.h"
@@ -240,4 +241,26 @@ TEST_F(MapRequestsTest, GeographyAndDatasetDraggedFromTheProjectTreeOntoTheLegen
     EXPECT_EQ(LegendDriving::TopTexts(legend), QStringList({ "clusters", "tracts 2", "tracts" }));
     ASSERT_EQ(map->GetGeoLayers().size(), 3);
     EXPECT_EQ(map->GetGeoLayers()[1]->GetFillColorScheme().GetDataIds(), QList<DataId> { DataId(clusters) });
+}
+
+TEST_F(MapRequestsTest, GeographyRemovedFromTheProjectTakesItsLegendRowsAlong)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
+                                               SymbolSchemeInfo());
+    MMapWindow* map = qobject_cast<MMapWindow*>(controller->GetViews().value(id));
+    ASSERT_TRUE(map);
+    const int wells = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
+    ASSERT_GE(wells, 0);
+    ASSERT_TRUE(controller->CreateMapLayer(id, wells, ColorSchemeInfo(), ColorSchemeInfo(), SymbolSchemeInfo()));
+    MListPane* legend = map->GetLegendPane();
+    ASSERT_EQ(legend->topLevelItemCount(), 2);
+    // The points' layer went on top, with the rows of a point layer.
+    EXPECT_EQ(LegendDriving::Texts(legend->topLevelItem(0)), QStringList({ "Symbol", "Color", "Size" }));
+
+    controller->RemoveGeography(wells);
+    EXPECT_EQ(LegendDriving::TopTexts(legend), QStringList({ "clusters" }));
+    ASSERT_EQ(map->GetGeoLayers().size(), 1);
+    EXPECT_EQ(legend->FindLayerItem(map->GetGeoLayers()[0]), legend->topLevelItem(0));
+    // The rows left draw without reaching for the layer that went.
+    EXPECT_FALSE(legend->viewport()->grab().isNull());
 }
