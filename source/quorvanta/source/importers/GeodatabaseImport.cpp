@@ -1,11 +1,9 @@
 #include "GeodatabaseImport.h"
 
-#include "ApplicationNames.h"
 #include "Controller.h"
 #include "ControllerBase.h"
 #include "GDBBuilders.h"
 #include "GDBGeodatabase.h"
-#include "ImportPrompts.h"
 #include "ImportSteps.h"
 #include "Kestrels.h"
 #include "MGeoVectorData.h"
@@ -21,7 +19,6 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
 
 namespace
 {
@@ -356,35 +353,16 @@ QString GeodatabaseImport::Report(MGeoVectorData& geography) const
 bool GeodatabaseImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
                             QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
 {
-    resultGeography = nullptr;
-    newDatasets.clear();
-    message.clear();
     mOptions = options;
-    try {
-        // Nothing in the project changes before the geometry is built and read back.
-        if (!Prepare(groups, message))
-            return false;
-        if (VELT_Progress::UsingProgressBar())
-            VELT_Progress::SetProgressBarSubSection(0, 50);
-        if (!ReadRows(message))
-            return false;
-        if (mOptions.timeStampsFromFields && !MakeRowRanges(message))
-            return false;
-        if (mMerging) {
-            mChainOfId = ImportSteps::ChainsOfIds(*mOptions.existingGeo, mOptions.existingIdDs);
-            if (mChainOfId.isEmpty()) {
-                message = QStringLiteral("The id dataset holds no values to match.");
-                return false;
-            }
-        }
-        std::unique_ptr<Kestrels> store;
-        if (!Build(store, message))
-            return false;
-        return Apply(store, message, newDatasets, resultGeography);
-    } catch (const std::bad_alloc&) {
-        message = QStringLiteral("Insufficient memory");
-        return false;
-    }
+    return ImportSteps::RunBuilt(
+        [&] { return Prepare(groups, message); },
+        [&] {
+            return ReadRows(message) && (!mOptions.timeStampsFromFields || MakeRowRanges(message))
+                   && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
+        },
+        [&](std::unique_ptr<Kestrels>& store) { return Build(store, message); },
+        [&](std::unique_ptr<Kestrels>& store) { return Apply(store, message, newDatasets, resultGeography); }, message,
+        newDatasets, resultGeography);
 }
 
 bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
@@ -392,25 +370,17 @@ bool GeodatabaseImport::Apply(std::unique_ptr<Kestrels>& store, QString& message
 {
     const ImportOptions& o = mOptions;
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the geodatabase"), created, message);
+    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the geodatabase"), mGroups, created,
+                                                         mDatasets, message);
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
-        ImportSteps::DropCreated(*source, mDatasets);
-        return false;
-    }
     // A merged store replaces the geography's only once every value is read: a cancel until then
     // leaves the geography as it was.
     const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
     MapRowsToObjects(objectOfChain);
-    if (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()) {
-        ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
-                                                               "See the log for details."));
-        if (o.writeReport)
-            TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
-    }
+    if (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty())
+        ImportSteps::WarnOfProblems(o, ProblemText(mChainProblems, mRecordProblems));
     QList<ImportSteps::ValueStore> values;
     if (o.useDatasetGroups && !ReadValues(*source, objectOfChain.size(), values)) {
         ImportSteps::EndCancelled(*geography, o, mDatasets, message);

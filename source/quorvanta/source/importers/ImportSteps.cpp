@@ -1,5 +1,6 @@
 #include "ImportSteps.h"
 
+#include "ApplicationNames.h"
 #include "Controller.h"
 #include "ControllerBase.h"
 #include "DBFTableReader.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 
 #include <climits>
+#include <new>
 
 namespace
 {
@@ -83,26 +85,77 @@ bool ImportSteps::BuildStore(const std::function<bool(const char*, ProgressCallb
     return true;
 }
 
+bool ImportSteps::RunBuilt(const std::function<bool()>& prepare, const std::function<bool()>& read,
+                           const std::function<bool(std::unique_ptr<Kestrels>&)>& build,
+                           const std::function<bool(std::unique_ptr<Kestrels>&)>& apply, QString& message,
+                           QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
+{
+    resultGeography = nullptr;
+    newDatasets.clear();
+    message.clear();
+    try {
+        if (!prepare())
+            return false;
+        if (VELT_Progress::UsingProgressBar())
+            VELT_Progress::SetProgressBarSubSection(0, 50);
+        std::unique_ptr<Kestrels> store;
+        return read() && build(store) && apply(store);
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("Insufficient memory");
+        return false;
+    }
+}
+
+bool ImportSteps::ChainsOfMergedIds(const ImportOptions& options, QMap<KRDatum, int>& chains, QString& message)
+{
+    if (!options.existingGeo)
+        return true;
+    chains = ChainsOfIds(*options.existingGeo, options.existingIdDs);
+    if (chains.isEmpty()) {
+        message = QStringLiteral("The id dataset holds no values to match.");
+        return false;
+    }
+    return true;
+}
+
 MGeoVectorData* ImportSteps::Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
-                                         const QString& what, std::unique_ptr<MGeoVectorData>& created,
+                                         const QString& what, const QList<DatasetGroup>& groups,
+                                         std::unique_ptr<MGeoVectorData>& created, Datasets& datasets,
                                          QString& message)
 {
+    MGeoVectorData* geography = nullptr;
     if (options.existingGeo) {
-        auto* geography = dynamic_cast<MGeoVectorData*>(options.existingGeo);
+        geography = dynamic_cast<MGeoVectorData*>(options.existingGeo);
         VELT_ASSERT_MSG(geography, "existingGeo");
         if (!ConfirmGeometryReplacement(*geography, what)) {
             message = QStringLiteral("File import was canceled");
             return nullptr;
         }
-        VELT_ASSERT_MSG(geography->GetVectorDataSource(), "vds");
         if (VELT_Progress::UsingProgressBar())
             VELT_Progress::SetProgressBarSubSection(50, 100);
-        return geography;
+    } else {
+        created = CreateGeography(options, store.release(), message);
+        geography = created.get();
+        if (!geography)
+            return nullptr;
     }
-    created = CreateGeography(options, store.release(), message);
-    if (created)
-        VELT_ASSERT_MSG(created->GetVectorDataSource(), "vds");
-    return created.get();
+    MVectorDataSource* source = geography->GetVectorDataSource();
+    VELT_ASSERT_MSG(source, "vds");
+    const int storage = options.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
+    if (!CreateDatasets(*source, groups, options.existingGeo != nullptr, options.mergeByName, storage, datasets,
+                        message)) {
+        DropCreated(*source, datasets);
+        return nullptr;
+    }
+    return geography;
+}
+
+void ImportSteps::WarnOfProblems(const ImportOptions& options, const QString& list)
+{
+    ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
+                                                           "See the log for details."));
+    if (options.writeReport)
+        TheController()->AddToLog(list, true);
 }
 
 bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, bool merging,

@@ -56,12 +56,27 @@ public:
     // reason is in Kestrels::KRError).
     static bool BuildStore(const std::function<bool(const char* outputFile, ProgressCallback progress)>& build,
                            std::unique_ptr<Kestrels>& store, QString& message);
+    // The steps of an import that builds geometry, in order: prepare, read what the build needs
+    // (the progress bar, when one shows, on the geometry's share), build the store and apply it.
+    // Nothing in the project changes before the store is built and read back. Memory running out
+    // ends the import with "Insufficient memory". The results start empty.
+    static bool RunBuilt(const std::function<bool()>& prepare, const std::function<bool()>& read,
+                         const std::function<bool(std::unique_ptr<Kestrels>&)>& build,
+                         const std::function<bool(std::unique_ptr<Kestrels>&)>& apply, QString& message,
+                         QList<DataId>& newDatasets, MGeoVectorData*& resultGeography);
+    // For a merge, the chains of the merged geography's ids (ChainsOfIds); false with the message
+    // when there are none. True without a merge.
+    static bool ChainsOfMergedIds(const ImportOptions& options, QMap<KRDatum, int>& chains, QString& message);
     // Where the import goes: the merged geography once the loss of what its store carries is
-    // agreed, or a new geography over the store, held in created. Null with the message otherwise.
-    // Moves the progress bar, when one shows, to the data's share.
+    // agreed, or a new geography over the store, held in created; with the groups' datasets made or
+    // found (CreateDatasets). Null with the message otherwise, the made datasets removed. Moves the
+    // progress bar, when one shows, to the data's share.
     static MGeoVectorData* Destination(const ImportOptions& options, std::unique_ptr<Kestrels>& store,
-                                       const QString& what, std::unique_ptr<MGeoVectorData>& created,
+                                       const QString& what, const QList<DatasetGroup>& groups,
+                                       std::unique_ptr<MGeoVectorData>& created, Datasets& datasets,
                                        QString& message);
+    // Tells the user that rows or objects were left out or are faulty, and logs the list.
+    static void WarnOfProblems(const ImportOptions& options, const QString& list);
     // A dataset per group, or with mergeByName the existing one of its name, type and storage; the
     // targets name the groups' columns. False with the message when no dataset can be added.
     static bool CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, bool merging,

@@ -1,6 +1,5 @@
 #include "ShapefileImport.h"
 
-#include "ApplicationNames.h"
 #include "CellText.h"
 #include "Controller.h"
 #include "ControllerBase.h"
@@ -23,7 +22,6 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
 
 namespace
 {
@@ -201,16 +199,6 @@ bool ShapefileImport::MakeObjectTimeStamps(QString& message)
         return false;
     }
     mStamps = made;
-    return true;
-}
-
-bool ShapefileImport::MapExistingIds(QString& message)
-{
-    mChainOfId = ImportSteps::ChainsOfIds(*mOptions.existingGeo, mOptions.existingIdDs);
-    if (mChainOfId.isEmpty()) {
-        message = QStringLiteral("The id dataset holds no values to match.");
-        return false;
-    }
     return true;
 }
 
@@ -459,28 +447,16 @@ QString ShapefileImport::Report(MGeoVectorData& geography) const
 bool ShapefileImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups, QString& message,
                           QList<DataId>& newDatasets, MGeoVectorData*& resultGeography)
 {
-    resultGeography = nullptr;
-    newDatasets.clear();
-    message.clear();
     mOptions = options;
-    try {
-        // Nothing in the project changes before the geometry is built and read back.
-        if (!Prepare(groups, message))
-            return false;
-        if (VELT_Progress::UsingProgressBar())
-            VELT_Progress::SetProgressBarSubSection(0, 50);
-        if (mOptions.timeStampsFromFields && !MakeObjectTimeStamps(message))
-            return false;
-        if (mMerging && !MapExistingIds(message))
-            return false;
-        std::unique_ptr<Kestrels> store;
-        if (!Build(store, message))
-            return false;
-        return Apply(store, message, newDatasets, resultGeography);
-    } catch (const std::bad_alloc&) {
-        message = QStringLiteral("Insufficient memory");
-        return false;
-    }
+    return ImportSteps::RunBuilt(
+        [&] { return Prepare(groups, message); },
+        [&] {
+            return (!mOptions.timeStampsFromFields || MakeObjectTimeStamps(message))
+                   && ImportSteps::ChainsOfMergedIds(mOptions, mChainOfId, message);
+        },
+        [&](std::unique_ptr<Kestrels>& store) { return Build(store, message); },
+        [&](std::unique_ptr<Kestrels>& store) { return Apply(store, message, newDatasets, resultGeography); }, message,
+        newDatasets, resultGeography);
 }
 
 bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, QList<DataId>& newDatasets,
@@ -489,15 +465,11 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     const ImportOptions& o = mOptions;
     const bool progress = VELT_Progress::UsingProgressBar();
     std::unique_ptr<MGeoVectorData> created;
-    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the shapefile"), created, message);
+    MGeoVectorData* geography = ImportSteps::Destination(o, store, QStringLiteral("the shapefile"), mGroups, created,
+                                                         mDatasets, message);
     if (!geography)
         return false;
     MVectorDataSource* source = geography->GetVectorDataSource();
-    const int storage = o.timeStampsFromFields ? MVectorDataset::TimeSeries : MVectorDataset::TimeSlice;
-    if (!ImportSteps::CreateDatasets(*source, mGroups, mMerging, o.mergeByName, storage, mDatasets, message)) {
-        ImportSteps::DropCreated(*source, mDatasets);
-        return false;
-    }
     // The targets name the columns by their place among the importable ones.
     for (ImportSteps::Target& target : mDatasets.targets)
         target.column = mColumns.fields.indexOf(target.column);
@@ -507,13 +479,8 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     bool complete = MapRecordsToObjects(objectOfChain, message);
     if (complete && !mUnmatched.isEmpty() && progress)
         ImportPrompts::warning(QStringLiteral("Unmatched ids"), ImportSteps::UnmatchedText(mUnmatched));
-    if (complete && (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty())) {
-        ImportPrompts::warning(applicationName,
-                               QStringLiteral("Some objects couldn't be imported or contain errors.\n"
-                                              "See the log for details."));
-        if (o.writeReport)
-            TheController()->AddToLog(ProblemText(mChainProblems, mRecordProblems), true);
-    }
+    if (complete && (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()))
+        ImportSteps::WarnOfProblems(o, ProblemText(mChainProblems, mRecordProblems));
     QList<ImportSteps::ValueStore> values;
     if (complete && o.useDatasetGroups)
         complete = o.timeStampsFromFields ? ReadSeries(*source, values)

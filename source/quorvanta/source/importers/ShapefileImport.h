@@ -45,7 +45,6 @@ private:
     bool Prepare(QList<DatasetGroup>& groups, QString& message);
     KRDatum IdOf(int record) const;
     bool MakeObjectTimeStamps(QString& message);
-    bool MapExistingIds(QString& message);
     bool Build(std::unique_ptr<Kestrels>& store, QString& message);
     bool MapRecordsToObjects(const QHash<int, int>& objectOfChain, QString& message);
     bool IsIdCode(const KRDatum& id) const;
