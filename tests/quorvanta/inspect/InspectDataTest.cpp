@@ -1,8 +1,9 @@
 // A map's "Inspect data" dock as a user meets it: a right click on a county and "Inspect this
 // location", or the Inspect tool of the Map menu, list every dataset's value of the clicked county
 // beside the values GDAL's ogrinfo prints for that feature; stepping the animation changes the
-// values of a dataset of two periods; added, renamed and removed datasets, hidden, moved and
-// removed layers follow; the dock's state travels with the project.
+// values of a dataset of two periods, and the realization box those of a dataset of two draws;
+// added, renamed and removed datasets, hidden, moved and removed layers follow; the dock's state
+// travels with the project.
 
 #include "../tableimport/TableImportFixture.h"
 
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -394,7 +396,19 @@ TEST_F(InspectDataTest, StepsThroughTimeChangeTheValuesOfTwoPeriods)
     ASSERT_GE(county, 0);
     const Feature& f = features[county];
 
-    MMapWindow* map = OpenMap(sids, QStringLiteral("sids"), Dataset(sids, QStringLiteral("SID")));
+    // Two draws over the whole span, the object's index and a thousand more; the map shows them.
+    MVectorDataSource* source = sids->GetVectorDataSource();
+    const int draws = source->NewVectorDataset(QStringLiteral("draws"), DataTypeCode::Decimal,
+                                               MVectorDataset::TimeSlice, 2);
+    for (int r = 0; r < 2; ++r) {
+        QVector<double> values;
+        for (int i = 0; i < features.size(); ++i)
+            values << 1000.0 * r + i;
+        ASSERT_TRUE(source->AddTimeSliceValues(draws, r, TimeStamp(from1974, to1985, true, false), values, {}, true, true));
+    }
+    source->AnnounceNewDataset(DataId(draws), false);
+
+    MMapWindow* map = OpenMap(sids, QStringLiteral("sids"), draws);
     ASSERT_TRUE(map);
     ChooseFromContextMenu(map, PixelOf(map, insides[county]), QStringLiteral("Inspect this location"));
     QTreeWidget* tree = Tree(map);
@@ -417,6 +431,14 @@ TEST_F(InspectDataTest, StepsThroughTimeChangeTheValuesOfTwoPeriods)
             << year << ": " << Rows(entry).value(QStringLiteral("SID")).toStdString();
     }
     EXPECT_EQ(map->GetCurrentTime(), from1979);
+    EXPECT_TRUE(SameNumber(Rows(entry).value(QStringLiteral("draws")), QString::number(county)));
+
+    // The second draw chosen in the toolbar's realization box.
+    QSpinBox* realization = toolbar->GetRealizationBox();
+    ASSERT_TRUE(realization);
+    QTest::keyClick(realization, Qt::Key_Up);
+    EXPECT_EQ(realization->value(), 1);
+    EXPECT_TRUE(SameNumber(Rows(entry).value(QStringLiteral("draws")), QString::number(1000 + county)));
     QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 20000);
     KeepScreenshot(map, QStringLiteral("sids-1979-inspected"));
 }
