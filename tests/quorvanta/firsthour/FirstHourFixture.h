@@ -9,6 +9,7 @@
 #include "BoolParameter.h"
 #include "DatasetParameter.h"
 #include "HilbertTreeRecordLoader.h"
+#include "ArtefactPicture.h"
 #include "MapSettled.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
@@ -148,9 +149,7 @@ protected:
     // Keeps a checked picture under the build's artefacts, named after the platform it came from.
     static void KeepScreenshot(const QImage& image, const QString& name)
     {
-        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/firsthour"));
-        QDir().mkpath(folder.path());
-        image.save(folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + QStringLiteral(".png")));
+        KeepArtefactPicture(image, QStringLiteral("firsthour"), name);
     }
 
     // The rows of the map's legend, one line each, indented by depth; layer rows with their check.

@@ -16,6 +16,7 @@
 #include "ShapefileImporter.h"
 #include "ShellApplication.h"
 #include "TimeAPI.h"
+#include "ArtefactPicture.h"
 #include "MapSettled.h"
 #include "TreeTexts.h"
 
@@ -218,14 +219,9 @@ protected:
                 << ", ogrinfo prints " << it.value().toStdString();
     }
 
-    // Keeps a picture of the window under the build's artefacts.
     static QString KeepScreenshot(QWidget* window, const QString& name)
     {
-        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/inspect"));
-        QDir().mkpath(folder.path());
-        const QString path = folder.filePath(QGuiApplication::platformName() + QLatin1Char('-') + name + ".png");
-        window->grab().save(path);
-        return path;
+        return KeepArtefactPicture(window->grab().toImage(), QStringLiteral("inspect"), name);
     }
 
     // The counties ordered by the width of their widest inside stretch, widest first.
@@ -302,7 +298,7 @@ TEST_F(InspectDataTest, ClickedCountyShowsItsValuesAndTheDockFollowsTheData)
     EXPECT_TRUE(map->statusBar()->currentMessage().startsWith(QStringLiteral("1 object selected")));
     QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 20000);
     const QString picture = KeepScreenshot(map, QStringLiteral("columbus-inspected"));
-    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_FALSE(picture.isEmpty());
 
     // A second layer of columbus lists the same values, above the first; a new dataset joins both
     // entries and shows its values at the next inspection.

@@ -3,8 +3,8 @@
 
 #include "TableFixture.h"
 
-#include <QDir>
-#include <QGuiApplication>
+#include "ArtefactPicture.h"
+
 #include <QImage>
 
 #include "QtWaitsFailTests.h"
@@ -34,9 +34,7 @@ TEST_F(TableLook, SortedTableWithASelectedRowAndAMissingValue)
 
     MAbstractNumTable* grid = Grid(table);
     const QImage image = table->grab().toImage();
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/tables"));
-    QDir().mkpath(folder.path());
-    EXPECT_TRUE(image.save(folder.filePath(QGuiApplication::platformName() + QStringLiteral("-sorted-table.png"))));
+    EXPECT_FALSE(KeepArtefactPicture(image, QStringLiteral("tables"), QStringLiteral("sorted-table")).isEmpty());
 
     // The third row shown is object 0, drawn in the selection colour; the rows above and below are not.
     const QPoint offset = grid->viewport()->mapTo(table, QPoint(0, 0));
