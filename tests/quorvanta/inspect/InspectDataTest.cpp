@@ -9,6 +9,7 @@
 
 #include "MAnimationToolBar.h"
 #include "MAttributes.h"
+#include "MListPane.h"
 #include "MMapCanvas.h"
 #include "MMapLayer.h"
 #include "MMapWindow.h"
@@ -17,6 +18,7 @@
 #include "ShellApplication.h"
 #include "TimeAPI.h"
 #include "ArtefactPicture.h"
+#include "LegendDriving.h"
 #include "MapSettled.h"
 #include "TreeTexts.h"
 
@@ -342,18 +344,27 @@ TEST_F(InspectDataTest, ClickedCountyShowsItsValuesAndTheDockFollowsTheData)
     MGeoLayer* coloured = map->GetGeoLayers()[1];
     map->GetMapCanvas()->MoveLayer(coloured->GetLayerId(), 0);
     EXPECT_EQ(TopLevelTexts(tree), QStringList({ "Inspect time", "Inspect point", "columbus", "outline" }));
-    ASSERT_TRUE(QMetaObject::invokeMethod(map, "HideLayerSlot", Q_ARG(MLayer*, outline)));
+    // The check box of the layer's row in the legend hides and shows it.
+    QTreeWidget* legend = map->GetLegendPane();
+    ASSERT_TRUE(legend);
+    QTreeWidgetItem* outlineRow = legend->findItems(QStringLiteral("outline"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(outlineRow);
+    LegendDriving::ClickCheckBox(legend, outlineRow);
+    EXPECT_FALSE(outline->IsVisible());
     EXPECT_EQ(TopLevelTexts(tree), QStringList({ "Inspect time", "Inspect point", "columbus" }));
-    ASSERT_TRUE(QMetaObject::invokeMethod(map, "ShowLayerSlot", Q_ARG(MLayer*, outline)));
+    LegendDriving::ClickCheckBox(legend, outlineRow);
+    EXPECT_TRUE(outline->IsVisible());
     EXPECT_EQ(TopLevelTexts(tree).size(), 4);
 
     // Removing the dataset that colours a layer removes that layer and its entry; removing the
-    // last layer empties the list.
+    // last layer from the legend's menu empties the list.
     source->RemoveDatasets({ DataId(crime) });
     ASSERT_EQ(map->GetGeoLayers().size(), 1);
     EXPECT_EQ(TopLevelTexts(tree), QStringList({ "Inspect time", "Inspect point", "outline" }));
     EXPECT_FALSE(Rows(LayerEntry(map, QStringLiteral("outline"))).contains(QStringLiteral("crime rate")));
-    map->RemoveLayerSlot(map->GetGeoLayers()[0]);
+    LegendDriving::Menu(legend, legend->findItems(QStringLiteral("outline"), Qt::MatchExactly).value(0),
+                        QStringLiteral("Remove"));
+    EXPECT_TRUE(map->GetGeoLayers().isEmpty());
     EXPECT_EQ(TopLevelTexts(tree), QStringList({ "Inspect time", "Inspect point" }));
 }
 
