@@ -131,6 +131,27 @@ TEST_F(LegendRows, LayerRowsFollowTheCanvasAndSchemeRowsTheLayerKind)
     EXPECT_EQ(TopTexts(Pane()), QStringList({ "Wells", "Squares", "Bottom" }));
 }
 
+TEST_F(LegendRows, RowsFollowTheCanvasInWhateverOrderTheLayersAreAdded)
+{
+    // The canvas holds A, B, C from the top; an older record wires them from the bottom up.
+    for (const char* name : { "C", "B", "A" }) {
+        auto* layer = new MMapLayer(MLayer::Polygons, squares);
+        ASSERT_TRUE(layer->CreateGraphicsItems());
+        layer->SetName(QString::fromLatin1(name));
+        window->canvas->AddGeoLayer(layer, 0);
+    }
+    const QList<MLayer*> layers = window->canvas->GetLayers();
+    ASSERT_EQ(LayerNames(window->canvas), QStringList({ "A", "B", "C" }));
+    const QList<int> orders[] = { { 2, 1, 0 }, { 0, 1, 2 }, { 2, 0, 1 }, { 1, 2, 0 }, { 1, 0, 2 } };
+    for (const QList<int>& order : orders) {
+        for (int index : order)
+            Pane()->AddLayerItem(layers[index]);
+        EXPECT_EQ(TopTexts(Pane()), QStringList({ "A", "B", "C" })) << order[0] << order[1] << order[2];
+        for (MLayer* layer : layers)
+            Pane()->RemoveLayerItem(layer);
+    }
+}
+
 TEST_F(LegendRows, SingleSchemesWithoutDatasetsShowOneEntryDirectlyUnderTheirRow)
 {
     MMapLayer* polygons = Layer(squares, MLayer::Polygons, QStringLiteral("Squares"));

@@ -123,9 +123,14 @@ QList<MLayer*> MListPane::CanvasLayers() const
 
 void MListPane::AddLayerItem(MLayer* layer)
 {
-    int position = topLevelItemCount() == 0 ? 0 : CanvasLayers().indexOf(layer);
-    if (position < 0)
-        position = topLevelItemCount();
+    // Below the rows of the layers above it in the canvas, in whatever order the rows come: records
+    // of older layouts wire their layers from the bottom up.
+    const QList<MLayer*> layers = CanvasLayers();
+    const int index = layers.indexOf(layer);
+    int position = index < 0 ? topLevelItemCount() : 0;
+    for (int i = 0; i < index; ++i)
+        if (FindLayerItem(layers[i]))
+            ++position;
     BuildLayerItem(layer, position, nullptr);
 }
 
