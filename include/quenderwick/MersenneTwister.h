@@ -11,6 +11,8 @@
 QUENDERWICK_EXPORT void MersenneTwisterSeed(quint32 seed);
 // The next 32-bit output; a generator that was never seeded first seeds itself with 5489.
 QUENDERWICK_EXPORT quint32 MersenneTwisterNext();
+// The next count outputs in order, as count calls of MersenneTwisterNext would give them.
+QUENDERWICK_EXPORT void MersenneTwisterFill(quint32* outputs, int count);
 
 // An output as a number in [0, 1): x / 2^32.
 inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }
@@ -19,5 +21,11 @@ inline double RandomU1(quint32 x) { return x * (1.0 / 4294967295.0); }
 // An output as a number in (0, 1), never 0 or 1: (x + 0.5) / 2^32.
 inline double RandomU2(quint32 x) { return (x + 0.5) * (1.0 / 4294967296.0); }
 
-// A random index in [i, n) from the next output: i + U0 * (n - i), truncated; at most n - 1.
+// A random index in [i, n) from an output: i + U0 * (n - i), truncated; at most n - 1.
+inline int RandomIndexOf(quint32 output, int i, int n)
+{
+    const int j = i + static_cast<int>(RandomU0(output) * (n - i));
+    return j < n ? j : n - 1;
+}
+// The same from the next output.
 QUENDERWICK_EXPORT int RandomIndexFrom(int i, int n);

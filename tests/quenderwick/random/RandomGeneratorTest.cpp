@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 // Reference outputs: the C++ standard's check value for std::mt19937 (10000th output of the
@@ -24,6 +25,30 @@ TEST(UniformGenerator, DefaultSeedSequence)
     for (int i = 0; i < 10000; ++i)
         last = MersenneTwisterNext();
     EXPECT_EQ(4123659995u, last);
+}
+
+// Batches give the outputs one at a time would, across the regeneration of the 624-word block, and
+// both follow the standard library's std::mt19937, another implementation of the published generator.
+TEST(UniformGenerator, BatchesFollowSingleOutputsAndStdMt19937)
+{
+    for (const quint32 seed : { 5489u, 1u, 0xFFFFFFFFu, 2024u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 reference(seed);
+        MersenneTwisterSeed(seed);
+        for (const int size : { 1, 623, 624, 625, 0, 1300, 7, 2000 }) {
+            std::vector<quint32> batch(std::size_t(size) + 1, 0u);
+            MersenneTwisterFill(batch.data(), size);
+            for (int k = 0; k < size; ++k)
+                ASSERT_EQ(quint32(reference()), batch[std::size_t(k)]) << "batch of " << size << ", output " << k;
+            EXPECT_EQ(0u, batch.back()) << "nothing written past the batch";
+            ASSERT_EQ(quint32(reference()), MersenneTwisterNext());
+        }
+    }
+    MersenneTwisterSeed(5489u);
+    std::vector<quint32> outputs(10000);
+    MersenneTwisterFill(outputs.data(), 10000);
+    EXPECT_EQ(3499211612u, outputs.front());
+    EXPECT_EQ(4123659995u, outputs.back());
 }
 
 TEST(UniformGenerator, SeedingRestartsAndTakesIntAsBitPattern)

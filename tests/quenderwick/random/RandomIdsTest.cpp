@@ -1,4 +1,5 @@
 #include "AssertionText.h"
+#include "IdShuffler.h"
 #include "MersenneTwister.h"
 #include "RandomAPI.h"
 
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
 
 // Expected draws are replayed in Python on CPython's MT19937 loaded with the state of the seed
 // (random.getrandbits(32)), following the shuffle and scan steps with u = output / 2^32.
@@ -62,6 +66,83 @@ TEST(ShuffleIds, MissingIdsKeepTheirPlaces)
     EXPECT_NEAR(10000, zeroAt[0], 410);
     EXPECT_NEAR(10000, zeroAt[2], 410);
     EXPECT_NEAR(10000, zeroAt[4], 410);
+}
+
+// The shuffle split into its draw and its arrangement: the draws take the outputs in order, and a
+// shuffle arranged later, or after a later one, is still the one VELT_ShuffleIds would have given.
+TEST(IdShuffler, DrawnShufflesArrangeAsTheShufflesInOrder)
+{
+    MersenneTwisterSeed(5489u);
+    const IdShuffler plain(5u, VELT_MissingData());
+    const QVector<quint32> first = plain.Draw();
+    const QVector<quint32> second = plain.Draw();
+    EXPECT_EQ(4, first.size());
+    EXPECT_EQ(I({ 0, 4, 1, 3, 2 }), plain.Arrange(second));
+    EXPECT_EQ(I({ 4, 1, 0, 2, 3 }), plain.Arrange(first));
+
+    MersenneTwisterSeed(5489u);
+    const IdShuffler five(5u, VELT_MissingData(QSet<int>{ 1, 3 }));
+    const IdShuffler seven(7u, VELT_MissingData(QSet<int>{ 0, 6 }));
+    const QVector<quint32> fiveDraws = five.Draw();
+    const QVector<quint32> sevenDraws = seven.Draw();
+    EXPECT_EQ(2, fiveDraws.size());
+    EXPECT_EQ(4, sevenDraws.size());
+    EXPECT_EQ(I({ 0, 2, 4, 3, 5, 1, 6 }), seven.Arrange(sevenDraws));
+    EXPECT_EQ(I({ 4, 1, 2, 3, 0 }), five.Arrange(fiveDraws));
+}
+
+TEST(IdShuffler, FewerThanTwoIdsDrawNothing)
+{
+    MersenneTwisterSeed(5489u);
+    const IdShuffler none(0u, VELT_MissingData());
+    const IdShuffler single(1u, VELT_MissingData());
+    const IdShuffler onePresent(4u, VELT_MissingData(QSet<int>{ 0, 1, 3 }));
+    const IdShuffler allMissing(3u, VELT_MissingData(QSet<int>{ 0, 1, 2 }));
+    for (const IdShuffler* shuffler : { &none, &single, &onePresent, &allMissing })
+        EXPECT_TRUE(shuffler->Draw().isEmpty());
+    EXPECT_TRUE(none.Arrange({}).isEmpty());
+    EXPECT_EQ(I({ 0 }), single.Arrange({}));
+    EXPECT_EQ(I({ 0, 1, 2, 3 }), onePresent.Arrange({}));
+    EXPECT_EQ(I({ 0, 1, 2 }), allMissing.Arrange({}));
+    EXPECT_EQ(3499211612u, MersenneTwisterNext());
+    // Outputs that do not belong to the shuffler's count are refused.
+    EXPECT_THAT(AssertionText([&] { single.Arrange({ 1u }); }), ::testing::HasSubstr("outputs.size()"));
+}
+
+// Long shuffles against the draw written out plainly on std::mt19937: over the list p of the ids that
+// take part, for k = 0 .. m-2, c = k + trunc(u (m - k)) with u = output / 2^32; swap p[k] and p[c],
+// then the result's entries at p[k] and p[c].
+TEST(IdShuffler, LongShufflesFollowTheFisherYatesDraw)
+{
+    const int n = 5000;
+    QSet<int> everySeventh;
+    for (int id = 3; id < n; id += 7)
+        everySeventh.insert(id);
+    for (const bool withMissing : { false, true }) {
+        const VELT_MissingData missing = withMissing ? VELT_MissingData(everySeventh) : VELT_MissingData();
+        std::vector<int> present;
+        for (int id = 0; id < n; ++id)
+            if (!everySeventh.contains(id) || !withMissing)
+                present.push_back(id);
+        const int m = int(present.size());
+        std::mt19937 reference(99u);
+        MersenneTwisterSeed(99u);
+        const IdShuffler shuffler(unsigned(n), missing);
+        const QVector<quint32> draws[2] = { shuffler.Draw(), shuffler.Draw() };
+        for (int round = 0; round < 2; ++round) {
+            std::vector<int> p = present;
+            QVector<int> expected(n);
+            std::iota(expected.begin(), expected.end(), 0);
+            for (int k = 0; k + 1 < m; ++k) {
+                const int c = std::min(m - 1, k + int(quint32(reference()) * (1.0 / 4294967296.0) * (m - k)));
+                std::swap(p[std::size_t(k)], p[std::size_t(c)]);
+                std::swap(expected[p[std::size_t(k)]], expected[p[std::size_t(c)]]);
+            }
+            EXPECT_EQ(expected, shuffler.Arrange(draws[round])) << "round " << round << (withMissing ? " with" : " without")
+                                                                  << " missing ids";
+        }
+        EXPECT_EQ(quint32(reference()), MersenneTwisterNext());
+    }
 }
 
 TEST(ChooseRandomIds, WorkedDraws)

@@ -1,0 +1,31 @@
+#pragma once
+// The shuffles of VELT_ShuffleIds for one count and missing record, in two steps so that a caller
+// can arrange shuffles on worker threads: Draw takes the generator's outputs (draws come from one
+// thread at a time), Arrange turns them into the shuffle on any thread. Draw followed by Arrange
+// gives what VELT_ShuffleIds gives from the same generator state.
+
+#include "quenderwick_export.h"
+
+#include "VELT_MissingData.h"
+
+#include <QVector>
+
+#include <vector>
+
+class QUENDERWICK_EXPORT IdShuffler
+{
+public:
+    // Ids the record marks keep their places; n must be at most INT_MAX.
+    IdShuffler(unsigned n, const VELT_MissingData& missing);
+
+    // The m - 1 outputs the shuffle of the m ids that take part consumes (none when m < 2).
+    QVector<quint32> Draw() const;
+    // Safe from several threads at once.
+    QVector<int> Arrange(const QVector<quint32>& outputs) const;
+
+private:
+    int mCount;
+    bool mAllTakePart;
+    // Ascending ids that take part, when some do not.
+    std::vector<int> mTakingPart;
+};
