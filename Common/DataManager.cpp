@@ -195,6 +195,22 @@ bool DataManager::ReadBlock(int id, QByteArray& out)
     return true;
 }
 
+bool DataManager::BlockLength(int id, qint64& length) const
+{
+    QMutexLocker lock(&mMutex);
+    // A cached block may be newer than its slot; a slot in use holds exactly its block.
+    const auto cached = mCacheIndex.constFind(id);
+    if (cached != mCacheIndex.constEnd()) {
+        length = cached.value()->bytes.size();
+        return true;
+    }
+    const auto slot = mBlockIndex.constFind(id);
+    if (slot == mBlockIndex.constEnd())
+        return false;
+    length = slot.value()->size;
+    return true;
+}
+
 bool DataManager::ReadBlockPrefix(int id, char* dest, int maxBytes)
 {
     QMutexLocker lock(&mMutex);

@@ -68,6 +68,8 @@ public:
     bool ReadBlock(int id, QByteArray& out);
     // Copies the first min(maxBytes, size) bytes of the block.
     bool ReadBlockPrefix(int id, char* dest, int maxBytes);
+    // The size ReadBlock would give, without reading the file; false when no block has the id.
+    bool BlockLength(int id, qint64& length) const;
     bool DeleteBlock(int id);
 
     // Writes every block in the given order, uncompressed. False when the order does not list every

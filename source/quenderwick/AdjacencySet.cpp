@@ -289,10 +289,11 @@ bool AdjacencySet::GetSpatialWeightSetSize(const WeightsAtT& handle, int& size) 
     if (!handle.set || !handle.weights)
         return false;
     qint64 total = 0;
+    const DataManager& store = ProjectDataManager();
     for (const egoNeighbors& row : *handle.weights) {
-        QByteArray bytes;
-        if (row.mBlockId >= 0 && ProjectDataManager().ReadBlock(row.mBlockId, bytes))
-            total += bytes.size();
+        qint64 length = 0;
+        if (row.mBlockId >= 0 && store.BlockLength(row.mBlockId, length))
+            total += length;
     }
     size = static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
     return true;

@@ -95,6 +95,9 @@ TEST(DataManagerModel, RandomOperationsAgreeWithMap)
             EXPECT_FALSE(store->ReadBlock(id, gone));
         } else if (op < 90) {
             const int id = anyId();
+            qint64 length = -1;
+            ASSERT_TRUE(store->BlockLength(id, length));
+            ASSERT_EQ(model[id].size(), length);
             QByteArray read;
             ASSERT_TRUE(store->ReadBlock(id, read));
             ASSERT_EQ(model[id], read);
@@ -130,6 +133,8 @@ TEST(DataManagerModel, RandomOperationsAgreeWithMap)
                 continue;
             QByteArray read("untouched");
             EXPECT_FALSE(store->ReadBlock(id, read));
+            qint64 length = -1;
+            EXPECT_FALSE(store->BlockLength(id, length));
             EXPECT_EQ(QByteArray("untouched"), read);
             EXPECT_FALSE(store->DeleteBlock(id));
         }
@@ -137,6 +142,9 @@ TEST(DataManagerModel, RandomOperationsAgreeWithMap)
         ASSERT_EQ("", broken);
     }
     for (const auto& entry : model) {
+        qint64 length = -1;
+        ASSERT_TRUE(store->BlockLength(entry.first, length));
+        ASSERT_EQ(entry.second.size(), length);
         QByteArray read;
         ASSERT_TRUE(store->ReadBlock(entry.first, read));
         ASSERT_EQ(entry.second, read);
