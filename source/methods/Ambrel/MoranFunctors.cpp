@@ -2,7 +2,7 @@
 
 BiMoranFunctor::BiMoranFunctor(const WeightRowsCache* weightRows, const QVector<double>& egoValues,
                                const QVector<double>& neighbourValues, LocalStatisticResults* results)
-    : LocalStatisticFunctor(weightRows, results), mEgoValues(egoValues), mNeighbourValues(neighbourValues)
+    : LocalStatisticFunctor(weightRows, neighbourValues, results), mEgoValues(egoValues)
 {
 }
 
@@ -11,7 +11,7 @@ LocalStatisticFunctor::ObjectStatistic BiMoranFunctor::Compute(int object, Weigh
     ObjectStatistic statistic;
     for (const WeightRowsCache::Entry* entry = row.begin; entry != row.end; ++entry) {
         const double weight = entry->weight;
-        statistic.lag += weight * mNeighbourValues[ValueIndex(entry->id, object)];
+        statistic.lag += weight * NeighbourValue(entry->id, object);
         statistic.weightSum += weight;
     }
     statistic.value = statistic.lag * mEgoValues[object];

@@ -15,7 +15,6 @@ protected:
 
 private:
     QVector<double> mEgoValues;
-    QVector<double> mNeighbourValues;
 };
 
 // The univariate form: ego and neighbours take their values from the same z-scores.

@@ -4,39 +4,45 @@
 
 #include <cstddef>
 
-LocalStatisticFunctor::LocalStatisticFunctor(const WeightRowsCache* weightRows, LocalStatisticResults* results)
-    : MethodFunctor(weightRows), mResults(results)
+LocalStatisticFunctor::LocalStatisticFunctor(const WeightRowsCache* weightRows, const QVector<double>& neighbourValues,
+                                             LocalStatisticResults* results)
+    : MethodFunctor(weightRows, neighbourValues), mResults(results)
 {
 }
 
 void LocalStatisticFunctor::operator()(QVector<int>& block)
 {
-    const std::size_t size = std::size_t(block.size());
     std::vector<WeightRowsCache::Entry> scratch;
+    if (mPermuted) {
+        // Blocks hold distinct ids and runs do not overlap, so each object's counts are written by
+        // one worker only; nothing needs the lock.
+        const double* observed = mResults->observed.data();
+        double* current = mResults->current.data();
+        int* atLeast = mResults->atLeast.data();
+        int* atMost = mResults->atMost.data();
+        for (const int object : qAsConst(block)) {
+            const double value = Compute(object, mWeightRows->Neighbors(object, scratch)).value;
+            current[object] = value;
+            const double before = Comparable(observed[object]);
+            const double permuted = Comparable(value);
+            atLeast[object] += permuted >= before;
+            atMost[object] += permuted <= before;
+        }
+        return;
+    }
+
+    const std::size_t size = std::size_t(block.size());
     std::vector<ObjectStatistic> computed(size);
-    std::vector<char> atLeast(size, 0), atMost(size, 0);
     for (std::size_t i = 0; i < size; ++i) {
         const int object = block[int(i)];
         computed[i] = Compute(object, mWeightRows->Neighbors(object, scratch));
         mResults->current[std::size_t(object)] = computed[i].value;
-        if (mPermuted) {
-            const double observed = Comparable(mResults->observed[std::size_t(object)]);
-            const double permuted = Comparable(computed[i].value);
-            atLeast[i] = permuted >= observed;
-            atMost[i] = permuted <= observed;
-        }
     }
-
     QMutexLocker lock(mMutex.get());
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t object = std::size_t(block[int(i)]);
-        if (mPermuted) {
-            mResults->atLeast[object] += atLeast[i];
-            mResults->atMost[object] += atMost[i];
-        } else {
-            mResults->observed[object] = computed[i].value;
-            mResults->lag[object] = computed[i].lag;
-            mResults->weightSum[object] = computed[i].weightSum;
-        }
+        mResults->observed[object] = computed[i].value;
+        mResults->lag[object] = computed[i].lag;
+        mResults->weightSum[object] = computed[i].weightSum;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The block work shared by the local statistics: for every id of a block, the statistic from its
 // neighbour row under the current permutation; the observed run stores it, a permuted run compares
-// it with the observed one. Block results are merged under the shared mutex once per block.
+// it with the observed one. The observed run merges its block under the shared mutex; a permuted
+// run adds to the counts of its own ids.
 
 #include "LocalStatisticResults.h"
 #include "MethodFunctor.h"
@@ -17,7 +18,8 @@ public:
         double weightSum = 0.0;
     };
 
-    LocalStatisticFunctor(const WeightRowsCache* weightRows, LocalStatisticResults* results);
+    LocalStatisticFunctor(const WeightRowsCache* weightRows, const QVector<double>& neighbourValues,
+                          LocalStatisticResults* results);
 
     void operator()(QVector<int>& block) override;
 

@@ -1,10 +1,13 @@
 #pragma once
 // The permutation runs of a local statistic, after its observed run over the same blocks: one
 // shuffle of the values per run, drawn from the data library's generator, so that a fixed seed
-// gives the same runs whatever the number of threads. The next shuffle is drawn while the current
-// run goes on. Progress and cancel are polled between runs, at every tenth remaining permutation.
+// gives the same runs whatever the number of threads. The generator's outputs for the next
+// shuffles are drawn on the calling thread while the current run goes on; the shuffles themselves
+// are arranged from them on the thread pool, a few runs ahead. Progress and cancel are polled
+// between runs, at every tenth remaining permutation.
 
 #include "IdBlocks.h"
+#include "ShufflesAhead.h"
 
 #include <functional>
 
@@ -18,14 +21,14 @@ bool RunPermutations(IdBlocks& blocks, Functor& functor, int objectCount, const 
 {
     if (!VELT_Progress::UpdateProgress(0, RemainingPermutationsText(permutations).constData()))
         return false;
-    QVector<int> next;
-    if (permutations > 0)
-        next = VELT_ShuffleIds(unsigned(objectCount), shuffled);
+    ShufflesAhead shuffles(objectCount, shuffled, permutations, functor.NeighbourValues());
+    shuffles.DrawNext();
+    shuffles.DrawNext();
     for (int r = 0; r < permutations; ++r) {
-        functor.SetPermutation(next);
+        const ShufflesAhead::Shuffle shuffle = shuffles.Take();
+        functor.SetPermutation(shuffle.ids, shuffle.values);
         QFuture<void> run = QtConcurrent::map(blocks, functor);
-        if (r + 1 < permutations)
-            next = VELT_ShuffleIds(unsigned(objectCount), shuffled);
+        shuffles.DrawNext();
         run.waitForFinished();
         afterRun();
         const int remaining = permutations - 1 - r;

@@ -63,14 +63,11 @@ bool WeightRowsCache::GetNeighbors(int objectId, QVector<neighborDatum>& row) co
     return true;
 }
 
-WeightRowsCache::Row WeightRowsCache::Neighbors(int objectId, std::vector<Entry>& scratch) const
+WeightRowsCache::Row WeightRowsCache::UncachedNeighbors(int objectId, std::vector<Entry>& scratch) const
 {
-    if (mCached) {
-        if (objectId < 0 || objectId >= mObjectCount)
-            return Row { nullptr, nullptr };
-        const Entry* first = mEntries.data();
-        return Row { first + mOffsets[objectId], first + mOffsets[objectId + 1] };
-    }
+    // Cached rows have no object outside the geography.
+    if (mCached)
+        return Row { nullptr, nullptr };
     scratch.clear();
     QVector<neighborDatum> row;
     if (VELT_GetSpatialWeights(mHandle, unsigned(objectId), row, mMissing))

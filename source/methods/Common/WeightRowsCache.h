@@ -38,7 +38,14 @@ public:
     // The object's row; false only when an uncached read fails.
     bool GetNeighbors(int objectId, QVector<neighborDatum>& row) const;
     // The same without copying when cached; an uncached read fills scratch.
-    Row Neighbors(int objectId, std::vector<Entry>& scratch) const;
+    Row Neighbors(int objectId, std::vector<Entry>& scratch) const
+    {
+        if (mCached && objectId >= 0 && objectId < mObjectCount) {
+            const Entry* first = mEntries.data();
+            return Row { first + mOffsets[objectId], first + mOffsets[objectId + 1] };
+        }
+        return UncachedNeighbors(objectId, scratch);
+    }
 
     // Marks every object whose row is empty in the record; false when no object has a neighbour.
     bool MarkObjectsWithoutNeighbours(VELT_MissingData& record) const;
@@ -48,6 +55,7 @@ public:
 
 private:
     bool Load(qint64 byteBudget);
+    Row UncachedNeighbors(int objectId, std::vector<Entry>& scratch) const;
 
     QVector<int> mOffsets;
     std::vector<Entry> mEntries;

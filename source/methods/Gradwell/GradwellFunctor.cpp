@@ -2,7 +2,7 @@
 
 GradwellFunctor::GradwellFunctor(const WeightRowsCache* weightRows, const QVector<double>& z,
                                  LocalStatisticResults* results)
-    : LocalStatisticFunctor(weightRows, results), mZ(z)
+    : LocalStatisticFunctor(weightRows, z, results), mZ(z)
 {
 }
 
@@ -12,7 +12,7 @@ LocalStatisticFunctor::ObjectStatistic GradwellFunctor::Compute(int object, Weig
     double squares = 0.0;
     for (const WeightRowsCache::Entry* entry = row.begin; entry != row.end; ++entry) {
         const double weight = entry->weight;
-        const double difference = mZ[object] - mZ[ValueIndex(entry->id, object)];
+        const double difference = mZ[object] - NeighbourValue(entry->id, object);
         squares += weight * difference * difference;
         statistic.weightSum += weight;
     }

@@ -12,7 +12,7 @@ double Ratio(double numerator, double denominator)
 
 HotsparFunctor::HotsparFunctor(const WeightRowsCache* weightRows, const QVector<double>& values, int validCount,
                                double sum, double sumOfSquares, LocalStatisticResults* results)
-    : LocalStatisticFunctor(weightRows, results), mValues(values), mValidCount(validCount), mSum(sum),
+    : LocalStatisticFunctor(weightRows, values, results), mValues(values), mValidCount(validCount), mSum(sum),
       mSumOfSquares(sumOfSquares)
 {
 }
@@ -24,7 +24,7 @@ LocalStatisticFunctor::ObjectStatistic HotsparFunctor::Compute(int object, Weigh
         const double weight = entry->weight;
         sums.weights += weight;
         sums.squaredWeights += weight * weight;
-        sums.weightedValues += weight * mValues[ValueIndex(entry->id, object)];
+        sums.weightedValues += weight * NeighbourValue(entry->id, object);
     }
     ObjectStatistic statistic;
     statistic.value = Standardised(mValues[object], sums);

@@ -3,6 +3,7 @@
 #include "GradwellFunctor.h"
 #include "HotsparFunctors.h"
 #include "IdBlocks.h"
+#include "MersenneTwister.h"
 #include "MoranFunctors.h"
 #include "PermutationLoop.h"
 #include "PseudoPValues.h"
@@ -81,6 +82,56 @@ TEST_F(ColumbusTest, PermutedIiHasSpdepsConditionalMoments)
         EXPECT_NEAR(expectedMean, mean, 5 * std::sqrt(expectedVariance / permutations)) << "object " << i;
         EXPECT_NEAR(expectedVariance, variance, 5 * std::sqrt((m4 - variance * variance) / permutations))
             << "object " << i;
+    }
+}
+
+// The permuted runs take, in order, the shuffles VELT_ShuffleIds gives from the seed, and no more:
+// every run's Ii recomputed from the replayed shuffle, with ids without a value kept in place, a
+// neighbour that draws the object taking the object's drawn value, and an entry for the object
+// itself keeping its own value.
+TEST_F(ColumbusTest, PermutedRunsTakeTheShufflesInOrder)
+{
+    const int n = 49;
+    const int permutations = 25;
+    const QVector<double> z = ZScores(reference.local[QStringLiteral("crime")]);
+    const VELT_MissingData kept(QSet<int> { 3, 17, 30 });
+    for (const int set : { queen, queenWithSelf }) {
+        QueenRows queenRows(geography, set);
+        LocalStatisticResults results(n);
+        UniMoranFunctor functor(&queenRows.rows, z, &results);
+        RunFunctorOnBlocks(queenRows.blocks, functor);
+        std::vector<std::vector<double>> runs;
+        VELT_SetRandomSeed(77);
+        VELT_Progress progress("test", "permutations", "Cancel");
+        ASSERT_TRUE(RunPermutations(queenRows.blocks, functor, n, kept, permutations,
+                                    [&] { runs.push_back(results.current); }));
+        const quint32 next = MersenneTwisterNext();
+
+        VELT_SetRandomSeed(77);
+        ASSERT_EQ(std::size_t(permutations), runs.size());
+        std::vector<WeightRowsCache::Entry> scratch;
+        bool selfEntries = false;
+        for (int r = 0; r < permutations; ++r) {
+            const QVector<int> shuffle = VELT_ShuffleIds(unsigned(n), kept);
+            for (int c = 0; c < n; ++c) {
+                double lag = 0.0;
+                const WeightRowsCache::Row row = queenRows.rows.Neighbors(c, scratch);
+                for (const WeightRowsCache::Entry* entry = row.begin; entry != row.end; ++entry) {
+                    int e = entry->id;
+                    if (e != c) {
+                        e = shuffle[e];
+                        if (e == c)
+                            e = shuffle[c];
+                    } else {
+                        selfEntries = true;
+                    }
+                    lag += double(entry->weight) * z[e];
+                }
+                ASSERT_DOUBLE_EQ(lag * z[c], runs[std::size_t(r)][std::size_t(c)]) << "run " << r << ", object " << c;
+            }
+        }
+        EXPECT_EQ(set == queenWithSelf, selfEntries);
+        EXPECT_EQ(MersenneTwisterNext(), next) << "the runs drew exactly one shuffle each";
     }
 }
 
