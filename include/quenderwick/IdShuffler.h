@@ -20,6 +20,8 @@ public:
 
     // The m - 1 outputs the shuffle of the m ids that take part consumes (none when m < 2).
     QVector<quint32> Draw() const;
+    // The same into the vector, whose storage is reused when no one else shares it.
+    void Draw(QVector<quint32>& outputs) const;
     // Safe from several threads at once.
     QVector<int> Arrange(const QVector<quint32>& outputs) const;
 

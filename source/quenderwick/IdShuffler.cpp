@@ -43,10 +43,16 @@ IdShuffler::IdShuffler(unsigned n, const VELT_MissingData& missing)
 
 QVector<quint32> IdShuffler::Draw() const
 {
-    const int m = mAllTakePart ? mCount : int(mTakingPart.size());
-    QVector<quint32> outputs(m > 1 ? m - 1 : 0);
-    MersenneTwisterFill(outputs.data(), outputs.size());
+    QVector<quint32> outputs;
+    Draw(outputs);
     return outputs;
+}
+
+void IdShuffler::Draw(QVector<quint32>& outputs) const
+{
+    const int m = mAllTakePart ? mCount : int(mTakingPart.size());
+    outputs.resize(m > 1 ? m - 1 : 0);
+    MersenneTwisterFill(outputs.data(), outputs.size());
 }
 
 QVector<int> IdShuffler::Arrange(const QVector<quint32>& outputs) const

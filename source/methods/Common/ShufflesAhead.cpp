@@ -21,8 +21,11 @@ void ShufflesAhead::DrawNext()
 {
     if (mDrawn == mPermutations)
         return;
+    QVector<quint32>& outputs = mOutputs[mDrawn % OutputBuffers];
     ++mDrawn;
-    const QVector<quint32> outputs = mShuffler.Draw();
+    if (!outputs.isDetached())
+        outputs = QVector<quint32>();
+    mShuffler.Draw(outputs);
     const IdShuffler* shuffler = &mShuffler;
     const QVector<double> values = mValues;
     mArranging.push_back(QtConcurrent::run([shuffler, outputs, values] {

@@ -36,4 +36,8 @@ private:
     int mPermutations;
     int mDrawn = 0;
     std::deque<QFuture<Shuffle>> mArranging;
+    // Output buffers taken in turn, more than the shuffles in flight: one whose arrangement is
+    // over is refilled in place.
+    static constexpr int OutputBuffers = 3;
+    QVector<quint32> mOutputs[OutputBuffers];
 };
