@@ -109,9 +109,9 @@ TEST(IdShuffler, FewerThanTwoIdsDrawNothing)
     EXPECT_THAT(AssertionText([&] { single.Arrange({ 1u }); }), ::testing::HasSubstr("outputs.size()"));
 }
 
-// Long shuffles against the draw written out plainly on std::mt19937: over the list p of the ids that
-// take part, for k = 0 .. m-2, c = k + trunc(u (m - k)) with u = output / 2^32; swap p[k] and p[c],
-// then the result's entries at p[k] and p[c].
+// Long shuffles against the draw written out plainly on std::mt19937: for k = 0 .. m-2, c = k +
+// trunc(u (m - k)) with u = output / 2^32. With nothing missing, swap entries k and c; else, over the
+// list p of the ids that take part, swap p[k] and p[c], then the result's entries at p[k] and p[c].
 TEST(IdShuffler, LongShufflesFollowTheFisherYatesDraw)
 {
     const int n = 5000;
@@ -135,6 +135,10 @@ TEST(IdShuffler, LongShufflesFollowTheFisherYatesDraw)
             std::iota(expected.begin(), expected.end(), 0);
             for (int k = 0; k + 1 < m; ++k) {
                 const int c = std::min(m - 1, k + int(quint32(reference()) * (1.0 / 4294967296.0) * (m - k)));
+                if (!withMissing) {
+                    std::swap(expected[k], expected[c]);
+                    continue;
+                }
                 std::swap(p[std::size_t(k)], p[std::size_t(c)]);
                 std::swap(expected[p[std::size_t(k)]], expected[p[std::size_t(c)]]);
             }
