@@ -190,11 +190,12 @@ TEST_F(BadFiles, CancelAtTheFirstProgressUpdateChangesNothing)
         });
         EXPECT_EQ(controller->GetVectorGeographies().size(), 1);
         EXPECT_EQ(controller->GetVectorGeography(wells)->GetObjectCount(), 3u);
-        // A cancelled new geography leaves nothing behind. A cancelled merge keeps, by the table
-        // import's rule, the datasets it had stored in full, and notes the merge in the history.
+        // A cancelled new geography leaves nothing behind. A cancelled merge adds no dataset and
+        // no value, though the datasets it made and removed have used up their numbers.
         if (!merge) {
             EXPECT_EQ(SavedProject(), before);
         }
+        EXPECT_EQ(source->GetDatasetIds(), QList<DataId> { DataId(ids) });
         ASSERT_FALSE(script.boxes.isEmpty());
         EXPECT_TRUE(script.boxes.last().startsWith(QStringLiteral("Import error: "))
                     && script.boxes.last().contains(QStringLiteral("canceled")))

@@ -195,26 +195,76 @@ TEST_F(GeoEasImportTest, MergeAsPointsAsksBeforeWeightSetsGo)
     EXPECT_EQ(target->GetObjectCount(), 4u);
     EXPECT_EQ(ValueAt(target, idDataset, 0, 50).toDouble(), 1.0);
 }
-TEST_F(GeoEasImportTest, CancelledMergeKeepsFinishedDatasetsAndSaysSo)
+
+// A cancel while the values are read, before any is stored, leaves the merged geography as it
+// was: no dataset is added and its history does not name the file.
+TEST_F(GeoEasImportTest, CancelledMergeAsDataAddsNothing)
 {
     MGeoVectorData* target = Target();
     MVectorDataSource* source = target->GetVectorDataSource();
     GeoEasImporter importer(Write("cancel.txt", "T\n3\nid\nv\nw\n1,10,100\n2,20,200\n"));
     QString message;
     ASSERT_TRUE(importer.Open(message));
-    VELT_Progress box("Import", "Importing file...", "Cancel");
-    // Small files meet the first cancel check after their first field's values are stored.
-    VELT_Progress::RequestCancel();
-    EXPECT_FALSE(Import(importer, MergeAsData(target), message));
+    {
+        VELT_Progress box("Import", "Importing file...", "Cancel");
+        // Small files meet the first cancel check after their first field's values are read.
+        VELT_Progress::RequestCancel();
+        EXPECT_FALSE(Import(importer, MergeAsData(target), message));
+    }
     EXPECT_EQ(message, QStringLiteral("File import was canceled"));
-    EXPECT_EQ(created, target);
-    EXPECT_EQ(source->GetDatasetIds().size(), 2);
-    EXPECT_EQ(Dataset(target, "v"), -1);
-    EXPECT_EQ(Dataset(target, "w"), -1);
-    const QList<DataId> ids = source->GetDatasetIds();
-    EXPECT_EQ(ValueAt(target, ids.last(), 1, 50).toDouble(), 2.0);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("File import canceled\nNot all datasets were merged.\nDatasets merged: id")))
-        << LogText().toStdString();
+    EXPECT_EQ(created, nullptr);
+    EXPECT_EQ(source->GetDatasetIds(), QList<DataId> { DataId(idDataset) });
+    EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
+    EXPECT_FALSE(LogText().contains(QStringLiteral("Merged text file"))) << LogText().toStdString();
+    EXPECT_FALSE(target->GetMetaData()[QStringLiteral("History")].toString().contains(QStringLiteral("cancel.txt")));
+}
+
+// Points merged into a geography are built and their values read before the geography's store is
+// replaced: a cancel until then leaves its geometry, its weight set (whose loss the user had
+// agreed to), its datasets and their values as they were. The same import uncancelled merges.
+TEST_F(GeoEasImportTest, CancelledMergeLeavesTheGeographyAsItWas)
+{
+    MGeoVectorData* target = Target();
+    target->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(target, false));
+    MVectorDataSource* source = target->GetVectorDataSource();
+    const int v = source->NewVectorDataset(QStringLiteral("v"), 2, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(v, 0, TimeStamp(0, 100, true, true), QVector<int> { 5, 6, 7 }, QSet<int>(),
+                                           true, true));
+    const QList<DataId> datasets = source->GetDatasetIds();
+    const Kestrels* store = target->GetKestrels();
+    const QString path = Write("points.txt", "T\n4\nid\nx\ny\nv\n1,1,1,10\n4,40,40,40\n");
+    ImportOptions options = MergeAsData(target);
+    options.xColumn = 1;
+    options.yColumn = 2;
+    options.mergeByName = true;
+    QString message;
+    {
+        GeoEasImporter importer(path);
+        VELT_Progress box("Import", "Importing file...", "Cancel");
+        // The question on the weight set comes after the build and before the values: cancel there.
+        ImportPrompts::question = [](const QString&, const QString&) {
+            VELT_Progress::RequestCancel();
+            return true;
+        };
+        EXPECT_FALSE(Run(importer, options, message));
+    }
+    EXPECT_EQ(message, QStringLiteral("File import was canceled"));
+    EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
+    EXPECT_EQ(target->GetKestrels(), store);
+    ASSERT_EQ(target->GetObjectCount(), 3u);
+    EXPECT_EQ(target->GetSpatialWeightsIds().size(), 1);
+    EXPECT_EQ(source->GetDatasetIds(), datasets);
+    for (int o = 0; o < 3; ++o) {
+        EXPECT_EQ(ValueAt(target, idDataset, o, 50).toDouble(), o + 1.0);
+        EXPECT_EQ(ValueAt(target, v, o, 50).toDouble(), o + 5.0);
+    }
+
+    ImportPrompts::question = [](const QString&, const QString&) { return true; };
+    GeoEasImporter importer(path);
+    ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
+    EXPECT_EQ(target->GetObjectCount(), 4u);
+    EXPECT_EQ(ValueAt(target, v, 0, 50).toDouble(), 10.0);
+    EXPECT_EQ(ValueAt(target, v, 3, 50).toDouble(), 40.0);
 }
 
 TEST_F(GeoEasImportTest, CancelledCreationAddsNoGeography)

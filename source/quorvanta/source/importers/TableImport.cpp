@@ -472,24 +472,24 @@ bool TableImport::CreateDatasets(MVectorDataSource& source, int geographyId, con
         int dataset = targets[g];
         if (dataset >= 0 && !merged.contains(dataset)) {
             merged.insert(dataset);
-            mMergedDatasets.append(dataset);
+            mDatasets.merged.append(dataset);
         }
         if (dataset < 0) {
             const bool fieldName = series && !mMerging && group.fields.size() == 1;
             dataset = source.NewVectorDataset(fieldName ? group.fields.first().name : group.name,
                                               group.fields.first().dataType, storage, 1);
             VELT_ASSERT_MSG(dataset >= 0, "dataset id");
-            mNewDatasets.append(dataset);
+            mDatasets.created.append(dataset);
         }
         for (const ImportField& field : group.fields) {
-            mTargets.append(Target { field.column, dataset, field.stamp });
-            mDatasetInfo[dataset].append(field);
+            mDatasets.targets.append(ImportSteps::Target { field.column, dataset, field.stamp });
+            mDatasets.fields[dataset].append(field);
         }
     }
     return true;
 }
 
-void TableImport::MapRowsToObjects(MVectorData& geography)
+void TableImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
 {
     QSet<QString> unmatched;
     for (int k = 0; k < mAccepted.size(); ++k) {
@@ -515,8 +515,7 @@ void TableImport::MapRowsToObjects(MVectorData& geography)
                 continue;
             }
         }
-        const unsigned object = chain < 0 ? unsigned(-1) : geography.GetObjectId(chain);
-        row.object = object < geography.GetObjectCount() ? int(object) : -1;
+        row.object = objectOfChain.value(chain, -1);
     }
 }
 
@@ -576,34 +575,38 @@ bool AsType(MDatum value, QString& out)
 }
 
 template <typename T>
-bool AddSlice(MVectorDataSource& source, int dataset, const TimeStamp& stamp, unsigned objects,
-              const std::function<bool(int object, T& value)>& valueOf, bool replace)
+ImportSteps::ValueStore Slice(int dataset, const TimeStamp& stamp, int objects,
+                              const std::function<bool(int object, T& value)>& valueOf, bool replace)
 {
-    QVector<T> values(static_cast<int>(objects));
+    QVector<T> values(objects);
     QSet<int> missing;
-    for (int o = 0; o < int(objects); ++o) {
+    for (int o = 0; o < objects; ++o) {
         if (!valueOf(o, values[o]))
             missing.insert(o);
     }
-    return source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true);
+    return [=](MVectorDataSource& source) {
+        VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, values, missing, replace, true), "No data added");
+    };
 }
 
 template <typename T>
-void AddSeries(MVectorDataSource& source, int dataset, const QMap<int, QVector<QPair<TimeStamp, T>>>& series,
-               bool replace)
+ImportSteps::ValueStore Series(int dataset, const QMap<int, QVector<QPair<TimeStamp, T>>>& series, bool replace)
 {
-    for (auto it = series.constBegin(); it != series.constEnd(); ++it)
-        source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+    return [=](MVectorDataSource& source) {
+        for (auto it = series.constBegin(); it != series.constEnd(); ++it)
+            source.AddTimeSeriesValues(dataset, 0, unsigned(it.key()), it.value(), replace, true);
+    };
 }
 } // namespace
 
-bool TableImport::StoreSlice(MVectorDataSource& source, const Target& target)
+ImportSteps::ValueStore TableImport::ReadSlice(MVectorDataSource& source, const ImportSteps::Target& target,
+                                               int objects)
 {
     const Column& column = mValues[target.column];
     int type = 0;
     source.GetDataType(target.dataset, type);
     // The last row of an object decides its value; objects without a row are missing.
-    QVector<int> rowOf(int(source.GetObjectCount()), -1);
+    QVector<int> rowOf(objects, -1);
     for (int k = 0; k < mAccepted.size(); ++k) {
         if (mAccepted[k].object >= 0)
             rowOf[mAccepted[k].object] = k;
@@ -615,21 +618,20 @@ bool TableImport::StoreSlice(MVectorDataSource& source, const Target& target)
     const bool replace = mOptions.newDataTakesPrecedence;
     switch (type) {
     case kDecimal:
-        return AddSlice<double>(source, target.dataset, target.stamp, source.GetObjectCount(),
-                                [&](int o, double& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
-                                replace);
-    case kInteger:
-        return AddSlice<int>(source, target.dataset, target.stamp, source.GetObjectCount(),
-                             [&](int o, int& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
+        return Slice<double>(target.dataset, target.stamp, objects,
+                             [&](int o, double& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
                              replace);
+    case kInteger:
+        return Slice<int>(target.dataset, target.stamp, objects,
+                          [&](int o, int& v) { return present(o) && AsType(Value(column, rowOf[o]), v); }, replace);
     default:
-        return AddSlice<QString>(source, target.dataset, target.stamp, source.GetObjectCount(),
-                                 [&](int o, QString& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
-                                 replace);
+        return Slice<QString>(target.dataset, target.stamp, objects,
+                              [&](int o, QString& v) { return present(o) && AsType(Value(column, rowOf[o]), v); },
+                              replace);
     }
 }
 
-void TableImport::StoreSeries(MVectorDataSource& source, const Target& target)
+ImportSteps::ValueStore TableImport::ReadSeries(MVectorDataSource& source, const ImportSteps::Target& target)
 {
     const Column& column = mValues[target.column];
     int type = 0;
@@ -644,30 +646,23 @@ void TableImport::StoreSeries(MVectorDataSource& source, const Target& target)
             if (row.object >= 0 && column.present.testBit(k) && !IsCode(column, k) && AsType(Value(column, k), value))
                 series[row.object].append(qMakePair(row.stamp, value));
         }
-        AddSeries<T>(source, target.dataset, series, replace);
+        return Series<T>(target.dataset, series, replace);
     };
     if (type == kDecimal)
-        collect(0.0);
-    else if (type == kInteger)
-        collect(0);
-    else
-        collect(QString());
+        return collect(0.0);
+    if (type == kInteger)
+        return collect(0);
+    return collect(QString());
 }
 
-bool TableImport::StoreValues(MVectorDataSource& source, int& storedTargets)
+bool TableImport::ReadValues(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& values)
 {
-    storedTargets = 0;
-    for (const Target& target : mTargets) {
-        if (mOptions.timeStampsFromFields)
-            StoreSeries(source, target);
-        else
-            VELT_ASSERT_MSG(StoreSlice(source, target), "No data added");
-        ++storedTargets;
-        if (!Progress(Percent(storedTargets, mTargets.size()), "Importing datasets...")) {
-            if (VELT_Progress::UsingProgressBar())
-                VELT_Progress::UpdateProgress(99, "Canceling import...");
-            return storedTargets == mTargets.size();
-        }
+    const QList<ImportSteps::Target>& targets = mDatasets.targets;
+    for (int t = 0; t < targets.size(); ++t) {
+        values.append(mOptions.timeStampsFromFields ? ReadSeries(source, targets[t])
+                                                    : ReadSlice(source, targets[t], objects));
+        if (!Progress(Percent(t + 1, targets.size()), "Importing datasets..."))
+            return false;
     }
     return true;
 }
@@ -676,7 +671,7 @@ void TableImport::Describe(MVectorDataSource& source, const QList<DataId>& datas
                            const QString& history, const QString& now)
 {
     for (const DataId& id : datasets) {
-        const QString fields = ImportSteps::FieldNames(mDatasetInfo, id, merged);
+        const QString fields = ImportSteps::FieldNames(mDatasets.fields, id, merged);
         if (merged) {
             ImportSteps::NoteMerge(source, id, QStringLiteral("field(s)"), fields, mFileName, now);
             continue;
@@ -793,6 +788,8 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
     if (mMerging) {
         geography = dynamic_cast<MGeoVectorData*>(o.existingGeo);
         VELT_ASSERT_MSG(geography, "existingGeo");
+        if (store && progress)
+            VELT_Progress::SetProgressBarSubSection(50, 100);
     } else {
         created = ImportSteps::CreateGeography(o, store.release(), message);
         if (!created)
@@ -801,78 +798,30 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
     }
     MVectorDataSource* source = geography->GetVectorDataSource();
     VELT_ASSERT_MSG(source, "vds");
-    auto dropNew = [&](const QList<DataId>& drop) {
-        if (drop.isEmpty())
-            return;
-        source->RemoveDatasets(drop);
-        const QSet<DataId> dropped(drop.begin(), drop.end());
-        QList<DataId> kept;
-        for (const DataId& id : mNewDatasets) {
-            if (!dropped.contains(id))
-                kept.append(id);
-        }
-        mNewDatasets = kept;
-    };
-    // Datasets come before the merged geometry, which only then replaces the old one: nothing
-    // after it can fail but a cancel.
     if (!CreateDatasets(*source, geography->GetId(), mGroups, message))
         return false;
-    if (mMerging && store) {
-        const QString name = geography->GetName();
-        if (Controller* shell = Controller::Instance())
-            emit shell->GeographyWillChange(geography);
-        if (!geography->ReplaceVELT(store.get())) {
-            dropNew(mNewDatasets);
-            message = QStringLiteral("Insufficient memory");
-            return false;
-        }
-        store.release();
-        geography->SetName(name);
-        if (progress)
-            VELT_Progress::SetProgressBarSubSection(50, 100);
-    }
-    MapRowsToObjects(*geography);
+    // A merged store replaces the geography's only once every value is read: a cancel until then
+    // leaves the geography as it was.
+    const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
+    MapRowsToObjects(objectOfChain);
     if (mMerging && !mUnmatched.isEmpty() && progress)
         Warn(QStringLiteral("Unmatched ids"), UnmatchedText());
-
-    Controller* controller = TheController();
-    source->SuspendDataUsage();
-    int stored = 0;
-    const bool complete = StoreValues(*source, stored);
-    if (!complete && !mMerging) {
-        source->ResumeDataUsage();
-        created.reset();
-        message = QStringLiteral("File import was canceled");
-        if (o.writeReport)
-            controller->AddToLog(QStringLiteral("File import canceled"), true);
+    QList<ImportSteps::ValueStore> values;
+    if (!ReadValues(*source, objectOfChain.size(), values)) {
+        ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
     }
+    if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
+        return false;
+
+    Controller* controller = TheController();
     if (mRows.FormulaCellsFound() && mNoPoints.isEmpty())
         Warn(QStringLiteral("Formula cells found"),
              QStringLiteral("Warning: Some cells were skipped because they contained formulas."));
-    QList<DataId> kept = mMergedDatasets;
-    if (!complete) {
-        // A merge stopped part way keeps the datasets whose fields were all stored.
-        QSet<int> unfinished;
-        for (int i = stored; i < mTargets.size(); ++i)
-            unfinished.insert(mTargets[i].dataset);
-        QList<DataId> drop;
-        for (const DataId& id : mNewDatasets) {
-            if (unfinished.contains(id))
-                drop.append(id);
-        }
-        dropNew(drop);
-        kept.clear();
-        for (const DataId& id : mMergedDatasets) {
-            if (!unfinished.contains(id))
-                kept.append(id);
-        }
-    }
     if (mMerging && o.timeFormat == DateAndTime && geography->GetTheTimeFormat() == DateOnly)
         geography->SetTimeFormat(DateAndTime);
     if (!mMerging && mImportStatic)
         geography->SetStatic(true);
-    source->ResumeDataUsage();
 
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss"));
     const QString event = (mMerging ? QStringLiteral("Merged with ") : QStringLiteral("Created from ")) + mFileName
@@ -884,27 +833,15 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         geography->GetMetaData().addTextToTag(QStringLiteral("History"), event + header);
     else
         geography->GetMetaData().setTag(QStringLiteral("History"), event + header);
-    Describe(*source, mNewDatasets, false, mMerging ? event + header : event, now);
-    Describe(*source, mMergedDatasets, true, QString(), now);
-    ImportSteps::Publish(*geography, std::move(created), mNewDatasets, mMergedDatasets);
+    Describe(*source, mDatasets.created, false, mMerging ? event + header : event, now);
+    Describe(*source, mDatasets.merged, true, QString(), now);
+    ImportSteps::Publish(*geography, std::move(created), mDatasets.created, mDatasets.merged);
     if (o.writeReport) {
         controller->AddToLog(Report(*geography), true);
         if (!skipped.isEmpty())
             controller->AddToLog(skipped, true);
-        if (!complete) {
-            QStringList names;
-            for (const DataId& id : kept + mNewDatasets)
-                names.append(Escaped(source->GetDisplayName(id)));
-            controller->AddToLog(QStringLiteral("File import canceled\nNot all datasets were merged.\nDatasets merged: ")
-                                     + names.join(QStringLiteral(", ")) + QLatin1Char('\n'),
-                                 true);
-        }
     }
-    newDatasets = mNewDatasets;
+    newDatasets = mDatasets.created;
     resultGeography = geography;
-    if (!complete) {
-        message = QStringLiteral("File import was canceled");
-        return false;
-    }
     return true;
 }

@@ -2,11 +2,12 @@
 // Brings the rows of a table file into a geography, once for every table importer: a new point
 // geography from two coordinate columns, rows merged as points or as data into an existing one by
 // an id column, with object time stamps from date and time columns or one stamp for all, and one
-// dataset per group of fields. The whole file is read and checked before the project changes; a
-// failure or cancel leaves a created geography out of the project and says so.
+// dataset per group of fields. The whole file is read and checked, and every value read, before the
+// project changes; a failure or cancel leaves the project as it was and says so.
 
 #include "ImportField.h"
 #include "ImportOptions.h"
+#include "ImportSteps.h"
 #include "MDatum.h"
 #include "RectInT.h"
 
@@ -73,14 +74,6 @@ private:
         QStringList texts;
         QBitArray present;
     };
-    // Where one field's values go.
-    struct Target
-    {
-        int column;
-        int dataset;
-        TimeStamp stamp;
-    };
-
     bool Prepare(QList<DatasetGroup>& groups, QString& message);
     // The project changes: the geography made or merged, its datasets, values, texts and log.
     bool Apply(QString& message, QList<DataId>& newDatasets, MGeoVectorData*& resultGeography,
@@ -96,10 +89,11 @@ private:
     bool BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message);
     bool CreateDatasets(MVectorDataSource& source, int geographyId, const QList<DatasetGroup>& groups,
                         QString& message);
-    void MapRowsToObjects(MVectorData& geography);
-    bool StoreValues(MVectorDataSource& source, int& storedTargets);
-    bool StoreSlice(MVectorDataSource& source, const Target& target);
-    void StoreSeries(MVectorDataSource& source, const Target& target);
+    void MapRowsToObjects(const QHash<int, int>& objectOfChain);
+    // The values of every target, ready to store; false when the user cancelled.
+    bool ReadValues(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& values);
+    ImportSteps::ValueStore ReadSlice(MVectorDataSource& source, const ImportSteps::Target& target, int objects);
+    ImportSteps::ValueStore ReadSeries(MVectorDataSource& source, const ImportSteps::Target& target);
     bool IsCode(const Column& column, int row) const;
     MDatum Value(const Column& column, int row) const;
     void Describe(MVectorDataSource& source, const QList<DataId>& datasets, bool merged, const QString& history,
@@ -142,9 +136,6 @@ private:
 
     QMap<MDatum, int> mChainOfId;
     QVector<int> mChainOfRow;
-    QList<Target> mTargets;
-    QMap<int, QList<ImportField>> mDatasetInfo;
-    QList<DataId> mNewDatasets;
-    QList<DataId> mMergedDatasets;
+    ImportSteps::Datasets mDatasets;
     QStringList mUnmatched;
 };
