@@ -9,6 +9,8 @@
 #include "ModalAnswerer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -72,7 +74,10 @@ public:
             button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
     }
 
-    // Types the path into the file dialog's name field and presses Return, as a user would.
+    // Pastes the path into the file dialog's name field and presses Return, as a user would. Typed
+    // key by key on a real display, the name field's completion list takes the keys and the
+    // dialog stays in its first folder. Where the list has opened, Escape closes it first: Return
+    // would only close the list and leave the dialog open.
     static Step TypePath(const QString& path)
     {
         return [path](QWidget* modal) {
@@ -80,9 +85,16 @@ public:
             ASSERT_TRUE(edit);
             edit->setFocus();
             edit->clear();
-            QTest::keyClicks(edit, path);
+            QApplication::clipboard()->setText(path);
+            QTest::keySequence(edit, QKeySequence::Paste);
             QMetaObject::invokeMethod(
-                edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); }, Qt::QueuedConnection);
+                edit,
+                [edit] {
+                    if (QWidget* list = QApplication::activePopupWidget())
+                        QTest::keyClick(list, Qt::Key_Escape);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                },
+                Qt::QueuedConnection);
         };
     }
 
