@@ -74,27 +74,24 @@ public:
             button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
     }
 
-    // Pastes the path into the file dialog's name field and presses Return, as a user would. Typed
-    // key by key on a real display, the name field's completion list takes the keys and the
-    // dialog stays in its first folder. Where the list has opened, Escape closes it first: Return
-    // would only close the list and leave the dialog open.
+    // Gives the file dialog the path as a user does: the folder pasted into the name field and
+    // Return, which opens it, then the file's name pasted and Return. On a real display, typing
+    // key by key opens the name field's completion list, which takes the keys meant for the field,
+    // and a whole path in the field of a save dialog leaves its Save button disabled. Where the
+    // completion list has opened, Escape closes it before Return.
     static Step TypePath(const QString& path)
     {
         return [path](QWidget* modal) {
             auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(edit);
+            const int slash = path.lastIndexOf(QLatin1Char('/'));
+            const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
+            const QString name = path.mid(slash + 1);
             edit->setFocus();
-            edit->clear();
-            QApplication::clipboard()->setText(path);
-            QTest::keySequence(edit, QKeySequence::Paste);
+            if (!folder.isEmpty())
+                PasteAndReturn(edit, folder);
             QMetaObject::invokeMethod(
-                edit,
-                [edit] {
-                    if (QWidget* list = QApplication::activePopupWidget())
-                        QTest::keyClick(list, Qt::Key_Escape);
-                    QTest::keyClick(edit, Qt::Key_Return);
-                },
-                Qt::QueuedConnection);
+                edit, [edit, name] { PasteAndReturn(edit, name); }, Qt::QueuedConnection);
         };
     }
 
@@ -102,6 +99,16 @@ public:
     QStringList unexpected; // class names of dialogs without a step
 
 private:
+    static void PasteAndReturn(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        if (QWidget* list = QApplication::activePopupWidget())
+            QTest::keyClick(list, Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
     void Answer(QWidget* modal)
     {
         const std::string name = modal->metaObject()->className();
