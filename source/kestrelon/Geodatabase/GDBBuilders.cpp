@@ -227,6 +227,20 @@ bool Finish(VELTBuilder& builder, const char* outputFile)
     }
 }
 
+// The table's coordinate system, and the box and number of its rows; false with the error set.
+bool PrepareTable(GDBTable& table, std::optional<KRProjectionInfo>& projection, Rect2D& box, int& rows)
+{
+    if (!Projection(table, projection)) {
+        Kestrels::sSetKRError("Couldn't parse table definition");
+        return false;
+    }
+    if (!SurveyRows(table, box, rows)) {
+        SetReadError(table);
+        return false;
+    }
+    return true;
+}
+
 bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* outputFile, int idField,
                    const timeRange& range, QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& map,
                    QVector<QVector<int>>& rowChains, bool polygonFlag, ProgressCallback progress)
@@ -236,16 +250,10 @@ bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* 
         return false;
     }
     std::optional<KRProjectionInfo> projection;
-    if (!Projection(table, projection)) {
-        Kestrels::sSetKRError("Couldn't parse table definition");
-        return false;
-    }
     Rect2D box;
     int rows = 0;
-    if (!SurveyRows(table, box, rows)) {
-        SetReadError(table);
+    if (!PrepareTable(table, projection, box, rows))
         return false;
-    }
     VELTBuilder builder(Bounds(box, target, range), target, projection ? &*projection : nullptr);
     const int kind = target ? TargetKind(map) : -1;
 
@@ -289,16 +297,10 @@ bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* ou
         return false;
     }
     std::optional<KRProjectionInfo> projection;
-    if (!Projection(table, projection)) {
-        Kestrels::sSetKRError("Couldn't parse table definition");
-        return false;
-    }
     Rect2D box;
     int rows = 0;
-    if (!SurveyRows(table, box, rows)) {
-        SetReadError(table);
+    if (!PrepareTable(table, projection, box, rows))
         return false;
-    }
     timeRange overall(-DBL_MAX, DBL_MAX, true, true);
     overall.tmin = DBL_MAX;
     overall.tmax = -DBL_MAX;
