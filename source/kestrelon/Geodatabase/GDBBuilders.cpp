@@ -241,6 +241,33 @@ bool PrepareTable(GDBTable& table, std::optional<KRProjectionInfo>& projection, 
     return true;
 }
 
+// Adds the objects of the table's current row k; false, with the row's problem recorded, when its
+// shape gives none. A row whose objects cannot be added is recorded too but counts as read.
+bool AddRow(VELTBuilder& builder, GDBTable& table, int k, bool polygonFlag, const timeRange& range, const KRDatum& id,
+            bool byId, bool newWins, QMap<KRDatum, int>& map, QVector<int>& chains,
+            QVector<QPair<int, int>>& recordProblems)
+{
+    ObjectList objects;
+    const ShapeResult made = ReadGDBShapeObjects(table, polygonFlag, objects);
+    if (made != ObjectsMade) {
+        recordProblems.append(qMakePair(k, int(made == Curves ? GDBCurves : GDBNoObject)));
+        return false;
+    }
+    if (!AddRowObjects(builder, objects, range, id, byId, newWins, map, chains))
+        recordProblems.append(qMakePair(k, int(GDBNoObject)));
+    return true;
+}
+
+// The store written once every row was read; a read failure of the table ends the build instead.
+bool FinishRead(GDBTable& table, VELTBuilder& builder, const char* outputFile)
+{
+    if (table.Failed()) {
+        SetReadError(table);
+        return false;
+    }
+    return Finish(builder, outputFile);
+}
+
 bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* outputFile, int idField,
                    const timeRange& range, QVector<QPair<int, int>>& recordProblems, QMap<KRDatum, int>& map,
                    QVector<QVector<int>>& rowChains, bool polygonFlag, ProgressCallback progress)
@@ -270,22 +297,13 @@ bool BuildOneRange(Kestrels* target, bool newWins, GDBTable& table, const char* 
             }
             id = ConvertDatum(kind, id);
         }
-        ObjectList objects;
-        const ShapeResult made = ReadGDBShapeObjects(table, polygonFlag, objects);
-        if (made != ObjectsMade) {
-            recordProblems.append(qMakePair(k, int(made == Curves ? GDBCurves : GDBNoObject)));
+        if (!AddRow(builder, table, k, polygonFlag, range, id, target != nullptr, newWins, map, rowChains.last(),
+                    recordProblems))
             continue;
-        }
-        if (!AddRowObjects(builder, objects, range, id, target != nullptr, newWins, map, rowChains.last()))
-            recordProblems.append(qMakePair(k, int(GDBNoObject)));
         if (!Report(progress, k, rows))
             return false;
     }
-    if (table.Failed()) {
-        SetReadError(table);
-        return false;
-    }
-    return Finish(builder, outputFile);
+    return FinishRead(table, builder, outputFile);
 }
 
 bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* outputFile, int idField,
@@ -340,22 +358,13 @@ bool BuildPerRow(Kestrels* target, bool newWins, GDBTable& table, const char* ou
         }
         if (target)
             id = ConvertDatum(kind, id);
-        ObjectList objects;
-        const ShapeResult made = ReadGDBShapeObjects(table, polygonFlag, objects);
-        if (made != ObjectsMade) {
-            recordProblems.append(qMakePair(k, int(made == Curves ? GDBCurves : GDBNoObject)));
+        if (!AddRow(builder, table, k, polygonFlag, rowRanges[k], id, true, newWins, map, rowChains.last(),
+                    recordProblems))
             continue;
-        }
-        if (!AddRowObjects(builder, objects, rowRanges[k], id, true, newWins, map, rowChains.last()))
-            recordProblems.append(qMakePair(k, int(GDBNoObject)));
         if (!Report(progress, k, rows))
             return false;
     }
-    if (table.Failed()) {
-        SetReadError(table);
-        return false;
-    }
-    return Finish(builder, outputFile);
+    return FinishRead(table, builder, outputFile);
 }
 
 // A geometry failure of the object classes or the kernel ends an import as a false result with its text.
