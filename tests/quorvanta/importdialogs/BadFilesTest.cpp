@@ -62,22 +62,26 @@ private:
     int mSaves = 0;
 };
 
-// Clicks Cancel on the progress box as soon as it shows, from the first events processed after.
+// Clicks Cancel on the first progress box that shows, from the first events processed after. On a
+// busy machine the box of one step may show just before its step ends, and the click then lands in
+// the next step's box: the import is cancelled there, once.
 class CancelWhenShown : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* box = qobject_cast<QProgressDialog*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            auto* button = box->findChild<QPushButton*>();
-            EXPECT_TRUE(button);
-            QPointer<QPushButton> target(button);
+        if (box && event->type() == QEvent::Show && !mArmed) {
+            mArmed = true;
             QMetaObject::invokeMethod(
                 this,
-                [this, target] {
-                    if (target) {
-                        QTest::mouseClick(target, Qt::LeftButton);
+                [this] {
+                    // The box showing now, which is the first one unless its step has ended.
+                    auto* shown = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                    auto* button = shown ? shown->findChild<QPushButton*>() : nullptr;
+                    EXPECT_TRUE(button);
+                    if (button) {
+                        QTest::mouseClick(button, Qt::LeftButton);
                         ++clicks;
                     }
                 },
@@ -87,6 +91,9 @@ public:
     }
 
     int clicks = 0;
+
+private:
+    bool mArmed = false;
 };
 
 QByteArray Random(int size, unsigned seed)

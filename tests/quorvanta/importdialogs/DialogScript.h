@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,12 +20,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class DialogScript
@@ -77,21 +80,50 @@ public:
     // Gives the file dialog the path as a user does: the folder pasted into the name field and
     // Return, which opens it, then the file's name pasted and Return. On a real display, typing
     // key by key opens the name field's completion list, which takes the keys meant for the field,
-    // and a whole path in the field of a save dialog leaves its Save button disabled. Where the
-    // completion list has opened, Escape closes it before Return.
+    // and a whole path in the field of a save dialog leaves its Save button disabled. The list can
+    // also open later, when the dialog's file model has read the folder, and while it is open the
+    // field ignores Return; so the typing goes on in small steps until the dialog has moved on:
+    // each step closes an open list with Escape, or pastes the text again if the field lost it, or
+    // presses Return. A dialog still open after ten seconds is rejected and the test fails.
     static Step TypePath(const QString& path)
     {
         return [path](QWidget* modal) {
-            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(edit);
             const int slash = path.lastIndexOf(QLatin1Char('/'));
             const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
             const QString name = path.mid(slash + 1);
-            edit->setFocus();
-            if (!folder.isEmpty())
-                PasteAndReturn(edit, folder);
-            QMetaObject::invokeMethod(
-                edit, [edit, name] { PasteAndReturn(edit, name); }, Qt::QueuedConnection);
+            auto* timer = new QTimer(dialog);
+            auto steps = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, timer, [=] {
+                if (!dialog->isVisible()) {
+                    timer->deleteLater();
+                    return;
+                }
+                if (QApplication::activeModalWidget() != dialog)
+                    return; // a question of the dialog's own is answered first
+                if (++*steps > 500) {
+                    ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                    timer->deleteLater();
+                    dialog->reject();
+                    return;
+                }
+                if (QWidget* list = QApplication::activePopupWidget()) {
+                    QTest::keyClick(list, Qt::Key_Escape);
+                    return;
+                }
+                const bool inFolder = folder.isEmpty() || SameFolder(dialog->directory().absolutePath(), folder);
+                const QString text = inFolder ? name : folder;
+                edit->setFocus();
+                if (edit->text() != text) {
+                    Paste(edit, text);
+                    return; // a list opened by the paste is closed first
+                }
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            timer->start(20);
         };
     }
 
@@ -99,14 +131,16 @@ public:
     QStringList unexpected; // class names of dialogs without a step
 
 private:
-    static void PasteAndReturn(QLineEdit* edit, const QString& text)
+    static bool SameFolder(const QString& a, const QString& b)
+    {
+        return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+    }
+
+    static void Paste(QLineEdit* edit, const QString& text)
     {
         edit->clear();
         QApplication::clipboard()->setText(text);
         QTest::keySequence(edit, QKeySequence::Paste);
-        if (QWidget* list = QApplication::activePopupWidget())
-            QTest::keyClick(list, Qt::Key_Escape);
-        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     void Answer(QWidget* modal)
