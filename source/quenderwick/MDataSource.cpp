@@ -12,6 +12,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QSet>
 
 #include <memory>
 
@@ -402,15 +403,39 @@ void MDataSource::AnnounceChangedDatasets(const QList<DataId>& ids)
         emit DatasetsChangedSignal(ids);
 }
 
+namespace {
+
+// Removes every model of the datasets that was made from one of the ids, as its own dataset or as
+// the second dataset it records.
+void RemoveModelsMadeFrom(const QMap<int, MDataset*>& datasets, const QSet<int>& ids)
+{
+    for (MDataset* dataset : datasets) {
+        for (int modelId : dataset->GetVariogramModelIds()) {
+            VariogramModel model;
+            if (!dataset->GetVariogramModel(modelId, model))
+                continue;
+            const VariogramModelProps props = model.GetProperties();
+            if (ids.contains(props.datasetId) || ids.contains(props.estimatorDatasetId))
+                dataset->RemoveVariogramModel(modelId);
+        }
+    }
+}
+
+} // namespace
+
 bool MDataSource::RemoveDatasets(const QList<DataId>& ids)
 {
     emit DatasetsDyingSignal(ids);
-    for (const DataId& id : ids) {
-        if (!mDatasets.contains(id))
-            continue;
-        RemoveAssociatedVariogramModels(id);
+    // One pass over the models for all the ids, so that removing many datasets stays linear.
+    QSet<int> removed;
+    for (const DataId& id : ids)
+        if (mDatasets.contains(id))
+            removed.insert(id);
+    if (removed.isEmpty())
+        return true;
+    RemoveModelsMadeFrom(mDatasets, removed);
+    for (const DataId& id : ids)
         delete mDatasets.take(id);
-    }
     return true;
 }
 
@@ -511,13 +536,7 @@ bool MDataSource::HasAssociatedVariogramModels(const DataId& datasetId) const
 
 void MDataSource::RemoveAssociatedVariogramModels(const DataId& datasetId)
 {
-    for (MDataset* dataset : mDatasets) {
-        for (int modelId : dataset->GetVariogramModelIds()) {
-            VariogramModel model;
-            if (dataset->GetVariogramModel(modelId, model) && Associated(model, datasetId))
-                dataset->RemoveVariogramModel(modelId);
-        }
-    }
+    RemoveModelsMadeFrom(mDatasets, { int(datasetId) });
 }
 
 QString MDataSource::GetDisplayName(int datasetId) const

@@ -376,4 +376,35 @@ TEST(DataSource, RemovingADatasetRemovesTheModelsMadeFromIt)
     EXPECT_EQ(QList<int>{ 1 }, ids);
 }
 
+TEST(DataSource, RemovingSeveralDatasetsRemovesTheModelsMadeFromAnyOfThem)
+{
+    ResetDataManager();
+    Source source(1 << 16);
+    const int a = source.NewDataset(QStringLiteral("a"));
+    const int b = source.NewDataset(QStringLiteral("b"));
+    const int c = source.NewDataset(QStringLiteral("c"));
+    VariogramModel ofA = Model("of a", a);
+    VariogramModel ofBByC = Model("of b, weighted by c", b);
+    ofBByC.estimatorDatasetId = DataId(c);
+    VariogramModel plainB = Model("plain b", b);
+    VariogramModel ofCByB = Model("of c, weighted by b", c);
+    ofCByB.estimatorDatasetId = DataId(b);
+    source.AddVariogramModel(DataId(a), ofA);
+    source.AddVariogramModel(DataId(b), ofBByC);
+    source.AddVariogramModel(DataId(b), plainB);
+    source.AddVariogramModel(DataId(c), ofCByB);
+
+    Listener listener;
+    source.AddListener(&listener);
+    // An id twice and one the source does not hold change nothing more.
+    EXPECT_TRUE(source.RemoveDatasets({ DataId(c), DataId(a), DataId(777), DataId(c) }));
+    EXPECT_EQ(QStringList{ QStringLiteral("dying 65538,65536,777,65538") }, listener.heard);
+    EXPECT_EQ(QList<DataId>{ DataId(b) }, source.GetDatasetIds());
+    QList<int> ids;
+    source.GetVariogramModelIds(DataId(b), ids);
+    EXPECT_EQ(QList<int>{ 1 }, ids);
+    EXPECT_FALSE(source.HasAssociatedVariogramModels(DataId(a)));
+    EXPECT_FALSE(source.HasAssociatedVariogramModels(DataId(c)));
+}
+
 #include "DataSourceTest.moc"

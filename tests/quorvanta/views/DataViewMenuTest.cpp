@@ -69,8 +69,8 @@ TEST_F(DataViewMenu, DatasetMenusFollowTheSelection)
     controller->GetGeography(raster)->GetDataSource()->AnnounceNewDataset(image, false);
     view->expandAll();
 
-    const QString graphs = QStringLiteral("Create graph[Create scatterplot~,Create histogram~,Create 2D histogram~,"
-                                          "Create time plot~,Create PC plot~,Create boxplot~");
+    const QString graphs = QStringLiteral("Create graph[Create scatterplot,Create histogram,Create 2D histogram,"
+                                          "Create time plot,Create PC plot,Create boxplot");
     const QString one = QStringLiteral("-,Remove dataset,Rename dataset,Convert data type");
     const struct {
         const char* what;
@@ -83,11 +83,11 @@ TEST_F(DataViewMenu, DatasetMenusFollowTheSelection)
           "Create map," + graphs + "],Scale conversion to[points,photo]," + one + ",New dataset folder,Properties" },
         { "text", { text }, "Create map," + one + ",Properties" },
         { "points", { point },
-          "Create map," + graphs + ",Create variogram cloud graph~],Scale conversion to[polygons,photo]," + one
+          "Create map," + graphs + ",Create variogram cloud graph],Scale conversion to[polygons,photo]," + one
               + ",Properties" },
         { "no valid data", { none }, one + ",Properties" },
         { "raster image", { image }, "Create map,-,Remove dataset,Rename dataset,Properties" },
-        { "two numeric", { decimal, whole }, "Create scatterplot~,-,Remove datasets" },
+        { "two numeric", { decimal, whole }, "Create scatterplot,-,Remove datasets" },
         { "numeric and text", { decimal, text }, "-,Remove datasets" },
         { "two geographies", { decimal, point }, "-,Remove datasets" },
         { "three", { decimal, whole, parent }, "-,Remove datasets" },

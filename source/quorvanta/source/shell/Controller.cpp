@@ -15,6 +15,7 @@
 #include "ExportCommands.h"
 #include "FolderCleaner.h"
 #include "GeographyProperties.h"
+#include "GraphRequests.h"
 #include "HelpPages.h"
 #include "ImportFileDlg.h"
 #include "ImportGALDlg.h"
@@ -32,6 +33,7 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MLogView.h"
+#include "MMapWindow.h"
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
 #include "NewDatasetDlg.h"
@@ -1080,6 +1082,109 @@ int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetId
     else if (!problem.isEmpty())
         AddToLog(problem, true);
     return -1;
+}
+
+QList<MMapWindow*> Controller::GetMapWindows() const
+{
+    QList<MMapWindow*> maps;
+    for (QWidget* view : mViews)
+        if (auto* map = qobject_cast<MMapWindow*>(view))
+            maps.append(map);
+    return maps;
+}
+
+void Controller::CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
+                                         const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
+                                         const QString& title)
+{
+    GraphRequests::Request request;
+    request.kind = GraphRequests::Scatterplot;
+    request.geography = geography;
+    request.datasets = { horizontal, vertical };
+    request.colors = colors;
+    request.sizes = sizes;
+    request.title = title;
+    GraphRequests::Open(*this, request);
+}
+
+void Controller::CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography,
+                                         const DataId& dataset, qint64 secondTime)
+{
+    GraphRequests::Request request;
+    request.kind = GraphRequests::TwoTimeScatterplot;
+    request.geography = geography;
+    request.datasets = { dataset };
+    request.firstTime = firstTime;
+    request.secondTime = secondTime;
+    request.title = title;
+    GraphRequests::Open(*this, request);
+}
+
+namespace {
+
+GraphRequests::Request OneDatasetGraph(GraphRequests::Kind kind, MGeoData* geography, const DataId& dataset,
+                                       const QString& title)
+{
+    GraphRequests::Request request;
+    request.kind = kind;
+    request.geography = geography;
+    request.datasets = { dataset };
+    request.title = title;
+    return request;
+}
+
+} // namespace
+
+void Controller::CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title)
+{
+    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::Histogram, geography, dataset, title));
+}
+
+void Controller::Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
+                                         const DataId& cell, int horizontalBins, int verticalBins,
+                                         bool equalIntervals, const QString& title)
+{
+    GraphRequests::Request request;
+    request.kind = GraphRequests::Histogram2D;
+    request.geography = geography;
+    request.datasets = { horizontal, vertical, cell };
+    request.horizontalBins = horizontalBins;
+    request.verticalBins = verticalBins;
+    request.equalIntervals = equalIntervals;
+    request.title = title;
+    GraphRequests::Open(*this, request);
+}
+
+void Controller::CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title)
+{
+    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::TimePlot, geography, dataset, title));
+}
+
+void Controller::CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title)
+{
+    GraphRequests::Request request;
+    request.kind = GraphRequests::PCPlot;
+    request.geography = GetGeography(geographyId);
+    for (int id : datasetIds)
+        request.datasets.append(DataId(id));
+    request.title = title;
+    GraphRequests::Open(*this, request);
+}
+
+void Controller::CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title)
+{
+    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::BoxPlot, geography, dataset, title));
+}
+
+void Controller::CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title,
+                                            double range, double angle, double angleTolerance, double bandwidth)
+{
+    GraphRequests::Request request = OneDatasetGraph(GraphRequests::VariogramCloud, geography, dataset, title);
+    request.range = range;
+    request.angle = angle;
+    request.angleTolerance = angleTolerance;
+    request.bandwidth = bandwidth;
+    GraphRequests::Open(*this, request);
 }
 
 qint64 Controller::GetFirstAnimatedViewTime() const { return TimeSynchronisation::FirstAnimatedViewTime(mViews); }

@@ -6,6 +6,7 @@
 // UpdateActions enables an action only when its rule holds and its command is built.
 
 #include "ControllerBase.h"
+#include "DataId.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -26,6 +27,8 @@ class MDockWidget;
 class MGeoRasterData;
 class MGeoVectorData;
 class MLayer;
+class MLayerColorScheme;
+class MLayerSizeScheme;
 class MLogView;
 class MMapWindow;
 class MethodsInterface;
@@ -120,6 +123,27 @@ public:
     void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);
     // Opens a table window of the geography's datasets.
     void CreateTableWindow(MGeoVectorData* geography);
+    // The open map windows in view-id order, as the map submenus list them.
+    QList<MMapWindow*> GetMapWindows() const;
+
+    // Graph windows of the given datasets, asked for through GraphRequests; an empty title leaves
+    // the window's own.
+    void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
+                                 const MLayerColorScheme& colors, const MLayerSizeScheme& sizes, const QString& title);
+    // One dataset at two times.
+    void CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography, const DataId& dataset,
+                                 qint64 secondTime);
+    void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title);
+    void Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
+                                 const DataId& cell, int horizontalBins, int verticalBins, bool equalIntervals,
+                                 const QString& title);
+    void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title);
+    void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title);
+    void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title);
+    void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title, double range,
+                                    double angle, double angleTolerance, double bandwidth);
+    // Logs that the named part of the program is not in this version yet.
+    void NotAvailableYet(const QString& what);
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
@@ -262,7 +286,6 @@ private:
     void FillGeographyMenu(QMenu* menu);
     void UpdateViewActions();
     bool PrepareFolders();
-    void NotAvailableYet(const QString& what);
     QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
     void ToggleDock(QWidget* content, QAction* action);
     void ViewDestroyed(int viewId);

@@ -3,6 +3,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "ErrorReporting.h"
+#include "MGeoData.h"
 #include "MLayer.h"
 #include "MLayerCanvas.h"
 #include "velt_error.h"
@@ -62,7 +63,16 @@ void MCanvasWindow::InitializeWindow()
 
 QString MCanvasWindow::GetUniqueLayerName(MLayer* layer) const
 {
-    const QString name = layer ? layer->GetName() : QString();
+    return UniqueLayerName(layer ? layer->GetName() : QString());
+}
+
+QString MCanvasWindow::GetUniqueLayerName(MGeoData* geography) const
+{
+    return UniqueLayerName(geography ? geography->GetName() : QString());
+}
+
+QString MCanvasWindow::UniqueLayerName(const QString& name) const
+{
     if (!mCanvas)
         return name;
     const QList<MLayer*> layers = mCanvas->GetLayers();

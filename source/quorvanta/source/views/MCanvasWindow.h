@@ -42,6 +42,8 @@ public:
 
     // The layer's name, or its name and the first number from 2 on that no layer of the canvas has.
     virtual QString GetUniqueLayerName(MLayer* layer) const;
+    // The same for a layer of the geography, named as the geography.
+    QString GetUniqueLayerName(MGeoData* geography) const;
     // Shows the position after the status prefix while the window shows positions.
     virtual void ShowPosition(const QPointF& position);
     // "(x, y)" with six decimals.
@@ -95,6 +97,7 @@ protected:
 
     // Gives the canvas the tool mode, the select-while-dragging flag and the cursor of the image.
     void SetTool(int mode, bool selectWhileDragging, const char* cursorImage, int hotX, int hotY);
+    QString UniqueLayerName(const QString& name) const;
 
     MLayerCanvas* mCanvas = nullptr;
     QActionGroup* mToolGroup = nullptr;

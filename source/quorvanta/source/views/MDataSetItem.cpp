@@ -3,16 +3,23 @@
 #include "AsciiGridWriter.h"
 #include "Controller.h"
 #include "ControllerBase.h"
+#include "CreatePCPPlotDlg.h"
 #include "DatasetConversion.h"
 #include "DatasetPropertiesDlg.h"
+#include "ErrorReporting.h"
+#include "GraphRequests.h"
 #include "Kestrels.h"
 #include "MDataSource.h"
 #include "MDataView.h"
 #include "MDataViewFolderItem.h"
 #include "MGeoData.h"
 #include "MGeoVectorData.h"
+#include "MLayerColorScheme.h"
+#include "MLayerSizeScheme.h"
 #include "MMapWindow.h"
 #include "MVectorDataSource.h"
+#include "MSingleColorScheme.h"
+#include "MSingleSizeScheme.h"
 #include "MethodParameter.h"
 #include "ProcessValues.h"
 #include "VersionNumbers.h"
@@ -23,6 +30,9 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
+
+#include <cmath>
 
 namespace {
 
@@ -135,7 +145,6 @@ MDataSource* MDataSetItem::GetDataSource() const
 
 QMenu* MDataSetItem::CreateContextMenu()
 {
-    // Entries whose windows and dialogs the program does not have yet are shown disabled.
     auto* menu = new QMenu(treeWidget());
     const QList<QTreeWidgetItem*> selected = treeWidget()->selectedItems();
     MDataSource* source = GetDataSource();
@@ -147,16 +156,14 @@ QMenu* MDataSetItem::CreateContextMenu()
         const bool valid = !source || source->IsValid(mDataId);
         const Kestrels* store = vector ? static_cast<MGeoVectorData*>(geography)->GetKestrels() : nullptr;
         const bool points = store && store->GetGeographyType() == 1;
-        Controller* controller = Controller::Instance();
         if (valid && !dummy && geography) {
             QAction* map = menu->addAction(QIcon(QStringLiteral(":/visualization images/map.png")), tr("Create map"));
-            map->setEnabled(controller != nullptr);
-            const DataId id = mDataId;
-            connect(map, &QAction::triggered, this, [controller, geography, source, id] {
-                MMapWindow* window = nullptr;
-                controller->NewMapWindow(source ? source->GetDisplayName(id) : QString(), 0, geography, window,
-                                         geography->GetName(), id);
-            });
+            map->setEnabled(Shell() != nullptr);
+            connect(map, &QAction::triggered, this, &MDataSetItem::CreateMap);
+            if (QMenu* maps = NewMapMenu(menu)) {
+                connect(maps, &QMenu::triggered, this, &MDataSetItem::AddToMap);
+                menu->addMenu(maps);
+            }
         }
         if (IsNumericDataset(source, mDataId)) {
             AddGraphMenu(menu, vector, points, dummy);
@@ -171,10 +178,12 @@ QMenu* MDataSetItem::CreateContextMenu()
             ControllerBase* controller = View() ? View()->GetController() : nullptr;
             MGeoData* owner = controller ? controller->GetGeoData().value(a.GeoId(), nullptr) : nullptr;
             MDataSource* pairSource = owner ? owner->GetDataSource() : nullptr;
-            if (a.GeoId() == b.GeoId() && IsNumericDataset(pairSource, a) && IsNumericDataset(pairSource, b))
-                menu->addAction(QIcon(QStringLiteral(":/visualization images/scatterplot.png")),
-                                tr("Create scatterplot"))
-                    ->setEnabled(false);
+            if (a.GeoId() == b.GeoId() && IsNumericDataset(pairSource, a) && IsNumericDataset(pairSource, b)) {
+                QAction* scatterplot = menu->addAction(
+                    QIcon(QStringLiteral(":/visualization images/scatterplot.png")), tr("Create scatterplot"));
+                scatterplot->setEnabled(Shell() != nullptr);
+                connect(scatterplot, &QAction::triggered, this, &MDataSetItem::CreateScatterplot);
+            }
         }
     }
     menu->addSeparator();
@@ -197,21 +206,24 @@ QMenu* MDataSetItem::CreateContextMenu()
 
 void MDataSetItem::AddGraphMenu(QMenu* menu, bool vector, bool points, bool dummy)
 {
-    // The graph windows and their dialogs are not part of the program yet.
     auto* graphs = new QMenu(tr("Create graph"), menu);
-    auto add = [graphs](const char* icon, const QString& text) {
-        graphs->addAction(QIcon(QString::fromLatin1(icon)), text)->setEnabled(false);
+    const bool built = Shell() != nullptr;
+    auto add = [this, graphs, built](const char* icon, const QString& text, void (MDataSetItem::*command)()) {
+        QAction* action = graphs->addAction(QIcon(QString::fromLatin1(icon)), text);
+        action->setEnabled(built);
+        connect(action, &QAction::triggered, this, command);
     };
-    add(":/visualization images/scatterplot.png", tr("Create scatterplot"));
-    add(":/visualization images/histogram.png", tr("Create histogram"));
-    add(":/visualization images/2Dhistogram.png", tr("Create 2D histogram"));
+    add(":/visualization images/scatterplot.png", tr("Create scatterplot"), &MDataSetItem::CreateScatterplot);
+    add(":/visualization images/histogram.png", tr("Create histogram"), &MDataSetItem::CreateHistogram);
+    add(":/visualization images/2Dhistogram.png", tr("Create 2D histogram"), &MDataSetItem::Create2DHistogram);
     if (vector) {
-        add(":/visualization images/time.png", tr("Create time plot"));
-        add(":/visualization images/pcp.png", tr("Create PC plot"));
+        add(":/visualization images/time.png", tr("Create time plot"), &MDataSetItem::CreateTimePlot);
+        add(":/visualization images/pcp.png", tr("Create PC plot"), &MDataSetItem::CreatePCPlot);
     }
-    add(":/visualization images/boxplot.png", tr("Create boxplot"));
+    add(":/visualization images/boxplot.png", tr("Create boxplot"), &MDataSetItem::CreateBoxplot);
     if (points && !dummy)
-        add(":/visualization images/variogram.png", tr("Create variogram cloud graph"));
+        add(":/visualization images/variogram.png", tr("Create variogram cloud graph"),
+            &MDataSetItem::CreateVariogramCloud);
     menu->addMenu(graphs);
 }
 
@@ -248,6 +260,151 @@ void MDataSetItem::InterpolateTo(QAction* action)
         Text("Variogram model"), Text("No"), Integer(-1), Text("No"),
     };
     controller->ShowMethod(54, QStringLiteral(":Aggregation"), parameters);
+}
+
+void MDataSetItem::CreateMap()
+{
+    Controller* controller = Shell();
+    MGeoData* geography = GetGeography();
+    MDataSource* source = GetDataSource();
+    if (!controller || !geography || !source)
+        return;
+    MMapWindow* map = nullptr;
+    controller->NewMapWindow(source->GetDisplayName(mDataId), 0, geography, map, geography->GetName(), mDataId);
+}
+
+void MDataSetItem::AddToMap(QAction* action)
+{
+    MMapWindow* map = ChosenMap(action);
+    MGeoData* geography = GetGeography();
+    if (map && geography)
+        Shell()->NewMapWindow(map->GetUniqueLayerName(geography), 0, geography, map, QString(), mDataId);
+}
+
+void MDataSetItem::CreateScatterplot()
+{
+    Controller* controller = Shell();
+    if (!controller)
+        return;
+    ErrorReporting::RunCommand(tr("creating a scatterplot"), [&] {
+        const QList<QTreeWidgetItem*> selected = treeWidget()->selectedItems();
+        if (selected.size() == 2) {
+            MDataViewItem* first = Of(selected[0]);
+            MDataViewItem* second = Of(selected[1]);
+            VELT_ASSERT(first && first->GetKind() == DatasetKind && second && second->GetKind() == DatasetKind);
+            const DataId x = static_cast<MDataSetItem*>(first)->GetDataId();
+            const DataId y = static_cast<MDataSetItem*>(second)->GetDataId();
+            VELT_ASSERT(x.GeoId() == y.GeoId());
+            auto* size = new MSingleSizeScheme(5);
+            size->SetLabel(QStringLiteral("Single size"));
+            const MLayerColorScheme colors(
+                new MSingleColorScheme(QColor(0, 0, 0, 255), Qt::SolidPattern, Qt::SolidLine), DataId());
+            const MLayerSizeScheme sizes(size, DataId(), false);
+            controller->CreateScatterplotWindow(x, y, controller->GetGeography(x.GeoId()), colors, sizes, QString());
+            return;
+        }
+        if (!GraphRequests::scatterplotDialog) {
+            GraphRequests::NotAvailable(*controller);
+            return;
+        }
+        GraphRequests::ScatterplotChoice choice;
+        if (!GraphRequests::scatterplotDialog(controller->GetGeoData(), mDataId, DataId(), choice))
+            return;
+        if (choice.twoTimes)
+            controller->CreateScatterplotWindow(choice.firstTime, QString(), choice.geography, choice.timeDataset,
+                                                choice.secondTime);
+        else
+            controller->CreateScatterplotWindow(choice.x, choice.y, choice.geography, choice.colors, choice.sizes,
+                                                QString());
+    });
+}
+
+void MDataSetItem::CreateHistogram()
+{
+    if (Controller* controller = Shell())
+        controller->CreateHistogramWindow(GetGeography(), mDataId, QString());
+}
+
+void MDataSetItem::Create2DHistogram()
+{
+    Controller* controller = Shell();
+    if (!controller)
+        return;
+    ErrorReporting::RunCommand(tr("creating the histogram"), [&] {
+        if (!GraphRequests::histogram2DDialog) {
+            GraphRequests::NotAvailable(*controller);
+            return;
+        }
+        GraphRequests::Histogram2DChoice choice;
+        if (!GraphRequests::histogram2DDialog(controller->GetGeoData(), mDataId, DataId(), choice))
+            return;
+        MGeoData* owner = controller->GetGeography(choice.x.GeoId());
+        MDataSource* source = owner ? owner->GetDataSource() : nullptr;
+        VELT_ASSERT(source);
+        const char* empty = !source->IsValid(choice.x) ? "The horizontal axis dataset contains no valid data"
+            : !source->IsValid(choice.y)               ? "The vertical axis dataset contains no valid data"
+                                                       : nullptr;
+        if (empty) {
+            QMessageBox box(QMessageBox::Warning, tr("Empty dataset"), tr(empty), QMessageBox::Ok);
+            box.exec();
+            return;
+        }
+        controller->Create2DHistogramWindow(choice.geography, choice.x, choice.y, choice.cell, choice.horizontalBins,
+                                            choice.verticalBins, choice.equalIntervals, QString());
+    });
+}
+
+void MDataSetItem::CreateTimePlot()
+{
+    if (Controller* controller = Shell())
+        controller->CreateTimePlotWindow(controller->GetVectorGeography(mDataId.GeoId()), mDataId, QString());
+}
+
+void MDataSetItem::CreatePCPlot()
+{
+    Controller* controller = Shell();
+    if (!controller)
+        return;
+    ErrorReporting::RunCommand(tr("creating a pc plot"), [&] {
+        CreatePCPPlotDlg dialog(controller->GetVectorGeographies(), nullptr);
+        dialog.SetSelection(mDataId.GeoId(), { mDataId });
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        MGeoVectorData* geography = dialog.GetGeographyId();
+        VELT_ASSERT(geography);
+        controller->CreatePCPlotWindow(geography->GetId(), dialog.GetDatasetIds(), QString());
+    });
+}
+
+void MDataSetItem::CreateBoxplot()
+{
+    if (Controller* controller = Shell())
+        controller->CreateBoxPlotWindow(GetGeography(), mDataId, QString());
+}
+
+void MDataSetItem::CreateVariogramCloud()
+{
+    Controller* controller = Shell();
+    if (!controller)
+        return;
+    ErrorReporting::RunCommand(tr("creating a variogram cloud plot"), [&] {
+        if (!GraphRequests::variogramCloudDialog) {
+            GraphRequests::NotAvailable(*controller);
+            return;
+        }
+        GraphRequests::VariogramCloudChoice choice;
+        if (!GraphRequests::variogramCloudDialog(controller->GetVectorGeographies(), mDataId, choice))
+            return;
+        MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
+        VELT_ASSERT(source);
+        bool number = false;
+        double range = choice.range.toDouble(&number);
+        // Only a finite number is a range; anything else counts as none given.
+        if (!number || !std::isfinite(range))
+            range = 0.0;
+        controller->CreateVariogramCloudWindow(choice.geography, choice.dataset, source->GetDisplayName(choice.dataset),
+                                               range, choice.angle, choice.angleTolerance, choice.bandwidth);
+    });
 }
 
 void MDataSetItem::ConvertDataSet()

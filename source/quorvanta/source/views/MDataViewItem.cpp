@@ -1,7 +1,10 @@
 #include "MDataViewItem.h"
 
+#include "Controller.h"
 #include "MDataView.h"
+#include "MMapWindow.h"
 #include "VersionNumbers.h"
+#include "velt_error.h"
 
 #include <QCursor>
 #include <QDataStream>
@@ -101,3 +104,34 @@ void MDataViewItem::editItem()
 }
 
 void MDataViewItem::RestorePreviousName() { setText(0, mPreviousName); }
+
+Controller* MDataViewItem::Shell() const
+{
+    MDataView* view = View();
+    return view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
+}
+
+QMenu* MDataViewItem::NewMapMenu(QMenu* menu) const
+{
+    Controller* controller = Shell();
+    const QList<MMapWindow*> maps = controller ? controller->GetMapWindows() : QList<MMapWindow*>();
+    if (maps.isEmpty())
+        return nullptr;
+    auto* submenu = new QMenu(QObject::tr("Add to map"), menu);
+    submenu->setIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
+    for (int i = 0; i < maps.size(); ++i) {
+        QWidget* frame = maps[i]->parentWidget() ? maps[i]->parentWidget() : maps[i];
+        submenu->addAction(frame->windowTitle())->setData(i);
+    }
+    return submenu;
+}
+
+MMapWindow* MDataViewItem::ChosenMap(QAction* action) const
+{
+    Controller* controller = Shell();
+    if (!controller || !action)
+        return nullptr;
+    const int index = action->data().toInt();
+    VELT_ASSERT_MSG(index >= 0, "index>=0");
+    return controller->GetMapWindows().value(index, nullptr);
+}

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QTreeWidgetItem>
 
+class Controller;
 class MDataView;
 class MGeoData;
+class MMapWindow;
+class QAction;
 class QDataStream;
 class QMenu;
 
@@ -57,6 +60,13 @@ public slots:
 protected:
     // The item's text made to refuse a rename: back to the previous name.
     void RestorePreviousName();
+    // The program's controller when the tree belongs to it; null in a tree of its own.
+    Controller* Shell() const;
+    // The submenu "Add to map" of the menu, one entry per open map window titled as its frame and
+    // numbered by its place among them; null when no map window is open.
+    QMenu* NewMapMenu(QMenu* menu) const;
+    // The map window that an entry of that submenu numbers; null when there is none any more.
+    MMapWindow* ChosenMap(QAction* action) const;
 
 private:
     void Connect();

@@ -103,15 +103,17 @@ QMenu* MGeographyItem::CreateContextMenu()
     MDataSource* source = mGeoData ? mGeoData->GetDataSource() : nullptr;
     if (!dummy && (vector || (source && !source->IsEmpty())))
         connect(add(tr("Create map"), ":/visualization images/map.png", Shell() != nullptr), &QAction::triggered, this,
-                [this] {
-                    MMapWindow* map = nullptr;
-                    Shell()->NewMapWindow(mGeoData->GetName(), 0, mGeoData, map, mGeoData->GetName(), DataId());
-                });
+                &MGeographyItem::CreateMap);
+    if (!dummy && (vector || (source && !source->GetDatasetIds().isEmpty())))
+        if (QMenu* maps = NewMapMenu(menu)) {
+            connect(maps, &QMenu::triggered, this, &MGeographyItem::AddToMap);
+            menu->addMenu(maps);
+        }
     if (vector) {
         Controller* controller = Shell();
         auto* geography = static_cast<MGeoVectorData*>(mGeoData);
         connect(add(tr("View table"), ":/visualization images/table.png", controller != nullptr), &QAction::triggered,
-                this, [controller, geography] { controller->CreateTableWindow(geography); });
+                this, &MGeographyItem::ViewTable);
         if (!dummy)
             connect(add(tr("Export geography"), ":/file images/export.png",
                         controller && ExportCommands::GeographyExportAvailable()),
@@ -140,6 +142,30 @@ QMenu* MGeographyItem::CreateContextMenu()
                 source && Shell() != nullptr),
             &QAction::triggered, this, &MGeographyItem::ShowDataProperties);
     return menu;
+}
+
+void MGeographyItem::CreateMap()
+{
+    Controller* controller = Shell();
+    if (!controller || !mGeoData)
+        return;
+    MMapWindow* map = nullptr;
+    controller->NewMapWindow(mGeoData->GetName(), 0, mGeoData, map, mGeoData->GetName(), DataId());
+}
+
+void MGeographyItem::AddToMap(QAction* action)
+{
+    MMapWindow* map = ChosenMap(action);
+    if (map && mGeoData)
+        Shell()->NewMapWindow(mGeoData->GetName(), 0, mGeoData, map, QString(), DataId());
+}
+
+void MGeographyItem::ViewTable()
+{
+    auto* vector = qobject_cast<MGeoVectorData*>(mGeoData);
+    VELT_ASSERT_MSG(vector, "gvd");
+    if (Controller* controller = Shell())
+        controller->CreateTableWindow(vector);
 }
 
 void MGeographyItem::ShowDataProperties()
@@ -175,12 +201,6 @@ void MGeographyItem::MakeCentroidGeography()
 {
     if (Controller* controller = Shell())
         controller->CreateCentroidGeography(mGeoData->GetId());
-}
-
-Controller* MGeographyItem::Shell() const
-{
-    MDataView* view = View();
-    return view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
 }
 
 MDataViewFolderItem* MGeographyItem::CreateDataFolder(const QString& name)

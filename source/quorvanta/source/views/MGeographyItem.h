@@ -5,6 +5,7 @@
 
 class MDataViewFolderItem;
 class MGeoData;
+class QAction;
 
 class Controller;
 
@@ -38,12 +39,16 @@ public slots:
     void ShowDataProperties();
     // Runs the centroid-geography dialog with this geography preselected.
     void MakeCentroidGeography();
+    // The geography as a new layer of the open map that the action's data numbers.
+    void AddToMap(QAction* action);
+    // A new map of the geography.
+    void CreateMap();
+    // A table window of the vector geography's datasets.
+    void ViewTable();
 
 private:
     bool IsVector() const;
     bool IsDummy() const;
-    // The program's controller when the tree belongs to it; null in a tree of its own.
-    Controller* Shell() const;
     bool HasSelectedObjects() const;
 
     MGeoData* mGeoData = nullptr;
