@@ -35,6 +35,9 @@ public:
     const MDataset* GetDataset(int datasetId) const;
     bool GetDataType(int datasetId, int& dataType) const;
     int GetNextDatasetId() const { return mNextDatasetId; }
+    // Gives the numbers from id on back, when no dataset holds one of them: an import that removed
+    // the datasets it made leaves the source as it found it. False when refused.
+    bool RestoreNextDatasetId(int id);
 
     // Virtual operations, in a fixed order that the subclasses extend.
     virtual bool SaveToStream(QDataStream& stream);

@@ -103,6 +103,16 @@ int MDataSource::GetNewDatasetId()
     return mNextDatasetId++;
 }
 
+bool MDataSource::RestoreNextDatasetId(int id)
+{
+    if (id > mNextDatasetId || DataId(id).GeoId() != mGeography)
+        return false;
+    if (!mDatasets.isEmpty() && mDatasets.lastKey() >= id)
+        return false;
+    mNextDatasetId = id;
+    return true;
+}
+
 void MDataSource::StoreDataset(MDataset* dataset)
 {
     MDataset*& slot = mDatasets[dataset->GetId()];

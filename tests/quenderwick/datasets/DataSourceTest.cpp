@@ -95,6 +95,26 @@ TEST(DataSource, IdsCountUpAndAreNeverReused)
     EXPECT_EQ(2, full.GetDatasetIds().size());
 }
 
+// Numbers are given back only when no dataset holds one of them, and never past the next one or
+// into another geography.
+TEST(DataSource, NumbersGoBackOnlyWhenNothingHoldsThem)
+{
+    ResetDataManager();
+    Source source(3 << 16);
+    const int a = source.NewDataset(QStringLiteral("a"));
+    const int b = source.NewDataset(QStringLiteral("b"));
+    const int c = source.NewDataset(QStringLiteral("c"));
+    EXPECT_FALSE(source.RestoreNextDatasetId(b)); // b and c still there
+    source.RemoveDatasets({ DataId(b), DataId(c) });
+    EXPECT_FALSE(source.RestoreNextDatasetId(a)); // a still there
+    EXPECT_FALSE(source.RestoreNextDatasetId(c + 2)); // past the next number
+    EXPECT_FALSE(source.RestoreNextDatasetId((4 << 16) + 1)); // another geography's
+    EXPECT_EQ(c + 1, source.GetNextDatasetId());
+    EXPECT_TRUE(source.RestoreNextDatasetId(b));
+    EXPECT_EQ(b, source.GetNextDatasetId());
+    EXPECT_EQ(b, source.NewDataset(QStringLiteral("d")));
+}
+
 TEST(DataSource, SignalsAndForwarding)
 {
     ResetDataManager();

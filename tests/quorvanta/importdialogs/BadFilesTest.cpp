@@ -197,11 +197,9 @@ TEST_F(BadFiles, CancelAtTheFirstProgressUpdateChangesNothing)
         });
         EXPECT_EQ(controller->GetVectorGeographies().size(), 1);
         EXPECT_EQ(controller->GetVectorGeography(wells)->GetObjectCount(), 3u);
-        // A cancelled new geography leaves nothing behind. A cancelled merge adds no dataset and
-        // no value, though the datasets it made and removed have used up their numbers.
-        if (!merge) {
-            EXPECT_EQ(SavedProject(), before);
-        }
+        // Neither leaves anything behind, not even the numbers of the datasets a merge made and
+        // removed again.
+        EXPECT_EQ(SavedProject(), before);
         EXPECT_EQ(source->GetDatasetIds(), QList<DataId> { DataId(ids) });
         ASSERT_FALSE(script.boxes.isEmpty());
         EXPECT_TRUE(script.boxes.last().startsWith(QStringLiteral("Import error: "))

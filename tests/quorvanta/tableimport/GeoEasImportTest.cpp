@@ -203,6 +203,7 @@ TEST_F(GeoEasImportTest, CancelledMergeAsDataAddsNothing)
     MGeoVectorData* target = Target();
     MVectorDataSource* source = target->GetVectorDataSource();
     GeoEasImporter importer(Write("cancel.txt", "T\n3\nid\nv\nw\n1,10,100\n2,20,200\n"));
+    const int nextDataset = source->GetNextDatasetId();
     QString message;
     ASSERT_TRUE(importer.Open(message));
     {
@@ -214,6 +215,7 @@ TEST_F(GeoEasImportTest, CancelledMergeAsDataAddsNothing)
     EXPECT_EQ(message, QStringLiteral("File import was canceled"));
     EXPECT_EQ(created, nullptr);
     EXPECT_EQ(source->GetDatasetIds(), QList<DataId> { DataId(idDataset) });
+    EXPECT_EQ(source->GetNextDatasetId(), nextDataset);
     EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
     EXPECT_FALSE(LogText().contains(QStringLiteral("Merged text file"))) << LogText().toStdString();
     EXPECT_FALSE(target->GetMetaData()[QStringLiteral("History")].toString().contains(QStringLiteral("cancel.txt")));

@@ -265,6 +265,7 @@ TEST_F(GeodatabaseImportTest, CancelledMergeLeavesTheGeographyAsItWas)
     MGeoVectorData* target = Target();
     target->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(target, false));
     const Kestrels* store = target->GetKestrels();
+    const int nextDataset = target->GetVectorDataSource()->GetNextDatasetId();
     auto importer = Opened("\\points");
     QString message;
     {
@@ -279,6 +280,8 @@ TEST_F(GeodatabaseImportTest, CancelledMergeLeavesTheGeographyAsItWas)
     ASSERT_EQ(target->GetObjectCount(), 3u);
     EXPECT_EQ(target->GetSpatialWeightsIds().size(), 1);
     EXPECT_EQ(target->GetVectorDataSource()->GetDatasetIds(), QList<DataId> { DataId(idDataset) });
+    // The project saves the next dataset number: the datasets made and removed give theirs back.
+    EXPECT_EQ(target->GetVectorDataSource()->GetNextDatasetId(), nextDataset);
     for (unsigned o = 0; o < 3; ++o) {
         EXPECT_EQ(ValueAt(target, idDataset, int(o), 50).toDouble(), o + 1.0);
         EXPECT_TRUE(ValueAt(target, idDataset, int(o), 250).IsMissing());

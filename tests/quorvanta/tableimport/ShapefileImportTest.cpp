@@ -317,9 +317,12 @@ TEST_F(ShapefileMergeTest, CancelDuringValuesRemovesTheNewDatasets)
     ImportPrompts::warning = [](const QString&, const QString&) { VELT_Progress::RequestCancel(); };
     const Kestrels* store = target->GetKestrels();
     const unsigned objects = target->GetObjectCount();
+    const int nextDataset = source->GetNextDatasetId();
     EXPECT_FALSE(Import(importer, Merge(target), message));
     EXPECT_EQ(message, QStringLiteral("File import was canceled"));
     EXPECT_EQ(source->GetDatasetIds().size(), 1); // the id dataset only
+    // The project saves the next dataset number: the datasets made and removed give theirs back.
+    EXPECT_EQ(source->GetNextDatasetId(), nextDataset);
     EXPECT_TRUE(Logged(QStringLiteral("File import canceled"))) << LogText().toStdString();
     // Nothing was merged: the geography keeps its own geometry.
     EXPECT_EQ(target->GetKestrels(), store);

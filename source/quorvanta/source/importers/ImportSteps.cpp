@@ -172,6 +172,8 @@ bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetG
             if (!datasets.merged.contains(dataset))
                 datasets.merged.append(dataset);
         } else {
+            if (datasets.created.isEmpty())
+                datasets.firstCreated = source.GetNextDatasetId();
             dataset = source.NewVectorDataset(group.name, DataType(type), MVectorDataset::StorageType(storage), 1);
             if (dataset < 0) {
                 message = QStringLiteral("No more datasets can be added to the geography.");
@@ -189,8 +191,10 @@ bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetG
 
 void ImportSteps::DropCreated(MVectorDataSource& source, Datasets& datasets)
 {
-    if (!datasets.created.isEmpty())
+    if (!datasets.created.isEmpty()) {
         source.RemoveDatasets(datasets.created);
+        source.RestoreNextDatasetId(datasets.firstCreated);
+    }
     datasets.created.clear();
 }
 

@@ -42,6 +42,9 @@ public:
         QMap<int, QList<ImportField>> fields;
         QList<DataId> created;
         QList<DataId> merged;
+        // The source's next dataset number before the first was made; given back when they go,
+        // since the project saves it.
+        int firstCreated = -1;
     };
 
     // The stamp of every object when rows carry none (an instant at 0 without a valid one), and

@@ -475,6 +475,8 @@ bool TableImport::CreateDatasets(MVectorDataSource& source, int geographyId, con
             mDatasets.merged.append(dataset);
         }
         if (dataset < 0) {
+            if (mDatasets.created.isEmpty())
+                mDatasets.firstCreated = source.GetNextDatasetId();
             const bool fieldName = series && !mMerging && group.fields.size() == 1;
             dataset = source.NewVectorDataset(fieldName ? group.fields.first().name : group.name,
                                               group.fields.first().dataType, storage, 1);
