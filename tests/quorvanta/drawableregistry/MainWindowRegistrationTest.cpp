@@ -1,10 +1,17 @@
-// The main window registers the drawable objects with the geometry library as it starts: before it,
-// the library knows no creator for their records; after it, each record comes back as its own class.
-// A program of its own, so that no other test has registered them first.
+// The main window registers the drawable objects with the geometry library, and the creators of the
+// view records, as it starts: before it, neither is known; after it, each record comes back as its
+// own class, a map window also from the tag of earlier versions. A program of its own, so that no
+// other test has registered them first.
 
+#include "MAbstractTableView.h"
+#include "MLayerCanvas.h"
 #include "MLine.h"
+#include "MMapLayer.h"
+#include "MMapStackWindow.h"
+#include "MMapWindow.h"
 #include "MPoint.h"
 #include "MPolygon.h"
+#include "MSerial.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StreamBytes.h"
@@ -24,6 +31,13 @@ std::unique_ptr<TreeObject> Recreated(TreeObject& object)
     return std::unique_ptr<TreeObject>(TreeObject::sCreate(in, 104004));
 }
 
+// The object the registry makes for the tag, or null when the tag is not known.
+std::unique_ptr<MSerial> Made(const char (&tag)[5])
+{
+    const MSerialCreator creator = serialCreators().value(MSerial::Tag(tag), nullptr);
+    return std::unique_ptr<MSerial>(creator ? creator() : nullptr);
+}
+
 class MainWindowRegistration : public ShellFixture
 {
 };
@@ -34,9 +48,22 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     MLine line({ { { 0, 0 }, { 1, 1 } } }, TimeStamp(1));
     MPolygon polygon({ QPolygonF({ { 0, 0 }, { 1, 0 }, { 0, 1 } }) }, TimeStamp(1));
     EXPECT_FALSE(Recreated(point));
+    for (const int tag : { MSerial::Tag("mapw"), MSerial::Tag("mapv"), MSerial::Tag("tabl"), MSerial::Tag("mpsk"),
+                           MSerial::Tag("lcnv"), MSerial::Tag("mplr") })
+        EXPECT_FALSE(serialCreators().contains(tag)) << std::hex << tag;
     Start();
     EXPECT_TRUE(dynamic_cast<MPoint*>(Recreated(point).get()));
     EXPECT_TRUE(dynamic_cast<MLine*>(Recreated(line).get()));
     EXPECT_TRUE(dynamic_cast<MPolygon*>(Recreated(polygon).get()));
+
+    EXPECT_TRUE(dynamic_cast<MMapWindow*>(Made("mapw").get()));
+    EXPECT_TRUE(dynamic_cast<MMapWindow*>(Made("mapv").get()));
+    EXPECT_TRUE(dynamic_cast<MAbstractTableView*>(Made("tabl").get()));
+    EXPECT_TRUE(dynamic_cast<MMapStackWindow*>(Made("mpsk").get()));
+    EXPECT_TRUE(dynamic_cast<MLayerCanvas*>(Made("lcnv").get()));
+    EXPECT_TRUE(dynamic_cast<MMapLayer*>(Made("mplr").get()));
+    // Kinds this version has no class for stay unknown, so a project skips their records.
+    EXPECT_FALSE(Made("tmgw"));
+    EXPECT_FALSE(Made("angw"));
 }
 } // namespace

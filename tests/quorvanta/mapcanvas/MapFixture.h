@@ -26,6 +26,7 @@
 #include "MVectorDataset.h"
 #include "ProcessValues.h"
 #include "VELTBuilder.h"
+#include "ViewRecordTypes.h"
 
 #include <QGraphicsItem>
 #include <QImage>
@@ -89,6 +90,8 @@ protected:
     void SetUp() override
     {
         FreshBlockStore::SetUp();
+        // Records are read as the main window reads them, which registers their creators.
+        ViewRecordTypes::Register();
         InitializeCInterface(&controller);
         ProcessValues::highlightColor = kHighlight;
         squares = AddSquares();

@@ -1,7 +1,8 @@
 // Maps through the main window: a plug-in's map request with a categorical cluster scheme coloured
 // at the polygons' centres, its unique titles and its refusals in the log; a layer request; the
 // Graphics > Map command through the New map dialog; the project tree's "Create map"; a saved
-// project that opens again with its map; a geography and a dataset dragged from the project tree
+// project that opens again with its map, with a map and a table, and with a map under its older tag;
+// a geography and a dataset dragged from the project tree
 // onto a map's legend; a geography removed from the project leaving the legend's rows of the others.
 
 #include "ProgramGeographies.h"
@@ -9,6 +10,7 @@
 #include "ShellFixture.h"
 #include "MapSettled.h"
 
+#include "AdjacencySet.h"
 #include "ColorSchemeInfo.h"
 #include "MDataSource.h"
 #include "MGraphicsBase.h"
@@ -18,6 +20,8 @@
 #include "MGeoLayer.h"
 #include "LayerItem.h"
 #include "LegendDriving.h"
+#include "MAbstractTable.h"
+#include "MAbstractTableView.h"
 #include "MGeoVectorData.h"
 #include "MListPane.h"
 #include "MLogView.h"
@@ -31,6 +35,7 @@
 
 #include <QDialogButtonBox>
 #include <QDrag>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -138,6 +143,45 @@ TEST_F(MapRequestsTest, PluginMapShowsTheClusterColoursAtTheCentres)
     EXPECT_TRUE(log.contains(QStringLiteral("Spatial weight set could not be shown (invalid id)")));
 }
 
+// A plug-in's request to show a weight set on a map: refusals name what is missing in the log; a
+// geography the map does not show is refused without a word; the queen set of the three unit squares
+// in a row links the first with the second and the second with the third, so two lines.
+TEST_F(MapRequestsTest, PluginWeightSetRequestDrawsTheSetsLinksOnTheMap)
+{
+    const int mapId = controller->CreateMapWindow(geographyId, 0, QString(), ColorSchemeInfo(), ColorSchemeInfo(),
+                                                  SymbolSchemeInfo());
+    ASSERT_GE(mapId, 0);
+    MGeoVectorData* tracts = controller->GetVectorGeography(geographyId);
+    ASSERT_TRUE(tracts->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(tracts, false)));
+    const int setId = tracts->GetSpatialWeightsIds().last();
+    const int wells = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
+    MGeoVectorData* points = controller->GetVectorGeography(wells);
+    ASSERT_TRUE(points->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(points, false)));
+    const struct
+    {
+        int map;
+        int geography;
+        int set;
+        QString log;
+    } refused[] = {
+        { mapId + 100, geographyId, setId, QStringLiteral("Spatial weight set could not be shown (invalid map id)") },
+        { mapId, 999, setId, QStringLiteral("Spatial weight set could not be shown (invalid geography id)") },
+        { mapId, geographyId, 12345, QStringLiteral("Spatial weight set could not be shown (invalid id)") },
+        { mapId, wells, points->GetSpatialWeightsIds().last(), QString() },
+    };
+    for (const auto& request : refused) {
+        controller->GetLogView()->clear();
+        EXPECT_FALSE(controller->ShowSpatialWeightsInMap(request.map, request.geography, request.set));
+        EXPECT_EQ(controller->GetLogView()->toPlainText(), request.log);
+    }
+    MMapWindow* map = Maps()[0];
+    auto* layer = qobject_cast<MMapLayer*>(map->GetGeoLayers()[0]);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->GetPairLinkCount(), 0);
+    EXPECT_TRUE(controller->ShowSpatialWeightsInMap(mapId, geographyId, setId));
+    EXPECT_EQ(layer->GetPairLinkCount(), 2);
+}
+
 TEST_F(MapRequestsTest, NewMapCommandOpensTheMapTheDialogDescribes)
 {
     ModalAnswerer answerer([](QWidget* dialog) {
@@ -173,6 +217,52 @@ TEST_F(MapRequestsTest, SavedProjectOpensWithItsMap)
     QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
     EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
     EXPECT_EQ(At(map, { 2.5, 1.5 }), kLowLow);
+}
+
+TEST_F(MapRequestsTest, SavedProjectOpensWithItsMapAndItsTableAlsoUnderTheOlderMapTag)
+{
+    const int id = controller->CreateMapWindow(geographyId, 0, QString(), ClusterScheme(clusters), ColorSchemeInfo(),
+                                               SymbolSchemeInfo());
+    ASSERT_GE(id, 0);
+    controller->CreateTableWindow(controller->GetVectorGeography(geographyId));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("views.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(path));
+
+    // The same project with the map's record under the tag of versions before 2.2.6.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_EQ(bytes.count("mapw"), 1);
+    const QString older = folder.filePath(QStringLiteral("older.qzp"));
+    QFile olderFile(older);
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write(bytes.replace("mapw", "mapv"));
+    olderFile.close();
+
+    for (const QString& project : { path, older }) {
+        SCOPED_TRACE(project.toStdString());
+        controller->MarkProjectClean();
+        ASSERT_TRUE(controller->OpenProjectFile(project));
+        QList<MAbstractTableView*> tables;
+        for (QWidget* view : controller->GetViews())
+            if (auto* table = qobject_cast<MAbstractTableView*>(view))
+                tables << table;
+        ASSERT_EQ(controller->GetViews().size(), 2);
+        ASSERT_EQ(Maps().size(), 1);
+        ASSERT_EQ(tables.size(), 1);
+        MMapWindow* map = Maps()[0];
+        // A plug-in's map is titled once by the map name, then made unique against itself.
+        EXPECT_EQ(map->parentWidget()->windowTitle(), QStringLiteral("Map: tracts 2"));
+        ASSERT_EQ(map->GetGeoLayers().size(), 1);
+        EXPECT_EQ(map->GetGeoLayers()[0]->GetName(), QStringLiteral("clusters"));
+        EXPECT_EQ(map->GetGeoLayers()[0]->GetGeoData()->GetName(), QStringLiteral("tracts"));
+        EXPECT_EQ(tables[0]->parentWidget()->windowTitle(), QStringLiteral("Table: tracts"));
+        EXPECT_EQ(tables[0]->GetTable()->GetGeography()->GetName(), QStringLiteral("tracts"));
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
+        EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
+    }
 }
 
 TEST_F(MapRequestsTest, MapLetsGoOfAGeometryAboutToBeReplacedAndRebuildsAfterwards)

@@ -108,3 +108,32 @@ TEST_F(TableCommand, ASavedProjectOpensItsTableAgain)
     EXPECT_EQ(table->GetTable()->GetModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("area"));
     EXPECT_EQ(table->parentWidget()->windowTitle(), QStringLiteral("Table: parcels"));
 }
+
+// With one vector geography Graphics > Table asks nothing. While all views are linked, the project
+// tree's table opens at the time of the first animated view; the Graphics command's at its data's.
+TEST_F(TableCommand, TheOnlyVectorGeographysTableOpensWithoutAskingAndOnlyTheTreesFollowsLinkedViews)
+{
+    const int parcels = AddGeography(QStringLiteral("parcels"));
+    AddDataset(parcels, QStringLiteral("area"));
+    geographies.AddRaster(*controller, QStringLiteral("terrain"), false);
+    ASSERT_TRUE(controller->AreAllViewsLinked());
+    Menu(GeographyItem(parcels), QStringLiteral("View table"));
+    ASSERT_EQ(Tables(*controller).size(), 1);
+    MAbstractTableView* first = Tables(*controller).first();
+    const qint64 own = first->GetCurrentTime();
+    ASSERT_NE(own, 30);
+    first->SetCurrentTime(30);
+
+    Menu(GeographyItem(parcels), QStringLiteral("View table"));
+    controller->UpdateActions();
+    ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
+    Action("Table")->trigger();
+    EXPECT_EQ(answerer.Count(), 0);
+    QMap<QString, MAbstractTableView*> byTitle;
+    for (MAbstractTableView* table : Tables(*controller))
+        byTitle.insert(table->parentWidget()->windowTitle(), table);
+    ASSERT_EQ(byTitle.keys(), QStringList({ "Table: parcels", "Table: parcels 2", "Table: parcels 3" }));
+    EXPECT_EQ(byTitle.value("Table: parcels 2")->GetCurrentTime(), 30);
+    EXPECT_EQ(byTitle.value("Table: parcels 3")->GetCurrentTime(), own);
+    EXPECT_EQ(byTitle.value("Table: parcels 3")->GetTable()->GetGeography(), controller->GetGeography(parcels));
+}

@@ -18,6 +18,7 @@
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "VELTBuilder.h"
+#include "ViewRecordTypes.h"
 #include "velt_error.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ protected:
     void SetUp() override
     {
         FreshBlockStore::SetUp();
+        // Records are read as the main window reads them, which registers their creators.
+        ViewRecordTypes::Register();
         InitializeCInterface(&controller);
     }
 

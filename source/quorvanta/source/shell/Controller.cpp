@@ -48,6 +48,7 @@
 #include "TimeSynchronisation.h"
 #include "UpdateCheck.h"
 #include "ViewCreationRules.h"
+#include "ViewRecordTypes.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
@@ -134,6 +135,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
     // Before any project is read: map layers keep their drawable objects in geometry stores.
     DrawableObjectTypes::Register();
+    ViewRecordTypes::Register();
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
@@ -934,7 +936,7 @@ void Controller::CreateCentroidGeography(int parentGeoId)
     dialog.ParentGeography()->BuildCentroidGeography(dialog.GeographyName(), dialog.IncludeDatasets());
 }
 
-void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::Open(this, geography); }
+void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::Open(this, geography, true); }
 
 void Controller::commandTable() { TableCommands::ChooseAndOpen(this); }
 

@@ -8,15 +8,19 @@
 
 #include <QMdiSubWindow>
 
-void TableCommands::Open(Controller* controller, MGeoVectorData* geography)
+void TableCommands::Open(Controller* controller, MGeoVectorData* geography, bool followLinkedTime)
 {
     if (!controller || !geography)
         return;
-    ErrorReporting::RunCommand(QObject::tr("creating a table"), [controller, geography] {
+    ErrorReporting::RunCommand(QObject::tr("creating a table"), [controller, geography, followLinkedTime] {
         auto* view = new MAbstractTableView(geography->GetTheTimeFormat());
         view->setWindowTitle(controller->GetUniqueViewTitle(QStringLiteral("Table: ") + geography->GetName()));
+        const qint64 linked
+            = followLinkedTime && controller->AreAllViewsLinked() ? controller->GetFirstAnimatedViewTime() : -1;
         try {
             view->Initialize(geography, -1);
+            if (linked >= 0)
+                view->SetCurrentTime(linked);
         } catch (...) {
             delete view;
             throw;
@@ -27,12 +31,18 @@ void TableCommands::Open(Controller* controller, MGeoVectorData* geography)
         if (QWidget* frame = view->parentWidget())
             frame->setWindowIcon(icon);
     });
+    controller->MarkProjectDirty();
 }
 
 void TableCommands::ChooseAndOpen(Controller* controller)
 {
+    const QMap<int, MGeoVectorData*> geographies = controller->GetVectorGeographies();
+    if (geographies.size() == 1) {
+        Open(controller, geographies.first(), false);
+        return;
+    }
     MInputDataDialog dialog(controller->GetGeoData(), controller);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Open(controller, qobject_cast<MGeoVectorData*>(dialog.GetGeography()));
+    Open(controller, qobject_cast<MGeoVectorData*>(dialog.GetGeography()), false);
 }

@@ -8,9 +8,11 @@ class MGeoVectorData;
 class TableCommands
 {
 public:
-    // Opens the geography's table at the start of its time range; failures are reported as
-    // "creating a table".
-    static void Open(Controller* controller, MGeoVectorData* geography);
-    // "Create data table": lets the user pick a vector geography, then opens its table.
+    // Opens the geography's table at the start of its time range, or, when asked to follow and all
+    // views are linked, at the time of the first animated view; failures are reported as "creating
+    // a table". The project is modified either way.
+    static void Open(Controller* controller, MGeoVectorData* geography, bool followLinkedTime);
+    // "Create data table": the only vector geography, or the one the user picks, without the
+    // linked time.
     static void ChooseAndOpen(Controller* controller);
 };

@@ -17,15 +17,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace {
-
-const bool registered = [] {
-    serialCreators().insert(MSerial::Tag("tabl"), []() -> MSerial* { return new MAbstractTableView; });
-    return true;
-}();
-
-} // namespace
-
 MAbstractTableView::MAbstractTableView(TimeFormat format) : MAnimatingWindow(format)
 {
     statusBar()->show();

@@ -45,11 +45,6 @@ namespace {
 constexpr int kSelected = 1;
 constexpr int kNeighbour = 2;
 
-const bool registered = [] {
-    serialCreators().insert(MSerial::Tag("mplr"), &MMapLayer::Create);
-    return true;
-}();
-
 QRectF ToRectF(const Rect2D& box) { return QRectF(box.xmin, box.ymin, box.xmax - box.xmin, box.ymax - box.ymin); }
 
 QGraphicsItem* GraphicsItem(MGraphicsBase* item) { return dynamic_cast<QGraphicsItem*>(item); }

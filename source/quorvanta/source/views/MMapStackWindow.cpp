@@ -12,15 +12,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-const bool registered = [] {
-    serialCreators().insert(MSerial::Tag("mpsk"), &MMapStackWindow::Create);
-    return true;
-}();
-
-} // namespace
-
 MMapStackWindow::MMapStackWindow() : mStack(new MMapStack())
 {
     mStack->SetOwner(this);

@@ -51,11 +51,6 @@
 
 namespace {
 
-const bool registered = [] {
-    serialCreators().insert(MSerial::Tag("mapw"), &MMapWindow::Create);
-    return true;
-}();
-
 constexpr int kCurrentLayoutVersion = 120000;
 constexpr int kDockRecordsFirstVersion = 109000;
 // Records before this one do not know whether the "Map tools" toolbar was shown.
