@@ -12,19 +12,22 @@ const QColor kFill(10, 200, 30);
 const QColor kLine(200, 10, 30);
 const QColor kBlue(0, 0, 255, 255);
 
-ItemLook LookOnCanvas(int layers, int z)
+// The single look of a layer at z value z on a canvas of the given number of layers.
+class LookOnCanvas : public SingleLook
 {
-    ItemLook look = SingleLook(kFill, kLine);
-    look.canvasLayerCount = layers;
-    look.zValue = z;
-    return look;
-}
+public:
+    LookOnCanvas(int layers, int z) : SingleLook(kFill, kLine)
+    {
+        mCanvasLayerCount = layers;
+        mZValue = z;
+    }
+};
 
 TEST(ItemAppearance, ZValuesPutSelectionAndNeighboursAboveEveryLayer)
 {
     // Four layers on the canvas, this one at z 2. Polygons: neighbour n + 1 even when also selected,
     // selected n + 2; lines read the selection only; points put neighbours above selected points.
-    const ItemLook look = LookOnCanvas(4, 2);
+    const LookOnCanvas look(4, 2);
     struct Case {
         ItemAppearance::Kind kind;
         bool selected;
@@ -44,7 +47,7 @@ TEST(ItemAppearance, ZValuesPutSelectionAndNeighboursAboveEveryLayer)
 
 TEST(ItemAppearance, SelectionValuesFollowTheSwitches)
 {
-    ItemLook look = LookOnCanvas(1, 0);
+    LookOnCanvas look(1, 0);
     // Defaults: outline and width switches on, fill and point-size switches off.
     ItemAppearance selected = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 0, true, false);
     EXPECT_EQ(selected.fillColor, kFill);
@@ -52,36 +55,36 @@ TEST(ItemAppearance, SelectionValuesFollowTheSwitches)
     EXPECT_EQ(selected.lineStyle, 1);
     EXPECT_EQ(selected.lineWidth, 2);
 
-    look.useSelectedFillColor = true;
-    look.selectedFillStyle = 9;
-    look.useSelectedOutlineColor = false;
-    look.useSelectedLineWidth = false;
+    look.mUseSelectedFillColor = true;
+    look.mSelectedFillStyle = 9;
+    look.mUseSelectedOutlineColor = false;
+    look.mUseSelectedLineWidth = false;
     selected = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 0, true, false);
     EXPECT_EQ(selected.fillColor, QColor(255, 146, 0));
     EXPECT_EQ(selected.fillStyle, 9);
     EXPECT_EQ(selected.lineColor, kLine);
     EXPECT_EQ(selected.lineWidth, 1);
 
-    look.useSelectedPointSize = true;
-    look.selectedPointSize = 11;
+    look.mUseSelectedPointSize = true;
+    look.mSelectedPointSize = 11;
     EXPECT_EQ(ItemAppearance::Resolve(ItemAppearance::Point, look, 0, true, false).pointSize, 11);
     EXPECT_EQ(ItemAppearance::Resolve(ItemAppearance::Point, look, 0, false, false).pointSize, 6);
 }
 
 TEST(ItemAppearance, NeighboursTurnPureBlueUnderTheSwitches)
 {
-    ItemLook look = LookOnCanvas(1, 0);
-    look.useSelectedFillColor = false;
-    look.useSelectedOutlineColor = true;
-    look.selectedLineWidth = 3;
+    LookOnCanvas look(1, 0);
+    look.mUseSelectedFillColor = false;
+    look.mUseSelectedOutlineColor = true;
+    look.mSelectedLineWidth = 3;
     ItemAppearance neighbour = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 0, false, true);
     EXPECT_EQ(neighbour.fillColor, kFill);
     EXPECT_EQ(neighbour.lineColor, kBlue);
     EXPECT_EQ(neighbour.lineWidth, 3);
 
-    look.useSelectedFillColor = true;
-    look.useSelectedOutlineColor = false;
-    look.selectedFillStyle = 1;
+    look.mUseSelectedFillColor = true;
+    look.mUseSelectedOutlineColor = false;
+    look.mSelectedFillStyle = 1;
     neighbour = ItemAppearance::Resolve(ItemAppearance::Point, look, 0, false, true);
     EXPECT_EQ(neighbour.fillColor, kBlue);
     EXPECT_EQ(neighbour.lineColor, kLine);
@@ -90,7 +93,7 @@ TEST(ItemAppearance, NeighboursTurnPureBlueUnderTheSwitches)
 TEST(ItemAppearance, UnlinkedMissingValueChangesOnlyItsAttribute)
 {
     // Object 1 has no fill value: its fill is the missing fill, its outline stays the scheme's.
-    ItemLook look = LookOnCanvas(1, 0);
+    LookOnCanvas look(1, 0);
     look.fillColors = MLayerColorScheme(new GappedColorScheme(kFill, { 1 }), DataId(-1));
     const ItemAppearance missing = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 1, false, false);
     EXPECT_EQ(missing.fillColor, QColor(100, 100, 100));
@@ -105,11 +108,11 @@ TEST(ItemAppearance, LinkedMissingValueGivesTheWholeMissingLook)
 {
     // The line width is missing for object 1; with linking, the fill and outline already taken from
     // their schemes give way to the missing look too.
-    ItemLook look = LookOnCanvas(1, 0);
+    LookOnCanvas look(1, 0);
     look.lineWidths = MLayerSizeScheme(new GappedSizeScheme(4, { 1 }), DataId(-1), false);
-    look.linkMissingAttributes = true;
-    look.missingLineWidth = 7;
-    look.missingLineStyle = 3;
+    look.mLinkMissingAttributes = true;
+    look.mMissingLineWidth = 7;
+    look.mMissingLineStyle = 3;
     ItemAppearance missing = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 1, false, false);
     EXPECT_EQ(missing.fillColor, QColor(100, 100, 100));
     EXPECT_EQ(missing.fillStyle, 14);
@@ -118,7 +121,7 @@ TEST(ItemAppearance, LinkedMissingValueGivesTheWholeMissingLook)
     EXPECT_EQ(missing.lineWidth, 7);
 
     // Hidden: no fill, no line, the missing width kept.
-    look.hideMissingObjects = true;
+    look.mHideMissingObjects = true;
     missing = ItemAppearance::Resolve(ItemAppearance::Polygon, look, 1, false, false);
     EXPECT_FALSE(missing.fillColor.isValid());
     EXPECT_EQ(missing.fillStyle, 0);
@@ -135,17 +138,17 @@ TEST(ItemAppearance, LinkedMissingValueGivesTheWholeMissingLook)
 
 TEST(ItemAppearance, PointsTakeTheMissingSymbolAndHideAtSizeZero)
 {
-    ItemLook look = LookOnCanvas(1, 0);
+    LookOnCanvas look(1, 0);
     look.pointSizes = MLayerSizeScheme(new GappedSizeScheme(9, { 2 }), DataId(-1), false);
-    look.missingPointSymbol = 13;
-    look.missingPointSize = 4;
+    look.mMissingPointSymbol = 13;
+    look.mMissingPointSize = 4;
     ItemAppearance point = ItemAppearance::Resolve(ItemAppearance::Point, look, 2, false, false);
     EXPECT_EQ(point.pointSize, 4);
     EXPECT_EQ(point.symbol, 0);
     EXPECT_EQ(point.fillColor, kFill);
 
-    look.linkMissingAttributes = true;
-    look.hideMissingObjects = true;
+    look.mLinkMissingAttributes = true;
+    look.mHideMissingObjects = true;
     point = ItemAppearance::Resolve(ItemAppearance::Point, look, 2, false, false);
     EXPECT_EQ(point.pointSize, 0);
     EXPECT_EQ(point.symbol, 13);
@@ -153,8 +156,8 @@ TEST(ItemAppearance, PointsTakeTheMissingSymbolAndHideAtSizeZero)
 
     // Selected with linking: the size scheme's gap alone makes the symbol the missing one, while
     // the selection's own outline stays.
-    look.hideMissingObjects = false;
-    look.useSelectedPointSize = true;
+    look.mHideMissingObjects = false;
+    look.mUseSelectedPointSize = true;
     point = ItemAppearance::Resolve(ItemAppearance::Point, look, 2, true, false);
     EXPECT_EQ(point.symbol, 13);
     EXPECT_EQ(point.pointSize, 5);
@@ -163,7 +166,7 @@ TEST(ItemAppearance, PointsTakeTheMissingSymbolAndHideAtSizeZero)
 
 TEST(ItemAppearance, InvalidLineColourComesWithPenStyleZero)
 {
-    ItemLook look = SingleLook(kFill, QColor());
+    SingleLook look(kFill, QColor());
     const ItemAppearance line = ItemAppearance::Resolve(ItemAppearance::Line, look, 0, false, false);
     EXPECT_FALSE(line.lineColor.isValid());
     EXPECT_EQ(line.lineStyle, 0);

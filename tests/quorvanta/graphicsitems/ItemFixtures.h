@@ -3,7 +3,10 @@
 // objects, a spatial tree built from a few lines and polygons, and offscreen rendering of items.
 
 #include "GeographyFixtures.h"
-#include "ItemLook.h"
+#include "LayerLook.h"
+#include "MLayerColorScheme.h"
+#include "MLayerSizeScheme.h"
+#include "MLayerSymbolScheme.h"
 #include "MAttributes.h"
 #include "MColorScheme.h"
 #include "MSingleColorScheme.h"
@@ -68,17 +71,34 @@ private:
     QSet<int> mMissing;
 };
 
-// Schemes that give every object the same look: fill, line, width 1, point size, symbol.
-inline ItemLook SingleLook(const QColor& fill, const QColor& line, int pointSize = 6, int symbol = 0)
+// A look whose schemes give every object the same fill, line, width 1, point size and symbol. The
+// schemes are kept here and the look points at them, so it is neither copied nor moved; a test
+// may put other schemes in their place.
+class SingleLook : public LayerLook
 {
-    ItemLook look;
-    look.fillColors = MLayerColorScheme(new MSingleColorScheme(fill, 1, 1), DataId(-1));
-    look.lineColors = MLayerColorScheme(new MSingleColorScheme(line, 1, 1), DataId(-1));
-    look.lineWidths = MLayerSizeScheme(new MSingleSizeScheme(1), DataId(-1), false);
-    look.pointSizes = MLayerSizeScheme(new MSingleSizeScheme(pointSize), DataId(-1), false);
-    look.symbols = MLayerSymbolScheme(DataId(-1), new MSingleSymbolScheme(symbol), false);
-    return look;
-}
+public:
+    SingleLook(const QColor& fill, const QColor& line, int pointSize = 6, int symbol = 0)
+        : fillColors(new MSingleColorScheme(fill, 1, 1), DataId(-1)),
+          lineColors(new MSingleColorScheme(line, 1, 1), DataId(-1)),
+          lineWidths(new MSingleSizeScheme(1), DataId(-1), false),
+          pointSizes(new MSingleSizeScheme(pointSize), DataId(-1), false),
+          symbols(DataId(-1), new MSingleSymbolScheme(symbol), false)
+    {
+        mFillColorScheme = &fillColors;
+        mLineColorScheme = &lineColors;
+        mLineWidthScheme = &lineWidths;
+        mPointSizeScheme = &pointSizes;
+        mSymbolScheme = &symbols;
+    }
+    SingleLook(const SingleLook&) = delete;
+    SingleLook& operator=(const SingleLook&) = delete;
+
+    MLayerColorScheme fillColors;
+    MLayerColorScheme lineColors;
+    MLayerSizeScheme lineWidths;
+    MLayerSizeScheme pointSizes;
+    MLayerSymbolScheme symbols;
+};
 
 // Attributes of n objects with the selection (layer 1) and neighbour (layer 2) layers.
 inline std::unique_ptr<MAttributes> Attributes(int n, const QSet<unsigned>& selected = {},

@@ -49,7 +49,7 @@ TEST(MapLine, PolylineOnOnePixelGivesNoPartAndDrawsNothing)
     line.RecalculateGeometry(QTransform());
     EXPECT_EQ(line.GetPolylines().size(), 1);
 
-    ItemLook look = SingleLook(kFill, kLine);
+    SingleLook look(kFill, kLine);
     auto attributes = Attributes(2);
     dot.ApplyLook(look, attributes.get());
     const QImage image = RenderItems({ &dot }, 12, 12);

@@ -172,9 +172,9 @@ TEST(GraphicsPoint, NeighboursDrawAboveSelectedPoints)
 {
     // Two points on one spot: object 0 selected, object 1 a neighbour of it. With the fill switch on,
     // the neighbour is pure blue and covers the selected point.
-    ItemLook look = SingleLook(kFill, kLine, 10);
-    look.useSelectedFillColor = true;
-    look.canvasLayerCount = 3;
+    SingleLook look(kFill, kLine, 10);
+    look.mUseSelectedFillColor = true;
+    look.mCanvasLayerCount = 3;
     auto attributes = Attributes(2, { 0 }, { 1 });
     MGraphicsPoint neighbour(timeRange(0, 1, true, true), nullptr, 1, 20, 20);
     MGraphicsPoint selected(timeRange(0, 1, true, true), nullptr, 0, 20, 20);

@@ -35,7 +35,7 @@ protected:
     }
     ~PolygonPaint() override { scene.removeItem(&polygon); }
 
-    QImage Painted(const ItemLook& look, const QSet<unsigned>& selected, const QSet<unsigned>& neighbours)
+    QImage Painted(const LayerLook& look, const QSet<unsigned>& selected, const QSet<unsigned>& neighbours)
     {
         auto attributes = Attributes(1, selected, neighbours);
         polygon.ApplyLook(look, attributes.get());
@@ -70,15 +70,15 @@ TEST_F(PolygonPaint, SelectedOutlineTakesTheSelectionColour)
 
 TEST_F(PolygonPaint, NeighbourFillOrOutlineIsPureBlueUnderTheSwitches)
 {
-    ItemLook look = SingleLook(kFill, kLine);
-    look.useSelectedFillColor = false;
-    look.useSelectedOutlineColor = true;
+    SingleLook look(kFill, kLine);
+    look.mUseSelectedFillColor = false;
+    look.mUseSelectedOutlineColor = true;
     QImage image = Painted(look, {}, { 0 });
     EXPECT_EQ(image.pixelColor(50, 30), kBlue);
     EXPECT_EQ(image.pixelColor(40, 40), kFill);
 
-    look.useSelectedFillColor = true;
-    look.useSelectedOutlineColor = false;
+    look.mUseSelectedFillColor = true;
+    look.mUseSelectedOutlineColor = false;
     image = Painted(look, {}, { 0 });
     EXPECT_EQ(image.pixelColor(40, 40), kBlue);
     EXPECT_EQ(image.pixelColor(50, 30), kLine);
@@ -87,10 +87,10 @@ TEST_F(PolygonPaint, NeighbourFillOrOutlineIsPureBlueUnderTheSwitches)
 
 TEST_F(PolygonPaint, NoFillAndNoOutlineForHiddenMissingObjects)
 {
-    ItemLook look = SingleLook(kFill, kLine);
+    SingleLook look(kFill, kLine);
     look.fillColors = MLayerColorScheme(new GappedColorScheme(kFill, { 0 }), DataId(-1));
-    look.linkMissingAttributes = true;
-    look.hideMissingObjects = true;
+    look.mLinkMissingAttributes = true;
+    look.mHideMissingObjects = true;
     const QImage image = Painted(look, {}, {});
     EXPECT_EQ(image.pixelColor(40, 40), kWhite);
     EXPECT_EQ(image.pixelColor(50, 30), kWhite);

@@ -5,6 +5,9 @@
 
 #include "MapFixture.h"
 
+#include "MLayerProperties.h"
+#include "MSingleColorScheme.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -217,6 +220,48 @@ TEST_F(MapDrawingTest, ClickSelectsTheSquareAndEmptyGroundClears)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Selected(squares, i)) << i;
     QTRY_VERIFY_WITH_TIMEOUT(Near(Grab(*canvas).pixelColor(bEdge), Blend(Qt::black, kFillB)), 5000);
+}
+
+TEST_F(MapDrawingTest, ASelectedSquareRisesAboveEveryLayerOfTheCanvas)
+{
+    // A grey cover over all three squares, on top of the points and the squares: three layers, the
+    // squares at z 0. B, selected while the squares layer draws selections with a fill of its own,
+    // takes z 3 + 2 and shows the selection colour through the cover; A stays under it.
+    const QColor kCover(120, 120, 120);
+    VELTBuilder builder(RectInT(Rect2D { -5, 55, -5, 15 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+    builder.CreateChain({ new KRPolygon(QPolygonF(QVector<QPointF> { { -5, -5 }, { 55, -5 }, { 55, 15 }, { -5, 15 } })) },
+                        { Range("[0,100]") }, 0);
+    MGeoVectorData* cover = Register(builder, QStringLiteral("cover"));
+    ASSERT_TRUE(cover);
+    MMapCanvas* canvas = window.canvas;
+    auto* coverLayer = new MMapLayer(MLayer::Polygons, cover);
+    ASSERT_TRUE(coverLayer->CreateGraphicsItems());
+    canvas->AddGeoLayer(coverLayer, 0);
+    coverLayer->SetFillColorScheme(MLayerColorScheme(new MSingleColorScheme(kCover, 1, 1), DataId(-1)));
+    canvas->UpdateTime(window.time, DateOnly);
+    MLayerProperties properties = squareLayer->GetProperties();
+    properties.drawSelectedFill = true;
+    properties.selectedFillColor = kHighlight;
+    properties.selectedFillPattern = 1;
+    squareLayer->SetProperties(properties);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(*canvas, *squareLayer) && Settled(*canvas, *coverLayer), 10000);
+    const QPointF insideA(5, 5), insideB(21.5, 5);
+    EXPECT_EQ(Grab(*canvas).pixelColor(PixelOf(insideB)), kCover);
+
+    // Clicked with the squares on top, as the canvas selects in its first layer, then put back
+    // at the bottom.
+    canvas->MoveLayer(squareLayer->GetLayerId(), 0);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(insideB));
+    ASSERT_TRUE(Selected(squares, 1));
+    canvas->MoveLayer(squareLayer->GetLayerId(), 2);
+    ASSERT_EQ(canvas->GetLayers().last(), squareLayer);
+    EXPECT_EQ(squareLayer->GetZValue(), 0);
+    auto* itemB = dynamic_cast<QGraphicsItem*>(squareLayer->GetItems()[1][0]);
+    ASSERT_TRUE(itemB);
+    EXPECT_EQ(itemB->zValue(), 5.0);
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(*canvas, *squareLayer) && Settled(*canvas, *coverLayer), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Grab(*canvas).pixelColor(PixelOf(insideB)), kHighlight, 5000);
+    EXPECT_EQ(Grab(*canvas).pixelColor(PixelOf(insideA)), kCover);
 }
 
 TEST_F(MapDrawingTest, RubberBandSelectsExactlyTheSquaresItMeets)

@@ -221,6 +221,26 @@ TEST_F(MapWindowTest, ClickSelectsInBothMapsOfTheGeographyWithTheStatusText)
     EXPECT_EQ(second->GetSelectionText(), QStringLiteral("Objects selected: 2"));
 }
 
+TEST_F(MapWindowTest, StatusBarSaysDrawingLayerWhileAZoomIsRedrawn)
+{
+    MMapWindow* window = OpenMap(AddValues(QVector<int> { 1, 2, 3 }));
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+    // The message of the first drawing goes after two seconds.
+    const QString drawing = QStringLiteral("Drawing layer...");
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage() != drawing, 5000);
+    QStringList messages;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& message) { messages << message; });
+    // A click in zoom-in mode zooms about square B; its items are rebuilt for the new view.
+    window->GetZoomInAction()->trigger();
+    const QTransform fitted = window->GetMapCanvas()->transform();
+    QTest::mouseClick(window->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, { 21.5, 5 }));
+    EXPECT_NE(window->GetMapCanvas()->transform(), fitted);
+    QTRY_VERIFY_WITH_TIMEOUT(messages.contains(drawing), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty() && messages.last().isEmpty(), 5000) << "gone two seconds later";
+    QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);
+}
+
 TEST_F(MapWindowTest, TimeFormatsMixOnlyAsTheRulesSay)
 {
     // A dates map takes a geography of dates and times and becomes one.

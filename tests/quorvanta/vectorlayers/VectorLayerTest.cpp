@@ -15,8 +15,11 @@
 #include "KRPolygon.h"
 #include "MAttributes.h"
 #include "MGeoVectorData.h"
+#include "MLayerProperties.h"
 #include "MLayerView.h"
 #include "MSingleColorScheme.h"
+#include "MSingleSizeScheme.h"
+#include "MSingleSymbolScheme.h"
 #include "MVELTLayer.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
@@ -178,6 +181,48 @@ TEST_F(VectorLayerTest, PolygonsAreFilledAndTheOutsideKeepsTheBackground)
     }
     EXPECT_EQ(partial.pixelColor(5, 25), kFill);
     EXPECT_EQ(partial.pixelColor(25, 5), kWhite);
+}
+
+TEST_F(VectorLayerTest, APointDrawsInTheLayersColoursSizeSymbolAndSelectionLook)
+{
+    // One point at the view's centre, pixel (15, 15), one pixel a world unit. A "Filled square" of
+    // size 10 is the rectangle (10, 10, 11, 11): its corner pixels are filled, where a circle of
+    // that size would leave them white, and its outline runs along columns 10 and 21.
+    const QColor kOutline(0, 0, 255);
+    const QColor kSelectedFill(250, 200, 0);
+    const QColor kSelectedOutline(200, 0, 200);
+    MVELTLayer& points = Shown(AddGeography({ new KRPoint(15, 15) }, { timeRange(0, 100, true, true) }), 0);
+    points.SetFillColorScheme(MLayerColorScheme(new MSingleColorScheme(kFill, 1, 1), DataId(-1)));
+    points.SetLineColorScheme(MLayerColorScheme(new MSingleColorScheme(kOutline, 1, 1), DataId(-1)));
+    points.SetPointSizeScheme(MLayerSizeScheme(new MSingleSizeScheme(10), DataId(-1), false));
+    points.SetSymbolScheme(MLayerSymbolScheme(DataId(-1), new MSingleSymbolScheme(3), false));
+    points.UpdateAllObjects(0, true);
+    const QImage plain = Painted();
+    for (const QPoint& inside : { QPoint(15, 15), QPoint(11, 11), QPoint(19, 11), QPoint(11, 19), QPoint(19, 19) })
+        EXPECT_EQ(plain.pixelColor(inside), kFill) << inside.x() << "," << inside.y();
+    EXPECT_EQ(plain.pixelColor(10, 15), kOutline);
+    EXPECT_EQ(plain.pixelColor(21, 15), kOutline);
+    EXPECT_EQ(plain.pixelColor(23, 15), kWhite);
+
+    // Selected, with the layer drawing selections in a fill, outline and size of their own: a
+    // square of size 4, the rectangle (13, 13, 5, 5).
+    MLayerProperties properties = points.GetProperties();
+    properties.drawSelectedFill = true;
+    properties.selectedFillColor = kSelectedFill;
+    properties.selectedFillPattern = 1;
+    properties.drawSelectedLine = true;
+    properties.selectedLineColor = kSelectedOutline;
+    properties.drawSelectedPointSize = true;
+    properties.selectedPointSize = 4;
+    points.SetProperties(properties);
+    ASSERT_TRUE(points.SelectAtPoint(QPointF(15, 15), false));
+    points.UpdateAllObjects(0, true);
+    const QImage selected = Painted();
+    EXPECT_EQ(selected.pixelColor(15, 15), kSelectedFill);
+    EXPECT_EQ(selected.pixelColor(13, 15), kSelectedOutline);
+    EXPECT_EQ(selected.pixelColor(18, 15), kSelectedOutline);
+    EXPECT_EQ(selected.pixelColor(11, 11), kWhite);
+    EXPECT_EQ(selected.pixelColor(20, 15), kWhite);
 }
 
 TEST_F(VectorLayerTest, APolygonClickTakesOnlyTheContainingPolygonAndSelectedDrawLast)

@@ -1,28 +1,9 @@
 #include "AttributeUpdate.h"
 
 #include "LayerLook.h"
-#include "MLayerColorScheme.h"
-#include "MLayerLabelScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
 
 namespace
 {
-bool ColorOf(const MLayerColorScheme* scheme, int objectId, QColor* color, int* brush, int* pen)
-{
-    return scheme && scheme->GetColor(objectId, color, brush, pen);
-}
-
-bool SizeOf(const MLayerSizeScheme* scheme, int objectId, int* value)
-{
-    return scheme && scheme->GetValue(objectId, value);
-}
-
-bool SymbolOf(const MLayerSymbolScheme* scheme, int objectId, int* symbol)
-{
-    return scheme && scheme->GetScheme() && scheme->GetScheme()->GetValue(scheme->GetData(), objectId, symbol);
-}
-
 // Symbol sizes are scaled and truncated toward zero.
 int Scaled(double factor, int size)
 {
@@ -84,9 +65,9 @@ bool AttributeUpdate::PointHasMissingValue() const
     int brush = 0;
     int pen = 0;
     int value = 0;
-    return !ColorOf(mLook.mFillColorScheme, mObjectId, &color, &brush, &pen)
-        || !ColorOf(mLook.mLineColorScheme, mObjectId, &color, &brush, &pen)
-        || !SizeOf(mLook.mLineWidthScheme, mObjectId, &value) || !SizeOf(mLook.mPointSizeScheme, mObjectId, &value);
+    return !mLook.FillColorOf(mObjectId, &color, &brush, &pen)
+        || !mLook.LineColorOf(mObjectId, &color, &brush, &pen)
+        || !mLook.LineWidthOf(mObjectId, &value) || !mLook.PointSizeOf(mObjectId, &value);
 }
 
 bool AttributeUpdate::TakeSchemes()
@@ -108,7 +89,7 @@ bool AttributeUpdate::TakeFill()
     QColor color;
     int brush = 0;
     int pen = 0;
-    if (ColorOf(mLook.mFillColorScheme, mObjectId, &color, &brush, &pen)) {
+    if (mLook.FillColorOf(mObjectId, &color, &brush, &pen)) {
         mAttributes.mFillColor = color;
         mAttributes.mFillStyle = color.isValid() ? brush : 0;
         return true;
@@ -127,7 +108,7 @@ bool AttributeUpdate::TakeOutline()
     QColor color;
     int brush = 0;
     int pen = 0;
-    if (ColorOf(mLook.mLineColorScheme, mObjectId, &color, &brush, &pen)) {
+    if (mLook.LineColorOf(mObjectId, &color, &brush, &pen)) {
         mAttributes.mLineColor = color;
         // Polygons keep the scheme's pen style even for an invalid colour; their drawing checks it.
         mAttributes.mLineStyle = (mKind == Kind::Polygon || color.isValid()) ? pen : 0;
@@ -145,7 +126,7 @@ bool AttributeUpdate::TakeLineWidth()
     if (mLineWidthOverridden)
         return true;
     int width = 0;
-    if (SizeOf(mLook.mLineWidthScheme, mObjectId, &width)) {
+    if (mLook.LineWidthOf(mObjectId, &width)) {
         mAttributes.mLineWidth = width;
         return true;
     }
@@ -157,17 +138,14 @@ bool AttributeUpdate::TakeLineWidth()
 
 void AttributeUpdate::TakeLabel()
 {
-    QString label;
-    if (mLook.mLabelScheme)
-        mLook.mLabelScheme->GetLabel(mObjectId, &label);
-    mAttributes.mLabel = label;
+    mAttributes.mLabel = mLook.LabelOf(mObjectId);
 }
 
 bool AttributeUpdate::TakeSize()
 {
     if (!mSizeOverridden) {
         int size = 0;
-        if (SizeOf(mLook.mPointSizeScheme, mObjectId, &size))
+        if (mLook.PointSizeOf(mObjectId, &size))
             mAttributes.mSymbolSize = Scaled(mLook.mSizeFactor, size);
         else if (mLook.mLinkMissingAttributes)
             return false;
@@ -182,7 +160,7 @@ bool AttributeUpdate::TakeSymbol()
     if (mSymbolMissing)
         return true;
     int symbol = 0;
-    if (SymbolOf(mLook.mSymbolScheme, mObjectId, &symbol)) {
+    if (mLook.SymbolOf(mObjectId, &symbol)) {
         mAttributes.mSymbol = symbol;
         return true;
     }

@@ -1,6 +1,6 @@
 #include "ItemAppearance.h"
 
-#include "MSymbolScheme.h"
+#include "LayerLook.h"
 
 #include <vector>
 
@@ -27,26 +27,26 @@ const QColor kNeighbourBlue(0, 0, 255, 255);
 
 } // namespace
 
-ItemAppearance::ItemAppearance(Kind kind, const ItemLook& look, int objectId, bool selected)
+ItemAppearance::ItemAppearance(Kind kind, const LayerLook& look, int objectId, bool selected)
     : mKind(kind), mLook(&look), mObjectId(objectId), mSelected(selected)
 {
 }
 
-ItemAppearance ItemAppearance::Resolve(Kind kind, const ItemLook& look, int objectId, bool selected, bool neighbour)
+ItemAppearance ItemAppearance::Resolve(Kind kind, const LayerLook& look, int objectId, bool selected, bool neighbour)
 {
     if (kind == Line)
         neighbour = false;
     ItemAppearance appearance(kind, look, objectId, selected);
-    const double above = look.canvasLayerCount;
+    const double above = look.mCanvasLayerCount;
     switch (kind) {
     case Line:
-        appearance.zValue = selected ? above + 1 : look.zValue;
+        appearance.zValue = selected ? above + 1 : look.mZValue;
         break;
     case Polygon:
-        appearance.zValue = neighbour ? above + 1 : selected ? above + 2 : look.zValue;
+        appearance.zValue = neighbour ? above + 1 : selected ? above + 2 : look.mZValue;
         break;
     case Point:
-        appearance.zValue = neighbour ? above + 2 : selected ? above + 1 : look.zValue;
+        appearance.zValue = neighbour ? above + 2 : selected ? above + 1 : look.mZValue;
         break;
     }
     appearance.ResolveAttributes();
@@ -58,7 +58,7 @@ ItemAppearance ItemAppearance::Resolve(Kind kind, const ItemLook& look, int obje
 void ItemAppearance::ResolveAttributes()
 {
     if (mKind == Point && SelectedPointMissesValue()) {
-        symbol = mLook->missingPointSymbol;
+        symbol = mLook->mMissingPointSymbol;
         mSymbolFixed = true;
     }
     for (int value : AttributesOf(mKind)) {
@@ -69,7 +69,7 @@ void ItemAppearance::ResolveAttributes()
         }
         if (TakeSchemeValue(attribute))
             continue;
-        if (mLook->linkMissingAttributes) {
+        if (mLook->mLinkMissingAttributes) {
             TakeLinkedMissingLook();
             return;
         }
@@ -79,14 +79,14 @@ void ItemAppearance::ResolveAttributes()
 
 bool ItemAppearance::SelectedPointMissesValue() const
 {
-    if (!mSelected || !mLook->linkMissingAttributes)
+    if (!mSelected || !mLook->mLinkMissingAttributes)
         return false;
     QColor color;
     int brush = 0;
     int pen = 0;
     int size = 0;
-    return !mLook->fillColors.GetColor(mObjectId, &color, &brush, &pen)
-        || !mLook->lineColors.GetColor(mObjectId, &color, &brush, &pen) || !mLook->pointSizes.GetValue(mObjectId, &size);
+    return !mLook->FillColorOf(mObjectId, &color, &brush, &pen) || !mLook->LineColorOf(mObjectId, &color, &brush, &pen)
+        || !mLook->PointSizeOf(mObjectId, &size);
 }
 
 bool ItemAppearance::CoveredBySelection(Attribute attribute) const
@@ -95,13 +95,13 @@ bool ItemAppearance::CoveredBySelection(Attribute attribute) const
         return attribute == Symbol && mSymbolFixed;
     switch (attribute) {
     case Fill:
-        return mLook->useSelectedFillColor;
+        return mLook->mUseSelectedFillColor;
     case Outline:
-        return mLook->useSelectedOutlineColor;
+        return mLook->mUseSelectedOutlineColor;
     case Width:
-        return mLook->useSelectedLineWidth;
+        return mLook->mUseSelectedLineWidth;
     case Size:
-        return mLook->useSelectedPointSize;
+        return mLook->mUseSelectedPointSize;
     case Symbol:
         break;
     }
@@ -112,18 +112,18 @@ void ItemAppearance::TakeSelectionValue(Attribute attribute)
 {
     switch (attribute) {
     case Fill:
-        fillColor = mLook->selectedFillColor;
-        fillStyle = mLook->selectedFillStyle;
+        fillColor = mLook->mSelectedFillColor;
+        fillStyle = mLook->mSelectedFillStyle;
         break;
     case Outline:
-        lineColor = mLook->selectedOutlineColor;
+        lineColor = mLook->mSelectedOutlineColor;
         lineStyle = 1;
         break;
     case Width:
-        lineWidth = mLook->selectedLineWidth;
+        lineWidth = mLook->mSelectedLineWidth;
         break;
     case Size:
-        pointSize = mLook->selectedPointSize;
+        pointSize = mLook->mSelectedPointSize;
         break;
     case Symbol:
         // Already the missing symbol.
@@ -138,47 +138,46 @@ bool ItemAppearance::TakeSchemeValue(Attribute attribute)
     int pen = 0;
     switch (attribute) {
     case Fill:
-        if (!mLook->fillColors.GetColor(mObjectId, &color, &brush, &pen))
+        if (!mLook->FillColorOf(mObjectId, &color, &brush, &pen))
             return false;
         fillColor = color;
         fillStyle = color.isValid() ? brush : 0;
         return true;
     case Outline:
-        if (!mLook->lineColors.GetColor(mObjectId, &color, &brush, &pen))
+        if (!mLook->LineColorOf(mObjectId, &color, &brush, &pen))
             return false;
         lineColor = color;
         lineStyle = color.isValid() ? pen : 0;
         return true;
     case Width:
-        return mLook->lineWidths.GetValue(mObjectId, &lineWidth);
+        return mLook->LineWidthOf(mObjectId, &lineWidth);
     case Size:
-        return mLook->pointSizes.GetValue(mObjectId, &pointSize);
+        return mLook->PointSizeOf(mObjectId, &pointSize);
     case Symbol:
         break;
     }
-    const MSymbolScheme* scheme = mLook->symbols.GetScheme();
-    return scheme && scheme->GetValue(mLook->symbols.GetData(), mObjectId, &symbol);
+    return mLook->SymbolOf(mObjectId, &symbol);
 }
 
 void ItemAppearance::TakeMissingValue(Attribute attribute)
 {
     switch (attribute) {
     case Fill:
-        fillColor = mLook->missingFillColor;
-        fillStyle = mLook->missingFillStyle;
+        fillColor = mLook->mMissingFillColor;
+        fillStyle = mLook->mMissingFillStyle;
         break;
     case Outline:
-        lineColor = mLook->missingLineColor;
-        lineStyle = mLook->missingLineStyle;
+        lineColor = mLook->mMissingLineColor;
+        lineStyle = mLook->mMissingLineStyle;
         break;
     case Width:
-        lineWidth = mLook->missingLineWidth;
+        lineWidth = mLook->mMissingLineWidth;
         break;
     case Size:
-        pointSize = mLook->missingPointSize;
+        pointSize = mLook->mMissingPointSize;
         break;
     case Symbol:
-        symbol = mLook->missingPointSymbol;
+        symbol = mLook->mMissingPointSymbol;
         break;
     }
 }
@@ -189,7 +188,7 @@ void ItemAppearance::TakeLinkedMissingLook()
         const auto attribute = Attribute(value);
         if (CoveredBySelection(attribute))
             continue;
-        if (!mLook->hideMissingObjects || attribute == Width || attribute == Symbol) {
+        if (!mLook->mHideMissingObjects || attribute == Width || attribute == Symbol) {
             TakeMissingValue(attribute);
             continue;
         }
@@ -205,19 +204,19 @@ void ItemAppearance::TakeLinkedMissingLook()
         }
     }
     if (mKind == Point)
-        symbol = mLook->missingPointSymbol;
+        symbol = mLook->mMissingPointSymbol;
 }
 
 void ItemAppearance::PaintNeighbourBlue()
 {
-    if (mLook->useSelectedFillColor) {
+    if (mLook->mUseSelectedFillColor) {
         fillColor = kNeighbourBlue;
-        fillStyle = mLook->selectedFillStyle;
+        fillStyle = mLook->mSelectedFillStyle;
     }
-    if (mLook->useSelectedOutlineColor) {
+    if (mLook->mUseSelectedOutlineColor) {
         lineColor = kNeighbourBlue;
         if (mKind == Polygon) {
-            lineWidth = mLook->selectedLineWidth;
+            lineWidth = mLook->mSelectedLineWidth;
             lineStyle = 1;
         }
     }

@@ -3,7 +3,7 @@
 // selection state: selection values where the layer's switches ask for them, scheme values
 // otherwise, and the missing-value look where a scheme has no value for the object.
 
-#include "ItemLook.h"
+#include "LayerLook.h"
 
 #include <QColor>
 
@@ -13,7 +13,7 @@ public:
     enum Kind { Line, Polygon, Point };
 
     // selected and neighbour are the object's attribute states 1 and 2; lines ignore neighbour.
-    static ItemAppearance Resolve(Kind kind, const ItemLook& look, int objectId, bool selected, bool neighbour);
+    static ItemAppearance Resolve(Kind kind, const LayerLook& look, int objectId, bool selected, bool neighbour);
 
     QColor fillColor;
     int fillStyle = 0;
@@ -27,7 +27,7 @@ public:
 private:
     enum Attribute { Fill, Outline, Width, Size, Symbol };
 
-    ItemAppearance(Kind kind, const ItemLook& look, int objectId, bool selected);
+    ItemAppearance(Kind kind, const LayerLook& look, int objectId, bool selected);
 
     bool CoveredBySelection(Attribute attribute) const;
     void TakeSelectionValue(Attribute attribute);
@@ -43,7 +43,7 @@ private:
     void PaintNeighbourBlue();
 
     Kind mKind;
-    const ItemLook* mLook;
+    const LayerLook* mLook;
     int mObjectId;
     bool mSelected;
     bool mSymbolFixed = false;

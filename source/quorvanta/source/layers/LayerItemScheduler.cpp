@@ -1,7 +1,7 @@
 #include "LayerItemScheduler.h"
 
 #include "ErrorReporting.h"
-#include "ItemLook.h"
+#include "LayerLook.h"
 #include "MCanvasWindow.h"
 #include "MGraphicsBase.h"
 #include "MLayer.h"
@@ -92,8 +92,7 @@ void LayerItemScheduler::ShowDrawingMessage() const
     MCanvasWindow* window = GetParentCanvasWindow(mLayer.mView);
     if (!window)
         return;
-    if (auto* bar = window->findChild<QStatusBar*>())
-        bar->showMessage(QStringLiteral("Drawing layer..."), 2000);
+    window->statusBar()->showMessage(QStringLiteral("Drawing layer..."), 2000);
 }
 
 void LayerItemScheduler::FinishRecalculating()
@@ -258,7 +257,7 @@ bool LayerItemScheduler::RefreshItems()
     if (mLayer.mItems.isEmpty())
         return true;
     const qint64 time = mLayer.GetTime();
-    const ItemLook look = ItemLook::FromLayer(mLayer);
+    const LayerLook look = mLayer.GetLayerLook();
     const MAttributes* attributes = mLayer.GetAttributes();
     for (const QVector<MGraphicsBase*>& group : qAsConst(mLayer.mItems))
         for (MGraphicsBase* item : group)

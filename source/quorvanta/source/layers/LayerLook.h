@@ -1,9 +1,12 @@
 #pragma once
-// What a drawable object reads of its layer when it takes its look: whether the layer is shown, its
-// selection overrides, its missing-value look and its schemes. The layer fills one and hands it to
-// its objects; the schemes stay the layer's. The defaults are a new layer's.
+// What the drawable objects and graphics items of a layer read of it when they take their look:
+// whether the layer is shown, its selection overrides, its missing-value look, its schemes and
+// its drawing order. The layer fills one (MLayer::GetLayerLook) and hands it to its objects and
+// items; the schemes stay the layer's, so a look lives no longer than the call it is made for.
+// The defaults are a new layer's.
 
 #include <QColor>
+#include <QString>
 
 class MLayerColorScheme;
 class MLayerLabelScheme;
@@ -40,6 +43,11 @@ struct LayerLook
     QColor mMissingRasterColor { 255, 255, 255 };
     QColor mSelectedRasterColor { 255, 146, 0 };
 
+    // The z value of items that are neither selected nor neighbours.
+    int mZValue = 0;
+    // The number of layers on the layer's canvas: selected and neighbour items draw above them all.
+    int mCanvasLayerCount = 0;
+
     // Null stands for a scheme that is not set: it yields no value.
     const MLayerColorScheme* mFillColorScheme = nullptr;
     const MLayerColorScheme* mLineColorScheme = nullptr;
@@ -48,4 +56,13 @@ struct LayerLook
     const MLayerSymbolScheme* mSymbolScheme = nullptr;
     const MLayerLabelScheme* mLabelScheme = nullptr;
     const MLayerColorScheme* mRasterColorScheme = nullptr;
+
+    // The schemes' values for one object; false when the scheme is not set or has no value for it.
+    bool FillColorOf(int objectId, QColor* color, int* brush, int* pen) const;
+    bool LineColorOf(int objectId, QColor* color, int* brush, int* pen) const;
+    bool LineWidthOf(int objectId, int* width) const;
+    bool PointSizeOf(int objectId, int* size) const;
+    bool SymbolOf(int objectId, int* symbol) const;
+    // The object's label, empty without a label scheme.
+    QString LabelOf(int objectId) const;
 };

@@ -1,7 +1,8 @@
 #include "MGraphicsBase.h"
 
-#include "ItemLook.h"
+#include "LayerLook.h"
 #include "MAttributes.h"
+#include "MLayer.h"
 
 #include <QTransform>
 
@@ -32,10 +33,10 @@ bool MGraphicsBase::ExistsAtTime(qint64 t) const
 
 bool MGraphicsBase::UpdateAppearance(MAttributes* attributes)
 {
-    return mLayer && ApplyLook(ItemLook::FromLayer(*mLayer), attributes);
+    return mLayer && ApplyLook(mLayer->GetLayerLook(), attributes);
 }
 
-bool MGraphicsBase::ApplyLook(const ItemLook&, const MAttributes*) { return false; }
+bool MGraphicsBase::ApplyLook(const LayerLook&, const MAttributes*) { return false; }
 
 void MGraphicsBase::Recalculate(const QTransform&) {}
 

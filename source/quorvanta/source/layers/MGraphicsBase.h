@@ -13,7 +13,7 @@
 class MAttributes;
 class MLayer;
 class TreeGeometry;
-struct ItemLook;
+struct LayerLook;
 class QPainter;
 class QStyleOptionGraphicsItem;
 class QTransform;
@@ -48,7 +48,7 @@ public:
 
     // Takes the given look for the object's states in the attributes; false for items without a
     // look of their own. UpdateAppearance applies the look of the item's layer through it.
-    virtual bool ApplyLook(const ItemLook& look, const MAttributes* attributes);
+    virtual bool ApplyLook(const LayerLook& look, const MAttributes* attributes);
     // Whether the item rebuilds its geometry for the view, and where it reads it from (null when
     // not from a spatial tree): the layer queues only such items, found through the tree.
     virtual bool RebuildsForView() const { return false; }

@@ -32,7 +32,7 @@ void MGraphicsLine::PaintLines(QPainter* painter) const
     SegmentDrawing::Draw(painter, mColor, mLineWidth, mPolylines);
 }
 
-bool MGraphicsLine::ApplyLook(const ItemLook& look, const MAttributes* attributes)
+bool MGraphicsLine::ApplyLook(const LayerLook& look, const MAttributes* attributes)
 {
     const ItemAppearance appearance =
         ItemAppearance::Resolve(ItemAppearance::Line, look, mObjectId, HasState(attributes, 1), false);

@@ -10,7 +10,7 @@
 #include <QPointF>
 #include <QVector>
 
-struct ItemLook;
+struct LayerLook;
 
 class MGraphicsLine : public QGraphicsItem, public MGraphicsBase
 {
@@ -24,7 +24,7 @@ public:
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Colour, pen style, width and z value from the look for the object's selection state.
-    bool ApplyLook(const ItemLook& look, const MAttributes* attributes) override;
+    bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;
 
     QColor GetColor() const { return mColor; }
     int GetLineStyle() const { return mLineStyle; }

@@ -74,7 +74,7 @@ void MGraphicsPoint::ReportInvalidSymbol(int symbol)
         qWarning("Invalid point symbol %d: the point is not drawn", symbol);
 }
 
-bool MGraphicsPoint::ApplyLook(const ItemLook& look, const MAttributes* attributes)
+bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attributes)
 {
     const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId,
                                                               HasState(attributes, 1), HasState(attributes, 2));

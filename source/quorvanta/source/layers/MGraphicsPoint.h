@@ -9,7 +9,7 @@
 #include <QGraphicsItem>
 #include <QPointF>
 
-struct ItemLook;
+struct LayerLook;
 
 class MGraphicsPoint : public QGraphicsItem, public MGraphicsBase
 {
@@ -24,7 +24,7 @@ public:
     QRectF GetSceneBoundingRect() const override;
 
     // Colours, size, symbol, z value and bounds from the look for the object's states.
-    bool ApplyLook(const ItemLook& look, const MAttributes* attributes) override;
+    bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;
 
     // A marker printed at the printer's resolution keeps its size on paper: size times the ratio of
     // the printer's resolution to the screen's, truncated.

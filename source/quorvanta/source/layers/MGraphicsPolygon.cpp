@@ -54,7 +54,7 @@ void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
     }
 }
 
-bool MGraphicsPolygon::ApplyLook(const ItemLook& look, const MAttributes* attributes)
+bool MGraphicsPolygon::ApplyLook(const LayerLook& look, const MAttributes* attributes)
 {
     const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Polygon, look, mObjectId,
                                                               HasState(attributes, 1), HasState(attributes, 2));

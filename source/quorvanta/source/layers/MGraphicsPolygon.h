@@ -12,7 +12,7 @@
 #include <QPolygonF>
 #include <QString>
 
-struct ItemLook;
+struct LayerLook;
 
 class MGraphicsPolygon : public QGraphicsItem, public MGraphicsBase
 {
@@ -26,7 +26,7 @@ public:
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Fill, outline, width and z value from the look for the object's selection and neighbour states.
-    bool ApplyLook(const ItemLook& look, const MAttributes* attributes) override;
+    bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;
 
     QColor GetFillColor() const { return mFillColor; }
     int GetFillStyle() const { return mFillStyle; }

@@ -160,6 +160,8 @@ LayerLook MLayer::GetLayerLook() const
     look.mMissingPointSymbol = mMissingPointSymbol;
     look.mMissingRasterColor = mMissingRasterColor;
     look.mSelectedRasterColor = mSelectedRasterColor;
+    look.mZValue = mZValue;
+    look.mCanvasLayerCount = mView ? mView->GetLayers().size() : 0;
     look.mFillColorScheme = &mFillColorScheme;
     look.mLineColorScheme = &mLineColorScheme;
     look.mLineWidthScheme = &mLineWidthScheme;
