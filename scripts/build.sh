@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: ci (sanitizers), release (-O2 -g: the call-stack text of error reports names files and lines) or debug.
+# Configures and builds one configuration: ci (sanitizers), tsan (ThreadSanitizer, run by hand), release (-O2 -g: the call-stack text of error reports names files and lines) or debug.
 # Usage: scripts/build.sh [ci|release|debug] [extra cmake arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,9 +8,10 @@ shift || true
 
 case "$config" in
   ci)      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DQV_SANITIZE=ON) ;;
+  tsan)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DQV_TSAN=ON) ;;
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -g -DNDEBUG") ;;
   debug)   flags=(-DCMAKE_BUILD_TYPE=Debug) ;;
-  *) echo "unknown configuration: $config (ci, release or debug)" >&2; exit 2 ;;
+  *) echo "unknown configuration: $config (ci, tsan, release or debug)" >&2; exit 2 ;;
 esac
 
 # Share the compiler cache between checkouts of this tree.

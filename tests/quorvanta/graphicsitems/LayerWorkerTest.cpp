@@ -1,6 +1,6 @@
 // A layer's items rebuilt for the view on its worker thread: visible items first in group order,
-// items that left the view released, the bounding rectangle, removal and clearing of groups, and
-// a zoom and scroll stress test over 10,000 polygons.
+// items that left the view released, the bounding rectangle, removal and clearing of groups, a
+// zoom and scroll stress test over 10,000 polygons, and two maps of one geography rebuilding at once.
 
 #include "ItemFixtures.h"
 #include "KRPolygon.h"
@@ -268,61 +268,119 @@ TEST_F(WorkerOnCanvas, AFailingItemIsReportedOnTheGuiThreadAndTheOthersGoOn)
     layer.finishObjectRecalculating();
 }
 
-TEST(LayerWorker, ZoomAndScrollStressOverTenThousandPolygons)
+// A side x side grid of 0.8 x 0.8 squares, one per unit, in row order.
+QVector<TreeObject*> GridSquares(int side)
 {
-    // A 100 x 100 grid of 0.8 x 0.8 squares, one per unit; the canvas zooms between 2 and 40 pixels
-    // a unit and scrolls across the grid while the worker rebuilds and the timer applies.
     QVector<TreeObject*> objects;
-    for (int row = 0; row < 100; ++row)
-        for (int column = 0; column < 100; ++column)
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
             objects.append(new KRPolygon(Ring({ { double(column), double(row) }, { column + 0.8, double(row) },
                                                 { column + 0.8, row + 0.8 }, { double(column), row + 0.8 } })));
-    ItemGeography geography(objects, Rect2D { 0, 100, 0, 100 });
-    ASSERT_TRUE(geography.Tree());
-    // The canvas outlives the layer, which takes its items out of the canvas's scene.
-    auto canvas = Canvas(QPointF(50, 50));
-    WorkerLayer layer;
-    layer.SetView(canvas.get());
+    return objects;
+}
+
+// One map polygon item per square of the grid, handed to the layer.
+void HandGridItems(WorkerLayer& layer, ItemGeography& geography, int side)
+{
     QVector<QVector<MGraphicsBase*>> groups;
-    groups.reserve(10000);
-    for (int i = 0; i < 10000; ++i)
-        groups.append({ new MMapPolygon(&layer, QRectF(i % 100, i / 100, 0.8, 0.8), i, timeRange(0, 100, true, true),
+    groups.reserve(side * side);
+    for (int i = 0; i < side * side; ++i)
+        groups.append({ new MMapPolygon(&layer, QRectF(i % side, i / side, 0.8, 0.8), i, timeRange(0, 100, true, true),
                                         geography.RecordOf(i), geography.Tree()) });
     layer.SetGraphicsItems(groups);
-    QRandomGenerator random(7);
-    for (int step = 0; step < 150; ++step) {
-        const double scale = 2 + random.bounded(38.0);
-        canvas->setTransform(QTransform::fromScale(scale, -scale));
-        canvas->centerOn(random.bounded(100.0), random.bounded(100.0));
-        layer.SortItemsByVisibility();
-        QTest::qWait(random.bounded(3));
-        if (step % 10 == 0)
-            layer.finishObjectRecalculating();
-    }
-    // Settle on one view: every polygon in it holds rings thinned for it; none outside holds any.
-    canvas->setTransform(QTransform::fromScale(10, -10));
-    canvas->centerOn(30, 70);
+}
+
+// A random zoom between 2 and 40 pixels a unit about a random point of the grid, the items sorted for it.
+void RandomView(QRandomGenerator& random, MLayerCanvas& canvas, WorkerLayer& layer, int side)
+{
+    const double scale = 2 + random.bounded(38.0);
+    canvas.setTransform(QTransform::fromScale(scale, -scale));
+    canvas.centerOn(random.bounded(double(side)), random.bounded(double(side)));
     layer.SortItemsByVisibility();
-    // Idle once a step of its own finds nothing left.
-    QTRY_VERIFY_WITH_TIMEOUT(!layer.Step(), 60000);
+}
+
+// The view settled: every polygon in it holds rings thinned for the canvas's transform, none outside
+// holds any. Returns the number in view.
+int CheckSettled(WorkerLayer& layer, const MLayerCanvas& canvas)
+{
     layer.finishObjectRecalculating();
     const QRectF visible = layer.Scheduler().GetVisibleRect();
     int inView = 0;
     for (const auto& group : layer.GetItems()) {
         auto* polygon = static_cast<MMapPolygon*>(group[0]);
-        const bool meets = LayerItemIndex::Meet(polygon->GetSceneBoundingRect(), visible);
-        if (meets) {
+        if (LayerItemIndex::Meet(polygon->GetSceneBoundingRect(), visible)) {
             ++inView;
-            ASSERT_EQ(polygon->GetRings().size(), 1) << polygon->GetObjectId();
-            EXPECT_EQ(polygon->GetTransform(), canvas->transform());
-            EXPECT_FALSE(polygon->IsQueued());
+            EXPECT_EQ(polygon->GetRings().size(), 1) << polygon->GetObjectId();
+            EXPECT_EQ(polygon->GetTransform(), canvas.transform()) << polygon->GetObjectId();
+            EXPECT_FALSE(polygon->IsQueued()) << polygon->GetObjectId();
         } else {
-            ASSERT_TRUE(polygon->GetRings().isEmpty()) << polygon->GetObjectId();
+            EXPECT_TRUE(polygon->GetRings().isEmpty()) << polygon->GetObjectId();
         }
     }
+    return inView;
+}
+
+TEST(LayerWorker, ZoomAndScrollStressOverTenThousandPolygons)
+{
+    // The canvas zooms and scrolls across a 100 x 100 grid while the worker rebuilds and the timer
+    // applies.
+    ItemGeography geography(GridSquares(100), Rect2D { 0, 100, 0, 100 });
+    ASSERT_TRUE(geography.Tree());
+    // The canvas outlives the layer, which takes its items out of the canvas's scene.
+    auto canvas = Canvas(QPointF(50, 50));
+    WorkerLayer layer;
+    layer.SetView(canvas.get());
+    HandGridItems(layer, geography, 100);
+    QRandomGenerator random(7);
+    for (int step = 0; step < 150; ++step) {
+        RandomView(random, *canvas, layer, 100);
+        QTest::qWait(random.bounded(3));
+        if (step % 10 == 0)
+            layer.finishObjectRecalculating();
+    }
+    // Settle on one view.
+    canvas->setTransform(QTransform::fromScale(10, -10));
+    canvas->centerOn(30, 70);
+    layer.SortItemsByVisibility();
+    // Idle once a step of its own finds nothing left.
+    QTRY_VERIFY_WITH_TIMEOUT(!layer.Step(), 60000);
     // 200 pixels at 10 a unit: about 21 x 21 squares.
+    const int inView = CheckSettled(layer, *canvas);
     EXPECT_GT(inView, 300);
     EXPECT_LT(inView, 600);
+}
+
+TEST(LayerWorker, TwoMapsOfOneGeographyRebuildFromItsTreeTogether)
+{
+    // Two layers of one geography on two canvases: both workers read the same spatial tree while
+    // each canvas zooms and scrolls on its own.
+    ItemGeography geography(GridSquares(50), Rect2D { 0, 50, 0, 50 });
+    ASSERT_TRUE(geography.Tree());
+    auto firstCanvas = Canvas(QPointF(25, 25));
+    auto secondCanvas = Canvas(QPointF(25, 25));
+    WorkerLayer first;
+    WorkerLayer second;
+    first.SetView(firstCanvas.get());
+    second.SetView(secondCanvas.get());
+    HandGridItems(first, geography, 50);
+    HandGridItems(second, geography, 50);
+    QRandomGenerator random(11);
+    for (int step = 0; step < 60; ++step) {
+        RandomView(random, *firstCanvas, first, 50);
+        RandomView(random, *secondCanvas, second, 50);
+        QTest::qWait(random.bounded(3));
+    }
+    firstCanvas->setTransform(QTransform::fromScale(8, -8));
+    firstCanvas->centerOn(10, 10);
+    first.SortItemsByVisibility();
+    secondCanvas->setTransform(QTransform::fromScale(12, -12));
+    secondCanvas->centerOn(40, 30);
+    second.SortItemsByVisibility();
+    QTRY_VERIFY_WITH_TIMEOUT(!first.Step() && !second.Step(), 60000);
+    // 200 pixels at 8 a unit about (10, 10) meet columns and rows 0 to 22; at 12 a unit about
+    // (40, 30), about 18 x 17 squares.
+    EXPECT_EQ(CheckSettled(first, *firstCanvas), 23 * 23);
+    EXPECT_GT(CheckSettled(second, *secondCanvas), 250);
 }
 
 } // namespace

@@ -424,7 +424,8 @@ TEST_F(MapWindowTest, ChangedValuesRebuildTheLayerWithItsSchemeAndSelection)
     // A second view of the squares keeps their selection while the layer is made again.
     MMapWindow* other = OpenMap(DataId());
     QTRY_VERIFY_WITH_TIMEOUT(Ready(window) && Ready(other), 10000);
-    MGeoLayer* before = window->GetGeoLayers()[0];
+    // Layer ids are never reused, unlike the memory of a deleted layer.
+    const int before = window->GetGeoLayers()[0]->GetLayerId();
     QTest::mouseClick(window->GetMapCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, { 45, 5 }));
     ASSERT_TRUE(Selected(squares, 2));
 
@@ -434,7 +435,7 @@ TEST_F(MapWindowTest, ChangedValuesRebuildTheLayerWithItsSchemeAndSelection)
                                            true));
     source->AnnounceChangedDataset(id);
     ASSERT_EQ(window->GetGeoLayers().size(), 1);
-    EXPECT_NE(window->GetGeoLayers()[0], before);
+    EXPECT_NE(window->GetGeoLayers()[0]->GetLayerId(), before);
     EXPECT_EQ(window->GetGeoLayers()[0]->GetFillColorScheme().GetType(), 4);
     EXPECT_TRUE(Selected(squares, 2));
     QTRY_VERIFY_WITH_TIMEOUT(Ready(window), 10000);

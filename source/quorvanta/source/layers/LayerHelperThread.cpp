@@ -30,14 +30,17 @@ void LayerHelperThread::StartOrWake()
 
 void LayerHelperThread::Stop()
 {
-    if (!isRunning())
-        return;
-    {
-        QMutexLocker lock(&mThreadMutex);
-        mStopRequested = true;
-        mWakeCondition.wakeOne();
+    if (isRunning()) {
+        {
+            QMutexLocker lock(&mThreadMutex);
+            mStopRequested = true;
+            mWakeCondition.wakeOne();
+        }
+        wait();
     }
-    wait();
+    // The worker's last steps happen before what the caller does next by our own lock too, not only
+    // by QThread's internal one, which the thread checker cannot see.
+    QMutexLocker lock(&mThreadMutex);
 }
 
 bool LayerHelperThread::StopRequested()
