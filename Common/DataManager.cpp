@@ -195,6 +195,53 @@ bool DataManager::ReadBlock(int id, QByteArray& out)
     return true;
 }
 
+bool DataManager::ReadBlocks(const QVector<int>& ids, QVector<QByteArray>& out)
+{
+    // Nearby blocks are read together while the span stays small and holds little else.
+    constexpr qint64 MaxSpan = qint64(1) << 20;
+    constexpr qint64 MaxGap = 4096;
+    QMutexLocker lock(&mMutex);
+    QVector<QByteArray> blocks(ids.size());
+    std::vector<std::pair<const DataSlot*, int>> unread; // slot, position in ids
+    for (int i = 0; i < ids.size(); ++i) {
+        const auto cached = mCacheIndex.constFind(ids[i]);
+        if (cached != mCacheIndex.constEnd()) {
+            blocks[i] = cached.value()->bytes;
+            continue;
+        }
+        const auto slot = mBlockIndex.constFind(ids[i]);
+        if (slot == mBlockIndex.constEnd() || slot.value()->size > 0x7FFFFFF0)
+            return false;
+        unread.emplace_back(slot.value(), i);
+    }
+    std::sort(unread.begin(), unread.end(),
+              [](const auto& a, const auto& b) { return a.first->offset < b.first->offset; });
+    std::vector<char> span;
+    for (std::size_t first = 0; first < unread.size();) {
+        const qint64 start = unread[first].first->offset;
+        qint64 end = start + unread[first].first->size;
+        std::size_t last = first + 1;
+        while (last < unread.size()) {
+            const DataSlot* next = unread[last].first;
+            const qint64 nextEnd = std::max(end, next->offset + next->size);
+            if (next->offset - end > MaxGap || nextEnd - start > MaxSpan)
+                break;
+            end = nextEnd;
+            ++last;
+        }
+        span.resize(std::size_t(end - start));
+        if (!ReadAt(start, span.data(), end - start))
+            return false;
+        for (std::size_t k = first; k < last; ++k) {
+            const DataSlot* slot = unread[k].first;
+            blocks[unread[k].second] = QByteArray(span.data() + (slot->offset - start), int(slot->size));
+        }
+        first = last;
+    }
+    out = blocks;
+    return true;
+}
+
 bool DataManager::BlockLength(int id, qint64& length) const
 {
     QMutexLocker lock(&mMutex);
@@ -259,18 +306,27 @@ bool DataManager::ReadSlot(const DataSlot* slot, QByteArray& out)
 {
     if (!mFile.isOpen() || slot->size > 0x7FFFFFF0)
         return false;
-    const int fd = mFile.handle();
     QByteArray bytes(int(slot->size), Qt::Uninitialized);
+    if (!ReadAt(slot->offset, bytes.data(), slot->size))
+        return false;
+    out = bytes;
+    return true;
+}
+
+bool DataManager::ReadAt(qint64 offset, char* dest, qint64 size)
+{
+    if (!mFile.isOpen())
+        return false;
+    const int fd = mFile.handle();
     qint64 done = 0;
-    while (done < slot->size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(slot->size - done), off_t(slot->offset + done));
+    while (done < size) {
+        const ssize_t n = ::pread(fd, dest + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         done += n;
     }
-    out = bytes;
     return true;
 }
 

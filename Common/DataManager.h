@@ -66,6 +66,10 @@ public:
     bool UpdateBlock(int id, const QByteArray& bytes);
     // False, leaving out untouched, when no block has the id or the file cannot be read.
     bool ReadBlock(int id, QByteArray& out);
+    // Reads many blocks at once for one pass over them: blocks lying near each other in the file
+    // come in one read, and what the cache lacks is not added to it, so the pass does not push out
+    // the blocks in use. False, leaving out untouched, when an id has no block or a read fails.
+    bool ReadBlocks(const QVector<int>& ids, QVector<QByteArray>& out);
     // Copies the first min(maxBytes, size) bytes of the block.
     bool ReadBlockPrefix(int id, char* dest, int maxBytes);
     // The size ReadBlock would give, without reading the file; false when no block has the id.
@@ -108,6 +112,7 @@ private:
     qint64 FileEnd() const;
     bool WriteAt(qint64 offset, const QByteArray& bytes);
     bool ReadSlot(const DataSlot* slot, QByteArray& out);
+    bool ReadAt(qint64 offset, char* dest, qint64 size);
     bool AppendBlock(int id, const QByteArray& bytes);
     std::vector<DataSlot*>::iterator FreeLowerBound(qint64 size);
 

@@ -127,6 +127,10 @@ public:
     // The same on a handle's rows; never computes.
     bool GetSpatialWeights(const WeightsAtT& handle, unsigned objectIndex, QVector<neighborDatum>& neighbors,
                            const VELT_MissingData& missing) const;
+    // Rows first .. first + count - 1 of a handle's rows as GetSpatialWeights gives each, read in
+    // one pass over their blocks; rows past the set's last come back empty.
+    bool GetSpatialWeightRows(const WeightsAtT& handle, unsigned first, unsigned count,
+                              QVector<QVector<neighborDatum>>& rows, const VELT_MissingData& missing) const;
     // The bytes of the handle's row blocks.
     bool GetSpatialWeightSetSize(const WeightsAtT& handle, int& size) const;
 
@@ -171,6 +175,8 @@ private:
     void RemoveStamp(const TimeStamp& stamp);
     bool GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVector<neighborDatum>& neighbors,
                 const VELT_MissingData& missing) const;
+    // Leaves out the missing neighbours of a stored row, weighing the rest anew unless the set is custom.
+    void DropMissing(QVector<neighborDatum>& neighbors, const VELT_MissingData& missing) const;
 
     QString mName;
     GeographyType mGeoType;

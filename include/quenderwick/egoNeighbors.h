@@ -39,6 +39,10 @@ public:
     static QByteArray EncodeBlock(const QVector<neighborDatum>& neighbors);
     // False for a short or damaged record; the count is checked against the bytes before reading.
     static bool DecodeBlock(const QByteArray& bytes, QVector<neighborDatum>& neighbors);
+    // A stored neighbour: its id and three numbers of 8 bytes each.
+    static constexpr int RecordBytes = 4 + 3 * 8;
+    // One stored number, an 8-byte big-endian double, as the float it was written from.
+    static float StoredNumber(const uchar* at);
 
     qint32 mBlockId;
     std::shared_ptr<QRecursiveMutex> mMutex;

@@ -265,22 +265,60 @@ bool AdjacencySet::GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVe
     if (objectIndex >= static_cast<unsigned>(rows.size()))
         return false;
     rows[static_cast<int>(objectIndex)].GetNeighbors(neighbors);
+    DropMissing(neighbors, missing);
+    return true;
+}
+
+void AdjacencySet::DropMissing(QVector<neighborDatum>& neighbors, const VELT_MissingData& missing) const
+{
     if (missing.noneMissing())
-        return true;
+        return;
     bool anyMissing = false;
     for (const neighborDatum& d : neighbors)
         anyMissing = anyMissing || missing.isMissing(d.id);
     if (!anyMissing)
-        return true;
+        return;
     if (!IsCustom()) {
         neighbors = RecalculateNeighborWeights(neighbors, missing);
-        return true;
+        return;
     }
     QVector<neighborDatum> kept;
     for (const neighborDatum& d : neighbors)
         if (!missing.isMissing(d.id))
             kept.append(d);
     neighbors = kept;
+}
+
+bool AdjacencySet::GetSpatialWeightRows(const WeightsAtT& handle, unsigned first, unsigned count,
+                                        QVector<QVector<neighborDatum>>& rows, const VELT_MissingData& missing) const
+{
+    if (!handle.set || !handle.weights || count > unsigned(std::numeric_limits<int>::max()))
+        return false;
+    const QVector<egoNeighbors>& stored = *handle.weights;
+    const qint64 end = std::min<qint64>(qint64(first) + count, stored.size());
+    QVector<int> blockIds;
+    QVector<int> blockRows; // position in rows of each block read
+    for (qint64 index = first; index < end; ++index) {
+        const qint32 blockId = stored.at(int(index)).mBlockId;
+        if (blockId >= 0) {
+            blockIds.append(blockId);
+            blockRows.append(int(index - first));
+        }
+    }
+    QVector<QByteArray> blocks;
+    if (!ProjectDataManager().ReadBlocks(blockIds, blocks)) {
+        // A block that cannot be read gives an empty row, as it does read alone.
+        rows = QVector<QVector<neighborDatum>>(int(count));
+        for (qint64 index = first; index < end; ++index)
+            GetRow(*handle.weights, unsigned(index), rows[int(index - first)], missing);
+        return true;
+    }
+    rows = QVector<QVector<neighborDatum>>(int(count));
+    for (int b = 0; b < blocks.size(); ++b) {
+        QVector<neighborDatum>& row = rows[blockRows[b]];
+        egoNeighbors::DecodeBlock(blocks[b], row);
+        DropMissing(row, missing);
+    }
     return true;
 }
 

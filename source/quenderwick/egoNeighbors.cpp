@@ -3,6 +3,9 @@
 #include "ProjectDataStore.h"
 
 #include <QMutexLocker>
+#include <QtEndian>
+
+#include <cstring>
 
 egoNeighbors::egoNeighbors() : mBlockId(-1), mMutex(std::make_shared<QRecursiveMutex>())
 {
@@ -45,25 +48,33 @@ QByteArray egoNeighbors::EncodeBlock(const QVector<neighborDatum>& neighbors)
 
 bool egoNeighbors::DecodeBlock(const QByteArray& bytes, QVector<neighborDatum>& neighbors)
 {
+    // The block as the data stream writes it (big-endian; each float as an 8-byte double), read
+    // straight from the bytes: rows are read once per object by every local statistic.
     neighbors.clear();
-    QDataStream stream(bytes);
-    qint32 count = 0;
-    stream >> count;
-    // id and three numbers, each number 8 bytes under the default double precision.
-    const qint64 recordSize = 4 + 3 * 8;
-    if (stream.status() != QDataStream::Ok || count < 0 || count > (bytes.size() - 4) / recordSize)
+    if (bytes.size() < 4)
         return false;
-    neighbors.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        neighborDatum datum;
-        stream >> datum;
-        neighbors.append(datum);
-    }
-    if (stream.status() != QDataStream::Ok) {
-        neighbors.clear();
+    const auto* at = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint32 count = qFromBigEndian<qint32>(at);
+    if (count < 0 || count > (bytes.size() - 4) / RecordBytes)
         return false;
+    at += 4;
+    neighbors.resize(count);
+    for (neighborDatum& datum : neighbors) {
+        datum.id = qFromBigEndian<qint32>(at);
+        datum.weight = StoredNumber(at + 4);
+        datum.angle = StoredNumber(at + 12);
+        datum.distance = StoredNumber(at + 20);
+        at += RecordBytes;
     }
     return true;
+}
+
+float egoNeighbors::StoredNumber(const uchar* at)
+{
+    const quint64 bits = qFromBigEndian<quint64>(at);
+    double number;
+    std::memcpy(&number, &bits, sizeof number);
+    return float(number);
 }
 
 bool egoNeighbors::LoadNeighbors()

@@ -51,3 +51,7 @@ QUENDERWICK_EXPORT WeightsAtT VELT_GetSpatialWeightsHandle(int setId, qint64 tim
 QUENDERWICK_EXPORT bool VELT_GetSpatialWeightsSize(WeightsAtT handle, int& size);
 QUENDERWICK_EXPORT bool VELT_GetSpatialWeights(WeightsAtT handle, unsigned objectIndex, QVector<neighborDatum>& row,
                             const VELT_MissingData& missing);
+// Rows first .. first + count - 1 as the call above gives each (objects past the last row come
+// back empty), read in one pass: for a method that reads every row.
+QUENDERWICK_EXPORT bool VELT_GetSpatialWeightRows(WeightsAtT handle, unsigned first, unsigned count,
+                                                  QVector<QVector<neighborDatum>>& rows, const VELT_MissingData& missing);

@@ -1,5 +1,6 @@
 #include "WeightRowsCache.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -31,18 +32,23 @@ WeightRowsCache::WeightRowsCache(int geographyId, const WeightsAtT& handle, qint
 
 bool WeightRowsCache::Load(qint64 byteBudget)
 {
+    // Rows come a batch at a time, each batch in one pass over its blocks.
+    constexpr int BatchRows = 1024;
     mOffsets.resize(mObjectCount + 1);
     mOffsets[0] = 0;
-    QVector<neighborDatum> row;
-    for (int id = 0; id < mObjectCount; ++id) {
-        row.clear();
-        if (VELT_GetSpatialWeights(mHandle, unsigned(id), row, mMissing)) {
+    QVector<QVector<neighborDatum>> batch;
+    for (int first = 0; first < mObjectCount; first += BatchRows) {
+        const int count = std::min(BatchRows, mObjectCount - first);
+        if (!VELT_GetSpatialWeightRows(mHandle, unsigned(first), unsigned(count), batch, mMissing))
+            return false;
+        for (int k = 0; k < count; ++k) {
+            const QVector<neighborDatum>& row = batch[k];
             if (qint64(mEntries.size() + std::size_t(row.size())) * qint64(sizeof(Entry)) > byteBudget)
                 return false;
             for (const neighborDatum& neighbour : row)
                 mEntries.push_back(Entry { neighbour.id, neighbour.weight });
+            mOffsets[first + k + 1] = int(mEntries.size());
         }
-        mOffsets[id + 1] = int(mEntries.size());
     }
     return true;
 }

@@ -161,3 +161,9 @@ bool VELT_GetSpatialWeights(WeightsAtT handle, unsigned objectIndex, QVector<nei
 {
     return handle.set && handle.weights && handle.set->GetSpatialWeights(handle, objectIndex, row, missing);
 }
+
+bool VELT_GetSpatialWeightRows(WeightsAtT handle, unsigned first, unsigned count,
+                               QVector<QVector<neighborDatum>>& rows, const VELT_MissingData& missing)
+{
+    return handle.set && handle.set->GetSpatialWeightRows(handle, first, count, rows, missing);
+}

@@ -154,3 +154,85 @@ TEST(DataManagerModel, RandomOperationsAgreeWithMap)
     EXPECT_GT(shrinks, 300);
     EXPECT_GT(grows, 300);
 }
+
+// A bulk read gives every block as a read of its own does: blocks cached newer than their slot,
+// blocks on either side of freed space, blocks too large to share a read, repeated ids. What the
+// cache lacks is not added, and an id without a block fails the whole read, leaving out untouched.
+TEST(DataManagerModel, BulkReadsAgreeWithSingleReads)
+{
+    std::mt19937 rng(20261217);
+    std::unique_ptr<DataManager> store = NewStore(20000);
+    std::map<int, QByteArray> model;
+    for (int i = 0; i < 3000; ++i) {
+        const int size = i % 1000 == 999 ? (3 << 19) : RandomSize(rng); // a few of 1.5 MiB
+        const QByteArray bytes = RandomBytes(rng, size);
+        model[store->AddBlock(bytes)] = bytes;
+    }
+    int updated = 0;
+    for (auto it = model.begin(); it != model.end();) {
+        const int pick = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (pick < 2) {
+            ASSERT_TRUE(store->DeleteBlock(it->first));
+            it = model.erase(it);
+            continue;
+        }
+        if (pick < 4) {
+            it->second = RandomBytes(rng, RandomSize(rng));
+            ASSERT_TRUE(store->UpdateBlock(it->first, it->second));
+            ++updated;
+        }
+        ++it;
+    }
+    ASSERT_GT(updated, 300);
+    DataManagerInspector look(*store);
+    int dirty = 0;
+    for (const auto& entry : model)
+        dirty += look.IsDirty(entry.first);
+    ASSERT_GT(dirty, 0);
+
+    QVector<int> ids;
+    for (const auto& entry : model)
+        ids.append(entry.first);
+    std::shuffle(ids.begin(), ids.end(), rng);
+    ids.append(ids.mid(0, 50)); // asked twice
+    const qint64 cost = look.CacheCost();
+    const int cached = look.CacheCount();
+    QVector<QByteArray> blocks;
+    ASSERT_TRUE(store->ReadBlocks(ids, blocks));
+    ASSERT_EQ(ids.size(), blocks.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        QByteArray single;
+        ASSERT_TRUE(store->ReadBlock(ids[i], single));
+        ASSERT_EQ(single, blocks[i]) << "block " << ids[i];
+        ASSERT_EQ(model[ids[i]], blocks[i]) << "block " << ids[i];
+    }
+    // The single reads above go through the cache; the bulk read did not change it.
+    std::unique_ptr<DataManager> fresh = NewStore(20000);
+    for (const auto& entry : model)
+        fresh->AddBlock(entry.second);
+    DataManagerInspector freshLook(*fresh);
+    const qint64 freshCost = freshLook.CacheCost();
+    const int freshCount = freshLook.CacheCount();
+    QVector<int> all;
+    for (int id = 0; id < int(model.size()); ++id)
+        all.append(id);
+    ASSERT_TRUE(fresh->ReadBlocks(all, blocks));
+    EXPECT_EQ(freshCost, freshLook.CacheCost());
+    EXPECT_EQ(freshCount, freshLook.CacheCount());
+    EXPECT_GT(cost, 0);
+    EXPECT_GT(cached, 0);
+
+    QVector<QByteArray> untouched { QByteArray("untouched") };
+    const int deleted = [&] {
+        for (int id = 0;; ++id)
+            if (!model.count(id))
+                return id;
+    }();
+    EXPECT_FALSE(store->ReadBlocks(QVector<int> { ids[0], deleted }, untouched));
+    EXPECT_FALSE(store->ReadBlocks(QVector<int> { -1 }, untouched));
+    EXPECT_EQ(QVector<QByteArray> { QByteArray("untouched") }, untouched);
+    QVector<QByteArray> none { QByteArray("x") };
+    EXPECT_TRUE(store->ReadBlocks(QVector<int>(), none));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ("", look.Check());
+}

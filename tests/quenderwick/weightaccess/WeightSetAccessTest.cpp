@@ -265,6 +265,34 @@ TEST_F(WeightSetAccess, MissingNeighboursAreTakenOut)
     int size = 0;
     EXPECT_TRUE(VELT_GetSpatialWeightsSize(handle, size));
     EXPECT_GT(size, 0);
+
+    // Rows read together are the rows read one by one, for a derived and a custom set, with and
+    // without missing neighbours; rows past the last come back empty.
+    const WeightsAtT customHandle = VELT_GetSpatialWeightsHandle(custom, 50, false);
+    for (const WeightsAtT& h : { handle, customHandle })
+        for (const VELT_MissingData* missing : { &none, &twoMissing }) {
+            QVector<QVector<neighborDatum>> rows;
+            ASSERT_TRUE(VELT_GetSpatialWeightRows(h, 0, 6, rows, *missing));
+            ASSERT_EQ(rows.size(), 6);
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_TRUE(VELT_GetSpatialWeights(h, unsigned(k), row, *missing));
+                ASSERT_EQ(rows[k].size(), row.size()) << "row " << k;
+                for (int n = 0; n < row.size(); ++n) {
+                    EXPECT_EQ(rows[k][n].id, row[n].id);
+                    EXPECT_EQ(rows[k][n].weight, row[n].weight);
+                    EXPECT_EQ(rows[k][n].angle, row[n].angle);
+                    EXPECT_EQ(rows[k][n].distance, row[n].distance);
+                }
+            }
+            EXPECT_TRUE(rows[4].isEmpty());
+            EXPECT_TRUE(rows[5].isEmpty());
+        }
+    QVector<QVector<neighborDatum>> rows;
+    ASSERT_TRUE(VELT_GetSpatialWeightRows(handle, 0, 1, rows, twoMissing));
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].size(), 2);
+    EXPECT_FLOAT_EQ(rows[0][0].weight, 0.5f);
+    EXPECT_FALSE(VELT_GetSpatialWeightRows(WeightsAtT(), 0, 1, rows, none));
 }
 
 TEST_F(WeightSetAccess, UnknownIdsGiveFailureResults)
