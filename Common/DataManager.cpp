@@ -638,16 +638,56 @@ bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, boo
 bool DataManager::RestoreData(QDataStream& stream, ProgressCallback progress)
 {
     QMutexLocker lock(&mMutex);
-    return RestoreBlocks(stream, false, progress);
+    return RestoreBlocks(stream, false, progress, nullptr);
+}
+
+bool DataManager::RestoreData(QDataStream& stream, ProgressCallback progress, const BlockVisitor& visit)
+{
+    QMutexLocker lock(&mMutex);
+    return RestoreBlocks(stream, false, progress, &visit);
 }
 
 bool DataManager::RestoreProjectData(QDataStream& stream, bool compressed, ProgressCallback progress)
 {
     QMutexLocker lock(&mMutex);
-    return RestoreBlocks(stream, compressed, progress);
+    return RestoreBlocks(stream, compressed, progress, nullptr);
 }
 
-bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress)
+namespace
+{
+// The block ids a restore has met: a bitmap for ids below a limit that grows with the blocks read, so
+// that a forged id cannot force a large allocation, and a set for the others.
+class SeenIds
+{
+public:
+    // False when the id was met before.
+    bool Insert(qint32 id, qint32 blocksRead)
+    {
+        if (!mSparse.isEmpty() && mSparse.contains(id))
+            return false;
+        if (qint64(id) < 64 * qint64(blocksRead) + 65536) {
+            if (size_t(id) >= mDense.size())
+                mDense.resize(std::max(size_t(id) + 1, mDense.size() * 2));
+            if (mDense[size_t(id)])
+                return false;
+            mDense[size_t(id)] = true;
+            return true;
+        }
+        mSparse.insert(id);
+        return true;
+    }
+
+private:
+    std::vector<bool> mDense;
+    QSet<qint32> mSparse;
+};
+
+// Restored blocks gather into writes of about this many bytes.
+constexpr int kRestoreBatchBytes = 4 * 1024 * 1024;
+} // namespace
+
+bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress,
+                                const BlockVisitor* visit)
 {
     QIODevice* device = stream.device();
     VELT_ASSERT_MSG(device && device->isOpen(), "File stream not open");
@@ -663,27 +703,66 @@ bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCa
         return false;
     mNextBlockId = std::max(mNextBlockId, nextId);
 
-    QSet<qint32> seen;
+    // Blocks land at the end of the file in the order read, a batch per write; every way out first
+    // writes what was read before it, as one write per block would have.
+    QByteArray batch;
+    std::vector<std::pair<qint32, int>> batched;
+    auto flush = [&] {
+        if (batched.empty())
+            return true;
+        const qint64 start = FileEnd();
+        if (!WriteAt(start, batch)) {
+            batch.clear();
+            batched.clear();
+            return false;
+        }
+        qint64 offset = start;
+        for (const auto& block : batched) {
+            DataSlot* slot = new DataSlot;
+            slot->blockId = block.first;
+            slot->size = block.second;
+            slot->offset = offset;
+            slot->inUse = true;
+            slot->lower = mLastSlot;
+            if (mLastSlot)
+                mLastSlot->upper = slot;
+            mLastSlot = slot;
+            mBlockIndex.insert(block.first, slot);
+            offset += block.second;
+        }
+        batch.clear();
+        batched.clear();
+        return true;
+    };
+    auto fail = [&] {
+        flush();
+        return false;
+    };
+
+    SeenIds seen;
     for (qint32 i = 0; i < count; ++i) {
         qint32 id = -1;
         QByteArray stored;
         stream >> id >> stored;
-        if (stream.status() != QDataStream::Ok || id < 0 || id >= nextId || seen.contains(id))
-            return false;
-        seen.insert(id);
+        if (stream.status() != QDataStream::Ok || id < 0 || id >= nextId || !seen.Insert(id, i))
+            return fail();
         QByteArray bytes;
         if (compressed) {
             if (!Uncompress(stored, bytes))
-                return false;
+                return fail();
         } else {
             bytes = stored;
         }
         // A block the store already holds under this id gives up its old place.
         FreeBlockSpace(id);
-        if (!AppendBlock(id, bytes))
+        if (visit)
+            (*visit)(id, bytes);
+        if (batch.size() > 0 && qint64(batch.size()) + bytes.size() > kRestoreBatchBytes && !flush())
             return false;
+        batch.append(bytes);
+        batched.emplace_back(id, bytes.size());
         if (progress && !progress(int(qint64(i) * 100 / count), nullptr))
-            return false;
+            return fail();
     }
-    return true;
+    return flush();
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     bool SaveData(ProgressCallback progress, QDataStream& stream, const QVector<int>& order);
     // Appends the blocks of a stream written by SaveData. False on a cancel or a damaged stream.
     bool RestoreData(QDataStream& stream, ProgressCallback progress);
+    // The same, handing each block (id, bytes) to visit as it is read, so the caller need not read
+    // the blocks back. visit must not call the store.
+    typedef std::function<void(qint32 id, const QByteArray& bytes)> BlockVisitor;
+    bool RestoreData(QDataStream& stream, ProgressCallback progress, const BlockVisitor& visit);
 
     // The project-stream form: blocks in ascending id order, optionally compressed block by block.
     bool SaveProjectData(QDataStream& stream, bool compress, ProgressCallback progress = nullptr);
@@ -107,7 +112,7 @@ private:
     typedef std::list<CachedBlock> CacheList;
 
     bool SaveBlocks(QDataStream& stream, const QVector<int>& order, bool compress, ProgressCallback progress);
-    bool RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress);
+    bool RestoreBlocks(QDataStream& stream, bool compressed, ProgressCallback progress, const BlockVisitor* visit);
 
     qint64 FileEnd() const;
     bool WriteAt(qint64 offset, const QByteArray& bytes);

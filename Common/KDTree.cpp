@@ -170,6 +170,22 @@ struct EntryAfter
     }
 };
 
+// best is a max-heap of the smallest keys met, at most places of them; false when key changes nothing.
+bool KeepSmallest(std::vector<double>& best, int places, double key)
+{
+    if (int(best.size()) < places) {
+        best.push_back(key);
+        std::push_heap(best.begin(), best.end());
+    } else if (key < best.front()) {
+        std::pop_heap(best.begin(), best.end());
+        best.back() = key;
+        std::push_heap(best.begin(), best.end());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Keeps the k smallest distances of points the search may accept; once there are k, entries farther
 // than the largest (beyond the tie margin of 1e-14) can no longer be part of the answer.
 void TightenBound(KDNeighborSearch* search, double key, int id)
@@ -182,17 +198,7 @@ void TightenBound(KDNeighborSearch* search, double key, int id)
         return;
     }
     std::vector<double>& best = search->nearestKeys;
-    if (int(best.size()) < search->boundPlaces) {
-        best.push_back(key);
-        std::push_heap(best.begin(), best.end());
-    } else if (key < best.front()) {
-        std::pop_heap(best.begin(), best.end());
-        best.back() = key;
-        std::push_heap(best.begin(), best.end());
-    } else {
-        return;
-    }
-    if (int(best.size()) == search->boundPlaces)
+    if (KeepSmallest(best, search->boundPlaces, key) && int(best.size()) == search->boundPlaces)
         search->dropAbove = best.front() * (1.0 + 1e-12);
 }
 
@@ -788,18 +794,174 @@ const KDTreeNode* KDTree::GetNextNearestNeighbor(KDNeighborSearch* handle) const
     return NextAccepted(handle, distance);
 }
 
-void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
-                         QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const
+namespace
 {
-    points.clear();
-    ids.clear();
-    weights.clear();
-    if (!mRoot)
-        return;
-    const int places = std::max(0, std::min(k, mCount));
-    points.reserve(places);
-    ids.reserve(places);
+// Drops the first points met whose ids are excluded, until as many points as ids have gone.
+class ExcludedFilter
+{
+public:
+    explicit ExcludedFilter(const QSet<int>& excluded)
+        : mExcluded(excluded)
+        , mAllMet(excluded.isEmpty())
+    {
+    }
+    bool Accepts(int id)
+    {
+        if (mAllMet || !mExcluded.contains(id))
+            return true;
+        if (++mMet == mExcluded.size())
+            mAllMet = true;
+        return false;
+    }
 
+private:
+    const QSet<int>& mExcluded;
+    int mMet = 0;
+    bool mAllMet;
+};
+
+// A point a descent found, with its squared distance; leaf is 1 when its node has no children (such
+// a point comes after a node's point at equal distance, as in the walk).
+struct DescentCandidate
+{
+    double key;
+    int leaf;
+    const KDTreeNode* node;
+
+    bool operator<(const DescentCandidate& other) const
+    {
+        return key < other.key || (key == other.key && leaf < other.leaf);
+    }
+};
+
+// The buffers of a thread's descents, kept from one search to the next, and what the last descent
+// found: searches of nearby points one after another start from its bound.
+struct DescentScratch
+{
+    std::vector<std::pair<const KDTreeNode*, double>> pending;
+    std::vector<DescentCandidate> candidates;
+    std::vector<double> best;
+    std::uint64_t lastTree = 0;
+    int lastK = 0;
+    double lastX = 0.0;
+    double lastY = 0.0;
+    double lastKth = HUGE_VAL;
+};
+
+thread_local DescentScratch tDescentScratch;
+
+double KeyOf(double squaredDistance)
+{
+    return std::isnan(squaredDistance) ? HUGE_VAL : squaredDistance;
+}
+} // namespace
+
+bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
+                                     QVector<QPointF>& points, QVector<int>& ids) const
+{
+    DescentScratch& scratch = tDescentScratch;
+    std::vector<std::pair<const KDTreeNode*, double>>& pending = scratch.pending;
+    std::vector<DescentCandidate>& candidates = scratch.candidates;
+    std::vector<double>& best = scratch.best;
+    pending.clear();
+    candidates.clear();
+    best.clear();
+
+    // The bound keeps the k smallest distances of points whose ids are not excluded, as the walk's
+    // does, so that the same points lie within it.
+    int fewIds[4];
+    const int fewCount = excluded.size() <= int(std::size(fewIds)) ? int(excluded.size()) : -1;
+    if (fewCount > 0)
+        std::copy(excluded.begin(), excluded.end(), fewIds);
+    auto countsForBound = [&](int id) {
+        if (fewCount >= 0)
+            return std::find(fewIds, fewIds + fewCount, id) == fewIds + fewCount;
+        return !excluded.contains(id);
+    };
+
+    const double x = p.x();
+    const double y = p.y();
+    // The last search's k points lie within its k-th distance plus the step from its point to this
+    // one. That reach only prunes; a descent that finds fewer than k points within it, or a bound
+    // beyond it, is done again without it.
+    double reach = HUGE_VAL;
+    if (scratch.lastTree == mSerial && scratch.lastK == k) {
+        const double step = std::sqrt(SquaredDistance(x, y, scratch.lastX, scratch.lastY));
+        const double r = (std::sqrt(scratch.lastKth) + step) * (1.0 + 1e-9);
+        if (std::isfinite(r))
+            reach = r * r * (1.0 + 1e-9);
+    }
+    scratch.lastTree = 0;
+
+    double bound = HUGE_VAL;
+    double dropAbove = reach;
+    pending.emplace_back(mRoot, KeyOf(CellSquaredDistance(mRoot, x, y)));
+    while (!pending.empty()) {
+        const KDTreeNode* node = pending.back().first;
+        const double cellKey = pending.back().second;
+        pending.pop_back();
+        if (cellKey > dropAbove)
+            continue;
+        const double key = KeyOf(SquaredDistance(x, y, node->x, node->y));
+        if (key <= dropAbove) {
+            candidates.push_back(DescentCandidate{key, node->HasChildren() ? 0 : 1, node});
+            if (countsForBound(node->id) && KeepSmallest(best, k, key) && int(best.size()) == k) {
+                bound = best.front() * (1.0 + 1e-12);
+                dropAbove = std::min(reach, bound);
+            }
+        }
+        // The nearer child goes on top, so that the bound tightens early.
+        const double leftKey = node->left ? KeyOf(CellSquaredDistance(node->left, x, y)) : HUGE_VAL;
+        const double rightKey = node->right ? KeyOf(CellSquaredDistance(node->right, x, y)) : HUGE_VAL;
+        const bool leftNearer = leftKey <= rightKey;
+        const KDTreeNode* nearChild = leftNearer ? node->left : node->right;
+        const KDTreeNode* farChild = leftNearer ? node->right : node->left;
+        const double nearKey = std::min(leftKey, rightKey);
+        const double farKey = std::max(leftKey, rightKey);
+        if (farChild && farKey <= dropAbove)
+            pending.emplace_back(farChild, farKey);
+        if (nearChild && nearKey <= dropAbove)
+            pending.emplace_back(nearChild, nearKey);
+    }
+
+    if (reach != HUGE_VAL && (int(best.size()) < k || bound > reach)) {
+        scratch.lastK = 0;
+        return CollectNearestByDescent(p, k, excluded, points, ids);
+    }
+    if (int(best.size()) == k) {
+        scratch.lastTree = mSerial;
+        scratch.lastK = k;
+        scratch.lastX = x;
+        scratch.lastY = y;
+        scratch.lastKth = best.front();
+    }
+
+    // Every point within the final bound, in the walk's order. Points at exactly equal distance
+    // whose nodes both have children, or both none, come out of the walk in the order it queued
+    // them, which only the walk knows.
+    const auto end = std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const DescentCandidate& c) { return c.key > bound; });
+    std::sort(candidates.begin(), end);
+    ExcludedFilter filter(excluded);
+    double kth = 0.0;
+    for (auto it = candidates.begin(); it != end; ++it) {
+        if (it != candidates.begin() && !(*(it - 1) < *it))
+            return false;
+        if (!filter.Accepts(it->node->id))
+            continue;
+        if (ids.size() >= k && !TiedWith(it->key, kth))
+            break;
+        points.append(QPointF(it->node->x, it->node->y));
+        ids.append(it->node->id);
+        if (ids.size() == k)
+            kth = it->key;
+    }
+    return true;
+}
+
+void KDTree::CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded,
+                                  QVector<QPointF>& points, QVector<int>& ids) const
+{
     // The search ends within this call on this thread, so it need not be listed among the open ones.
     KDNeighborSearch* search = PrepareSearch(p, QSet<int>());
     struct EndGuard
@@ -816,49 +978,57 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
             search->boundExcludedIds[search->boundExcludedCount++] = id;
     }
 
-    // Excluded ids are looked up only until as many excluded points as ids have been met.
-    int excludedMet = 0;
-    bool allExcludedMet = excluded.isEmpty();
-    auto accepted = [&](int id) {
-        if (allExcludedMet || !excluded.contains(id))
-            return true;
-        if (++excludedMet == excluded.size())
-            allExcludedMet = true;
-        return false;
-    };
+    ExcludedFilter filter(excluded);
     auto collect = [&](const KDTreeNode* node) {
         points.append(QPointF(node->x, node->y));
         ids.append(node->id);
     };
-    // The same sum as the walk's key, so the same double.
-    auto distanceOf = [&](int i) {
-        const double d = SquaredDistance(p.x(), p.y(), points[i].x(), points[i].y());
-        return std::isnan(d) ? HUGE_VAL : d;
-    };
-
     double d = 0.0;
     const KDTreeNode* node = Step(search, d);
-    if (node && accepted(node->id))
+    if (node && filter.Accepts(node->id))
         collect(node);
     while (node && ids.size() < k) {
         node = Step(search, d);
-        if (node && accepted(node->id))
+        if (node && filter.Accepts(node->id))
             collect(node);
     }
     if (ids.isEmpty())
         return;
 
-    const double kth = distanceOf(ids.size() - 1);
+    const double kth = KeyOf(SquaredDistance(p.x(), p.y(), points.last().x(), points.last().y()));
     while ((node = Step(search, d))) {
-        if (!accepted(node->id))
+        if (!filter.Accepts(node->id))
             continue;
         if (!TiedWith(d, kth))
             break;
         collect(node);
     }
+}
 
+void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
+                         QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const
+{
+    points.clear();
+    ids.clear();
+    weights.clear();
+    if (!mRoot)
+        return;
+    const int places = std::max(0, std::min(k, mCount));
+    points.reserve(places);
+    ids.reserve(places);
+    if (k <= 0 || !CollectNearestByDescent(p, k, excluded, points, ids)) {
+        points.clear();
+        ids.clear();
+        CollectNearestByWalk(p, k, excluded, points, ids);
+    }
+    if (ids.isEmpty())
+        return;
+
+    // The same sum as the walk's key, so the same double.
+    auto distanceOf = [&](int i) { return KeyOf(SquaredDistance(p.x(), p.y(), points[i].x(), points[i].y())); };
     const int n = ids.size();
     const int kept = std::max(k, 0);
+    const double kth = distanceOf(std::min(std::max(k, 1), n) - 1);
     weights.fill(1.0, n);
     if (n > kept) {
         int run = 0;

@@ -124,6 +124,12 @@ private:
     // The next point of the walk, excluded ids included; null when the queue runs dry.
     const KDTreeNode* Step(KDNeighborSearch* search, double& squaredDistance) const;
     const KDTreeNode* NextAccepted(KDNeighborSearch* search, double& squaredDistance) const;
+    // The points FindNearest answers, in its order. The descent goes depth first with a bound and
+    // refuses (false) when exact ties leave the order to the walk.
+    bool CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
+                                 QVector<int>& ids) const;
+    void CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
+                              QVector<int>& ids) const;
 
     KDTreeNode* mRoot = nullptr;
     int mCount = 0;

@@ -300,6 +300,27 @@ void BoostWindowQueries(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
+// The shared tree written to a stream once, then read back into a new tree.
+void HilbertOpen(benchmark::State& state)
+{
+    QByteArray saved;
+    {
+        QDataStream out(&saved, QIODevice::WriteOnly);
+        if (!SharedTree()->Save(out, nullptr))
+            state.SkipWithError("save failed");
+    }
+    for (auto _ : state) {
+        QDataStream in(saved);
+        auto opened = std::make_unique<BenchTree>();
+        if (!opened->Open(in, 0, nullptr) || opened->Size() != SharedTree()->Size())
+            state.SkipWithError("open failed");
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(saved.size());
+}
+
 void BoostPack(benchmark::State& state)
 {
     const std::vector<Value> values = BoostValues(BulkSamples(), 0);
@@ -339,6 +360,7 @@ BENCHMARK(HilbertRemove)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertRectQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertNearest8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(HilbertWindowQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HilbertOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoostRemove)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -95,6 +95,23 @@ void QueenContiguityRingsTwo(benchmark::State& state)
     }
 }
 
+// Queen rings up to order 3 of one polygon at a time, for every 45th cell of the grid.
+void OnePolygonQueenRingsThree(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    QTemporaryDir dir;
+    const std::unique_ptr<Kestrels> geography = GridGeography(dir, side);
+    const QVector<int> present = geography->GetObservationsAtTime(50);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < present.size(); i += 45)
+            for (const QSet<int>& ring : geography->CalculatePolygonNeighborRings(present[i], 50, true, 3))
+                total += std::size_t(ring.size());
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["members"] = double(total) / double(state.iterations());
+}
+
 void QueenRingsTwoFromFirstOrder(benchmark::State& state)
 {
     const GeographyNeighbors::RingMap first = QueenGrid(int(state.range(0)));
@@ -110,6 +127,7 @@ void QueenRingsTwoFromFirstOrder(benchmark::State& state)
 } // namespace
 
 BENCHMARK(QueenRingsTwoFromFirstOrder)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OnePolygonQueenRingsThree)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(QueenContiguityRingsTwo)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -158,8 +158,14 @@ private:
                  HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
     static void Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record);
     // changed: the node's box or largest key may differ from what its parent holds.
-    int rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim, bool& changed);
+    // nodeBox: the box the parent holds for the node (none for the root).
+    int rem(HilbertTreeRecord* record, HilbertTreeNode* node, const RectInT* nodeBox, HilbertTreeRecord*& victim,
+            bool& changed);
     static bool StrictlyInside(const RectInT& a, const RectInT& b);
+    static bool SameBox(const RectInT& a, const RectInT& b);
+    // Whether a box that holds `before` among other entries' boxes stays the same when `before`
+    // shrinks to `after`.
+    static bool ShrinkKeepsBox(const RectInT& before, const RectInT& after, const RectInT& box);
     void del(HilbertTreeNode* node);
     void packLevel(HilbertTreeRecord** records, int count, HilbertTreeRecord** out, int& made);
 

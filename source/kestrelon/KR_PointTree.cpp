@@ -115,9 +115,16 @@ bool KR_PointTree::GetNearestNeighbors(const QPointF& p, int k, const QSet<int>&
 {
     results.reserve(results.size() + std::max(0, std::min(k, mTree->Count())));
     // Scratch lists of the calling thread: one search after another reuses their memory.
-    thread_local QVector<QPointF> points;
-    thread_local QVector<int> ids;
-    thread_local QVector<double> weights;
+    struct Scratch
+    {
+        QVector<QPointF> points;
+        QVector<int> ids;
+        QVector<double> weights;
+    };
+    thread_local Scratch scratch;
+    QVector<QPointF>& points = scratch.points;
+    QVector<int>& ids = scratch.ids;
+    QVector<double>& weights = scratch.weights;
     mTree->FindNearest(p, k, excluded, points, ids, weights);
     for (int i = 0; i < ids.size(); ++i)
         results.append(

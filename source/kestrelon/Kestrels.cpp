@@ -23,9 +23,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <QHash>
+#include <QPair>
 #include <QtEndian>
 
 namespace
@@ -1054,36 +1057,61 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
 
 QVector<QSet<int>> Kestrels::CalculatePolygonNeighborRings(int recordId, qint64 t, bool queen, int rings)
 {
-    QVector<QSet<int>> result;
-    {
-        HilbertTreeRecordLoader loan(mTree, recordId);
-        const KRPolygon* polygon = PolygonOf(loan);
+    // Border tests made so far, by pair (lower id first): the test answers alike from either side,
+    // so the members of a ring, which are each other's candidates, test each pair once.
+    QHash<QPair<int, int>, bool> tested;
+    // Every record met stays checked out until the end, so that each polygon is loaded and prepared
+    // for the exact tests once.
+    std::map<int, std::unique_ptr<HilbertTreeRecordLoader>> loans;
+    auto polygonOf = [&](int id) {
+        std::unique_ptr<HilbertTreeRecordLoader>& loan = loans[id];
+        if (!loan)
+            loan = std::make_unique<HilbertTreeRecordLoader>(mTree, id);
+        return PolygonOf(*loan);
+    };
+    // The direct neighbours of a record; false when its object is not a polygon.
+    auto directNeighbours = [&](int id, QSet<int>& found) {
+        const KRPolygon* polygon = polygonOf(id);
         if (!polygon)
-            return result;
-        QSet<int> first;
+            return false;
         QVector<int> candidates;
         OverlapsMBRs(polygon->GetObjectBounds(), t, candidates);
         for (int candidate : candidates) {
-            if (candidate == recordId)
+            if (candidate == id)
                 continue;
-            HilbertTreeRecordLoader other(mTree, candidate);
-            const KRPolygon* neighbour = PolygonOf(other);
-            if (neighbour && polygon->BordersPolygon(*neighbour, queen))
-                first.insert(candidate);
+            const QPair<int, int> pair(std::min(id, candidate), std::max(id, candidate));
+            const auto known = tested.constFind(pair);
+            bool borders = false;
+            if (known != tested.constEnd()) {
+                borders = known.value();
+            } else {
+                const KRPolygon* neighbour = polygonOf(candidate);
+                borders = neighbour && polygon->BordersPolygon(*neighbour, queen);
+                tested.insert(pair, borders);
+            }
+            if (borders)
+                found.insert(candidate);
         }
-        result.append(first);
-    }
+        return true;
+    };
+
+    QVector<QSet<int>> result;
+    QSet<int> first;
+    if (!directNeighbours(recordId, first))
+        return result;
+    result.append(first);
+    QSet<int> reached = first;
+    reached.insert(recordId);
     for (int order = 2; order <= rings; ++order) {
         QSet<int> next;
         for (int member : result.last()) {
-            for (int id : CalculatePolygonAdjacencies(member, t, queen, 1, QSet<int>())) {
-                bool earlier = id == recordId;
-                for (const QSet<int>& ring : result)
-                    earlier = earlier || ring.contains(id);
-                if (!earlier)
+            QSet<int> around;
+            directNeighbours(member, around);
+            for (int id : around)
+                if (!reached.contains(id))
                     next.insert(id);
-            }
         }
+        reached.unite(next);
         result.append(next);
     }
     return result;

@@ -832,7 +832,7 @@ bool HilbertTree::Remove(HilbertTreeRecord* record)
     NodesChanged();
     HilbertTreeRecord* victim = nullptr;
     bool changed = false;
-    const int result = rem(record, mRoot, victim, changed);
+    const int result = rem(record, mRoot, nullptr, victim, changed);
     if (result == 0) {
         HilbertTreeNode* old = mRoot;
         mRoot = !old->mLeaf && old->mCount > 0 ? old->EntryChild(0) : nullptr;
@@ -851,7 +851,8 @@ bool HilbertTree::Remove(HilbertTreeRecord* record)
     return true;
 }
 
-int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTreeRecord*& victim, bool& changed)
+int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const RectInT* nodeBox,
+                     HilbertTreeRecord*& victim, bool& changed)
 {
     changed = true;
     constexpr int kMin = HilbertTreeNode::kMinEntries;
@@ -878,7 +879,8 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
 
     HilbertTreeNode* child = node->EntryChild(p);
     bool childChanged = false;
-    const int result = rem(record, child, victim, childChanged);
+    const RectInT childBox = e[p].record->GetObjectBounds();
+    const int result = rem(record, child, &childBox, victim, childChanged);
     if (result == 2)
         return 2;
     if (result == 1) {
@@ -891,8 +893,17 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, HilbertTr
             changed = false;
             return 1;
         }
+        const quint64 oldKey = inner->GetIndex();
         inner->UpdateMBRAndIndex();
-        node->RegroupSpan(p, p);
+        const RectInT newBox = inner->GetObjectBounds();
+        // This node's box and largest key stay when the child's box shrank only where other entries
+        // hold this node's box anyway, and the child is not the last or kept its key; the parent
+        // then need not measure this node again.
+        const bool keyKept = p + 1 < node->mCount || oldKey == inner->GetIndex();
+        const bool boxKept = SameBox(childBox, newBox) || (nodeBox && ShrinkKeepsBox(childBox, newBox, *nodeBox));
+        changed = !(keyKept && boxKept);
+        if (!SameBox(childBox, newBox))
+            node->RegroupSpan(p, p);
         return 1;
     }
     auto removeEntry = [&](int at) {
@@ -1196,42 +1207,98 @@ bool HilbertTree::OpenCurrentLayout(QDataStream& stream, ProgressCallback progre
     } catch (const std::bad_alloc&) {
         VELT_FAIL("Couldn't allocate leaf record array");
     }
-    QSet<qint32> distinct;
+    // The record of each block id: a table indexed by block id when the ids are no larger than the
+    // stream can justify, else pairs sorted by block id. Either way a block named twice is refused.
     int named = 0;
+    qint32 largest = -1;
     for (qint32 blockId : blockIds) {
         if (blockId == -1)
             continue;
-        if (blockId < 0 || distinct.contains(blockId))
+        if (blockId < 0)
             return false;
-        distinct.insert(blockId);
+        largest = std::max(largest, blockId);
         ++named;
     }
     // Every live record has a block of its own, and only they do.
     if (named != count)
         return false;
+    const bool byTable = qint64(largest) < 4 * qint64(n) + 1024;
+    std::vector<qint32> recordTable;
+    std::vector<std::pair<qint32, qint32>> recordPairs;
+    if (byTable) {
+        recordTable.assign(size_t(largest + 1), -1);
+        for (int j = 0; j < n; ++j) {
+            const qint32 blockId = blockIds[size_t(j)];
+            if (blockId == -1)
+                continue;
+            if (recordTable[size_t(blockId)] != -1)
+                return false;
+            recordTable[size_t(blockId)] = j;
+        }
+    } else {
+        recordPairs.reserve(size_t(count));
+        for (int j = 0; j < n; ++j)
+            if (blockIds[size_t(j)] != -1)
+                recordPairs.emplace_back(blockIds[size_t(j)], j);
+        std::sort(recordPairs.begin(), recordPairs.end());
+        for (size_t k = 1; k < recordPairs.size(); ++k)
+            if (recordPairs[k].first == recordPairs[k - 1].first)
+                return false;
+    }
+    auto recordOfBlock = [&](qint32 blockId) -> qint32 {
+        if (byTable)
+            return blockId >= 0 && blockId <= largest ? recordTable[size_t(blockId)] : -1;
+        const auto found = std::lower_bound(recordPairs.begin(), recordPairs.end(), std::make_pair(blockId, qint32(-1)));
+        return found != recordPairs.end() && found->first == blockId ? found->second : -1;
+    };
     AllocateTablesOrFail(n);
     mBlockTable.swap(blockIds);
     mNextRecordIndex = n;
 
-    if (!mStore.RestoreData(stream, progress))
+    // Each record's fixed part and object kind are taken from its block as the block streams in,
+    // instead of reading every block back from the store.
+    enum : quint8 { NotMet, TooShort, Met };
+    std::vector<quint8> met(size_t(n), NotMet);
+    std::vector<coreHilbertRecord> cores(static_cast<size_t>(n));
+    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
+    const DataManager::BlockVisitor visit = [&](qint32 blockId, const QByteArray& block) {
+        const qint32 record = recordOfBlock(blockId);
+        if (record < 0)
+            return;
+        const size_t j = size_t(record);
+        if (block.size() < coreHilbertRecord::kStoredSize) {
+            met[j] = TooShort;
+            return;
+        }
+        met[j] = Met;
+        cores[j] = coreHilbertRecord::FromBytes(block.constData());
+        if (block.size() > kBlockHeaderSize)
+            kinds[j] = quint8(KindOfBlock(block, cores[j].mBounds));
+    };
+    if (!mStore.RestoreData(stream, progress, visit))
         return false;
 
-    std::vector<coreHilbertRecord> cores;
-    cores.reserve(size_t(count));
-    std::vector<quint8> kinds(size_t(n), quint8 { HilbertTreeNode::OtherObject });
+    // The cores of the live records, in record order, gathered at the front.
+    size_t live = 0;
     for (int j = 0; j < n; ++j) {
         if (mBlockTable[size_t(j)] == -1)
             continue;
-        QByteArray block;
-        if (!mStore.ReadBlock(mBlockTable[size_t(j)], block) || block.size() < coreHilbertRecord::kStoredSize)
+        if (met[size_t(j)] == TooShort)
             return false;
-        const coreHilbertRecord core = coreHilbertRecord::FromBytes(block.constData());
-        VELT_ASSERT_MSG(core.mRecordId == j, "recStats[ind].mRecordId == i");
-        if (block.size() > kBlockHeaderSize)
-            kinds[size_t(j)] = quint8(KindOfBlock(block, core.mBounds));
-        cores.push_back(core);
+        if (met[size_t(j)] == NotMet) {
+            // A block the store held before this stream.
+            QByteArray block;
+            if (!mStore.ReadBlock(mBlockTable[size_t(j)], block) || block.size() < coreHilbertRecord::kStoredSize)
+                return false;
+            cores[size_t(j)] = coreHilbertRecord::FromBytes(block.constData());
+            if (block.size() > kBlockHeaderSize)
+                kinds[size_t(j)] = quint8(KindOfBlock(block, cores[size_t(j)].mBounds));
+        }
+        VELT_ASSERT_MSG(cores[size_t(j)].mRecordId == j, "recStats[ind].mRecordId == i");
+        cores[live++] = cores[size_t(j)];
         mRecordTable[size_t(j)] = nullptr;
     }
+    cores.resize(live);
     mSize = count;
     return SortRekeyAndPack(cores, kinds, progress);
 }
@@ -1592,6 +1659,24 @@ int HilbertTree::FindFirstNearestToObject(const TreeObject* object, const timeRa
 int HilbertTree::FindNextToObject()
 {
     return mSearch->FindNextToObject();
+}
+
+bool HilbertTree::SameBox(const RectInT& a, const RectInT& b)
+{
+    return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax && a.tmin == b.tmin
+        && a.tmax == b.tmax && a.closedEnds == b.closedEnds;
+}
+
+bool HilbertTree::ShrinkKeepsBox(const RectInT& before, const RectInT& after, const RectInT& box)
+{
+    // The time range and its ends decide the union's closed ends in entry order, so they must stay;
+    // a plane side may move only where the box's side lies elsewhere. Not-a-number sides never pass.
+    auto sideKept = [](double was, double now, double side) {
+        return !std::isnan(was) && !std::isnan(now) && !std::isnan(side) && (was != side || now == was);
+    };
+    return after.tmin == before.tmin && after.tmax == before.tmax && after.closedEnds == before.closedEnds
+        && sideKept(before.xmin, after.xmin, box.xmin) && sideKept(before.xmax, after.xmax, box.xmax)
+        && sideKept(before.ymin, after.ymin, box.ymin) && sideKept(before.ymax, after.ymax, box.ymax);
 }
 
 bool HilbertTree::StrictlyInside(const RectInT& a, const RectInT& b)

@@ -127,6 +127,25 @@ TEST(PolygonContiguity, TenByTenWithAHoleFollowsTheGrid)
     }
 }
 
+// One polygon's rings up to order 3, for every cell, as the grid gives them.
+TEST(PolygonContiguity, OnePolygonsRingsFollowTheGrid)
+{
+    QTemporaryDir dir;
+    const std::set<int> holes{44, 45, 71};
+    Grid grid = MakeGrid(dir, 10, 10, holes);
+    ASSERT_TRUE(grid.geography);
+    for (bool queen : {true, false}) {
+        const auto first = GridContiguity(10, 10, queen, holes);
+        for (const auto& entry : grid.recordOfCell) {
+            const QVector<QSet<int>> rings = grid.geography->CalculatePolygonNeighborRings(entry.second, 50, queen, 3);
+            ASSERT_EQ(3, rings.size());
+            for (int order = 1; order <= 3; ++order)
+                EXPECT_EQ(Layer(first, entry.first, order), grid.CellSet(rings[order - 1].values().toVector()))
+                    << "cell " << entry.first << " order " << order << (queen ? " queen" : " rook");
+        }
+    }
+}
+
 TEST(PolygonContiguity, TJunctionsAndSingleCorners)
 {
     // A spans the bottom; B and C stand on it side by side, so A's top edge holds the T-junction

@@ -367,6 +367,85 @@ TEST_P(KDTreeAgainstBruteForce, QueriesAfterBuildInsertAndRemove)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KDTreeAgainstBruteForce, ::testing::Values(1u, 2u, 3u, 4u));
 
+namespace
+{
+// The k-nearest answer read off the nearest-first walk: the first k points it gives, then those
+// tied with the k-th (relative 1e-14), in the walk's order.
+QVector<int> NearestFromWalk(const KDTree& tree, const QPointF& q, int k, const QSet<int>& excluded)
+{
+    QVector<int> ids;
+    KDNeighborSearch* search = nullptr;
+    QPointF point;
+    int id = 0;
+    double d = 0;
+    double kth = 0;
+    for (bool more = tree.BeginNearestSearch(q, excluded, search, point, id, &d); more;
+         more = tree.NextNearest(search, point, id, &d)) {
+        if (ids.size() >= k && std::fabs(d - kth) > 1e-14 * kth)
+            break;
+        ids.append(id);
+        if (ids.size() == k)
+            kth = d;
+    }
+    tree.EndNearestSearch(search);
+    return ids;
+}
+
+void ExpectWalkOrder(const KDTree& tree, const QVector<QPointF>& queries, const char* what)
+{
+    QVector<QPointF> points;
+    QVector<int> ids;
+    QVector<double> weights;
+    for (int k : {1, 4, 8}) {
+        for (int i = 0; i < queries.size(); ++i) {
+            // No exclusion, a few ids (the query's neighbours by index) and more than a few.
+            for (int excludedCount : {0, 2, 7}) {
+                QSet<int> excluded;
+                for (int e = 0; e < excludedCount; ++e)
+                    excluded.insert((i + 3 * e) % 300);
+                tree.FindNearest(queries[i], k, excluded, points, ids, weights);
+                ASSERT_EQ(NearestFromWalk(tree, queries[i], k, excluded), ids)
+                    << what << ": query " << i << " k " << k << " excluded " << excludedCount;
+            }
+        }
+    }
+}
+} // namespace
+
+// The answer comes out in the walk's order (distance, then a node with children before a leaf,
+// then the walk's queueing order) whatever way it is found, one query after a nearby one or far
+// away, on a tree that changed in between, with and without exact ties.
+TEST(KDTreeNearest, AnswersInTheWalksOrder)
+{
+    std::mt19937 generator(8);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    QVector<QPointF> scattered;
+    for (int i = 0; i < 300; ++i)
+        scattered.append(QPointF(coordinate(generator), coordinate(generator)));
+    // Queries along a short path (each near the last), then jumps.
+    QVector<QPointF> queries;
+    for (int i = 0; i < 40; ++i)
+        queries.append(QPointF(10 + 0.7 * i, 50 + 0.3 * i));
+    for (int i = 0; i < 20; ++i)
+        queries.append(QPointF(coordinate(generator), coordinate(generator)));
+    queries.append(scattered[5]);
+
+    KDTree tree;
+    BuildFrom(tree, scattered);
+    ExpectWalkOrder(tree, queries, "scattered");
+    // Thinned out between one search and the next: the last bound no longer holds k points.
+    for (int id = 0; id < 300; id += 2)
+        ASSERT_TRUE(tree.Remove(scattered[id], id));
+    ExpectWalkOrder(tree, queries, "thinned");
+
+    const QVector<QPointF> grid = GridPoints(300, 12, 5);
+    KDTree tied;
+    BuildFrom(tied, grid);
+    QVector<QPointF> gridQueries = GridPoints(30, 14, 6);
+    gridQueries.append(QPointF(2.5, 2.5));
+    ExpectWalkOrder(tied, gridQueries, "grid");
+}
+
 TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
 {
     // Inserts in x order make a chain of right children, as does a rebuild of coincident points.
