@@ -75,11 +75,8 @@ class BenchLayer : public MMapLayer
 {
 public:
     using MMapLayer::MMapLayer;
-    bool WorkerDone()
-    {
-        QMutexLocker lock(&mMutex);
-        return mVisibleQueue.isEmpty() && mHiddenQueue.isEmpty();
-    }
+    // Nothing left to rebuild or to release.
+    bool WorkerDone() { return !mScheduler.HasPendingWork(); }
     bool Applied()
     {
         QMutexLocker lock(&mMutex);

@@ -299,3 +299,32 @@ TEST_F(MapDrawingTest, RubberBandSelectsExactlyTheSquaresItMeets)
     EXPECT_FALSE(Selected(squares, 1));
     EXPECT_TRUE(Selected(squares, 2));
 }
+
+TEST_F(MapDrawingTest, ZoomedToOneSquareTheOthersGiveTheirRingsBack)
+{
+    MMapCanvas* canvas = window.canvas;
+    QWidget* viewport = canvas->viewport();
+    const FitView fit(canvas->GetWorldRect(), viewport->size());
+    const auto polygon = [&](int object) { return static_cast<MMapPolygon*>(squareLayer->GetItems()[object][0]); };
+    for (int object = 0; object < 3; ++object)
+        ASSERT_FALSE(polygon(object)->GetRings().isEmpty()) << "fitted, every square holds its rings";
+
+    // The zoom-in tool's band over the upper-left part of A.
+    canvas->SetToolMode(MLayerCanvas::ZoomInMode);
+    const QPoint from = fit.Pixel(QPointF(-0.5, 11)).toPoint();
+    const QPoint to = fit.Pixel(QPointF(6, 4)).toPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    DragTo(viewport, from + QPoint(6, 5));
+    DragTo(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_FALSE(canvas->IsZoomedToFit());
+    const QRectF visible = canvas->mapToScene(viewport->rect()).boundingRect();
+    ASSERT_LT(visible.right(), 20) << "B and C are out of view";
+
+    // A is rebuilt for the new view; B and C, out of it, hold no rings once the worker is idle.
+    QTRY_VERIFY_WITH_TIMEOUT(!polygon(0)->IsQueued() && polygon(0)->GetTransform() == canvas->transform()
+                                 && polygon(1)->GetRings().isEmpty() && polygon(2)->GetRings().isEmpty(),
+                             10000);
+    EXPECT_EQ(polygon(0)->GetRings().size(), 1);
+    EXPECT_EQ(At(Grab(*canvas), canvas->mapFromScene(QPointF(5, 5))), kFillA);
+}

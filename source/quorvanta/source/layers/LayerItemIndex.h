@@ -5,6 +5,7 @@
 // Items that rebuild for the view from elsewhere are few and are tested one by one.
 
 #include <QHash>
+#include <QPair>
 #include <QRectF>
 #include <QVector>
 #include <QtGlobal>
@@ -27,14 +28,19 @@ public:
     static bool Meet(const QRectF& a, const QRectF& b);
 
 private:
+    // An item with its place in group order, so that found items sort by one number.
     struct Entry
     {
-        MGraphicsBase* item;
-        int group;
-        int position;
+        MGraphicsBase* item = nullptr;
+        int rank = -1;
     };
 
+    const Entry* FindRecord(int record) const;
+
     const HilbertTree* mTree = nullptr;
-    QHash<int, Entry> mByRecord;
+    // By the tree's record id: a table when the ids number the records from 0 without large
+    // gaps, as a tree numbers them, else a hash.
+    QVector<Entry> mByRecord;
+    QHash<int, Entry> mByRecordHash;
     QVector<Entry> mUntreed;
 };

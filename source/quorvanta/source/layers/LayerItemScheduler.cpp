@@ -23,6 +23,8 @@ namespace {
 
 const int kFinishInterval = 500;
 const int kStartDelay = 100;
+// Items given back per step: the layer's mutex is held for a millisecond or two at most.
+const int kReleaseBatch = 2048;
 
 // The worker takes its queues from the back, so they are kept in reverse.
 QVector<MGraphicsBase*> Reversed(QVector<MGraphicsBase*> items)
@@ -59,9 +61,43 @@ void LayerItemScheduler::EmptyQueues()
 {
     mLayer.mVisibleQueue.clear();
     mLayer.mFinishedItems.clear();
-    mLayer.mHiddenQueue.clear();
     mLayer.mVisibleItems.clear();
     mFinishedTransforms.clear();
+    mReleasePending = false;
+    mReleaseCursor = 0;
+}
+
+bool LayerItemScheduler::HasPendingWork() const
+{
+    QMutexLocker lock(&mLayer.mMutex);
+    return !mLayer.mVisibleQueue.isEmpty() || mReleasePending;
+}
+
+void LayerItemScheduler::MarkHolding(MGraphicsBase* item)
+{
+    if (item->HoldsGeometry())
+        return;
+    item->SetHoldsGeometry(true);
+    mHolding.append(item);
+}
+
+void LayerItemScheduler::ReleaseBatch()
+{
+    for (int visited = 0; visited < kReleaseBatch && mReleaseCursor < mHolding.size(); ++visited) {
+        MGraphicsBase* item = mHolding[mReleaseCursor];
+        // In view at the latest sorting, or back in view since: it keeps its geometry.
+        if (item->GetViewStamp() == mSorting || LayerItemIndex::Meet(item->GetSceneBoundingRect(), mVisibleRect)) {
+            ++mReleaseCursor;
+            continue;
+        }
+        // Out of the list first, so that a failing item is not tried again and again.
+        mHolding[mReleaseCursor] = mHolding.last();
+        mHolding.removeLast();
+        item->SetHoldsGeometry(false);
+        item->ReleaseGeometry();
+    }
+    if (mReleaseCursor >= mHolding.size())
+        mReleasePending = false;
 }
 
 bool LayerItemScheduler::RecalculateNextItem()
@@ -69,19 +105,14 @@ bool LayerItemScheduler::RecalculateNextItem()
     QMutexLocker lock(&mLayer.mMutex);
     if (!mLayer.mVisibleQueue.isEmpty()) {
         MGraphicsBase* item = mLayer.mVisibleQueue.takeLast();
+        MarkHolding(item);
         item->RecalculateGeometry(mTransform);
-        mHoldingGeometry.insert(item);
         mLayer.mFinishedItems.append(item);
         mFinishedTransforms.append(mTransform);
         return true;
     }
-    if (!mLayer.mHiddenQueue.isEmpty()) {
-        MGraphicsBase* item = mLayer.mHiddenQueue.takeLast();
-        // Back in view since the sorting: it keeps its geometry.
-        if (!LayerItemIndex::Meet(item->GetSceneBoundingRect(), mVisibleRect)) {
-            item->ReleaseGeometry();
-            mHoldingGeometry.remove(item);
-        }
+    if (mReleasePending) {
+        ReleaseBatch();
         return true;
     }
     return false;
@@ -126,20 +157,21 @@ void LayerItemScheduler::SortItemsByVisibility()
         QMutexLocker lock(&mLayer.mMutex);
         mTransform = transform;
         mVisibleRect = visible;
-        for (MGraphicsBase* item : mLayer.mVisibleItems)
+        // Never 0, which no item in view carries.
+        if (++mSorting == 0)
+            mSorting = 1;
+        for (MGraphicsBase* item : qAsConst(mLayer.mVisibleItems))
             item->SetQueued(false);
         const QVector<MGraphicsBase*> inView = mIndex.ItemsMeeting(visible, time);
-        const QSet<MGraphicsBase*> inViewSet(inView.begin(), inView.end());
-        QVector<MGraphicsBase*> leaving;
-        for (MGraphicsBase* item : qAsConst(mHoldingGeometry))
-            if (!inViewSet.contains(item))
-                leaving.append(item);
-        for (MGraphicsBase* item : inView)
+        for (MGraphicsBase* item : inView) {
             item->SetQueued(true);
-        mLayer.mHiddenQueue = leaving;
+            item->SetViewStamp(mSorting);
+        }
         mLayer.mVisibleQueue = Reversed(inView);
         mLayer.mVisibleItems = inView;
-        mLayer.mHiddenQueue.squeeze();
+        // The items that left the view are found by the worker, among those holding geometry.
+        mReleaseCursor = 0;
+        mReleasePending = !mHolding.isEmpty();
         mLayer.mVisibleQueue.squeeze();
         mLayer.mVisibleItems.squeeze();
         // A burst of scroll steps re-sorts each time; the worker starts on the latest.
@@ -181,9 +213,9 @@ void LayerItemScheduler::SetView(MLayerCanvas* canvas)
     try {
         for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
             for (MGraphicsBase* item : group) {
-                item->Recalculate(transform);
                 if (item->RebuildsForView())
-                    mHoldingGeometry.insert(item);
+                    MarkHolding(item);
+                item->Recalculate(transform);
                 canvas->scene()->addItem(GraphicsItem(item));
             }
     } catch (const std::bad_alloc&) {
@@ -202,7 +234,7 @@ void LayerItemScheduler::ClearItems()
     {
         QMutexLocker lock(&mLayer.mMutex);
         EmptyQueues();
-        mHoldingGeometry.clear();
+        mHolding.clear();
         mIndex.Clear();
         for (const QVector<MGraphicsBase*>& group : qAsConst(mLayer.mItems))
             qDeleteAll(group);
@@ -220,13 +252,26 @@ void LayerItemScheduler::RemoveObjects(const QSet<int>& objectIndices)
     {
         QMutexLocker lock(&mLayer.mMutex);
         EmptyQueues();
+        bool heldGeometry = false;
         for (int index : indices) {
             if (index < 0 || index >= mLayer.mItems.size())
                 continue;
             for (MGraphicsBase* item : qAsConst(mLayer.mItems[index])) {
-                mHoldingGeometry.remove(item);
-                delete item;
+                if (item->HoldsGeometry()) {
+                    // Cleared here, so that the filter below drops it before it is deleted.
+                    heldGeometry = true;
+                    item->SetHoldsGeometry(false);
+                }
             }
+        }
+        if (heldGeometry)
+            mHolding.erase(std::remove_if(mHolding.begin(), mHolding.end(),
+                                          [](MGraphicsBase* item) { return !item->HoldsGeometry(); }),
+                           mHolding.end());
+        for (int index : indices) {
+            if (index < 0 || index >= mLayer.mItems.size())
+                continue;
+            qDeleteAll(mLayer.mItems[index]);
             mLayer.mItems.remove(index);
         }
         for (int group = 0; group < mLayer.mItems.size(); ++group)
@@ -245,7 +290,7 @@ void LayerItemScheduler::ForgetItems()
     QMutexLocker lock(&mLayer.mMutex);
     // The queues would point at the items the scene deleted.
     EmptyQueues();
-    mHoldingGeometry.clear();
+    mHolding.clear();
     mIndex.Clear();
     mLayer.mItems.clear();
 }

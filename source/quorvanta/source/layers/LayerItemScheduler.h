@@ -1,10 +1,10 @@
 #pragma once
 // Keeps a layer's graphics items rebuilt for the view of its canvas: after each scroll, zoom or
 // time step it queues the items in view (found through the geography's spatial tree, never by
-// visiting every item) and the items that hold geometry but left the view; the layer's worker
-// thread rebuilds the first and releases the second, one item per step under the layer's mutex;
-// the GUI thread applies the rebuilt items on the layer's timer. It also hands items over to the
-// layer, binds them to a canvas, removes, clears and refreshes them.
+// visiting every item); the layer's worker thread rebuilds them one item per step under the
+// layer's mutex and, once none is left, gives back the geometry of the items that left the view,
+// a batch per step. The GUI thread applies the rebuilt items on the layer's timer. It also hands
+// items over to the layer, binds them to a canvas, removes, clears and refreshes them.
 
 #include "LayerHelperThread.h"
 #include "LayerItemIndex.h"
@@ -35,9 +35,11 @@ public:
     // Wakes the worker or starts it.
     void StartOrWake();
     void StopWorker();
-    // One unit of the worker's work: rebuild the next item in view, else release the next item
-    // that left it; false when there is nothing to do.
+    // One unit of the worker's work: rebuild the next item in view, else release the next batch of
+    // items that left it; false when there is nothing to do.
     bool RecalculateNextItem();
+    // Whether the worker still has items to rebuild or to release.
+    bool HasPendingWork() const;
     // Applies the rebuilt items with the transforms they were rebuilt for (GUI thread).
     void FinishRecalculating();
     void SortItemsByVisibility();
@@ -60,6 +62,10 @@ private:
     // Under the layer's mutex.
     void EmptyQueues();
     void ShowDrawingMessage() const;
+    // Notes that the item holds rebuilt geometry, before it is rebuilt.
+    void MarkHolding(MGraphicsBase* item);
+    // Gives back the geometry of up to kReleaseBatch items that hold it outside the view.
+    void ReleaseBatch();
 
     MLayer& mLayer;
     LayerHelperThread mThread;
@@ -70,6 +76,13 @@ private:
     QRectF mVisibleRect;
     // The transform each finished item was rebuilt with, beside the layer's finished items.
     QList<QTransform> mFinishedTransforms;
-    // Items holding rebuilt geometry: the only ones there is anything to release of.
-    QSet<MGraphicsBase*> mHoldingGeometry;
+    // Items holding rebuilt geometry, in no order: the only ones there is anything to release of.
+    // After the worker has gone through them they are about the items in view, so a view change
+    // costs the items in view, not the layer's size.
+    QVector<MGraphicsBase*> mHolding;
+    // The worker's place in mHolding while it releases; set back to the start by each sorting.
+    int mReleaseCursor = 0;
+    bool mReleasePending = false;
+    // Counts the sortings; the items in view carry the count of the latest one.
+    quint32 mSorting = 1;
 };

@@ -59,6 +59,12 @@ public:
     MLayer* GetLayer() const { return mLayer; }
     bool IsQueued() const { return mQueued; }
     void SetQueued(bool queued) { mQueued = queued; }
+    // The layer's bookkeeping, under its mutex: the last sorting that found the item in view, and
+    // whether the item holds rebuilt geometry to give back.
+    quint32 GetViewStamp() const { return mViewStamp; }
+    void SetViewStamp(quint32 stamp) { mViewStamp = stamp; }
+    bool HoldsGeometry() const { return mHoldsGeometry; }
+    void SetHoldsGeometry(bool holds) { mHoldsGeometry = holds; }
 
 protected:
     // The object's attribute state (1 selected, 2 neighbour of a selected object); clear without attributes.
@@ -73,4 +79,6 @@ protected:
     MLayer* mLayer;
     // Queued by the layer as visible; the held geometry may be for another zoom until applied.
     bool mQueued = false;
+    bool mHoldsGeometry = false;
+    quint32 mViewStamp = 0;
 };

@@ -37,12 +37,15 @@ void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
 {
     const QTransform world = painter->worldTransform();
     if (mFillStyle != 0 && mFillColor.isValid()) {
-        // Patterns keep their size on screen and start at the scene origin.
+        // Patterns keep their size on screen and start at the scene origin; a solid fill has no
+        // pattern to place, and skips the inverse a map would compute for every item it paints.
         QBrush brush(mFillColor, Qt::BrushStyle(mFillStyle));
-        brush.setTransform(world.inverted());
         painter->setPen(Qt::NoPen);
+        if (mFillStyle != Qt::SolidPattern) {
+            brush.setTransform(world.inverted());
+            painter->setBrushOrigin(world.map(QPointF(0, 0)));
+        }
         painter->setBrush(brush);
-        painter->setBrushOrigin(world.map(QPointF(0, 0)));
         const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->drawPath(mPath);

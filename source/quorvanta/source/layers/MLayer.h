@@ -272,7 +272,6 @@ protected:
     QMutex mMutex;
     QVector<MGraphicsBase*> mVisibleQueue;
     QList<MGraphicsBase*> mFinishedItems;
-    QVector<MGraphicsBase*> mHiddenQueue;
     QVector<MGraphicsBase*> mVisibleItems;
     // The worker thread and the queues' logic; last, so that it stops before the rest goes.
     friend class LayerItemScheduler;

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <exception>
 #include <new>
 
 namespace {
@@ -223,8 +224,28 @@ void MLayerCanvas::RefreshLayers()
 {
     if (!mSortItemsByVisibility)
         return;
+    if (mRefreshBatches > 0) {
+        mRefreshWanted = true;
+        return;
+    }
     for (MLayer* layer : qAsConst(mLayers))
         layer->SortItemsByVisibility();
+}
+
+MLayerCanvas::RefreshBatch::RefreshBatch(MLayerCanvas* canvas)
+    : mCanvas(canvas), mUncaught(std::uncaught_exceptions())
+{
+    ++mCanvas->mRefreshBatches;
+}
+
+MLayerCanvas::RefreshBatch::~RefreshBatch() noexcept(false)
+{
+    if (--mCanvas->mRefreshBatches > 0 || !mCanvas->mRefreshWanted)
+        return;
+    mCanvas->mRefreshWanted = false;
+    // While a failure unwinds, the layers are sorted by the next view change instead.
+    if (std::uncaught_exceptions() == mUncaught)
+        mCanvas->RefreshLayers();
 }
 
 void MLayerCanvas::ShutDownLayers()
@@ -254,6 +275,7 @@ void MLayerCanvas::StoreVisibleRect() { mVisibleRect = mapToScene(viewport()->re
 
 void MLayerCanvas::UpdateViewTransform()
 {
+    const RefreshBatch batch(this);
     const QRect port = viewport()->rect();
     const double W = port.width();
     const double H = port.height();
@@ -321,6 +343,7 @@ void MLayerCanvas::Zoom(double factor)
 {
     if (mZoomedToFit && factor < 1)
         return;
+    const RefreshBatch batch(this);
     if (factor * transform().m11() < FitScale()) {
         ZoomToFit();
     } else {
@@ -338,6 +361,7 @@ void MLayerCanvas::ZoomAt(double factor, const QPointF& centre)
 {
     if (mZoomedToFit && factor < 1)
         return;
+    const RefreshBatch batch(this);
     if (factor * transform().m11() <= FitScale()) {
         ZoomToFit();
     } else {
@@ -353,6 +377,7 @@ void MLayerCanvas::ZoomAt(double factor, const QPointF& centre)
 
 void MLayerCanvas::ZoomToFit()
 {
+    const RefreshBatch batch(this);
     mZoomedToFit = true;
     UpdateViewTransform();
     emit ZoomedToFitSignal();
@@ -364,6 +389,7 @@ void MLayerCanvas::ZoomToRect(const QRectF& rect)
 {
     if (!(rect.width() > 0 && rect.height() > 0) || !Finite(rect))
         return;
+    const RefreshBatch batch(this);
     if (mKeepAspectRatio)
         ZoomToAspectRect(rect);
     else
@@ -657,6 +683,7 @@ void MLayerCanvas::mouseMoveEvent(QMouseEvent* event)
             if (!(event->buttons() & Qt::LeftButton) || mZoomedToFit)
                 return;
             const QPoint offset = event->pos() - mapFromScene(mPressPoint);
+            const RefreshBatch batch(this);
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() - offset.x());
             verticalScrollBar()->setValue(verticalScrollBar()->value() - offset.y());
             mPressPoint = mapToScene(event->pos());
@@ -681,6 +708,7 @@ void MLayerCanvas::wheelEvent(QWheelEvent* event)
     const QPointF p = mapToScene(event->position().toPoint());
     const QPointF c = mapToScene(viewport()->rect()).boundingRect().center();
     const double factor = delta.y() > 0 ? kZoomStep : kZoomOutStep;
+    const RefreshBatch batch(this);
     Zoom(factor);
     if (!mZoomedToFit)
         centerOn(p + (c - p) / factor);
@@ -756,6 +784,7 @@ bool MLayerCanvas::IsResizePending() const { return mResizeTimer->isActive(); }
 
 void MLayerCanvas::resizingDone()
 {
+    const RefreshBatch batch(this);
     UpdateViewTransform();
     viewport()->show();
     // The view lays its scroll bars out once for the final size.

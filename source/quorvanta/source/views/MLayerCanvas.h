@@ -140,8 +140,25 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-    // Every layer re-sorts its items for the new view, when the canvas asks for it.
+    // Every layer re-sorts its items for the new view, when the canvas asks for it; inside a
+    // RefreshBatch once, when the batch ends.
     void RefreshLayers();
+
+    // Holds back the layers' sorting while one view change scales, translates and scrolls in
+    // several steps, each of which would sort every layer; the outermost batch sorts once at its
+    // end when any step asked for it.
+    class RefreshBatch
+    {
+    public:
+        explicit RefreshBatch(MLayerCanvas* canvas);
+        ~RefreshBatch() noexcept(false);
+        RefreshBatch(const RefreshBatch&) = delete;
+        RefreshBatch& operator=(const RefreshBatch&) = delete;
+
+    private:
+        MLayerCanvas* mCanvas;
+        int mUncaught;
+    };
     // The first layer in list order that is visible, or null.
     MLayer* FirstVisibleLayer() const;
     // After a drawing failure: drops the scene, the items and the layers, tells the user and closes
@@ -172,6 +189,9 @@ protected:
     QTimer* mResizeTimer;
     double mRestoredScale = 0;
     QPointF mRestoredCenter;
+    // Open refresh batches, and whether a step inside them asked for a sorting.
+    int mRefreshBatches = 0;
+    bool mRefreshWanted = false;
 
 private:
     void ZoomToAspectRect(const QRectF& rect);
