@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ DialogSeen Answer(FileLocationParameter* widget, const QString& path)
     bool answered = false;
     ModalAnswerer answer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        // Anything else (a warning over the dialog, or the dialog still open after its answer) is
+        // Anything else (a warning over the dialog, or the dialog back on top after its answer) is
         // a failure; closing it lets the click return instead of waiting for a user forever.
         if (!dialog || answered) {
             ADD_FAILURE() << "unexpected modal window: " << modal->metaObject()->className() << " \""
@@ -61,11 +62,33 @@ DialogSeen Answer(FileLocationParameter* widget, const QString& path)
             dialog->reject();
             return;
         }
-        if (seen.dirsOnly)
-            dialog->setDirectory(path);
-        else
-            dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept(); // as OK does
+        // The user types the path into the name field of the dialog once it has the focus, and
+        // presses OK. selectFile() would leave a focused field empty, and OK then keeps the dialog
+        // open; the answer always waits for the focus so that the typed text is what counts. OK
+        // runs from the dialog's own event loop, where a warning it opens is answered in turn; a
+        // dialog that stays open after it fails the test instead of waiting for a user forever.
+        QPointer<QFileDialog> open(dialog);
+        QMetaObject::invokeMethod(
+            dialog,
+            [open, path] {
+                auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    ADD_FAILURE() << "the file dialog has no name field";
+                    open->reject();
+                    return;
+                }
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !open || name->hasFocus(); }, 5000))
+                    << "the name field of the file dialog never had the focus";
+                if (!open)
+                    return;
+                name->setText(path);
+                static_cast<QDialog*>(open.data())->accept(); // as OK does
+                if (open && open->isVisible()) {
+                    ADD_FAILURE() << "the file dialog stayed open after OK with " << path.toStdString();
+                    open->reject();
+                }
+            },
+            Qt::QueuedConnection);
     });
     QTest::mouseClick(widget->browseButton(), Qt::LeftButton);
     EXPECT_EQ(answer.Count(), 1);
