@@ -1,6 +1,8 @@
 #include "MGraphicsPoint.h"
 
 #include "ItemAppearance.h"
+#include "MarkerImages.h"
+#include "MarkerSpan.h"
 #include "PointMarker.h"
 
 #include <QGraphicsScene>
@@ -8,6 +10,8 @@
 #include <QMutexLocker>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QtDebug>
 
 #include <algorithm>
@@ -16,21 +20,60 @@
 MGraphicsPoint::MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y)
     : MGraphicsBase(range, layer, objectId, QRectF(-1.0, -1.0, 2.0, 2.0)), mPosition(x, y)
 {
-    setFlag(QGraphicsItem::ItemIgnoresTransformations);
     setPos(mPosition);
 }
 
 QRectF MGraphicsPoint::boundingRect() const
 {
+    // The span is at least twice the view's: enough for a view that flips an axis.
     QMutexLocker lock(&mMutex);
-    return mBounds;
+    return QRectF(mBounds.left() * mPixelSpan.width(), mBounds.top() * mPixelSpan.height(),
+                  mBounds.width() * mPixelSpan.width(), mBounds.height() * mPixelSpan.height());
 }
 
 QPainterPath MGraphicsPoint::shape() const
 {
+    // The marker's pixels, as the view maps them into the scene.
+    const QRectF pixels = GetPixelBounds();
     QPainterPath path;
-    path.addRect(boundingRect());
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    if (views.isEmpty()) {
+        path.addRect(QRectF(pixels.left() * mPixelSpan.width(), pixels.top() * mPixelSpan.height(),
+                            pixels.width() * mPixelSpan.width(), pixels.height() * mPixelSpan.height()));
+        return path;
+    }
+    const QTransform view = views.front()->transform();
+    const QTransform linear(view.m11(), view.m12(), view.m21(), view.m22(), 0, 0);
+    path.addPolygon(linear.inverted().map(QPolygonF(pixels)));
+    path.closeSubpath();
     return path;
+}
+
+QRectF MGraphicsPoint::GetPixelBounds() const
+{
+    QMutexLocker lock(&mMutex);
+    return mBounds;
+}
+
+void MGraphicsPoint::SetPixelSpan(const QSizeF& span)
+{
+    if (span == mPixelSpan || span.isEmpty())
+        return;
+    prepareGeometryChange();
+    QMutexLocker lock(&mMutex);
+    mPixelSpan = span;
+}
+
+QVariant MGraphicsPoint::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    // Bounded for the new scene's span before the scene indexes the item.
+    if (change == ItemSceneChange) {
+        if (auto* target = value.value<QGraphicsScene*>()) {
+            QMutexLocker lock(&mMutex);
+            mPixelSpan = MarkerSpan::Of(target);
+        }
+    }
+    return QGraphicsItem::itemChange(change, value);
 }
 
 QRectF MGraphicsPoint::GetSceneBoundingRect() const
@@ -43,8 +86,20 @@ QRectF MGraphicsPoint::GetSceneBoundingRect() const
 
 void MGraphicsPoint::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (!PointMarker::Draw(painter, mSymbol, SizeFor(painter), mFillColor, mOutlineColor))
+    if (mSymbol < 0 || mSymbol >= PointMarker::kSymbolCount) {
         ReportInvalidSymbol(mSymbol);
+        return;
+    }
+    const int size = SizeFor(painter);
+    if (size <= 0)
+        return;
+    // Around the device point of the position, whatever the view's scale.
+    const QTransform world = painter->worldTransform();
+    const QPointF at = world.map(QPointF(0, 0));
+    painter->setWorldTransform(QTransform::fromTranslate(at.x(), at.y()));
+    if (!MarkerImages::Draw(painter, mSymbol, size, mFillColor, mOutlineColor))
+        PointMarker::Draw(painter, mSymbol, size, mFillColor, mOutlineColor);
+    painter->setWorldTransform(world);
 }
 
 void MGraphicsPoint::Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
@@ -84,10 +139,12 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
     mSize = quint16(std::clamp(appearance.pointSize, 0, 65535));
     setZValue(appearance.zValue);
     const int side = mSize + 1;
-    prepareGeometryChange();
-    {
+    const QRectF bounds(-(side / 2), -(side / 2), side, side);
+    // The scene reindexes an item whose geometry changes: not for a new colour alone.
+    if (bounds != GetPixelBounds()) {
+        prepareGeometryChange();
         QMutexLocker lock(&mMutex);
-        mBounds = QRectF(-(side / 2), -(side / 2), side, side);
+        mBounds = bounds;
     }
     update();
     return true;

@@ -1,13 +1,16 @@
 #pragma once
 // The item of one point object: a marker of a fixed size in device pixels at the object's
 // location, whatever the zoom, in one of the 22 point symbols. Map points, scatter plots and box
-// plots draw their points with it.
+// plots draw their points with it. The item scales with the view like every other item (so that
+// the scene's index holds it); it draws its marker in device pixels around the device point of its
+// position, and bounds it for the generous pixel span of its scene (MarkerSpan).
 
 #include "MGraphicsBase.h"
 
 #include <QColor>
 #include <QGraphicsItem>
 #include <QPointF>
+#include <QSizeF>
 
 struct LayerLook;
 
@@ -16,12 +19,18 @@ class MGraphicsPoint : public QGraphicsItem, public MGraphicsBase
 public:
     MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y);
 
+    // The marker's bounds scaled by the pixel span, in scene units around the position.
     QRectF boundingRect() const override;
+    // The marker's bounds at the scale of the scene's view (at the pixel span without one).
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-    // The bounds around the item's position, in scene units.
+    // The bounds in device pixels around the item's position, in scene units.
     QRectF GetSceneBoundingRect() const override;
+    // Bounds in device pixels, around the origin.
+    QRectF GetPixelBounds() const;
+    // Scene units of one device pixel that the bounding rectangle allows for.
+    void SetPixelSpan(const QSizeF& span);
 
     // Colours, size, symbol, z value and bounds from the look for the object's states.
     bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;
@@ -37,6 +46,7 @@ public:
 
 private:
     int SizeFor(const QPainter* painter) const;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // A symbol number outside 0 to 21 is an internal fault; it draws nothing and is reported once.
     static void ReportInvalidSymbol(int symbol);
 
@@ -46,4 +56,5 @@ private:
     quint16 mSize = 6;
     // The position in the scene, fixed at construction.
     QPointF mPosition;
+    QSizeF mPixelSpan { 1, 1 };
 };

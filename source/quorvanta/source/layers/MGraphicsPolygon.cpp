@@ -35,26 +35,27 @@ void MGraphicsPolygon::Paint(QPainter* painter, const QStyleOptionGraphicsItem* 
 
 void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
 {
-    const QTransform world = painter->worldTransform();
     if (mFillStyle != 0 && mFillColor.isValid()) {
-        // Patterns keep their size on screen and start at the scene origin; a solid fill has no
-        // pattern to place, and skips the inverse a map would compute for every item it paints.
-        QBrush brush(mFillColor, Qt::BrushStyle(mFillStyle));
-        painter->setPen(Qt::NoPen);
-        if (mFillStyle != Qt::SolidPattern) {
+        // Filled without the painter's pen and brush, so that a map of many polygons hands the
+        // painter the same outline pen item after item instead of switching it off and on.
+        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        if (antialiased)
+            painter->setRenderHint(QPainter::Antialiasing, false);
+        if (mFillStyle == Qt::SolidPattern) {
+            painter->fillPath(mPath, mFillBrush);
+        } else {
+            // Patterns keep their size on screen and start at the scene origin.
+            const QTransform& world = painter->worldTransform();
+            QBrush brush(mFillColor, Qt::BrushStyle(mFillStyle));
             brush.setTransform(world.inverted());
             painter->setBrushOrigin(world.map(QPointF(0, 0)));
+            painter->fillPath(mPath, brush);
         }
-        painter->setBrush(brush);
-        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->drawPath(mPath);
-        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+        if (antialiased)
+            painter->setRenderHint(QPainter::Antialiasing, true);
     }
-    if (mOutlineStyle != 0 && mOutlineColor.isValid()) {
-        painter->setBrush(Qt::NoBrush);
+    if (mOutlineStyle != 0 && mOutlineColor.isValid())
         SegmentDrawing::Draw(painter, mOutlineColor, mLineWidth, mRings);
-    }
 }
 
 bool MGraphicsPolygon::ApplyLook(const LayerLook& look, const MAttributes* attributes)
@@ -63,6 +64,7 @@ bool MGraphicsPolygon::ApplyLook(const LayerLook& look, const MAttributes* attri
                                                               HasState(attributes, 1), HasState(attributes, 2));
     mFillColor = appearance.fillColor;
     mFillStyle = appearance.fillStyle;
+    mFillBrush = QBrush(mFillColor, Qt::SolidPattern);
     mOutlineColor = appearance.lineColor;
     mOutlineStyle = appearance.lineStyle;
     mLineWidth = appearance.lineWidth;

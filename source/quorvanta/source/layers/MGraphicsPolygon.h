@@ -5,6 +5,7 @@
 
 #include "MGraphicsBase.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QGraphicsItem>
 #include <QList>
@@ -41,6 +42,8 @@ protected:
     void PaintPolygon(QPainter* painter) const;
 
     QColor mFillColor;
+    // The solid brush of mFillColor, made once for every paint.
+    QBrush mFillBrush;
     QColor mOutlineColor;
     // Qt brush style; 0 fills nothing.
     int mFillStyle = 1;

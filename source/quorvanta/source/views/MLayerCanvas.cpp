@@ -4,6 +4,7 @@
 #include "LittleEndianDoubles.h"
 #include "MCanvasWindow.h"
 #include "MLayer.h"
+#include "MarkerSpan.h"
 #include "ParentWindows.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
@@ -77,6 +78,9 @@ MLayerCanvas::MLayerCanvas(QWidget* parent)
     setInteractive(true);
     setMouseTracking(true);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // Every item sets the pen, brush and brush origin it draws with and puts back any render hint
+    // it changes, so the view need not save and restore the painter around each of them.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
     CreateSelectionRect();
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -222,12 +226,13 @@ bool MLayerCanvas::UsesAnyDataset(const QList<DataId>& ids) const
 
 void MLayerCanvas::RefreshLayers()
 {
-    if (!mSortItemsByVisibility)
-        return;
     if (mRefreshBatches > 0) {
         mRefreshWanted = true;
         return;
     }
+    MarkerSpan::Follow(this);
+    if (!mSortItemsByVisibility)
+        return;
     for (MLayer* layer : qAsConst(mLayers))
         layer->SortItemsByVisibility();
 }

@@ -1,0 +1,84 @@
+#include "MarkerImages.h"
+
+#include "PointMarker.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+struct Key
+{
+    int symbol;
+    int size;
+    QRgb fill;
+    QRgb outline;
+    bool fillValid;
+    bool outlineValid;
+
+    bool operator==(const Key& other) const
+    {
+        return symbol == other.symbol && size == other.size && fill == other.fill && outline == other.outline
+               && fillValid == other.fillValid && outlineValid == other.outlineValid;
+    }
+};
+
+struct KeyHash
+{
+    size_t operator()(const Key& key) const
+    {
+        size_t h = std::hash<quint64>()((quint64(key.fill) << 32) | key.outline);
+        h ^= std::hash<int>()((key.symbol << 20) ^ (key.size << 2) ^ (key.fillValid << 1) ^ int(key.outlineValid))
+             + 0x9e3779b9 + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+// The image's centre pixel is the marker's origin; the margin holds the widest marker of the size,
+// the X with its square caps.
+int Margin(int size) { return size / 2 + size / 5 + 6; }
+
+QImage Render(const Key& key, const QColor& fill, const QColor& outline)
+{
+    const int margin = Margin(key.size);
+    QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(margin, margin);
+    PointMarker::Draw(&painter, key.symbol, key.size, fill, outline);
+    return image;
+}
+
+} // namespace
+
+bool MarkerImages::Draw(QPainter* painter, int symbol, int size, const QColor& fill, const QColor& outline)
+{
+    if (size <= 0 || size > kMaxSize || symbol < 0 || symbol >= PointMarker::kSymbolCount)
+        return false;
+    const QPaintDevice* device = painter->device();
+    if (!device || device->devType() == QInternal::Printer || device->devicePixelRatioF() != 1.0
+        || !painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter->deviceTransform().type() > QTransform::TxTranslate)
+        return false;
+    const Key key { symbol, size, fill.rgba(), outline.rgba(), fill.isValid(), outline.isValid() };
+    thread_local std::unordered_map<Key, QImage, KeyHash> images;
+    auto found = images.find(key);
+    if (found == images.end()) {
+        if (images.size() >= size_t(kMaxImages))
+            images.clear();
+        found = images.emplace(key, Render(key, fill, outline)).first;
+    }
+    // The image's top left on whole device pixels, expressed around the painter's origin.
+    const QTransform& world = painter->worldTransform();
+    const int margin = Margin(size);
+    const QPointF corner(std::round(world.dx()) - world.dx() - margin, std::round(world.dy()) - world.dy() - margin);
+    painter->drawImage(corner, found->second);
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Point markers drawn once into small images and copied from them after: a map of many points draws
+// a few kinds of marker over and over. The copy lands on the whole pixel nearest the marker's
+// centre; the marker drawn directly would sit on its exact position, up to half a pixel away.
+// Only antialiased markers are copied: an aliased edge that runs exactly along pixel boundaries
+// falls on one side or the other depending on the rounding of its position.
+
+#include <QColor>
+
+class QPainter;
+
+class MarkerImages
+{
+public:
+    // Draws the marker of PointMarker centred on the painter's origin, which a translation alone
+    // must put on the device. False, with nothing drawn, when the painter needs the marker drawn
+    // directly: a printer, a scaling device, no antialiasing, partial opacity, another composition,
+    // a large marker.
+    static bool Draw(QPainter* painter, int symbol, int size, const QColor& fill, const QColor& outline);
+
+    // Markers larger than this are drawn directly.
+    static constexpr int kMaxSize = 64;
+    // The images kept at most; past it the store starts again.
+    static constexpr int kMaxImages = 512;
+};
