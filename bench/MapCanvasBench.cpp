@@ -19,7 +19,9 @@
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
 #include "MMapCanvas.h"
+#include "LayerItemIndex.h"
 #include "MMapLayer.h"
+#include "MMapPolygon.h"
 #include "MRasterBand.h"
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
@@ -77,6 +79,27 @@ public:
     using MMapLayer::MMapLayer;
     // Nothing left to rebuild or to release.
     bool WorkerDone() { return !mScheduler.HasPendingWork(); }
+    // Every item in view rebuilt; the worker may still give back the geometry of items that left
+    // the view, which the picture does not wait for.
+    bool ViewRebuilt()
+    {
+        QMutexLocker lock(&mMutex);
+        return mVisibleQueue.isEmpty();
+    }
+    // Polygons in view without rings for the view: none once settled.
+    int Unready()
+    {
+        const QRectF visible = mScheduler.GetVisibleRect();
+        QMutexLocker lock(&mMutex);
+        int unready = 0;
+        for (const QVector<MGraphicsBase*>& group : qAsConst(mItems))
+            for (MGraphicsBase* item : group) {
+                auto* polygon = dynamic_cast<MMapPolygon*>(item);
+                if (polygon && LayerItemIndex::Meet(polygon->GetSceneBoundingRect(), visible))
+                    unready += polygon->IsQueued() || (polygon->GetRings().isEmpty() && !polygon->IsCollapsed());
+            }
+        return unready;
+    }
     bool Applied()
     {
         QMutexLocker lock(&mMutex);
@@ -170,8 +193,16 @@ public:
 
     static Project& Instance()
     {
-        static Project* project = new Project;
-        return *project;
+        if (!sProject)
+            sProject = new Project;
+        return *sProject;
+    }
+
+    // The project stays for the process's life, but its files go: they are over 100 MB.
+    static void RemoveFiles()
+    {
+        if (sProject)
+            sProject->mFolder.remove();
     }
 
     // A new map of the geography with the scene's own index on or off.
@@ -210,6 +241,7 @@ private:
         return geography;
     }
 
+    static Project* sProject;
     QTemporaryDir mFolder;
     ControllerBase mController;
     MGeoVectorData* mPoints = nullptr;
@@ -220,6 +252,8 @@ private:
     Shapes mGridShapes;
     Shapes mRasterShapes;
 };
+
+Project* Project::sProject = nullptr;
 
 // The window holding about 1% of the objects: a tenth of the world's width and height, centred.
 QRectF ZoomWindow(const QRectF& world)
@@ -236,20 +270,36 @@ void ChangeView(MMapCanvas* canvas, bool zoom, const QRectF& world)
         canvas->ZoomToFit();
 }
 
-// Waits until the worker has thinned every item in view and the view has taken them over.
-void Settle(BenchLayer* layer, bool prompt)
+// Where one view change spends its time, in seconds.
+struct Phases
 {
+    double change = 0; // the zoom itself, the layers' sorting included
+    double worker = 0; // until the worker has thinned every item in view
+    double apply = 0;  // the view taking the thinned items over
+    double paint = 0;
+};
+
+// Waits until the worker has thinned every item in view and the view has taken them over; when
+// timed, not for the worker to give back the geometry of items that left the view.
+void Settle(BenchLayer* layer, bool prompt, Phases* phases = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
     if (prompt)
         layer->startObjectRecalculating();
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (!layer->WorkerDone())
+        if (!(phases ? layer->ViewRebuilt() : layer->WorkerDone()))
             continue;
+        if (phases && phases->worker == 0)
+            phases->worker = clock.nsecsElapsed() * 1e-9;
         if (prompt)
             layer->finishObjectRecalculating();
         if (layer->Applied())
-            return;
+            break;
     }
+    if (phases)
+        phases->apply = clock.nsecsElapsed() * 1e-9 - phases->worker;
 }
 
 QImage Paint(MMapCanvas* canvas)
@@ -279,20 +329,35 @@ void ViewChange(benchmark::State& state)
     const bool prompt = state.range(2) != 0;
     std::unique_ptr<Map> map = Project::Instance().NewMap(which, state.range(3) != 0);
     MMapCanvas* canvas = map->window->canvas;
+    Phases total;
     for (auto _ : state) {
         // From the other view, settled.
         ChangeView(canvas, !zoom, map->world);
         Settle(map->layer, true);
         Paint(canvas);
+        Phases phases;
         QElapsedTimer clock;
         clock.start();
         ChangeView(canvas, zoom, map->world);
-        Settle(map->layer, prompt);
+        phases.change = clock.nsecsElapsed() * 1e-9;
+        Settle(map->layer, prompt, &phases);
+        const double settled = clock.nsecsElapsed() * 1e-9;
         benchmark::DoNotOptimize(Paint(canvas));
+        phases.paint = clock.nsecsElapsed() * 1e-9 - settled;
         state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+        total.change += phases.change;
+        total.worker += phases.worker;
+        total.apply += phases.apply;
+        total.paint += phases.paint;
     }
+    const double runs = double(state.iterations());
+    state.counters["change_ms"] = total.change * 1e3 / runs;
+    state.counters["worker_ms"] = total.worker * 1e3 / runs;
+    state.counters["apply_ms"] = total.apply * 1e3 / runs;
+    state.counters["paint_ms"] = total.paint * 1e3 / runs;
     state.counters["visible"] = double(canvas->scene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
     state.counters["drawn"] = DrawnShare(Paint(canvas));
+    state.counters["unready"] = map->layer->Unready();
 }
 
 // args: geography, zoom: the same shapes drawn from arrays with the canvas's transform.
@@ -362,5 +427,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Project::RemoveFiles();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,13 @@ public:
     const HilbertTreeRecord* CheckOutRecord(int id, bool = false) const;
     void CheckInRecord(int id) const;
     void SaveRecordObject(int id) const;
+
+    // Hands the objects of many records to take(i, object), i indexing ids, for a caller that only
+    // reads them: records nobody has checked out come from their blocks, those lying near each other
+    // in the store in one read, without filling the store's cache; a checked-out record gives the
+    // object it holds. Each object lives only during its call. False, before any call, when an id is
+    // unknown or deleted or a block cannot be read or decoded.
+    bool ReadRecordObjects(const QVector<int>& ids, const std::function<void(int, const TreeObject*)>& take) const;
 
     QByteArray GetRecordData(int id) const;
     bool WriteRecord(int id, const QByteArray& bytes);

@@ -311,6 +311,59 @@ void HilbertTree::SaveRecordObject(int id) const
         leaf->kind = HilbertTreeNode::OtherObject;
 }
 
+bool HilbertTree::ReadRecordObjects(const QVector<int>& ids,
+                                    const std::function<void(int, const TreeObject*)>& take) const
+{
+    // Positions in ids of the records read from their blocks, and of those checked out now.
+    QVector<int> fromBlocks;
+    QVector<int> blockIds;
+    QVector<int> checkedOut;
+    QVector<QByteArray> blocks;
+    {
+        // Held while the blocks are read, so that no check-in writes one back meanwhile.
+        QMutexLocker lock(&mTreeMutex);
+        fromBlocks.reserve(ids.size());
+        blockIds.reserve(ids.size());
+        for (int i = 0; i < ids.size(); ++i) {
+            const int id = ids[i];
+            if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)
+                return false;
+            const HilbertTreeRecord* slot = mRecordTable[size_t(id)];
+            if (slot == DeletedMarker())
+                return false;
+            if (slot) {
+                checkedOut.append(i);
+                continue;
+            }
+            fromBlocks.append(i);
+            blockIds.append(mBlockTable[size_t(id)]);
+        }
+        if (!blockIds.isEmpty() && !mStore.ReadBlocks(blockIds, blocks))
+            return false;
+    }
+    // Decoded before any call, so that a damaged block fails the whole read and take sees nothing.
+    std::vector<std::unique_ptr<TreeObject>> objects(size_t(fromBlocks.size()));
+    for (int k = 0; k < fromBlocks.size(); ++k) {
+        const QByteArray& block = blocks[k];
+        if (block.size() < kBlockHeaderSize)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(block.constData() + coreHilbertRecord::kStoredSize);
+        if (length > quint32(block.size() - kBlockHeaderSize))
+            return false;
+        QDataStream stream(QByteArray::fromRawData(block.constData() + kBlockHeaderSize, int(length)));
+        objects[size_t(k)].reset(TreeObject::sCreate(stream, kObjectStreamVersion));
+        if (!objects[size_t(k)])
+            return false;
+    }
+    for (int k = 0; k < fromBlocks.size(); ++k)
+        take(fromBlocks[k], objects[size_t(k)].get());
+    for (int i : checkedOut) {
+        HilbertTreeRecordLoader loan(this, ids[i]);
+        take(i, loan.GetTreeObject());
+    }
+    return true;
+}
+
 QByteArray HilbertTree::GetRecordData(int id) const
 {
     if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)

@@ -244,6 +244,50 @@ TEST_F(SmallTree, ErrorsOfTheCycle)
     EXPECT_EQ(QVector<int>({ 0, 2 }), tree.GetAllRecordIds());
 }
 
+// A pass over many records sees what check-outs would: the stored object, or the one a check-out
+// holds and has changed; a bad id or block fails the pass before anything is handed over.
+TEST_F(SmallTree, ReadRecordObjectsSeesWhatCheckOutsSee)
+{
+    Build(6);
+    HilbertTreeRecord* held = tree.CheckOutRecord(2);
+    auto* heldObject = static_cast<TestTreeObject*>(held->GetTreeObject(&tree));
+    heldObject->value = 777;
+    const QVector<int> ids { 5, 2, 0, 0, 3 };
+    QVector<int> seen(ids.size(), -1);
+    int calls = 0;
+    ASSERT_TRUE(tree.ReadRecordObjects(ids, [&](int i, const TreeObject* object) {
+        ++calls;
+        const auto* point = dynamic_cast<const TestTreeObject*>(object);
+        ASSERT_NE(nullptr, point);
+        seen[i] = point->value;
+    }));
+    EXPECT_EQ(5, calls);
+    EXPECT_EQ((QVector<int> { 5, 777, 0, 0, 3 }), seen);
+    // The pass made no check-out of its own and left the held one as it was.
+    held->ReturnTreeObject(&tree);
+    tree.CheckInRecord(2);
+    EXPECT_EQ("Null tree record", Raised([&] { tree.CheckInRecord(2); }));
+    EXPECT_EQ("Null tree record", Raised([&] { tree.CheckInRecord(5); }));
+
+    const auto fails = [&](const QVector<int>& bad) {
+        int handed = 0;
+        const bool read = tree.ReadRecordObjects(bad, [&](int, const TreeObject*) { ++handed; });
+        return !read && handed == 0;
+    };
+    EXPECT_TRUE(fails({ 1, 6 }));
+    EXPECT_TRUE(fails({ -1, 1 }));
+    // An object stream longer than its block, then one with an unknown tag.
+    QByteArray overlong = tree.GetRecordData(4);
+    overlong[72] = char(0x7F);
+    ASSERT_TRUE(tree.WriteRecord(4, overlong));
+    EXPECT_TRUE(fails({ 1, 4 }));
+    QByteArray unknown = tree.GetRecordData(3);
+    unknown[76] = 'Q';
+    ASSERT_TRUE(tree.WriteRecord(3, unknown));
+    EXPECT_TRUE(fails({ 3, 1 }));
+    EXPECT_TRUE(tree.ReadRecordObjects({}, [&](int, const TreeObject*) { ADD_FAILURE(); }));
+}
+
 TEST_F(SmallTree, CoreRecordAndLength)
 {
     Build(2);

@@ -248,16 +248,22 @@ TEST_F(WorkerOnCanvas, ScrollingAwayAndBackBeforeTheWorkerRunsKeepsGeometry)
     EXPECT_EQ(log.Entries(), (QStringList { "rebuild 0", "rebuild 0" }));
 }
 
-TEST_F(WorkerOnCanvas, AFailingItemIsReportedOnTheGuiThreadAndTheOthersGoOn)
+// The texts of the failures the layer's worker reports, instead of boxes.
+void CollectFailures(WorkerLayer& layer, QStringList* reports)
 {
-    QStringList reports;
-    layer.Scheduler().Thread().SetFailureHandler([&](std::exception_ptr failure) {
+    layer.Scheduler().Thread().SetFailureHandler([reports](std::exception_ptr failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
-            reports << QString::fromUtf8(error.what());
+            *reports << QString::fromUtf8(error.what());
         }
     });
+}
+
+TEST_F(WorkerOnCanvas, AFailingItemIsReportedOnTheGuiThreadAndTheOthersGoOn)
+{
+    QStringList reports;
+    CollectFailures(layer, &reports);
     auto* failing = new RecordingItem(&log, 0, QRectF(0, 0, 5, 5));
     failing->fail = true;
     Hand({ { failing }, { new RecordingItem(&log, 1, QRectF(10, 0, 5, 5)) } });
@@ -348,6 +354,36 @@ TEST(LayerWorker, ZoomAndScrollStressOverTenThousandPolygons)
     const int inView = CheckSettled(layer, *canvas);
     EXPECT_GT(inView, 300);
     EXPECT_LT(inView, 600);
+}
+
+TEST(LayerWorker, ADamagedRecordFailsAloneAmongTheRecordsReadWithIt)
+{
+    ItemGeography geography(GridSquares(10), Rect2D { 0, 10, 0, 10 });
+    ASSERT_TRUE(geography.Tree());
+    // Square 44's object stream gets an unknown tag: the pass that reads its neighbours fails on it.
+    auto* tree = const_cast<HilbertTree*>(geography.Tree());
+    const int damaged = geography.RecordOf(44);
+    QByteArray block = tree->GetRecordData(damaged);
+    block[76] = 'Q';
+    ASSERT_TRUE(tree->WriteRecord(damaged, block));
+    auto canvas = Canvas(QPointF(5, 5));
+    WorkerLayer layer;
+    QStringList reports;
+    CollectFailures(layer, &reports);
+    layer.SetView(canvas.get());
+    HandGridItems(layer, geography, 10);
+    // 15 pixels a unit: the whole grid is in view.
+    canvas->setTransform(QTransform::fromScale(15, -15));
+    canvas->centerOn(5, 5);
+    layer.SortItemsByVisibility();
+    layer.startObjectRecalculating();
+    QTRY_VERIFY_WITH_TIMEOUT(!layer.Scheduler().HasPendingWork(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 5000);
+    layer.finishObjectRecalculating();
+    for (const auto& group : layer.GetItems()) {
+        auto* polygon = static_cast<MMapPolygon*>(group[0]);
+        EXPECT_EQ(polygon->GetRings().size(), polygon->GetObjectId() == 44 ? 0 : 1) << polygon->GetObjectId();
+    }
 }
 
 TEST(LayerWorker, TwoMapsOfOneGeographyRebuildFromItsTreeTogether)

@@ -1,11 +1,13 @@
 #include "LayerItemScheduler.h"
 
 #include "ErrorReporting.h"
+#include "HilbertTree.h"
 #include "LayerLook.h"
 #include "MCanvasWindow.h"
 #include "MGraphicsBase.h"
 #include "MLayer.h"
 #include "MLayerCanvas.h"
+#include "TreeGeometry.h"
 #include "ParentWindows.h"
 #include "velt_error.h"
 
@@ -14,10 +16,14 @@
 #include <QMutexLocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,11 @@ const int kFinishInterval = 500;
 const int kStartDelay = 100;
 // Items given back per step: the layer's mutex is held for a millisecond or two at most.
 const int kReleaseBatch = 2048;
+// Items rebuilt per step, and per thread of a step: each part's tree records come in one pass over
+// the store, which reads records lying near each other in one read; they lie near each other
+// because the queue is in tree order.
+const int kRebuildBatch = 1024;
+const int kRebuildPart = 128;
 
 // The worker takes its queues from the back, so they are kept in reverse.
 QVector<MGraphicsBase*> Reversed(QVector<MGraphicsBase*> items)
@@ -100,15 +111,89 @@ void LayerItemScheduler::ReleaseBatch()
         mReleasePending = false;
 }
 
+void LayerItemScheduler::RebuildBatch()
+{
+    QVector<MGraphicsBase*>& queue = mLayer.mVisibleQueue;
+    const int count = std::min(kRebuildBatch, int(queue.size()));
+    // In the order the queue gives them, from its back.
+    QVector<MGraphicsBase*> batch(queue.rbegin(), queue.rbegin() + count);
+    queue.resize(queue.size() - count);
+    // The items whose geometry is read from one tree, with their records.
+    const HilbertTree* tree = nullptr;
+    QVector<int> readers;
+    QVector<int> records;
+    for (int i = 0; i < batch.size(); ++i) {
+        MGraphicsBase* item = batch[i];
+        MarkHolding(item);
+        const TreeGeometry* geometry = item->GetTreeGeometry();
+        if (!geometry || !geometry->GetTree() || (tree && geometry->GetTree() != tree) || !item->ReadsTreeFor(mTransform))
+            continue;
+        tree = geometry->GetTree();
+        readers.append(i);
+        records.append(geometry->GetRecordId());
+    }
+    // Per item: tried (an item that fails is not tried again), and rebuilt.
+    std::vector<char> tried(size_t(batch.size()), 0);
+    std::vector<char> rebuilt(size_t(batch.size()), 0);
+    std::exception_ptr failure;
+    if (readers.size() > 1) {
+        // The readers in parts, each read in one pass and rebuilt on a thread of its own; the GUI
+        // thread waits on none of it, as it never waits on the worker.
+        QVector<QPair<int, int>> parts;
+        for (int first = 0; first < readers.size(); first += kRebuildPart)
+            parts.append({ first, std::min(kRebuildPart, int(readers.size()) - first) });
+        QVector<std::exception_ptr> failures(parts.size());
+        const QTransform transform = mTransform;
+        QVector<int> order(parts.size());
+        std::iota(order.begin(), order.end(), 0);
+        QtConcurrent::blockingMap(order, [&](int part) {
+            const int first = parts[part].first;
+            try {
+                // A record that cannot be read in the pass fails again below, on its own item.
+                tree->ReadRecordObjects(records.mid(first, parts[part].second), [&](int k, const TreeObject* object) {
+                    const int i = readers[first + k];
+                    tried[size_t(i)] = 1;
+                    batch[i]->RecalculateGeometryFrom(object, transform);
+                    rebuilt[size_t(i)] = 1;
+                });
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr& partFailure : qAsConst(failures))
+            if (partFailure && !failure)
+                failure = partFailure;
+    }
+    for (int i = 0; i < batch.size() && !failure; ++i) {
+        if (tried[size_t(i)])
+            continue;
+        tried[size_t(i)] = 1;
+        try {
+            batch[i]->RecalculateGeometry(mTransform);
+            rebuilt[size_t(i)] = 1;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    for (int i = 0; i < batch.size(); ++i)
+        if (rebuilt[size_t(i)]) {
+            mLayer.mFinishedItems.append(batch[i]);
+            mFinishedTransforms.append(mTransform);
+        }
+    if (!failure)
+        return;
+    // The items not reached go back to the queue, in their order.
+    for (int i = batch.size() - 1; i >= 0; --i)
+        if (!tried[size_t(i)])
+            queue.append(batch[i]);
+    std::rethrow_exception(failure);
+}
+
 bool LayerItemScheduler::RecalculateNextItem()
 {
     QMutexLocker lock(&mLayer.mMutex);
     if (!mLayer.mVisibleQueue.isEmpty()) {
-        MGraphicsBase* item = mLayer.mVisibleQueue.takeLast();
-        MarkHolding(item);
-        item->RecalculateGeometry(mTransform);
-        mLayer.mFinishedItems.append(item);
-        mFinishedTransforms.append(mTransform);
+        RebuildBatch();
         return true;
     }
     if (mReleasePending) {

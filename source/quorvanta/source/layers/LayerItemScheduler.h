@@ -35,7 +35,7 @@ public:
     // Wakes the worker or starts it.
     void StartOrWake();
     void StopWorker();
-    // One unit of the worker's work: rebuild the next item in view, else release the next batch of
+    // One unit of the worker's work: rebuild the next items in view, else release the next batch of
     // items that left it; false when there is nothing to do.
     bool RecalculateNextItem();
     // Whether the worker still has items to rebuild or to release.
@@ -64,6 +64,8 @@ private:
     void ShowDrawingMessage() const;
     // Notes that the item holds rebuilt geometry, before it is rebuilt.
     void MarkHolding(MGraphicsBase* item);
+    // Rebuilds the next items of the visible queue, reading their tree records together.
+    void RebuildBatch();
     // Gives back the geometry of up to kReleaseBatch items that hold it outside the view.
     void ReleaseBatch();
 

@@ -42,6 +42,11 @@ void MGraphicsBase::Recalculate(const QTransform&) {}
 
 void MGraphicsBase::RecalculateGeometry(const QTransform&) {}
 
+void MGraphicsBase::RecalculateGeometryFrom(const TreeObject*, const QTransform& transform)
+{
+    RecalculateGeometry(transform);
+}
+
 void MGraphicsBase::ApplyTransform(const QTransform&) {}
 
 void MGraphicsBase::ReleaseGeometry() {}

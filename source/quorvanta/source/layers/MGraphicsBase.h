@@ -13,6 +13,7 @@
 class MAttributes;
 class MLayer;
 class TreeGeometry;
+class TreeObject;
 struct LayerLook;
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -41,6 +42,11 @@ public:
     virtual void Recalculate(const QTransform& transform);
     // Rebuilds the geometry for the view (the layer's worker thread).
     virtual void RecalculateGeometry(const QTransform& transform);
+    // The same with the object of the item's tree record, which the worker reads together with
+    // those of other items.
+    virtual void RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform);
+    // Whether rebuilding the geometry for the transform reads the item's tree record.
+    virtual bool ReadsTreeFor(const QTransform&) const { return false; }
     // Shows the rebuilt geometry (the GUI thread).
     virtual void ApplyTransform(const QTransform& transform);
     // Gives the rebuilt geometry back while the item is outside the view.

@@ -35,6 +35,16 @@ void MMapLine::RecalculateGeometry(const QTransform& transform)
         QMutexLocker lock(&mMutex);
         parts = mGeometry.ReadLineParts();
     }
+    KeepThinned(parts, transform);
+}
+
+void MMapLine::RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform)
+{
+    KeepThinned(TreeGeometry::LinePartsOf(object), transform);
+}
+
+void MMapLine::KeepThinned(const QList<QVector<QPointF>>& parts, const QTransform& transform)
+{
     // Thinned unlocked, on the copy.
     QList<QVector<QPointF>> thinned;
     for (const QVector<QPointF>& part : parts) {

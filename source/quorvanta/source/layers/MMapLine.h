@@ -21,6 +21,8 @@ public:
 
     void Recalculate(const QTransform& transform) override;
     void RecalculateGeometry(const QTransform& transform) override;
+    void RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform) override;
+    bool ReadsTreeFor(const QTransform&) const override { return true; }
     void ApplyTransform(const QTransform& transform) override;
     void ReleaseGeometry() override;
     bool RebuildsForView() const override { return true; }
@@ -30,6 +32,9 @@ public:
     QTransform GetTransform() const;
 
 private:
+    // Keeps the parts thinned for the transform.
+    void KeepThinned(const QList<QVector<QPointF>>& parts, const QTransform& transform);
+
     QTransform mTransform;
     TreeGeometry mGeometry;
 };

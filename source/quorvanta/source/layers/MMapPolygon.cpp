@@ -71,6 +71,12 @@ QList<QPolygonF> MMapPolygon::ThinRings(const QList<QPolygonF>& rings, const QTr
     return thinned;
 }
 
+bool MMapPolygon::ReadsTreeFor(const QTransform& transform) const
+{
+    QMutexLocker lock(&mMutex);
+    return !(transform == mTransform && !mRings.isEmpty());
+}
+
 void MMapPolygon::RecalculateGeometry(const QTransform& transform)
 {
     QList<QPolygonF> rings;
@@ -80,6 +86,16 @@ void MMapPolygon::RecalculateGeometry(const QTransform& transform)
             return;
         rings = mGeometry.ReadRings();
     }
+    KeepThinned(rings, transform);
+}
+
+void MMapPolygon::RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform)
+{
+    KeepThinned(TreeGeometry::RingsOf(object), transform);
+}
+
+void MMapPolygon::KeepThinned(const QList<QPolygonF>& rings, const QTransform& transform)
+{
     // Thinned unlocked, on the copy.
     QList<QPolygonF> thinned = ThinRings(rings, transform);
     QMutexLocker lock(&mMutex);

@@ -21,6 +21,8 @@ public:
 
     void Recalculate(const QTransform& transform) override;
     void RecalculateGeometry(const QTransform& transform) override;
+    void RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform) override;
+    bool ReadsTreeFor(const QTransform& transform) const override;
     void ApplyTransform(const QTransform& transform) override;
     void ReleaseGeometry() override;
     bool RebuildsForView() const override { return true; }
@@ -38,6 +40,8 @@ private:
     // Thinned rings of more than two points, each closed.
     static QList<QPolygonF> ThinRings(const QList<QPolygonF>& rings, const QTransform& transform);
     void PaintCollapsedDash(QPainter* painter) const;
+    // Keeps the rings thinned for the transform.
+    void KeepThinned(const QList<QPolygonF>& rings, const QTransform& transform);
 
     QTransform mTransform;
     TreeGeometry mGeometry;

@@ -11,8 +11,19 @@ QList<QVector<QPointF>> TreeGeometry::ReadLineParts() const
     if (!mTree)
         return {};
     HilbertTreeRecordLoader loan(mTree, mRecordId);
-    const auto* line = dynamic_cast<const KRLine*>(loan.GetTreeObject());
+    return LinePartsOf(loan.GetTreeObject());
+}
+
+QList<QVector<QPointF>> TreeGeometry::LinePartsOf(const TreeObject* object)
+{
+    const auto* line = dynamic_cast<const KRLine*>(object);
     return line ? line->GetVertices() : QList<QVector<QPointF>>();
+}
+
+QList<QPolygonF> TreeGeometry::RingsOf(const TreeObject* object)
+{
+    const auto* polygon = dynamic_cast<const KRPolygon*>(object);
+    return polygon ? polygon->GetVertices() : QList<QPolygonF>();
 }
 
 QList<QPolygonF> TreeGeometry::ReadRings() const
@@ -20,6 +31,5 @@ QList<QPolygonF> TreeGeometry::ReadRings() const
     if (!mTree)
         return {};
     HilbertTreeRecordLoader loan(mTree, mRecordId);
-    const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
-    return polygon ? polygon->GetVertices() : QList<QPolygonF>();
+    return RingsOf(loan.GetTreeObject());
 }

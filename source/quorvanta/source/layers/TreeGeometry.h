@@ -8,6 +8,7 @@
 #include <QVector>
 
 class HilbertTree;
+class TreeObject;
 
 class TreeGeometry
 {
@@ -18,6 +19,10 @@ public:
     QList<QVector<QPointF>> ReadLineParts() const;
     // The rings of the record's polygon; empty when the record holds no polygon.
     QList<QPolygonF> ReadRings() const;
+
+    // The same of an object read already; empty when it is not a line or not a polygon.
+    static QList<QVector<QPointF>> LinePartsOf(const TreeObject* object);
+    static QList<QPolygonF> RingsOf(const TreeObject* object);
 
     const HilbertTree* GetTree() const { return mTree; }
     int GetRecordId() const { return mRecordId; }
