@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cmath>
+
 #include "QtWaitsFailTests.h"
 
 namespace {
@@ -184,6 +186,54 @@ TEST_F(MapDrawingTest, ZoomAtClickedPixelThenPanMovesWorldPointsAsTheTransformSa
     EXPECT_EQ(At(image, pannedPixel(QPointF(8, 5))), kFillA);
     EXPECT_EQ(At(image, pannedPixel(QPointF(21.5, 5))), kFillB);
     EXPECT_EQ(At(image, pannedPixel(QPointF(25, 5))), kBackground);
+}
+
+// The extent in pixels of what is not the background along the row and the column through the
+// pixel.
+QSize Extent(const QImage& image, const QPoint& centre)
+{
+    int left = centre.x();
+    int right = centre.x();
+    int top = centre.y();
+    int bottom = centre.y();
+    while (left > 0 && image.pixelColor(left - 1, centre.y()) != kBackground)
+        --left;
+    while (right + 1 < image.width() && image.pixelColor(right + 1, centre.y()) != kBackground)
+        ++right;
+    while (top > 0 && image.pixelColor(centre.x(), top - 1) != kBackground)
+        --top;
+    while (bottom + 1 < image.height() && image.pixelColor(centre.x(), bottom + 1) != kBackground)
+        ++bottom;
+    return QSize(right - left + 1, bottom - top + 1);
+}
+
+TEST_F(MapDrawingTest, MarkersKeepTheirPixelsAndAreClickedByThemWhenZoomedIn)
+{
+    MMapCanvas* canvas = window.canvas;
+    QWidget* viewport = canvas->viewport();
+    const double fitScale = canvas->transform().m11();
+    const QPointF well(15, 5);
+    const QSize fitted = Extent(Grab(*canvas), PixelOf(well));
+    EXPECT_GE(fitted.width(), 4);
+    EXPECT_LE(fitted.width(), 20);
+
+    // Eight clicks of the zoom-in tool on the point: 1.2 to the eighth, about 4.3 times.
+    canvas->SetToolMode(MLayerCanvas::ZoomInMode);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, PixelOf(well));
+    EXPECT_NEAR(canvas->transform().m11() / fitScale, std::pow(1.2, 8), 1e-9);
+    // The marker lands on the nearest whole pixel either way: its extent may differ by one.
+    const QSize zoomed = Extent(Grab(*canvas), PixelOf(well));
+    EXPECT_LE(std::abs(zoomed.width() - fitted.width()), 1) << zoomed.width() << " " << fitted.width();
+    EXPECT_LE(std::abs(zoomed.height() - fitted.height()), 1) << zoomed.height() << " " << fitted.height();
+
+    // A click two pixels off the centre picks the point; one beyond the marker clears it.
+    canvas->SetToolMode(MLayerCanvas::SelectMode);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, PixelOf(well) + QPoint(2, -1));
+    EXPECT_TRUE(Selected(wells, 0));
+    EXPECT_FALSE(Selected(wells, 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, PixelOf(well) + QPoint(fitted.width() + 4, 0));
+    EXPECT_FALSE(Selected(wells, 0));
 }
 
 TEST_F(MapDrawingTest, ClickSelectsTheSquareAndEmptyGroundClears)
