@@ -194,14 +194,15 @@ TEST(MarkerSpan, SpanFollowsTheUnitsOfAPixel)
         QSizeF needed;
         QSizeF span;
     } cases[] = {
-        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(1, 0.5) },   // first view: twice its units
-        { QSizeF(1, 0.5), QSizeF(0.5, 0.25), QSizeF(1, 0.5) }, // the same zoom
-        { QSizeF(1, 0.5), QSizeF(0.05, 0.025), QSizeF(1, 0.5) }, // zoomed in 10 times: kept
-        { QSizeF(1, 0.5), QSizeF(0.6, 0.25), QSizeF(1.2, 0.5) }, // zoomed out along x
-        { QSizeF(1, 0.5), QSizeF(0.5, 0.3), QSizeF(1, 0.6) },   // and along y
-        { QSizeF(64, 64), QSizeF(0.5, 0.5), QSizeF(1, 1) },     // 128 times too wide: remade
-        { QSizeF(64, 64), QSizeF(0.5, 2), QSizeF(64, 64) },     // too wide along x only: kept
-        { QSizeF(1, 0.5), QSizeF(), QSizeF(1, 0.5) },           // no usable scale
+        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(2, 1) },          // first view: four times its units
+        { QSizeF(2, 1), QSizeF(0.5, 0.25), QSizeF(2, 1) },      // the same zoom
+        { QSizeF(2, 1), QSizeF(0.05, 0.025), QSizeF(2, 1) },    // zoomed in 10 times: kept
+        { QSizeF(2, 1), QSizeF(0.9, 0.45), QSizeF(2, 1) },      // zoomed out less than twice: kept
+        { QSizeF(2, 1), QSizeF(1.1, 0.25), QSizeF(4.4, 1) },    // zoomed out along x beyond it
+        { QSizeF(2, 1), QSizeF(0.5, 0.6), QSizeF(2, 2.4) },     // and along y
+        { QSizeF(256, 256), QSizeF(0.5, 0.5), QSizeF(2, 2) },   // 512 times too wide: remade
+        { QSizeF(256, 256), QSizeF(0.5, 2), QSizeF(256, 256) }, // too wide along x only: kept
+        { QSizeF(2, 1), QSizeF(), QSizeF(2, 1) },               // no usable scale
     };
     for (const Case& c : cases)
         EXPECT_EQ(MarkerSpan::Next(c.current, c.needed), c.span) << c.needed.width() << " " << c.needed.height();

@@ -25,8 +25,8 @@ public:
     // The span for the needed units per pixel, given the current one (empty for none).
     static QSizeF Next(const QSizeF& current, const QSizeF& needed);
 
-    // The span is kept at this many times the view's units per pixel at least, and set to it.
+    // The span is kept at this many times the view's units per pixel at least, and set to twice that.
     static constexpr double kMargin = 2.0;
     // A span this many times the view's units per pixel is remade smaller.
-    static constexpr double kShrink = 64.0;
+    static constexpr double kShrink = 256.0;
 };
