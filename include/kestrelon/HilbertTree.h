@@ -159,12 +159,12 @@ private:
     void FreeTables();
 
     // shifted: entries moved between the node and a neighbour, so the node's box needs measuring.
-    int ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node,
-            HilbertTreeRecord* left, HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
+    // left, right: the parent's entries of the node's neighbours, or none.
+    int ins(const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node, HilbertTreeNode::InnerEntry* left,
+            HilbertTreeNode::InnerEntry* right, HilbertTreeRecord*& handedBack, bool& shifted);
     // Adds the entry at position q, the place of its key in the node.
-    int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeRecord* left,
-                 HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted);
-    static void Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record);
+    int AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeNode::InnerEntry* left,
+                 HilbertTreeNode::InnerEntry* right, HilbertTreeRecord*& handedBack, bool& shifted);
     // changed: the node's box or largest key may differ from what its parent holds.
     // nodeBox: the box the parent holds for the node (none for the root).
     int rem(HilbertTreeRecord* record, HilbertTreeNode* node, const RectInT* nodeBox, HilbertTreeRecord*& victim,

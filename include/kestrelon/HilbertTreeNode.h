@@ -1,16 +1,17 @@
 #pragma once
 // A node of the spatial tree: up to 200 entries in ascending key order. A leaf node holds, per record,
 // its id with the box and key of its stored part, so that the tree decides from the box and checks a
-// record out only when its object must answer; an inner node holds the inner records of its children.
+// record out only when its object must answer; an inner node holds its children with the box and
+// largest key of each. A node carries the inner record that describes it in its parent.
 
 #include "kestrelon_export.h"
 
+#include "HilbertTreeRecord.h"
 #include "RectInT.h"
 
 #include <QtGlobal>
 
 class HilbertTree;
-class HilbertTreeRecord;
 
 class KESTRELON_EXPORT HilbertTreeNode
 {
@@ -39,11 +40,29 @@ public:
         qint32 kind;
     };
 
+    // An inner node's entry: a child node with a copy of its inner record's box and key, so that
+    // descending, finding a key's place and measuring a node read the node alone. Box and key are
+    // laid out as in a leaf entry.
+    struct InnerEntry
+    {
+        RectInT box;
+        quint64 key;
+        HilbertTreeNode* child;
+
+        // Takes the node of an inner record, with the record's box and key.
+        void Take(HilbertTreeRecord* inner);
+        // Measures the child again (its record's UpdateMBRAndIndex) and copies the result.
+        void Refresh();
+        // Widens the record and the copy by a leaf record's box and key, as the child gained that record.
+        void Widen(const RectInT& leafBox, quint64 leafKey);
+    };
+
     union Entry
     {
-        Entry() : record(nullptr) {}
-        HilbertTreeRecord* record;
+        // Entries past the count hold nothing.
+        Entry() {}
         LeafEntry leaf;
+        InnerEntry inner;
     };
 
     HilbertTreeNode(HilbertTree* tree, bool leaf);
@@ -52,23 +71,23 @@ public:
     bool IsLeaf() const { return mLeaf; }
 
     // The inner record of an inner node's entry (a leaf keeps no records: "Illegal operation on leaf record").
-    HilbertTreeRecord* InnerRecord(int i) const { return mLeaf ? NoInnerRecord() : mEntries[i].record; }
-    HilbertTreeNode* EntryChild(int i) const;
+    HilbertTreeRecord* InnerRecord(int i) const { return mLeaf ? NoInnerRecord() : &mEntries[i].inner.child->mRecord; }
+    HilbertTreeNode* EntryChild(int i) const { return mLeaf ? nullptr : mEntries[i].inner.child; }
     qint32 EntryId(int i) const;
     // The key and box of an entry, from the node itself.
-    quint64 EntryKey(int i) const;
-    RectInT EntryBounds(int i) const;
+    quint64 EntryKey(int i) const { return mLeaf ? mEntries[i].leaf.key : mEntries[i].inner.key; }
+    const RectInT& EntryBounds(int i) const { return mLeaf ? mEntries[i].leaf.box : mEntries[i].inner.box; }
     const LeafEntry& Leaf(int i) const { return mEntries[i].leaf; }
     void SetRecordId(int i, qint32 id);
     void SetLeafEntry(int i, const LeafEntry& entry);
 
     // A box holding the entries kGroupSize * g onwards (not always the smallest one).
     const RectInT& GroupBounds(int g) const { return mGroups[g]; }
-    // Measures the run boxes again from the run of entry `from` on; every change to a node's entries
-    // (or to the boxes of an inner node's records) ends with it, from the first entry changed (or
-    // with RegroupSpan or RegroupAfterRemoval).
+    // Measures the run boxes and copies the search keys again from entry `from` on; every change to
+    // a node's entries (or to the boxes and keys of an inner node's children) ends with it, from the
+    // first entry changed (or with RegroupSpan or RegroupAfterRemoval).
     void Regroup(int from = 0);
-    // The same for the runs of entries first..last only, whose boxes changed in place.
+    // The same for entries first..last only, whose boxes or keys changed in place.
     void RegroupSpan(int first, int last);
     // After the entry at position was taken out and the rest moved down: each later run widens by the
     // one entry that moved into it, which is cheaper than measuring it again.
@@ -79,9 +98,13 @@ public:
     RectInT NodeBounds() const;
     quint64 LargestKey() const;
 
-    // Frees what the entries own: inner records of an inner node; loaded records and their blocks of
-    // a leaf node. The node itself stays for the caller to free.
+    // Frees what the entries own: loaded records and their blocks of a leaf node (an inner node's
+    // records go with their child nodes). The node itself stays for the caller to free.
     void Destroy();
+
+    // The inner record of this node, given the box and largest key (measured when not given).
+    HilbertTreeRecord* Describe(const RectInT& box, quint64 key);
+    HilbertTreeRecord* Describe();
 
 private:
     friend class HilbertTree;
@@ -89,9 +112,16 @@ private:
     // Raises "Illegal operation on leaf record".
     static HilbertTreeRecord* NoInnerRecord();
 
+    // What a descent reads first lies together at the front: the count, the kind of node, the keys
+    // and the run boxes.
     qint32 mCount;
-    Entry mEntries[kMaxEntries];
-    RectInT mGroups[kGroups];
     bool mLeaf;
     HilbertTree* mTree;
+    // The entries' keys side by side: a key's place is found in a few cache lines rather than in one
+    // line per step across the entries.
+    quint64 mKeys[kMaxEntries];
+    RectInT mGroups[kGroups];
+    Entry mEntries[kMaxEntries];
+    // Unused while the node is the root.
+    HilbertTreeRecord mRecord;
 };

@@ -39,7 +39,7 @@ public:
 
     // Empty when the structure holds: keys ascend through the leaves, every node but the root (and
     // the last of its level) holds 100..200 entries, inner records carry their child's largest key
-    // and box, all leaves are equally deep and hold Size() ids.
+    // and box, as do the entries that hold them, all leaves are equally deep and hold Size() ids.
     std::string CheckStructure() const
     {
         if (!Root())
@@ -74,6 +74,11 @@ public:
                 for (int i = 0; i < node->Count(); ++i) {
                     if (i > 0 && node->EntryKey(i - 1) >= node->EntryKey(i))
                         return "keys out of order in a node";
+                    // With keys ascending, k's place is i and k + 1's is i + 1 only when the node
+                    // searches by entry i's own key.
+                    const quint64 key = node->EntryKey(i);
+                    if (node->KeyPosition(key) != i || (key + 1 != 0 && node->KeyPosition(key + 1) != i + 1))
+                        return "a key's place in its node is not next to its entry";
                     if (node->IsLeaf())
                         continue;
                     const HilbertTreeRecord* inner = node->InnerRecord(i);
@@ -85,6 +90,10 @@ public:
                     if (a.xmin != b.xmin || a.xmax != b.xmax || a.ymin != b.ymin || a.ymax != b.ymax || a.tmin != b.tmin
                         || a.tmax != b.tmax)
                         return "inner box is not the child's box";
+                    const RectInT& c = node->EntryBounds(i);
+                    if (node->EntryKey(i) != inner->GetIndex() || c.xmin != a.xmin || c.xmax != a.xmax || c.ymin != a.ymin
+                        || c.ymax != a.ymax || c.tmin != a.tmin || c.tmax != a.tmax || c.closedEnds != a.closedEnds)
+                        return "the node's box or key of an entry is not its inner record's";
                 }
                 if (!RunBoxesHold(*node))
                     return "a run box does not hold its entries";

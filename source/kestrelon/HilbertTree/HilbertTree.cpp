@@ -653,7 +653,7 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::v
         }
         node->mCount = count;
         node->Regroup();
-        level[size_t(j)] = new HilbertTreeRecord(node, box, records[first + count - 1].mIndex);
+        level[size_t(j)] = node->Describe(box, records[first + count - 1].mIndex);
     }
     int count = leaves;
     while (count > 1) {
@@ -664,7 +664,6 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::v
         count = made;
     }
     mRoot = level[0]->GetChild();
-    delete level[0];
 }
 
 qint32 HilbertTree::KindOfRecord(const coreHilbertRecord& core) const
@@ -683,10 +682,10 @@ void HilbertTree::packLevel(HilbertTreeRecord** records, int count, HilbertTreeR
         HilbertTreeNode* node = new HilbertTreeNode(this, records[first]->GetChild() == nullptr);
         const int taken = std::min(per, count - first);
         for (int k = 0; k < taken; ++k)
-            node->mEntries[k].record = records[first + k];
+            node->mEntries[k].inner.Take(records[first + k]);
         node->mCount = taken;
         node->Regroup();
-        out[made++] = new HilbertTreeRecord(node, node->NodeBounds(), node->LargestKey());
+        out[made++] = node->Describe();
     }
 }
 
@@ -737,14 +736,15 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
     const HilbertTreeNode::LeafEntry leaf = LeafEntryOf(record->GetCoreRecord(), KindOfRecord(record->GetCoreRecord()));
     HilbertTreeRecord* handedBack = nullptr;
     bool shifted = false;
-    const int result = ins(record, leaf, mRoot, nullptr, nullptr, handedBack, shifted);
+    const int result = ins(leaf, mRoot, nullptr, nullptr, handedBack, shifted);
     if (result == 2)
         return false;
     if (result == 0) {
-        HilbertTreeNode* root = new HilbertTreeNode(this, handedBack->IsLeaf());
+        // An empty tree gets a leaf root; a split root gets an inner root above the two halves.
+        HilbertTreeNode* root = new HilbertTreeNode(this, mRoot == nullptr);
         if (mRoot) {
-            root->mEntries[0].record = new HilbertTreeRecord(mRoot, mRoot->NodeBounds(), mRoot->LargestKey());
-            root->mEntries[1].record = handedBack;
+            root->mEntries[0].inner.Take(mRoot->Describe());
+            root->mEntries[1].inner.Take(handedBack);
             root->mCount = 2;
             root->Regroup();
         } else {
@@ -758,15 +758,13 @@ bool HilbertTree::insert(HilbertTreeRecord* record)
     return true;
 }
 
-int HilbertTree::ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node,
-                     HilbertTreeRecord* left, HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
+int HilbertTree::ins(const HilbertTreeNode::LeafEntry& leaf, HilbertTreeNode* node, HilbertTreeNode::InnerEntry* left,
+                     HilbertTreeNode::InnerEntry* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
     shifted = false;
-    if (!node) {
-        handedBack = record;
+    if (!node)
         return 0;
-    }
-    const quint64 key = record->GetIndex();
+    const quint64 key = leaf.key;
     const int p = node->KeyPosition(key);
     if (p < node->mCount && node->EntryKey(p) == key)
         return 2;
@@ -775,23 +773,23 @@ int HilbertTree::ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry
     int position = p; // where the record itself goes; an entry from a split below is placed anew
     if (!node->mLeaf) {
         const int c = p == node->mCount ? node->mCount - 1 : p;
-        HilbertTreeRecord* childLeft = c > 0 ? node->mEntries[c - 1].record : nullptr;
-        HilbertTreeRecord* childRight = c < node->mCount - 1 ? node->mEntries[c + 1].record : nullptr;
+        HilbertTreeNode::InnerEntry* childLeft = c > 0 ? &node->mEntries[c - 1].inner : nullptr;
+        HilbertTreeNode::InnerEntry* childRight = c < node->mCount - 1 ? &node->mEntries[c + 1].inner : nullptr;
         HilbertTreeRecord* below = nullptr;
         bool childShifted = false;
-        const int result = ins(record, leaf, node->EntryChild(c), childLeft, childRight, below, childShifted);
+        const int result = ins(leaf, node->EntryChild(c), childLeft, childRight, below, childShifted);
         // A child that only gained the record widens by its box; one that gave or lost entries is
         // measured again (its neighbour was measured where the entry moved).
         if (result == 1 && !childShifted)
-            Widen(node->mEntries[c].record, record);
+            node->mEntries[c].inner.Widen(leaf.box, leaf.key);
         else if (result != 2)
-            node->mEntries[c].record->UpdateMBRAndIndex();
+            node->mEntries[c].inner.Refresh();
         // The child's box, and those of its neighbours when entries moved between them.
         if (result != 2)
             node->RegroupSpan(c - 1, c + 1);
         if (result != 0)
             return result;
-        entry.record = below;
+        entry.inner.Take(below);
         entryKey = below->GetIndex();
         position = node->KeyPosition(entryKey);
     } else {
@@ -800,17 +798,8 @@ int HilbertTree::ins(HilbertTreeRecord* record, const HilbertTreeNode::LeafEntry
     return AddEntry(node, entry, position, left, right, handedBack, shifted);
 }
 
-void HilbertTree::Widen(HilbertTreeRecord* inner, const HilbertTreeRecord* record)
-{
-    RectInT box = inner->GetObjectBounds();
-    box.ExpandToInclude(record->GetObjectBounds());
-    inner->SetObjectBounds(box);
-    if (record->GetIndex() > inner->GetIndex())
-        inner->SetIndex(record->GetIndex());
-}
-
-int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeRecord* left,
-                          HilbertTreeRecord* right, HilbertTreeRecord*& handedBack, bool& shifted)
+int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, int q, HilbertTreeNode::InnerEntry* left,
+                          HilbertTreeNode::InnerEntry* right, HilbertTreeRecord*& handedBack, bool& shifted)
 {
     constexpr int kMax = HilbertTreeNode::kMaxEntries;
     HilbertTreeNode::Entry* e = node->mEntries;
@@ -830,20 +819,20 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
         e[q] = entry;
         return overflow;
     };
-    if (right && right->GetChild()->mCount < kMax) {
-        HilbertTreeNode* r = right->GetChild();
+    if (right && right->child->mCount < kMax) {
+        HilbertTreeNode* r = right->child;
         const HilbertTreeNode::Entry overflow = takeOverflow();
         std::copy_backward(r->mEntries, r->mEntries + r->mCount, r->mEntries + r->mCount + 1);
         r->mEntries[0] = overflow;
         ++r->mCount;
         node->Regroup(std::min(q, kMax - 1));
         r->Regroup();
-        right->UpdateMBRAndIndex();
+        right->Refresh();
         shifted = true;
         return 1;
     }
-    if (left && left->GetChild()->mCount < kMax) {
-        HilbertTreeNode* l = left->GetChild();
+    if (left && left->child->mCount < kMax) {
+        HilbertTreeNode* l = left->child;
         HilbertTreeNode::Entry leaving = entry;
         if (q > 0) {
             leaving = e[0];
@@ -853,7 +842,7 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
         l->mEntries[l->mCount++] = leaving;
         node->Regroup();
         l->Regroup(l->mCount - 1);
-        left->UpdateMBRAndIndex();
+        left->Refresh();
         shifted = true;
         return 1;
     }
@@ -866,7 +855,7 @@ int HilbertTree::AddEntry(HilbertTreeNode* node, HilbertTreeNode::Entry entry, i
     node->mCount = kKept;
     node->Regroup(std::min(q, kKept - 1));
     split->Regroup();
-    handedBack = new HilbertTreeRecord(split, split->NodeBounds(), split->LargestKey());
+    handedBack = split->Describe();
     return 0;
 }
 
@@ -932,30 +921,29 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
 
     HilbertTreeNode* child = node->EntryChild(p);
     bool childChanged = false;
-    const RectInT childBox = e[p].record->GetObjectBounds();
+    const RectInT childBox = e[p].inner.box;
     const int result = rem(record, child, &childBox, victim, childChanged);
     if (result == 2)
         return 2;
     if (result == 1) {
         // A record strictly inside its leaf's box and below its largest key leaves box and key as they were.
-        HilbertTreeRecord* inner = e[p].record;
+        HilbertTreeNode::InnerEntry& inner = e[p].inner;
         const bool kept = !childChanged
-            || (child->mLeaf && victim->GetIndex() < inner->GetIndex()
-                && StrictlyInside(victim->GetObjectBounds(), inner->GetObjectBounds()));
+            || (child->mLeaf && victim->GetIndex() < inner.key && StrictlyInside(victim->GetObjectBounds(), inner.box));
         if (kept) {
             changed = false;
             return 1;
         }
-        const quint64 oldKey = inner->GetIndex();
-        inner->UpdateMBRAndIndex();
-        const RectInT newBox = inner->GetObjectBounds();
+        const quint64 oldKey = inner.key;
+        inner.Refresh();
+        const RectInT& newBox = inner.box;
         // This node's box and largest key stay when the child's box shrank only where other entries
         // hold this node's box anyway, and the child is not the last or kept its key; the parent
         // then need not measure this node again.
-        const bool keyKept = p + 1 < node->mCount || oldKey == inner->GetIndex();
+        const bool keyKept = p + 1 < node->mCount || oldKey == inner.key;
         const bool boxKept = SameBox(childBox, newBox) || (nodeBox && ShrinkKeepsBox(childBox, newBox, *nodeBox));
         changed = !(keyKept && boxKept);
-        if (!SameBox(childBox, newBox))
+        if (!SameBox(childBox, newBox) || oldKey != inner.key)
             node->RegroupSpan(p, p);
         return 1;
     }
@@ -963,10 +951,10 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
         std::copy(e + at + 1, e + node->mCount, e + at);
         --node->mCount;
     };
+    // The node's inner record goes with it.
     auto freeNode = [&](HilbertTreeNode* gone, int at) {
         gone->mCount = 0;
         delete gone;
-        delete e[at].record;
         removeEntry(at);
     };
     const int least = node == mRoot ? 2 : kMin;
@@ -974,7 +962,7 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
     if (node->mCount == 1) {
         // A single child has no neighbour to borrow from; it stays unless it emptied.
         if (child->mCount > 0) {
-            e[p].record->UpdateMBRAndIndex();
+            e[p].inner.Refresh();
             node->RegroupSpan(p, p);
             return 1;
         }
@@ -983,30 +971,30 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
         return node->mCount >= least ? 1 : 0;
     }
 
-    HilbertTreeRecord* right = p + 1 < node->mCount ? e[p + 1].record : nullptr;
-    HilbertTreeRecord* left = p > 0 ? e[p - 1].record : nullptr;
-    if (right && right->GetChild()->mCount > kMin) {
-        HilbertTreeNode* r = right->GetChild();
+    HilbertTreeNode::InnerEntry* right = p + 1 < node->mCount ? &e[p + 1].inner : nullptr;
+    HilbertTreeNode::InnerEntry* left = p > 0 ? &e[p - 1].inner : nullptr;
+    if (right && right->child->mCount > kMin) {
+        HilbertTreeNode* r = right->child;
         child->mEntries[child->mCount++] = r->mEntries[0];
         std::copy(r->mEntries + 1, r->mEntries + r->mCount, r->mEntries);
         --r->mCount;
         child->Regroup(child->mCount - 1);
         r->Regroup();
-        e[p].record->UpdateMBRAndIndex();
-        right->UpdateMBRAndIndex();
+        e[p].inner.Refresh();
+        right->Refresh();
         node->RegroupSpan(p, p + 1);
         return 1;
     }
     if (left) {
-        HilbertTreeNode* l = left->GetChild();
+        HilbertTreeNode* l = left->child;
         if (l->mCount > kMin) {
             std::copy_backward(child->mEntries, child->mEntries + child->mCount, child->mEntries + child->mCount + 1);
             child->mEntries[0] = l->mEntries[--l->mCount];
             ++child->mCount;
             child->Regroup();
             l->Regroup(l->mCount - 1);
-            e[p].record->UpdateMBRAndIndex();
-            left->UpdateMBRAndIndex();
+            e[p].inner.Refresh();
+            left->Refresh();
             node->RegroupSpan(p - 1, p);
             return 1;
         }
@@ -1014,16 +1002,16 @@ int HilbertTree::rem(HilbertTreeRecord* record, HilbertTreeNode* node, const Rec
         std::copy(child->mEntries, child->mEntries + child->mCount, l->mEntries + l->mCount);
         l->mCount += child->mCount;
         l->Regroup(joined);
-        left->UpdateMBRAndIndex();
+        left->Refresh();
         freeNode(child, p);
         node->Regroup(p - 1);
     } else {
-        HilbertTreeNode* r = right->GetChild();
+        HilbertTreeNode* r = right->child;
         const int joined = child->mCount;
         std::copy(r->mEntries, r->mEntries + r->mCount, child->mEntries + child->mCount);
         child->mCount += r->mCount;
         child->Regroup(joined);
-        e[p].record->UpdateMBRAndIndex();
+        e[p].inner.Refresh();
         freeNode(r, p + 1);
         node->Regroup(p);
     }
@@ -1532,9 +1520,9 @@ void HilbertTree::Walk(const HilbertTreeNode* node, const Descend& descend, cons
                 continue;
             const int last = std::min(node->mCount, first + run);
             for (int i = first; i < last; ++i) {
-                const HilbertTreeRecord* inner = node->mEntries[i].record;
-                if (descend(inner->GetObjectBounds()))
-                    Walk<byRuns>(inner->GetChild(), descend, accept);
+                const HilbertTreeNode::InnerEntry& inner = node->mEntries[i].inner;
+                if (descend(inner.box))
+                    Walk<byRuns>(inner.child, descend, accept);
             }
         }
         return;

@@ -7,8 +7,11 @@
 #include <algorithm>
 
 static_assert(sizeof(HilbertTreeNode::LeafEntry) == 72, "a leaf entry is the 72-byte fixed part");
+static_assert(sizeof(HilbertTreeNode::InnerEntry) == sizeof(HilbertTreeNode::LeafEntry),
+              "an inner entry takes no more room than a leaf entry");
 
-HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf) : mCount(0), mLeaf(leaf), mTree(tree)
+HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf)
+    : mCount(0), mLeaf(leaf), mTree(tree), mRecord(this, RectInT(), 0)
 {
 }
 
@@ -18,24 +21,45 @@ HilbertTreeRecord* HilbertTreeNode::NoInnerRecord()
     return nullptr;
 }
 
-HilbertTreeNode* HilbertTreeNode::EntryChild(int i) const
+void HilbertTreeNode::InnerEntry::Take(HilbertTreeRecord* inner)
 {
-    return mLeaf ? nullptr : mEntries[i].record->GetChild();
+    child = inner->GetChild();
+    box = inner->GetObjectBounds();
+    key = inner->GetIndex();
+}
+
+void HilbertTreeNode::InnerEntry::Refresh()
+{
+    HilbertTreeRecord& record = child->mRecord;
+    record.UpdateMBRAndIndex();
+    box = record.GetObjectBounds();
+    key = record.GetIndex();
+}
+
+void HilbertTreeNode::InnerEntry::Widen(const RectInT& leafBox, quint64 leafKey)
+{
+    box.ExpandToInclude(leafBox);
+    if (leafKey > key)
+        key = leafKey;
+    child->mRecord.SetObjectBounds(box);
+    child->mRecord.SetIndex(key);
+}
+
+HilbertTreeRecord* HilbertTreeNode::Describe(const RectInT& box, quint64 key)
+{
+    mRecord.SetObjectBounds(box);
+    mRecord.SetIndex(key);
+    return &mRecord;
+}
+
+HilbertTreeRecord* HilbertTreeNode::Describe()
+{
+    return Describe(NodeBounds(), LargestKey());
 }
 
 qint32 HilbertTreeNode::EntryId(int i) const
 {
     return mLeaf ? mEntries[i].leaf.id : -1;
-}
-
-quint64 HilbertTreeNode::EntryKey(int i) const
-{
-    return mLeaf ? mEntries[i].leaf.key : mEntries[i].record->GetIndex();
-}
-
-RectInT HilbertTreeNode::EntryBounds(int i) const
-{
-    return mLeaf ? mEntries[i].leaf.box : mEntries[i].record->GetObjectBounds();
 }
 
 void HilbertTreeNode::SetRecordId(int i, qint32 id)
@@ -56,7 +80,7 @@ int HilbertTreeNode::KeyPosition(quint64 k) const
     int high = mCount;
     while (low < high) {
         const int mid = (low + high) / 2;
-        if (EntryKey(mid) < k)
+        if (mKeys[mid] < k)
             low = mid + 1;
         else
             high = mid;
@@ -79,17 +103,20 @@ void HilbertTreeNode::Regroup(int from)
 
 void HilbertTreeNode::RegroupSpan(int first, int last)
 {
+    for (int i = std::max(first, 0); i <= last && i < mCount; ++i)
+        mKeys[i] = EntryKey(i);
     for (int g = std::max(first, 0) / kGroupSize; g * kGroupSize < mCount && g * kGroupSize <= last; ++g) {
         RectInT box;
         const int end = std::min(mCount, (g + 1) * kGroupSize);
         for (int i = g * kGroupSize; i < end; ++i)
-            box.ExpandToInclude(mLeaf ? mEntries[i].leaf.box : mEntries[i].record->GetObjectBounds());
+            box.ExpandToInclude(EntryBounds(i));
         mGroups[g] = box;
     }
 }
 
 void HilbertTreeNode::RegroupAfterRemoval(int position)
 {
+    std::copy(mKeys + position + 1, mKeys + mCount + 1, mKeys + position);
     for (int g = position / kGroupSize; (g + 1) * kGroupSize <= mCount; ++g)
         mGroups[g].ExpandToInclude(EntryBounds((g + 1) * kGroupSize - 1));
 }
@@ -101,12 +128,8 @@ quint64 HilbertTreeNode::LargestKey() const
 
 void HilbertTreeNode::Destroy()
 {
-    if (!mLeaf) {
-        for (int i = 0; i < mCount; ++i)
-            delete mEntries[i].record;
-    } else {
+    if (mLeaf)
         for (int i = 0; i < mCount; ++i)
             mTree->DeleteRecord(mEntries[i].leaf.id);
-    }
     mCount = 0;
 }

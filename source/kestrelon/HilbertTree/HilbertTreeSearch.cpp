@@ -173,7 +173,7 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
     constexpr int run = HilbertTreeNode::kGroupSize;
     const int last = std::min(node->Count(), (group + 1) * run);
     for (int i = group * run; i < last && !node->IsLeaf(); ++i) {
-        const RectInT box = node->InnerRecord(i)->GetObjectBounds();
+        const RectInT& box = node->EntryBounds(i);
         if (box.Time().Contains(p.t))
             entries.push_back(RunEntry { GapDistance(box), i, Order(opening, i, true) });
     }
@@ -200,7 +200,7 @@ void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
     const quint64 opening = mObjectQueue.counter++;
     if (!node->IsLeaf()) {
         for (int i = 0; i < node->Count(); ++i) {
-            const RectInT box = node->InnerRecord(i)->GetObjectBounds();
+            const RectInT& box = node->EntryBounds(i);
             if (!box.Time().Overlaps(mObjectRange))
                 continue;
             const double dt = TimeGap(box.Time(), mObjectRange);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <random>
@@ -289,4 +290,65 @@ TEST(TreeProperty, RandomInsertAndRemove)
             EXPECT_EQ(nullptr, tree.Root());
         }
     }
+}
+
+// A tree grown from empty past three levels and shrunk to nothing again, so that inner nodes split,
+// hand entries to their neighbours, borrow and merge. At each check the structure holds and a box
+// query lists exactly the live records whose boxes meet it, in key order.
+TEST(TreeProperty, GrowPastThreeLevelsAndShrinkToNothing)
+{
+    struct Live
+    {
+        quint64 key;
+        double x, y, t;
+    };
+    std::mt19937_64 rng(977);
+    TestTree tree;
+    std::map<int, Live> live;
+    std::set<quint64> keys;
+    size_t deepest = 0;
+    auto check = [&](const char* when, int step) {
+        ASSERT_EQ("", tree.CheckStructure()) << when << " " << step;
+        deepest = std::max(deepest, tree.Shape().size());
+        for (int k = 0; k < 3; ++k) {
+            const double x = double(rng() % 900), y = double(rng() % 900), t = double(rng() % 100);
+            std::map<quint64, int> expected;
+            for (const auto& [id, record] : live)
+                if (record.x >= x && record.x <= x + 100 && record.y >= y && record.y <= y + 100
+                    && record.t <= t + 10 && record.t + 2 >= t)
+                    expected[record.key] = id;
+            QVector<int> found;
+            tree.OverlapsMBRs(RectInT(Rect2D { x, x + 100, y, y + 100 }, timeRange(t, t + 10, true, true)), found);
+            QVector<int> inKeyOrder;
+            for (const auto& [key, id] : expected)
+                inKeyOrder.append(id);
+            ASSERT_EQ(inKeyOrder, found) << when << " " << step;
+        }
+    };
+    const int grown = 42000;
+    for (int step = 0; step < grown; ++step) {
+        const quint64 k = rng() >> 1;
+        if (!keys.insert(k).second)
+            continue;
+        const Live record { k, double(rng() % 1000), double(rng() % 1000), double(rng() % 100) };
+        const int id = tree.AddKeyed(k, record.x, record.y, timeRange(record.t, record.t + 2, true, true));
+        ASSERT_GE(id, 0);
+        live[id] = record;
+        if (step % 3000 == 0)
+            check("growing", step);
+    }
+    check("grown", grown);
+    EXPECT_EQ(3u, deepest) << "root, inner nodes and leaves";
+    std::vector<int> order;
+    for (const auto& entry : live)
+        order.push_back(entry.first);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_TRUE(tree.Remove(order[i]));
+        live.erase(order[i]);
+        ASSERT_EQ(int(live.size()), tree.Size());
+        if (i % 3000 == 0)
+            check("shrinking", int(i));
+    }
+    EXPECT_EQ(nullptr, tree.Root());
 }
