@@ -172,9 +172,14 @@ TEST_F(MarkerView, ClicksFindTheMarkerByItsPixels)
 
 TEST_F(MarkerView, BoundsCoverTheMarkerAfterZoomingOut)
 {
+    scene.setBspTreeDepth(7);
     Zoom(16);
     MGraphicsPoint* point = PointAt(QPointF(100, 75), 3, 12);
     Zoom(0.5);
+    // The scene's index was rebuilt for the new bounds, at the depth it had, and finds the point.
+    EXPECT_EQ(scene.bspTreeDepth(), 7);
+    const QPoint at = view.mapFromScene(point->pos());
+    EXPECT_TRUE(scene.items(view.mapToScene(QRect(at - QPoint(1, 1), QSize(3, 3))).boundingRect()).contains(point));
     // The marker's 13 pixels at 2 scene units each, inside the bounds, flipped or not.
     const QRectF bounds = point->boundingRect();
     EXPECT_LE(bounds.left(), -7 * 2.0);
@@ -194,15 +199,15 @@ TEST(MarkerSpan, SpanFollowsTheUnitsOfAPixel)
         QSizeF needed;
         QSizeF span;
     } cases[] = {
-        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(2, 1) },          // first view: four times its units
-        { QSizeF(2, 1), QSizeF(0.5, 0.25), QSizeF(2, 1) },      // the same zoom
-        { QSizeF(2, 1), QSizeF(0.05, 0.025), QSizeF(2, 1) },    // zoomed in 10 times: kept
-        { QSizeF(2, 1), QSizeF(0.9, 0.45), QSizeF(2, 1) },      // zoomed out less than twice: kept
-        { QSizeF(2, 1), QSizeF(1.1, 0.25), QSizeF(4.4, 1) },    // zoomed out along x beyond it
-        { QSizeF(2, 1), QSizeF(0.5, 0.6), QSizeF(2, 2.4) },     // and along y
-        { QSizeF(256, 256), QSizeF(0.5, 0.5), QSizeF(2, 2) },   // 512 times too wide: remade
-        { QSizeF(256, 256), QSizeF(0.5, 2), QSizeF(256, 256) }, // too wide along x only: kept
-        { QSizeF(2, 1), QSizeF(), QSizeF(2, 1) },               // no usable scale
+        { QSizeF(), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) },         // first view: 2.5 times its units
+        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.25), QSizeF(1.25, 0.625) }, // the same zoom
+        { QSizeF(1.25, 0.625), QSizeF(0.05, 0.025), QSizeF(1.25, 0.625) }, // zoomed in 10 times: kept
+        { QSizeF(1.25, 0.625), QSizeF(0.6, 0.3), QSizeF(1.25, 0.625) },  // out a little: kept
+        { QSizeF(1.25, 0.625), QSizeF(0.7, 0.25), QSizeF(1.75, 0.625) }, // out along x beyond it
+        { QSizeF(1.25, 0.625), QSizeF(0.5, 0.4), QSizeF(1.25, 1) },      // and along y
+        { QSizeF(256, 256), QSizeF(0.5, 0.5), QSizeF(1.25, 1.25) },      // 512 times too wide: remade
+        { QSizeF(256, 256), QSizeF(0.5, 2), QSizeF(256, 256) },          // too wide along x only: kept
+        { QSizeF(1.25, 0.625), QSizeF(), QSizeF(1.25, 0.625) },          // no usable scale
     };
     for (const Case& c : cases)
         EXPECT_EQ(MarkerSpan::Next(c.current, c.needed), c.span) << c.needed.width() << " " << c.needed.height();

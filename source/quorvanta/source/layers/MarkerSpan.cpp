@@ -40,8 +40,8 @@ QSizeF MarkerSpan::Next(const QSizeF& current, const QSizeF& needed)
         return current;
     // Twice the units of a pixel at least: the markers' bounds are not centred on the position,
     // and a view that flips an axis puts the longer side where the bounds have the shorter. A new
-    // span leaves room for the view to show twice as much per pixel again (a window grown or a
-    // scroll bar gone) before the markers are bounded anew.
+    // span leaves some room for the view to show more per pixel (a scroll bar gone) before the
+    // markers are bounded anew; not much, as wide bounds cost the scene's index and its queries.
     const double slack = 1 + 1e-9;
     const bool covered = !current.isEmpty() && needed.width() * kMargin <= current.width() * slack
                          && needed.height() * kMargin <= current.height() * slack;
@@ -49,7 +49,7 @@ QSizeF MarkerSpan::Next(const QSizeF& current, const QSizeF& needed)
                           && needed.height() * kShrink < current.height();
     if (covered && !wasteful)
         return current;
-    return needed * (2 * kMargin);
+    return needed * (kMargin * kRoom);
 }
 
 void MarkerSpan::Follow(const QGraphicsView* view)
@@ -66,12 +66,15 @@ void MarkerSpan::Follow(const QGraphicsView* view)
     // The scene's tree index would take each marker out and put it back one by one, which costs
     // far more than building it afresh for them all.
     const QGraphicsScene::ItemIndexMethod method = scene->itemIndexMethod();
+    const int depth = scene->bspTreeDepth();
     if (method == QGraphicsScene::BspTreeIndex)
         scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     // Unsorted: only the markers are wanted.
     for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1)))
         if (auto* point = dynamic_cast<MGraphicsPoint*>(item))
             point->SetPixelSpan(span);
-    if (method == QGraphicsScene::BspTreeIndex)
+    if (method == QGraphicsScene::BspTreeIndex) {
         scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+        scene->setBspTreeDepth(depth);
+    }
 }

@@ -25,8 +25,10 @@ public:
     // The span for the needed units per pixel, given the current one (empty for none).
     static QSizeF Next(const QSizeF& current, const QSizeF& needed);
 
-    // The span is kept at this many times the view's units per pixel at least, and set to twice that.
+    // The span is kept at this many times the view's units per pixel at least, and set to kRoom
+    // times that.
     static constexpr double kMargin = 2.0;
+    static constexpr double kRoom = 1.25;
     // A span this many times the view's units per pixel is remade smaller.
     static constexpr double kShrink = 256.0;
 };
