@@ -81,11 +81,7 @@ public:
     bool WorkerDone() { return !mScheduler.HasPendingWork(); }
     // Every item in view rebuilt; the worker may still give back the geometry of items that left
     // the view, which the picture does not wait for.
-    bool ViewRebuilt()
-    {
-        QMutexLocker lock(&mMutex);
-        return mVisibleQueue.isEmpty();
-    }
+    bool ViewRebuilt() { return !mScheduler.HasItemsToRebuild(); }
     // Polygons in view without rings for the view: none once settled.
     int Unready()
     {
@@ -335,6 +331,9 @@ void ViewChange(benchmark::State& state)
         ChangeView(canvas, !zoom, map->world);
         Settle(map->layer, true);
         Paint(canvas);
+        // The window's own repaint and the scene's bookkeeping of the items just taken over happen
+        // here, not on the clock of the next view change.
+        QApplication::processEvents();
         Phases phases;
         QElapsedTimer clock;
         clock.start();

@@ -16,13 +16,11 @@
 #include <QMutexLocker>
 #include <QStatusBar>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -31,11 +29,9 @@ const int kFinishInterval = 500;
 const int kStartDelay = 100;
 // Items given back per step: the layer's mutex is held for a millisecond or two at most.
 const int kReleaseBatch = 2048;
-// Items rebuilt per step, and per thread of a step: each part's tree records come in one pass over
-// the store, which reads records lying near each other in one read; they lie near each other
-// because the queue is in tree order.
+// Items rebuilt per step: their tree records come in one pass over the store, which reads records
+// lying near each other in one read; they lie near each other because the queue is in tree order.
 const int kRebuildBatch = 1024;
-const int kRebuildPart = 128;
 
 // The worker takes its queues from the back, so they are kept in reverse.
 QVector<MGraphicsBase*> Reversed(QVector<MGraphicsBase*> items)
@@ -81,7 +77,13 @@ void LayerItemScheduler::EmptyQueues()
 bool LayerItemScheduler::HasPendingWork() const
 {
     QMutexLocker lock(&mLayer.mMutex);
-    return !mLayer.mVisibleQueue.isEmpty() || mReleasePending;
+    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding || mReleasePending;
+}
+
+bool LayerItemScheduler::HasItemsToRebuild() const
+{
+    QMutexLocker lock(&mLayer.mMutex);
+    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding;
 }
 
 void LayerItemScheduler::MarkHolding(MGraphicsBase* item)
@@ -92,8 +94,9 @@ void LayerItemScheduler::MarkHolding(MGraphicsBase* item)
     mHolding.append(item);
 }
 
-void LayerItemScheduler::ReleaseBatch()
+QVector<MGraphicsBase*> LayerItemScheduler::TakeReleaseBatch()
 {
+    QVector<MGraphicsBase*> leaving;
     for (int visited = 0; visited < kReleaseBatch && mReleaseCursor < mHolding.size(); ++visited) {
         MGraphicsBase* item = mHolding[mReleaseCursor];
         // In view at the latest sorting, or back in view since: it keeps its geometry.
@@ -105,102 +108,120 @@ void LayerItemScheduler::ReleaseBatch()
         mHolding[mReleaseCursor] = mHolding.last();
         mHolding.removeLast();
         item->SetHoldsGeometry(false);
-        item->ReleaseGeometry();
+        leaving.append(item);
     }
     if (mReleaseCursor >= mHolding.size())
         mReleasePending = false;
+    return leaving;
 }
 
-void LayerItemScheduler::RebuildBatch()
+QVector<MGraphicsBase*> LayerItemScheduler::TakeRebuildBatch()
 {
     QVector<MGraphicsBase*>& queue = mLayer.mVisibleQueue;
     const int count = std::min(kRebuildBatch, int(queue.size()));
     // In the order the queue gives them, from its back.
     QVector<MGraphicsBase*> batch(queue.rbegin(), queue.rbegin() + count);
     queue.resize(queue.size() - count);
+    for (MGraphicsBase* item : qAsConst(batch))
+        MarkHolding(item);
+    return batch;
+}
+
+std::exception_ptr LayerItemScheduler::RebuildBatch(const QVector<MGraphicsBase*>& batch, const QTransform& transform,
+                                                    std::vector<char>& tried, std::vector<char>& rebuilt)
+{
     // The items whose geometry is read from one tree, with their records.
     const HilbertTree* tree = nullptr;
     QVector<int> readers;
     QVector<int> records;
     for (int i = 0; i < batch.size(); ++i) {
         MGraphicsBase* item = batch[i];
-        MarkHolding(item);
         const TreeGeometry* geometry = item->GetTreeGeometry();
-        if (!geometry || !geometry->GetTree() || (tree && geometry->GetTree() != tree) || !item->ReadsTreeFor(mTransform))
+        if (!geometry || !geometry->GetTree() || (tree && geometry->GetTree() != tree) || !item->ReadsTreeFor(transform))
             continue;
         tree = geometry->GetTree();
         readers.append(i);
         records.append(geometry->GetRecordId());
     }
-    // Per item: tried (an item that fails is not tried again), and rebuilt.
-    std::vector<char> tried(size_t(batch.size()), 0);
-    std::vector<char> rebuilt(size_t(batch.size()), 0);
     std::exception_ptr failure;
-    if (readers.size() > 1) {
-        // The readers in parts, each read in one pass and rebuilt on a thread of its own; the GUI
-        // thread waits on none of it, as it never waits on the worker.
-        QVector<QPair<int, int>> parts;
-        for (int first = 0; first < readers.size(); first += kRebuildPart)
-            parts.append({ first, std::min(kRebuildPart, int(readers.size()) - first) });
-        QVector<std::exception_ptr> failures(parts.size());
-        const QTransform transform = mTransform;
-        QVector<int> order(parts.size());
-        std::iota(order.begin(), order.end(), 0);
-        QtConcurrent::blockingMap(order, [&](int part) {
-            const int first = parts[part].first;
-            try {
-                // A record that cannot be read in the pass fails again below, on its own item.
-                tree->ReadRecordObjects(records.mid(first, parts[part].second), [&](int k, const TreeObject* object) {
-                    const int i = readers[first + k];
-                    tried[size_t(i)] = 1;
-                    batch[i]->RecalculateGeometryFrom(object, transform);
-                    rebuilt[size_t(i)] = 1;
-                });
-            } catch (...) {
-                failures[part] = std::current_exception();
-            }
-        });
-        for (const std::exception_ptr& partFailure : qAsConst(failures))
-            if (partFailure && !failure)
-                failure = partFailure;
+    try {
+        // A record that cannot be read in the pass fails again below, on its own item.
+        if (readers.size() > 1)
+            tree->ReadRecordObjects(records, [&](int k, const TreeObject* object) {
+                const int i = readers[k];
+                tried[size_t(i)] = 1;
+                batch[i]->RecalculateGeometryFrom(object, transform);
+                rebuilt[size_t(i)] = 1;
+            });
+    } catch (...) {
+        failure = std::current_exception();
     }
     for (int i = 0; i < batch.size() && !failure; ++i) {
         if (tried[size_t(i)])
             continue;
         tried[size_t(i)] = 1;
         try {
-            batch[i]->RecalculateGeometry(mTransform);
+            batch[i]->RecalculateGeometry(transform);
             rebuilt[size_t(i)] = 1;
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    for (int i = 0; i < batch.size(); ++i)
-        if (rebuilt[size_t(i)]) {
-            mLayer.mFinishedItems.append(batch[i]);
-            mFinishedTransforms.append(mTransform);
-        }
-    if (!failure)
-        return;
-    // The items not reached go back to the queue, in their order.
-    for (int i = batch.size() - 1; i >= 0; --i)
-        if (!tried[size_t(i)])
-            queue.append(batch[i]);
-    std::rethrow_exception(failure);
+    return failure;
 }
 
 bool LayerItemScheduler::RecalculateNextItem()
 {
+    // The items are chosen under the layer's mutex and worked on outside it, so that the GUI thread
+    // never waits for more than the choosing: the worker would otherwise take the mutex back before
+    // a waiting GUI thread wakes, step after step. Items are deleted only once the worker has stopped.
+    QVector<MGraphicsBase*> batch;
+    QTransform transform;
+    quint32 sorting = 0;
+    {
+        QMutexLocker lock(&mLayer.mMutex);
+        if (!mLayer.mVisibleQueue.isEmpty()) {
+            batch = TakeRebuildBatch();
+            transform = mTransform;
+            sorting = mSorting;
+            mRebuilding = true;
+        } else if (mReleasePending) {
+            batch = TakeReleaseBatch();
+        } else {
+            return false;
+        }
+    }
+    if (sorting == 0) {
+        for (MGraphicsBase* item : qAsConst(batch))
+            item->ReleaseGeometry();
+        return true;
+    }
+    // Per item: tried (an item that fails is not tried again), and rebuilt.
+    std::vector<char> tried(size_t(batch.size()), 0);
+    std::vector<char> rebuilt(size_t(batch.size()), 0);
+    std::exception_ptr failure;
+    try {
+        failure = RebuildBatch(batch, transform, tried, rebuilt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     QMutexLocker lock(&mLayer.mMutex);
-    if (!mLayer.mVisibleQueue.isEmpty()) {
-        RebuildBatch();
+    mRebuilding = false;
+    for (int i = 0; i < batch.size(); ++i)
+        if (rebuilt[size_t(i)]) {
+            mLayer.mFinishedItems.append(batch[i]);
+            mFinishedTransforms.append(transform);
+        }
+    if (!failure)
         return true;
-    }
-    if (mReleasePending) {
-        ReleaseBatch();
-        return true;
-    }
-    return false;
+    // The items not reached go back to the queue, in their order, unless the view changed meanwhile
+    // and queued what it shows afresh.
+    if (sorting == mSorting)
+        for (int i = batch.size() - 1; i >= 0; --i)
+            if (!tried[size_t(i)])
+                mLayer.mVisibleQueue.append(batch[i]);
+    lock.unlock();
+    std::rethrow_exception(failure);
 }
 
 void LayerItemScheduler::ShowDrawingMessage() const

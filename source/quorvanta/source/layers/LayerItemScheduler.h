@@ -15,6 +15,9 @@
 #include <QTransform>
 #include <QVector>
 
+#include <exception>
+#include <vector>
+
 class MGraphicsBase;
 class MLayer;
 class MLayerCanvas;
@@ -40,6 +43,8 @@ public:
     bool RecalculateNextItem();
     // Whether the worker still has items to rebuild or to release.
     bool HasPendingWork() const;
+    // Whether the worker still has items in view to rebuild.
+    bool HasItemsToRebuild() const;
     // Applies the rebuilt items with the transforms they were rebuilt for (GUI thread).
     void FinishRecalculating();
     void SortItemsByVisibility();
@@ -64,10 +69,14 @@ private:
     void ShowDrawingMessage() const;
     // Notes that the item holds rebuilt geometry, before it is rebuilt.
     void MarkHolding(MGraphicsBase* item);
-    // Rebuilds the next items of the visible queue, reading their tree records together.
-    void RebuildBatch();
-    // Gives back the geometry of up to kReleaseBatch items that hold it outside the view.
-    void ReleaseBatch();
+    // Takes the next items of the visible queue and notes that they hold geometry.
+    QVector<MGraphicsBase*> TakeRebuildBatch();
+    // Takes up to kReleaseBatch items that hold geometry outside the view.
+    QVector<MGraphicsBase*> TakeReleaseBatch();
+    // Rebuilds the items for the transform, reading their tree records in one pass; marks each item
+    // tried and rebuilt, stops at the first failure and gives it back.
+    static std::exception_ptr RebuildBatch(const QVector<MGraphicsBase*>& batch, const QTransform& transform,
+                                           std::vector<char>& tried, std::vector<char>& rebuilt);
 
     MLayer& mLayer;
     LayerHelperThread mThread;
@@ -85,6 +94,8 @@ private:
     // The worker's place in mHolding while it releases; set back to the start by each sorting.
     int mReleaseCursor = 0;
     bool mReleasePending = false;
+    // The worker is rebuilding items it took from the visible queue.
+    bool mRebuilding = false;
     // Counts the sortings; the items in view carry the count of the latest one.
     quint32 mSorting = 1;
 };
