@@ -348,8 +348,7 @@ TEST(LayerWorker, ZoomAndScrollStressOverTenThousandPolygons)
     canvas->setTransform(QTransform::fromScale(10, -10));
     canvas->centerOn(30, 70);
     layer.SortItemsByVisibility();
-    // Idle once a step of its own finds nothing left.
-    QTRY_VERIFY_WITH_TIMEOUT(!layer.Step(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!layer.Scheduler().HasPendingWork(), 60000);
     // 200 pixels at 10 a unit: about 21 x 21 squares.
     const int inView = CheckSettled(layer, *canvas);
     EXPECT_GT(inView, 300);
@@ -412,7 +411,7 @@ TEST(LayerWorker, TwoMapsOfOneGeographyRebuildFromItsTreeTogether)
     secondCanvas->setTransform(QTransform::fromScale(12, -12));
     secondCanvas->centerOn(40, 30);
     second.SortItemsByVisibility();
-    QTRY_VERIFY_WITH_TIMEOUT(!first.Step() && !second.Step(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.Scheduler().HasPendingWork() && !second.Scheduler().HasPendingWork(), 60000);
     // 200 pixels at 8 a unit about (10, 10) meet columns and rows 0 to 22; at 12 a unit about
     // (40, 30), about 18 x 17 squares.
     EXPECT_EQ(CheckSettled(first, *firstCanvas), 23 * 23);

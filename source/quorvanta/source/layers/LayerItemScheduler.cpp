@@ -77,13 +77,13 @@ void LayerItemScheduler::EmptyQueues()
 bool LayerItemScheduler::HasPendingWork() const
 {
     QMutexLocker lock(&mLayer.mMutex);
-    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding || mReleasePending;
+    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding > 0 || mReleasePending;
 }
 
 bool LayerItemScheduler::HasItemsToRebuild() const
 {
     QMutexLocker lock(&mLayer.mMutex);
-    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding;
+    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding > 0;
 }
 
 void LayerItemScheduler::MarkHolding(MGraphicsBase* item)
@@ -184,7 +184,7 @@ bool LayerItemScheduler::RecalculateNextItem()
             batch = TakeRebuildBatch();
             transform = mTransform;
             sorting = mSorting;
-            mRebuilding = true;
+            ++mRebuilding;
         } else if (mReleasePending) {
             batch = TakeReleaseBatch();
         } else {
@@ -206,7 +206,9 @@ bool LayerItemScheduler::RecalculateNextItem()
         failure = std::current_exception();
     }
     QMutexLocker lock(&mLayer.mMutex);
-    mRebuilding = false;
+    --mRebuilding;
+    // Applied in the order rebuilt: one worker rebuilds a layer's items, so what it rebuilt for an
+    // older view lands before what it rebuilds for the view that queued the items again.
     for (int i = 0; i < batch.size(); ++i)
         if (rebuilt[size_t(i)]) {
             mLayer.mFinishedItems.append(batch[i]);

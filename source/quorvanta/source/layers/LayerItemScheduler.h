@@ -94,8 +94,8 @@ private:
     // The worker's place in mHolding while it releases; set back to the start by each sorting.
     int mReleaseCursor = 0;
     bool mReleasePending = false;
-    // The worker is rebuilding items it took from the visible queue.
-    bool mRebuilding = false;
+    // Batches taken from the visible queue and being rebuilt.
+    int mRebuilding = 0;
     // Counts the sortings; the items in view carry the count of the latest one.
     quint32 mSorting = 1;
 };
