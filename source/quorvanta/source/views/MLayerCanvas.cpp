@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kBspTreeDepth = 12;
-
 // Cuts a coordinate to 13 decimals, so that a rectangle measured twice compares equal.
 double Truncated(double value)
 {
@@ -76,10 +74,6 @@ MLayerCanvas::MLayerCanvas(QWidget* parent)
 {
     setAlignment(Qt::AlignCenter);
     setScene(mScene);
-    // Qt deepens the scene's tree index with the number of items, down to leaves smaller than a
-    // point's marker at a million points, each then listed in hundreds of leaves. A 64 x 64 grid of
-    // leaves keeps every item in a few of them and a zoomed view's query to a few thousand items.
-    mScene->setBspTreeDepth(kBspTreeDepth);
     setRenderHint(QPainter::Antialiasing, true);
     setInteractive(true);
     setMouseTracking(true);
