@@ -317,6 +317,19 @@ double DrawnShare(const QImage& image)
     return double(drawn) / (qint64(image.width()) * image.height());
 }
 
+// Squares of the grid whose centre pixel in view is left as background: none once drawn.
+int MissingSquares(MMapCanvas* canvas, const Map& map, const QImage& image)
+{
+    const QTransform transform = canvas->viewportTransform();
+    int missing = 0;
+    for (const QPolygonF& square : map.shapes.squares) {
+        const QPoint pixel = transform.map(square.boundingRect().center()).toPoint();
+        if (image.rect().contains(pixel))
+            missing += (image.pixel(pixel) & 0xFFFFFF) == 0xFFFFFF;
+    }
+    return missing;
+}
+
 // args: geography (0 points, 1 grid, 2 raster), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
 void ViewChange(benchmark::State& state)
 {
@@ -355,7 +368,10 @@ void ViewChange(benchmark::State& state)
     state.counters["apply_ms"] = total.apply * 1e3 / runs;
     state.counters["paint_ms"] = total.paint * 1e3 / runs;
     state.counters["visible"] = double(canvas->scene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
-    state.counters["drawn"] = DrawnShare(Paint(canvas));
+    const QImage image = Paint(canvas);
+    state.counters["drawn"] = DrawnShare(image);
+    if (which == GridGeography)
+        state.counters["missing"] = MissingSquares(canvas, *map, image);
     state.counters["unready"] = map->layer->Unready();
 }
 

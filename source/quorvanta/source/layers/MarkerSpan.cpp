@@ -63,18 +63,26 @@ void MarkerSpan::Follow(const QGraphicsView* view)
     if (span == current)
         return;
     scene->setProperty(kProperty, span);
+    // Unsorted: only the markers are wanted.
+    QVector<MGraphicsPoint*> markers;
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1)))
+        if (auto* point = dynamic_cast<MGraphicsPoint*>(item))
+            markers << point;
+    if (markers.isEmpty())
+        return;
     // The scene's tree index would take each marker out and put it back one by one, which costs
     // far more than building it afresh for them all.
     const QGraphicsScene::ItemIndexMethod method = scene->itemIndexMethod();
     const int depth = scene->bspTreeDepth();
     if (method == QGraphicsScene::BspTreeIndex)
         scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    // Unsorted: only the markers are wanted.
-    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1)))
-        if (auto* point = dynamic_cast<MGraphicsPoint*>(item))
-            point->SetPixelSpan(span);
+    for (MGraphicsPoint* point : qAsConst(markers))
+        point->SetPixelSpan(span);
     if (method == QGraphicsScene::BspTreeIndex) {
         scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
         scene->setBspTreeDepth(depth);
+        // A new index learns the scene's extent only when it next changes; until then it would
+        // split an empty rectangle and put every item in one leaf.
+        emit scene->sceneRectChanged(scene->sceneRect());
     }
 }

@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr int kSceneIndexDepth = 12;
+
 // Cuts a coordinate to 13 decimals, so that a rectangle measured twice compares equal.
 double Truncated(double value)
 {
@@ -74,6 +76,11 @@ MLayerCanvas::MLayerCanvas(QWidget* parent)
 {
     setAlignment(Qt::AlignCenter);
     setScene(mScene);
+    // Qt deepens the scene's tree index with the number of items, to about one leaf per item: at a
+    // million points the leaves are smaller than a marker and each marker is listed in hundreds of
+    // them, gigabytes in all. A 64 x 64 grid of leaves lists every item in a few and still answers
+    // a zoomed view with a few thousand.
+    mScene->setBspTreeDepth(kSceneIndexDepth);
     setRenderHint(QPainter::Antialiasing, true);
     setInteractive(true);
     setMouseTracking(true);
