@@ -6,7 +6,7 @@
 //
 // "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
 // change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
-// takes the items over as soon as it is done, which measures the work alone. "bsp" keeps the
+// takes the items over once, as soon as it is done, which measures the work alone. "bsp" keeps the
 // scene's own item index, "noindex" switches it off.
 
 #include "ControllerBase.h"
@@ -39,6 +39,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -96,6 +97,9 @@ public:
             }
         return unready;
     }
+    // Prompt mode takes the rebuilt items over itself, once: the layer's own timer would take them
+    // over and have the view repaint them while the worker still works.
+    void HoldFinishTimer() { mTimer.stop(); }
     bool Applied()
     {
         QMutexLocker lock(&mMutex);
@@ -281,12 +285,18 @@ void Settle(BenchLayer* layer, bool prompt, Phases* phases = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
-    if (prompt)
+    if (prompt) {
+        layer->HoldFinishTimer();
         layer->startObjectRecalculating();
+    }
     for (;;) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (!(phases ? layer->ViewRebuilt() : layer->WorkerDone()))
+        if (!(phases ? layer->ViewRebuilt() : layer->WorkerDone())) {
+            // Asking again at once would hold the layer's mutex nearly all the time and keep the
+            // worker from taking its next items.
+            QThread::usleep(200);
             continue;
+        }
         if (phases && phases->worker == 0)
             phases->worker = clock.nsecsElapsed() * 1e-9;
         if (prompt)
