@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsLineItem>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -220,6 +221,33 @@ TEST(LayerCanvas, ZoomToRectWithTwoScalesShowsTheRectangleAndEnds)
         canvas.ZoomToRect(c.world.adjusted(-1, -1, 1, 1));
         EXPECT_TRUE(canvas.IsZoomedToFit()) << c.what;
     }
+}
+
+TEST(LayerCanvas, FitFromAZoomedViewIsLaidOutOnceForTheViewportWithoutScrollBars)
+{
+    MLayerCanvas canvas;
+    canvas.AddLayer(new BoxLayer(QRectF(0, 0, 100, 50)), 0);
+    ShowSized(canvas, 402, 302);
+    canvas.ZoomToRect(QRectF(40, 20, 10, 5));
+    // The scroll bars come with the next turn of the event loop, and narrow the viewport.
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.horizontalScrollBar()->isVisible() && canvas.verticalScrollBar()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.viewport()->isVisible() && !canvas.IsResizePending(), 5000);
+    ASSERT_LT(canvas.viewport()->width(), 400);
+
+    canvas.ZoomToFit();
+    // At once the scale of the fitted view without scroll bars, (400 - 20) / 100 as above, not one
+    // for the viewport the bars still narrow.
+    EXPECT_DOUBLE_EQ(canvas.transform().m11(), 3.8);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas.horizontalScrollBar()->isVisible() && !canvas.verticalScrollBar()->isVisible(), 5000);
+    // The bars going settled the view at once, without blanking it for the delayed settling, and
+    // kept the scale.
+    EXPECT_TRUE(canvas.viewport()->isVisible());
+    EXPECT_FALSE(canvas.IsResizePending());
+    EXPECT_DOUBLE_EQ(canvas.transform().m11(), 3.8);
+    // The world's centre lies at the viewport's centre.
+    const QPointF centre = canvas.mapFromScene(QPointF(50, 25));
+    EXPECT_NEAR(centre.x(), 200, 1);
+    EXPECT_NEAR(centre.y(), 150, 1);
 }
 
 TEST(LayerCanvas, ZoomToSelectedWithoutSelectionChangesNothing)

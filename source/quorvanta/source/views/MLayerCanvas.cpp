@@ -289,8 +289,17 @@ void MLayerCanvas::UpdateViewTransform()
 {
     const RefreshBatch batch(this);
     const QRect port = viewport()->rect();
-    const double W = port.width();
-    const double H = port.height();
+    double W = port.width();
+    double H = port.height();
+    if (mZoomedToFit) {
+        // A fitted view shows no scroll bars: it is laid out for the viewport they leave when they
+        // go, not for the one they still narrow after a zoom, which would lay the view out again
+        // for the wider viewport a moment later and rebuild every item twice.
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalScrollBar()->isVisible())
+            W += verticalScrollBar()->width();
+        if (horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded && horizontalScrollBar()->isVisible())
+            H += horizontalScrollBar()->height();
+    }
     if (!(mWorldRect.width() > 0 && mWorldRect.height() > 0))
         return;
     if (!mKeepAspectRatio) {
@@ -787,6 +796,23 @@ void MLayerCanvas::AbandonDrawing(bool outOfMemory)
 
 void MLayerCanvas::resizeEvent(QResizeEvent* event)
 {
+    // Scroll bars that a zoom or a fit brought or took away resize the viewport once, not in a
+    // burst: that settles at once rather than blanking the view. Bars that flip again under the
+    // view they were just settled for fall back to the delayed settling.
+    const bool flipping = mSinceSettled.isValid() && mSinceSettled.elapsed() < kResizeDelay
+                          && transform() == mSettledTransform;
+    const bool barsOnly = size() == mSettledSize && !mResizeTimer->isActive() && !flipping;
+    if (barsOnly) {
+        event->accept();
+        const QRectF shown = mVisibleRect;
+        resizingDone();
+        // Bars that a fit took away widen the viewport and move the scene in it under the same
+        // transform: the layers sort their items for what it shows now.
+        StoreVisibleRect();
+        if (mVisibleRect != shown)
+            RefreshLayers();
+        return;
+    }
     viewport()->hide();
     mResizeTimer->start(kResizeDelay);
     event->accept();
@@ -802,6 +828,9 @@ void MLayerCanvas::resizingDone()
     // The view lays its scroll bars out once for the final size.
     QResizeEvent settled(size(), size());
     QGraphicsView::resizeEvent(&settled);
+    mSettledSize = size();
+    mSettledTransform = transform();
+    mSinceSettled.start();
     for (int i = mLayers.size() - 1; i >= 0; --i)
         mLayers[i]->CanvasResized();
 }

@@ -8,11 +8,13 @@
 #include "DataId.h"
 #include "MSerial.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGraphicsView>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 class MLayer;
 class QGraphicsRectItem;
@@ -187,6 +189,11 @@ protected:
     bool mSelectWhileDragging = true;
     QGraphicsRectItem* mSelectionRect;
     QTimer* mResizeTimer;
+    // The canvas's size and transform when its last resize settled, and since when: a resize of the
+    // viewport alone under a canvas of that size is scroll bars coming or going, settled at once.
+    QSize mSettledSize;
+    QTransform mSettledTransform;
+    QElapsedTimer mSinceSettled;
     double mRestoredScale = 0;
     QPointF mRestoredCenter;
     // Open refresh batches, and whether a step inside them asked for a sorting.
