@@ -100,6 +100,7 @@ public:
     // Prompt mode takes the rebuilt items over itself, once: the layer's own timer would take them
     // over and have the view repaint them while the worker still works.
     void HoldFinishTimer() { mTimer.stop(); }
+    void ResumeFinishTimer() { mTimer.start(); }
     bool Applied()
     {
         QMutexLocker lock(&mMutex);
@@ -304,6 +305,8 @@ void Settle(BenchLayer* layer, bool prompt, Phases* phases = nullptr)
         if (layer->Applied())
             break;
     }
+    if (prompt)
+        layer->ResumeFinishTimer();
     if (phases)
         phases->apply = clock.nsecsElapsed() * 1e-9 - phases->worker;
 }
