@@ -6,7 +6,8 @@
 //
 // "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
 // change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
-// takes the items over once, as soon as it is done, which measures the work alone. "bsp" keeps the
+// takes the items over once, as soon as it is done, and paints the view once, which measures the
+// work alone. "bsp" keeps the
 // scene's own item index, "noindex" switches it off.
 
 #include "ControllerBase.h"
@@ -361,6 +362,9 @@ void ViewChange(benchmark::State& state)
         // here, not on the clock of the next view change.
         QApplication::processEvents();
         Phases phases;
+        // Prompt mode paints the settled view once, into the image: the window's own repaints of
+        // the view while the worker works belong to the timers mode.
+        canvas->viewport()->setUpdatesEnabled(!prompt);
         QElapsedTimer clock;
         clock.start();
         ChangeView(canvas, zoom, map->world);
@@ -370,6 +374,7 @@ void ViewChange(benchmark::State& state)
         benchmark::DoNotOptimize(Paint(canvas));
         phases.paint = clock.nsecsElapsed() * 1e-9 - settled;
         state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+        canvas->viewport()->setUpdatesEnabled(true);
         total.change += phases.change;
         total.worker += phases.worker;
         total.apply += phases.apply;
