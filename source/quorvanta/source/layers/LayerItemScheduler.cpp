@@ -178,6 +178,7 @@ bool LayerItemScheduler::RecalculateNextItem()
     QVector<MGraphicsBase*> batch;
     QTransform transform;
     quint32 sorting = 0;
+    bool releasing = false;
     {
         QMutexLocker lock(&mLayer.mMutex);
         if (!mLayer.mVisibleQueue.isEmpty()) {
@@ -187,11 +188,12 @@ bool LayerItemScheduler::RecalculateNextItem()
             ++mRebuilding;
         } else if (mReleasePending) {
             batch = TakeReleaseBatch();
+            releasing = true;
         } else {
             return false;
         }
     }
-    if (sorting == 0) {
+    if (releasing) {
         for (MGraphicsBase* item : qAsConst(batch))
             item->ReleaseGeometry();
         return true;
