@@ -77,7 +77,7 @@ void LayerItemScheduler::EmptyQueues()
 bool LayerItemScheduler::HasPendingWork() const
 {
     QMutexLocker lock(&mLayer.mMutex);
-    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding > 0 || mReleasePending;
+    return !mLayer.mVisibleQueue.isEmpty() || mRebuilding > 0 || mReleasePending || mReleasing > 0;
 }
 
 bool LayerItemScheduler::HasItemsToRebuild() const
@@ -189,11 +189,22 @@ bool LayerItemScheduler::RecalculateNextItem()
         } else if (mReleasePending) {
             batch = TakeReleaseBatch();
             releasing = true;
+            ++mReleasing;
         } else {
             return false;
         }
     }
     if (releasing) {
+        // Counted until given back, so that the work is not reported done while geometry remains.
+        struct Released
+        {
+            LayerItemScheduler& scheduler;
+            ~Released()
+            {
+                QMutexLocker lock(&scheduler.mLayer.mMutex);
+                --scheduler.mReleasing;
+            }
+        } released { *this };
         for (MGraphicsBase* item : qAsConst(batch))
             item->ReleaseGeometry();
         return true;

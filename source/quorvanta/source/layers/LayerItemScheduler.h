@@ -94,8 +94,9 @@ private:
     // The worker's place in mHolding while it releases; set back to the start by each sorting.
     int mReleaseCursor = 0;
     bool mReleasePending = false;
-    // Batches taken from the visible queue and being rebuilt.
+    // Batches taken from the visible queue and being rebuilt, and batches being given back.
     int mRebuilding = 0;
+    int mReleasing = 0;
     // Counts the sortings; the items in view carry the count of the latest one.
     quint32 mSorting = 1;
 };
