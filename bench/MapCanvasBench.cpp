@@ -7,8 +7,8 @@
 // "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
 // change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
 // takes the items over once, as soon as it is done, and paints the view once, which measures the
-// work alone. "bsp" keeps the
-// scene's own item index, "noindex" switches it off.
+// work alone. The canvas draws its layers' items itself; the last argument keeps the tree index of
+// the scene that holds them for picking (1) or switches it off (0).
 
 #include "ControllerBase.h"
 #include "DefaultColorSchemes.h"
@@ -207,13 +207,13 @@ public:
             sProject->mFolder.remove();
     }
 
-    // A new map of the geography with the scene's own index on or off.
+    // A new map of the geography with the index of the scene that holds its items on or off.
     std::unique_ptr<Map> NewMap(int which, bool sceneIndex)
     {
         auto map = std::make_unique<Map>();
         map->window = std::make_unique<BenchWindow>();
         MMapCanvas* canvas = map->window->canvas;
-        canvas->scene()->setItemIndexMethod(sceneIndex ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
+        canvas->GetItemScene()->setItemIndexMethod(sceneIndex ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
         map->window->show();
         QElapsedTimer clock;
         clock.start();
@@ -385,7 +385,7 @@ void ViewChange(benchmark::State& state)
     state.counters["worker_ms"] = total.worker * 1e3 / runs;
     state.counters["apply_ms"] = total.apply * 1e3 / runs;
     state.counters["paint_ms"] = total.paint * 1e3 / runs;
-    state.counters["visible"] = double(canvas->scene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
+    state.counters["visible"] = double(canvas->GetItemScene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
     const QImage image = Paint(canvas);
     state.counters["drawn"] = DrawnShare(image);
     if (which == GridGeography)

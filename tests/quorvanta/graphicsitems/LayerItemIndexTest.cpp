@@ -3,6 +3,7 @@
 
 #include "ItemFixtures.h"
 #include "KRLine.h"
+#include "KRPoint.h"
 #include "KRPolygon.h"
 #include "LayerItemIndex.h"
 #include "MGraphicsPoint.h"
@@ -60,6 +61,39 @@ TEST(LayerItemIndex, FindsTheItemsInTheRectangleInGroupOrder)
     // No observation exists at time 200.
     EXPECT_TRUE(index.ItemsMeeting(QRectF(0, 0, 20, 10), 200).isEmpty());
     EXPECT_TRUE(index.ItemsMeeting(QRectF(30, 30, 5, 5), 50).isEmpty());
+}
+
+TEST(LayerItemIndex, AnIndexForDrawingHoldsEveryItemAndFindsPointsByTheirRecords)
+{
+    // A square at x 0..1 and points at (5, 5) and (8, 5); one point item has no record.
+    ItemGeography geography({ new KRPolygon(Square(0, 0)), new KRPoint(5, 5), new KRPoint(8, 5) },
+                            Rect2D { 0, 10, 0, 10 });
+    ASSERT_TRUE(geography.Tree());
+    const timeRange always(0, 100, true, true);
+    std::vector<std::unique_ptr<MGraphicsBase>> owned;
+    owned.emplace_back(new MMapPolygon(nullptr, Square(0, 0).boundingRect(), 0, always, geography.RecordOf(0),
+                                       geography.Tree()));
+    owned.emplace_back(new MGraphicsPoint(always, nullptr, 1, 5, 5, geography.Tree(), geography.RecordOf(1)));
+    owned.emplace_back(new MGraphicsPoint(always, nullptr, 2, 8, 5));
+    QVector<QVector<MGraphicsBase*>> groups;
+    for (const auto& item : owned)
+        groups.append({ item.get() });
+    auto ids = [](const QVector<MGraphicsBase*>& items) {
+        QVector<int> found;
+        for (MGraphicsBase* item : items)
+            found.append(item->GetObjectId());
+        return found;
+    };
+
+    LayerItemIndex index;
+    index.Build(groups, LayerItemIndex::AllItems);
+    EXPECT_EQ(ids(index.ItemsMeeting(QRectF(4, 4, 2, 2), 50)), (QVector<int> { 1 })) << "through its record";
+    EXPECT_EQ(ids(index.ItemsMeeting(QRectF(-1, -1, 12, 12), 50)), (QVector<int> { 0, 1, 2 }));
+    EXPECT_TRUE(index.ItemsMeeting(QRectF(4, 4, 2, 2), 200).isEmpty()) << "not at the time";
+    EXPECT_EQ(ids(index.ItemsMeetingAtAnyTime(QRectF(0.5, 0.5, 5, 5))), (QVector<int> { 0, 1 })) << "at any time";
+
+    index.Build(groups);
+    EXPECT_EQ(ids(index.ItemsMeeting(QRectF(-1, -1, 12, 12), 50)), (QVector<int> { 0 })) << "rebuilding items alone";
 }
 
 TEST(LayerItemIndex, BoxesMeetAtTheirBorders)

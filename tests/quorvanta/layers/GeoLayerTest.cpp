@@ -134,11 +134,11 @@ protected:
         return id;
     }
 
-    // One 5 x 5 item per object at x = 10 i in a canvas's scene.
+    // One 5 x 5 item per object at x = 10 i in the scene that holds a canvas's layer items.
     void AddItems(MLayerCanvas& canvas, ProbeGeoLayer& layer)
     {
         for (int i = 0; i < kObjects; ++i)
-            canvas.scene()->addItem(new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)));
+            canvas.GetItemScene()->addItem(new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)));
         layer.Bind(&canvas);
     }
 

@@ -9,6 +9,8 @@
 #include "MSingleColorScheme.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -234,6 +236,55 @@ TEST_F(MapDrawingTest, MarkersKeepTheirPixelsAndAreClickedByThemWhenZoomedIn)
     EXPECT_FALSE(Selected(wells, 1));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, PixelOf(well) + QPoint(fitted.width() + 4, 0));
     EXPECT_FALSE(Selected(wells, 0));
+}
+
+TEST_F(MapDrawingTest, AnItemThatChangesIsRepaintedOnTheScreen)
+{
+    // Read from the window's own pixels, not from a fresh rendering: the item's change alone must
+    // bring the repaint of its area.
+    MMapCanvas* canvas = window.canvas;
+    const QPoint insideB = canvas->viewport()->mapTo(&window, PixelOf(QPointF(21.5, 5)));
+    const QPoint point = canvas->viewport()->mapTo(&window, PixelOf(QPointF(35, 5)));
+    auto onScreen = [&](const QPoint& pixel) {
+        return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().pixelColor(pixel);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(insideB), kFillB, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(point), QColor(128, 128, 128), 5000);
+
+    squareLayer->GetItems()[1][0]->AsGraphicsItem()->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(insideB), kBackground, 5000);
+    pointLayer->GetItems()[1][0]->AsGraphicsItem()->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(point), kBackground, 5000);
+    squareLayer->GetItems()[1][0]->AsGraphicsItem()->show();
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(insideB), kFillB, 5000);
+}
+
+TEST_F(MapDrawingTest, APartOfTheViewDrawsTheMarkersAndOutlinesThatReachIntoIt)
+{
+    // The part starts two pixels right of the point between A and B and one pixel right of A's
+    // right edge: neither the point's position nor A's box lies in it, but the marker and A's
+    // outline reach into its first columns.
+    MMapCanvas* canvas = window.canvas;
+    const QPoint well = PixelOf(QPointF(15, 5));
+    const QPoint aEdge = PixelOf(QPointF(10, 5));
+    const QImage whole = Grab(*canvas);
+    const QColor marker = whole.pixelColor(well + QPoint(2, 0));
+    ASSERT_EQ(marker, QColor(128, 128, 128)) << "the marker reaches two pixels right of its centre";
+    ASSERT_NE(whole.pixelColor(aEdge), kFillA) << "the outline darkens A's edge pixel";
+
+    for (const QPoint& corner : { well + QPoint(2, -10), aEdge + QPoint(0, -10) }) {
+        const QRect part(corner, QSize(20, 20));
+        QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(kBackground);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(canvas->renderHints());
+            canvas->render(&painter, QRectF(image.rect()), part);
+        }
+        EXPECT_EQ(image.pixelColor(0, 10), whole.pixelColor(corner + QPoint(0, 10)))
+            << "the part's first column as in the whole view, at " << corner.x();
+        EXPECT_NE(image.pixelColor(0, 10), kBackground) << corner.x();
+    }
 }
 
 TEST_F(MapDrawingTest, ClickSelectsTheSquareAndEmptyGroundClears)

@@ -5,8 +5,9 @@
 #include "TreeGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
-void LayerItemIndex::Build(const QVector<QVector<MGraphicsBase*>>& groups)
+void LayerItemIndex::Build(const QVector<QVector<MGraphicsBase*>>& groups, Choice choice)
 {
     Clear();
     QVector<QPair<int, Entry>> treed;
@@ -14,7 +15,7 @@ void LayerItemIndex::Build(const QVector<QVector<MGraphicsBase*>>& groups)
     int largest = -1;
     for (const QVector<MGraphicsBase*>& group : groups)
         for (MGraphicsBase* item : group) {
-            if (!item->RebuildsForView())
+            if (choice == RebuildingItems && !item->RebuildsForView())
                 continue;
             const Entry entry { item, rank++ };
             const TreeGeometry* geometry = item->GetTreeGeometry();
@@ -66,13 +67,22 @@ bool LayerItemIndex::Meet(const QRectF& a, const QRectF& b)
 
 QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, qint64 time) const
 {
+    const double t = double(time);
+    return ItemsMeeting(rect, timeRange(t, t, true, true));
+}
+
+QVector<MGraphicsBase*> LayerItemIndex::ItemsMeetingAtAnyTime(const QRectF& rect) const
+{
+    return ItemsMeeting(rect, timeRange(-HUGE_VAL, HUGE_VAL, true, true));
+}
+
+QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, const timeRange& times) const
+{
     QVector<Entry> found;
     if (mTree && (!mByRecord.isEmpty() || !mByRecordHash.isEmpty())) {
         const QRectF box = rect.normalized();
-        const double t = double(time);
         QVector<int> records;
-        mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(t, t, true, true)),
-                            records);
+        mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, times), records);
         found.reserve(records.size());
         for (int record : qAsConst(records))
             if (const Entry* entry = FindRecord(record))

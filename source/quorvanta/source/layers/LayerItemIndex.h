@@ -4,6 +4,8 @@
 // tree's records, so a scroll, zoom or time step costs the records in view, not the layer's size.
 // Items that rebuild for the view from elsewhere are few and are tested one by one.
 
+#include "timeRange.h"
+
 #include <QHash>
 #include <QPair>
 #include <QRectF>
@@ -16,13 +18,19 @@ class MGraphicsBase;
 class LayerItemIndex
 {
 public:
-    // Indexes the items of the groups (group index = object index) that rebuild for the view.
-    void Build(const QVector<QVector<MGraphicsBase*>>& groups);
+    // Which items of the groups an index holds: those that rebuild their geometry for the view, or
+    // every item (to draw them).
+    enum Choice { RebuildingItems, AllItems };
+
+    // Indexes the chosen items of the groups (group index = object index).
+    void Build(const QVector<QVector<MGraphicsBase*>>& groups, Choice choice = RebuildingItems);
     void Clear();
 
     // The indexed items whose box meets the rectangle (borders included) and, for items from the
     // tree, whose observation exists at the time; in group order, then in order within the group.
     QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, qint64 time) const;
+    // The same at any time.
+    QVector<MGraphicsBase*> ItemsMeetingAtAnyTime(const QRectF& rect) const;
 
     // Closed boxes: a point or a segment on the border of the other meets it.
     static bool Meet(const QRectF& a, const QRectF& b);
@@ -36,6 +44,7 @@ private:
     };
 
     const Entry* FindRecord(int record) const;
+    QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, const timeRange& times) const;
 
     const HilbertTree* mTree = nullptr;
     // By the tree's record id: a table when the ids number the records from 0 without large

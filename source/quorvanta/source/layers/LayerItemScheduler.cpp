@@ -313,9 +313,10 @@ void LayerItemScheduler::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>
     if (mLayer.mView)
         for (const QVector<MGraphicsBase*>& group : items)
             for (MGraphicsBase* item : group)
-                mLayer.mView->scene()->addItem(GraphicsItem(item));
+                mLayer.mView->GetItemScene()->addItem(GraphicsItem(item));
     mLayer.UpdateBoundingRect();
     mIndex.Build(items);
+    mDrawIndex.Build(items, LayerItemIndex::AllItems);
     StartOrWake();
     mLayer.mTimer.start(kFinishInterval);
 }
@@ -326,7 +327,7 @@ void LayerItemScheduler::SetView(MLayerCanvas* canvas)
     if (mLayer.mView)
         for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
             for (MGraphicsBase* item : group)
-                mLayer.mView->scene()->removeItem(GraphicsItem(item));
+                mLayer.mView->GetItemScene()->removeItem(GraphicsItem(item));
     mLayer.mView = canvas;
     const QTransform transform = canvas->transform();
     QMutexLocker lock(&mLayer.mMutex);
@@ -337,14 +338,14 @@ void LayerItemScheduler::SetView(MLayerCanvas* canvas)
                 if (item->RebuildsForView())
                     MarkHolding(item);
                 item->Recalculate(transform);
-                canvas->scene()->addItem(GraphicsItem(item));
+                canvas->GetItemScene()->addItem(GraphicsItem(item));
             }
     } catch (const std::bad_alloc&) {
         // The scene gives the items back, so that it never deletes what the layer owns.
         for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
             for (MGraphicsBase* item : group)
-                if (GraphicsItem(item)->scene() == canvas->scene())
-                    canvas->scene()->removeItem(GraphicsItem(item));
+                if (GraphicsItem(item)->scene() == canvas->GetItemScene())
+                    canvas->GetItemScene()->removeItem(GraphicsItem(item));
         throw;
     }
 }
@@ -357,6 +358,7 @@ void LayerItemScheduler::ClearItems()
         EmptyQueues();
         mHolding.clear();
         mIndex.Clear();
+        mDrawIndex.Clear();
         for (const QVector<MGraphicsBase*>& group : qAsConst(mLayer.mItems))
             qDeleteAll(group);
         mLayer.mItems.clear();
@@ -399,6 +401,7 @@ void LayerItemScheduler::RemoveObjects(const QSet<int>& objectIndices)
             for (MGraphicsBase* item : qAsConst(mLayer.mItems[group]))
                 item->SetObjectId(group);
         mIndex.Build(mLayer.mItems);
+        mDrawIndex.Build(mLayer.mItems, LayerItemIndex::AllItems);
     }
     mLayer.UpdateBoundingRect();
     StartOrWake();
@@ -413,7 +416,26 @@ void LayerItemScheduler::ForgetItems()
     EmptyQueues();
     mHolding.clear();
     mIndex.Clear();
+    mDrawIndex.Clear();
     mLayer.mItems.clear();
+}
+
+void LayerItemScheduler::ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const
+{
+    const QRectF wide = rect.normalized().adjusted(-reach.width(), -reach.height(), reach.width(), reach.height());
+    const QRectF all = mLayer.mItemRect.normalized();
+    if (wide.left() <= all.left() && all.right() <= wide.right() && wide.top() <= all.top()
+        && all.bottom() <= wide.bottom()) {
+        int count = items.size();
+        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
+            count += group.size();
+        items.reserve(count);
+        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
+            for (MGraphicsBase* item : group)
+                items.append(item);
+        return;
+    }
+    items += mDrawIndex.ItemsMeetingAtAnyTime(wide);
 }
 
 bool LayerItemScheduler::RefreshItems()

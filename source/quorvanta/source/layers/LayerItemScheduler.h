@@ -57,6 +57,11 @@ public:
     bool RefreshItems();
     void UpdateBoundingRect();
 
+    // Appends the items that may draw into the scene rectangle, in group order: every item when the
+    // rectangle holds them all, else those the spatial tree finds in it widened by the reach (scene
+    // units) of their markers and outlines. Hidden items are among them (GUI thread).
+    void ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const;
+
     // The view as the worker last read it.
     QTransform GetTransform() const;
     QRectF GetVisibleRect() const;
@@ -81,6 +86,8 @@ private:
     MLayer& mLayer;
     LayerHelperThread mThread;
     LayerItemIndex mIndex;
+    // Every item, for drawing.
+    LayerItemIndex mDrawIndex;
     // What the worker reads of the canvas: copied under the layer's mutex whenever the items are
     // sorted, so the worker never reads the canvas that the GUI thread changes.
     QTransform mTransform;

@@ -317,7 +317,7 @@ QSet<uint> MGeoLayer::ObjectsInSceneRect(const QRectF& rect, Qt::ItemSelectionMo
     QSet<uint> ids;
     if (!mView || !mView->scene())
         return ids;
-    for (QGraphicsItem* graphics : mView->scene()->items(rect, mode, Qt::DescendingOrder, mView->transform())) {
+    for (QGraphicsItem* graphics : mView->GetItemScene()->items(rect, mode, Qt::DescendingOrder, mView->transform())) {
         auto* item = dynamic_cast<MGraphicsBase*>(graphics);
         if (item && item->GetLayer() == this)
             ids.insert(uint(item->GetObjectId()));
@@ -337,7 +337,7 @@ bool MGeoLayer::SelectAtPoint(const QPointF& worldPoint, bool toggle)
             const QPoint pixel = mView->mapFromScene(worldPoint);
             const QRectF area = mView->mapToScene(QRect(QPoint(pixel.x() - 1, pixel.y() - 1), pixel)).boundingRect();
             for (QGraphicsItem* graphics :
-                 mView->scene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
+                 mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
                 auto* item = dynamic_cast<MGraphicsBase*>(graphics);
                 if (item && item->GetLayer() == this) {
                     ids.insert(uint(item->GetObjectId()));

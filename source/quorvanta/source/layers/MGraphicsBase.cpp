@@ -4,6 +4,7 @@
 #include "MAttributes.h"
 #include "MLayer.h"
 
+#include <QGraphicsItem>
 #include <QTransform>
 
 MGraphicsBase::MGraphicsBase(const timeRange& range, MLayer* layer, int objectId, const QRectF& bounds)
@@ -12,6 +13,8 @@ MGraphicsBase::MGraphicsBase(const timeRange& range, MLayer* layer, int objectId
 }
 
 MGraphicsBase::~MGraphicsBase() = default;
+
+QGraphicsItem* MGraphicsBase::AsGraphicsItem() { return dynamic_cast<QGraphicsItem*>(this); }
 
 QRectF MGraphicsBase::GetSceneBoundingRect() const { return mBounds; }
 

@@ -15,7 +15,9 @@ class MLayer;
 class TreeGeometry;
 class TreeObject;
 struct LayerLook;
+class QGraphicsItem;
 class QPainter;
+class QPointF;
 class QStyleOptionGraphicsItem;
 class QTransform;
 class QWidget;
@@ -28,6 +30,14 @@ public:
 
     MGraphicsBase(const MGraphicsBase&) = delete;
     MGraphicsBase& operator=(const MGraphicsBase&) = delete;
+
+    // The item's QGraphicsItem part.
+    virtual QGraphicsItem* AsGraphicsItem();
+    // Whether the item draws a mark of a fixed size in device pixels around its position, through
+    // PaintMarkerAt, instead of shapes in scene units.
+    virtual bool PaintsMarker() const { return false; }
+    // Draws the mark centred on the device point; the painter's world transform is the identity.
+    virtual void PaintMarkerAt(QPainter*, const QPointF&) {}
 
     virtual QRectF GetSceneBoundingRect() const;
     virtual timeRange GetTimeRange() const;

@@ -22,6 +22,7 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    QGraphicsItem* AsGraphicsItem() override { return this; }
 
     // Colour, pen style, width and z value from the look for the object's selection state.
     bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;

@@ -1,6 +1,8 @@
 #include "MGraphicsPoint.h"
 
 #include "ItemAppearance.h"
+#include "MLayer.h"
+#include "MLayerCanvas.h"
 #include "MarkerImages.h"
 #include "MarkerSpan.h"
 #include "PointMarker.h"
@@ -23,6 +25,21 @@ MGraphicsPoint::MGraphicsPoint(const timeRange& range, MLayer* layer, int object
     setPos(mPosition);
 }
 
+MGraphicsPoint::MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y,
+                               const HilbertTree* tree, int recordId)
+    : MGraphicsPoint(range, layer, objectId, x, y)
+{
+    mGeometry = TreeGeometry(tree, recordId);
+}
+
+const QGraphicsView* MGraphicsPoint::ShowingView() const
+{
+    if (mLayer && mLayer->GetCanvas())
+        return mLayer->GetCanvas();
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    return views.isEmpty() ? nullptr : views.front();
+}
+
 QRectF MGraphicsPoint::boundingRect() const
 {
     // The span is at least twice the view's: enough for a view that flips an axis.
@@ -36,14 +53,14 @@ QPainterPath MGraphicsPoint::shape() const
     // The marker's pixels, as the view maps them into the scene.
     const QRectF pixels = GetPixelBounds();
     QPainterPath path;
-    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
-    if (views.isEmpty()) {
+    const QGraphicsView* view = ShowingView();
+    if (!view) {
         path.addRect(QRectF(pixels.left() * mPixelSpan.width(), pixels.top() * mPixelSpan.height(),
                             pixels.width() * mPixelSpan.width(), pixels.height() * mPixelSpan.height()));
         return path;
     }
-    const QTransform view = views.front()->transform();
-    const QTransform linear(view.m11(), view.m12(), view.m21(), view.m22(), 0, 0);
+    const QTransform scale = view->transform();
+    const QTransform linear(scale.m11(), scale.m12(), scale.m21(), scale.m22(), 0, 0);
     path.addPolygon(linear.inverted().map(QPolygonF(pixels)));
     path.closeSubpath();
     return path;
@@ -102,6 +119,20 @@ void MGraphicsPoint::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     painter->setWorldTransform(world);
 }
 
+void MGraphicsPoint::PaintMarkerAt(QPainter* painter, const QPointF& device)
+{
+    if (mSymbol < 0 || mSymbol >= PointMarker::kSymbolCount) {
+        ReportInvalidSymbol(mSymbol);
+        return;
+    }
+    const int size = SizeFor(painter);
+    if (size <= 0 || MarkerImages::DrawAt(painter, device, mSymbol, size, mFillColor, mOutlineColor))
+        return;
+    painter->setWorldTransform(QTransform::fromTranslate(device.x(), device.y()));
+    PointMarker::Draw(painter, mSymbol, size, mFillColor, mOutlineColor);
+    painter->setWorldTransform(QTransform());
+}
+
 void MGraphicsPoint::Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     paint(painter, option, widget);
@@ -117,9 +148,10 @@ int MGraphicsPoint::PrintedSize(int size, int printerResolution, int screenResol
 int MGraphicsPoint::SizeFor(const QPainter* painter) const
 {
     const QPaintDevice* device = painter->device();
-    if (!device || device->devType() != QInternal::Printer || !scene() || scene()->views().isEmpty())
+    if (!device || device->devType() != QInternal::Printer)
         return mSize;
-    return PrintedSize(mSize, device->physicalDpiX(), scene()->views().front()->physicalDpiX());
+    const QGraphicsView* view = ShowingView();
+    return view ? PrintedSize(mSize, device->physicalDpiX(), view->physicalDpiX()) : mSize;
 }
 
 void MGraphicsPoint::ReportInvalidSymbol(int symbol)
@@ -137,6 +169,8 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
     mOutlineColor = appearance.lineColor;
     mSymbol = appearance.symbol;
     mSize = quint16(std::clamp(appearance.pointSize, 0, 65535));
+    if (mLayer)
+        mLayer->NoteMarkerSize(mSize);
     setZValue(appearance.zValue);
     const int side = mSize + 1;
     const QRectF bounds(-(side / 2), -(side / 2), side, side);

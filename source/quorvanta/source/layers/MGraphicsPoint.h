@@ -6,6 +6,7 @@
 // position, and bounds it for the generous pixel span of its scene (MarkerSpan).
 
 #include "MGraphicsBase.h"
+#include "TreeGeometry.h"
 
 #include <QColor>
 #include <QGraphicsItem>
@@ -14,10 +15,16 @@
 
 struct LayerLook;
 
+class HilbertTree;
+class QGraphicsView;
+
 class MGraphicsPoint : public QGraphicsItem, public MGraphicsBase
 {
 public:
     MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y);
+    // A point of a geography, found again through its record of the geography's spatial tree.
+    MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y, const HilbertTree* tree,
+                   int recordId);
 
     // The marker's bounds scaled by the pixel span, in scene units around the position.
     QRectF boundingRect() const override;
@@ -25,12 +32,18 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    QGraphicsItem* AsGraphicsItem() override { return this; }
+    bool PaintsMarker() const override { return true; }
+    void PaintMarkerAt(QPainter* painter, const QPointF& device) override;
     // The bounds in device pixels around the item's position, in scene units.
     QRectF GetSceneBoundingRect() const override;
     // Bounds in device pixels, around the origin.
     QRectF GetPixelBounds() const;
     // Scene units of one device pixel that the bounding rectangle allows for.
     void SetPixelSpan(const QSizeF& span);
+
+    // The point's record in a spatial tree; null for a point that has none.
+    const TreeGeometry* GetTreeGeometry() const override { return mGeometry.GetTree() ? &mGeometry : nullptr; }
 
     // Colours, size, symbol, z value and bounds from the look for the object's states.
     bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;
@@ -46,6 +59,8 @@ public:
 
 private:
     int SizeFor(const QPainter* painter) const;
+    // The view that shows the point: its layer's canvas, else the first view of its scene.
+    const QGraphicsView* ShowingView() const;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // A symbol number outside 0 to 21 is an internal fault; it draws nothing and is reported once.
     static void ReportInvalidSymbol(int symbol);
@@ -57,4 +72,5 @@ private:
     // The position in the scene, fixed at construction.
     QPointF mPosition;
     QSizeF mPixelSpan { 1, 1 };
+    TreeGeometry mGeometry { nullptr, -1 };
 };

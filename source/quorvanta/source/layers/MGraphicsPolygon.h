@@ -25,6 +25,7 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    QGraphicsItem* AsGraphicsItem() override { return this; }
 
     // Fill, outline, width and z value from the look for the object's selection and neighbour states.
     bool ApplyLook(const LayerLook& look, const MAttributes* attributes) override;

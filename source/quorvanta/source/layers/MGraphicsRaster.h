@@ -20,6 +20,7 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    QGraphicsItem* AsGraphicsItem() override { return this; }
 
     // Rebuilds the pixmap for the layer's schemes and the cells' states; false, keeping the old
     // pixmap, when no image could be had.

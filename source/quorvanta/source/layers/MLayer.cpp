@@ -47,6 +47,8 @@ void WriteCacheMap(QDataStream& stream, const QMap<DataId, Scheme>& map)
 
 // Every entry holds a DataId and at least four bytes of its scheme record.
 constexpr qint64 kMinimumCacheEntryBytes = 8;
+// Pixels that outlines and lines of any width in use may reach past an item's box.
+constexpr double kDrawReach = 32;
 
 template <typename Scheme>
 void ReadCacheMap(QDataStream& stream, QMap<DataId, Scheme>& map)
@@ -458,6 +460,13 @@ void MLayer::ClearItems() { mScheduler.ClearItems(); }
 void MLayer::RemoveObjects(const QSet<int>& objectIndices) { mScheduler.RemoveObjects(objectIndices); }
 
 void MLayer::ForgetItems() { mScheduler.ForgetItems(); }
+
+void MLayer::ItemsToDraw(const QRectF& rect, const QSizeF& unitsPerPixel, QVector<MGraphicsBase*>& items) const
+{
+    // Outlines reach a few pixels past an item's box, markers half their size past their position.
+    const double pixels = std::max(kDrawReach, mLargestMarker / 2.0 + 2);
+    mScheduler.ItemsToDraw(rect, unitsPerPixel * pixels, items);
+}
 
 bool MLayer::RefreshItems() { return mScheduler.RefreshItems(); }
 

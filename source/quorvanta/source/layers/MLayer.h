@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
+
 class MAnimatedCanvasWindow;
 class MAnimatingWindow;
 class MGraphicsBase;
@@ -164,6 +166,11 @@ public:
     void SetView(MLayerCanvas* canvas);
     // Queues the items in the canvas's view at the layer's time; after each scroll, zoom or time step.
     void SortItemsByVisibility();
+    // Appends the items that may draw into the scene rectangle, hidden ones among them, in group
+    // order; the canvas draws them. unitsPerPixel is the scene size of a device pixel.
+    void ItemsToDraw(const QRectF& rect, const QSizeF& unitsPerPixel, QVector<MGraphicsBase*>& items) const;
+    // Notes the pixel size of a marker, so that drawing reaches far enough for the largest.
+    void NoteMarkerSize(int pixels) { mLargestMarker = std::max(mLargestMarker, pixels); }
     // The union of two rectangles in which a point or a segment still counts.
     static QRectF UniteRects(const QRectF& a, const QRectF& b);
 
@@ -266,6 +273,8 @@ protected:
     QRectF mItemRect { 0, 0, 0, 0 };
     MLayerCanvas* mView = nullptr;
     QVector<QVector<MGraphicsBase*>> mItems;
+    // The largest marker any item has drawn with, in pixels.
+    int mLargestMarker = 0;
     // Rubber bands pick items whose bounding rectangle they meet (Qt::IntersectsItemBoundingRect).
     int mItemSelectionMode = Qt::IntersectsItemBoundingRect;
     QTimer mTimer;

@@ -60,6 +60,20 @@ QImage Render(const Key& key, const QColor& fill, const QColor& outline)
 
 bool MarkerImages::Draw(QPainter* painter, int symbol, int size, const QColor& fill, const QColor& outline)
 {
+    const QTransform& world = painter->worldTransform();
+    const QPointF origin(world.dx(), world.dy());
+    return DrawAround(painter, origin, origin, symbol, size, fill, outline);
+}
+
+bool MarkerImages::DrawAt(QPainter* painter, const QPointF& device, int symbol, int size, const QColor& fill,
+                          const QColor& outline)
+{
+    return DrawAround(painter, device, QPointF(), symbol, size, fill, outline);
+}
+
+bool MarkerImages::DrawAround(QPainter* painter, const QPointF& point, const QPointF& offset, int symbol, int size,
+                              const QColor& fill, const QColor& outline)
+{
     if (size <= 0 || size > kMaxSize || symbol < 0 || symbol >= PointMarker::kSymbolCount)
         return false;
     const QPaintDevice* device = painter->device();
@@ -69,16 +83,22 @@ bool MarkerImages::Draw(QPainter* painter, int symbol, int size, const QColor& f
         return false;
     const Key key { symbol, size, fill.rgba(), outline.rgba(), fill.isValid(), outline.isValid() };
     thread_local std::unordered_map<Key, QImage, KeyHash> images;
-    auto found = images.find(key);
-    if (found == images.end()) {
-        if (images.size() >= size_t(kMaxImages))
-            images.clear();
-        found = images.emplace(key, Render(key, fill, outline)).first;
+    // A map draws run after run of markers of one look: the last image found is tried first.
+    thread_local Key lastKey {};
+    thread_local const QImage* lastImage = nullptr;
+    if (!lastImage || !(key == lastKey)) {
+        auto found = images.find(key);
+        if (found == images.end()) {
+            if (images.size() >= size_t(kMaxImages))
+                images.clear();
+            found = images.emplace(key, Render(key, fill, outline)).first;
+        }
+        lastKey = key;
+        lastImage = &found->second;
     }
     // The image's top left on whole device pixels, expressed around the painter's origin.
-    const QTransform& world = painter->worldTransform();
     const int margin = Margin(size);
-    const QPointF corner(std::round(world.dx()) - world.dx() - margin, std::round(world.dy()) - world.dy() - margin);
-    painter->drawImage(corner, found->second);
+    const QPointF corner(std::round(point.x()) - offset.x() - margin, std::round(point.y()) - offset.y() - margin);
+    painter->drawImage(corner, *lastImage);
     return true;
 }

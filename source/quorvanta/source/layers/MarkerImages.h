@@ -6,6 +6,7 @@
 // falls on one side or the other depending on the rounding of its position.
 
 #include <QColor>
+#include <QPointF>
 
 class QPainter;
 
@@ -17,9 +18,18 @@ public:
     // directly: a printer, a scaling device, no antialiasing, partial opacity, another composition,
     // a large marker.
     static bool Draw(QPainter* painter, int symbol, int size, const QColor& fill, const QColor& outline);
+    // The same centred on a device point, the painter's world transform being the identity.
+    static bool DrawAt(QPainter* painter, const QPointF& device, int symbol, int size, const QColor& fill,
+                       const QColor& outline);
 
     // Markers larger than this are drawn directly.
     static constexpr int kMaxSize = 64;
     // The images kept at most; past it the store starts again.
     static constexpr int kMaxImages = 512;
+
+private:
+    // Draws the image centred on the whole pixel nearest the device point, the painter's origin
+    // lying at the device offset.
+    static bool DrawAround(QPainter* painter, const QPointF& point, const QPointF& offset, int symbol, int size,
+                           const QColor& fill, const QColor& outline);
 };

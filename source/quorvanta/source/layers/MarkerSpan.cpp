@@ -52,14 +52,15 @@ QSizeF MarkerSpan::Next(const QSizeF& current, const QSizeF& needed)
     return needed * (kMargin * kRoom);
 }
 
-void MarkerSpan::Follow(const QGraphicsView* view)
+void MarkerSpan::Follow(const QGraphicsView* view) { Follow(view->scene(), view->transform()); }
+
+void MarkerSpan::Follow(QGraphicsScene* scene, const QTransform& transform)
 {
-    QGraphicsScene* scene = view->scene();
     if (!scene)
         return;
     const QVariant stored = scene->property(kProperty);
     const QSizeF current = stored.isValid() ? stored.toSizeF() : QSizeF();
-    const QSizeF span = Next(current, UnitsPerPixel(view->transform()));
+    const QSizeF span = Next(current, UnitsPerPixel(transform));
     if (span == current)
         return;
     scene->setProperty(kProperty, span);

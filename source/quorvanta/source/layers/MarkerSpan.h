@@ -20,6 +20,8 @@ public:
     // Keeps the span of the view's scene covering the view's scale, remaking the markers' bounds
     // when it changes.
     static void Follow(const QGraphicsView* view);
+    // The same for a scene that the transform shows.
+    static void Follow(QGraphicsScene* scene, const QTransform& transform);
     // Scene units of one device pixel along x and y; empty for a transform without a usable scale.
     static QSizeF UnitsPerPixel(const QTransform& transform);
     // The span for the needed units per pixel, given the current one (empty for none).

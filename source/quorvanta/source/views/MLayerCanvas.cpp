@@ -1,6 +1,7 @@
 #include "MLayerCanvas.h"
 
 #include "ErrorReporting.h"
+#include "LayerItemPainter.h"
 #include "LittleEndianDoubles.h"
 #include "MCanvasWindow.h"
 #include "MLayer.h"
@@ -71,7 +72,7 @@ QRectF FromCorners(double xmin, double ymin, double xmax, double ymax)
 } // namespace
 
 MLayerCanvas::MLayerCanvas(QWidget* parent)
-    : QGraphicsView(parent), mScene(new QGraphicsScene()), mFont(QStringLiteral("lucida"), 12, 50, false),
+    : QGraphicsView(parent), mScene(new QGraphicsScene()), mItemScene(new QGraphicsScene()), mFont(QStringLiteral("lucida"), 12, 50, false),
       mSelectionRect(nullptr), mResizeTimer(new QTimer(this))
 {
     setAlignment(Qt::AlignCenter);
@@ -80,7 +81,8 @@ MLayerCanvas::MLayerCanvas(QWidget* parent)
     // million points the leaves are smaller than a marker and each marker is listed in hundreds of
     // them, gigabytes in all. A 64 x 64 grid of leaves lists every item in a few and still answers
     // a zoomed view with a few thousand.
-    mScene->setBspTreeDepth(kSceneIndexDepth);
+    mItemScene->setBspTreeDepth(kSceneIndexDepth);
+    connect(mItemScene, &QGraphicsScene::changed, this, &MLayerCanvas::RepaintItemAreas);
     setRenderHint(QPainter::Antialiasing, true);
     setInteractive(true);
     setMouseTracking(true);
@@ -106,6 +108,7 @@ MLayerCanvas::~MLayerCanvas()
     mLayers.clear();
     setScene(nullptr);
     delete mScene;
+    delete mItemScene;
 }
 
 void MLayerCanvas::CreateSelectionRect()
@@ -237,7 +240,7 @@ void MLayerCanvas::RefreshLayers()
         mRefreshWanted = true;
         return;
     }
-    MarkerSpan::Follow(this);
+    MarkerSpan::Follow(mItemScene, transform());
     if (!mSortItemsByVisibility)
         return;
     for (MLayer* layer : qAsConst(mLayers))
@@ -265,6 +268,7 @@ void MLayerCanvas::ShutDownLayers()
     for (MLayer* layer : qAsConst(mLayers))
         layer->StopHelperThread();
     mScene->clear();
+    mItemScene->clear();
     // The rubber band went with the scene's items; the canvas always has one.
     CreateSelectionRect();
     mUsingSelectionRect = false;
@@ -756,6 +760,34 @@ void MLayerCanvas::paintEvent(QPaintEvent* event)
     }
 }
 
+void MLayerCanvas::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    LayerItemPainter::Draw(painter, rect, mLayers, viewport());
+}
+
+void MLayerCanvas::RepaintItemAreas(const QList<QRectF>& rects)
+{
+    // A rebuilt layer reports each of its items: past a few areas, one covering them all is
+    // cheaper to repaint than Qt's region of them.
+    constexpr int kSeparateAreas = 16;
+    const QTransform toViewport = viewportTransform();
+    // Cut to the viewport before rounding: a scene-wide area would not fit in pixels.
+    const QRectF port = QRectF(viewport()->rect()).adjusted(-4, -4, 4, 4);
+    QRect united;
+    for (const QRectF& rect : rects) {
+        const QRect pixels = toViewport.mapRect(rect).intersected(port).toAlignedRect().adjusted(-2, -2, 2, 2);
+        if (pixels.isEmpty())
+            continue;
+        if (rects.size() <= kSeparateAreas)
+            viewport()->update(pixels);
+        else
+            united |= pixels;
+    }
+    if (!united.isEmpty())
+        viewport()->update(united);
+}
+
 void MLayerCanvas::AbandonDrawing(bool outOfMemory)
 {
     for (MLayer* layer : qAsConst(mLayers))
@@ -764,6 +796,7 @@ void MLayerCanvas::AbandonDrawing(bool outOfMemory)
         setScene(nullptr);
         mScene->clear();
         delete mScene;
+        mItemScene->clear();
     } catch (...) {
     }
     mScene = new QGraphicsScene();

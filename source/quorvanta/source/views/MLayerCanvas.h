@@ -1,6 +1,7 @@
 #pragma once
-// The graphics-scene canvas that maps and graphs draw on: a view over a scene of its own into
-// which a stack of layers put their items. It owns the layers and their stacking order, fits a
+// The graphics-scene canvas that maps and graphs draw on: a view over a scene of its own, below
+// whose items (the rubber band, link lines) it draws the items that a stack of layers put into a
+// second scene, kept for picking. It owns the layers and their stacking order, fits a
 // world rectangle (y upward) into its viewport, zooms, pans, draws the rubber band, passes clicks
 // and queries on, re-lays itself out once after a burst of resizes, and stores its view state as
 // the payload of an "lcnv" record.
@@ -67,6 +68,10 @@ public:
     // A click that selects; nothing here, geography canvases select.
     virtual void ClickAt(const QPointF& point, bool extend, bool query);
     virtual void LeftButtonPressed(const QPointF& point, bool extend);
+
+    // The scene that holds the layers' items: never shown (the canvas draws them from the layers), it
+    // indexes them for picking, and the areas it reports changed are repainted.
+    QGraphicsScene* GetItemScene() const { return mItemScene; }
 
     QList<MLayer*> GetLayers() const { return mLayers; }
     MLayer* FindLayer(int layerId) const;
@@ -141,6 +146,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // The scene's background, then the layers' items.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
     // Every layer re-sorts its items for the new view, when the canvas asks for it; inside a
     // RefreshBatch once, when the batch ends.
@@ -173,6 +180,7 @@ protected:
     QPointF GetRestoredCenter() const { return mRestoredCenter; }
 
     QGraphicsScene* mScene;
+    QGraphicsScene* mItemScene;
     QRectF mWorldRect;
     QRectF mVisibleRect;
     QList<MLayer*> mLayers;
@@ -212,4 +220,6 @@ private:
     // Scrolls by 10 pixels toward a position outside the widget; true when it scrolled.
     bool AutoScroll(const QPoint& position);
     void CreateSelectionRect();
+    // Repaints the viewport where the layers' items changed.
+    void RepaintItemAreas(const QList<QRectF>& rects);
 };

@@ -158,7 +158,7 @@ MGraphicsBase* MMapLayer::CreateItem(const TreeObject* object, int objectIndex, 
 {
     if (const auto* point = dynamic_cast<const KRPoint*>(object)) {
         const Rect2D box = point->GetObjectBounds();
-        return new MGraphicsPoint(range, this, objectIndex, box.xmin, box.ymin);
+        return new MGraphicsPoint(range, this, objectIndex, box.xmin, box.ymin, tree, recordId);
     }
     const QRectF bounds = object ? ToRectF(object->GetObjectBounds()) : QRectF();
     if (dynamic_cast<const KRLine*>(object))
@@ -449,12 +449,12 @@ bool MMapLayer::GetValuesAtPoint(const QPointF& point, QList<DataId>& ids, QList
 {
     int index = -1;
     if (qobject_cast<MVectorData*>(mGeoData)) {
-        if (!mView || !mView->scene())
+        if (!mView)
             return false;
         const QPoint pixel = mView->mapFromScene(point);
         const QRectF area = mView->mapToScene(QRect(pixel - QPoint(1, 1), QSize(1, 1))).boundingRect();
         for (QGraphicsItem* graphics :
-             mView->scene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
+             mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
             auto* item = dynamic_cast<MGraphicsBase*>(graphics);
             if (item && item->GetLayer() == this) {
                 index = item->GetObjectId();
