@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
@@ -63,6 +65,36 @@ TEST(LayerItemIndex, FindsTheItemsInTheRectangleInGroupOrder)
     EXPECT_TRUE(index.ItemsMeeting(QRectF(30, 30, 5, 5), 50).isEmpty());
 }
 
+TEST(LayerItemIndex, FewOrMostItemsFoundComeInGroupOrder)
+{
+    // 64 squares at x = 0, 2, ..., 126, grouped in reverse: object i is the square at x = 2 (63 - i).
+    QVector<TreeObject*> objects;
+    for (int i = 0; i < 64; ++i)
+        objects.append(new KRPolygon(Square(2 * i, 0)));
+    ItemGeography geography(objects, Rect2D { 0, 128, 0, 1 });
+    ASSERT_TRUE(geography.Tree());
+    std::vector<std::unique_ptr<MGraphicsBase>> owned;
+    QVector<QVector<MGraphicsBase*>> groups;
+    for (int i = 63; i >= 0; --i) {
+        owned.emplace_back(new MMapPolygon(nullptr, Square(2 * i, 0).boundingRect(), 63 - i,
+                                           timeRange(0, 100, true, true), geography.RecordOf(i), geography.Tree()));
+        groups.append({ owned.back().get() });
+    }
+    LayerItemIndex index;
+    index.Build(groups);
+    auto ids = [&](const QRectF& rect) {
+        QVector<int> found;
+        for (MGraphicsBase* item : index.ItemsMeeting(rect, 50))
+            found.append(item->GetObjectId());
+        return found;
+    };
+    // Two squares (x 10 and 12, objects 58 and 57), and all of them.
+    EXPECT_EQ(ids(QRectF(10.5, 0.5, 2, 0.1)), (QVector<int> { 57, 58 }));
+    QVector<int> all(64);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(ids(QRectF(-1, -1, 130, 3)), all);
+}
+
 TEST(LayerItemIndex, AnIndexForDrawingHoldsEveryItemAndFindsPointsByTheirRecords)
 {
     // A square at x 0..1 and points at (5, 5) and (8, 5); one point item has no record.
@@ -90,7 +122,6 @@ TEST(LayerItemIndex, AnIndexForDrawingHoldsEveryItemAndFindsPointsByTheirRecords
     EXPECT_EQ(ids(index.ItemsMeeting(QRectF(4, 4, 2, 2), 50)), (QVector<int> { 1 })) << "through its record";
     EXPECT_EQ(ids(index.ItemsMeeting(QRectF(-1, -1, 12, 12), 50)), (QVector<int> { 0, 1, 2 }));
     EXPECT_TRUE(index.ItemsMeeting(QRectF(4, 4, 2, 2), 200).isEmpty()) << "not at the time";
-    EXPECT_EQ(ids(index.ItemsMeetingAtAnyTime(QRectF(0.5, 0.5, 5, 5))), (QVector<int> { 0, 1 })) << "at any time";
 
     index.Build(groups);
     EXPECT_EQ(ids(index.ItemsMeeting(QRectF(-1, -1, 12, 12), 50)), (QVector<int> { 0 })) << "rebuilding items alone";

@@ -4,8 +4,10 @@
 #include "MGraphicsBase.h"
 #include "TreeGeometry.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 void LayerItemIndex::Build(const QVector<QVector<MGraphicsBase*>>& groups, Choice choice)
 {
@@ -18,6 +20,7 @@ void LayerItemIndex::Build(const QVector<QVector<MGraphicsBase*>>& groups, Choic
             if (choice == RebuildingItems && !item->RebuildsForView())
                 continue;
             const Entry entry { item, rank++ };
+            mRanked.append(item);
             const TreeGeometry* geometry = item->GetTreeGeometry();
             if (geometry && geometry->GetTree() && !mTree)
                 mTree = geometry->GetTree();
@@ -48,6 +51,7 @@ void LayerItemIndex::Clear()
     mByRecord.clear();
     mByRecordHash.clear();
     mUntreed.clear();
+    mRanked.clear();
 }
 
 const LayerItemIndex::Entry* LayerItemIndex::FindRecord(int record) const
@@ -67,22 +71,13 @@ bool LayerItemIndex::Meet(const QRectF& a, const QRectF& b)
 
 QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, qint64 time) const
 {
-    const double t = double(time);
-    return ItemsMeeting(rect, timeRange(t, t, true, true));
-}
-
-QVector<MGraphicsBase*> LayerItemIndex::ItemsMeetingAtAnyTime(const QRectF& rect) const
-{
-    return ItemsMeeting(rect, timeRange(-HUGE_VAL, HUGE_VAL, true, true));
-}
-
-QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, const timeRange& times) const
-{
     QVector<Entry> found;
     if (mTree && (!mByRecord.isEmpty() || !mByRecordHash.isEmpty())) {
         const QRectF box = rect.normalized();
+        const double t = double(time);
         QVector<int> records;
-        mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, times), records);
+        mTree->OverlapsMBRs(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() }, timeRange(t, t, true, true)),
+                            records);
         found.reserve(records.size());
         for (int record : qAsConst(records))
             if (const Entry* entry = FindRecord(record))
@@ -91,10 +86,22 @@ QVector<MGraphicsBase*> LayerItemIndex::ItemsMeeting(const QRectF& rect, const t
     for (const Entry& entry : mUntreed)
         if (Meet(entry.item->GetSceneBoundingRect(), rect))
             found.append(entry);
-    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
     QVector<MGraphicsBase*> items;
     items.reserve(found.size());
-    for (const Entry& entry : found)
+    // Back into group order: a whole view finds about every item, and marking their ranks and
+    // reading them in order costs less than sorting a million of them.
+    constexpr int kRankMapShare = 16;
+    if (qint64(found.size()) * kRankMapShare >= mRanked.size()) {
+        std::vector<quint64> ranks((size_t(mRanked.size()) + 63) / 64);
+        for (const Entry& entry : qAsConst(found))
+            ranks[size_t(entry.rank) / 64] |= quint64(1) << (entry.rank % 64);
+        for (size_t word = 0; word < ranks.size(); ++word)
+            for (quint64 bits = ranks[word]; bits != 0; bits &= bits - 1)
+                items.append(mRanked[int(word * 64 + qCountTrailingZeroBits(bits))]);
+        return items;
+    }
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+    for (const Entry& entry : qAsConst(found))
         items.append(entry.item);
     return items;
 }

@@ -4,8 +4,6 @@
 // tree's records, so a scroll, zoom or time step costs the records in view, not the layer's size.
 // Items that rebuild for the view from elsewhere are few and are tested one by one.
 
-#include "timeRange.h"
-
 #include <QHash>
 #include <QPair>
 #include <QRectF>
@@ -29,8 +27,6 @@ public:
     // The indexed items whose box meets the rectangle (borders included) and, for items from the
     // tree, whose observation exists at the time; in group order, then in order within the group.
     QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, qint64 time) const;
-    // The same at any time.
-    QVector<MGraphicsBase*> ItemsMeetingAtAnyTime(const QRectF& rect) const;
 
     // Closed boxes: a point or a segment on the border of the other meets it.
     static bool Meet(const QRectF& a, const QRectF& b);
@@ -44,7 +40,6 @@ private:
     };
 
     const Entry* FindRecord(int record) const;
-    QVector<MGraphicsBase*> ItemsMeeting(const QRectF& rect, const timeRange& times) const;
 
     const HilbertTree* mTree = nullptr;
     // By the tree's record id: a table when the ids number the records from 0 without large
@@ -52,4 +47,6 @@ private:
     QVector<Entry> mByRecord;
     QHash<int, Entry> mByRecordHash;
     QVector<Entry> mUntreed;
+    // The indexed items by rank: found items that are many go back into group order through them.
+    QVector<MGraphicsBase*> mRanked;
 };

@@ -423,19 +423,7 @@ void LayerItemScheduler::ForgetItems()
 void LayerItemScheduler::ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const
 {
     const QRectF wide = rect.normalized().adjusted(-reach.width(), -reach.height(), reach.width(), reach.height());
-    const QRectF all = mLayer.mItemRect.normalized();
-    if (wide.left() <= all.left() && all.right() <= wide.right() && wide.top() <= all.top()
-        && all.bottom() <= wide.bottom()) {
-        int count = items.size();
-        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
-            count += group.size();
-        items.reserve(count);
-        for (const QVector<MGraphicsBase*>& group : mLayer.mItems)
-            for (MGraphicsBase* item : group)
-                items.append(item);
-        return;
-    }
-    items += mDrawIndex.ItemsMeetingAtAnyTime(wide);
+    items += mDrawIndex.ItemsMeeting(wide, mLayer.GetTime());
 }
 
 bool LayerItemScheduler::RefreshItems()

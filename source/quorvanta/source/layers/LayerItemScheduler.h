@@ -57,9 +57,9 @@ public:
     bool RefreshItems();
     void UpdateBoundingRect();
 
-    // Appends the items that may draw into the scene rectangle, in group order: every item when the
-    // rectangle holds them all, else those the spatial tree finds in it widened by the reach (scene
-    // units) of their markers and outlines. Hidden items are among them (GUI thread).
+    // Appends the items that may draw into the scene rectangle at the layer's time, in group order:
+    // those the spatial tree finds in it widened by the reach (scene units) of their markers and
+    // outlines. Hidden items may be among them (GUI thread).
     void ItemsToDraw(const QRectF& rect, const QSizeF& reach, QVector<MGraphicsBase*>& items) const;
 
     // The view as the worker last read it.

@@ -166,8 +166,9 @@ public:
     void SetView(MLayerCanvas* canvas);
     // Queues the items in the canvas's view at the layer's time; after each scroll, zoom or time step.
     void SortItemsByVisibility();
-    // Appends the items that may draw into the scene rectangle, hidden ones among them, in group
-    // order; the canvas draws them. unitsPerPixel is the scene size of a device pixel.
+    // Appends the items that may draw into the scene rectangle at the layer's time, hidden ones
+    // among them, in group order; the canvas draws them. unitsPerPixel is the scene size of a
+    // device pixel.
     void ItemsToDraw(const QRectF& rect, const QSizeF& unitsPerPixel, QVector<MGraphicsBase*>& items) const;
     // Notes the pixel size of a marker, so that drawing reaches far enough for the largest.
     void NoteMarkerSize(int pixels) { mLargestMarker = std::max(mLargestMarker, pixels); }
