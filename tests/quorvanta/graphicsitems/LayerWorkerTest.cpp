@@ -115,6 +115,18 @@ protected:
         layer.StopFinishTimer();
     }
 
+    // Ten 5 x 5 items along x every 30 units, sorted for the view: items 0 to 3 (x 0 .. 95) are in
+    // it and rebuilt.
+    void HandTenAlongXAndSort()
+    {
+        QVector<QVector<MGraphicsBase*>> groups;
+        for (int i = 0; i < 10; ++i)
+            groups.append({ new RecordingItem(&log, i, QRectF(30 * i, 0, 5, 5)) });
+        Hand(groups);
+        layer.SortItemsByVisibility();
+        QTRY_COMPARE_WITH_TIMEOUT(log.Entries().size(), 4, 5000);
+    }
+
     CallLog log;
     // The canvas outlives the layer, which takes its items out of the canvas's scene.
     std::unique_ptr<MLayerCanvas> canvas;
@@ -210,14 +222,7 @@ TEST(LayerWorker, WithoutCanvasSortingAndFinishingDoNothingAndClearingDeletes)
 
 TEST_F(WorkerOnCanvas, VisibleItemsFirstInGroupOrderThenReleases)
 {
-    // Ten 5 x 5 items along x every 30 units.
-    QVector<QVector<MGraphicsBase*>> groups;
-    for (int i = 0; i < 10; ++i)
-        groups.append({ new RecordingItem(&log, i, QRectF(30 * i, 0, 5, 5)) });
-    Hand(groups);
-    layer.SortItemsByVisibility();
-    // Items 0 to 3 (x 0 .. 95) are in view.
-    QTRY_COMPARE_WITH_TIMEOUT(log.Entries().size(), 4, 5000);
+    HandTenAlongXAndSort();
     EXPECT_EQ(log.Entries(), (QStringList { "rebuild 0", "rebuild 1", "rebuild 2", "rebuild 3" }));
     layer.finishObjectRecalculating();
     EXPECT_EQ(log.Entries().mid(4), (QStringList { "apply 0", "apply 1", "apply 2", "apply 3" }));
@@ -246,6 +251,29 @@ TEST_F(WorkerOnCanvas, ScrollingAwayAndBackBeforeTheWorkerRunsKeepsGeometry)
     QTRY_COMPARE_WITH_TIMEOUT(log.Entries().size(), 2, 5000);
     QTest::qWait(200);
     EXPECT_EQ(log.Entries(), (QStringList { "rebuild 0", "rebuild 0" }));
+}
+
+TEST_F(WorkerOnCanvas, AViewNarrowedAfterItsSortingKeepsTheWorkQueuedForIt)
+{
+    HandTenAlongXAndSort();
+    log.Clear();
+
+    // Narrowed by 30 pixels on the right, as a vertical scroll bar narrows it: items 0 to 2 still in
+    // view, all among those just rebuilt, so nothing is queued again.
+    const int width = canvas->viewport()->width();
+    canvas->resize(canvas->width() - 30, canvas->height());
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->viewport()->width(), width - 30, 5000);
+    canvas->centerOn(-15, 0);
+    layer.SortItemsByVisibility();
+    QTest::qWait(200);
+    EXPECT_TRUE(log.Entries().isEmpty()) << log.Entries().join(", ").toStdString();
+
+    // Widened again: the view shows what the last sorting did not, and every item in it is queued.
+    canvas->resize(canvas->width() + 90, canvas->height());
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->viewport()->width(), width + 60, 5000);
+    canvas->centerOn(60, 0);
+    layer.SortItemsByVisibility();
+    QTRY_VERIFY_WITH_TIMEOUT(log.Entries().contains(QStringLiteral("rebuild 4")), 5000);
 }
 
 // The texts of the failures the layer's worker reports, instead of boxes.

@@ -66,6 +66,7 @@ QRectF LayerItemScheduler::GetVisibleRect() const
 
 void LayerItemScheduler::EmptyQueues()
 {
+    mSortValid = false;
     mLayer.mVisibleQueue.clear();
     mLayer.mFinishedItems.clear();
     mLayer.mVisibleItems.clear();
@@ -276,6 +277,12 @@ void LayerItemScheduler::SortItemsByVisibility()
     const qint64 time = mLayer.GetTime();
     try {
         QMutexLocker lock(&mLayer.mMutex);
+        // Scroll bars that come with a zoom narrow the view just after it was sorted: what it shows
+        // now is among the items already queued or rebuilt, and the worker goes on undisturbed.
+        if (mSortValid && transform == mTransform && time == mSortTime && mVisibleRect.contains(visible))
+            return;
+        mSortValid = true;
+        mSortTime = time;
         mTransform = transform;
         mVisibleRect = visible;
         // Never 0, which no item in view carries.
@@ -309,6 +316,7 @@ void LayerItemScheduler::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>
     {
         QMutexLocker lock(&mLayer.mMutex);
         mLayer.mItems = items;
+        mSortValid = false;
     }
     if (mLayer.mView)
         for (const QVector<MGraphicsBase*>& group : items)
@@ -331,6 +339,7 @@ void LayerItemScheduler::SetView(MLayerCanvas* canvas)
     mLayer.mView = canvas;
     const QTransform transform = canvas->transform();
     QMutexLocker lock(&mLayer.mMutex);
+    mSortValid = false;
     mTransform = transform;
     try {
         for (const QVector<MGraphicsBase*>& group : mLayer.mItems)

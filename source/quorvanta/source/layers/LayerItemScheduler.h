@@ -106,4 +106,8 @@ private:
     int mReleasing = 0;
     // Counts the sortings; the items in view carry the count of the latest one.
     quint32 mSorting = 1;
+    // Whether the latest sorting, at mSortTime for mTransform and mVisibleRect, still stands: the
+    // queues were not emptied and the items not changed since.
+    bool mSortValid = false;
+    qint64 mSortTime = 0;
 };
