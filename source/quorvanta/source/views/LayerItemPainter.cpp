@@ -57,6 +57,9 @@ void LayerItemPainter::Draw(QPainter* painter, const QRectF& exposed, const QLis
     std::vector<Level> levels;
     QVector<MGraphicsBase*> found;
     for (MLayer* layer : qAsConst(order)) {
+        // A hidden layer has hidden every item.
+        if (!layer->IsVisible())
+            continue;
         found.clear();
         layer->ItemsToDraw(exposed, unitsPerPixel, found);
         Level* last = nullptr;
