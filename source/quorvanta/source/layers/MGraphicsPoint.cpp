@@ -103,19 +103,10 @@ QRectF MGraphicsPoint::GetSceneBoundingRect() const
 
 void MGraphicsPoint::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (mSymbol < 0 || mSymbol >= PointMarker::kSymbolCount) {
-        ReportInvalidSymbol(mSymbol);
-        return;
-    }
-    const int size = SizeFor(painter);
-    if (size <= 0)
-        return;
     // Around the device point of the position, whatever the view's scale.
     const QTransform world = painter->worldTransform();
-    const QPointF at = world.map(QPointF(0, 0));
-    painter->setWorldTransform(QTransform::fromTranslate(at.x(), at.y()));
-    if (!MarkerImages::Draw(painter, mSymbol, size, mFillColor, mOutlineColor))
-        PointMarker::Draw(painter, mSymbol, size, mFillColor, mOutlineColor);
+    painter->setWorldTransform(QTransform());
+    PaintMarkerAt(painter, world.map(QPointF(0, 0)));
     painter->setWorldTransform(world);
 }
 

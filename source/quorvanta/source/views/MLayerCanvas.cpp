@@ -1,6 +1,7 @@
 #include "MLayerCanvas.h"
 
 #include "ErrorReporting.h"
+#include "LayerItemIndex.h"
 #include "LayerItemPainter.h"
 #include "LittleEndianDoubles.h"
 #include "MCanvasWindow.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -72,8 +74,8 @@ QRectF FromCorners(double xmin, double ymin, double xmax, double ymax)
 } // namespace
 
 MLayerCanvas::MLayerCanvas(QWidget* parent)
-    : QGraphicsView(parent), mScene(new QGraphicsScene()), mItemScene(new QGraphicsScene()), mFont(QStringLiteral("lucida"), 12, 50, false),
-      mSelectionRect(nullptr), mResizeTimer(new QTimer(this))
+    : QGraphicsView(parent), mScene(new QGraphicsScene()), mItemScene(new QGraphicsScene()),
+      mFont(QStringLiteral("lucida"), 12, 50, false), mSelectionRect(nullptr), mResizeTimer(new QTimer(this))
 {
     setAlignment(Qt::AlignCenter);
     setScene(mScene);
@@ -776,9 +778,13 @@ void MLayerCanvas::RepaintItemAreas(const QList<QRectF>& rects)
     const QRectF port = QRectF(viewport()->rect()).adjusted(-4, -4, 4, 4);
     QRect united;
     for (const QRectF& rect : rects) {
-        const QRect pixels = toViewport.mapRect(rect).intersected(port).toAlignedRect().adjusted(-2, -2, 2, 2);
-        if (pixels.isEmpty())
+        // Closed: a line's area may have no width or no height.
+        const QRectF area = toViewport.mapRect(rect);
+        if (!LayerItemIndex::Meet(area, port))
             continue;
+        const QRectF inside(QPointF(std::max(area.left(), port.left()), std::max(area.top(), port.top())),
+                            QPointF(std::min(area.right(), port.right()), std::min(area.bottom(), port.bottom())));
+        const QRect pixels = inside.toAlignedRect().adjusted(-2, -2, 2, 2);
         if (rects.size() <= kSeparateAreas)
             viewport()->update(pixels);
         else
