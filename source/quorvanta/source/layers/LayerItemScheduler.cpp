@@ -46,7 +46,10 @@ LayerItemScheduler::LayerItemScheduler(MLayer& layer) : mLayer(layer), mThread(&
 
 LayerItemScheduler::~LayerItemScheduler() { mThread.Stop(); }
 
-QGraphicsItem* LayerItemScheduler::GraphicsItem(MGraphicsBase* item) { return dynamic_cast<QGraphicsItem*>(item); }
+QGraphicsItem* LayerItemScheduler::GraphicsItem(MGraphicsBase* item)
+{
+    return item ? item->AsGraphicsItem() : nullptr;
+}
 
 void LayerItemScheduler::StartOrWake() { mThread.StartOrWake(); }
 

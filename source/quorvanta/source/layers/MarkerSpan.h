@@ -1,6 +1,6 @@
 #pragma once
 // Point markers keep their size in device pixels while their items scale with the view, so that the
-// scene's index holds them like any other item instead of testing every one on each paint. Their
+// scene's index holds them like any other item instead of testing every one on each pick. Their
 // bounding rectangles take the scene units of one device pixel from the scene: a span kept
 // generous, at least the view's own, so that the bounds hold still while the view zooms in. The
 // canvas calls Follow after each change of its transform; the markers' bounds are remade only when
