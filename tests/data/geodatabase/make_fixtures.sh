@@ -8,6 +8,9 @@
 # The expected values of the tests come from ogrinfo on these folders.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The writer draws the catalogue's GUIDs from the clock unless told to count them, so only then do
+# the folders come out the same byte for byte on every run.
+export OPENFILEGDB_REPRODUCIBLE_UUID=YES
 rm -rf sample.gdb tableonly.gdb multipatch.gdb
 
 common=(-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -oo EMPTY_STRING_AS_NULL=YES

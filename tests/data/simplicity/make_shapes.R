@@ -22,7 +22,8 @@ shapes <- c(
 geometry <- st_cast(st_as_sfc(unname(shapes)), "MULTIPOLYGON")
 written <- st_sf(NAME = names(shapes), geometry = geometry)
 if (file.exists("touching.shp")) st_delete("touching.shp", quiet = TRUE)
-st_write(written, "touching.shp", quiet = TRUE)
+# A fixed date in the table's header (GDAL stamps today's otherwise), so the files repeat byte for byte.
+st_write(written, "touching.shp", quiet = TRUE, layer_options = "DBF_DATE_LAST_UPDATE=2026-12-17")
 read <- st_read("touching.shp", quiet = TRUE)
 valid <- st_is_valid(read)
 # Area and centroid of the valid ones, as GEOS computes them.

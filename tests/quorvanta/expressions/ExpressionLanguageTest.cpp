@@ -119,6 +119,9 @@ struct FormulaCase
 const FormulaCase FormulaTable[] = {
     {"2 + 3 * 4", MDatum::Integer, "14"},
     {"2 ^ 3 ^ 2", MDatum::Double, "512.0"},
+    {"8 / 4 / 2", MDatum::Double, "1.0"},
+    {"8 / 2 * 2", MDatum::Double, "8.0"},
+    {"10 - 4 - 3", MDatum::Integer, "3"},
     {"-2 ^ 2", MDatum::Double, "-4.0"},
     {"2 ^ -1", MDatum::Double, "0.5"},
     {"3 = 2 < 1", MDatum::Integer, "0"},

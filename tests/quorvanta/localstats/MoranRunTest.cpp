@@ -90,6 +90,30 @@ TEST_F(MoranRunTest, PathOfFiveObjectsWorkedByHand)
               recorder.graphs);
 }
 
+TEST_F(MoranRunTest, EveryLabelIsTheQuadrantOfItsZAndLagWhenAlphaIsOne)
+{
+    // Three pairs, each object the other's only neighbour. x = 10 9 1 2 9 1 has mean 16/3, so the
+    // signs of z are + + - - + -, and each lag has the sign of the partner's z: the first pair is
+    // high among high, the second low among low, and the third a high object beside a low one.
+    const int geography = Points(6);
+    const int dataset = Dataset(geography, { 10, 9, 1, 2, 9, 1 });
+    const int set = GwtWeightsText(geography, "1 2 1\n2 1 1\n3 4 1\n4 3 1\n5 6 1\n6 5 1\n");
+    MethodReport report;
+    VELT_SetRandomSeed(5);
+    // alpha 1 lets every p value through, so the label depends on the quadrant alone.
+    ASSERT_TRUE(Univariate()(IntervalMethodValues(dataset, 0, 100, 99, set, 1.0, false), &report));
+
+    const QVector<double> z = Values(report.datasetIds[0], 50);
+    const QVector<double> lag = Values(report.datasetIds[1], 50);
+    const QStringList labels = Texts(report.datasetIds[3], 50);
+    EXPECT_EQ(QStringList({ "High-high", "High-high", "Low-low", "Low-low", "High-low", "Low-high" }), labels);
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString quadrant = QString::fromLatin1(z[i] > 0 ? "High" : "Low") + QLatin1Char('-')
+                                 + QString::fromLatin1(lag[i] > 0 ? "high" : "low");
+        EXPECT_EQ(quadrant, labels[i]) << "object " << i << " z " << z[i] << " lag " << lag[i];
+    }
+}
+
 TEST_F(MoranRunTest, ResultsDoNotDependOnTheNumberOfThreads)
 {
     const int geography = Points(5);

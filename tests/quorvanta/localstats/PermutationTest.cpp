@@ -184,6 +184,10 @@ TEST_P(LocalPValueUniformity, LocalPValuesAreUniformUnderIndependentValues)
         for (int i = 0; i < n; ++i) {
             const double p = upperTail ? UpperTailPValue(results.atLeast[i], permutations)
                                        : TwoTailedPValue(results.atLeast[i], results.atMost[i], permutations);
+            // A permutation p value is at least 1 / (R + 1) and at most 1; anything else would be
+            // binned outside the deciles.
+            ASSERT_GE(p, 1.0 / (permutations + 1) - 1e-12) << "object " << i << " of dataset " << dataset;
+            ASSERT_LE(p, 1.0) << "object " << i << " of dataset " << dataset;
             ++deciles[std::min(9, int(std::ceil(p * 10 - 1e-9)) - 1)];
             ++total;
         }

@@ -35,14 +35,34 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
 #include <random>
 #include <set>
 #include <sys/resource.h>
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "QtWaitsFailTests.h"
+
+namespace {
+// Set by a test: fsync reports the write-back error a disk gives only when the data must reach it.
+std::atomic<bool> failingSync { false };
+} // namespace
+
+// Every fsync of this test program passes here (the program's own definition comes first).
+extern "C" int fsync(int fd)
+{
+    if (failingSync) {
+        errno = EIO;
+        return -1;
+    }
+    using Sync = int (*)(int);
+    static const Sync next = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+    return next(fd);
+}
 
 namespace {
 
@@ -373,6 +393,66 @@ TEST_F(ProjectFiles, ASaveThatCannotFinishKeepsThePreviousFile)
     EXPECT_TRUE(controller->IsProjectDirty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") })
         << "no partial file is left beside it";
+}
+
+TEST_F(ProjectFiles, ASaveCutShortInItsLastBytesKeepsThePreviousFile)
+{
+    const QByteArray old = StartWithSavedProject("old.qzp");
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("more %1").arg(i)), 0);
+
+    // The size the new project takes, written once elsewhere.
+    const QString probe = folder.filePath(QStringLiteral("probe.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(probe));
+    const qint64 size = QFileInfo(probe).size();
+    ASSERT_GT(size, old.size());
+    ASSERT_TRUE(QFile::remove(probe));
+    controller->MarkProjectDirty();
+
+    // One byte short: every section goes out whole, and only the last buffered bytes, written when
+    // the file is finished, are cut.
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = rlim_t(size - 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    warnings.clear();
+    Trigger("Save");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: The project could not be saved.\n"
+                                                     "The file could not be written completely.") });
+    EXPECT_EQ(Bytes(chosen), old);
+    EXPECT_TRUE(controller->IsProjectDirty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") })
+        << "no partial file is left beside it";
+
+    // Without the limit the same save goes through.
+    warnings.clear();
+    Trigger("Save");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_EQ(QFileInfo(chosen).size(), size);
+    EXPECT_FALSE(controller->IsProjectDirty());
+}
+
+TEST_F(ProjectFiles, ASaveWhoseDataCannotReachTheDiskKeepsThePreviousFile)
+{
+    const QByteArray old = StartWithSavedProject("old.qzp");
+    ASSERT_GE(geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("more")), 0);
+    controller->MarkProjectDirty();
+
+    warnings.clear();
+    failingSync = true;
+    Trigger("Save");
+    failingSync = false;
+
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: The project could not be saved.\n"
+                                                     "The file could not be written completely.") });
+    EXPECT_EQ(Bytes(chosen), old);
+    EXPECT_TRUE(controller->IsProjectDirty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("old.qzp") });
 }
 
 TEST_F(ProjectFiles, ASaveCancelledByTheUserKeepsThePreviousFileWithoutAWarning)

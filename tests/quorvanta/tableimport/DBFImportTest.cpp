@@ -72,6 +72,21 @@ TEST_F(DBFImportTest, ValuesAsOgrinfoPrintsThem)
     EXPECT_TRUE(LogText().contains(QStringLiteral("Imported DBF file: points.dbf."))) << LogText().toStdString();
 }
 
+TEST_F(DBFImportTest, OneDecimalFieldsImportAsDecimalsWithTheirTenths)
+{
+    DBFImporter importer(Fixture(QStringLiteral("tenths")));
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    // ogrinfo -al tenths.dbf: ID (Integer), X, Y and RATE (Real).
+    EXPECT_EQ(importer.GetDataTypes(), (QVector<int> { 2, 1, 1, 1 }));
+    ASSERT_TRUE(Run(importer, NewPoints(1, 2), message)) << message.toStdString();
+    ASSERT_EQ(created->GetObjectCount(), 3u);
+    const QVector<double> rates = { 2.5, -0.3, 17.0 };
+    for (int object = 0; object < 3; ++object)
+        EXPECT_DOUBLE_EQ(ValueAt(created, Dataset(created, "RATE"), object, 0).toDouble(), rates[object]) << object;
+    EXPECT_DOUBLE_EQ(ValueAt(created, Dataset(created, "X"), 0, 0).toDouble(), 0.5);
+}
+
 TEST_F(DBFImportTest, DateFieldsGiveRowTimeStamps)
 {
     DBFImporter importer(Fixture(QStringLiteral("points")));
@@ -107,6 +122,7 @@ TEST_F(DBFImportTest, LanguageDriverByteDecodesLatin1)
     ASSERT_TRUE(Run(importer, options, message)) << message.toStdString();
     EXPECT_EQ(ValueAt(created, Dataset(created, "NAME"), 0, 0).toString(), QString::fromUtf8("Zürich"));
 }
+
 TEST_F(DBFImportTest, MergeAsDataByTheIdField)
 {
     MGeoVectorData* target = Target();
@@ -119,5 +135,23 @@ TEST_F(DBFImportTest, MergeAsDataByTheIdField)
     EXPECT_TRUE(ValueAt(target, Dataset(target, "NAME"), 2, 50).IsMissing());
     EXPECT_TRUE(LogText().contains(QStringLiteral("Merged DBF file, points.dbf, with target (id dataset = id).")))
         << LogText().toStdString();
+}
+
+TEST_F(DBFImportTest, MergeAsDataTakesTheLastValueOfAnIdOnSeveralRows)
+{
+    // Each record sets the values it holds, in file order: the last value of an id wins, and a
+    // blank cell leaves what an earlier record set (ids 2 and 3).
+    MGeoVectorData* target = Target();
+    DBFImporter importer(Fixture(QStringLiteral("repeats")));
+    QString message;
+    ASSERT_TRUE(Run(importer, MergeAsData(target), message)) << message.toStdString();
+    const int val = Dataset(target, "VAL");
+    const int note = Dataset(target, "NOTE");
+    const QVector<double> values = { 7, 8, 9 };
+    const QStringList notes = { "second", "eight", "nine" };
+    for (int object = 0; object < 3; ++object) {
+        EXPECT_EQ(ValueAt(target, val, object, 50).toDouble(), values[object]) << object;
+        EXPECT_EQ(ValueAt(target, note, object, 50).toString(), notes[object]) << object;
+    }
 }
 } // namespace

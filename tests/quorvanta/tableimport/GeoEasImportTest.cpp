@@ -124,6 +124,24 @@ TEST_F(GeoEasImportTest, MergeAsDataMatchesIdsAndSkipsTheMissingValueCode)
         QStringLiteral("Merged with merge.txt on ")));
 }
 
+TEST_F(GeoEasImportTest, MergeAsDataTakesTheLastRowOfAnIdAndABlankCellMakesItMissing)
+{
+    // Rows set their object's value in file order, so the last row of an id wins (w); a blank cell
+    // on any row of an id leaves that object missing (v of ids 2 and 3).
+    MGeoVectorData* target = Target();
+    GeoEasImporter importer(Write("repeats.txt", "T\n3\nid\nv\nw\n1,5,1\n2,,2\n1,7,3\n2,8,4\n3,9,5\n3,,6\n"));
+    QString message;
+    ASSERT_TRUE(Run(importer, MergeAsData(target), message)) << message.toStdString();
+    const int v = Dataset(target, "v");
+    const int w = Dataset(target, "w");
+    EXPECT_EQ(ValueAt(target, v, 0, 50).toDouble(), 7.0);
+    EXPECT_TRUE(ValueAt(target, v, 1, 50).IsMissing());
+    EXPECT_TRUE(ValueAt(target, v, 2, 50).IsMissing());
+    const QVector<double> last = { 3, 4, 6 };
+    for (int object = 0; object < 3; ++object)
+        EXPECT_EQ(ValueAt(target, w, object, 50).toDouble(), last[object]) << object;
+}
+
 TEST_F(GeoEasImportTest, ManyUnmatchedIdsAreListedTenAtMost)
 {
     MGeoVectorData* target = Target();

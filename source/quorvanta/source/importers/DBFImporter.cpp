@@ -104,5 +104,6 @@ TableImport::Texts DBFImporter::ImportTexts() const
     texts.kind = QStringLiteral("DBF file");
     texts.progress = "Importing file...";
     texts.noRows = QStringLiteral("The file doesn't contain any valid time stamp fields");
+    texts.blanksKeepEarlierValues = true;
     return texts;
 }

@@ -607,16 +607,21 @@ ImportSteps::ValueStore TableImport::ReadSlice(MVectorDataSource& source, const 
     const Column& column = mValues[target.column];
     int type = 0;
     source.GetDataType(target.dataset, type);
-    // The last row of an object decides its value; objects without a row are missing.
+    // Of an object's rows, the last with a value decides; a blank or coded cell on any of them
+    // leaves the object missing unless the table's blanks leave earlier values alone. Objects
+    // without a row are missing.
     QVector<int> rowOf(objects, -1);
+    QBitArray blanked(objects);
     for (int k = 0; k < mAccepted.size(); ++k) {
-        if (mAccepted[k].object >= 0)
-            rowOf[mAccepted[k].object] = k;
+        const int object = mAccepted[k].object;
+        if (object < 0)
+            continue;
+        if (column.present.testBit(k) && !IsCode(column, k))
+            rowOf[object] = k;
+        else if (!mTexts.blanksKeepEarlierValues)
+            blanked.setBit(object);
     }
-    auto present = [&](int object) {
-        const int k = rowOf[object];
-        return k >= 0 && column.present.testBit(k) && !IsCode(column, k);
-    };
+    auto present = [&](int object) { return rowOf[object] >= 0 && !blanked.testBit(object); };
     const bool replace = mOptions.newDataTakesPrecedence;
     switch (type) {
     case kDecimal:

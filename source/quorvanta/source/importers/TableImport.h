@@ -41,6 +41,9 @@ public:
         QString noStamps;      // when only invalid stamps left no row; noRows when empty
         QString noCoordinates; // when only missing coordinates left no row; noRows when empty
         bool formulaCells = false; // empty cells may be formulas: the skip report says so
+        // When several rows of a merge meet one object, a blank or coded cell leaves the value of
+        // another row in place instead of making the object's value missing.
+        bool blanksKeepEarlierValues = false;
         // When set, rows skipped only for their stamps are listed after this text in a warning
         // titled with the application's name, instead of the general note.
         QString stampWarning;
