@@ -106,11 +106,10 @@ TEST_F(MoranRunTest, EveryLabelIsTheQuadrantOfItsZAndLagWhenAlphaIsOne)
     const QVector<double> z = Values(report.datasetIds[0], 50);
     const QVector<double> lag = Values(report.datasetIds[1], 50);
     const QStringList labels = Texts(report.datasetIds[3], 50);
-    EXPECT_EQ(QStringList({ "High-high", "High-high", "Low-low", "Low-low", "High-low", "Low-high" }), labels);
+    EXPECT_EQ("High-high, High-high, Low-low, Low-low, High-low, Low-high", labels.join(", ").toStdString());
     for (int i = 0; i < labels.size(); ++i) {
-        const QString quadrant = QString::fromLatin1(z[i] > 0 ? "High" : "Low") + QLatin1Char('-')
-                                 + QString::fromLatin1(lag[i] > 0 ? "high" : "low");
-        EXPECT_EQ(quadrant, labels[i]) << "object " << i << " z " << z[i] << " lag " << lag[i];
+        const std::string quadrant = std::string(z[i] > 0 ? "High" : "Low") + (lag[i] > 0 ? "-high" : "-low");
+        EXPECT_EQ(quadrant, labels[i].toStdString()) << "object " << i << " z " << z[i] << " lag " << lag[i];
     }
 }
 
