@@ -7,6 +7,7 @@
 #include "PeerScript.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "TestPaths.h"
 #include "VELTBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ std::unique_ptr<Kestrels> GridGeography(const QTemporaryDir& dir, int side)
 std::optional<std::pair<double, double>> SpdepSecondsAndLinks(int side)
 {
     const std::string command =
-        "Rscript " QV_BENCH_DIR "/contiguity_spdep.R " + std::to_string(side) + " 2>/dev/null";
+        "Rscript " + TestPaths::Source(QStringLiteral("bench/contiguity_spdep.R")).toStdString() + " " + std::to_string(side) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int got = 0;
     long first = 0, second = 0;

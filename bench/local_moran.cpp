@@ -7,6 +7,7 @@
 #include "PeerScript.h"
 #include "PluginAPI.h"
 #include "StatsMethodInfo.h"
+#include "TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ MethodParameter Value(qint64 integer, double decimal = 0, const char* text = "")
 
 std::optional<double> SpdepSeconds(int side)
 {
-    const std::string command = "Rscript " QV_BENCH_DIR "/local_moran_spdep.R " + std::to_string(side) + " 2>/dev/null";
+    const std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/local_moran_spdep.R")).toStdString() + " " + std::to_string(side) + " 2>/dev/null";
     const std::optional<std::string> line = FirstLineOf(command);
     int got = 0;
     double seconds = 0;
@@ -52,7 +53,7 @@ std::optional<double> SpdepSeconds(int side)
 void UnivariateLocalMoran(benchmark::State& state)
 {
     const int side = int(state.range(0));
-    QLibrary plugin(QStringLiteral(QV_METHODS_DIR "/Ambrel"));
+    QLibrary plugin(TestPaths::MethodsFolder(QStringLiteral("Ambrel")));
     if (!plugin.load()) {
         state.SkipWithError("Ambrel not found");
         return;

@@ -1,5 +1,9 @@
 # Every outside library comes from a Debian package; see scripts/setup-deps.sh.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml Network PrintSupport Concurrent Test)
+# Qt Test puts the build folder into every test's compile line for QFINDTESTDATA, which no test uses.
+get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -59,3 +59,13 @@ if ! grep -qix "${comma_locale%%.*}\.utf-\?8" <<<"$available_locales"; then
   grep -qx "$entry" /etc/locale.gen || echo "$entry" >> /etc/locale.gen
   locale-gen
 fi
+
+# The sanitizer, release and fuzz builds share one compiler cache; ccache's default of 5 GB would drop
+# the sanitizer objects that a clone's build looks for.
+if command -v ccache >/dev/null; then
+  cache_gib="$(ccache --get-config=max_size 2>/dev/null |
+    awk '{ v = $1 + 0; if ($1 ~ /T/) v *= 1024; else if ($1 ~ /M/) v /= 1024; print int(v) }')"
+  if [ "${cache_gib:-0}" -lt 20 ]; then
+    ccache --set-config=max_size=20G
+  fi
+fi

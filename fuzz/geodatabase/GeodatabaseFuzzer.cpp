@@ -8,14 +8,13 @@
 #include "GDBTable.h"
 #include "GeographyUse.h"
 #include "Kestrels.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace
 {
-// The fixture written by tests/data/geodatabase/make_fixtures.sh.
-const char* const kTemplate = QV_GDB_TEMPLATE;
 // The table of its first feature class, the points.
 const char* const kTable = "a00000009";
 
@@ -38,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QDir scratch(FuzzInput::ScratchFolder());
     const QString folder = scratch.filePath(QStringLiteral("input.gdb"));
     QDir().mkpath(folder);
-    const QDir source(QString::fromUtf8(kTemplate));
+    // The fixture written by tests/data/geodatabase/make_fixtures.sh.
+    const QDir source(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
     for (const QString& file : source.entryList(QDir::Files)) {
         QFile::remove(QDir(folder).filePath(file));
         QFile::copy(source.filePath(file), QDir(folder).filePath(file));

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTextStream>
+#include "TestPaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Shapes
 
 inline QStringList Lines(const QString& name)
 {
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/sf/") + name);
+    QFile file(TestPaths::Data(QStringLiteral("sf/")) + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines;

@@ -4,6 +4,7 @@
 
 #include "CrsTestAccess.h"
 #include "EPSGProjectedTable.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct ExpectedPoint
 
 std::string DataPath(const char* name)
 {
-    return std::string(QV_TEST_DATA_DIR) + "/epsg_projection/" + name;
+    return TestPaths::Data().toStdString() + "/epsg_projection/" + name;
 }
 
 struct Expected

@@ -1,6 +1,7 @@
 // Damaged WKT texts and projection records: every one is refused or read without a crash.
 
 #include "CrsTestAccess.h"
+#include "TestPaths.h"
 #include "WKTParser.h"
 
 #include <QBuffer>
@@ -13,7 +14,7 @@
 
 TEST(HostileInput, MutatedWKTNeverCrashes)
 {
-    QFile f(QStringLiteral(QV_TEST_DATA_DIR "/esri_wkt/3078.prj"));
+    QFile f(TestPaths::Data(QStringLiteral("esri_wkt/3078.prj")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray original = f.readAll().trimmed();
     std::mt19937 random(20261216);
@@ -52,7 +53,7 @@ TEST(HostileInput, MutatedWKTNeverCrashes)
 
 TEST(HostileInput, ProjectionRecordCutAtEveryLength)
 {
-    QFile f(QStringLiteral(QV_TEST_DATA_DIR "/esri_wkt/2204.prj"));
+    QFile f(TestPaths::Data(QStringLiteral("esri_wkt/2204.prj")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     WKTInfo info;
     QString error;

@@ -2,6 +2,7 @@
 // that must project like PROJ's own EPSG transformations.
 
 #include "CrsTestAccess.h"
+#include "TestPaths.h"
 #include "WKTParser.h"
 
 #include <QBuffer>
@@ -19,7 +20,7 @@ namespace
 {
 QByteArray Fixture(int code)
 {
-    QFile f(QStringLiteral(QV_TEST_DATA_DIR "/esri_wkt/%1.prj").arg(code));
+    QFile f(TestPaths::Data(QStringLiteral("esri_wkt/%1.prj")).arg(code));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << code;
     return f.readAll().trimmed();
 }

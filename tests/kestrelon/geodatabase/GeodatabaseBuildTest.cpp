@@ -7,6 +7,7 @@
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +26,7 @@
 
 namespace
 {
-const QString kSample = QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb");
+const QString kSample = TestPaths::Data(QStringLiteral("geodatabase/sample.gdb"));
 
 std::string ProblemsText(const QVector<QPair<int, int>>& problems)
 {
@@ -115,9 +116,9 @@ TEST_F(GeodatabaseBuild, RootFeatureClassesOnly)
 
     GDBGeodatabase other;
     EXPECT_FALSE(other.Open(dir.path()));
-    EXPECT_FALSE(other.Open(QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/points.csv")));
+    EXPECT_FALSE(other.Open(TestPaths::Data(QStringLiteral("geodatabase/points.csv"))));
     EXPECT_FALSE(other.Open(dir.filePath(QStringLiteral("missing.gdb"))));
-    ASSERT_TRUE(other.Open(QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/tableonly.gdb")));
+    ASSERT_TRUE(other.Open(TestPaths::Data(QStringLiteral("geodatabase/tableonly.gdb"))));
     EXPECT_TRUE(other.FeatureClasses().isEmpty());
 }
 

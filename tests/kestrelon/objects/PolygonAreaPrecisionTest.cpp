@@ -1,4 +1,5 @@
 #include "KRPolygon.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QMap>
@@ -49,7 +50,7 @@ double RelativeError(double value, const mpq_class& exact)
 QMap<int, QList<QPolygonF>> ReadTracts()
 {
     QMap<int, QList<QPolygonF>> polygons;
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/lonlat/tracts.txt"));
+    QFile file(TestPaths::Data(QStringLiteral("lonlat/tracts.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return polygons;
     QTextStream in(&file);

@@ -3,6 +3,7 @@
 #include "HilbertTreeRecordLoader.h"
 #include "IrregularPolygons.h"
 #include "PointFixtures.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,7 @@ TEST(PolygonContiguity, IrregularPolygonsAgreeWithSfRelations)
     // line (boundary/boundary dimension 1), queen neighbours any boundary point, and no pair shares
     // interior.
     const QVector<QVector<QPointF>> rings = IrregularPolygonRings();
-    QFile relations(QStringLiteral(QV_TEST_DATA_DIR "/contiguity/relate.txt"));
+    QFile relations(TestPaths::Data(QStringLiteral("contiguity/relate.txt")));
     ASSERT_TRUE(relations.open(QIODevice::ReadOnly | QIODevice::Text));
     std::map<int, std::set<int>> rook;
     std::map<int, std::set<int>> queen;

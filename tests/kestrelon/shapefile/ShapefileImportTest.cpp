@@ -6,6 +6,7 @@
 #include "ShapeRecordReading.h"
 #include "ShapeWriting.h"
 #include "ShapefileBuilders.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -611,7 +612,7 @@ std::string DamagedCopy(const QTemporaryDir& dir, const char* name)
 {
     for (const char* extension : { "shp", "shx", "dbf" }) {
         const QString file = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(extension));
-        QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/bad-shapefiles/") + file, dir.filePath(file));
+        QFile::copy(TestPaths::Data(QStringLiteral("bad-shapefiles/")) + file, dir.filePath(file));
     }
     return dir.filePath(QStringLiteral("%1.shp").arg(QLatin1String(name))).toStdString();
 }

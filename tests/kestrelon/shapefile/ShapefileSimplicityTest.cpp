@@ -8,6 +8,7 @@
 #include "Kestrels.h"
 #include "ShapeRecordReading.h"
 #include "ShapefileBuilders.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@
 
 namespace
 {
-const QString kData = QStringLiteral(QV_TEST_DATA_DIR "/simplicity/");
+const QString kData = TestPaths::Data(QStringLiteral("simplicity/"));
 
 struct Verdict
 {

@@ -1,4 +1,5 @@
 #include "JenksBreaks.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -25,7 +26,7 @@ struct DataSet
 std::map<std::string, DataSet> ReadSets()
 {
     std::map<std::string, DataSet> sets;
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/jenks/fisher.txt"));
+    QFile file(TestPaths::Data(QStringLiteral("jenks/fisher.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return sets;
     DataSet* current = nullptr;

@@ -1,4 +1,5 @@
 #include "HeadlessAPI.h"
+#include "TestPaths.h"
 
 #include <QLibrary>
 #include <QString>
@@ -9,7 +10,7 @@
 // uses the data library through the umbrella header only.
 TEST(MethodPlugin, ProbeLoadsFromMethodsAndEveryGroupAnswers)
 {
-    QLibrary plugin(QStringLiteral(QV_METHODS_DIR "/PluginApiProbe"));
+    QLibrary plugin(TestPaths::MethodsFolder(QStringLiteral("PluginApiProbe")));
     ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
     using Probe = bool (*)(QString*);
     const auto probe = reinterpret_cast<Probe>(plugin.resolve("ProbePluginAPI"));

@@ -1,5 +1,6 @@
 #include "Statistics.h"
 #include "StatisticsAPI.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -24,7 +25,7 @@ namespace
 std::vector<std::vector<std::string>> ReferenceLines(const char* tag)
 {
     std::vector<std::vector<std::string>> lines;
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/distributions/reference.txt"));
+    QFile file(TestPaths::Data(QStringLiteral("distributions/reference.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return lines;
     while (!file.atEnd()) {

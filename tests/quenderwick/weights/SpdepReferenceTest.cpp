@@ -2,6 +2,7 @@
 #include "KRPoint.h"
 #include "KRPolygon.h"
 #include "MVectorData.h"
+#include "TestPaths.h"
 #include "VELTBuilder.h"
 
 #include "FreshBlockStore.h"
@@ -39,7 +40,7 @@ struct Reference
 
     Reference()
     {
-        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/spdep/weights.txt"));
+        QFile file(TestPaths::Data(QStringLiteral("spdep/weights.txt")));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return;
         while (!file.atEnd()) {

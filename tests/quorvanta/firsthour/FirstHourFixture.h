@@ -24,6 +24,7 @@
 #include "MethodWidget.h"
 #include "SpatialWeightSetParameter.h"
 #include "TaskTab.h"
+#include "TestPaths.h"
 #include "WelcomeDlg.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ protected:
 
     static QVector<SpdepRow> SpdepLocalMoran()
     {
-        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/localstats/columbus_local.csv"));
+        QFile file(TestPaths::Data(QStringLiteral("localstats/columbus_local.csv")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QTextStream in(&file);
         const QStringList header = in.readLine().split(QLatin1Char(','));

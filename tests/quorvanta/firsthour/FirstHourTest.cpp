@@ -7,6 +7,7 @@
 
 #include "MLogView.h"
 #include "RandomAPI.h"
+#include "TestPaths.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -333,9 +334,9 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 
     // A truncated copy of the shapefile: the import error, and the open project as it was.
-    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shp"), folder.filePath(QStringLiteral("broken.shp")));
-    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.shx"), folder.filePath(QStringLiteral("broken.shx")));
-    QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/spdata/columbus.dbf"), folder.filePath(QStringLiteral("broken.dbf")));
+    QFile::copy(TestPaths::Data(QStringLiteral("spdata/columbus.shp")), folder.filePath(QStringLiteral("broken.shp")));
+    QFile::copy(TestPaths::Data(QStringLiteral("spdata/columbus.shx")), folder.filePath(QStringLiteral("broken.shx")));
+    QFile::copy(TestPaths::Data(QStringLiteral("spdata/columbus.dbf")), folder.filePath(QStringLiteral("broken.dbf")));
     {
         QFile shp(folder.filePath(QStringLiteral("broken.shp")));
         ASSERT_TRUE(shp.open(QIODevice::ReadWrite));

@@ -5,6 +5,7 @@
 #include "ImportDialogFixture.h"
 #include "MLogView.h"
 #include "ProgramGeographies.h"
+#include "TestPaths.h"
 
 #include <QPointer>
 #include <QProgressDialog>
@@ -30,7 +31,7 @@ public:
     {
         QByteArray parts[3];
         const char* suffixes[3] = { ".shp", ".shx", ".dbf" };
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        const QDir data(TestPaths::Data(QStringLiteral("spdata")));
         for (int i = 0; i < 3; ++i) {
             QFile file(data.filePath(QStringLiteral("columbus") + suffixes[i]));
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -10,6 +10,7 @@
 #include "OpenSaveGeodatabaseDlg.h"
 #include "ProgramGeographies.h"
 #include "SymbolSchemeInfo.h"
+#include "TestPaths.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ protected:
     // A copy of the fixture geodatabase in the test's folder.
     QString SampleCopy()
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb"));
+        const QDir data(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
         const QString copy = folder.filePath(QStringLiteral("sample.gdb"));
         QDir().mkpath(copy);
         for (const QString& file : data.entryList(QDir::Files))

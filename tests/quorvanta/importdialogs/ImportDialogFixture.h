@@ -8,6 +8,7 @@
 #include "MVectorDataSource.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "TestPaths.h"
 #include "TimeAPI.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ protected:
     // A copy of the fixture's files (every suffix) in the test's folder; the path with the suffix.
     QString Fixture(const QString& subfolder, const QString& name, const QString& suffix)
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/") + subfolder);
+        const QDir data((TestPaths::Data() + QStringLiteral("/")) + subfolder);
         for (const QString& file : data.entryList({ name + QStringLiteral(".*") }))
             QFile::copy(data.filePath(file), folder.filePath(file));
         return folder.filePath(name + suffix);

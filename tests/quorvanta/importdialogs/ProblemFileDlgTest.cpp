@@ -5,6 +5,7 @@
 #include "ImportDialogFixture.h"
 #include "ImportProblemFileDlg.h"
 #include "ProblemFileImport.h"
+#include "TestPaths.h"
 
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -46,7 +47,7 @@ protected:
     {
         const QString path = folder.filePath(QString::fromLatin1(name));
         QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QV_TEST_DATA_DIR "/gaussimport/") + QString::fromLatin1(fixture), path));
+        EXPECT_TRUE(QFile::copy(TestPaths::Data(QStringLiteral("gaussimport/")) + QString::fromLatin1(fixture), path));
     }
 
     // Chooses the problem file in the dialog; the warnings it gave.

@@ -5,6 +5,7 @@
 #include "KRPoint.h"
 #include "MDatum.h"
 #include "MVectorData.h"
+#include "TestPaths.h"
 #include "VELTBuilder.h"
 #include "WeightIdentifiers.h"
 
@@ -119,7 +120,7 @@ protected:
 
     static QByteArray Fixture(const QString& name)
     {
-        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/weightfiles/") + name);
+        QFile file(TestPaths::Data(QStringLiteral("weightfiles/")) + name);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         return file.readAll();
     }
@@ -128,7 +129,7 @@ protected:
     static Rows Expected(const QString& tag)
     {
         Rows rows;
-        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/weightfiles/weightfiles.txt"));
+        QFile file(TestPaths::Data(QStringLiteral("weightfiles/weightfiles.txt")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QTextStream in(&file);
         while (!in.atEnd()) {

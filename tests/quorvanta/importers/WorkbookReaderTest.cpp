@@ -1,5 +1,6 @@
 #include "BiffWorkbook.h"
 #include "CompoundDocument.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ QByteArray Number(int row, int column, double value)
 
 QByteArray ReadFixture(const QString& name)
 {
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/xls/") + name);
+    QFile file(TestPaths::Data(QStringLiteral("xls/")) + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
@@ -394,7 +395,7 @@ TEST(BiffWorkbookTest, LargeWorkbookThroughMsatSectors)
     const QString path = dir.filePath(QStringLiteral("big.xls"));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 { QStringLiteral(QV_TEST_DATA_DIR "/xls/make_fixtures.py"), path });
+                 { TestPaths::Data(QStringLiteral("xls/make_fixtures.py")), path });
     ASSERT_TRUE(python.waitForFinished(600000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QFile file(path);

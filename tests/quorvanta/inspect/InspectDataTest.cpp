@@ -16,6 +16,7 @@
 #include "MQueryWindow.h"
 #include "ShapefileImporter.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 #include "TimeAPI.h"
 #include "ArtefactPicture.h"
 #include "LegendDriving.h"
@@ -128,7 +129,7 @@ protected:
     MGeoVectorData* Import(const QString& name, QString& path, const ImportOptions& options,
                            const std::function<QList<DatasetGroup>(ShapefileImporter&)>& groups = {})
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        const QDir data(TestPaths::Data(QStringLiteral("spdata")));
         for (const QString& file : data.entryList({ name + QStringLiteral(".*") }))
             EXPECT_TRUE(QFile::copy(data.filePath(file), dir.filePath(file)));
         path = dir.filePath(name + QStringLiteral(".shp"));

@@ -4,6 +4,7 @@
 // files, and the figures spdep printed for them (tests/data/localstats/columbus.R).
 
 #include "LocalStatsFixture.h"
+#include "TestPaths.h"
 
 #include <QMap>
 
@@ -17,7 +18,7 @@ struct ColumbusReference
 
 inline QString LocalStatsData(const char* name)
 {
-    return QStringLiteral(QV_TEST_DATA_DIR "/localstats/") + QString::fromLatin1(name);
+    return TestPaths::Data(QStringLiteral("localstats/")) + QString::fromLatin1(name);
 }
 
 inline QList<QStringList> CsvRows(const char* name)

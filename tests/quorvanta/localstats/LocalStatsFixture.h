@@ -11,6 +11,7 @@
 #include "SpatialWeightsImport.h"
 #include "StatsMethodInfo.h"
 #include "SymbolSchemeInfo.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -58,7 +59,7 @@ public:
 class MethodPlugin
 {
 public:
-    explicit MethodPlugin(const char* name) : mLibrary(QStringLiteral(QV_METHODS_DIR "/") + QString::fromLatin1(name))
+    explicit MethodPlugin(const char* name) : mLibrary((TestPaths::MethodsFolder() + QStringLiteral("/")) + QString::fromLatin1(name))
     {
         EXPECT_TRUE(mLibrary.load()) << mLibrary.errorString().toStdString();
     }

@@ -7,6 +7,7 @@
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -32,7 +33,7 @@ TEST(CustomTaskTab, ThePluginMakesPagesAndTakesItsWidgetBackBeforeTheTabGoes)
     MethodsInterface host(&controller);
     {
         ModalAnswerer clash([](QWidget* modal) { modal->close(); });
-        host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+        host.ScanPlugins(TestPaths::TestPluginFolder());
     }
     QStringList* calls = PluginCalls(host.GetStatsModules().value("Good"));
     calls->clear();

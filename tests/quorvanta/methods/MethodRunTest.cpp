@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -50,7 +51,7 @@ TEST(MethodRun, EveryFailureIsTrappedWithItsTextAndTheRunIsFramed)
     MethodsInterface host(&controller);
     {
         ModalAnswerer clash([](QWidget* modal) { modal->close(); });
-        host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+        host.ScanPlugins(TestPaths::TestPluginFolder());
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -96,7 +97,7 @@ TEST(MethodRun, AnUnregisteredIdGivesFalseAndNoLog)
 {
     RecordingController controller;
     MethodsInterface host(&controller);
-    host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR "/none"));
+    host.ScanPlugins(TestPaths::TestPluginFolder(QStringLiteral("none")));
     MethodReport report;
     EXPECT_FALSE(host.ExecuteMethod(651, {}, &report));
     EXPECT_TRUE(controller.log.isEmpty());
@@ -107,7 +108,7 @@ TEST(MethodRun, TheMethodReceivesTheValuesAndItsResultIsTheResult)
     RecordingController controller;
     MethodsInterface host(&controller);
     ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
-    host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+    host.ScanPlugins(TestPaths::TestPluginFolder());
     controller.log.clear();
     MethodParameter size;
     size.kind = MethodParameter::Integer;

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 
 #include <QLibrary>
 #include <QMessageBox>
@@ -29,7 +30,7 @@ protected:
             boxes.append({ modal->windowTitle(), box ? box->text() : QString() });
             modal->close();
         });
-        host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+        host.ScanPlugins(TestPaths::TestPluginFolder());
     }
     QString Log() const { return controller.log.join(QLatin1Char('\n')); }
 
@@ -121,7 +122,7 @@ TEST_F(PluginScan, AnIdClashKeepsTheFirstRegistrationAndWarnsOnce)
 TEST_F(PluginScan, AFolderWithoutPluginsLeavesTheRegistryAsItWas)
 {
     Scan();
-    host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR "/no such folder"));
+    host.ScanPlugins(TestPaths::TestPluginFolder(QStringLiteral("no such folder")));
     EXPECT_EQ(host.GetMethods().size(), 6);
     host.UnloadPlugins();
     EXPECT_TRUE(host.GetMethods().isEmpty());

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         ModalAnswerer answerer([](QWidget* modal) { modal->close(); });
-        host.ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+        host.ScanPlugins(TestPaths::TestPluginFolder());
         for (const char* name : { "Good", "alphaClash", "NoMethods" })
             PluginCalls(host.GetStatsModules().value(name))->clear();
         controller.log.clear();

@@ -11,6 +11,7 @@
 #include "ShellFixture.h"
 #include "TaskTab.h"
 #include "TestParameter.h"
+#include "TestPaths.h"
 
 #include <QLibrary>
 #include <QTabWidget>
@@ -28,7 +29,7 @@ protected:
         TestParameter::RegisterKinds();
         {
             ModalAnswerer clash([](QWidget* modal) { modal->close(); });
-            controller->GetMethodsInterface()->ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR));
+            controller->GetMethodsInterface()->ScanPlugins(TestPaths::TestPluginFolder());
         }
         StatsMethodInfo method;
         method.id = 300;

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <memory>
+#include "TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ public:
         return QDir(CacheFolder()).entryList({ QStringLiteral("DM*.tmp") }, QDir::Files | QDir::Hidden).size();
     }
 
-    std::unique_ptr<QProcess> Start(const char* program, const QString& fault = QString()) const
+    std::unique_ptr<QProcess> Start(const QString& program, const QString& fault = QString()) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,7 +57,7 @@ public:
         if (!fault.isEmpty())
             environment.insert(QStringLiteral("QV_PROBE_FAULT"), fault);
         process->setProcessEnvironment(environment);
-        process->start(QString::fromLocal8Bit(program), QStringList());
+        process->start(program, QStringList());
         process->waitForStarted();
         return process;
     }
@@ -94,12 +95,12 @@ int Terminate(QProcess& process, int signalNumber = SIGTERM)
 TEST(Instances, ASecondInstanceLeavesTheFirstOnesFilesAlone)
 {
     ProgramHome home;
-    auto first = home.Start(QV_PROGRAM);
+    auto first = home.Start(TestPaths::Program());
     ASSERT_TRUE(home.WaitForStores(1));
     Touch(home.CacheFolder() + QStringLiteral("/first.bin"));
     Touch(home.DataFolder() + QStringLiteral("/DMA123.TMP"));
 
-    auto second = home.Start(QV_PROGRAM);
+    auto second = home.Start(TestPaths::Program());
     ASSERT_TRUE(home.WaitForStores(2));
     EXPECT_TRUE(QFile::exists(home.CacheFolder() + QStringLiteral("/first.bin")));
     EXPECT_TRUE(QFile::exists(home.DataFolder() + QStringLiteral("/DMA123.TMP")));
@@ -122,7 +123,7 @@ TEST(Instances, ACrashedInstancesFilesGoAtTheNextStartButNotWhatLinksPointTo)
     QDir().mkpath(outside.filePath(QStringLiteral("folder")));
     Touch(outside.filePath(QStringLiteral("folder/keep too.txt")));
 
-    auto crashed = home.Start(QV_PROGRAM);
+    auto crashed = home.Start(TestPaths::Program());
     ASSERT_TRUE(home.WaitForStores(1));
     crashed->kill();
     crashed->waitForFinished();
@@ -133,7 +134,7 @@ TEST(Instances, ACrashedInstancesFilesGoAtTheNextStartButNotWhatLinksPointTo)
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("folder")), cache + QStringLiteral("/folder link")));
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), cache + QStringLiteral("/file link")));
 
-    auto next = home.Start(QV_PROGRAM);
+    auto next = home.Start(TestPaths::Program());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cache + QStringLiteral("/sub")) && home.BlockStores() == 1; },
                                 startTimeout));
     EXPECT_FALSE(QFileInfo(cache + QStringLiteral("/folder link")).isSymLink());
@@ -150,7 +151,7 @@ TEST(Instances, ACrashedInstancesFilesGoAtTheNextStartButNotWhatLinksPointTo)
 TEST(Instances, InterruptClosesTheWindowLikeItsCloseButton)
 {
     ProgramHome home;
-    auto program = home.Start(QV_PROGRAM);
+    auto program = home.Start(TestPaths::Program());
     ASSERT_TRUE(home.WaitForStores(1));
     EXPECT_EQ(Terminate(*program, SIGINT), 0);
     EXPECT_FALSE(QFileInfo::exists(home.CacheFolder()));
@@ -162,7 +163,7 @@ TEST(Instances, InterruptClosesTheWindowLikeItsCloseButton)
 TEST(FatalSignals, SegmentationFaultPrintsTheStackAndExitsWithMinusOne)
 {
     ProgramHome home;
-    auto program = home.Start(QV_PROGRAM);
+    auto program = home.Start(TestPaths::Program());
     ASSERT_TRUE(home.WaitForStores(1));
     ::kill(pid_t(program->processId()), SIGSEGV);
     ASSERT_TRUE(program->waitForFinished(startTimeout));
@@ -186,7 +187,7 @@ struct ProbeRun
 ProbeRun RunProbe(const QString& fault)
 {
     ProgramHome home;
-    auto probe = home.Start(QV_FAULT_PROBE, fault);
+    auto probe = home.Start(TestPaths::FaultProbe(), fault);
     ProbeRun run;
     if (!probe->waitForFinished(startTimeout))
         return run;
@@ -199,7 +200,7 @@ ProbeRun RunProbe(const QString& fault)
 // The line of the probe's failing check, read from its source.
 int AssertionLine()
 {
-    QFile source(QStringLiteral(QV_TEST_DATA_DIR "/../probes/QuorvantaFaultProbe.cpp"));
+    QFile source(TestPaths::Source(QStringLiteral("tests/probes/QuorvantaFaultProbe.cpp")));
     if (!source.open(QIODevice::ReadOnly))
         return -1;
     QTextStream in(&source);
@@ -225,7 +226,7 @@ TEST(EventLoopFailures, AnExceptionFromAnEventHandlerGivesOneBoxAndExitCodeMinus
 TEST(FatalSignals, AStackOverflowIsNamedAndEndsTheProgram)
 {
     ProgramHome home;
-    auto probe = home.Start(QV_FAULT_PROBE, QStringLiteral("overflow"));
+    auto probe = home.Start(TestPaths::FaultProbe(), QStringLiteral("overflow"));
     ASSERT_TRUE(probe->waitForFinished(startTimeout));
     EXPECT_EQ(probe->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe->exitCode(), 255);

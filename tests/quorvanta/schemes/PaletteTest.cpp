@@ -6,6 +6,7 @@
 #include "NamedClassPalettes.h"
 #include "ProgramRandom.h"
 #include "StreamBytes.h"
+#include "TestPaths.h"
 #include "velt_error.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 QMap<QString, QList<QColor>> BrewerColors()
 {
     QMap<QString, QList<QColor>> colors;
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/schemes/brewer-palettes.txt"));
+    QFile file(TestPaths::Data(QStringLiteral("schemes/brewer-palettes.txt")));
     if (!file.open(QIODevice::ReadOnly))
         return colors;
     while (!file.atEnd()) {

@@ -12,6 +12,7 @@
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
@@ -169,7 +170,7 @@ TEST_F(Registry, AGeodatabaseRequestIsDroppedWhileAProgressDialogIsOpen)
         files.append(name ? name->text() : modal->windowTitle());
         modal->close();
     });
-    const QString second = QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb");
+    const QString second = TestPaths::Data(QStringLiteral("geodatabase/sample.gdb"));
     {
         VELT_Progress progress("Working", "Working...", "Cancel");
         QCoreApplication::postEvent(controller.get(), new ImportGDBEvent(QStringLiteral("/data/first.gdb")));

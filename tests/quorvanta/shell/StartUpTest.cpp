@@ -7,6 +7,7 @@
 #include "SettingsCarryOver.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "TestPaths.h"
 #include "WelcomeDlg.h"
 #include "velt_error.h"
 
@@ -107,7 +108,7 @@ TEST_F(StartUp, AGeodatabaseArgumentOpensItInTheImportDialog)
             classes.append(combo->itemText(i));
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    Start({ QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb") }, true);
+    Start({ TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")) }, true);
     EXPECT_EQ(titles, QStringList { QStringLiteral("Import Geodatabase") });
     classes.sort();
     EXPECT_EQ(classes.join(QLatin1Char(' ')), QStringLiteral("curves lines multipoints points polygons"));

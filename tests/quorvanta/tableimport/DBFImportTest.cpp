@@ -1,5 +1,6 @@
 #include "DBFImporter.h"
 #include "TableImportFixture.h"
+#include "TestPaths.h"
 
 #include <QDir>
 
@@ -14,7 +15,7 @@ protected:
     // A copy of the fixture table (with its .cpg when it has one) in the test's folder.
     QString Fixture(const QString& name)
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/dbfimport"));
+        const QDir data(TestPaths::Data(QStringLiteral("dbfimport")));
         for (const QString& suffix : { QStringLiteral(".dbf"), QStringLiteral(".cpg") }) {
             if (QFile::exists(data.filePath(name + suffix))) {
                 EXPECT_TRUE(QFile::copy(data.filePath(name + suffix), dir.filePath(name + suffix)));

@@ -5,6 +5,7 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "TableImportFixture.h"
+#include "TestPaths.h"
 #include "VELT_Progress.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@
 
 namespace
 {
-const QString kSample = QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/sample.gdb");
+const QString kSample = TestPaths::Data(QStringLiteral("geodatabase/sample.gdb"));
 
 class GeodatabaseImportTest : public TableImportFixture
 {
@@ -74,9 +75,9 @@ TEST_F(GeodatabaseImportTest, OpenMessages)
     const Case cases[] = {
         { dir.filePath(QStringLiteral("missing.gdb")), "The geodatabase couldn't be found" },
         { dir.filePath(QStringLiteral("empty.gdb")), "The geodatabase couldn't be opened.  (Is it a pre-10.x version?)" },
-        { QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/tableonly.gdb"), "The geodatabase doesn't contain any feature classes" },
+        { TestPaths::Data(QStringLiteral("geodatabase/tableonly.gdb")), "The geodatabase doesn't contain any feature classes" },
         // Its one class is a multipatch (ogrinfo's definition: "esriGeometryMultiPatch").
-        { QStringLiteral(QV_TEST_DATA_DIR "/geodatabase/multipatch.gdb"),
+        { TestPaths::Data(QStringLiteral("geodatabase/multipatch.gdb")),
           "The geodatabase doesn't contain any feature classes Quorvanta can import" },
     };
     for (const Case& c : cases) {

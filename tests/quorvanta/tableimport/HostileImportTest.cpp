@@ -1,6 +1,7 @@
 #include "DBFImporter.h"
 #include "GeoEasImporter.h"
 #include "TableImportFixture.h"
+#include "TestPaths.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ namespace
 {
 QByteArray Fixture()
 {
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/dbfimport/points.dbf"));
+    QFile file(TestPaths::Data(QStringLiteral("dbfimport/points.dbf")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }

@@ -7,6 +7,7 @@
 #include "ShapefileImport.h"
 #include "ShapefileImporter.h"
 #include "TableImportFixture.h"
+#include "TestPaths.h"
 #include "timeRange.h"
 #include "velt_error.h"
 #include "VELT_Progress.h"
@@ -47,7 +48,7 @@ protected:
     // A copy of the fixture's files in the test's folder; the path of its .shp.
     QString Fixture(const QString& name)
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        const QDir data(TestPaths::Data(QStringLiteral("spdata")));
         for (const QString& file : data.entryList({ name + QStringLiteral(".*") }))
             EXPECT_TRUE(QFile::copy(data.filePath(file), dir.filePath(file)));
         return dir.filePath(name + QStringLiteral(".shp"));
@@ -242,7 +243,7 @@ class ShapefileMergeTest : public ShapefileImportTest
 protected:
     QString TextIds()
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/shapeimport"));
+        const QDir data(TestPaths::Data(QStringLiteral("shapeimport")));
         for (const char* suffix : { ".shp", ".shx", ".dbf" })
             EXPECT_TRUE(QFile::copy(data.filePath(QStringLiteral("textids") + QLatin1String(suffix)),
                                     dir.filePath(QStringLiteral("textids") + QLatin1String(suffix))));
@@ -371,7 +372,7 @@ TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir folder;
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        const QDir data(TestPaths::Data(QStringLiteral("spdata")));
         QByteArray parts[3];
         const char* suffixes[3] = { ".shp", ".shx", ".dbf" };
         for (int i = 0; i < 3; ++i) {
@@ -447,7 +448,7 @@ TEST_F(ShapefileMergeTest, FailedMergeLeavesTheSavedProjectUnchanged)
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir folder;
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/spdata"));
+        const QDir data(TestPaths::Data(QStringLiteral("spdata")));
         for (const char* suffix : { ".shp", ".shx", ".dbf" }) {
             QFile file(data.filePath(QStringLiteral("columbus") + QLatin1String(suffix)));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "MVectorDataSource.h"
 #include "ProgramGeographies.h"
 #include "ShellFixture.h"
+#include "TestPaths.h"
 #include "VectorFileImporter.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ protected:
     // Copies of the files of tests/data/gaussimport in the test's folder; the path of the first.
     QString GaussFiles(const QStringList& names)
     {
-        const QDir data(QStringLiteral(QV_TEST_DATA_DIR "/gaussimport"));
+        const QDir data(TestPaths::Data(QStringLiteral("gaussimport")));
         for (const QString& name : names) {
             QFile::remove(dir.filePath(name));
             EXPECT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name))) << name.toStdString();

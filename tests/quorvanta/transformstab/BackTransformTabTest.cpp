@@ -18,6 +18,7 @@
 #include "PluginAPI.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 #include "VELT_ConstDataContainer.h"
 
 #include <QBuffer>
@@ -61,7 +62,7 @@ protected:
         scores = Dataset("scores", { { 0, 100, { 0, 0, 0, 0 } } });
         weights = Dataset("weights", { { 0, 200, { 1, 1, 1, 1 } } });
         host = std::make_unique<MethodsInterface>(&controller);
-        host->ScanPlugins(QStringLiteral(QV_METHODS_DIR));
+        host->ScanPlugins(TestPaths::MethodsFolder());
         manager = std::make_unique<MTaskManagerView>(host.get(), nullptr);
         manager->resize(500, 700);
         manager->show();

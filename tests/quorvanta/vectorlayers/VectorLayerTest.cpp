@@ -24,6 +24,7 @@
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 #include "VELTBuilder.h"
 
 #include <QFile>
@@ -276,7 +277,7 @@ TEST_F(VectorLayerTest, AClickListsTheNeighboursWithTheirRowStandardisedWeights)
 
     // spdep::nb2listw(cell2nb(3, 3), style = "W"), objects numbered from 1.
     std::map<int, std::map<int, double>> expected;
-    QFile fixture(QStringLiteral(QV_TEST_DATA_DIR "/neighbourlisting/rook3x3.txt"));
+    QFile fixture(TestPaths::Data(QStringLiteral("neighbourlisting/rook3x3.txt")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
     while (!fixture.atEnd()) {
         const QStringList fields = QString::fromLatin1(fixture.readLine()).simplified().split(' ');

@@ -4,6 +4,7 @@
 #include "DataViewFixture.h"
 #include "MethodsInterface.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
 #include "VariogramModel.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(DataViewSelection, DeleteNotesVariogramModelsAndMethodSettings)
 {
     // The test plug-in reports dataset 2 of geography 1 as used by its settings.
     Answering([](QWidget* modal) { modal->close(); },
-              [&] { controller->GetMethodsInterface()->ScanPlugins(QStringLiteral(QV_TEST_PLUGIN_DIR)); });
+              [&] { controller->GetMethodsInterface()->ScanPlugins(TestPaths::TestPluginFolder()); });
     Answering(Press(QStringLiteral("OK")), [&] { controller->RemoveGeography(g); });
     MGeoData::SetNextId(1);
     const int h = AddGeography(QStringLiteral("one"));

@@ -17,6 +17,7 @@
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "SpatialWeightsImport.h"
+#include "TestPaths.h"
 #include "VersionNumbers.h"
 #include "VELTBuilder.h"
 #include "VELT_MissingData.h"
@@ -473,7 +474,7 @@ TEST_F(WeightsView, ARookSetOfAGridIsWrittenAsSpdepGivesIt)
     // Cell i (from 1): its neighbours with their row-standardised weights, from R's spdep.
     QMap<int, QMap<int, double>> expected;
     {
-        QFile file(QStringLiteral(QV_TEST_DATA_DIR "/weightsexport/rook10.txt"));
+        QFile file(TestPaths::Data(QStringLiteral("weightsexport/rook10.txt")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');

@@ -1,6 +1,7 @@
 #include "../tableimport/TableImportFixture.h"
 
 #include "ShellApplication.h"
+#include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "XLSImporter.h"
 
@@ -18,7 +19,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 
 QString Fixture(const char* name)
 {
-    return QStringLiteral(QV_TEST_DATA_DIR "/xlsimport/") + QLatin1String(name);
+    return TestPaths::Data(QStringLiteral("xlsimport/")) + QLatin1String(name);
 }
 
 // Seconds since 14 September 1752, the program's time origin, by the calendar's day count
