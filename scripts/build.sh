@@ -26,4 +26,5 @@ flags+=(-DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib
 
 jobs="${QV_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$root/build/$config" -G Ninja "${flags[@]}" "$@"
-cmake --build "$root/build/$config" -j "$jobs"
+# QV_BUILD_TARGET=program builds only the program, its libraries and plug-ins.
+cmake --build "$root/build/$config" -j "$jobs" --target "${QV_BUILD_TARGET:-all}"

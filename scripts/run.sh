@@ -7,7 +7,9 @@ cd "$root"
 
 bash scripts/setup-deps.sh
 config="${QV_RUN_CONFIG:-release}"
-bash scripts/build.sh "$config"
+# The program, its libraries and plug-ins: tests, harnesses and benchmarks build in scripts/test.sh
+# and scripts/fuzz.sh.
+QV_BUILD_TARGET=program bash scripts/build.sh "$config"
 
 program="$root/build/$config/bin/quorvanta"
 if [ ! -x "$program" ]; then
