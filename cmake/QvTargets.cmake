@@ -65,10 +65,10 @@ endfunction()
 
 # A method plug-in: a module <name>.so in bin/Methods/ of the build tree (or in OUTPUT_DIRECTORY),
 # linked with the data library, exporting only what it marks (its extern "C" entry points, with
-# Q_DECL_EXPORT).
-# qv_add_method_plugin(<name> [OUTPUT_DIRECTORY <folder>] <sources>...)
+# Q_DECL_EXPORT). A SHIPPED plug-in is built with the program and checked for what it links.
+# qv_add_method_plugin(<name> [SHIPPED] [OUTPUT_DIRECTORY <folder>] <sources>...)
 function(qv_add_method_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIRECTORY" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SHIPPED" "OUTPUT_DIRECTORY" "")
   if(NOT arg_OUTPUT_DIRECTORY)
     set(arg_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/Methods")
   endif()
@@ -79,4 +79,7 @@ function(qv_add_method_plugin name)
     LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
     AUTOMOC ON)
   qv_hide_symbols(${name})
+  if(arg_SHIPPED)
+    set_property(GLOBAL APPEND PROPERTY QV_SHIPPED_PLUGINS ${name})
+  endif()
 endfunction()

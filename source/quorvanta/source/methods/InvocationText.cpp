@@ -6,6 +6,7 @@
 #include "MDataset.h"
 #include "MGeoData.h"
 #include "MethodCallTrap.h"
+#include "ParameterText.h"
 #include "velt_error.h"
 
 namespace {
@@ -52,7 +53,7 @@ QString DatasetText(qint64 value, const ControllerBase* controller)
     MGeoData* geography = Geography(controller, value >> 16);
     if (!geography || value > 0x7fffffff || !geography->GetDataSource()->GetDataset(int(value)))
         return InvocationText::Unspecified();
-    return InvocationText::Escaped(geography->GetName() + QStringLiteral(": ") +
+    return ParameterText::Escaped(geography->GetName() + QStringLiteral(": ") +
                                    geography->GetDataSource()->GetDisplayName(int(value)));
 }
 
@@ -69,7 +70,7 @@ QString VariogramModelText(qint64 value, const ControllerBase* controller)
     } else {
         found = controller && controller->GetNonConVariogramModel(modelId, model);
     }
-    return found ? InvocationText::Escaped(model.name) : InvocationText::Unspecified();
+    return found ? ParameterText::Escaped(model.name) : InvocationText::Unspecified();
 }
 
 QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodParameter>& values,
@@ -85,7 +86,7 @@ QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodPara
     case ParType_InputFile:
     case ParType_OutputFile:
     case ParType_CheckableComboBox:
-        return InvocationText::Escaped(value.text);
+        return ParameterText::Escaped(value.text);
     case ParType_Decimal:
     case ParType_Distance:
         return QString::number(value.decimal, 'g', 6);
@@ -93,7 +94,7 @@ QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodPara
         return QString::number(value.integer);
     case ParType_Geography: {
         MGeoData* geography = Geography(controller, value.integer);
-        return geography ? InvocationText::Escaped(geography->GetName()) : InvocationText::Unspecified();
+        return geography ? ParameterText::Escaped(geography->GetName()) : InvocationText::Unspecified();
     }
     case ParType_Dataset:
     case ParType_NeutralModel:
@@ -115,12 +116,12 @@ QString ValueText(const StatsMethodInfo& method, int i, const QVector<MethodPara
         const AdjacencySet* set =
             geography && value.integer >= 0 && value.integer <= 0x7fffffff ? geography->GetSpatialWeightSet(int(value.integer))
                                                                            : nullptr;
-        return set ? InvocationText::Escaped(set->GetName()) : InvocationText::Unspecified();
+        return set ? ParameterText::Escaped(set->GetName()) : InvocationText::Unspecified();
     }
     case ParType_EditableList:
         if (value.integer < 0 || value.integer >= info.values.size())
             return InvocationText::Unspecified();
-        return InvocationText::Escaped(info.values[int(value.integer)]);
+        return ParameterText::Escaped(info.values[int(value.integer)]);
     case ParType_VariogramModel:
         return VariogramModelText(value.integer, controller);
     default:
@@ -165,18 +166,10 @@ QString InvocationText::Build(const StatsMethodInfo& method, const QVector<Metho
             VELT_FAIL("Invalid parameter type");
         if (!IsParameterActive(method, i, values))
             continue;
-        text += QLatin1Char(' ') + Escaped(method.parameters[i].name) + QStringLiteral(" = ") +
+        text += QLatin1Char(' ') + ParameterText::Escaped(method.parameters[i].name) + QStringLiteral(" = ") +
                 ValueText(method, i, values, controller) + QLatin1Char('\n');
     }
     return text;
-}
-
-QString InvocationText::Escaped(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    return escaped;
 }
 
 QString InvocationText::Unspecified() { return QStringLiteral("<font color=\"red\">[unspecified]</font>"); }

@@ -17,7 +17,5 @@ public:
     // those of the controller (none when it is null).
     static QString Build(const StatsMethodInfo& method, const QVector<MethodParameter>& values,
                          const ControllerBase* controller);
-    // "<" and ">" as entities.
-    static QString Escaped(const QString& text);
     static QString Unspecified();
 };

@@ -1,7 +1,5 @@
 #include "ParameterText.h"
 
-#include "InvocationText.h"
-
 #include <QRegularExpression>
 
 QString ParameterText::Unspecified() { return Red(QStringLiteral("*unspecified*")); }
@@ -13,7 +11,15 @@ QString ParameterText::ForSummary(const QString& value)
     static const QRegularExpression message(QStringLiteral("^<font color=\"red\">[^<>]*</font>$"));
     if (message.match(value).hasMatch())
         return value;
-    return InvocationText::Escaped(value);
+    return Escaped(value);
+}
+
+QString ParameterText::Escaped(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return escaped;
 }
 
 QString ParameterText::Number(double value) { return QString::number(value, 'g', 6); }
