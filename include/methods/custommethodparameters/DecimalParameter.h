@@ -1,6 +1,7 @@
 #pragma once
 // A decimal number typed in a line editor (type code 1), in the C locale whatever the desktop
-// language. Every change of the editor to a non-empty text is announced.
+// language: a decimal comma is refused, never dropped. Every change of the editor to a non-empty
+// text is announced.
 
 #include "NumberParameter.h"
 #include "parameter_widgets_export.h"
@@ -28,6 +29,7 @@ protected:
     double editorNumber() const override;
     bool inRange() const override;
     bool isSameKind(CustomMethodParameter* other) const override;
+    QString notANumber(const QString& text) const override;
 
 private:
     QList<RangeInterval<double>> mIntervals;

@@ -1,6 +1,7 @@
 #pragma once
 // A whole number typed in a line editor (type code 2). Values are checked on their full 64-bit
-// reading and must fit a 32-bit int, so that no text passes a range by its low bits alone.
+// reading and must fit a 32-bit int, so that no text passes a range by its low bits alone. What the
+// user types is announced as it is typed.
 
 #include "NumberParameter.h"
 #include "parameter_widgets_export.h"
@@ -16,7 +17,6 @@ public:
     bool restoreValue(const QDomElement& element) override;
     MethodParameter getMethodParameter() override;
     QString getValueString() override;
-    bool isValid() override;
     void applyPreset(const MethodParameter& preset) override;
     // Puts the number into the editor while the editor is enabled.
     virtual void setValue(int value);
@@ -26,6 +26,7 @@ protected:
     double editorNumber() const override;
     bool inRange() const override;
     bool isSameKind(CustomMethodParameter* other) const override;
+    QString notANumber(const QString& text) const override;
 
 private:
     // The editor's text as a 64-bit number; false when it is none.

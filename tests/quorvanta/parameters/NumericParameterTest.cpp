@@ -91,44 +91,55 @@ TEST(NumberParameters, EmptyAndLoneSignEditors)
     QTest::keyClicks(integer.editor(), QStringLiteral("-"));
     EXPECT_EQ(integer.editor()->text(), QStringLiteral("-"));
     EXPECT_EQ(integer.getValueString(), Red("[Invalid value]"));
-    EXPECT_TRUE(integer.isValid());
+    // A lone sign is no number: a run would take it for 0.
+    EXPECT_FALSE(integer.isValid());
     EXPECT_EQ(integer.getMethodParameter().integer, 0);
     EXPECT_EQ(integer.getMethodParameter().kind, MethodParameter::Integer);
 
     DecimalParameter decimal(nullptr);
     EXPECT_EQ(decimal.getValueString(), Red("*unspecified*"));
     QTest::keyClicks(decimal.editor(), QStringLiteral("-"));
-    EXPECT_EQ(decimal.getValueString(), QStringLiteral("-"));
+    EXPECT_EQ(decimal.getValueString(), Red("[Invalid value]"));
+    EXPECT_FALSE(decimal.isValid());
     EXPECT_EQ(decimal.getMethodParameter().decimal, 0.0);
 }
 
-TEST(NumberParameters, TypingKeepsToNumbersInTheCLocale)
+TEST(NumberParameters, TypedTextStaysAsTypedAndOnlyCLocaleNumbersAreValid)
 {
-    // The desktop speaks German: a decimal comma is refused, the point is the separator.
+    // The desktop speaks German: a decimal comma is no number here, the point is the separator;
+    // what is typed is never cut to another number ("1,5" is not 15).
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case
     {
         bool integer;
         const char* typed;
-        const char* shown;
+        bool valid;
     };
     const Case cases[] = {
-        { true, "-12", "-12" },
-        { true, "1.000", "1000" },
-        { true, "12a3", "123" },
-        { false, "1,5", "15" },
-        { false, "1.5", "1.5" },
-        { false, "-2.5e-3", "-2.5e-3" },
-        { false, "1e5x", "1e5" },
-        { false, "..5", ".5" },
+        { true, "-12", true },
+        { true, "1.000", false },
+        { true, "12a3", false },
+        { true, "1,000", false },
+        { false, "1,5", false },
+        { false, "0,05", false },
+        { false, "1.5", true },
+        { false, "-2.5e-3", true },
+        { false, "1e5x", false },
+        { false, "..5", false },
+        { false, ".5", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         NumberParameter* widget = c.integer ? static_cast<NumberParameter*>(new IntegerParameter(nullptr))
                                             : static_cast<NumberParameter*>(new DecimalParameter(nullptr));
         QTest::keyClicks(widget->editor(), QString::fromUtf8(c.typed));
-        EXPECT_EQ(widget->editor()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(widget->editor()->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(widget->isValid(), c.valid);
+        EXPECT_EQ(widget->getValueString(), c.valid ? QString::fromUtf8(c.typed) : Red("[Invalid value]"));
+        // Return and leaving the editor keep the text.
+        QTest::keyClick(widget->editor(), Qt::Key_Return);
+        EXPECT_EQ(widget->editor()->text(), QString::fromUtf8(c.typed));
         delete widget;
     }
     // A number past the 32-bit range may stand in the editor but is refused.

@@ -31,22 +31,11 @@ void TaskTab::attachPanel(ParameterList* list)
     connect(list, &ParameterList::updateRunButtonState, this, &TaskTab::updateRunButtonState);
     connect(list, &QToolBox::currentChanged, this, &TaskTab::currentChangedSlot);
     list->setCurrentIndex(0);
-    // The summary page is never counted, so a panel of that page alone can run once its values
-    // are valid.
+    // The summary page is never counted as visited.
     if (list->count() > 1)
         panelsVisited()[mMethodId].insert(0);
     for (int page = 0; page <= list->count() - 2; ++page)
         updatePageIcon(page);
-}
-
-int TaskTab::visitedPagesBeforeLast() const
-{
-    const QToolBox* box = toolBox();
-    int visited = 0;
-    for (int page : panelsVisited().value(mMethodId))
-        if (box && page < box->count() - 1)
-            ++visited;
-    return visited;
 }
 
 void TaskTab::updatePageIcon(int page)
@@ -79,7 +68,7 @@ bool TaskTab::canGoForward() const { return toolBox() && toolBox()->currentIndex
 bool TaskTab::canRun() const
 {
     ParameterList* list = panel();
-    return list && list->allParametersValid() && visitedPagesBeforeLast() == list->count() - 1;
+    return list && list->allParametersValid();
 }
 
 void TaskTab::parameterChangedSlot(CustomMethodParameter* parameter)
@@ -102,7 +91,9 @@ void TaskTab::updateRunButtonState(bool s)
         return;
     if (list->currentIndex() != list->count() - 1)
         updatePageIcon(list->currentIndex());
-    mTaskManager->setRunEnabled(visitedPagesBeforeLast() == list->count() - 1 && s);
+    // Valid values are enough: the pages not yet looked at hold their defaults, which the review
+    // page lists.
+    mTaskManager->setRunEnabled(s);
 }
 
 void TaskTab::currentChangedSlot(int index)

@@ -1,8 +1,8 @@
 #pragma once
 // One page of the task manager: the parameter pages of one opened method with their navigation
-// state. Every page but the last shows whether it was visited and is valid; Run is allowed once
-// every such page was visited and all values are valid. Visited pages are kept per method for the
-// whole run of the program, so later tabs of a method start with them.
+// state. Every page but the last shows whether it was visited and is valid; Run is allowed as soon
+// as all values are valid. Visited pages are kept per method for the whole run of the program, so
+// later tabs of a method start with them.
 
 #include "CustomMethodParameter.h"
 #include "StatsMethodInfo.h"
@@ -56,8 +56,6 @@ protected:
     virtual ParameterList* panel() const = 0;
     // Connects the panel's signals and marks page 0 visited.
     void attachPanel(ParameterList* panel);
-    // How many pages before the last were visited.
-    int visitedPagesBeforeLast() const;
 
     MTaskManagerView* mTaskManager;
     StatsMethodInfo mMethodInfo;

@@ -14,7 +14,7 @@ DecimalParameter::DecimalParameter(QWidget* parent, int typeCode) : NumberParame
 {
     mEditor->setObjectName(QStringLiteral("EditDouble"));
     const double infinity = std::numeric_limits<double>::infinity();
-    mEditor->setValidator(new decimalValidator(-infinity, infinity, 15, mEditor));
+    setNumberForm(new decimalValidator(-infinity, infinity, 15, mEditor));
     connect(mEditor, &QLineEdit::textChanged, this, &DecimalParameter::textChanged);
 }
 
@@ -30,10 +30,19 @@ bool DecimalParameter::inRange() const { return RangeInterval<double>::InRange(m
 
 bool DecimalParameter::isSameKind(CustomMethodParameter* other) const { return qobject_cast<DecimalParameter*>(other); }
 
+QString DecimalParameter::notANumber(const QString& text) const
+{
+    if (text.contains(QLatin1Char(',')))
+        return tr("\"%1\" is not a number: the decimal separator is a point.").arg(text);
+    return tr("\"%1\" is not a number.").arg(text);
+}
+
 QString DecimalParameter::getValueString()
 {
     if (mEditor->text().isEmpty())
         return ParameterText::Unspecified();
+    if (!holdsNumber())
+        return ParameterText::Red(QStringLiteral("[Invalid value]"));
     const QString relation = brokenRelation();
     if (!relation.isEmpty())
         return relation;

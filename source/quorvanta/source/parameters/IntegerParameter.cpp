@@ -21,8 +21,10 @@ IntegerParameter::IntegerParameter(QWidget* parent) : NumberParameter(parent, 2)
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     validator->setLocale(c);
-    mEditor->setValidator(validator);
+    setNumberForm(validator);
     mEditor->setMaxLength(18);
+    // Typing announces the value at once, so that Run follows it; a restore announces nothing.
+    connect(mEditor, &QLineEdit::textEdited, this, &IntegerParameter::textChanged);
 }
 
 bool IntegerParameter::read(qint64* value) const
@@ -60,7 +62,7 @@ QString IntegerParameter::getValueString()
     if (mEditor->text().isEmpty())
         return ParameterText::Unspecified();
     qint64 value = 0;
-    if (!read(&value) || !FitsInt(value))
+    if (!holdsNumber() || !read(&value) || !FitsInt(value))
         return ParameterText::Red(QStringLiteral("[Invalid value]"));
     const QString relation = brokenRelation();
     if (!relation.isEmpty())
@@ -70,12 +72,15 @@ QString IntegerParameter::getValueString()
     return mEditor->text();
 }
 
-bool IntegerParameter::isValid()
+QString IntegerParameter::notANumber(const QString& text) const
 {
     qint64 value = 0;
     if (read(&value) && !FitsInt(value))
-        return false;
-    return NumberParameter::isValid();
+        return tr("%1 is beyond the whole numbers a method takes (%2 to %3).")
+            .arg(text)
+            .arg(std::numeric_limits<int>::min())
+            .arg(std::numeric_limits<int>::max());
+    return tr("\"%1\" is not a whole number.").arg(text);
 }
 
 MethodParameter IntegerParameter::getMethodParameter()
