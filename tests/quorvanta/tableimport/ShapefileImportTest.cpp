@@ -189,6 +189,38 @@ TEST_F(ShapefileImportTest, OpenNamesTableAndColumns)
     EXPECT_TRUE(columbus.HasGeometry());
 }
 
+TEST_F(ShapefileImportTest, AMainFileThatIsNoShapefileSaysWhy)
+{
+    // Beside each, a genuine table of the same name, so that only the main file is wrong.
+    const QString table = Fixture(QStringLiteral("columbus")).replace(QStringLiteral(".shp"), QStringLiteral(".dbf"));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        { "notes", QByteArray("id,value,comment\n").append(QByteArray("1,2,measured in the field\n").repeated(8)),
+          "notes.shp is not a shapefile: it does not begin with the shapefile file code 9994." },
+        { "short", QByteArray("\x00\x00\x27\x0a", 4) + QByteArray(40, '\0'),
+          "short.shp holds 44 bytes, fewer than the 100 bytes of a shapefile's header." },
+        { "empty", QByteArray(), "empty.shp holds 0 bytes, fewer than the 100 bytes of a shapefile's header." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".shp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ASSERT_TRUE(QFile::copy(table, dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dbf"))));
+        ShapefileImporter importer(path);
+        QString message;
+        EXPECT_FALSE(importer.Open(message));
+        EXPECT_EQ(message, QStringLiteral("Couldn't open shapefile\n") + QString::fromLatin1(c.reason));
+        EXPECT_FALSE(importer.IsValid());
+    }
+}
+
 TEST_F(ShapefileImportTest, ConvertKRDatumTable)
 {
     // Hand-worked: toward zero, the leading digits, and the shortest text of 15 significant digits.

@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "Controller.h"
+#include "ControllerInterface.h"
 #include "DBFImporter.h"
 #include "DialogButtonRow.h"
 #include "ErrorReporting.h"
@@ -16,6 +17,7 @@
 #include "MVectorDataSource.h"
 #include "OpenSaveGeodatabaseDlg.h"
 #include "ProcessValues.h"
+#include "QuietLog.h"
 #include "ShapefileImporter.h"
 #include "XLSImporter.h"
 #include "TimeStampDlg.h"
@@ -26,11 +28,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -163,10 +167,14 @@ void ImportFileDlg::BuildForm()
     setMaximumHeight(620);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
 
+    // A path typed or pasted here opens as Browse opens the chosen one: with Return, or on leaving.
     filenameLineEdit = new QLineEdit(this);
     filenameLineEdit->setObjectName(QStringLiteral("filenameLineEdit"));
-    filenameLineEdit->setReadOnly(true);
+    filenameLineEdit->installEventFilter(this);
+    connect(filenameLineEdit, &QLineEdit::editingFinished, this, &ImportFileDlg::OpenTypedPath);
     filenameButton = Button("filenameButton", tr("Browse"), this);
+    // Return after a browse presses OK, the default, not Browse again.
+    filenameButton->setAutoDefault(false);
     featureClassLabel = new QLabel(tr("Feature class:"), this);
     featureClassLabel->setObjectName(QStringLiteral("featureClassLabel"));
     featureClassCombo = Combo("featureClassCombo", this);
@@ -274,11 +282,43 @@ void ImportFileDlg::BuildForm()
     connect(OKButton, &QPushButton::clicked, this, &ImportFileDlg::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &ImportFileDlg::reject);
 
-    setTabOrder(filenameLineEdit, geographyNameLineEdit);
-    setTabOrder(geographyNameLineEdit, OKButton);
+    // Tab walks the form from the file name and Browse down, then OK, Cancel and Help.
+    setTabOrder(filenameLineEdit, filenameButton);
     setTabOrder(OKButton, buttons.cancel);
     setTabOrder(buttons.cancel, buttons.help);
-    setTabOrder(buttons.help, filenameButton);
+}
+
+bool ImportFileDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return on a new path opens it and stays in the dialog; on the open file's path it goes on to OK.
+    if (watched == filenameLineEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TypedPathIsNew()) {
+            OpenTypedPath();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ImportFileDlg::TypedPathIsNew() const
+{
+    const QString typed = filenameLineEdit->text().trimmed();
+    return !typed.isEmpty() && typed != mFileName;
+}
+
+void ImportFileDlg::OpenTypedPath()
+{
+    if (!TypedPathIsNew())
+        return;
+    // A bare name is looked for where the browse dialogs start.
+    QString path = filenameLineEdit->text().trimmed();
+    if (QFileInfo(path).isRelative() && !mLastFolder.isEmpty())
+        path = QDir(mLastFolder).filePath(path);
+    filenameLineEdit->setText(path);
+    if (QFileInfo::exists(path))
+        mLastFolder = QFileInfo(path).absolutePath();
+    CreateImporter(path);
 }
 
 QWidget* ImportFileDlg::BuildTimeOptions()
@@ -371,12 +411,16 @@ void ImportFileDlg::CreateImporter(const QString& path)
 {
     if (path.isNull())
         return;
+    // Opening a file changes nothing in the project; a refusal goes to the log all the same.
+    const QuietLog quiet;
     mFileName = path;
     if (!QFileInfo::exists(path)) {
+        LogFailure(tr("Import of %1 canceled"), tr("Couldn't open file"));
         QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file"));
         return;
     }
     if ((mOptions & geodatabaseMode) && !path.endsWith(QLatin1String(".gdb"), Qt::CaseInsensitive)) {
+        LogFailure(tr("Import of %1 canceled"), tr("The selected directory is not a valid geodatabase folder"));
         QMessageBox::warning(nullptr, applicationName, tr("The selected directory is not a valid geodatabase folder"));
         return;
     }
@@ -391,6 +435,7 @@ void ImportFileDlg::CreateImporter(const QString& path)
         opened = mImporter->Open(message) && mImporter->IsValid();
     }
     if (!opened) {
+        LogFailure(tr("Import of %1 canceled"), message);
         if (!message.isEmpty())
             Warn(tr("Import canceled"), message);
         ShowEmptyState();
@@ -837,10 +882,21 @@ bool ImportFileDlg::Static() const { return timeModeComboBox->currentIndex() == 
 
 void ImportFileDlg::accept()
 {
+    // A failed import leaves the project as it was, its log aside; a done one marks it itself.
+    const QuietLog quiet;
     bool imported = false;
     ErrorReporting::RunCommand(tr("importing the file"), [this, &imported] { imported = RunImport(); });
     if (imported)
         QDialog::accept();
+}
+
+void ImportFileDlg::LogFailure(const QString& what, const QString& reason)
+{
+    QString entry = what.arg(mFileName).toHtmlEscaped();
+    if (!reason.isEmpty())
+        entry += QStringLiteral(": ") + reason.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    if (ControllerBase* controller = InstalledController())
+        controller->AddToLog(entry, true);
 }
 
 bool ImportFileDlg::RunImport()
@@ -918,7 +974,9 @@ bool ImportFileDlg::RunImport()
         VELT_Progress progress("Import", "Importing file...", "Cancel");
         imported = mImporter->Import(options, mDatasetGroups, error, newDatasets, result);
     }
-    if (!imported)
+    if (!imported) {
+        LogFailure(tr("Import of %1 failed"), error);
         Warn(tr("Import error"), error);
+    }
     return imported;
 }

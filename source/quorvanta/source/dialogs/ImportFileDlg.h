@@ -48,6 +48,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void on_helpButton_clicked();
     void on_filenameButton_clicked();
@@ -74,6 +77,9 @@ private slots:
 
 private:
     void BuildForm();
+    // Whether the file name field holds a path other than the file last opened (or tried).
+    bool TypedPathIsNew() const;
+    void OpenTypedPath();
     QWidget* BuildTimeOptions();
     void ShowEmptyState();
     void UpdateExistingGeographies(int geometryType);
@@ -93,6 +99,8 @@ private:
     bool TimeSeries() const;
     bool Static() const;
     void Warn(const QString& title, const QString& text);
+    // Writes a refused or failed file to the log: what happened (with %1 for the path) and why.
+    void LogFailure(const QString& what, const QString& reason);
 
     std::unique_ptr<VectorFileImporter> mImporter;
     QString mFileName;

@@ -26,16 +26,28 @@ namespace
 {
 thread_local const ShapefileImporter::RecordStamps* tStampsInUse = nullptr;
 
-// The shape type in the main file's header, -1 when the file is no shapefile: the file code 9994
-// (big-endian) at byte 0 and the type (little-endian) at byte 32 of its 100-byte header.
-int ShapeTypeOf(const QString& fileName)
+// The shape type in the main file's header: the file code 9994 (big-endian) at byte 0 and the type
+// (little-endian) at byte 32 of its 100-byte header. -1 when the file is no shapefile, with the
+// reason.
+int ShapeTypeOf(const QString& fileName, QString& reason)
 {
+    const QString name = QFileInfo(fileName).fileName();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = QStringLiteral("%1 can't be read: %2.").arg(name, file.errorString());
         return -1;
+    }
     const QByteArray header = file.read(100);
-    if (header.size() < 100 || qFromBigEndian<qint32>(header.constData()) != 9994)
+    if (header.size() < 100) {
+        reason = QStringLiteral("%1 holds %2 bytes, fewer than the 100 bytes of a shapefile's header.")
+                     .arg(name)
+                     .arg(header.size());
         return -1;
+    }
+    if (qFromBigEndian<qint32>(header.constData()) != 9994) {
+        reason = QStringLiteral("%1 is not a shapefile: it does not begin with the shapefile file code 9994.").arg(name);
+        return -1;
+    }
     return qFromLittleEndian<qint32>(header.constData() + 32);
 }
 } // namespace
@@ -100,9 +112,10 @@ bool ShapefileImporter::ReadShapefileInfo(QString& message)
         message = QStringLiteral("Couldn't open associated dbf file");
         return false;
     }
-    const int shapeType = ShapeTypeOf(mFileName);
+    QString reason;
+    const int shapeType = ShapeTypeOf(mFileName, reason);
     if (shapeType < 0) {
-        message = QStringLiteral("Couldn't open shapefile");
+        message = QStringLiteral("Couldn't open shapefile\n") + reason;
         return false;
     }
     // A failed open keeps what an earlier one found.

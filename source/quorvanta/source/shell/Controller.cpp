@@ -1333,7 +1333,11 @@ void Controller::commandCascade()
     MarkProjectDirty();
 }
 
-void Controller::LogViewChanged() { MarkProjectDirty(); }
+void Controller::LogViewChanged()
+{
+    if (mQuietLogHolds == 0)
+        MarkProjectDirty();
+}
 
 void Controller::ToggleDock(QWidget* content, QAction* action)
 {

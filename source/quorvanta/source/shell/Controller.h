@@ -197,6 +197,9 @@ public:
     using WarningBox = std::function<void(const QString&, const QString&)>;
     static WarningBox warningBox;
 
+    // While held (by a QuietLog), log entries do not mark the project modified.
+    void HoldLogQuiet(bool hold) { mQuietLogHolds += hold ? 1 : -1; }
+
     // Enables the actions by their rules, refills the Tools submenus.
     void UpdateActions();
     // Rebuilds the methods menu from the host's registered methods.
@@ -324,6 +327,7 @@ private:
 
     QWidget* mDataView = nullptr;
     MLogView* mLogView = nullptr;
+    int mQuietLogHolds = 0;
     QTabWidget* mWeightsTabs = nullptr;
     QWidget* mWeightsView = nullptr;
     QWidget* mVariogramModelsView = nullptr;
