@@ -2,6 +2,7 @@
 // items that left the view released, the bounding rectangle, removal and clearing of groups, a
 // zoom and scroll stress test over 10,000 polygons, and two maps of one geography rebuilding at once.
 
+#include "HilbertTreeRecordLoader.h"
 #include "ItemFixtures.h"
 #include "KRPolygon.h"
 #include "MGraphicsLine.h"
@@ -383,16 +384,33 @@ TEST(LayerWorker, ZoomAndScrollStressOverTenThousandPolygons)
     EXPECT_LT(inView, 600);
 }
 
+// Gives the object stream of the given square's record an unknown tag; returns the record.
+int DamageRecordOf(ItemGeography& geography, int square)
+{
+    auto* tree = const_cast<HilbertTree*>(geography.Tree());
+    const int damaged = geography.RecordOf(square);
+    QByteArray block = tree->GetRecordData(damaged);
+    block[76] = 'Q';
+    EXPECT_TRUE(tree->WriteRecord(damaged, block));
+    return damaged;
+}
+
+// Every square of the grid holds its ring but the damaged one, which holds none.
+void ExpectAllRebuiltBut(WorkerLayer& layer, int damagedSquare)
+{
+    for (const auto& group : layer.GetItems()) {
+        auto* polygon = static_cast<MMapPolygon*>(group[0]);
+        EXPECT_EQ(polygon->GetRings().size(), polygon->GetObjectId() == damagedSquare ? 0 : 1)
+            << polygon->GetObjectId();
+    }
+}
+
 TEST(LayerWorker, ADamagedRecordFailsAloneAmongTheRecordsReadWithIt)
 {
     ItemGeography geography(GridSquares(10), Rect2D { 0, 10, 0, 10 });
     ASSERT_TRUE(geography.Tree());
-    // Square 44's object stream gets an unknown tag: the pass that reads its neighbours fails on it.
-    auto* tree = const_cast<HilbertTree*>(geography.Tree());
-    const int damaged = geography.RecordOf(44);
-    QByteArray block = tree->GetRecordData(damaged);
-    block[76] = 'Q';
-    ASSERT_TRUE(tree->WriteRecord(damaged, block));
+    // The pass that reads square 44's neighbours fails on its record.
+    DamageRecordOf(geography, 44);
     auto canvas = Canvas(QPointF(5, 5));
     WorkerLayer layer;
     QStringList reports;
@@ -402,15 +420,57 @@ TEST(LayerWorker, ADamagedRecordFailsAloneAmongTheRecordsReadWithIt)
     // 15 pixels a unit: the whole grid is in view.
     canvas->setTransform(QTransform::fromScale(15, -15));
     canvas->centerOn(5, 5);
+    // Rebuilt alone, the damaged item fails. The first failure of the process also loads the symbols
+    // for its stack text, seconds in a sanitizer build under load, which are then not counted in the
+    // worker's time below.
+    EXPECT_THROW(static_cast<MMapPolygon*>(layer.GetItems()[44][0])->RecalculateGeometry(canvas->transform()),
+                 velt_error);
     layer.SortItemsByVisibility();
     layer.startObjectRecalculating();
     QTRY_VERIFY_WITH_TIMEOUT(!layer.Scheduler().HasPendingWork(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 5000);
     layer.finishObjectRecalculating();
-    for (const auto& group : layer.GetItems()) {
-        auto* polygon = static_cast<MMapPolygon*>(group[0]);
-        EXPECT_EQ(polygon->GetRings().size(), polygon->GetObjectId() == 44 ? 0 : 1) << polygon->GetObjectId();
+    ExpectAllRebuiltBut(layer, 44);
+}
+
+TEST(LayerWorker, ADamagedRecordCheckedOutElsewhereFailsAloneAndTheWorkEnds)
+{
+    // Records checked out elsewhere (an object handle, another map's worker) are read in the pass
+    // through their check-outs, after the others: the pass then fails on the damaged record before
+    // it reaches the check-out behind it, and before any item tried it.
+    ItemGeography geography(GridSquares(10), Rect2D { 0, 10, 0, 10 });
+    ASSERT_TRUE(geography.Tree());
+    const int damaged = DamageRecordOf(geography, 44);
+    auto canvas = Canvas(QPointF(5, 5));
+    WorkerLayer layer;
+    layer.SetView(canvas.get());
+    HandGridItems(layer, geography, 10);
+    // The worker's steps are taken here, one by one.
+    layer.Scheduler().StopWorker();
+    layer.StopFinishTimer();
+    canvas->setTransform(QTransform::fromScale(15, -15));
+    canvas->centerOn(5, 5);
+    layer.SortItemsByVisibility();
+    // The items come in group order, so 44 comes before 45.
+    const HilbertTreeRecordLoader damagedLoan(geography.Tree(), damaged);
+    const HilbertTreeRecordLoader neighbourLoan(geography.Tree(), geography.RecordOf(45));
+    // All 100 items make one batch, which the failure splits once: two steps with work and one that
+    // finds none. Items that went back to the queue untried, step after step, would never end.
+    QStringList failures;
+    int steps = 0;
+    for (bool more = true; more && steps < 10; ++steps) {
+        try {
+            more = layer.Step();
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
     }
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(layer.Scheduler().HasPendingWork());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Couldn't create tree object"))) << failures[0].toStdString();
+    layer.finishObjectRecalculating();
+    ExpectAllRebuiltBut(layer, 44);
 }
 
 TEST(LayerWorker, TwoMapsOfOneGeographyRebuildFromItsTreeTogether)

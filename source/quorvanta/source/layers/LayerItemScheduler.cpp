@@ -148,17 +148,25 @@ std::exception_ptr LayerItemScheduler::RebuildBatch(const QVector<MGraphicsBase*
         records.append(geometry->GetRecordId());
     }
     std::exception_ptr failure;
-    try {
-        // A record that cannot be read in the pass fails again below, on its own item.
-        if (readers.size() > 1)
+    if (readers.size() > 1) {
+        try {
             tree->ReadRecordObjects(records, [&](int k, const TreeObject* object) {
                 const int i = readers[k];
                 tried[size_t(i)] = 1;
-                batch[i]->RecalculateGeometryFrom(object, transform);
+                try {
+                    batch[i]->RecalculateGeometryFrom(object, transform);
+                } catch (...) {
+                    failure = std::current_exception();
+                    throw;
+                }
                 rebuilt[size_t(i)] = 1;
             });
-    } catch (...) {
-        failure = std::current_exception();
+        } catch (...) {
+            // Only an item's own failure ends the batch. The pass also fails, before any item tries
+            // it, on a record it cannot read (a checked-out one whose object is damaged): the items it
+            // did not reach are read one by one below, where that record fails alone on its own item.
+            // Taken as the batch's failure, it would send the same items back untried, step after step.
+        }
     }
     for (int i = 0; i < batch.size() && !failure; ++i) {
         if (tried[size_t(i)])

@@ -78,8 +78,9 @@ private:
     QVector<MGraphicsBase*> TakeRebuildBatch();
     // Takes up to kReleaseBatch items that hold geometry outside the view.
     QVector<MGraphicsBase*> TakeReleaseBatch();
-    // Rebuilds the items for the transform, reading their tree records in one pass; marks each item
-    // tried and rebuilt, stops at the first failure and gives it back.
+    // Rebuilds the items for the transform, reading their tree records in one pass and those the pass
+    // could not read one by one; marks each item tried and rebuilt, stops at the first failure of an
+    // item and gives it back.
     static std::exception_ptr RebuildBatch(const QVector<MGraphicsBase*>& batch, const QTransform& transform,
                                            std::vector<char>& tried, std::vector<char>& rebuilt);
 
