@@ -6,6 +6,7 @@
 #include "MGeoVectorData.h"
 #include "MInputDataDialog.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 void TableCommands::Open(Controller* controller, MGeoVectorData* geography, bool followLinkedTime)
@@ -28,8 +29,15 @@ void TableCommands::Open(Controller* controller, MGeoVectorData* geography, bool
         const QIcon icon(QStringLiteral(":/visualization images/table.png"));
         view->setWindowIcon(icon);
         controller->AddView(view);
-        if (QWidget* frame = view->parentWidget())
+        // The workspace shows only the sub-window: the window inside it, with its menu, columns and
+        // rows, is shown here, and the frame takes the window's size around it.
+        view->show();
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
             frame->setWindowIcon(icon);
+            frame->resize(frame->sizeHint().expandedTo(frame->minimumSizeHint()));
+            controller->GetWorkspace()->setActiveSubWindow(frame);
+        }
+        view->setFocus();
     });
     controller->MarkProjectDirty();
 }

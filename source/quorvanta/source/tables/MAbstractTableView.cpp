@@ -53,6 +53,8 @@ void MAbstractTableView::Initialize(MGeoData* geography, qint64 time)
     table = new MAbstractTable(this, geography);
     table->GetWidget()->viewport()->update();
     setCentralWidget(table->GetWidget());
+    // Keys given to the window, Ctrl+A and Ctrl+C among them, go to the grid.
+    setFocusProxy(table->GetWidget());
 
     editMenu = menuBar()->addMenu(tr("Edit"));
     QAction* copy = editMenu->addAction(tr("Copy"));
