@@ -310,6 +310,9 @@ bool Controller::DeferredInitialize()
                 UserSettings().setValue(QStringLiteral("NoWelcome"), QStringLiteral("true"));
             if (result == 2)
                 HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm");
+            // The greeting has no parent window, so nothing hands the keyboard back to the main
+            // window when it closes: Ctrl+O and the other keys would go nowhere.
+            activateWindow();
         }
     } else if (argument.endsWith(QLatin1String(".gdb"))) {
         ImportGeodatabase(argument);
@@ -326,10 +329,8 @@ QAction* Controller::NewAction(const QString& text, const char* icon, const QKey
 {
     auto* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, this) : new QAction(text, this);
     action->setObjectName(text);
-    if (!shortcut.isEmpty()) {
+    if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WidgetShortcut);
-    }
     mActions.insert(text, action);
     if (built)
         mBuiltActions.insert(action);
@@ -339,6 +340,8 @@ QAction* Controller::NewAction(const QString& text, const char* icon, const QKey
 void Controller::CreateActions()
 {
     // Actions whose commands come with later parts of the program exist already, disabled.
+    // The file commands answer the desktop's own keys anywhere in the main window: Ctrl+N, Ctrl+O
+    // and Ctrl+S, and those of Save As and Quit where the desktop has them.
     QAction* newProject = NewAction(tr("New"), nullptr, QKeySequence(tr("Ctrl+N")), true);
     newProject->setStatusTip(tr("Create a new project"));
     connect(newProject, &QAction::triggered, this, &Controller::commandNew);
@@ -346,7 +349,9 @@ void Controller::CreateActions()
             &QAction::triggered, this, &Controller::commandOpen);
     connect(NewAction(tr("Save"), ":/file images/save.png", QKeySequence(tr("Ctrl+S")), true), &QAction::triggered,
             this, &Controller::commandSave);
-    connect(NewAction(tr("Save as"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandSaveAs);
+    QAction* saveAs = NewAction(tr("Save as"), nullptr, {}, true);
+    saveAs->setShortcuts(QKeySequence::SaveAs);
+    connect(saveAs, &QAction::triggered, this, &Controller::commandSaveAs);
     connect(NewAction(tr("Geography/data file"), nullptr, {}, true), &QAction::triggered, this,
             &Controller::commandImportVectorData);
     connect(NewAction(tr("Esri geodatabase"), nullptr, {}, true), &QAction::triggered, this,
@@ -358,7 +363,9 @@ void Controller::CreateActions()
             this, [this] { commandExportShapeFile(); });
     connect(NewAction(tr("Datasets"), nullptr, {}, ExportCommands::DatasetExportAvailable()), &QAction::triggered,
             this, [this] { commandExportDatasets(); });
-    connect(NewAction(tr("Exit"), nullptr, {}, true), &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    QAction* exit = NewAction(tr("Exit"), nullptr, {}, true);
+    exit->setShortcuts(QKeySequence::Quit);
+    connect(exit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, true), &QAction::triggered, this,
             &Controller::commandMap);
     NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
@@ -389,6 +396,9 @@ void Controller::CreateActions()
                   { tr("Task manager view"), "Ctrl+4", &Controller::commandTaskManagerView } };
     for (const auto& dock : docks) {
         QAction* action = NewAction(dock.text, nullptr, QKeySequence(tr(dock.key)), true);
+        // The application-wide shortcuts of the same keys do the work; these act only in the
+        // action's own widget.
+        action->setShortcutContext(Qt::WidgetShortcut);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, dock.slot);
     }
