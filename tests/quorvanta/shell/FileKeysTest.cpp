@@ -1,13 +1,18 @@
-// The file commands from the keyboard: right after the welcome dialog Ctrl+O asks for a project
-// and Ctrl+N makes a new one, and Save As and Exit carry the desktop's own keys.
+// The file commands from the keyboard and where their file dialogs start: right after the welcome
+// dialog Ctrl+O asks for a project and Ctrl+N makes a new one, Save As and Exit carry the desktop's
+// own keys, and Save As of an untitled project starts in the user's folder, never among the
+// program's own files.
 
 #include "../importdialogs/DialogScript.h"
 
 #include "MLogView.h"
+#include "ProcessValues.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -104,3 +109,31 @@ TEST_F(FileKeys, TheFileCommandsCarryTheDesktopsKeys)
     }
 }
 
+// A first start keeps the tutorials as the last folder; the untitled project is not offered a place
+// among the program's files but the home folder, and once the user has chosen a folder, that one.
+TEST_F(FileKeys, SaveAsOfAnUntitledProjectStartsInTheUsersFolder)
+{
+    Start();
+    const QString tutorials = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorials")).absoluteFilePath();
+    QDir().mkpath(tutorials);
+    ProcessValues::lastFolder = tutorials;
+    QString caption;
+    QString folder;
+    script.On("QFileDialog", Note(caption, folder));
+    Action("Save as")->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Choose a location for the file"));
+    EXPECT_EQ(folder, QFileInfo(QDir::homePath()).canonicalFilePath());
+
+    QTemporaryDir chosen;
+    ProcessValues::lastFolder = chosen.path();
+    script.On("QFileDialog", Note(caption, folder));
+    Action("Save as")->trigger();
+    EXPECT_EQ(folder, QFileInfo(chosen.path()).canonicalFilePath());
+
+    // A folder that has gone since is no place to start either.
+    ProcessValues::lastFolder = chosen.path() + QStringLiteral("/gone");
+    script.On("QFileDialog", Note(caption, folder));
+    Action("Save as")->trigger();
+    EXPECT_EQ(folder, QFileInfo(QDir::homePath()).canonicalFilePath());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}

@@ -101,6 +101,17 @@ QString InstanceFolder() { return ControllerBase::GetVELTDataPath() + QStringLit
 
 QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
 
+// Where an untitled project is first saved: the folder the user last chose, or the home folder
+// while that is still one of the program's own (the tutorials on a first start) or is gone.
+QString FirstSaveFolder()
+{
+    const QFileInfo last(ProcessValues::lastFolder);
+    const QString program = QFileInfo(ApplicationFolder()).canonicalFilePath();
+    const QString folder = last.canonicalFilePath();
+    const bool own = !program.isEmpty() && (folder == program || folder.startsWith(program + QLatin1Char('/')));
+    return !last.isDir() || folder.isEmpty() || own ? QDir::homePath() : folder;
+}
+
 void Warn(const QString& text, const QString& title = QString())
 {
     Controller::warningBox(title.isEmpty() ? applicationName : title, text);
@@ -1627,7 +1638,8 @@ bool Controller::commandSave()
 
 bool Controller::commandSaveAs()
 {
-    QString path = fileChooser(tr("Choose a location for the file"), mProjectPath, QStringLiteral("*.qzp"), true);
+    QString path = fileChooser(tr("Choose a location for the file"),
+                               mProjectPath.isEmpty() ? FirstSaveFolder() : mProjectPath, QStringLiteral("*.qzp"), true);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QLatin1String(".qzp")))
