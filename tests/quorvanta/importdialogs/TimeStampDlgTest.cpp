@@ -114,3 +114,38 @@ TEST(TimeStampDlg, AnOverlapIsAcceptedOnlyAfterTheQuestion)
         EXPECT_EQ(script.boxes, QStringList { "Duplicate time stamp: This time stamp overlaps existing time stamps.  Continue?" });
     }
 }
+
+// Every button a user meets in the dialog says what it does: the date editors tell how a date is
+// given, and the month arrows of their calendars, bare icons, carry a tip and an accessible name.
+TEST(TimeStampDlg, TheCalendarArrowsAndTheDateEditorsSayWhatTheyDo)
+{
+    for (const TimeFormat format : { DateOnly, DateAndTime }) {
+        SCOPED_TRACE(int(format));
+        TimeStampDlg dialog(format, QString(), TimeStamp(0, 86400, true, true));
+        dialog.show();
+        for (const char* name : { "mStartDateEdit", "mEndDateEdit", "mStartDateTimeEdit", "mEndDateTimeEdit" }) {
+            auto* editor = Child<QDateTimeEdit>(&dialog, name);
+            if (!editor || !editor->isVisible())
+                continue;
+            EXPECT_TRUE(editor->toolTip().contains(QStringLiteral("month-day-year"))) << name;
+            // The arrow button opens the calendar; the user hovers over its month arrows.
+            QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 6, editor->height() / 2));
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) << name;
+            QWidget* popup = QApplication::activePopupWidget();
+            QStringList tips;
+            for (QAbstractButton* button : popup->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                // The month and year buttons show their text; every other button needs a tip.
+                EXPECT_FALSE(button->text().isEmpty() && button->toolTip().isEmpty())
+                    << name << " " << button->objectName().toStdString();
+                if (button->text().isEmpty()) {
+                    tips << button->toolTip();
+                    EXPECT_EQ(button->accessibleName(), button->toolTip());
+                }
+            }
+            EXPECT_EQ(tips, (QStringList { "Previous month", "Next month" })) << name;
+            popup->close();
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "HelpPages.h"
 #include "RolloverDateTimeEdit.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -24,6 +26,15 @@ RolloverDateTimeEdit* CalendarEditor(const char* displayFormat, QWidget* parent)
     editor->setCalendarPopup(true);
     editor->setKeyboardTracking(false);
     editor->setMinimumDateTime(TimeAPI::ConvertToDateTime(0));
+    editor->setToolTip(QObject::tr("Type the date as month-day-year, or pick it in the calendar of the arrow button"));
+    // The calendar's month arrows are bare icons: they say what they do.
+    if (QCalendarWidget* calendar = editor->calendarWidget())
+        for (const auto& arrow : { std::make_pair("qt_calendar_prevmonth", QObject::tr("Previous month")),
+                                   std::make_pair("qt_calendar_nextmonth", QObject::tr("Next month")) })
+            if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(arrow.first))) {
+                button->setToolTip(arrow.second);
+                button->setAccessibleName(arrow.second);
+            }
     return editor;
 }
 
