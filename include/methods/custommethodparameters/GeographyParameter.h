@@ -51,6 +51,10 @@ public:
     virtual void setGeoType(int type);
     // "Valid geography types: " and the allowed kinds, or "any".
     virtual QString getValidTypesText();
+    // A shown list that still stands at "<select>" and offers exactly one geography takes it, as a
+    // user would pick it; a parameter that must differ from others is left to the user. Whether
+    // the choice was made (and announced).
+    bool chooseSoleGeography();
 
     int getGeoType() const { return geoType; }
     // The chosen geography; an empty record (id -1) when there is none.

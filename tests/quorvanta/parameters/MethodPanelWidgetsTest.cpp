@@ -3,6 +3,9 @@
 // summary for the log.
 
 #include "ChooseItem.h"
+#include "PluginAPI.h"
+#include "InstalledController.h"
+#include "PluginGeographies.h"
 #include "DatasetParameter.h"
 #include "IntegerParameter.h"
 #include "MethodWidget.h"
@@ -61,6 +64,11 @@ StatsMethodInfo MoranLike()
     method.parameters = { dataset, start, end, count, weights, alpha, simes, folder };
     return method;
 }
+
+// A plain controller installed, holding the geographies built through the plug-in functions.
+class MethodPanelOverAProject : public InstalledController
+{
+};
 
 } // namespace
 
@@ -121,4 +129,41 @@ TEST(MethodPanelWidgets, AMoranPanelFollowsTheChosenDatasetAndJudgesTheRun)
     panel.datasetsChanged(1, { project.datasets[1][ProjectFixture::Id(1, 2)] }, 1);
     EXPECT_EQ(dataset->getValueString(), QStringLiteral("Wells: Arsenic"));
     EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(), QStringLiteral("Moran(Wells: Arsenic)"));
+}
+
+// The panel the program opens for a method over a project: where the project holds exactly one
+// geography of the kinds the dataset list takes, the list starts on it with its datasets offered,
+// as though the user had picked it; with a second such geography the user picks.
+TEST_F(MethodPanelOverAProject, AProjectOfOneGeographyNeedsNoPick)
+{
+    StandardParameterWidgets::Register();
+    const qint64 tenDays = 10 * 86400;
+    const int wells = PointGeography({ { 0, 0 }, { 1, 0 }, { 2, 0 } }, 0, tenDays);
+    ASSERT_GE(wells, 0);
+    const int depth = VELT_NewVectorDataset(wells, QStringLiteral("Depth"), MVectorDataset::TimeSlice,
+                                            DataTypeCode::Decimal, 1, QString());
+    ASSERT_TRUE(VELT_AddDataValues(depth, 0, Span(0, tenDays), QVector<double> { 1, 2, 3 }, {}, true, true));
+    {
+        MethodWidget panel(nullptr);
+        ASSERT_TRUE(panel.BuildPanel(MoranLike(), {}));
+        panel.show();
+        auto* dataset = qobject_cast<DatasetParameter*>(panel.findParameter(0));
+        ASSERT_TRUE(dataset);
+        EXPECT_EQ(dataset->geographyCombo()->currentText(), QStringLiteral("built"));
+        EXPECT_EQ(Entries(dataset->datasetCombo()), QStringList { "Depth" });
+        EXPECT_TRUE(dataset->isValid());
+        EXPECT_TRUE(panel.getSettingsText().contains(QStringLiteral(" Dataset = built: Depth\n")))
+            << panel.getSettingsText().toStdString();
+        // The time range follows the chosen geography at once.
+        EXPECT_EQ(qobject_cast<TimeParameter*>(panel.findParameter(2))->getTime(), tenDays);
+    }
+
+    // A second point geography: the list waits for the user's pick.
+    ASSERT_GE(PointGeography({ { 5, 5 } }, 0, tenDays), 0);
+    MethodWidget panel(nullptr);
+    ASSERT_TRUE(panel.BuildPanel(MoranLike(), {}));
+    auto* dataset = qobject_cast<DatasetParameter*>(panel.findParameter(0));
+    ASSERT_TRUE(dataset);
+    EXPECT_EQ(dataset->getGeographyId(), -1);
+    EXPECT_EQ(dataset->datasetCombo()->count(), 0);
 }

@@ -5,6 +5,7 @@
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "MethodCallTrap.h"
+#include "GeographyParameter.h"
 #include "ParameterWidgetFactory.h"
 #include "ProjectDataSnapshot.h"
 #include "velt_error.h"
@@ -109,6 +110,12 @@ bool MethodWidget::BuildPanel(const StatsMethodInfo& record, const QVector<Metho
 
     const ProjectDataSnapshot data = ProjectDataSnapshot::Take(InstalledController());
     initialize(data.geographies, data.datasets, data.variogramModels, presets);
+    // Where the project leaves no choice and the caller made none, the panel does not make the
+    // user pick.
+    for (int i = 0; i < parameters().size(); ++i)
+        if (auto* geography = qobject_cast<GeographyParameter*>(parameters()[i]))
+            if (i >= presets.size() || presets[i].unset)
+                geography->chooseSoleGeography();
 
     const QSize natural = sizeHint();
     resize(natural.width(), qMin(natural.height(), MaximumHeight));

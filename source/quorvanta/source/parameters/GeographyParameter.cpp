@@ -86,6 +86,25 @@ bool GeographyParameter::updateGeographyCombo()
     return true;
 }
 
+bool GeographyParameter::chooseSoleGeography()
+{
+    if (!isActive() || !showsGeographyCombo() || !mDifferentIds.isEmpty() || currentGeoId() != -1)
+        return false;
+    int sole = -1;
+    for (int index = 0; index < mGeoCombo->count(); ++index) {
+        if (mGeoCombo->itemData(index).toInt() < 0)
+            continue;
+        if (sole >= 0)
+            return false;
+        sole = index;
+    }
+    if (sole < 0)
+        return false;
+    mGeoCombo->setCurrentIndex(sole);
+    geographyChangedSlot(sole);
+    return true;
+}
+
 void GeographyParameter::setGeoType(int type)
 {
     geoType = type;
