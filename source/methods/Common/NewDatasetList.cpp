@@ -41,6 +41,7 @@ int NewDatasetList::AddNewTextOutputDataset(int methodId, const QVector<MethodPa
                                          realizationCount, folderPath);
     if (id >= 0) {
         Describe(id, methodId, QString(), values);
+        NoteName(id, name, baseName);
         ids.append(id);
     }
     return id;
@@ -55,10 +56,18 @@ int NewDatasetList::AddDecimal(int methodId, const QString& methodIdentifier, co
         ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterDecimal, 64, realizationCount, folderPath)
         : VELT_NewVectorDataset(geographyId, name, MVectorDataset::StorageType(storage), DataTypeCode::Decimal,
                                 realizationCount, folderPath);
-    if (id >= 0)
+    if (id >= 0) {
         Describe(id, methodId, methodIdentifier, values);
+        NoteName(id, name, baseName);
+    }
     ids.append(id);
     return id;
+}
+
+void NewDatasetList::NoteName(int datasetId, const QString& name, const QString& baseName)
+{
+    if (name != baseName)
+        renamed.append({ datasetId, baseName });
 }
 
 void NewDatasetList::Describe(int datasetId, int methodId, const QString& methodIdentifier,

@@ -29,7 +29,15 @@ public:
     int AddNewOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values, int geographyId,
                             const QString& baseName, int storage, int realizationCount, const QString& folderPath);
 
+    // A dataset that could not take its base name, because the geography has one of that name.
+    struct Renamed
+    {
+        int id;
+        QString baseName;
+    };
+
     QVector<int> ids;
+    QVector<Renamed> renamed;
     bool keep = false;
     bool report = true;
 
@@ -37,6 +45,8 @@ private:
     int AddDecimal(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
                    int geographyId, const QString& baseName, int storage, int realizationCount,
                    const QString& folderPath);
+    // Notes the dataset when its unique name is not the one the method asked for.
+    void NoteName(int datasetId, const QString& name, const QString& baseName);
     void Describe(int datasetId, int methodId, const QString& methodIdentifier,
                   const QVector<MethodParameter>& values);
 };

@@ -48,4 +48,13 @@ void ReportNewDatasets(const NewDatasetList& list)
         const QString geography = VELT_GetGeographyProperties(VELT_GetGeographyId(id)).name;
         VELT_AddToLog(QStringLiteral("  %1 dataset added to %2: %3").arg(kind, geography, dataset.name));
     }
+    // A name with a number added is told, so that the user does not take it for an old result.
+    for (const NewDatasetList::Renamed& entry : list.renamed) {
+        if (!created.contains(entry.id))
+            continue;
+        const DatasetProps dataset = VELT_GetDatasetProperties(entry.id);
+        const QString geography = VELT_GetGeographyProperties(VELT_GetGeographyId(entry.id)).name;
+        VELT_AddToLog(QStringLiteral("  %1 already has a dataset named %2: the new one is named %3")
+                          .arg(geography, entry.baseName, dataset.name));
+    }
 }

@@ -36,11 +36,12 @@ TEST_F(LocalStatsTest, NewDatasetListRemovesItsDatasetsUnlessKept)
         EXPECT_GE(labels, 0);
         list.keep = true;
     }
-    // The name "x" was taken, so the output got the library's unique suffix.
+    // The name "x" was taken, so the output got the library's unique suffix, and the log says so.
     EXPECT_EQ(QStringList({ QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("x 2") }), DatasetNames(geography));
     EXPECT_EQ(QStringList({ QString(), QStringLiteral("<u>New datasets created:</u>\n"),
                             QStringLiteral("  Decimal dataset added to built: x 2"),
-                            QStringLiteral("  String dataset added to built: labels") }),
+                            QStringLiteral("  String dataset added to built: labels"),
+                            QStringLiteral("  built already has a dataset named x: the new one is named x 2") }),
               recorder.log);
 }
 
