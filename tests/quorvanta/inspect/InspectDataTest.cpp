@@ -19,6 +19,7 @@
 #include "TestPaths.h"
 #include "TimeAPI.h"
 #include "ArtefactPicture.h"
+#include "GridReading.h"
 #include "LegendDriving.h"
 #include "MapSettled.h"
 #include "TreeTexts.h"
@@ -27,6 +28,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -226,6 +228,8 @@ protected:
     {
         return KeepArtefactPicture(window->grab().toImage(), QStringLiteral("inspect"), name);
     }
+
+    void OpensWideEnoughForNamesAndValues(const QSize& mainWindow, bool roomForTheMap);
 
     // The counties ordered by the width of their widest inside stretch, widest first.
     static QList<int> CountiesByWidth(const QList<Feature>& features, QList<QPointF>& insides)
@@ -487,4 +491,71 @@ TEST_F(InspectDataTest, ProjectKeepsTheDockAndItsEntries)
     QCoreApplication::processEvents();
     EXPECT_TRUE(reopened->isVisible());
     EXPECT_FALSE(InspectDock(reopened)->isVisible());
+}
+
+// A map at the size it opens with: the dock that the first inspection opens is wide enough for
+// every dataset's name and value side by side, read in the grabbed dock, and the map's frame grows
+// into the workspace, keeping the map's width where the workspace has the room.
+void InspectDataTest::OpensWideEnoughForNamesAndValues(const QSize& mainWindow, bool roomForTheMap)
+{
+    controller->resize(mainWindow);
+    QString path;
+    MGeoVectorData* columbus = Import(QStringLiteral("columbus"), path, NewStatic());
+    ASSERT_TRUE(columbus);
+    const QList<Feature> features = Ogrinfo(path, QStringLiteral("columbus"));
+    ASSERT_EQ(features.size(), 49);
+    QList<QPointF> insides;
+    const int county = CountiesByWidth(features, insides)[0];
+    MMapWindow* map = nullptr;
+    ASSERT_TRUE(controller->NewMapWindow(QStringLiteral("columbus"), 0, columbus, map, QString(), DataId()));
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 20000);
+    auto* frame = qobject_cast<QMdiSubWindow*>(map->parentWidget());
+    ASSERT_TRUE(frame);
+    const int canvasWidth = map->GetMapCanvas()->width();
+
+    ChooseFromContextMenu(map, PixelOf(map, insides[county]), QStringLiteral("Inspect this location"));
+    QDockWidget* dock = InspectDock(map);
+    ASSERT_TRUE(dock->isVisible());
+    QTreeWidget* tree = Tree(map);
+    QCoreApplication::processEvents();
+    // Both columns lie inside the list: nothing is cut off at its right edge.
+    EXPECT_LE(tree->header()->length(), tree->viewport()->width());
+    EXPECT_LE(frame->geometry().right(), controller->GetWorkspace()->viewport()->width());
+    if (roomForTheMap)
+        EXPECT_GE(map->GetMapCanvas()->width(), canvasWidth - 10);
+    // The rows read in the grabbed list: each dataset's name and its value, whole.
+    QTreeWidgetItem* entry = LayerEntry(map, QStringLiteral("columbus"));
+    ASSERT_TRUE(entry);
+    for (int i = 0; i < entry->childCount(); ++i) {
+        QTreeWidgetItem* row = entry->child(i);
+        tree->scrollToItem(row);
+        QCoreApplication::processEvents();
+        const QImage picture = tree->viewport()->grab().toImage();
+        const QRect rect = tree->visualItemRect(row);
+        for (int column = 0; column < 2; ++column) {
+            const int left = tree->header()->sectionViewportPosition(column);
+            // The name column's text starts after the indentation of the layer's rows.
+            const int indent = column == 0 ? 2 * tree->indentation() : 0;
+            const QRect cell(left + indent, rect.top() + 1, tree->header()->sectionSize(column) - indent - 2,
+                             rect.height() - 2);
+            EXPECT_TRUE(GridReading::Shows(picture, cell, row->text(column), tree->font()))
+                << row->text(0).toStdString() << " column " << column;
+        }
+    }
+    EXPECT_EQ(entry->childCount(), features[county].fields.size());
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 20000);
+    KeepScreenshot(controller.get(),
+                   QStringLiteral("inspect-dock-%1x%2").arg(mainWindow.width()).arg(mainWindow.height()));
+}
+
+TEST_F(InspectDataTest, TheDockOpensWideEnoughForNamesAndValuesInASmallWindow)
+{
+    OpensWideEnoughForNamesAndValues(QSize(1024, 768), false);
+}
+
+TEST_F(InspectDataTest, TheDockOpensWideEnoughForNamesAndValuesBesideTheWholeMap)
+{
+    OpensWideEnoughForNamesAndValues(QSize(1600, 1000), true);
 }

@@ -35,6 +35,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -680,6 +682,8 @@ void MMapWindow::RelistQueryLayers()
 void MMapWindow::PrepareQueryWindowSlot()
 {
     mQueryWindow->Requery(QueryLayers(), mCurrentTime);
+    if (mQueryDock->isHidden() && mCanvasWidthBeforeInspect < 0)
+        mCanvasWidthBeforeInspect = mMapCanvas->width();
     mQueryDock->show();
 }
 
@@ -696,6 +700,33 @@ void MMapWindow::SetQueryLocationSlot(double x, double y) { mQueryWindow->SetLoc
 void MMapWindow::UpdateQueryInformationSlot(const QPointF& queryPt)
 {
     mQueryWindow->QueryLocation(QueryLayers(), queryPt, mCurrentTime);
+    if (mCanvasWidthBeforeInspect >= 0) {
+        GiveQueryDockRoom(mCanvasWidthBeforeInspect);
+        mCanvasWidthBeforeInspect = -1;
+    }
+}
+
+void MMapWindow::GiveQueryDockRoom(int canvasWidth)
+{
+    if (mQueryDock->isFloating() || !mQueryDock->isVisible())
+        return;
+    // Laid out now, so that the widths below are those the user sees.
+    if (layout())
+        layout()->activate();
+    const int wanted = std::max(290, mQueryWindow->ColumnsWidth());
+    const int widening = std::max(0, wanted - mQueryWindow->width());
+    // The frame grows by what the dock takes from the map and by what it still lacks, as far as
+    // the workspace has room.
+    const int growth = std::max(0, canvasWidth - mMapCanvas->width()) + widening;
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (growth > 0 && area && !frame->isMaximized() && !frame->isMinimized()) {
+        const int room = area->viewport()->width();
+        const int width = std::min(frame->width() + growth, std::max(room, frame->width()));
+        frame->setGeometry(std::max(0, std::min(frame->x(), room - width)), frame->y(), width, frame->height());
+    }
+    if (widening > 0)
+        resizeDocks({ mQueryDock }, { mQueryDock->width() + widening }, Qt::Horizontal);
 }
 
 void MMapWindow::ClearQueryInformationSlot(MGeoLayer* layer) { mQueryWindow->ClearLayerValues(layer); }

@@ -136,6 +136,9 @@ protected slots:
     void selectionChangedSlot() override;
 
 private:
+    // Widens the inspect dock to show names and values side by side, the map's frame growing into
+    // free room of the workspace so that the map keeps the width it had before the dock opened.
+    void GiveQueryDockRoom(int canvasWidth);
     // The time span of a stamp: an exclusive start moves up by one, an exclusive end down by one.
     void TakeTimeSpan(const TimeStamp& stamp);
     // The toolbar shows the span, the current time and the step for the span.
@@ -174,6 +177,9 @@ private:
     MQueryWindow* mQueryWindow = nullptr;
     MDockWidget* mLegendDock = nullptr;
     QDockWidget* mQueryDock = nullptr;
+    // The map's width before the hidden inspect dock opened, while the dock waits for its first
+    // values; -1 otherwise.
+    int mCanvasWidthBeforeInspect = -1;
     QAction* mLegendAction = nullptr;
     QMenu* mMapMenu = nullptr;
     QAction* mCopyAction = nullptr;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -155,6 +156,13 @@ void MQueryWindow::FitColumns()
     // Names and answers are short; the columns take their width rather than cut them.
     for (int column = 0; column < mListView->columnCount(); ++column)
         mListView->resizeColumnToContents(column);
+}
+
+int MQueryWindow::ColumnsWidth() const
+{
+    const QMargins margins = contentsMargins() + (layout() ? layout()->contentsMargins() : QMargins());
+    const int scrollBar = mListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mListView);
+    return mListView->header()->length() + 2 * mListView->frameWidth() + scrollBar + margins.left() + margins.right();
 }
 
 void MQueryWindow::Requery(const QList<MLayer*>& layers, qint64 time) { QueryLocation(layers, queryPoint, time); }

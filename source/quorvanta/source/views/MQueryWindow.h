@@ -34,6 +34,8 @@ public:
     void QueryLocation(const QList<MLayer*>& layers, const QPointF& point, qint64 time);
     void Requery(const QList<MLayer*>& layers, qint64 time);
     void ClearLayerValues(MLayer* layer);
+    // The width that shows every column of the tree side by side, names and values whole.
+    int ColumnsWidth() const;
 
     QTreeWidget* mListView = nullptr;
     QPushButton* mClearInfoButton = nullptr;
