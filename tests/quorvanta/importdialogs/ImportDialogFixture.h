@@ -105,6 +105,9 @@ protected:
     {
         return [=](QWidget* dialog) {
             DialogScript::Later(dialog, [=] {
+                // The user types once the dialog has the keyboard; a window system may give it
+                // a moment after the dialog shows.
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
                 for (const auto& bound : { std::make_pair("mStartDateEdit", start), std::make_pair("mEndDateEdit", end) }) {
                     auto* edit = dialog->findChild<QDateTimeEdit*>(QString::fromLatin1(bound.first));
                     edit->setFocus();
