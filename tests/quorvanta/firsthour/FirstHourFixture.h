@@ -23,6 +23,7 @@
 #include "MTaskManagerView.h"
 #include "MethodWidget.h"
 #include "SpatialWeightSetParameter.h"
+#include "TableWindowChecks.h"
 #include "TaskTab.h"
 #include "TestPaths.h"
 #include "WelcomeDlg.h"
@@ -32,6 +33,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QTextStream>
@@ -39,18 +46,73 @@
 #include <cmath>
 #include <functional>
 
-class FirstHourFixture : public ImportDialogFixture
+// The path is walked in a main window of the size given, as on a screen of that size.
+class FirstHourFixture : public ImportDialogFixture, public ::testing::WithParamInterface<QSize>
 {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        StartAfterWelcome();
+        ProcessValues::lastFolder = folder.path();
+    }
+
+    // The program started as a user starts it, the welcome dialog closed with its Close button; the
+    // main window takes the keyboard back by itself.
+    void StartAfterWelcome()
+    {
+        welcomeShown = false;
         script.On("WelcomeDlg", [this](QWidget* modal) {
             welcomeShown = true;
             DialogScript::Click(modal, "cancelButton");
         });
         Start({}, true);
-        ProcessValues::lastFolder = folder.path();
+        controller->resize(GetParam());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return welcomeShown; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get())) << "the main window did not take the keyboard back";
+    }
+
+    // "1024x768" and the like, for the names of pictures.
+    static QString SizeName() { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
+
+    // A window manager gives the keyboard back to the main window when a dialog or pop-up over it
+    // closes; the offscreen platform does not.
+    void BackToMainWindow() const { QApplication::setActiveWindow(controller.get()); }
+
+    // The keys pressed where the keyboard is, as the user types them.
+    static void Type(const QKeySequence& keys)
+    {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_TRUE(focus) << "no window has the keyboard";
+        QTest::keySequence(focus, keys);
+    }
+
+    // The entry chosen with the mouse: the menu's title in the main window's menu bar clicked, then
+    // the entry in the menu that drops down.
+    void ChooseFromMenuBar(const QString& title, const QString& entry) const
+    {
+        QMenuBar* bar = controller->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+                menu = action->menu();
+        ASSERT_TRUE(menu) << title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 2000))
+            << title.toStdString();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == entry)
+                chosen = action;
+        if (!chosen || !chosen->isEnabled())
+            menu->close();
+        ASSERT_TRUE(chosen) << entry.toStdString();
+        ASSERT_TRUE(chosen->isEnabled()) << entry.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        // The offscreen platform hands the keyboard to a pop-up once it has shown, even after it
+        // has closed again.
+        QCoreApplication::processEvents();
+        BackToMainWindow();
     }
 
     // Imports the shapefile as the user does: Browse, its name typed, OK with the default stamp.
@@ -111,6 +173,73 @@ protected:
         return nullptr;
     }
 
+    // The views of the workspace of one kind, in view-id order.
+    template <class View>
+    QList<View*> ViewsOf() const
+    {
+        QList<View*> views;
+        for (QWidget* view : controller->GetViews())
+            if (auto* kind = qobject_cast<View*>(view))
+                views << kind;
+        return views;
+    }
+
+    QList<MAbstractTableView*> Tables() const { return ViewsOf<MAbstractTableView>(); }
+
+    // The table the entry opened, the one table of the workspace: shown at once in a frame of its
+    // full size, with its menu, and the headers and first rows of AREA and PERIMETER read in the
+    // grabbed grid as ogrinfo reads them from the shapefile.
+    MAbstractTableView* CheckOpenedTable(const TableWindowChecks::Features& features, const QString& entry)
+    {
+        EXPECT_EQ(Tables().size(), 1) << entry.toStdString();
+        if (Tables().size() != 1)
+            return nullptr;
+        MAbstractTableView* table = Tables().front();
+        auto* frame = qobject_cast<QMdiSubWindow*>(table->parentWidget());
+        EXPECT_TRUE(frame && frame->isVisible()) << entry.toStdString();
+        EXPECT_TRUE(table->isVisible()) << entry.toStdString() << ": the table's frame shows an empty window";
+        if (!frame || !table->isVisible())
+            return table;
+        // The frame holds the window at its own size, not a title bar alone.
+        EXPECT_GE(frame->height(), table->minimumSizeHint().height()) << entry.toStdString();
+        EXPECT_GE(table->height(), 250) << entry.toStdString();
+        EXPECT_TRUE(table->menuBar()->isVisible()) << entry.toStdString();
+        // The grid fills its cells right after it is painted.
+        QString unread;
+        const bool read = QTest::qWaitFor(
+            [&] {
+                unread = TableWindowChecks::UnreadOfFirstRows(table->GetTable()->GetWidget(), features,
+                                                              { QStringLiteral("AREA"), QStringLiteral("PERIMETER") });
+                return unread.isEmpty();
+            },
+            3000);
+        EXPECT_TRUE(read) << entry.toStdString() << ": the grabbed table does not show " << unread.toStdString();
+        KeepScreenshot(controller->grab().toImage(), QStringLiteral("table-") + entry);
+        return table;
+    }
+
+    // The table closed as a user closes a window of the workspace, with the close button of its
+    // frame's title bar.
+    void CloseTable(MAbstractTableView* table) const
+    {
+        QPointer<MAbstractTableView> closing(table);
+        auto* frame = qobject_cast<QMdiSubWindow*>(table->parentWidget());
+        ASSERT_TRUE(frame);
+        QStyleOptionTitleBar bar;
+        bar.initFrom(frame);
+        bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+        bar.titleBarFlags = frame->windowFlags();
+        bar.subControls = QStyle::SC_TitleBarCloseButton;
+        bar.titleBarState = frame->windowState();
+        const QRect button = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+        ASSERT_TRUE(button.isValid());
+        // The frame presses the title-bar button the pointer came over.
+        QMouseEvent over(QEvent::MouseMove, button.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &over);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, button.center());
+        ASSERT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 5000)) << "the table stays open";
+    }
+
     MTaskManagerView* TaskManager() const { return controller->GetTaskManager(); }
 
     MethodWidget* CurrentPanel() const
@@ -133,24 +262,17 @@ protected:
             QTest::mouseClick(TaskManager()->nextButton(), Qt::LeftButton);
     }
 
-    // The map windows of the workspace, in view-id order.
-    QList<MMapWindow*> MapWindows() const
-    {
-        QList<MMapWindow*> maps;
-        for (QWidget* view : controller->GetViews())
-            if (auto* map = qobject_cast<MMapWindow*>(view))
-                maps.append(map);
-        return maps;
-    }
+    QList<MMapWindow*> MapWindows() const { return ViewsOf<MMapWindow>(); }
 
     static bool Settled(MMapWindow* map) { return MapSettled(map); }
 
     static QImage Grab(MMapWindow* map) { return map->GetMapCanvas()->viewport()->grab().toImage(); }
 
-    // Keeps a checked picture under the build's artefacts, named after the platform it came from.
+    // Keeps a checked picture under the build's artefacts, named after the platform it came from
+    // and the size of the main window.
     static void KeepScreenshot(const QImage& image, const QString& name)
     {
-        KeepArtefactPicture(image, QStringLiteral("firsthour"), name);
+        KeepArtefactPicture(image, QStringLiteral("firsthour"), name + QLatin1Char('-') + SizeName());
     }
 
     // The rows of the map's legend, one line each, indented by depth; layer rows with their check.

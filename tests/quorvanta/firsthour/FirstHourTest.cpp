@@ -1,16 +1,20 @@
-// A new user's first hour as one path through the program: the welcome dialog closed, columbus
-// imported through File > Import, local Moran on CRIME run from the Methods menu with the
-// geography's own queen weights, the results compared with R spdep, the project saved, closed and
-// opened again, and a damaged shapefile refused without touching the open project.
+// A new user's first hour as one path through the program, in a small and a large main window,
+// with the mouse and the keyboard: the welcome dialog closed, columbus imported through File >
+// Import, its table opened from each of its four entries and copied whole, local Moran on CRIME
+// run from the Methods menu with the geography's own queen weights, the results compared with R
+// spdep, the project saved, closed and opened again, and a damaged shapefile refused without
+// touching the open project.
 
 #include "FirstHourFixture.h"
 
+#include "MGeographyItem.h"
 #include "MLogView.h"
 #include "RandomAPI.h"
 #include "TestPaths.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QSlider>
 #include <QTextEdit>
 
@@ -31,7 +35,8 @@ protected:
     }
 
     // Runs univariate local Moran on the dataset from the Methods menu, with the weight set and
-    // 999 randomizations proposed by the panel and the Simes correction switched off.
+    // 999 randomizations proposed by the panel and the Simes correction switched off. The panel
+    // starts on the project's only geography; nothing runs before Run is clicked.
     void RunLocalMoran(const QString& geographyName, const QString& datasetName)
     {
         QAction* entry = MethodEntry(QStringLiteral("Univariate local Moran"));
@@ -41,8 +46,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentPanel() != nullptr; }, 5000));
         auto* dataset = FirstParameter<DatasetParameter>();
         ASSERT_TRUE(dataset);
-        if (dataset->getShowGeoCombo())
-            ChooseItem(dataset->geographyCombo(), geographyName);
+        if (dataset->getShowGeoCombo()) {
+            EXPECT_EQ(dataset->geographyCombo()->currentText().toStdString(), geographyName.toStdString())
+                << "the list waits for a pick";
+        }
+        KeepScreenshot(TaskManager()->grab().toImage(), QStringLiteral("method-panel"));
         ChooseItem(dataset->datasetCombo(), datasetName);
         auto* weights = FirstParameter<SpatialWeightSetParameter>();
         ASSERT_TRUE(weights);
@@ -58,15 +66,70 @@ protected:
                 }
         }
         ASSERT_TRUE(simes);
+        // Every page seen, nothing has run: no result and no word of one in the log.
+        MGeoVectorData* geography = Geography(geographyName);
+        ASSERT_TRUE(geography);
+        EXPECT_LT(Dataset(geography, datasetName + QStringLiteral("(Z): Ii")), 0) << "the method ran before Run";
+        EXPECT_FALSE(controller->GetLogView()->toPlainText().contains(QStringLiteral("Moran's I")));
         ASSERT_TRUE(TaskManager()->runButton()->isEnabled());
         VELT_SetRandomSeed(20261217);
         QTest::mouseClick(TaskManager()->runButton(), Qt::LeftButton);
+    }
+
+    // The table of columbus opened from each of its entries, one after the other: Graphics > Table
+    // chosen with the mouse, the table button of the tool bar, "View table" in the geography's menu
+    // of the Data view, and the same after a dataset was dragged onto another there. Each table
+    // shows its rows at once and Ctrl+A, Ctrl+C copy all of them; the user then closes it.
+    void OpenTheTableFromEachEntry(MGeoVectorData* columbus)
+    {
+        using namespace TableWindowChecks;
+        const Features features
+            = Ogrinfo(TestPaths::Data(QStringLiteral("spdata/columbus.shp")), QStringLiteral("SELECT * FROM columbus"));
+        ASSERT_EQ(features.size(), 49);
+        auto look = [&](const QString& entry) {
+            MAbstractTableView* table = CheckOpenedTable(features, entry);
+            ASSERT_TRUE(table) << entry.toStdString();
+            CopyEveryRow(table, features);
+            CloseTable(table);
+        };
+
+        BackToMainWindow();
+        ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table"));
+        look(QStringLiteral("graphics-menu"));
+        if (HasFatalFailure())
+            return;
+
+        auto* bar = controller->findChild<QToolBar*>(QStringLiteral("Visualization toolbar"));
+        ASSERT_TRUE(bar);
+        QWidget* button = bar->widgetForAction(Action("Table"));
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        look(QStringLiteral("tool-button"));
+        if (HasFatalFailure())
+            return;
+
+        MDataView* tree = controller->GetDataView();
+        EXPECT_TRUE(ChooseInContextMenu(tree, tree->FindGeographyItem(columbus), QStringLiteral("View table")));
+        BackToMainWindow();
+        look(QStringLiteral("data-view"));
+        if (HasFatalFailure())
+            return;
+
+        tree->expandAll();
+        const auto row = [tree](const QString& name) {
+            return tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        };
+        ASSERT_TRUE(row(QStringLiteral("CRIME")) && row(QStringLiteral("AREA")));
+        EXPECT_TRUE(DropOnto(tree, row(QStringLiteral("CRIME")), row(QStringLiteral("AREA"))));
+        EXPECT_TRUE(ChooseInContextMenu(tree, tree->FindGeographyItem(columbus), QStringLiteral("View table")));
+        BackToMainWindow();
+        look(QStringLiteral("after-drop"));
     }
 };
 
 } // namespace
 
-TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
+TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
 {
     // The welcome dialog, closed.
     EXPECT_TRUE(welcomeShown);
@@ -75,6 +138,12 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
     ASSERT_EQ(columbus->GetObjectCount(), 49u);
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+
+    // Its table, from each entry.
+    OpenTheTableFromEachEntry(columbus);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 
     // Graphics > Map: the new-map dialog offers columbus, OK opens its map. A layer without a
@@ -233,17 +302,25 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     const QImage clusterBefore = Grab(clusterMap);
     const QString project = projects.filePath(QStringLiteral("first hour.qzp"));
     script.On("QFileDialog", DialogScript::TypePath(project));
-    Action("Save as")->trigger();
+    // Save As with the desktop's keys, or File > Save as where the desktop has none.
+    const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    BackToMainWindow();
+    if (saveAs.isEmpty())
+        ChooseFromMenuBar(QStringLiteral("File"), QStringLiteral("Save as"));
+    else
+        Type(saveAs.first());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(project); }, 20000));
     script.boxes.clear();
     // The program closed as the user closes it, and started again.
     EXPECT_TRUE(controller->close());
     EXPECT_TRUE(script.boxes.isEmpty()) << "a saved project asked again: " << script.boxes.join("\n").toStdString();
     controller.reset();
-    script.On("WelcomeDlg", [](QWidget* modal) { DialogScript::Click(modal, "cancelButton"); });
-    Start({}, true);
+    StartAfterWelcome();
+    if (HasFatalFailure())
+        return;
+    // Ctrl+O right after the welcome dialog.
     script.On("QFileDialog", DialogScript::TypePath(project));
-    Action("Open project")->trigger();
+    Type(QKeySequence(QStringLiteral("Ctrl+O")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Geography(QStringLiteral("columbus")) != nullptr; }, 20000));
     columbus = Geography(QStringLiteral("columbus"));
     const int iiAgain = Dataset(columbus, QStringLiteral("CRIME(Z): Ii"));
@@ -356,3 +433,8 @@ TEST_F(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     EXPECT_EQ(controller->GetVectorGeographies().size(), geographiesBefore);
     EXPECT_EQ(Values(columbus, iiAgain, when), iiBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindowSizes, FirstHour, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
