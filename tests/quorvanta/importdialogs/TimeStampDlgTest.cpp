@@ -1,6 +1,7 @@
 // The time-stamp dialog: what it shows of the stamp it is given, and which stamps OK refuses,
 // changes or asks about before it closes.
 
+#include "ArtefactPicture.h"
 #include "DialogScript.h"
 #include "ShellApplication.h"
 #include "TimeStampDlg.h"
@@ -123,6 +124,8 @@ TEST(TimeStampDlg, TheCalendarArrowsAndTheDateEditorsSayWhatTheyDo)
         SCOPED_TRACE(int(format));
         TimeStampDlg dialog(format, QString(), TimeStamp(0, 86400, true, true));
         dialog.show();
+        KeepArtefactPicture(dialog.grab().toImage(), QStringLiteral("importdialogs"),
+                            QStringLiteral("time-stamp-dialog-%1").arg(int(format)));
         for (const char* name : { "mStartDateEdit", "mEndDateEdit", "mStartDateTimeEdit", "mEndDateTimeEdit" }) {
             auto* editor = Child<QDateTimeEdit>(&dialog, name);
             if (!editor || !editor->isVisible())
@@ -145,6 +148,8 @@ TEST(TimeStampDlg, TheCalendarArrowsAndTheDateEditorsSayWhatTheyDo)
                 }
             }
             EXPECT_EQ(tips, (QStringList { "Previous month", "Next month" })) << name;
+            KeepArtefactPicture(popup->grab().toImage(), QStringLiteral("importdialogs"),
+                                QStringLiteral("time-stamp-calendar-") + QString::fromLatin1(name));
             popup->close();
         }
     }
