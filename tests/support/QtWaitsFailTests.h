@@ -17,7 +17,7 @@
 #undef QTRY_COMPARE_WITH_TIMEOUT
 #define QTRY_COMPARE_WITH_TIMEOUT(expr, expected, timeout)                                                          \
     do {                                                                                                             \
-        QTest::qWaitFor([&]() { return (expr) == (expected); }, timeout);                                            \
+        static_cast<void>(QTest::qWaitFor([&]() { return (expr) == (expected); }, timeout));                         \
         ASSERT_EQ(expr, expected) << "after waiting " << (timeout) << " ms";                                         \
     } while (false)
 

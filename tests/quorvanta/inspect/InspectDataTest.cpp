@@ -523,8 +523,9 @@ void InspectDataTest::OpensWideEnoughForNamesAndValues(const QSize& mainWindow, 
     // Both columns lie inside the list: nothing is cut off at its right edge.
     EXPECT_LE(tree->header()->length(), tree->viewport()->width());
     EXPECT_LE(frame->geometry().right(), controller->GetWorkspace()->viewport()->width());
-    if (roomForTheMap)
+    if (roomForTheMap) {
         EXPECT_GE(map->GetMapCanvas()->width(), canvasWidth - 10);
+    }
     // The rows read in the grabbed list: each dataset's name and its value, whole.
     QTreeWidgetItem* entry = LayerEntry(map, QStringLiteral("columbus"));
     ASSERT_TRUE(entry);

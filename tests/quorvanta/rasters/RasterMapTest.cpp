@@ -84,8 +84,9 @@ TEST_F(RasterMap, EachCellShowsItsCategoryColourWithRowZeroOnTop)
     EXPECT_TRUE(Near(AtCell(image, 0, 2), kCategoryColours[8 % 3]));
     // Beyond the grid the background shows.
     const QPoint outside = window.canvas->mapFromScene(QPointF(20, 31));
-    if (QRect(QPoint(0, 0), image.size()).contains(outside))
+    if (QRect(QPoint(0, 0), image.size()).contains(outside)) {
         EXPECT_EQ(image.pixelColor(outside), kWhite);
+    }
 }
 
 TEST_F(RasterMap, AClickedCellIsHalfAndItsRookNeighboursAQuarterOpaqueUntilShiftClickedAgain)
