@@ -6,8 +6,37 @@
 #include "QvApplication.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFile>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// A modal box that opens while an input is read would wait for a user the harness does not have:
+// every message must go through the hooks the harness answers. Progress boxes do not wait.
+class ModalBoxGuard : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isModal() || qobject_cast<QProgressDialog*>(dialog))
+            return false;
+        const auto* box = qobject_cast<QMessageBox*>(dialog);
+        std::fprintf(stderr, "A modal box opened: %s \"%s\" %s\n", dialog->metaObject()->className(),
+                     qPrintable(dialog->windowTitle()), box ? qPrintable(box->text()) : "");
+        std::abort();
+    }
+};
+} // namespace
 
 Controller& FuzzController()
 {
@@ -29,6 +58,7 @@ Controller& FuzzController()
         QCoreApplication::postEvent(made, new InitializeControllerEvent);
         while (!made->IsProjectOpen())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        qApp->installEventFilter(new ModalBoxGuard);
         return made;
     }();
     return *controller;

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 int FuzzProjectFile(const uint8_t* data, size_t size)
@@ -24,9 +25,22 @@ int FuzzProjectFile(const uint8_t* data, size_t size)
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    controller.OpenProjectFile(path);
+    const bool opened = controller.OpenProjectFile(path);
     if (!controller.IsProjectOpen())
         std::abort();
+    // A project that opened saves, and what was saved opens again.
+    if (opened) {
+        const QString again = folder.filePath(QStringLiteral("again.qzp"));
+        if (!controller.WriteProjectFile(again)) {
+            std::fprintf(stderr, "A project that opened could not be saved\n");
+            std::abort();
+        }
+        controller.MarkProjectClean();
+        if (!controller.OpenProjectFile(again)) {
+            std::fprintf(stderr, "A project saved from one that opened does not open\n");
+            std::abort();
+        }
+    }
     // Nothing of one input may reach the next: every input starts from an empty project.
     controller.MarkProjectClean();
     controller.commandNew();

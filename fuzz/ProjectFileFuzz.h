@@ -1,6 +1,8 @@
 #pragma once
 // Fuzzing entry for the project reader: the bytes are opened as a project file by a running main
-// window. Whatever the bytes hold, opening must end with a project open and without a crash.
+// window, through its own open command, every message answered by the program's hook. Whatever the
+// bytes hold, opening must end with a project open, without a crash or a modal box; a project that
+// opened must save, and what it saved must open again.
 
 #include <QByteArray>
 

@@ -1,8 +1,11 @@
 // Feeds stored files to one harness, as libFuzzer would: the harness name, then files or folders
 // (every file in a folder). Exits non-zero when nothing was fed; a finding aborts.
 
+#include "DragDropFuzz.h"
 #include "ProjectFileFuzz.h"
+#include "ProjectSectionFuzzers.h"
 #include "TableImportFuzz.h"
+#include "TextFileFuzzers.h"
 #include "WeightFileFuzzers.h"
 
 #include <QByteArray>
@@ -17,22 +20,41 @@ namespace
 {
 using Harness = int (*)(const uint8_t*, size_t);
 
+struct Named
+{
+    const char* name;
+    Harness harness;
+};
+
+// Every harness that links the program's shell, under the name of its folder.
+const Named harnesses[] = {
+    { "gal", &FuzzGalWeights },
+    { "gwt", &FuzzGwtWeights },
+    { "fmt", &FuzzFmtWeights },
+    { "weightsimport", &FuzzWeightsImport },
+    { "projectfile", &FuzzProjectFile },
+    { "viewrecords", &FuzzViewRecords },
+    { "pluginstates", &FuzzPluginStates },
+    { "parameters", &FuzzMethodParameters },
+    { "docklayout", &FuzzDockLayout },
+    { "geoeas", &FuzzGeoEasImport },
+    { "dbase", &FuzzDbfImport },
+    { "gauss", &FuzzGaussImport },
+    { "xls", &FuzzXlsImport },
+    { "shapefileimport", &FuzzShapefileImport },
+    { "geodatabaseimport", &FuzzGeodatabaseImport },
+    { "expression", &FuzzExpression },
+    { "schemexml", &FuzzSchemeXml },
+    { "problemfile", &FuzzProblemFile },
+    { "updatefile", &FuzzUpdateFile },
+    { "dragdrop", &FuzzDropPayload },
+};
+
 Harness Find(const char* name)
 {
-    if (std::strcmp(name, "gal") == 0)
-        return &FuzzGalWeights;
-    if (std::strcmp(name, "gwt") == 0)
-        return &FuzzGwtWeights;
-    if (std::strcmp(name, "fmt") == 0)
-        return &FuzzFmtWeights;
-    if (std::strcmp(name, "projectfile") == 0)
-        return &FuzzProjectFile;
-    if (std::strcmp(name, "geoeas") == 0)
-        return &FuzzGeoEasImport;
-    if (std::strcmp(name, "dbase") == 0)
-        return &FuzzDbfImport;
-    if (std::strcmp(name, "gauss") == 0)
-        return &FuzzGaussImport;
+    for (const Named& named : harnesses)
+        if (std::strcmp(name, named.name) == 0)
+            return named.harness;
     return nullptr;
 }
 
@@ -42,6 +64,7 @@ int Feed(Harness harness, const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray bytes = file.readAll();
+    std::fprintf(stderr, "%s\n", qPrintable(path));
     harness(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     return 1;
 }
@@ -51,7 +74,10 @@ int main(int argc, char** argv)
 {
     const Harness harness = argc > 1 ? Find(argv[1]) : nullptr;
     if (!harness) {
-        std::fprintf(stderr, "usage: %s gal|gwt|fmt|projectfile|geoeas|dbase|gauss file-or-folder...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s harness file-or-folder...; harnesses:", argv[0]);
+        for (const Named& named : harnesses)
+            std::fprintf(stderr, " %s", named.name);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     int fed = 0;

@@ -3,13 +3,18 @@
 #include "Controller.h"
 #include "DBFImporter.h"
 #include "FuzzController.h"
+#include "FuzzInput.h"
 #include "GaussImporter.h"
 #include "GeoEasImporter.h"
+#include "GeodatabaseImporter.h"
 #include "KRPoint.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
+#include "ShapefileImporter.h"
 #include "VELTBuilder.h"
+#include "XLSImporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -55,29 +60,36 @@ int AddTarget(Controller& controller, MGeoVectorData*& target)
     return ids;
 }
 
-void Import(Controller& controller, VectorFileImporter& importer, const ImportOptions& options)
+struct Imported
+{
+    bool imported = false;
+    MGeoVectorData* result = nullptr;
+    QList<DataId> made;
+};
+
+Imported Import(Controller& controller, VectorFileImporter& importer, const ImportOptions& options)
 {
     const int before = controller.GetVectorGeographies().size();
     const unsigned objects = options.existingGeo ? options.existingGeo->GetObjectCount() : 0;
     QList<DatasetGroup> groups;
     QString message;
-    QList<DataId> made;
-    MGeoVectorData* result = nullptr;
-    const bool imported = importer.Import(options, groups, message, made, result);
+    Imported done;
+    done.imported = importer.Import(options, groups, message, done.made, done.result);
     const int after = controller.GetVectorGeographies().size();
-    if (!imported && (message.isEmpty() || after != before))
+    if (!done.imported && (message.isEmpty() || after != before))
         std::abort();
-    if (!imported && options.existingGeo && options.existingGeo->GetObjectCount() != objects)
+    if (!done.imported && options.existingGeo && options.existingGeo->GetObjectCount() != objects)
         std::abort();
-    if (imported && !options.existingGeo && (after != before + 1 || !result || result->GetObjectCount() == 0))
+    if (done.imported && !options.existingGeo
+        && (after != before + 1 || !done.result || done.result->GetObjectCount() == 0))
         std::abort();
+    return done;
 }
 
-void Check(const uint8_t* data, size_t size, const QString& fileName, const MakeImporter& make)
+// Opens the importer of the file at path and imports it as the table importers are used.
+void CheckTable(const QString& path, const MakeImporter& make)
 {
     Controller& controller = FuzzController();
-    const QString path = Folder() + QLatin1Char('/') + fileName;
-    WriteFile(path, reinterpret_cast<const char*>(data), qint64(size));
     MGeoVectorData* target = nullptr;
     const int ids = AddTarget(controller, target);
     const std::unique_ptr<VectorFileImporter> importer = make(path);
@@ -117,6 +129,45 @@ void Check(const uint8_t* data, size_t size, const QString& fileName, const Make
     controller.MarkProjectClean();
     controller.commandNew();
 }
+
+void Check(const uint8_t* data, size_t size, const QString& fileName, const MakeImporter& make)
+{
+    const QString path = Folder() + QLatin1Char('/') + fileName;
+    WriteFile(path, reinterpret_cast<const char*>(data), qint64(size));
+    CheckTable(path, make);
+}
+
+// Imports the opened file of shapes as a new geography with one stamp for every object and with
+// stamps from its first and last fields, then merges it by its first field into what the first
+// import made.
+void ImportShapes(VectorFileImporter& importer)
+{
+    Controller& controller = FuzzController();
+    const QVector<int> columns = importer.GetColumnIndices();
+    ImportOptions shapes;
+    shapes.geographyName = QStringLiteral("shapes");
+    shapes.geographyTimeStamp = TimeStamp(0, 100, true, true);
+    const Imported first = Import(controller, importer, shapes);
+    if (!columns.isEmpty()) {
+        // Objects whose stamps come from fields are chains by id, as the import dialog always sets.
+        ImportOptions dated = shapes;
+        dated.timeStampsFromFields = true;
+        dated.idColumn = columns.first();
+        dated.startDateColumn = columns.first();
+        dated.endDateColumn = columns.last();
+        Import(controller, importer, dated);
+    }
+    if (first.imported && !first.made.isEmpty() && !columns.isEmpty()) {
+        ImportOptions merge;
+        merge.existingGeo = first.result;
+        merge.existingIdDs = first.made.first();
+        merge.idColumn = columns.first();
+        merge.geographyTimeStamp = TimeStamp(100, 200, true, true);
+        Import(controller, importer, merge);
+    }
+    controller.MarkProjectClean();
+    controller.commandNew();
+}
 } // namespace
 
 int FuzzGeoEasImport(const uint8_t* data, size_t size)
@@ -149,5 +200,62 @@ int FuzzGaussImport(const uint8_t* data, size_t size)
     }
     Check(reinterpret_cast<const uint8_t*>(rows.constData()), size_t(rows.size()), QStringLiteral("input.dat"),
           [](const QString& path) { return std::make_unique<GaussImporter>(path); });
+    return 0;
+}
+
+int FuzzXlsImport(const uint8_t* data, size_t size)
+{
+    Check(data, size, QStringLiteral("input.xls"),
+          [](const QString& path) { return std::make_unique<XLSImporter>(path); });
+    return 0;
+}
+
+int FuzzShapefileImport(const uint8_t* data, size_t size)
+{
+    FuzzController();
+    // The main file, its index, its table and its projection.
+    const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 4);
+    const QString base = Folder() + QStringLiteral("/input");
+    const char* suffixes[] = { ".shp", ".shx", ".dbf", ".prj" };
+    for (int i = 0; i < 4; ++i) {
+        QFile::remove(base + QLatin1String(suffixes[i]));
+        if (i < 3 || !parts[i].isEmpty())
+            WriteFile(base + QLatin1String(suffixes[i]), parts[i].constData(), parts[i].size());
+    }
+    ShapefileImporter importer(base + QStringLiteral(".shp"));
+    QString message;
+    if (importer.Open(message))
+        ImportShapes(importer);
+    else if (message.isEmpty())
+        std::abort();
+    return 0;
+}
+
+int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
+{
+    FuzzController();
+    // The fixture geodatabase with the table of its first feature class (the points) and that
+    // table's row index replaced by the input's two parts.
+    const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 2);
+    const QDir source(QString::fromUtf8(QV_GDB_TEMPLATE));
+    const QString folder = Folder() + QStringLiteral("/input.gdb");
+    QDir().mkpath(folder);
+    for (const QString& file : source.entryList(QDir::Files)) {
+        QFile::remove(QDir(folder).filePath(file));
+        QFile::copy(source.filePath(file), QDir(folder).filePath(file));
+    }
+    const QString table = QDir(folder).filePath(QStringLiteral("a00000009"));
+    WriteFile(table + QStringLiteral(".gdbtable"), parts[0].constData(), parts[0].size());
+    WriteFile(table + QStringLiteral(".gdbtablx"), parts[1].constData(), parts[1].size());
+    GeodatabaseImporter importer(folder);
+    QString message;
+    if (!importer.Open(message)) {
+        if (message.isEmpty())
+            std::abort();
+        return 0;
+    }
+    for (const QString& featureClass : importer.GetFeatureClasses())
+        if (importer.SelectFeatureClass(featureClass))
+            ImportShapes(importer);
     return 0;
 }

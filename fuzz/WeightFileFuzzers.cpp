@@ -1,13 +1,20 @@
 #include "WeightFileFuzzers.h"
 
 #include "AdjacencySet.h"
+#include "Controller.h"
 #include "FmtWeightsReader.h"
+#include "FuzzController.h"
 #include "FuzzGeography.h"
+#include "FuzzProject.h"
 #include "GalWeightsReader.h"
 #include "GwtWeightsReader.h"
 #include "MDatum.h"
+#include "MGeoVectorData.h"
+#include "SpatialWeightsImport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <functional>
@@ -74,5 +81,39 @@ int FuzzGwtWeights(const uint8_t* data, size_t size)
 int FuzzFmtWeights(const uint8_t* data, size_t size)
 {
     Check(data, size, &FmtWeightsReader::ReadFMTWeights);
+    return 0;
+}
+
+int FuzzWeightsImport(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const FuzzProject& project = FuzzProject::Get();
+    MGeoVectorData* geography = FuzzController().GetVectorGeography(project.polygons);
+    // First byte: the file's suffix, and whether the integer dataset gives the ids.
+    const char* suffixes[] = { "gal", "GWT", "fmt" };
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("input.") + QLatin1String(suffixes[data[0] % 3]));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+    }
+    const int idDataset = (data[0] / 3) % 2 ? int(project.integers) : -1;
+    const QList<int> before = geography->GetSpatialWeightsIds();
+    SpatialWeightsImport::Warning warning;
+    const bool imported = SpatialWeightsImport::Import(*geography, path, QStringLiteral("fuzzed"),
+                                                      TimeStamp(0, 100, true, true), idDataset, warning);
+    const QList<int> after = geography->GetSpatialWeightsIds();
+    if (!imported && (warning.text.isEmpty() || after != before))
+        std::abort();
+    if (imported) {
+        if (after.size() != before.size() + 1)
+            std::abort();
+        for (int id : after)
+            if (!before.contains(id))
+                geography->RemoveSpatialWeightSet(id);
+    }
     return 0;
 }

@@ -11,3 +11,9 @@
 int FuzzGalWeights(const uint8_t* data, size_t size);
 int FuzzGwtWeights(const uint8_t* data, size_t size);
 int FuzzFmtWeights(const uint8_t* data, size_t size);
+
+// The program's import step: the first byte chooses the suffix (GAL, GWT, FMT) and whether the
+// integer dataset gives the ids; the rest is the file, imported into the polygons of FuzzProject.
+// A refused file must say why and leave the geography's sets as they were; an accepted one adds
+// one set, which is removed again.
+int FuzzWeightsImport(const uint8_t* data, size_t size);

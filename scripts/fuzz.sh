@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the readers' libFuzzer harnesses with clang (ASan and UBSan) in build/fuzz and runs each for
-# the given time, all at once at low priority, then prints executions and findings per harness.
+# the given time at low priority, QV_FUZZ_PARALLEL (default 3) at once, then prints executions,
+# wall time and findings per harness.
 # Usage: scripts/fuzz.sh [seconds per harness, default 60] [harness names...]
+# A round of every harness takes about ceil(harnesses / QV_FUZZ_PARALLEL) x seconds (see fuzz/README.md).
 # Findings (crash-*, timeout-*, oom-*, leak-*) land in build/fuzz/findings/<harness>/ and only those of
 # this run are counted; copy each into fuzz/<harness>/regressions/ once the reader is mended, so that
 # ctest replays it.
@@ -44,6 +46,7 @@ fi
 seeds="$build/seeds"
 rm -rf "$seeds"
 QT_QPA_PLATFORM=offscreen "$build/bin/fuzz_seeds" "$seeds" >/dev/null
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_shell_seeds" "$seeds" >/dev/null 2>&1 || true
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:allocator_may_return_null=0"
@@ -52,29 +55,38 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/findings"
 start="$build/findings/.run-start"
 touch "$start"
-pids=()
-for name in "${harnesses[@]}"; do
-  work="$build/corpus/$name"
-  findings="$build/findings/$name"
+parallel="${QV_FUZZ_PARALLEL:-3}"
+run() {
+  local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" dict=()
   mkdir -p "$work" "$findings"
   cp -n "$root/fuzz/$name/corpus/"* "$root/fuzz/$name/regressions/"* "$seeds/$name/"* "$work/" 2>/dev/null || true
   # The coordinate systems the tests compare with PROJ are public .prj texts.
   [ "$name" = wkt ] && cp -n "$root/tests/data/esri_wkt/"*.prj "$work/" 2>/dev/null || true
+  # Formats with keywords have a dictionary beside their corpus.
+  for file in "$root/fuzz/$name/"*.dict; do
+    [ -f "$file" ] && dict=(-dict="$file")
+  done
+  local began
+  began="$(date +%s)"
   # A finding stops a libFuzzer run; -fork keeps fuzzing after one and keeps every finding.
   (cd "$findings" && nice -n 19 "$build/bin/fuzz_$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -artifact_prefix="$findings/" \
-      "$work" >"$build/findings/$name.log" 2>&1) &
-  pids+=($!)
+      "${dict[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
+  echo $(( $(date +%s) - began )) >"$build/findings/$name.seconds"
+}
+for name in "${harnesses[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+    wait -n || true
+  done
+  run "$name" &
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || true
-done
+wait || true
 
-printf '%-14s %14s %9s\n' harness executions findings
+printf '%-18s %14s %8s %9s\n' harness executions seconds findings
 for name in "${harnesses[@]}"; do
   log="$build/findings/$name.log"
   # The fork mode's status lines carry the total of executions so far.
   execs="$(grep -o 'exec/s: [0-9]*\|#[0-9]*' "$log" | grep -o '^#[0-9]*' | tail -1 | tr -d '#')"
   found="$(find "$build/findings/$name" -type f -newer "$start" \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) | wc -l)"
-  printf '%-14s %14s %9s\n' "$name" "${execs:-0}" "$found"
+  printf '%-18s %14s %8s %9s\n' "$name" "${execs:-0}" "$(cat "$build/findings/$name.seconds" 2>/dev/null)" "$found"
 done

@@ -218,9 +218,12 @@ void ShapefileSeeds(const QDir& scratch)
                                           { 2.0 * i + 0.25, 0.25 } };
         polygons.push_back({ ring, hole });
     }
-    Seed("shapefile", "points", Shapefile(scratch, "points", SHPT_POINT, points, wgs84));
-    Seed("shapefile", "lines", Shapefile(scratch, "lines", SHPT_ARC, lines, QByteArray()));
-    Seed("shapefile", "polygons", Shapefile(scratch, "polygons", SHPT_POLYGON, polygons, wgs84));
+    // The same triples serve the library's shapefile reader and the program's import of them.
+    for (const char* harness : { "shapefile", "shapefileimport" }) {
+        Seed(harness, "points", Shapefile(scratch, "points", SHPT_POINT, points, wgs84));
+        Seed(harness, "lines", Shapefile(scratch, "lines", SHPT_ARC, lines, QByteArray()));
+        Seed(harness, "polygons", Shapefile(scratch, "polygons", SHPT_POLYGON, polygons, wgs84));
+    }
     Seed("wkt", "wgs84", wgs84);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "HeadlessProjectHeader.h"
 
 #include "ApplicationNames.h"
+#include "StreamColor.h"
 #include "VersionNumbers.h"
 
 #include <QColor>
@@ -55,7 +56,7 @@ bool HeadlessProjectHeader::Read(QDataStream& stream)
     QColor colour;
     qint8 flags[4];
     qint32 counts[3];
-    stream >> colour;
+    StreamColor::Read(stream, colour);
     for (qint8& flag : flags)
         stream >> flag;
     for (qint32& count : counts)

@@ -6,6 +6,7 @@
 #include "HalfFloat.h"
 #include "MRasterBand.h"
 #include "MRasterObservation.h"
+#include "StreamColor.h"
 #include "ValueBlockRecord.h"
 #include "VersionNumbers.h"
 
@@ -480,7 +481,7 @@ MRasterBand MRasterDataset::ReadPre170011RasterObs(QDataStream& stream) const
         colors.reserve(int(count));
         for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
             QColor color;
-            stream >> color;
+            StreamColor::Read(stream, color);
             colors.append(color.rgb());
         }
     }

@@ -320,19 +320,14 @@ TEST_F(FrameWindowTest, OlderLayoutsReadTheFieldsOfTheirVersion)
     }
 }
 
-TEST_F(FrameWindowTest, AnOldToolbarBlockWithAnUnknownDockFails)
+TEST_F(FrameWindowTest, AnOldToolbarBlockWithAnUnknownDockIsDamaged)
 {
     const QByteArray bytes = StreamBytes([](QDataStream& out) {
         out << QStringLiteral("T") << QPixmap() << QPoint() << QSize(10, 10) << qint8(0) << qint32(5) << qint32(4)
             << QRect() << qint32(6) << qint32(0) << qint8(0) << qint32(0) << qint8(1);
     });
     CountingView read;
-    try {
-        Read(read, bytes, 115000);
-        FAIL() << "no error";
-    } catch (const velt_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Invalid dock position"), std::string::npos) << error.what();
-    }
+    EXPECT_EQ(Read(read, bytes, 115000), QDataStream::ReadCorruptData);
 }
 
 TEST_F(FrameWindowTest, DamagedRecordsLeaveTheWindowAsItWas)

@@ -2,7 +2,6 @@
 // band, value and range on the geography's shared selection layers, the weight set whose
 // neighbours it shows, its record and the older box record of its time span.
 
-#include "AssertionText.h"
 #include "FreshBlockStore.h"
 #include "FivePointGeography.h"
 #include "GeographyFixtures.h"
@@ -392,15 +391,19 @@ TEST_F(GeoLayerTest, RecordRoundTripAndOlderForms)
     EXPECT_EQ(read.GetRealization(), 0);
     EXPECT_EQ(read.GetName(), "Wells");
 
+    // Another dimension, or a geography the project does not have, is a damaged record.
     const QByteArray otherDimension = StreamBytes([&](QDataStream& out) { out << qint32(points->GetId()) << qint32(2); });
     ProbeGeoLayer flat;
     QDataStream flatIn(otherDimension);
-    EXPECT_EQ(AssertionCondition([&] { flat.Restore(flatIn); }), "dim == 3");
+    flat.Restore(flatIn);
+    EXPECT_EQ(flatIn.status(), QDataStream::ReadCorruptData);
 
     const QByteArray unknown = StreamBytes([](QDataStream& out) { out << qint32(9999); });
     ProbeGeoLayer lost;
     QDataStream lostIn(unknown);
-    EXPECT_EQ(AssertionCondition([&] { lost.Restore(lostIn); }), "mGeoData");
+    lost.Restore(lostIn);
+    EXPECT_EQ(lostIn.status(), QDataStream::ReadCorruptData);
+    EXPECT_EQ(lost.GetGeoData(), nullptr);
 }
 
 TEST_F(GeoLayerTest, ItemsFollowTimeSelectionAndVisibility)

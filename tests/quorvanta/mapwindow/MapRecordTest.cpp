@@ -231,7 +231,7 @@ TEST_F(MapRecordTest, RecordsBeforeOneNineReadTheDocksAfterTheLayers)
     EXPECT_EQ(read->GetViewToolBar()->windowTitle(), QStringLiteral("Map tools"));
 }
 
-TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsAnInternalError)
+TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsADamagedRecord)
 {
     const QByteArray bytes = StreamBytes([&](QDataStream& out) {
         WriteWindowPart(out, 115000, 0);
@@ -247,11 +247,6 @@ TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsAnInternalError)
     buffer.open(QIODevice::ReadOnly);
     QDataStream in(&buffer);
     VELT_Progress progress("Opening project", "", "Cancel");
-    try {
-        window.Restore(in);
-        FAIL() << "no error";
-    } catch (const velt_error& error) {
-        EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("Invalid dock position")))
-            << error.what();
-    }
+    window.Restore(in);
+    EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
 }

@@ -2,6 +2,7 @@
 // height cut, page lights, when Run is allowed, the time check of a run, and the tab section of
 // the project file.
 
+#include "Controller.h"
 #include "FreshBlockStore.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
@@ -293,15 +294,24 @@ TEST_F(MethodPanel, TabsTravelWithTheirKeysAndMissingMethodsAreReportedOnce)
     manager.RemoveAllTaskTabs();
     MTaskManagerView::nextTaskTabKey() = 0;
 
-    QStringList boxes;
+    // The warning goes through the program's message hook: a project opened without a user must
+    // not wait on a box of its own.
+    QStringList boxes, warnings;
     ModalAnswerer answerer([&boxes](QWidget* modal) {
-        boxes.append(modal->windowTitle() + QLatin1Char('|') + static_cast<QMessageBox*>(modal)->text());
+        boxes.append(modal->windowTitle());
         modal->close();
     });
+    const Controller::WarningBox savedWarning = Controller::warningBox;
+    Controller::warningBox = [&warnings](const QString& title, const QString& text) {
+        warnings.append(title + QLatin1Char('|') + text);
+    };
     QBuffer buffer(&edited);
     buffer.open(QIODevice::ReadOnly);
     QDataStream in(&buffer);
     manager.RestoreFromStream(in, 150000);
+    Controller::warningBox = savedWarning;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.Count(), 0) << qPrintable(boxes.join('\n'));
     qint32 next = 0;
     in >> next;
     EXPECT_EQ(next, 0x5eed);
@@ -313,8 +323,8 @@ TEST_F(MethodPanel, TabsTravelWithTheirKeysAndMissingMethodsAreReportedOnce)
     EXPECT_EQ(static_cast<TestParameter*>(restored->findChild<MethodWidget*>()->findParameter(0))->value,
               QStringLiteral("<b>"));
     EXPECT_EQ(MTaskManagerView::nextTaskTabKey(), 8);
-    EXPECT_EQ(boxes, QStringList { "Missing methods|Quorvanta was unable to restore one or more method tabs in the task "
-                                   "manager because the methods aren't available." });
+    EXPECT_EQ(warnings, QStringList { "Missing methods|Quorvanta was unable to restore one or more method tabs in the "
+                                      "task manager because the methods aren't available." });
     EXPECT_EQ(manager.ShowTaskTab(20, true)->tabKey(), 8);
 }
 

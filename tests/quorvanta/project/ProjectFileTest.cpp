@@ -9,6 +9,7 @@
 #include "MLogView.h"
 #include "MMapStack.h"
 #include "MMapStackWindow.h"
+#include "MMapWindow.h"
 #include "MSingleColorScheme.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
@@ -266,6 +267,32 @@ QByteArray HeadOnly(const QString& version)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << version << QStringLiteral("Quorvanta");
     return bytes;
+}
+
+TEST_F(ProjectFiles, AHighlightColourOfAKindQtDoesNotKnowIsADamagedFile)
+{
+    Start();
+    const int id = AddProjectContents();
+    MMapWindow* map = nullptr;
+    controller->NewMapWindow(QStringLiteral("parcels"), 0, controller->GetGeography(id), map, QStringLiteral("Map"),
+                             DataId());
+    ASSERT_NE(map, nullptr);
+    chosen = folder.filePath(QStringLiteral("kept.qzp"));
+    Trigger("Save as");
+    QByteArray bytes = Bytes(chosen);
+    // The colour follows the version text and the application name; its first byte is its kind,
+    // 1 (RGB). 0x6e is no kind of QColor::Spec.
+    const int at = HeadOnly(QStringLiteral("4.0.21")).size();
+    ASSERT_EQ(bytes.at(at), char(1));
+    bytes[at] = char(0x6e);
+    const QString damaged = folder.filePath(QStringLiteral("damaged.qzp"));
+    Write(damaged, bytes);
+    warnings.clear();
+    EXPECT_FALSE(controller->OpenProjectFile(damaged));
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
+    ExpectProjectContents(id);
+    EXPECT_EQ(controller->GetProjectPath(), chosen);
+    EXPECT_EQ(ProcessValues::highlightColor, QColor(255, 146, 0));
 }
 
 TEST_F(ProjectFiles, VersionTextsDecideWhetherAFileIsRead)

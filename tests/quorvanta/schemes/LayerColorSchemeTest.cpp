@@ -11,7 +11,6 @@
 #include "MSingleColorScheme.h"
 #include "SchemeData.h"
 #include "StreamBytes.h"
-#include "velt_error.h"
 
 #include <limits>
 
@@ -94,18 +93,18 @@ TEST_F(LayerColorScheme, RecordRoundTripsAndReadsOlderLayouts)
         EXPECT_EQ(read.GetRealizationCount(id), 2);
         EXPECT_EQ(read.WriteXml(), written.WriteXml());
 
+        // A type no version wrote, and a first dataset of a geography the project lacks, are damaged
+        // records: the stream says so.
         MLayerColorScheme unknown;
         QDataStream unknownIn(StreamBytes([](QDataStream& out) { out << true << qint32(0) << qint32(12); }));
-        EXPECT_THROW(unknownIn >> unknown, velt_error);
-        // A first dataset of a geography the project lacks.
-        MLayerColorScheme lost;
+        unknownIn >> unknown;
+        EXPECT_EQ(unknownIn.status(), QDataStream::ReadCorruptData);
+        EXPECT_EQ(unknown.GetScheme(), nullptr);
+        MLayerColorScheme lost(written);
         QDataStream lostIn(StreamBytes([](QDataStream& out) { out << true << qint32(1) << qint32(0x7F000001) << qint32(0); }));
-        try {
-            lostIn >> lost;
-            FAIL();
-        } catch (const velt_error& e) {
-            EXPECT_NE(std::string(e.what()).find("ds.contains(lcs.mDataIds[0].GeoId())"), std::string::npos);
-        }
+        lostIn >> lost;
+        EXPECT_EQ(lostIn.status(), QDataStream::ReadCorruptData);
+        EXPECT_EQ(lost.GetScheme(), written.GetScheme());
     }
     {
         // 100000: no interpolate byte; before 107000 type 5 is the categorical record (old layout).

@@ -220,17 +220,24 @@ TEST_F(SizeSymbolLabel, BindingRecordsRoundTripAndReadOlderLayouts)
         labelIn >> labelRead;
         EXPECT_EQ(static_cast<MSimpleLabelScheme*>(labelRead.GetScheme())->GetMissingText(), QStringLiteral("?"));
 
+        // A type no version wrote is a damaged record: the stream says so and the binding stays.
         for (int type : { 2, 5, 10 }) {
-            MLayerSizeScheme bad;
+            MLayerSizeScheme bad(written);
             QDataStream badIn(StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(0) << qint32(type); }));
-            EXPECT_THROW(badIn >> bad, velt_error) << type;
+            badIn >> bad;
+            EXPECT_EQ(badIn.status(), QDataStream::ReadCorruptData) << type;
+            EXPECT_EQ(bad.GetScheme(), written.GetScheme()) << type;
             MLayerSymbolScheme badSymbol;
             QDataStream badSymbolIn(StreamBytes([&](QDataStream& out) { out << qint8(0) << qint32(-1) << qint32(type); }));
-            EXPECT_THROW(badSymbolIn >> badSymbol, velt_error) << type;
+            badSymbolIn >> badSymbol;
+            EXPECT_EQ(badSymbolIn.status(), QDataStream::ReadCorruptData) << type;
+            EXPECT_EQ(badSymbol.GetScheme(), nullptr) << type;
         }
-        MLayerLabelScheme badLabel;
+        MLayerLabelScheme badLabel(label);
         QDataStream badLabelIn(StreamBytes([](QDataStream& out) { out << qint32(-1) << qint32(3); }));
-        EXPECT_THROW(badLabelIn >> badLabel, velt_error);
+        badLabelIn >> badLabel;
+        EXPECT_EQ(badLabelIn.status(), QDataStream::ReadCorruptData);
+        EXPECT_EQ(badLabel.GetScheme(), label.GetScheme());
     }
     {
         // 100999: no interpolate byte; 179999: classes as size, label and bounds, last inclusive.

@@ -109,7 +109,7 @@ TEST_F(TableRecord, OlderLayoutsAreReadByTheirVersion)
     }
 }
 
-TEST_F(TableRecord, ARecordOfAGeographyTheProjectDoesNotHoldIsAnInternalError)
+TEST_F(TableRecord, ARecordOfAGeographyTheProjectDoesNotHoldIsDamaged)
 {
     MGeoVectorData* wells = AddPoints(2);
     const QByteArray bytes = OldRecord(120000, 0, wells->GetId() + 50, true);
@@ -117,13 +117,9 @@ TEST_F(TableRecord, ARecordOfAGeographyTheProjectDoesNotHoldIsAnInternalError)
     MAbstractTableView restored;
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_4);
-    try {
-        restored.Restore(in);
-        FAIL() << "no error";
-    } catch (const velt_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Controller::GetController()->GetGeoVectorData().contains(id)"),
-                  std::string::npos);
-    }
+    restored.Restore(in);
+    EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+    EXPECT_FALSE(restored.GetTable());
 }
 
 TEST_F(TableRecord, TheRegistryMakesATableFromItsTag)
@@ -134,7 +130,7 @@ TEST_F(TableRecord, TheRegistryMakesATableFromItsTag)
     delete made;
 }
 
-TEST_F(TableRecord, ATruncatedRecordIsAnInternalErrorNotACrash)
+TEST_F(TableRecord, ATruncatedRecordIsRefusedWithoutATable)
 {
     MGeoVectorData* wells = AddPoints(2);
     const QByteArray whole = OldRecord(120000, 0, wells->GetId(), true);
@@ -143,7 +139,8 @@ TEST_F(TableRecord, ATruncatedRecordIsAnInternalErrorNotACrash)
         MAbstractTableView restored;
         QDataStream in(whole.left(length));
         in.setVersion(QDataStream::Qt_5_4);
-        EXPECT_THROW(restored.Restore(in), velt_error) << length;
+        restored.Restore(in);
+        EXPECT_NE(in.status(), QDataStream::Ok) << length;
         EXPECT_EQ(restored.GetTable(), nullptr) << length;
     }
 }

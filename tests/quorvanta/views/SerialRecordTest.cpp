@@ -3,7 +3,6 @@
 
 #include "LoadingVersionScope.h"
 #include "MSerial.h"
-#include "velt_error.h"
 
 #include <QBuffer>
 
@@ -16,7 +15,13 @@ class TextRecord : public MSerial
 {
 public:
     void Save(QDataStream& stream) override { stream << text; }
-    void Restore(QDataStream& stream) override { stream >> text; }
+    // The text "damaged" stands for a value no version writes.
+    void Restore(QDataStream& stream) override
+    {
+        stream >> text;
+        if (text == QLatin1String("damaged"))
+            stream.setStatus(QDataStream::ReadCorruptData);
+    }
     int GetSerialId() const override { return MSerial::Tag("test"); }
     QString text;
 };
@@ -74,8 +79,11 @@ TEST(SerialRecord, AnUnknownTagIsSkippedByItsLengthInNewFilesAndRefusedInOldOnes
     {
         LoadingVersionScope version(202005);
         buffer.seek(0);
-        MSerial* old = nullptr;
-        EXPECT_THROW(in >> old, velt_error);
+        // Older files cannot pass over the record: the file is damaged.
+        MSerial* old = reinterpret_cast<MSerial*>(1);
+        in >> old;
+        EXPECT_EQ(old, nullptr);
+        EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
     }
     // A length past the end of the file is refused without reading.
     QByteArray cut = bytes.left(30);
@@ -87,6 +95,31 @@ TEST(SerialRecord, AnUnknownTagIsSkippedByItsLengthInNewFilesAndRefusedInOldOnes
     cutStream >> none;
     EXPECT_EQ(none, nullptr);
     EXPECT_NE(cutStream.status(), QDataStream::Ok);
+    serialCreators().remove(MSerial::Tag("test"));
+}
+
+TEST(SerialRecord, ARecordThatReadsADamagedValueIsLeftOutAndTheNextOneRead)
+{
+    serialCreators().insert(MSerial::Tag("test"), &MakeTextRecord);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream out(&buffer);
+    TextRecord damaged, sound;
+    damaged.text = QStringLiteral("damaged");
+    sound.text = QStringLiteral("sound");
+    out << damaged << sound;
+
+    LoadingVersionScope version(400021);
+    buffer.seek(0);
+    MSerial* first = reinterpret_cast<MSerial*>(1);
+    out >> first;
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(out.status(), QDataStream::Ok);
+    MSerial* second = nullptr;
+    out >> second;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<TextRecord*>(second)->text, QStringLiteral("sound"));
+    delete second;
     serialCreators().remove(MSerial::Tag("test"));
 }
 

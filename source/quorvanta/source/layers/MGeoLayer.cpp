@@ -519,12 +519,20 @@ void MGeoLayer::Restore(QDataStream& stream)
     const ControllerBase* controller = InstalledController();
     mGeoData = controller && stream.status() == QDataStream::Ok ? controller->GetGeoData().value(geographyId, nullptr)
                                                                   : nullptr;
-    VELT_ASSERT(mGeoData);
+    // A geography the project does not have, or a box of other than three dimensions, is damage;
+    // the owner of the record drops a layer without geography.
+    if (!mGeoData) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     SetAttributes(mGeoData->GetAttributes(0));
     if (version < 160001) {
         qint32 dim = 0;
         stream >> dim;
-        VELT_ASSERT(dim == 3);
+        if (dim != 3) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return;
+        }
         double first[3] = { 0, 0, 0 };
         double second[3] = { 0, 0, 0 };
         for (double& value : first)

@@ -1,5 +1,6 @@
 #include "MGraphicsPolygon.h"
 
+#include "DrawingStyles.h"
 #include "ItemAppearance.h"
 #include "SegmentDrawing.h"
 
@@ -46,7 +47,7 @@ void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
         } else {
             // Patterns keep their size on screen and start at the scene origin.
             const QTransform& world = painter->worldTransform();
-            QBrush brush(mFillColor, Qt::BrushStyle(mFillStyle));
+            QBrush brush(mFillColor, DrawingStyles::Brush(mFillStyle));
             brush.setTransform(world.inverted());
             painter->setBrushOrigin(world.map(QPointF(0, 0)));
             painter->fillPath(mPath, brush);

@@ -9,6 +9,7 @@
 #include "ParentWindows.h"
 #include "ProcessValues.h"
 #include "SchemeRecords.h"
+#include "StreamColor.h"
 #include "VersionNumbers.h"
 
 #include <QDataStream>
@@ -86,6 +87,21 @@ void ReadInt(QDataStream& stream, int& value)
 {
     qint32 read = value;
     stream >> read;
+    value = read;
+}
+
+// A number that stands for one of the choices lowest to highest (a layer kind, a Qt mode); any
+// other number is a damaged record, which leaves the value as it was.
+void ReadChoice(QDataStream& stream, int& value, int lowest, int highest)
+{
+    qint32 read = value;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (read < lowest || read > highest) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     value = read;
 }
 
@@ -494,21 +510,7 @@ QRectF MLayer::UniteRects(const QRectF& a, const QRectF& b)
 
 // ---- Project record -------------------------------------------------------------------------
 
-void MLayer::ReadColor(QDataStream& stream, QColor& color)
-{
-    if (stream.version() > 6) {
-        SchemeRecords::ReadColor(stream, color);
-        return;
-    }
-    quint32 rgb = 0;
-    stream >> rgb;
-    if (stream.status() != QDataStream::Ok)
-        return;
-    if (rgb == 0x49000000u)
-        color = QColor();
-    else
-        color.setRgb(QRgb(rgb));
-}
+void MLayer::ReadColor(QDataStream& stream, QColor& color) { StreamColor::Read(stream, color); }
 
 void MLayer::Save(QDataStream& stream)
 {
@@ -605,7 +607,7 @@ void MLayer::Restore(QDataStream& stream)
 {
     const int version = loadingVersionNumber;
     if (version >= 112000) {
-        ReadInt(stream, mLayerType);
+        ReadChoice(stream, mLayerType, Points, Raster);
         stream >> mName;
         ReadFlag(stream, mVisible);
     }
@@ -614,7 +616,7 @@ void MLayer::Restore(QDataStream& stream)
         ReadFlag(stream, mNameSetByUser);
     if (version >= 400000) {
         stream >> mItemRect;
-        ReadInt(stream, mItemSelectionMode);
+        ReadChoice(stream, mItemSelectionMode, Qt::ContainsItemShape, Qt::IntersectsItemBoundingRect);
     }
     if (version >= 201029) {
         RestoreSchemes(stream, true);
@@ -653,7 +655,7 @@ void MLayer::RestoreOlderLayout(QDataStream& stream, int version)
     }
     ReadInt(stream, mSelectionMethod);
     if (version < 112000)
-        ReadInt(stream, mLayerType);
+        ReadChoice(stream, mLayerType, Points, Raster);
     RestoreSelectionLook(stream);
     SchemeRecords::ReadColor(stream, mMissingFillColor);
     if (version >= 112000)

@@ -205,8 +205,8 @@ public:
     void Save(QDataStream& stream) override;
     void Restore(QDataStream& stream) override;
 
-    // Reads a colour of the record: Qt's form in Qt 4 streams and later; before them a 32-bit RGB
-    // value, 0x49000000 standing for the invalid colour.
+    // Reads a colour of the record as StreamColor does: Qt's form in Qt 4 streams and later, a
+    // 32-bit RGB value before them; a colour kind Qt does not know marks the stream corrupt.
     static void ReadColor(QDataStream& stream, QColor& color);
 
 public slots:

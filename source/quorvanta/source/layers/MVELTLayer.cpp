@@ -439,11 +439,18 @@ void MVELTLayer::RestoreOlderLayout(QDataStream& stream, int version)
     const ControllerBase* controller = InstalledController();
     mGeoData = controller && stream.status() == QDataStream::Ok ? controller->GetGeoData().value(geographyId, nullptr)
                                                                   : nullptr;
-    VELT_ASSERT_MSG(mGeoData, "mGeoData");
+    // As MGeoLayer::Restore: a geography the project does not have, or another dimension, is damage.
+    if (!mGeoData) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     SetAttributes(mGeoData->GetAttributes(0));
     qint32 dimension = 0;
     stream >> dimension;
-    VELT_ASSERT_MSG(dimension == 3, "dim==3");
+    if (dimension != 3) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     double corners[6] = { 0, 0, 0, 0, 0, 0 };
     for (double& value : corners) {
         if (!ReadLittleEndianDouble(stream, value))

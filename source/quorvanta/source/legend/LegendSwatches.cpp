@@ -1,5 +1,6 @@
 #include "LegendSwatches.h"
 
+#include "DrawingStyles.h"
 #include "MLayer.h"
 #include "MPoint.h"
 #include "velt_error.h"
@@ -20,7 +21,7 @@ void DrawBorder(QPainter& painter)
 
 QPen LinePen(const QColor& color, int width, int style)
 {
-    return QPen(QBrush(color), width, Qt::PenStyle(style), Qt::SquareCap, Qt::BevelJoin);
+    return QPen(QBrush(color), width, DrawingStyles::Pen(style), Qt::SquareCap, Qt::BevelJoin);
 }
 
 } // namespace
@@ -36,7 +37,7 @@ QPixmap LegendSwatches::MakeFillSwatch(const QColor& color, int pattern)
 {
     QPixmap pixmap = WhiteSwatch();
     QPainter painter(&pixmap);
-    painter.fillRect(pixmap.rect(), QBrush(color.isValid() ? color : QColor(Qt::white), Qt::BrushStyle(pattern)));
+    painter.fillRect(pixmap.rect(), QBrush(color.isValid() ? color : QColor(Qt::white), DrawingStyles::Brush(pattern)));
     painter.drawRect(kBorder);
     return pixmap;
 }
@@ -103,7 +104,7 @@ QPixmap LegendSwatches::MakeMissingFillSwatch(const QColor& color, int pattern)
 {
     QPixmap pixmap = WhiteSwatch();
     QPainter painter(&pixmap);
-    painter.setBrush(QBrush(color.isValid() ? color : QColor(Qt::white), Qt::BrushStyle(pattern)));
+    painter.setBrush(QBrush(color.isValid() ? color : QColor(Qt::white), DrawingStyles::Brush(pattern)));
     painter.setBackgroundMode(Qt::OpaqueMode);
     const QPolygon square(QVector<QPoint> { { 0, 0 }, { kSize - 1, 0 }, { kSize - 1, kSize - 1 }, { 0, kSize - 1 } });
     painter.drawPolygon(square, Qt::OddEvenFill);
@@ -153,7 +154,7 @@ QPixmap LegendSwatches::MakeMissingPolygonLook(const MLayer& layer)
     QPainter painter(&pixmap);
     const int w = layer.GetMissingLineWidth();
     painter.setPen(LinePen(layer.GetMissingLineColor(), w, layer.GetMissingLineStyle()));
-    painter.setBrush(QBrush(layer.GetMissingFillColor(), Qt::BrushStyle(layer.GetMissingFillStyle())));
+    painter.setBrush(QBrush(layer.GetMissingFillColor(), DrawingStyles::Brush(layer.GetMissingFillStyle())));
     const QPolygon outline(QVector<QPoint> { { w, w }, { w, kSize - 1 }, { kSize - 1, kSize - 1 }, { kSize - 1, w } });
     painter.drawPolygon(outline, Qt::OddEvenFill);
     DrawBorder(painter);

@@ -1,6 +1,7 @@
 #include "MTaskManagerView.h"
 
 #include "ApplicationNames.h"
+#include "Controller.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "CustomTaskTab.h"
@@ -18,18 +19,14 @@
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QLibrary>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-void Warn(const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
-    box.exec();
-}
+// Through the program's one message hook, so that an open without a user never waits on a box.
+void Warn(const QString& title, const QString& text) { Controller::warningBox(title, text); }
 
 } // namespace
 

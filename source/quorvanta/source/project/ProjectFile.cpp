@@ -18,6 +18,7 @@
 #include "ProjectDataStore.h"
 #include "ProgressSection.h"
 #include "ProjectVersion.h"
+#include "StreamColor.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
@@ -83,7 +84,8 @@ bool ReadHead(QDataStream& in, Head& head, ProjectFile::Problem& problem)
     }
     qint8 tabbed = 0, dataOnly = 0, reserved8 = 0;
     qint32 reserved32 = 0;
-    in >> head.highlight >> tabbed >> dataOnly >> reserved8 >> reserved8;
+    StreamColor::Read(in, head.highlight);
+    in >> tabbed >> dataOnly >> reserved8 >> reserved8;
     for (int i = v < 103000 ? 4 : 3; i > 0; --i)
         in >> reserved32;
     qint32 count = 0;

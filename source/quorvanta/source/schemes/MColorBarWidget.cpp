@@ -1,5 +1,6 @@
 #include "MColorBarWidget.h"
 
+#include "DrawingStyles.h"
 #include "velt_error.h"
 
 #include <QImage>
@@ -57,7 +58,7 @@ void MColorBarWidget::paintEvent(QPaintEvent* event)
         pixmap.fill(Qt::white);
         {
             QPainter fill(&pixmap);
-            fill.fillRect(pixmap.rect(), QBrush(mColors.value(0), Qt::BrushStyle(mPattern)));
+            fill.fillRect(pixmap.rect(), QBrush(mColors.value(0), DrawingStyles::Brush(mPattern)));
         }
         painter.drawPixmap(0, 0, pixmap);
     } else if (mMode == ContinuousRamp && !mColors.isEmpty()) {

@@ -48,6 +48,7 @@ MColorScheme* ReadOldThreeColorRamp(QDataStream& stream)
                                       DatumValue(middleValue), DatumValue(highValue), brush, pen);
 }
 
+// The scheme of the record type; a type no version wrote is damage.
 MColorScheme* ReadScheme(QDataStream& stream, int type, bool oldCodes)
 {
     if (oldCodes && type == 3)
@@ -91,7 +92,8 @@ MColorScheme* ReadScheme(QDataStream& stream, int type, bool oldCodes)
         scheme = new MHSLColorScheme();
         break;
     default:
-        VELT_FAIL("Invalid color scheme");
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return nullptr;
     }
     scheme->Restore(stream);
     return scheme;
@@ -235,8 +237,11 @@ QDataStream& operator>>(QDataStream& stream, MLayerColorScheme& binding)
             read.mDataIds.append(id);
     }
     if (!read.mDataIds.isEmpty() && read.mDataIds.first().isValid()) {
-        VELT_ASSERT_MSG(ProjectDatasets::Geography(read.mDataIds.first()) != nullptr,
-                        "ds.contains(lcs.mDataIds[0].GeoId())");
+        // A dataset of a geography the project lacks.
+        if (!ProjectDatasets::Geography(read.mDataIds.first())) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return stream;
+        }
         read.TakeDataSource();
     }
     qint32 type = 0;

@@ -44,8 +44,8 @@ public:
     ColorSettings GetSettings() const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerColorScheme& binding);
-    // Into a binding; a first dataset of a geography the project lacks is the internal error
-    // "ds.contains(lcs.mDataIds[0].GeoId())", an unknown type "Invalid color scheme".
+    // Into a binding; a first dataset of a geography the project lacks, and a type no version
+    // wrote, mark the stream corrupt (ReadCorruptData).
     friend QDataStream& operator>>(QDataStream& stream, MLayerColorScheme& binding);
 
 private:

@@ -3,7 +3,6 @@
 #include "MSimpleLabelScheme.h"
 #include "ProjectDatasets.h"
 #include "VersionNumbers.h"
-#include "velt_error.h"
 
 #include <QDataStream>
 
@@ -47,8 +46,11 @@ QDataStream& operator>>(QDataStream& stream, MLayerLabelScheme& binding)
     qint32 type = MLabelScheme::Simple;
     if (loadingVersionNumber > 201029)
         stream >> type;
-    if (type != 0 && type != MLabelScheme::Simple)
-        VELT_FAIL("Invalid label scheme");
+    if (type != 0 && type != MLabelScheme::Simple) {
+        // A kind no version wrote: the record is damaged.
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     SchemeHolder<MLabelScheme> scheme(type == MLabelScheme::Simple ? new MSimpleLabelScheme() : nullptr);
     if (scheme)
         scheme->Restore(stream);

@@ -26,7 +26,7 @@ public:
     bool GetLabel(int index, QString* label) const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerLabelScheme& binding);
-    // A stored type other than 0 and 10 is the internal error "Invalid label scheme".
+    // A stored type other than 0 and 10 marks the stream corrupt and leaves the binding as it was.
     friend QDataStream& operator>>(QDataStream& stream, MLayerLabelScheme& binding);
 
 private:

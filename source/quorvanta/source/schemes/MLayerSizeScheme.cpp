@@ -87,8 +87,11 @@ QDataStream& operator>>(QDataStream& stream, MLayerSizeScheme& binding)
         scheme = new MClassifiedSizeScheme();
     else if (type == 4)
         scheme = new MCategoricalSizeScheme();
-    else if (type != 0)
-        VELT_FAIL("Invalid size scheme");
+    else if (type != 0) {
+        // A kind no version wrote: the record is damaged.
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     MLayerSizeScheme read;
     if (scheme) {
         SchemeHolder<MSizeScheme> holder(scheme);

@@ -33,7 +33,8 @@ public:
     SizeSettings GetSettings() const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerSizeScheme& binding);
-    // Into a binding; a stored type other than 0, 1, 3 and 4 is the internal error "Invalid size scheme".
+    // Into a binding; a stored type other than 0, 1, 3 and 4 marks the stream corrupt and leaves the
+    // binding as it was.
     friend QDataStream& operator>>(QDataStream& stream, MLayerSizeScheme& binding);
 
 private:

@@ -81,8 +81,11 @@ QDataStream& operator>>(QDataStream& stream, MLayerSymbolScheme& binding)
         scheme = new MClassifiedSymbolScheme();
     else if (type == 4)
         scheme = new MCategoricalSymbolScheme();
-    else if (type != 0)
-        VELT_FAIL("Invalid symbol scheme");
+    else if (type != 0) {
+        // A kind no version wrote: the record is damaged.
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     MLayerSymbolScheme read;
     if (scheme) {
         SchemeHolder<MSymbolScheme> holder(scheme);

@@ -31,7 +31,8 @@ public:
     SymbolSettings GetSettings() const;
 
     friend QDataStream& operator<<(QDataStream& stream, const MLayerSymbolScheme& binding);
-    // Into a binding; a stored type other than 0, 1, 3 and 4 is the internal error "Invalid symbol scheme".
+    // Into a binding; a stored type other than 0, 1, 3 and 4 marks the stream corrupt and leaves the
+    // binding as it was.
     friend QDataStream& operator>>(QDataStream& stream, MLayerSymbolScheme& binding);
 
 private:

@@ -1,6 +1,7 @@
 #include "SchemeRecords.h"
 
-#include <QByteArray>
+#include "StreamColor.h"
+
 #include <QDataStream>
 
 namespace {
@@ -57,29 +58,7 @@ bool SchemeRecords::CanRead(const QDataStream& stream)
     return stream.status() == QDataStream::Ok && !stream.atEnd();
 }
 
-void SchemeRecords::ReadColor(QDataStream& stream, QColor& color)
-{
-    qint8 spec = 0;
-    quint16 fields[5] = { 0, 0, 0, 0, 0 };
-    stream >> spec >> fields[0] >> fields[1] >> fields[2] >> fields[3] >> fields[4];
-    if (stream.status() != QDataStream::Ok)
-        return;
-    if (spec < QColor::Invalid || spec > QColor::ExtendedRgb) {
-        color = QColor();
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return;
-    }
-    // The same bytes through Qt's reader, now that the kind is one it knows.
-    QByteArray bytes;
-    QDataStream copy(&bytes, QIODevice::WriteOnly);
-    copy.setVersion(stream.version());
-    copy.setByteOrder(stream.byteOrder());
-    copy << spec << fields[0] << fields[1] << fields[2] << fields[3] << fields[4];
-    QDataStream read(bytes);
-    read.setVersion(stream.version());
-    read.setByteOrder(stream.byteOrder());
-    read >> color;
-}
+void SchemeRecords::ReadColor(QDataStream& stream, QColor& color) { StreamColor::Read(stream, color); }
 
 void SchemeRecords::WriteColors(QDataStream& stream, const QList<QColor>& colors)
 {

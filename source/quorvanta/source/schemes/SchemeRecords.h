@@ -19,8 +19,7 @@ public:
     enum OldLayout { ColorAndStyle, ColorOnly, SizeNumber, SymbolNumber };
 
     static bool CanRead(const QDataStream& stream);
-    // A colour in Qt's stream form; a colour kind Qt does not know reads as the invalid colour and
-    // marks the stream corrupt, instead of reaching QColor's own reader with it.
+    // A colour in Qt's stream form, checked as StreamColor checks it.
     static void ReadColor(QDataStream& stream, QColor& color);
 
     static void WriteColors(QDataStream& stream, const QList<QColor>& colors);

@@ -11,7 +11,6 @@
 #include "MGeoVectorData.h"
 #include "TimeStamp.h"
 #include "VersionNumbers.h"
-#include "velt_error.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -98,10 +97,13 @@ void MAbstractTableView::Restore(QDataStream& stream)
     stream >> id;
     ControllerBase* controller = InstalledController();
     MGeoData* geography = controller ? controller->GetGeoData().value(id, nullptr) : nullptr;
-    VELT_ASSERT_MSG(stream.status() == QDataStream::Ok && controller && controller->GetGeoData().contains(id)
-                        && (!geography || qobject_cast<MGeoVectorData*>(geography)),
-                    "Controller::GetController()->GetGeoVectorData().contains(id)");
-    VELT_ASSERT_MSG(geography, "geodata");
+    if (stream.status() != QDataStream::Ok)
+        return;
+    // A table of a geography the project does not have, or of a raster, is a damaged record.
+    if (!qobject_cast<MGeoVectorData*>(geography)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     Initialize(geography, GetCurrentTime());
     if (loadingVersionNumber >= 120000) {
         QByteArray state;

@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "MDataView.h"
 #include "MMapWindow.h"
+#include "StreamVariant.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -76,7 +77,10 @@ void MDataViewItem::Restore(QDataStream& stream)
 {
     QString name;
     QPixmap pixmap;
-    stream >> name >> pixmap;
+    stream >> name;
+    // Only a small picture is decoded; anything else marks the record damaged.
+    if (stream.status() != QDataStream::Ok || !StreamVariant::ReadPixmap(stream, pixmap))
+        return;
     setText(0, name);
     setIcon(0, QIcon(pixmap));
     if (loadingVersionNumber >= 101000) {

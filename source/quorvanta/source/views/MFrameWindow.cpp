@@ -4,6 +4,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MGeoData.h"
+#include "StreamVariant.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -18,45 +19,10 @@
 #include <QRect>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QtEndian>
 
 namespace {
 
 int viewIdCounter = 0;
-
-// A stored window icon is a 16 x 16 picture; a stream that announces anything but a PNG of at
-// most this many pixels a side is not one of ours and is not decoded.
-constexpr quint32 kLargestIconSide = 1024;
-
-// Reads the icon field, refusing pictures that are not small PNGs before the image reader sees
-// them, so that a damaged record cannot make it allocate an image of any size.
-bool ReadIcon(QDataStream& stream, QPixmap& icon)
-{
-    QIODevice* device = stream.device();
-    const bool marked = stream.version() >= QDataStream::Qt_3_1;
-    const QByteArray head = device ? device->peek(marked ? 28 : 24) : QByteArray();
-    int at = 0;
-    if (marked) {
-        if (head.size() < 4)
-            return false;
-        if (qFromBigEndian<qint32>(head.constData()) == 0) {
-            qint32 none = 0;
-            stream >> none;
-            icon = QPixmap();
-            return stream.status() == QDataStream::Ok;
-        }
-        at = 4;
-    }
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    if (head.size() < at + 24 || head.mid(at, 8) != QByteArray(signature, 8) || head.mid(at + 12, 4) != "IHDR")
-        return false;
-    const quint32 width = qFromBigEndian<quint32>(head.constData() + at + 16);
-    const quint32 height = qFromBigEndian<quint32>(head.constData() + at + 20);
-    if (width == 0 || height == 0 || width > kLargestIconSide || height > kLargestIconSide)
-        return false;
-    stream >> icon;
-    return stream.status() == QDataStream::Ok;
-}
 
 } // namespace
 
@@ -223,7 +189,9 @@ void MFrameWindow::ReadOldToolBarState(QDataStream& stream, QToolBar* toolbar)
         break;
     }
     default:
-        VELT_FAIL("Invalid dock position");
+        // No dock position of any version: the record is damaged.
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
     }
     toolbar->setVisible(visible != 0);
 }
@@ -242,7 +210,8 @@ void MFrameWindow::Restore(QDataStream& stream)
         stream >> creation;
     if (stream.status() != QDataStream::Ok)
         return;
-    if (!ReadIcon(stream, icon)) {
+    // A stored window icon is a small picture; StreamVariant refuses anything else undecoded.
+    if (!StreamVariant::ReadPixmap(stream, icon)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }

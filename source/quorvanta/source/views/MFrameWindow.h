@@ -55,7 +55,7 @@ public:
 
     // The tool-bar block of records from 1.10.0 to 1.19.999: geometry, dock position (1 floating,
     // 2 top, 3 bottom, 4 right, 5 left), three fields nobody uses and the visible flag, applied to
-    // the toolbar. A dock position outside 1 to 5 throws.
+    // the toolbar. A dock position outside 1 to 5 marks the stream corrupt.
     static void ReadOldToolBarState(QDataStream& stream, QToolBar* toolbar);
 
     void Save(QDataStream& stream) override;

@@ -919,7 +919,11 @@ void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool wit
         stream >> visible;
     if (stream.status() != QDataStream::Ok)
         return;
-    VELT_ASSERT_MSG(position >= 1 && position <= 5, "Invalid dock position");
+    // No dock position of any version: the record is damaged.
+    if (position < 1 || position > 5) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     if (position == 1) {
         dock->setFloating(true);
         dock->setGeometry(geometry);

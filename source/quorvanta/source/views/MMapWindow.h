@@ -168,7 +168,8 @@ private:
     QList<MLayer*> QueryLayers() const;
     // Puts the legend pane into the "Map legend" dock.
     void SetLegendPane(MListPane* pane);
-    // Reads an older layout's dock record and applies it to the dock.
+    // Reads an older layout's dock record and applies it to the dock; a position outside 1 to 5
+    // marks the stream corrupt.
     void ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility);
     void CloseMap();
 

@@ -38,7 +38,9 @@ MSerial* MSerial::CreateFromStream(QDataStream& stream)
         return nullptr;
     const MSerialCreator creator = serialCreators().value(viewId, nullptr);
     if (!creator) {
-        VELT_ASSERT_MSG(loadingVersionNumber >= lengthFieldVersion, "serialCreators.contains(viewId)");
+        // Files before the length field cannot pass over a record: a kind they cannot hold is damage.
+        if (loadingVersionNumber < lengthFieldVersion)
+            stream.setStatus(QDataStream::ReadCorruptData);
         return nullptr;
     }
     MSerial* w = creator();
@@ -83,13 +85,21 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
     }
     if (object) {
         RestoreOrDrop(stream, object);
-        if (device->pos() != payloadAt + qint64(length) && Controller::Instance())
+        if (stream.status() == QDataStream::ReadCorruptData) {
+            // A value no version writes: the object is left out, the records after it are read.
+            delete object;
+            object = nullptr;
+            if (Controller::Instance())
+                Controller::Instance()->AddToLog(
+                    QStringLiteral("<b>Warning:</b> a record of the project is damaged and was left out."), true);
+        } else if (device->pos() != payloadAt + qint64(length) && Controller::Instance()) {
             Controller::Instance()->AddToLog(
                 QStringLiteral("<b>Warning:</b> a view read %1 bytes of its record of %2 bytes; the project goes on "
                                "after the record.")
                     .arg(device->pos() - payloadAt)
                     .arg(length),
                 true);
+        }
         stream.resetStatus();
     }
     if (!device->seek(payloadAt + qint64(length)))

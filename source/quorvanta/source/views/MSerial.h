@@ -18,8 +18,9 @@ public:
     virtual int GetSerialId() const = 0;
     virtual qint32 GetSerialFlags() const { return 0; }
 
-    // Reads tag and flags and runs the tag's creator. An unknown tag gives null in files from
-    // 202006 on and is an internal error in older ones; a creator that makes nothing is one too.
+    // Reads tag and flags and runs the tag's creator. An unknown tag gives null, and in files before
+    // 202006, which cannot pass over the record, also marks the stream corrupt; a creator that
+    // makes nothing is an internal error.
     static MSerial* CreateFromStream(QDataStream& stream);
 
     static constexpr int Tag(const char (&text)[5])
@@ -42,6 +43,7 @@ QMap<int, MSerialCreator>& serialCreators();
 // payload.
 QDataStream& operator<<(QDataStream& stream, MSerial& object);
 // Reads one record into the pointer, null when the tag is not known. A record whose payload read
-// more or fewer bytes than its length is left at its end as the length says. A Restore that
-// throws deletes the new object and passes the exception on.
+// more or fewer bytes than its length is left at its end as the length says; in files from 202006
+// on, one whose reading marked the stream corrupt gives null too (the object is deleted) and the
+// stream goes on after it. A Restore that throws deletes the new object and passes the exception on.
 QDataStream& operator>>(QDataStream& stream, MSerial*& object);

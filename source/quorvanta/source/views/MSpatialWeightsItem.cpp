@@ -9,6 +9,7 @@
 #include "MVectorDataSource.h"
 #include "MSpatialWeightsView.h"
 #include "MapRequests.h"
+#include "StreamVariant.h"
 #include "TreeItemRecord.h"
 #include "VersionNumbers.h"
 #include "WeightsFileWriter.h"
@@ -105,7 +106,9 @@ bool MSpatialWeightsItem::Restore(QDataStream& stream, int depth)
     } else {
         QString text;
         QPixmap icon;
-        stream >> text >> icon;
+        stream >> text;
+        if (stream.status() != QDataStream::Ok || !StreamVariant::ReadPixmap(stream, icon))
+            return false;
         setText(0, text);
         setIcon(0, QIcon(icon));
     }

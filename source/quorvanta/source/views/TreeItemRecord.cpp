@@ -1,5 +1,7 @@
 #include "TreeItemRecord.h"
 
+#include "StreamVariant.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QTreeWidgetItem>
@@ -38,19 +40,20 @@ bool TreeItemRecord::Read(QDataStream& stream, QTreeWidgetItem& item)
         if (!ReadCount(stream, roleBytes, roles))
             return false;
         column.resize(int(roles));
-        for (RoleValue& entry : column)
-            stream >> entry.role >> entry.value;
-        if (stream.status() != QDataStream::Ok)
-            return false;
+        for (RoleValue& entry : column) {
+            stream >> entry.role;
+            if (stream.status() != QDataStream::Ok
+                || !StreamVariant::Read(stream, entry.value, StreamVariant::WithPictures))
+                return false;
+        }
     }
     quint32 displayed = 0;
     if (!ReadCount(stream, variantBytes, displayed))
         return false;
     QVector<QVariant> display(static_cast<int>(displayed));
     for (QVariant& text : display)
-        stream >> text;
-    if (stream.status() != QDataStream::Ok)
-        return false;
+        if (!StreamVariant::Read(stream, text))
+            return false;
     for (int column = 0; column < values.size(); ++column)
         for (const RoleValue& entry : values[column])
             if (entry.role != Qt::DisplayRole && entry.role != Qt::EditRole)

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seeds of the project reader: heads of files of several versions, each
-followed by no geography and nothing else, and hostile counts. Big-endian; a QString is its byte
-count as a 32-bit number and its UTF-16BE code units."""
+"""Writes the hand-made seeds of the project reader into corpus/ beside this script: heads of files
+of several versions, each followed by no geography and nothing else, and hostile counts. Big-endian;
+a QString is its byte count as a 32-bit number and its UTF-16BE code units."""
 import struct, pathlib
 
-here = pathlib.Path(__file__).parent
+here = pathlib.Path(__file__).parent / "corpus"
 
 def qstring(text):
     data = text.encode('utf-16-be')

@@ -1,0 +1,196 @@
+// Writes the seed inputs of the harnesses that need the program's shell into <folder>/<harness>/,
+// with the program's own writers: the sections of a project with views and task tabs, the whole
+// project file, colour-scheme XML, method parameters and drop payloads.
+
+#include "Controller.h"
+#include "FuzzController.h"
+#include "FuzzInput.h"
+#include "FuzzProject.h"
+#include "MCategoricalColorScheme.h"
+#include "MClassifiedColorScheme.h"
+#include "MContinuousColorScheme.h"
+#include "MFrameWindow.h"
+#include "MHSLColorScheme.h"
+#include "MMapStack.h"
+#include "MMapStackWindow.h"
+#include "MMapWindow.h"
+#include "MSingleColorScheme.h"
+#include "MTaskManagerView.h"
+#include "MTrueColorScheme.h"
+#include "MethodsInterface.h"
+#include "TaskTab.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+QDir gOut;
+
+void Seed(const char* harness, const QString& name, const QByteArray& bytes)
+{
+    gOut.mkpath(QLatin1String(harness));
+    FuzzInput::WriteFile(gOut.filePath(QLatin1String(harness) + QLatin1Char('/') + name), bytes);
+}
+
+// Written through a seekable device, as the project writer writes, in its stream version.
+QByteArray Written(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    QDataStream out(&device);
+    out.setVersion(QDataStream::Qt_5_4);
+    write(out);
+    return bytes;
+}
+
+// The first byte that makes FuzzInput::TakeVersion read the current layout.
+const QByteArray currentVersion(1, char(0xFF));
+
+void SchemeSeeds()
+{
+    AttributeClass low, high;
+    low.maximum = 1;
+    low.label = QStringLiteral("low");
+    high.minimum = 1;
+    high.maximum = 2;
+    high.inclusive = true;
+    high.color = QColor(10, 20, 30, 40);
+    AttributeCategory one, text;
+    one.values = { MDatum(1LL), MDatum(2.5) };
+    one.label = QStringLiteral("one");
+    text.values = { MDatum(QStringLiteral("a")) };
+    text.color = QColor(Qt::red);
+    const std::vector<std::pair<const char*, MColorScheme*>> schemes {
+        { "single", new MSingleColorScheme(QColor(1, 2, 3, 4), 1, 1) },
+        { "continuous", new MContinuousColorScheme(QStringLiteral("Greens"), Qt::red, Qt::blue, 0, 1) },
+        { "hue-saturation", new MHSLColorScheme(0, 240, 0, 255, 0, 1, 0, 1, 1, 1) },
+        { "classified", new MClassifiedColorScheme(QStringLiteral("Pinks"), { low, high }) },
+        { "categorical", new MCategoricalColorScheme({ one, text }, QStringLiteral("p")) },
+        { "true-color", new MTrueColorScheme(24) },
+    };
+    for (const auto& scheme : schemes) {
+        const SchemeHolder<MColorScheme> held(scheme.second);
+        Seed("schemexml", QLatin1String(scheme.first), held->WriteXml().toUtf8());
+    }
+}
+
+// One task tab of every method: its parameter XML, and the task manager's section with them all.
+void MethodSeeds(Controller& controller)
+{
+    MTaskManagerView* tasks = controller.GetTaskManager();
+    const QList<StatsMethodInfo> methods = controller.GetMethodsInterface()->GetMethods().values();
+    for (int i = 0; i < methods.size(); ++i) {
+        TaskTab* tab = tasks->AddTaskTab(controller.GetMethodsInterface()->FindMethodId(methods[i].id,
+                                                                                          methods[i].Identifier()),
+                                         100 + i, {});
+        if (!tab)
+            continue;
+        const QByteArray saved = Written([tab](QDataStream& out) { tab->saveSettings(out); });
+        QDataStream in(saved);
+        in.setVersion(QDataStream::Qt_5_4);
+        QString xml;
+        in >> xml;
+        Seed("parameters", QStringLiteral("method-%1").arg(i, 2, 10, QLatin1Char('0')),
+             QByteArray(1, char(i)) + xml.toUtf8());
+    }
+    Seed("pluginstates", QStringLiteral("current"),
+         currentVersion + Written([&](QDataStream& out) { controller.GetMethodsInterface()->SaveDLLStates(out); }));
+}
+
+void DockSeeds(Controller& controller)
+{
+    Seed("docklayout", QStringLiteral("own"), controller.saveState(0));
+    const QList<QDockWidget*> docks = controller.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!docks.isEmpty()) {
+        docks.first()->setFloating(true);
+        Seed("docklayout", QStringLiteral("floating"), controller.saveState(0));
+        docks.first()->setFloating(false);
+        if (docks.size() > 1)
+            controller.tabifyDockWidget(docks[0], docks[1]);
+        Seed("docklayout", QStringLiteral("tabbed"), controller.saveState(0));
+    }
+}
+
+void DropSeeds(const FuzzProject& project)
+{
+    auto ints = [](std::initializer_list<qint32> values) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        for (qint32 value : values)
+            out << value;
+        return bytes;
+    };
+    // Format 0: a dataset; 1: a geography; onto the legend (odd second byte) or the project tree.
+    Seed("dragdrop", QStringLiteral("dataset-on-legend"), QByteArray("\x00\x01", 2) + ints({ 1, project.decimals }));
+    Seed("dragdrop", QStringLiteral("geography-on-legend"), QByteArray("\x01\x03", 2) + ints({ project.grid }));
+    Seed("dragdrop", QStringLiteral("datasets-on-tree"), QByteArray("\x00\x04", 2) + ints({ 2, project.integers, project.decimals }));
+    Seed("dragdrop", QStringLiteral("layer-on-legend"), QByteArray("\x03\x01", 2) + ints({ 7 }));
+}
+
+// Views of every kind the project reader restores, then their records and the whole project.
+void ViewAndProjectSeeds(Controller& controller, const FuzzProject& project)
+{
+    MMapWindow* map = nullptr;
+    controller.NewMapWindow(QStringLiteral("parcels"), 0, controller.GetGeography(project.polygons), map,
+                            QStringLiteral("Map"), project.integers);
+    if (map)
+        controller.NewMapWindow(QStringLiteral("grid"), 1, controller.GetGeography(project.grid), map, QString(),
+                                DataId());
+    auto* stack = new MMapStackWindow;
+    stack->GetMapStack()->CreateLayer(controller.GetGeography(project.grid), QStringLiteral("grid"), DataId(-1), 0);
+    stack->GetMapStack()->CreateLayer(controller.GetGeography(project.polygons), QStringLiteral("parcels"),
+                                      project.decimals, 1);
+    controller.AddView(stack);
+    controller.CreateTableWindow(controller.GetVectorGeography(project.polygons));
+    QList<MFrameWindow*> views;
+    for (QMdiSubWindow* window : controller.GetWorkspace()->subWindowList(QMdiArea::StackingOrder))
+        if (auto* view = qobject_cast<MFrameWindow*>(window->widget()))
+            views.append(view);
+    QByteArray all = currentVersion;
+    for (MFrameWindow* view : views) {
+        const QByteArray record = Written([view](QDataStream& out) { out << qint32(view->GetViewId()) << *view; });
+        Seed("viewrecords", QString::fromLatin1(view->metaObject()->className()), currentVersion + record);
+        all += record;
+    }
+    Seed("viewrecords", QStringLiteral("all"), all);
+
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("seed.qzp"));
+    if (controller.WriteProjectFile(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            Seed("projectfile", QStringLiteral("views-and-tasks.qzp"), file.readAll());
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    Controller& controller = FuzzController();
+    const FuzzProject& project = FuzzProject::Get();
+    gOut = QDir(QString::fromLocal8Bit(argv[1]));
+    gOut.mkpath(QStringLiteral("."));
+    SchemeSeeds();
+    DockSeeds(controller);
+    DropSeeds(project);
+    MethodSeeds(controller);
+    ViewAndProjectSeeds(controller, project);
+    controller.MarkProjectClean();
+    return 0;
+}

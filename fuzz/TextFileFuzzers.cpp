@@ -1,0 +1,188 @@
+#include "TextFileFuzzers.h"
+
+#include "DatasetDefinitionParser.h"
+#include "ExpressionDataAccess.h"
+#include "FuzzController.h"
+#include "MColorScheme.h"
+#include "MLayerColorScheme.h"
+#include "MParseNode.h"
+#include "ProblemFile.h"
+#include "UpdateFile.h"
+#include "VersionNumbers.h"
+
+#include <MDataset.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+QByteArray Bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+}
+
+// Three objects. Dataset 10 "pop" holds integers (object 2 missing), 11 "rate" decimals, 12 "name"
+// texts, 13 "count" unsigned integers, 14 "grid" a decimal raster; statistics exist for "pop" only.
+class ThreeObjects : public ExpressionDataAccess
+{
+public:
+    bool Kind(int datasetId, DatasetKind* kind) const override
+    {
+        switch (datasetId) {
+        case 10: kind->dataType = DataTypeCode::Integer; break;
+        case 11: kind->dataType = DataTypeCode::Decimal; break;
+        case 12: kind->dataType = DataTypeCode::Text; break;
+        case 13: kind->dataType = DataTypeCode::Integer; kind->unsignedValues = true; break;
+        case 14: kind->dataType = DataTypeCode::RasterDecimal; kind->vectorGeography = false; break;
+        default: return false;
+        }
+        return true;
+    }
+
+    QVector<MDatum> Values(int datasetId, qint64 time, int realization) override
+    {
+        switch (datasetId) {
+        case 10:
+            return { MDatum(static_cast<long long>(time / 2 + realization)), MDatum(-7LL), MDatum() };
+        case 11:
+        case 14:
+            return { MDatum(0.5), MDatum(-1e308), MDatum(std::numeric_limits<double>::quiet_NaN()) };
+        case 12:
+            return { MDatum("Ann"), MDatum(""), MDatum("12") };
+        case 13:
+            return { MDatum(static_cast<unsigned long long>(~0ULL)), MDatum(0ULL), MDatum(3ULL) };
+        default:
+            return {};
+        }
+    }
+
+    bool Statistics(int datasetId, Statistic, int, qint64 time, MDatum* value) override
+    {
+        if (datasetId != 10)
+            return false;
+        *value = MDatum(static_cast<long long>(time));
+        return true;
+    }
+};
+
+// The lines of a scheme's XML in order: a category's values are a set, whose order of writing may
+// change when it is read again.
+QStringList SortedLines(const QString& xml)
+{
+    QStringList lines = xml.split(QLatin1Char('\n'));
+    lines.sort();
+    return lines;
+}
+
+QMap<QString, int> DatasetNames()
+{
+    return { { "pop", 10 }, { "rate", 11 }, { "name", 12 }, { "count", 13 }, { "grid", 14 } };
+}
+} // namespace
+
+int FuzzExpression(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    ThreeObjects values;
+    DatasetDefinitionParser parser(DatasetNames(), data[0] % 4, &values);
+    const std::unique_ptr<MParseNode> tree = parser.Parse(Bytes(data + 1, size - 1));
+    if (!tree) {
+        if (parser.ErrorText().isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (tree->Depth() > DatasetDefinitionParser::MaximumDepth)
+        std::abort();
+    for (qint64 time : { qint64(0), qint64(86399), qint64(-1), std::numeric_limits<qint64>::max() })
+        for (int realization = 0; realization < 2; ++realization)
+            for (int object = 0; object < 3; ++object)
+                tree->Evaluate(object, time, realization);
+    return 0;
+}
+
+int FuzzSchemeXml(const uint8_t* data, size_t size)
+{
+    FuzzController();
+    const SchemeHolder<MColorScheme> scheme = MColorScheme::CreateFromXml(QString::fromUtf8(Bytes(data, size)));
+    if (!scheme)
+        return 0;
+    scheme->GetLegendEntries();
+    // What the program writes of a scheme it read, it reads back as the same scheme.
+    const QString written = scheme->WriteXml();
+    const SchemeHolder<MColorScheme> again = MColorScheme::CreateFromXml(written);
+    if (!again || SortedLines(again->WriteXml()) != SortedLines(written)) {
+        std::fprintf(stderr, "The scheme's XML does not read back:\n%s\n", qPrintable(written));
+        std::abort();
+    }
+    // And its record in a project file.
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        out << MLayerColorScheme(scheme.get(), DataId());
+    }
+    // Read as a project of this version reads it.
+    loadingVersionNumber = serializationVersionNumber;
+    MLayerColorScheme read;
+    QDataStream in(record);
+    in >> read;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || SortedLines(read.WriteXml()) != SortedLines(written)) {
+        std::fprintf(stderr, "The scheme's record does not read back:\n%s\nbut as:\n%s\n", qPrintable(written),
+                     qPrintable(read.WriteXml()));
+        std::abort();
+    }
+    return 0;
+}
+
+int FuzzProblemFile(const uint8_t* data, size_t size)
+{
+    QByteArray bytes = Bytes(data, size);
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QList<ProblemDefinition> problems;
+    QString error;
+    if (!ProblemFile::Read(device, problems, error)) {
+        if (error.isEmpty() || !problems.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (problems.isEmpty() || problems.size() > ProblemFile::largestProblemCount)
+        std::abort();
+    const QRegularExpression outside(QStringLiteral("[/\\\\]|\\.\\."));
+    for (const ProblemDefinition& problem : problems) {
+        QStringList files = problem.weightFiles;
+        files.prepend(problem.dataSet);
+        for (const QString& file : files)
+            if (file.contains(outside))
+                std::abort();
+    }
+    return 0;
+}
+
+int FuzzUpdateFile(const uint8_t* data, size_t size)
+{
+    UpdateFile::Texts texts;
+    if (!UpdateFile::Read(Bytes(data, size), productVersionNumber, texts))
+        return 0;
+    // Every link of the dialog's texts is an https address with a host.
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+    for (const QString& text : { texts.update, texts.upgrade }) {
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QString address = match.next().captured(1);
+            QString plain = address;
+            plain.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+            plain.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            if (!UpdateFile::IsSafeLink(plain))
+                std::abort();
+        }
+        // The file's texts are shown as plain text: no element of the file's own reaches the label.
+        if (text.count(QStringLiteral("<a ")) > 1)
+            std::abort();
+    }
+    return 0;
+}
