@@ -544,8 +544,11 @@ void MMapLayer::Restore(QDataStream& stream)
         return;
     }
     // A layer of a geography the project no longer has is left without one, for its reader to drop.
+    // Its record is passed over by its length; files before the length field cannot pass over it,
+    // so there the stream is damaged from here on.
     if (!ProjectHasGeography(stream)) {
-        stream.setStatus(QDataStream::ReadCorruptData);
+        if (version < MSerial::kLengthFieldVersion)
+            stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
     MGeoLayer::Restore(stream);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int lengthFieldVersion = 202006;
-
 // Lets the object read its payload; one that throws is deleted and the exception passes on.
 void RestoreOrDrop(QDataStream& stream, MSerial*& object)
 {
@@ -39,7 +37,7 @@ MSerial* MSerial::CreateFromStream(QDataStream& stream)
     const MSerialCreator creator = serialCreators().value(viewId, nullptr);
     if (!creator) {
         // Files before the length field cannot pass over a record: a kind they cannot hold is damage.
-        if (loadingVersionNumber < lengthFieldVersion)
+        if (loadingVersionNumber < MSerial::kLengthFieldVersion)
             stream.setStatus(QDataStream::ReadCorruptData);
         return nullptr;
     }
@@ -68,7 +66,7 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
     object = MSerial::CreateFromStream(stream);
     if (stream.status() != QDataStream::Ok)
         return stream;
-    if (loadingVersionNumber < lengthFieldVersion) {
+    if (loadingVersionNumber < MSerial::kLengthFieldVersion) {
         VELT_ASSERT_MSG(object, "w");
         RestoreOrDrop(stream, object);
         return stream;

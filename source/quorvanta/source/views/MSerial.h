@@ -23,6 +23,9 @@ public:
     // makes nothing is an internal error.
     static MSerial* CreateFromStream(QDataStream& stream);
 
+    // Files from this version on hold each record's payload length, so a reader can pass over it.
+    static constexpr int kLengthFieldVersion = 202006;
+
     static constexpr int Tag(const char (&text)[5])
     {
         return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16)
