@@ -11,6 +11,7 @@
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "ShapefileImporter.h"
+#include "TestPaths.h"
 #include "VELTBuilder.h"
 #include "XLSImporter.h"
 
@@ -237,7 +238,7 @@ int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
     // The fixture geodatabase with the table of its first feature class (the points) and that
     // table's row index replaced by the input's two parts.
     const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 2);
-    const QDir source(QString::fromUtf8(QV_GDB_TEMPLATE));
+    const QDir source(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
     const QString folder = Folder() + QStringLiteral("/input.gdb");
     QDir().mkpath(folder);
     for (const QString& file : source.entryList(QDir::Files)) {
