@@ -236,15 +236,10 @@ int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
 {
     FuzzController();
     // The fixture geodatabase with the table of its first feature class (the points) and that
-    // table's row index replaced by the input's two parts.
+    // table's row index replaced by the input's two parts. Only that class is imported: the other
+    // classes' tables never change, so importing them again would only repeat the same work.
     const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 2);
-    const QDir source(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
-    const QString folder = Folder() + QStringLiteral("/input.gdb");
-    QDir().mkpath(folder);
-    for (const QString& file : source.entryList(QDir::Files)) {
-        QFile::remove(QDir(folder).filePath(file));
-        QFile::copy(source.filePath(file), QDir(folder).filePath(file));
-    }
+    const QString folder = FuzzInput::FixtureCopy(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
     const QString table = QDir(folder).filePath(QStringLiteral("a00000009"));
     WriteFile(table + QStringLiteral(".gdbtable"), parts[0].constData(), parts[0].size());
     WriteFile(table + QStringLiteral(".gdbtablx"), parts[1].constData(), parts[1].size());
@@ -255,8 +250,8 @@ int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    for (const QString& featureClass : importer.GetFeatureClasses())
-        if (importer.SelectFeatureClass(featureClass))
-            ImportShapes(importer);
+    const QString points = QStringLiteral("\\points");
+    if (importer.GetFeatureClasses().contains(points) && importer.SelectFeatureClass(points))
+        ImportShapes(importer);
     return 0;
 }

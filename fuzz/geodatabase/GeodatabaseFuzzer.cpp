@@ -1,6 +1,7 @@
 // The geodatabase reader on a copy of the fixture geodatabase whose first feature class (its table
 // file and its row index, cut apart by the line `%%QVPART%%`) is the input: the classes listed,
-// every class's fields and rows read, and each built into a geography that is then opened.
+// and that class's fields and rows read and built into a geography that is then opened. The other
+// classes' tables never change, so reading them again would only repeat the same work.
 
 #include "FuzzInput.h"
 #include "GDBBuilders.h"
@@ -15,8 +16,9 @@
 
 namespace
 {
-// The table of its first feature class, the points.
+// The table of its first feature class, the points, and that class's path.
 const char* const kTable = "a00000009";
+const char* const kClass = "\\points";
 
 void OpenWritten(const QString& path)
 {
@@ -35,14 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput::Prepare();
     const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 2);
     const QDir scratch(FuzzInput::ScratchFolder());
-    const QString folder = scratch.filePath(QStringLiteral("input.gdb"));
-    QDir().mkpath(folder);
     // The fixture written by tests/data/geodatabase/make_fixtures.sh.
-    const QDir source(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
-    for (const QString& file : source.entryList(QDir::Files)) {
-        QFile::remove(QDir(folder).filePath(file));
-        QFile::copy(source.filePath(file), QDir(folder).filePath(file));
-    }
+    const QString folder = FuzzInput::FixtureCopy(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
     const QString table = QDir(folder).filePath(QString::fromLatin1(kTable));
     if (!FuzzInput::WriteFile(table + QStringLiteral(".gdbtable"), parts[0])
         || !FuzzInput::WriteFile(table + QStringLiteral(".gdbtablx"), parts[1]))
@@ -53,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString output = scratch.filePath(QStringLiteral("output.geo"));
     const QByteArray out = QFile::encodeName(output);
-    for (const QString& path : geodatabase.FeatureClasses()) {
-        std::unique_ptr<GDBTable> opened = geodatabase.OpenTable(path);
+    if (geodatabase.FeatureClasses().contains(QLatin1String(kClass))) {
+        const std::unique_ptr<GDBTable> opened = geodatabase.OpenTable(QLatin1String(kClass));
         if (!opened)
-            continue;
+            return 0;
         GDBTable& t = *opened;
         t.Restart();
         while (t.Next()) {

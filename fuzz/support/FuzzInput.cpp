@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <iterator>
 
 namespace FuzzInput
@@ -30,6 +33,23 @@ QString ScratchFolder()
 {
     static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("qvfuzz-XXXXXX")));
     return folder.path();
+}
+
+QString FixtureCopy(const QString& source)
+{
+    static QMap<QString, QString> copies;
+    const auto made = copies.constFind(source);
+    if (made != copies.constEnd())
+        return made.value();
+    const QDir from(source);
+    const QString folder = QDir(ScratchFolder()).filePath(QFileInfo(source).fileName());
+    if (!QDir().mkpath(folder))
+        std::abort();
+    for (const QString& file : from.entryList(QDir::Files))
+        if (!QFile::copy(from.filePath(file), QDir(folder).filePath(file)))
+            std::abort();
+    copies.insert(source, folder);
+    return folder;
 }
 
 QByteArray Bytes(const uint8_t* data, size_t size)

@@ -28,6 +28,10 @@ QByteArray Bytes(const uint8_t* data, size_t size);
 QVector<QByteArray> Split(const QByteArray& input, int count);
 // The parts joined with the markers, the form Split reads.
 QByteArray Join(const QVector<QByteArray>& parts);
+// A copy of the files of the source folder, below the scratch folder, made once per process: Qt
+// syncs every copied file to disk, so copying a fixture for each input waits on the disk instead of
+// reading. The harness rewrites the files its input replaces; its readers open the copy read-only.
+QString FixtureCopy(const QString& source);
 // Writes the bytes into the file; false when it cannot.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // The format version a record reader reads with, chosen by the first byte from the versions that

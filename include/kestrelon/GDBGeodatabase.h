@@ -30,6 +30,12 @@ public:
     std::unique_ptr<GDBTable> OpenTable(const QString& path);
 
 private:
+    // The catalog path of each layer by its index, read once per open: each takes a query of the
+    // layer's definition and a parse of its XML.
+    const QStringList& CatalogPaths() const;
+
     std::shared_ptr<void> mDataset;
     QString mError;
+    mutable QStringList mCatalogPaths;
+    mutable bool mCatalogRead = false;
 };

@@ -65,7 +65,26 @@ bool GDBGeodatabase::Open(const QString& folder)
 
 bool GDBGeodatabase::IsOpen() const { return mDataset != nullptr; }
 
-void GDBGeodatabase::Close() { mDataset.reset(); }
+void GDBGeodatabase::Close()
+{
+    mDataset.reset();
+    mCatalogPaths.clear();
+    mCatalogRead = false;
+}
+
+const QStringList& GDBGeodatabase::CatalogPaths() const
+{
+    if (!mCatalogRead && mDataset) {
+        GDALQuiet quiet;
+        const int count = GDALDatasetGetLayerCount(mDataset.get());
+        for (int i = 0; i < count; ++i) {
+            OGRLayerH layer = GDALDatasetGetLayer(mDataset.get(), i);
+            mCatalogPaths.append(layer ? GDBCatalogPath(GDBLayerDefinition(mDataset.get(), layer), layer) : QString());
+        }
+        mCatalogRead = true;
+    }
+    return mCatalogPaths;
+}
 
 QString GDBGeodatabase::Error() const { return mError; }
 
@@ -74,15 +93,14 @@ QStringList GDBGeodatabase::FeatureClasses() const
     QStringList classes;
     if (!mDataset)
         return classes;
+    const QStringList& paths = CatalogPaths();
     GDALQuiet quiet;
-    const int count = GDALDatasetGetLayerCount(mDataset.get());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
         OGRLayerH layer = GDALDatasetGetLayer(mDataset.get(), i);
         if (!layer || OGR_L_GetGeomType(layer) == wkbNone)
             continue;
-        const QString path = GDBCatalogPath(GDBLayerDefinition(mDataset.get(), layer), layer);
-        if (IsRootPath(path))
-            classes.append(path);
+        if (IsRootPath(paths[i]))
+            classes.append(paths[i]);
     }
     return classes;
 }
@@ -94,11 +112,11 @@ std::unique_ptr<GDBTable> GDBGeodatabase::OpenTable(const QString& path)
         mError = QStringLiteral("The geodatabase is not open");
         return nullptr;
     }
+    const QStringList& paths = CatalogPaths();
     GDALQuiet quiet;
-    const int count = GDALDatasetGetLayerCount(mDataset.get());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
         OGRLayerH layer = GDALDatasetGetLayer(mDataset.get(), i);
-        if (!layer || GDBCatalogPath(GDBLayerDefinition(mDataset.get(), layer), layer).compare(path, Qt::CaseInsensitive) != 0)
+        if (!layer || paths[i].compare(path, Qt::CaseInsensitive) != 0)
             continue;
         // A table whose files are missing or damaged fails on its first row already.
         OGR_L_ResetReading(layer);

@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QXmlStreamReader>
 
 #include <cpl_error.h>
 
@@ -87,12 +88,27 @@ QString GDBLayerDefinition(GDALDatasetH dataset, OGRLayerH layer)
 
 QString GDBCatalogPath(const QString& definition, OGRLayerH layer)
 {
-    QDomDocument document;
-    if (document.setContent(definition)) {
-        const QDomElement path = document.documentElement().firstChildElement(QStringLiteral("CatalogPath"));
-        if (!path.isNull() && !path.text().isEmpty())
-            return path.text();
+    // Streamed rather than built into a document: every layer's definition is read each time a
+    // geodatabase opens. The text of the root's first CatalogPath child, from a well-formed definition.
+    QXmlStreamReader xml(definition);
+    xml.setNamespaceProcessing(false);
+    QString path;
+    bool found = false;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (++depth == 2 && !found && xml.qualifiedName() == QLatin1String("CatalogPath")) {
+                found = true;
+                path = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
     }
+    if (!xml.hasError() && !path.isEmpty())
+        return path;
     return QLatin1Char('\\') + QString::fromUtf8(OGR_L_GetName(layer));
 }
 

@@ -523,10 +523,10 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
     if (!in.Rewind())
         return fail();
     // Blocks reach the store's file in runs of about 4 MiB, each written at once; the last run stays in
-    // the store's cache, as the newest blocks would.
+    // the store's cache, as the newest blocks would. A run never holds more than the file.
     constexpr int kRunBytes = 4 << 20;
     QByteArray run;
-    run.reserve(kRunBytes + 65536);
+    run.reserve(int(std::min<qint64>(kRunBytes + 65536, file.size())));
     QVector<int> runSizes;
     std::vector<int> runIds;
     auto storeRun = [&](bool last) {

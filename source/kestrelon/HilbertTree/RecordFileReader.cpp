@@ -10,7 +10,10 @@ namespace
 constexpr size_t kBufferSize = 1 << 20;
 }
 
-RecordFileReader::RecordFileReader(QFile& file) : mFile(file), mBuffer(kBufferSize), mStart(0), mEnd(0)
+// No larger than the file (and never empty): a small geography's records need no megabyte
+// allocated and zeroed.
+RecordFileReader::RecordFileReader(QFile& file)
+    : mFile(file), mBuffer(size_t(std::clamp<qint64>(file.size(), 8, qint64(kBufferSize)))), mStart(0), mEnd(0)
 {
 }
 
