@@ -49,8 +49,17 @@ QT_QPA_PLATFORM=offscreen "$build/bin/fuzz_seeds" "$seeds" >/dev/null
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$build/bin/fuzz_shell_seeds" "$seeds" >/dev/null 2>&1 || true
 
 export QT_QPA_PLATFORM=offscreen
+# The harnesses' scratch files live in memory where it can hold them: the program syncs a saved
+# project to disk, and on a disk each sync would cost more than reading an input.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch="$(mktemp -d /dev/shm/qvfuzz.XXXXXX)"
+  trap 'rm -rf "$scratch"' EXIT
+  export TMPDIR="$scratch"
+fi
 export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# What the font and platform libraries keep for the life of the process is no leak of ours (as in ctest).
+export LSAN_OPTIONS="suppressions=$root/tests/lsan-fontconfig.supp"
 # Findings of earlier runs stay where they are; only those newer than this mark are counted.
 mkdir -p "$build/findings"
 start="$build/findings/.run-start"
