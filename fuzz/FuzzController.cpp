@@ -2,6 +2,7 @@
 
 #include "Controller.h"
 #include "ControllerEvents.h"
+#include "ErrorReporting.h"
 #include "ImportPrompts.h"
 #include "QvApplication.h"
 
@@ -51,6 +52,9 @@ Controller& FuzzController()
         static char* argv[] = { name, nullptr };
         new QvApplication(argc, argv);
         Controller::warningBox = [](const QString&, const QString&) {};
+        // A failed check of the library ends an open as a damaged file; its texts still reach
+        // standard error.
+        ErrorReporting::exceptionDialog = [](const QString&, const QString&, const QString&) {};
         ImportPrompts::warning = [](const QString&, const QString&) {};
         ImportPrompts::question = [](const QString&, const QString&) { return true; };
         // An argument that names no project keeps the welcome dialog away.

@@ -3,6 +3,7 @@
 // with the open project kept, and saves that fail or are cancelled leaving the previous file as it was.
 
 #include "AdjacencySet.h"
+#include "ErrorReporting.h"
 #include "MGeoLayer.h"
 #include "MGeoVectorData.h"
 #include "MLayerView.h"
@@ -293,6 +294,50 @@ TEST_F(ProjectFiles, AHighlightColourOfAKindQtDoesNotKnowIsADamagedFile)
     ExpectProjectContents(id);
     EXPECT_EQ(controller->GetProjectPath(), chosen);
     EXPECT_EQ(ProcessValues::highlightColor, QColor(255, 146, 0));
+}
+
+TEST_F(ProjectFiles, AGeographyRecordTheLibraryRefusesEndsTheOpenThroughTheHooksAsADamagedFile)
+{
+    Start();
+    const int id = AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("kept.qzp"));
+    Trigger("Save as");
+    const QString kept = chosen;
+    const QByteArray saved = Bytes(kept);
+    // The geography's store begins with the length of its version text, 5 as a little-endian
+    // 32-bit value, and "1.4.4"; the library refuses a length of 10 with "Incorrect string length".
+    const QByteArray versionText = QByteArray::fromHex("05000000") + "1.4.4";
+    ASSERT_EQ(saved.count(versionText), 1);
+    QByteArray bytes = saved;
+    bytes[bytes.indexOf(versionText)] = char(10);
+    const QString damaged = folder.filePath(QStringLiteral("damaged.qzp"));
+    Write(damaged, bytes);
+
+    QStringList reports;
+    const ErrorReporting::ExceptionDialog own = ErrorReporting::exceptionDialog;
+    ErrorReporting::exceptionDialog = [&reports](const QString& message, const QString& error, const QString&) {
+        reports.append(message + QLatin1Char('|') + error);
+    };
+    QStringList boxes;
+    ModalAnswerer answerer([&boxes](QWidget* modal) {
+        boxes.append(modal->windowTitle());
+        modal->close();
+    });
+    warnings.clear();
+    chosen = damaged;
+    Trigger("Open project");
+    ErrorReporting::exceptionDialog = own;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.Count(), 0) << qPrintable(boxes.join('\n'));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Quorvanta encountered an illegal internal condition opening the "
+                                                     "project.  We apologize for any inconvenience.|\"Incorrect "
+                                                     "string length\"")))
+        << qPrintable(reports[0]);
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
+    // What was read of the damaged file is gone and the project open before is opened again.
+    ExpectProjectContents(id);
+    EXPECT_EQ(controller->GetProjectPath(), kept);
 }
 
 TEST_F(ProjectFiles, VersionTextsDecideWhetherAFileIsRead)

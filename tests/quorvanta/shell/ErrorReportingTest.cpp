@@ -78,3 +78,28 @@ TEST(ErrorReporting, AnyOtherExceptionShowsTheApplicationErrorBox)
     EXPECT_TRUE(ErrorReporting::RunCommand(QStringLiteral("doing nothing"), [] {}));
     EXPECT_EQ(seen.size(), 1);
 }
+
+TEST(ErrorReporting, TheErrorDialogGoesThroughItsHookSoThatARunWithoutAUserDoesNotWait)
+{
+    QStringList shown;
+    int modals = 0;
+    ModalAnswerer answerer([&modals](QWidget* modal) {
+        ++modals;
+        modal->close();
+    });
+    const ErrorReporting::ExceptionDialog own = ErrorReporting::exceptionDialog;
+    ErrorReporting::exceptionDialog = [&shown](const QString& message, const QString& error, const QString& details) {
+        shown << message << error << details;
+    };
+    const bool done = ErrorReporting::RunCommand(QStringLiteral("opening the project"), [] { VELT_ASSERT(1 < 0); });
+    ErrorReporting::exceptionDialog = own;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(modals, 0);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("Quorvanta encountered an illegal internal condition opening the project.  We "
+                                       "apologize for any inconvenience."));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("\"1 < 0\"\n(tests/quorvanta/shell/ErrorReportingTest.cpp, line ")))
+        << qPrintable(shown[1]);
+    EXPECT_TRUE(shown[2].startsWith(shown[1] + QStringLiteral("\n\nCall stack:\n"))) << qPrintable(shown[2]);
+}

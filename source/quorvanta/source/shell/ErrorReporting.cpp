@@ -9,13 +9,15 @@
 
 #include <cstdio>
 
+ErrorReporting::ExceptionDialog ErrorReporting::exceptionDialog = VELT_ShowExceptionDialog;
+
 void ErrorReporting::ShowExceptionDialog(const velt_error& error, const QString& message)
 {
     const QString what = QString::fromStdString(error.what());
     const QString details = what + QStringLiteral("\n\nCall stack:\n") + QString::fromStdString(error.callStack);
     std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(details));
     std::fflush(stderr);
-    VELT_ShowExceptionDialog(message, what, details);
+    exceptionDialog(message, what, details);
 }
 
 void ErrorReporting::ShowApplicationErrorBox(const QString& message)

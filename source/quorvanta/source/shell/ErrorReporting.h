@@ -13,9 +13,14 @@ class ErrorReporting
 {
 public:
     // The application-error dialog, modal: the message, the error's own text, and the details
-    // (the error's text, "\n\nCall stack:\n" and its call stack). The texts also go to standard
-    // error, so that a failure leaves a trace when nobody watches the screen.
+    // (the error's text, "\n\nCall stack:\n" and its call stack), shown through exceptionDialog.
+    // The texts also go to standard error, so that a failure leaves a trace when nobody watches the
+    // screen.
     static void ShowExceptionDialog(const velt_error& error, const QString& message);
+    // Shows the dialog (message, error text, details); the program's own waits for the user.
+    // Replaceable, so that a run without a user answers it instead of waiting.
+    using ExceptionDialog = std::function<void(const QString&, const QString&, const QString&)>;
+    static ExceptionDialog exceptionDialog;
     // The critical box titled "Application error" with an OK button.
     static void ShowApplicationErrorBox(const QString& message);
     // Reports the exception by its kind: the dialog for a velt_error, the box for anything else.
