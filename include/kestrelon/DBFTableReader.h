@@ -29,7 +29,10 @@ public:
     DBFTableReader& operator=(const DBFTableReader&) = delete;
 
     bool IsOpen() const;
-    // 0 for a table that is not open.
+    // Whether the fields fit in a record and the records the header declares in the file; a table
+    // that fails this is damaged, and its record count must not size anything.
+    bool RecordsWithinFile() const;
+    // The count the header declares; 0 for a table that is not open.
     int RecordCount() const;
     int FieldCount() const;
 
@@ -58,4 +61,5 @@ public:
 private:
     struct Table;
     std::unique_ptr<Table> mTable;
+    QString mPath;
 };

@@ -2,6 +2,9 @@
 
 #include "velt_error.h"
 
+#include <QFileInfo>
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,4 +50,16 @@ bool DBFFieldFitsInt(DBFInfo* dbf, int field)
     if (DBFGetNativeFieldType(dbf, field) != 'N')
         return true;
     return dbf->panFieldSize[field] <= 10;
+}
+
+bool DBFTableWithinFile(DBFInfo* dbf, const QString& path)
+{
+    if (!dbf)
+        return false;
+    qint64 width = 1;
+    for (int f = 0; f < dbf->nFields; ++f)
+        width += dbf->panFieldSize[f];
+    if (dbf->nRecordLength < width)
+        return false;
+    return qint64(dbf->nHeaderLength) + qint64(dbf->nRecords) * dbf->nRecordLength <= QFileInfo(path).size();
 }

@@ -15,7 +15,7 @@ struct DBFTableReader::Table
     bool HasField(int field) const { return dbf && field >= 0 && field < DBFGetFieldCount(dbf); }
 };
 
-DBFTableReader::DBFTableReader(const QString& path) : mTable(std::make_unique<Table>())
+DBFTableReader::DBFTableReader(const QString& path) : mTable(std::make_unique<Table>()), mPath(path)
 {
     mTable->dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
 }
@@ -25,6 +25,11 @@ DBFTableReader::~DBFTableReader() = default;
 bool DBFTableReader::IsOpen() const
 {
     return mTable->dbf != nullptr;
+}
+
+bool DBFTableReader::RecordsWithinFile() const
+{
+    return mTable->dbf && DBFTableWithinFile(mTable->dbf, mPath);
 }
 
 int DBFTableReader::RecordCount() const

@@ -116,7 +116,7 @@ public:
             Kestrels::sSetKRError("DBF file could not be opened.");
             return false;
         }
-        if (!TableWithinFile(QString::fromLocal8Bit((stem + "dbf").c_str()))) {
+        if (!DBFTableWithinFile(mDbf, QString::fromLocal8Bit((stem + "dbf").c_str()))) {
             Kestrels::sSetKRError("DBF file is damaged.");
             return false;
         }
@@ -218,17 +218,6 @@ private:
             if (qint64(mShp->panRecOffset[i]) + qint64(mShp->panRecSize[i]) + 8 > size)
                 return false;
         return true;
-    }
-
-    // The fields must fit in a record, and the records in the file.
-    bool TableWithinFile(const QString& path) const
-    {
-        qint64 width = 1;
-        for (int f = 0; f < mDbf->nFields; ++f)
-            width += mDbf->panFieldSize[f];
-        if (mDbf->nRecordLength < width)
-            return false;
-        return qint64(mDbf->nHeaderLength) + qint64(mDbf->nRecords) * mDbf->nRecordLength <= QFileInfo(path).size();
     }
 
     SHPHandle mShp = nullptr;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
 
 // The shapefiles in tests/data/spdata come from Debian's r-cran-spdata (see the README there). What
 // they must give is read from GDAL's ogrinfo, run here on the same files.
@@ -435,6 +436,41 @@ TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
     }
 }
 } // namespace
+
+// A header that declares more records than its file holds is a damaged table, found before the
+// import sizes its own tables by that count.
+TEST_F(ShapefileImportTest, ATableDeclaringMoreRecordsThanItsFileHoldsIsDamaged)
+{
+    const QString shp = Fixture(QStringLiteral("columbus"));
+    const QString table = dir.filePath(QStringLiteral("columbus.dbf"));
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The record count is the 32-bit little-endian value at byte 4: 49 in the fixture.
+    ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 49u);
+    qToLittleEndian<quint32>(0x30000004u, bytes.data() + 4);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    ShapefileImporter importer(shp);
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    const int id = importer.GetDatasetNames().indexOf(QStringLiteral("POLYID"));
+    const int date = importer.GetDatasetNames().indexOf(QStringLiteral("NEIG"));
+    ASSERT_GE(id, 0);
+    ASSERT_GE(date, 0);
+    ImportOptions options = NewStatic();
+    options.timeStampsFromFields = true;
+    options.timeFormat = DateOnly;
+    options.idColumn = id;
+    options.startDateColumn = date;
+    options.endDateColumn = date;
+    const int before = controller->GetVectorGeographies().size();
+    EXPECT_FALSE(Import(importer, options, message));
+    EXPECT_EQ(message, QStringLiteral("DBF file is damaged."));
+    EXPECT_EQ(controller->GetVectorGeographies().size(), before);
+}
 
 namespace
 {

@@ -127,6 +127,11 @@ bool ShapefileImport::Prepare(QList<DatasetGroup>& groups, QString& message)
         message = QStringLiteral("Couldn't open dbf file");
         return false;
     }
+    // The record count sizes the import's own tables: it must be one the file can hold.
+    if (!mTable->RecordsWithinFile()) {
+        message = QStringLiteral("DBF file is damaged.");
+        return false;
+    }
     mCodec = DBFEncoding::CodecFor(mTable->CodePage());
     mRecordCount = mTable->RecordCount();
     if ((mMerging || o.timeStampsFromFields) && (o.idColumn < 0 || o.idColumn >= mTable->FieldCount()))
