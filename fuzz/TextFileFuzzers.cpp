@@ -174,9 +174,11 @@ int FuzzUpdateFile(const uint8_t* data, size_t size)
     for (const QString& text : { texts.update, texts.upgrade }) {
         for (auto match = link.globalMatch(text); match.hasNext();) {
             const QString address = match.next().captured(1);
+            // Undone in the reverse order of the escaping: "&amp;" last, so that an address holding
+            // "&lt;" itself is not read as "<".
             QString plain = address;
-            plain.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-            plain.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            plain.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            plain.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
             if (!UpdateFile::IsSafeLink(plain))
                 std::abort();
         }
