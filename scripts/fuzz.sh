@@ -78,7 +78,11 @@ run() {
   local began
   began="$(date +%s)"
   # A finding stops a libFuzzer run; -fork keeps fuzzing after one and keeps every finding.
-  (cd "$findings" && nice -n 19 "$build/bin/fuzz_$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  # libFuzzer's timeout handler frees memory inside its signal handler: when the alarm lands while
+  # the sanitizer's allocator holds its lock, the job waits on that lock for ever and its parent
+  # with it. The watchdog ends such a run (its whole process group) five minutes after its time.
+  (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "$build/bin/fuzz_$name" -fork=1 \
+      -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -artifact_prefix="$findings/" \
       "${dict[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
   echo $(( $(date +%s) - began )) >"$build/findings/$name.seconds"
