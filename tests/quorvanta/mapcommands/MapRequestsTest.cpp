@@ -273,11 +273,11 @@ TEST_F(MapRequestsTest, MapLetsGoOfAGeometryAboutToBeReplacedAndRebuildsAfterwar
     ASSERT_TRUE(map);
     MGeoData* tracts = controller->GetGeography(geographyId);
     // What a merge import announces before it puts the new store under the geography.
-    emit controller->GeographyWillChange(tracts);
+    emit controller->Notices().GeographyWillChange(tracts);
     ASSERT_EQ(map->GetGeoLayers().size(), 1);
     EXPECT_TRUE(map->GetGeoLayers()[0]->GetItems().isEmpty());
     // And after it: the layer is made again from the geography, with its scheme.
-    emit controller->GeographyChanged(tracts);
+    emit controller->Notices().GeographyChanged(tracts);
     ASSERT_EQ(map->GetGeoLayers().size(), 1);
     EXPECT_EQ(map->GetGeoLayers()[0]->GetItems().size(), 3);
     EXPECT_EQ(map->GetGeoLayers()[0]->GetFillColorScheme().GetType(), 4);

@@ -840,7 +840,7 @@ TEST_F(ProjectViews, AFileOfDataAloneAnnouncesItsGeographiesAsNew)
     Write(chosen, bytes);
     Trigger("New");
     QList<int> announced;
-    QObject::connect(controller.get(), &Controller::NewGeographyCreated,
+    QObject::connect(&controller->Notices(), &GeographyNotices::NewGeographyCreated,
                      [&announced](MGeoData* geography) { announced.append(geography->GetId()); });
     ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
     EXPECT_EQ(announced, QList<int> { id });

@@ -53,7 +53,7 @@ TEST_F(Registry, AnEmptyProjectIsNeverMarkedModified)
 TEST_F(Registry, ARasterIsRegisteredWithItsGridHistoryAndSelectionLayers)
 {
     Start();
-    QSignalSpy created(controller.get(), &Controller::NewGeographyCreated);
+    QSignalSpy created(&controller->Notices(), &GeographyNotices::NewGeographyCreated);
     const int id = controller->AddNewRasterGeography(QStringLiteral("grid"), 4, 2, QRectF(0, 0, 40, 20),
                                                      TimeStamp(0, 10, true, true), DateOnly, QStringLiteral("made"),
                                                      QStringLiteral("+proj=longlat"));
@@ -134,7 +134,7 @@ TEST_F(Registry, ARegisteredIdIsNotRegisteredAgain)
     ProgramGeographies geographies;
     const int id = geographies.AddRaster(*controller, QStringLiteral("grid"), false);
     MGeoData* first = controller->GetGeography(id);
-    QSignalSpy created(controller.get(), &Controller::NewGeographyCreated);
+    QSignalSpy created(&controller->Notices(), &GeographyNotices::NewGeographyCreated);
     try {
         controller->AddGeoData(first);
         FAIL() << "registered twice";
@@ -152,7 +152,7 @@ TEST_F(Registry, RemovingAGeographyAnnouncesItFirst)
     Start();
     ProgramGeographies geographies;
     const int id = geographies.AddRaster(*controller, QStringLiteral("grid"), false);
-    QSignalSpy dying(controller.get(), &Controller::GeographyDying);
+    QSignalSpy dying(&controller->Notices(), &GeographyNotices::GeographyDying);
     controller->RemoveGeography(id + 1000);
     EXPECT_EQ(dying.count(), 0);
     controller->RemoveGeography(id);

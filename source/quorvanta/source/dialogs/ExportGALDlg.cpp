@@ -2,7 +2,7 @@
 
 #include "AdjacencySet.h"
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ErrorReporting.h"
 #include "DialogButtonRow.h"
 #include "HelpPages.h"
@@ -258,7 +258,7 @@ bool ExportGALDlg::PrepareExport()
     const QString proposed = QStringLiteral("%1(%2)").arg(mGeography->GetName(),
                                                            mGeography->TimeToString(mTime, "d MMM yyyy", "hh:mm:ss"))
         + extension;
-    mFileName = Controller::fileChooser(tr("Choose a save location"), mStartFolder + QLatin1Char('/') + proposed,
+    mFileName = ProgramServices::fileChooser(tr("Choose a save location"), mStartFolder + QLatin1Char('/') + proposed,
                                         gal ? QStringLiteral("*.gal") : QStringLiteral("*.gwt"), true);
     if (mFileName.isEmpty())
         return false;

@@ -1,7 +1,7 @@
 #include "ImportFileDlg.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerInterface.h"
 #include "DBFImporter.h"
 #include "DialogButtonRow.h"
@@ -390,7 +390,7 @@ void ImportFileDlg::on_filenameButton_clicked()
         if (folders.exec() == QDialog::Accepted)
             path = folders.GetPath();
     } else
-        path = Controller::fileChooser(tr("Choose a file to open"), mLastFolder,
+        path = ProgramServices::fileChooser(tr("Choose a file to open"), mLastFolder,
                                        tr("All types (*.shp *.xls *.txt *.dat *.dbf);;Shapefile (*.shp);;Excel "
                                           "(*.xls);;Text (*.*);;dBase (*.dbf)"),
                                        false);

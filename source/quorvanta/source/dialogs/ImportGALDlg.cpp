@@ -1,7 +1,7 @@
 #include "ImportGALDlg.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "MDataset.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
@@ -82,7 +82,7 @@ int ImportGALDlg::IdDataset() const
 
 void ImportGALDlg::on_browseButton_clicked()
 {
-    const QString path = Controller::fileChooser(tr("Choose a spatial weight file"), mFolder,
+    const QString path = ProgramServices::fileChooser(tr("Choose a spatial weight file"), mFolder,
                                                  tr("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"), false);
     if (path.isEmpty())
         return;

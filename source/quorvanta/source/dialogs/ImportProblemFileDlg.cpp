@@ -1,7 +1,7 @@
 #include "ImportProblemFileDlg.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "DialogButtonRow.h"
 #include "GaussImporter.h"
 #include "HelpPages.h"
@@ -140,7 +140,7 @@ void ImportProblemFileDlg::Warn(const QString& text)
 
 void ImportProblemFileDlg::on_filenameButton_clicked()
 {
-    const QString path = Controller::fileChooser(tr("Choose a Quorvanta problem file to open"), mLastPath,
+    const QString path = ProgramServices::fileChooser(tr("Choose a Quorvanta problem file to open"), mLastPath,
                                                  QStringLiteral("*.*"), false);
     if (path.isEmpty())
         return;
@@ -215,7 +215,7 @@ void ImportProblemFileDlg::on_shapefileNameButton_2_clicked() { ChooseShapefile(
 void ImportProblemFileDlg::ChooseShapefile(QLineEdit* field)
 {
     const QString path
-        = Controller::fileChooser(tr("Choose a shapefile to open"), mLastPath, QStringLiteral("*.shp"), false);
+        = ProgramServices::fileChooser(tr("Choose a shapefile to open"), mLastPath, QStringLiteral("*.shp"), false);
     if (path.isEmpty())
         return;
     const QFileInfo info(path);

@@ -1,7 +1,7 @@
 #include "GeographyDerivation.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
@@ -134,7 +134,7 @@ void GeographyDerivation::BuildCentroids(MGeoVectorData& source, const QString& 
     Kestrels* store = source.GetKestrels();
     VELT_ASSERT_MSG(store && store->GetGeographyType() == GeoPolygons,
                     "mKestrels->GetGeographyType() == Kestrels::GeoType_Polygon");
-    Controller* controller = Controller::Instance();
+    ProgramServices* controller = ProgramServices::Instance();
     VELT_ASSERT(controller);
     const KRProjectionInfo projection = store->GetProjectionSettings();
     VELTBuilder builder(store->GetBoundingRect(), nullptr, &projection);
@@ -172,9 +172,9 @@ void GeographyDerivation::BuildCentroids(MGeoVectorData& source, const QString& 
     }
 
     if (!missing.isEmpty()) {
-        Controller::warningBox(applicationName,
-                               QStringLiteral("Note: Some centroids could not be calculated because their polygons "
-                                              "contained self-intersections.  See the log for details."));
+        ProgramServices::warningBox(applicationName,
+                                    QStringLiteral("Note: Some centroids could not be calculated because their "
+                                                   "polygons contained self-intersections.  See the log for details."));
         controller->AddToLog(MissingCentroidsText(missing), true);
     }
     const QString history = QStringLiteral("Centroids derived from %1 on %2\n").arg(source.GetName(), Now())
@@ -182,8 +182,8 @@ void GeographyDerivation::BuildCentroids(MGeoVectorData& source, const QString& 
     const int id = controller->AddNewVectorGeography(file.Path(), name, history, source.GetTheTimeFormat(),
                                                      source.GetId(), &parentObjectIds);
     if (id < 0) {
-        Controller::warningBox(QStringLiteral("Insufficient memory"),
-                               QStringLiteral("The centroid geography is too large to create"));
+        ProgramServices::warningBox(QStringLiteral("Insufficient memory"),
+                                    QStringLiteral("The centroid geography is too large to create"));
         return;
     }
     MGeoVectorData* centroids = controller->GetVectorGeography(id);

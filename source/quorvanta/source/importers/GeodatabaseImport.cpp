@@ -1,6 +1,6 @@
 #include "GeodatabaseImport.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "GDBBuilders.h"
 #include "GDBGeodatabase.h"
@@ -28,13 +28,6 @@ constexpr int kListedProblems = 22;
 
 const char* const kProblemTexts[] = { "Invalid time stamp\n", "Invalid shape object\n", "Self-intersecting polygon\n",
                                       "Missing object id\n", "Object curves not supported\n" };
-
-Controller* TheController()
-{
-    Controller* controller = Controller::Instance();
-    VELT_ASSERT_MSG(controller, "controller");
-    return controller;
-}
 
 int Percent(qint64 done, qint64 total) { return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0; }
 
@@ -247,10 +240,10 @@ bool GeodatabaseImport::Build(std::unique_ptr<Kestrels>& store, QString& message
                            : QStringLiteral("Import failed.  The feature class objects are invalid or the object type "
                                             "is unsupported");
         if (o.writeReport)
-            TheController()->AddToLog(canceled ? message
-                                               : message + QStringLiteral(" (%1)").arg(
-                                                     QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
-                                      true);
+            ProgramServices::Required().AddToLog(
+                canceled ? message
+                         : message + QStringLiteral(" (%1)").arg(QString::fromUtf8(Kestrels::KRError()).toHtmlEscaped()),
+                true);
     }
     return built;
 }

@@ -1,7 +1,7 @@
 #include "ImportSteps.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "DBFTableReader.h"
 #include "ErrorReporting.h"
@@ -24,13 +24,6 @@
 namespace
 {
 constexpr int kListedIds = 10;
-
-Controller* TheController()
-{
-    Controller* controller = Controller::Instance();
-    VELT_ASSERT_MSG(controller, "controller");
-    return controller;
-}
 
 bool UpdateBuilderProgress(int percent, const char* text) { return VELT_Progress::UpdateProgress(percent, text); }
 } // namespace
@@ -155,7 +148,7 @@ void ImportSteps::WarnOfProblems(const ImportOptions& options, const QString& li
     ImportPrompts::warning(applicationName, QStringLiteral("Some objects couldn't be imported or contain errors.\n"
                                                            "See the log for details."));
     if (options.writeReport)
-        TheController()->AddToLog(list, true);
+        ProgramServices::Required().AddToLog(list, true);
 }
 
 bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetGroup>& groups, bool merging,
@@ -219,7 +212,7 @@ bool ImportSteps::StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrel
     MVectorDataSource& source = *geography.GetVectorDataSource();
     if (mergedStore) {
         const QString name = geography.GetName();
-        emit TheController()->GeographyWillChange(&geography);
+        emit ProgramServices::Required().Notices().GeographyWillChange(&geography);
         if (!geography.ReplaceVELT(mergedStore.get())) {
             DropCreated(source, datasets);
             message = QStringLiteral("Insufficient memory");
@@ -246,7 +239,7 @@ void ImportSteps::EndCancelled(MGeoVectorData& geography, const ImportOptions& o
     DropCreated(*geography.GetVectorDataSource(), datasets);
     message = QStringLiteral("File import was canceled");
     if (options.writeReport)
-        TheController()->AddToLog(QStringLiteral("File import canceled"), true);
+        ProgramServices::Required().AddToLog(QStringLiteral("File import canceled"), true);
 }
 
 void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
@@ -283,7 +276,7 @@ void ImportSteps::Finish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorDa
         NoteMerge(source, id, fieldsWord, FieldNames(datasets.fields, id, true), table, now);
     Publish(geography, std::move(created), datasets.created, datasets.merged);
     if (options.writeReport)
-        TheController()->AddToLog(report(geography), true);
+        ProgramServices::Required().AddToLog(report(geography), true);
 }
 
 QString ImportSteps::Report(MGeoVectorData& geography, const ImportOptions& options, bool merging, const QString& kind,
@@ -356,8 +349,7 @@ int ImportSteps::DBFColumnType(const DBFTableReader& table, int field)
 void ImportSteps::Publish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorData> created,
                           const QList<DataId>& newDatasets, const QList<DataId>& mergedDatasets)
 {
-    Controller* controller = Controller::Instance();
-    VELT_ASSERT_MSG(controller, "controller");
+    ProgramServices* controller = &ProgramServices::Required();
     if (created) {
         controller->AddGeoData(created.release());
     } else {
@@ -367,7 +359,7 @@ void ImportSteps::Publish(MGeoVectorData& geography, std::unique_ptr<MGeoVectorD
         if (!mergedDatasets.isEmpty())
             source->AnnounceChangedDatasets(mergedDatasets);
         else
-            emit controller->GeographyChanged(&geography);
+            emit controller->Notices().GeographyChanged(&geography);
     }
     controller->MarkProjectDirty();
 }

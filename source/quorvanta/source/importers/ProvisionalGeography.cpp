@@ -1,6 +1,6 @@
 #include "ProvisionalGeography.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "KRPoint.h"
 #include "MGeoVectorData.h"
 #include "MMetaData.h"
@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
-MGeoVectorData* ProvisionalGeography::Create(const QString& name, TimeFormat format, Controller& controller,
+MGeoVectorData* ProvisionalGeography::Create(const QString& name, TimeFormat format, ProgramServices& controller,
                                              const TimeStamp& stamp, unsigned objectCount)
 {
     VELT_ASSERT(objectCount > 0);

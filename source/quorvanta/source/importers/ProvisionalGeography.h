@@ -6,7 +6,7 @@
 #include "TimeAPI.h"
 #include "TimeStamp.h"
 
-class Controller;
+class ProgramServices;
 class MGeoVectorData;
 
 class ProvisionalGeography
@@ -14,6 +14,6 @@ class ProvisionalGeography
 public:
     // Registers the new geography with the controller and logs it. An object count of 0 or a
     // geometry file that cannot be written or read back is an internal error.
-    static MGeoVectorData* Create(const QString& name, TimeFormat format, Controller& controller,
+    static MGeoVectorData* Create(const QString& name, TimeFormat format, ProgramServices& controller,
                                   const TimeStamp& stamp, unsigned objectCount);
 };

@@ -1,7 +1,7 @@
 #include "ShapefileImport.h"
 
 #include "CellText.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "DBFEncoding.h"
 #include "DBFTableReader.h"
@@ -41,13 +41,6 @@ bool Progress(int percent, const char* text)
 int Percent(qint64 done, qint64 total)
 {
     return total > 0 ? int(qBound<qint64>(0, done * 100 / total, 100)) : 0;
-}
-
-Controller* TheController()
-{
-    Controller* controller = Controller::Instance();
-    VELT_ASSERT_MSG(controller, "controller");
-    return controller;
 }
 
 // A dBASE integer cell: its leading sign and digits, within 32 bits.
@@ -232,10 +225,10 @@ bool ShapefileImport::Build(std::unique_ptr<Kestrels>& store, QString& message)
     if (!built && message.isEmpty()) {
         message = QString::fromUtf8(Kestrels::KRError());
         if (o.writeReport)
-            TheController()->AddToLog(message == QStringLiteral("Importing canceled")
-                                          ? QStringLiteral("Import canceled.")
-                                          : QStringLiteral("Import failed: %1").arg(message.toHtmlEscaped()),
-                                      true);
+            ProgramServices::Required().AddToLog(message == QStringLiteral("Importing canceled")
+                                                     ? QStringLiteral("Import canceled.")
+                                                     : QStringLiteral("Import failed: %1").arg(message.toHtmlEscaped()),
+                                                 true);
     }
     return built;
 }

@@ -1,7 +1,7 @@
 #include "TableImport.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ImportPrompts.h"
 #include "ImportSteps.h"
@@ -90,13 +90,6 @@ QString RowList(const QList<int>& rows)
 QString Escaped(const QString& text)
 {
     return text.toHtmlEscaped();
-}
-
-Controller* TheController()
-{
-    Controller* controller = Controller::Instance();
-    VELT_ASSERT_MSG(controller, "controller");
-    return controller;
 }
 } // namespace
 
@@ -821,7 +814,7 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
     if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
         return false;
 
-    Controller* controller = TheController();
+    ProgramServices* controller = &ProgramServices::Required();
     if (mRows.FormulaCellsFound() && mNoPoints.isEmpty())
         Warn(QStringLiteral("Formula cells found"),
              QStringLiteral("Warning: Some cells were skipped because they contained formulas."));

@@ -1,6 +1,6 @@
 #include "PointSymbols.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "DrawingStyles.h"
 
 #include <QMetaObject>
@@ -197,10 +197,10 @@ void PointSymbols::ReportInvalidSymbol(int symbol)
                              .arg(symbol);
     qWarning().noquote() << text;
     // Painting is no place to change the log view: the note goes there from the event loop.
-    if (Controller* controller = Controller::Instance())
+    if (ProgramServices* services = ProgramServices::Instance())
         QMetaObject::invokeMethod(
-            controller, [text] {
-                if (Controller* current = Controller::Instance())
+            &services->Notices(), [text] {
+                if (ProgramServices* current = ProgramServices::Instance())
                     current->AddToLog(QStringLiteral("<b>Warning:</b> ") + text.toHtmlEscaped(), true);
             },
             Qt::QueuedConnection);

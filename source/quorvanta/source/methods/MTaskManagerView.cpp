@@ -1,7 +1,7 @@
 #include "MTaskManagerView.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "CustomTaskTab.h"
@@ -26,7 +26,7 @@
 namespace {
 
 // Through the program's one message hook, so that an open without a user never waits on a box.
-void Warn(const QString& title, const QString& text) { Controller::warningBox(title, text); }
+void Warn(const QString& title, const QString& text) { ProgramServices::warningBox(title, text); }
 
 } // namespace
 

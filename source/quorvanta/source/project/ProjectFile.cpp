@@ -434,7 +434,7 @@ bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& probl
     if (head.dataOnly) {
         // A file of data alone: the geographies come in as if they had just been made.
         for (MGeoData* geography : controller.GetGeoData())
-            emit controller.NewGeographyCreated(geography);
+            emit controller.Notices().NewGeographyCreated(geography);
     } else if (!ReadWorkspace(in, v, controller)) {
         return false;
     }

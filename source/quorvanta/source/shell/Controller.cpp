@@ -64,7 +64,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -80,7 +79,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <climits>
 #include <unistd.h>
 
 namespace {
@@ -115,16 +113,6 @@ QString FirstSaveFolder()
 void Warn(const QString& text, const QString& title = QString())
 {
     Controller::warningBox(title.isEmpty() ? applicationName : title, text);
-}
-
-template <class Kind>
-QMap<int, Kind*> GeographiesOfKind(const QMap<int, MGeoData*>& geographies)
-{
-    QMap<int, Kind*> result;
-    for (auto it = geographies.cbegin(); it != geographies.cend(); ++it)
-        if (auto* geography = qobject_cast<Kind*>(it.value()))
-            result.insert(it.key(), geography);
-    return result;
 }
 
 // A dock's content stands in for a view that a later part of the program provides.
@@ -200,17 +188,6 @@ Controller::~Controller()
 }
 
 Controller* Controller::Instance() { return sController; }
-
-Controller::WarningBox Controller::warningBox = [](const QString& title, const QString& text) {
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
-};
-
-Controller::FileChooser Controller::fileChooser = [](const QString& caption, const QString& start,
-                                                     const QString& filter, bool saving) {
-    QWidget* parent = Controller::Instance();
-    return saving ? QFileDialog::getSaveFileName(parent, caption, start, filter)
-                  : QFileDialog::getOpenFileName(parent, caption, start, filter);
-};
 
 bool Controller::event(QEvent* event)
 {
@@ -468,9 +445,9 @@ void Controller::CreateDockWindows()
              mWeightsTabs, mWeightsView, Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
     auto* taskManager = new MTaskManagerView(mMethods.get(), nullptr);
-    connect(this, &Controller::NewGeographyCreated, taskManager, &MTaskManagerView::NewGeographyCreatedSlot);
-    connect(this, SIGNAL(GeographyDying(MGeoData*)), taskManager, SLOT(GeographyDying(MGeoData*)));
-    connect(this, SIGNAL(GeographyChanged(MGeoData*)), taskManager, SLOT(GeographyChanged(MGeoData*)));
+    connect(&Notices(), &GeographyNotices::NewGeographyCreated, taskManager, &MTaskManagerView::NewGeographyCreatedSlot);
+    connect(&Notices(), SIGNAL(GeographyDying(MGeoData*)), taskManager, SLOT(GeographyDying(MGeoData*)));
+    connect(&Notices(), SIGNAL(GeographyChanged(MGeoData*)), taskManager, SLOT(GeographyChanged(MGeoData*)));
     AddNonConVariogramModelListener(taskManager);
     mTaskManagerView = taskManager;
     MDockWidget* taskDock = makeDock(QStringLiteral("Task manager widget"), tr("Task manager"), mTaskManagerView,
@@ -812,37 +789,6 @@ void Controller::AddToLog(const QString& text, bool now)
 
 void Controller::ShowHelpTopic(const char* topic) { HelpPages::OpenHelpPage(topic); }
 
-int Controller::AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
-                                      TimeFormat format, int parentId, const QVector<int>* parentObjectIds)
-{
-    auto store = std::make_unique<Kestrels>();
-    QFile file(fileName);
-    // A file that cannot be opened or read holds no geography: nothing is added.
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QDataStream in(&file);
-    try {
-        if (!store->Open(in, nullptr))
-            return -1;
-    } catch (const velt_error&) {
-        return -1;
-    }
-    auto geography = std::make_unique<MGeoVectorData>(name, format, GetVELTDataPath());
-    // The geography owns the store from here on, also when it does not initialise.
-    if (!geography->Initialize(store.release(), false))
-        return -1;
-    geography->GetMetaData().setTag(QStringLiteral("History"), history + QLatin1Char('\n'));
-    if (parentId >= 0) {
-        geography->SetParentId(parentId);
-        if (parentObjectIds)
-            geography->SetParentObjectIds(*parentObjectIds);
-    }
-    const int id = geography->GetId();
-    AddGeoData(geography.release());
-    MarkProjectDirty();
-    return id;
-}
-
 bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                         VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId,
                                         int option, bool fit, double fitValue, bool discretize)
@@ -853,29 +799,13 @@ bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& dat
             model, *geography, { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
 }
 
-int Controller::AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
-                                      const TimeStamp& timeBounds, TimeFormat format, const QString& history,
-                                      const QString& projection)
-{
-    if (columns > unsigned(INT_MAX) || rows > unsigned(INT_MAX))
-        return -1;
-    auto geography = std::make_unique<MGeoRasterData>(name, timeBounds, format, GetVELTDataPath());
-    if (!geography->InitializeAttributes(int(columns), int(rows), bounds))
-        return -1;
-    geography->GetMetaData().setTag(QStringLiteral("History"), history);
-    geography->GetMetaData().setTag(QStringLiteral("Projection"), projection);
-    const int id = geography->GetId();
-    AddGeoData(geography.release());
-    return id;
-}
-
 void Controller::RemoveGeography(int geographyId)
 {
     MGeoData* geography = mGeoData.value(geographyId, nullptr);
     if (!geography)
         return;
     WaitCursor busy;
-    emit GeographyDying(geography);
+    emit Notices().GeographyDying(geography);
     mGeoData.remove(geographyId);
     delete geography;
     UpdateActions();
@@ -886,37 +816,9 @@ MDataView* Controller::GetDataView() const { return static_cast<MDataView*>(mDat
 
 MSpatialWeightsView* Controller::GetWeightsView() const { return static_cast<MSpatialWeightsView*>(mWeightsView); }
 
-MGeoData* Controller::GetGeography(int id) const { return mGeoData.value(id, nullptr); }
-
-MGeoVectorData* Controller::GetVectorGeography(int id) const { return qobject_cast<MGeoVectorData*>(GetGeography(id)); }
-
-MGeoRasterData* Controller::GetRasterGeography(int id) const { return qobject_cast<MGeoRasterData*>(GetGeography(id)); }
-
-QMap<int, MGeoVectorData*> Controller::GetVectorGeographies() const { return GeographiesOfKind<MGeoVectorData>(mGeoData); }
-
-QMap<int, MGeoRasterData*> Controller::GetRasterGeographies() const { return GeographiesOfKind<MGeoRasterData>(mGeoData); }
-
-MGeoData* Controller::GetGeographyOfDataSource(const MDataSource* source) const
-{
-    for (MGeoData* geography : mGeoData)
-        if (geography->GetDataSource() == source)
-            return geography;
-    return nullptr;
-}
-
 void Controller::ShowGeographyProperties(const MDataSource* source, QWidget* parent)
 {
     GeographyProperties::Show(*this, source, parent);
-}
-
-void Controller::AddGeoData(MGeoData* geography)
-{
-    // Replacing a registered geography would leave its views pointing at a geography nobody owns.
-    VELT_ASSERT(!mGeoData.contains(geography->GetId()));
-    mGeoData.insert(geography->GetId(), geography);
-    emit NewGeographyCreated(geography);
-    UpdateActions();
-    MarkProjectDirty();
 }
 
 void Controller::RemoveObjects(MGeoVectorData* geography)
@@ -1092,6 +994,11 @@ MLayer* Controller::NewMapWindow(const QString& layerName, int position, MGeoDat
                                  const QString& mapName, const DataId& dataset)
 {
     return MapRequests::NewMapWindow(*this, layerName, position, geography, map, mapName, dataset);
+}
+
+MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, const QString& name)
+{
+    return MapRequests::ShowWeightSetInNewMap(*this, geography, weightSetId, name);
 }
 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
@@ -1356,7 +1263,7 @@ void Controller::commandCascade()
 
 void Controller::LogViewChanged()
 {
-    if (mQuietLogHolds == 0)
+    if (!IsLogQuiet())
         MarkProjectDirty();
 }
 
@@ -1613,7 +1520,7 @@ void Controller::RemoveAllGeographies()
 {
     const QMap<int, MGeoData*> geographies = mGeoData;
     for (MGeoData* geography : geographies) {
-        emit GeographyDying(geography);
+        emit Notices().GeographyDying(geography);
         mGeoData.remove(geography->GetId());
         delete geography;
     }

@@ -5,8 +5,8 @@
 // Commands whose component is not built yet keep their action in its place but stay disabled;
 // UpdateActions enables an action only when its rule holds and its command is built.
 
-#include "ControllerBase.h"
 #include "DataId.h"
+#include "ProgramServices.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -39,7 +39,7 @@ class QMenu;
 class QTabWidget;
 class UpdateCheck;
 
-class Controller : public QMainWindow, public ControllerBase
+class Controller : public QMainWindow, public ProgramServices
 {
     Q_OBJECT
 
@@ -66,11 +66,6 @@ public:
     QString GetMethodName(int methodId, const QString& methodKey) override;
     void AddToLog(const QString& text, bool now) override;
     void ShowHelpTopic(const char* topic) override;
-    int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
-                              TimeFormat format, int parentId, const QVector<int>* parentObjectIds) override;
-    int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
-                              const TimeStamp& timeBounds, TimeFormat format, const QString& history,
-                              const QString& projection) override;
     // Removes the geography from the registry and deletes it; an unknown id does nothing.
     void RemoveGeography(int geographyId) override;
     // Links the named animated views with each other at the time; other ids are left out.
@@ -84,7 +79,8 @@ public:
     bool ShowSpatialWeightsInMap(int mapId, int geographyId, int weightSetId) override;
     // A layer of the geography in the map (null: a new map window, stored back); see MapRequests.
     MLayer* NewMapWindow(const QString& layerName, int position, MGeoData* geography, MMapWindow*& map,
-                         const QString& mapName, const DataId& dataset);
+                         const QString& mapName, const DataId& dataset) override;
+    MLayer* ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, const QString& name) override;
     int CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                           const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rectangle) override;
     // The dialogs that make a weight set or a variogram model for a geography or dataset; see
@@ -100,50 +96,42 @@ public:
                                 VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
                                 bool fit, double fitValue, bool discretize) override;
 
-    // The geography registry.
-    MGeoData* GetGeography(int id) const;
-    MGeoVectorData* GetVectorGeography(int id) const;
-    MGeoRasterData* GetRasterGeography(int id) const;
-    QMap<int, MGeoVectorData*> GetVectorGeographies() const;
-    QMap<int, MGeoRasterData*> GetRasterGeographies() const;
-    MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
     // The properties dialog of the geography that owns the data source; it renames the geography
     // when the user changed the name.
-    void ShowGeographyProperties(const MDataSource* source, QWidget* parent);
-    // Registers the geography; an id that is already registered is an internal error.
-    void AddGeoData(MGeoData* geography);
+    void ShowGeographyProperties(const MDataSource* source, QWidget* parent) override;
     // Removes the objects selected in the geography's shared selection, after asking once when a
     // variogram model depends on its data. Geographies derived from it lose their links to the
     // removed objects (parent object id -1).
-    void RemoveObjects(MGeoVectorData* geography);
+    void RemoveObjects(MGeoVectorData* geography) override;
     // Asks for a polygon geography, a name and whether datasets are copied, then builds its centroids.
-    void CreateCentroidGeography(int parentGeoId = -1);
+    void CreateCentroidGeography(int parentGeoId = -1) override;
     // Registers the geography of the chosen objects that the geography builds; nothing for no
     // objects, and a warning when it cannot be built.
     void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);
     // Opens a table window of the geography's datasets.
-    void CreateTableWindow(MGeoVectorData* geography);
+    void CreateTableWindow(MGeoVectorData* geography) override;
     // The open map windows in view-id order, as the map submenus list them.
-    QList<MMapWindow*> GetMapWindows() const;
+    QList<MMapWindow*> GetMapWindows() const override;
 
     // Graph windows of the given datasets, asked for through GraphRequests; an empty title leaves
     // the window's own.
     void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
-                                 const MLayerColorScheme& colors, const MLayerSizeScheme& sizes, const QString& title);
+                                 const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
+                                 const QString& title) override;
     // One dataset at two times.
     void CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography, const DataId& dataset,
-                                 qint64 secondTime);
-    void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title);
+                                 qint64 secondTime) override;
+    void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title) override;
     void Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
                                  const DataId& cell, int horizontalBins, int verticalBins, bool equalIntervals,
-                                 const QString& title);
-    void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title);
-    void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title);
-    void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title);
+                                 const QString& title) override;
+    void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title) override;
+    void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title) override;
+    void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) override;
     void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title, double range,
-                                    double angle, double angleTolerance, double bandwidth);
+                                    double angle, double angleTolerance, double bandwidth) override;
     // Logs that the named part of the program is not in this version yet.
-    void NotAvailableYet(const QString& what);
+    void NotAvailableYet(const QString& what) override;
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
@@ -153,16 +141,16 @@ public:
     void AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized);
     // Completes and shows every view read from a project file, in view-number order.
     void FinishRestoringViews();
-    const QMap<int, QWidget*>& GetViews() const { return mViews; }
+    const QMap<int, QWidget*>& GetViews() const override { return mViews; }
     QString GetUniqueViewTitle(const QString& title) const;
     // The current time of the first animated view in id order; -1 when none is open.
     qint64 GetFirstAnimatedViewTime() const;
     // Whether new animated views start at the time of the first one (the link-all command's state).
     bool AreAllViewsLinked() const { return mAllViewsLinked; }
     // The Synchronize views dialog with the view chosen.
-    void ShowLinkViewsDialog(int viewId);
+    void ShowLinkViewsDialog(int viewId) override;
 
-    MethodsInterface* GetMethodsInterface() const { return mMethods.get(); }
+    MethodsInterface* GetMethodsInterface() const override { return mMethods.get(); }
     MTaskManagerView* GetTaskManager() const;
     QMdiArea* GetWorkspace() const { return mMdiArea; }
     MLogView* GetLogView() const { return mLogView; }
@@ -189,29 +177,13 @@ public:
     bool WriteProjectFile(const QString& path);
     void AddRecentProject(const QString& path);
 
-    // How the project commands ask for a file: (caption, start, filter, saving) -> path, empty
-    // when cancelled. The standard file dialogs by default; tests put their own answer here.
-    using FileChooser = std::function<QString(const QString&, const QString&, const QString&, bool)>;
-    static FileChooser fileChooser;
-    // How the project commands warn: (title, text). A warning box without parent by default.
-    using WarningBox = std::function<void(const QString&, const QString&)>;
-    static WarningBox warningBox;
-
-    // While held (by a QuietLog), log entries do not mark the project modified.
-    void HoldLogQuiet(bool hold) { mQuietLogHolds += hold ? 1 : -1; }
+    // The file dialogs of fileChooser belong to the main window.
+    QWidget* DialogParent() override { return this; }
 
     // Enables the actions by their rules, refills the Tools submenus.
     void UpdateActions();
     // Rebuilds the methods menu from the host's registered methods.
     void BuildMethodsMenu();
-
-signals:
-    void NewGeographyCreated(MGeoData* geography);
-    void GeographyDying(MGeoData* geography);
-    void GeographyChanged(MGeoData* geography);
-    // The geography's geometry store is about to be replaced (a merge): views let go of what they
-    // took from it, until the change is announced.
-    void GeographyWillChange(MGeoData* geography);
 
 public slots:
     void commandNew();
@@ -223,7 +195,7 @@ public slots:
 
     // Reads a GAL, GWT or Gauss matrix file into a new weight set of a point or polygon geography;
     // the geography given is the one the dialog offers first.
-    void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr);
+    void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr) override;
     // The import dialog for a shapefile, table or workbook, as a new geography or merged.
     void commandImportVectorData();
     // The import dialog in its geodatabase mode; with a folder, that geodatabase is opened in it first.
@@ -236,8 +208,8 @@ public slots:
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.
-    void commandExportShapeFile(MGeoVectorData* preselected = nullptr);
-    void commandExportDatasets(MGeoVectorData* preselected = nullptr);
+    void commandExportShapeFile(MGeoVectorData* preselected = nullptr) override;
+    void commandExportDatasets(MGeoVectorData* preselected = nullptr) override;
     // The entries of the Tools submenus, whose data is a geography id.
     void ShowSpatialWeightSetDialog(QAction* action);
     void ShowVariogramModelDialog(QAction* action);
@@ -276,6 +248,8 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // The Tools submenus list the registry's geographies.
+    void RegistryChanged() override { UpdateActions(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -327,7 +301,6 @@ private:
 
     QWidget* mDataView = nullptr;
     MLogView* mLogView = nullptr;
-    int mQuietLogHolds = 0;
     QTabWidget* mWeightsTabs = nullptr;
     QWidget* mWeightsView = nullptr;
     QWidget* mVariogramModelsView = nullptr;

@@ -1,6 +1,6 @@
 #include "MAbstractTable.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MAbstractNumTable.h"
@@ -50,8 +50,8 @@ MAbstractTable::MAbstractTable(MAbstractTableView* view, MGeoData* geography)
     connect(widget->horizontalHeader(), &QHeaderView::sectionMoved, this, &MAbstractTable::columnMoved);
 
     geography->AddListener(this);
-    if (Controller* controller = Controller::Instance())
-        connect(controller, &Controller::GeographyDying, this, &MAbstractTable::GeographyDying);
+    if (ProgramServices* services = ProgramServices::Instance())
+        connect(&services->Notices(), &GeographyNotices::GeographyDying, this, &MAbstractTable::GeographyDying);
     BuildTable(GetAttributes());
 }
 

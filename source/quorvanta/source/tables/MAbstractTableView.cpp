@@ -1,6 +1,6 @@
 #include "MAbstractTableView.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MAbstractNumTable.h"

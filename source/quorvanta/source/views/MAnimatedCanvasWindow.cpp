@@ -1,6 +1,6 @@
 #include "MAnimatedCanvasWindow.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "MAnimationToolBar.h"
 
 #include <QAction>
@@ -21,7 +21,7 @@ void MAnimatedCanvasWindow::ShowAnimationControls(bool hide) { ShowAnimationCont
 
 void MAnimatedCanvasWindow::commandSynchronize()
 {
-    if (Controller* controller = Controller::Instance())
+    if (ProgramServices* controller = ProgramServices::Instance())
         controller->ShowLinkViewsDialog(GetViewId());
 }
 

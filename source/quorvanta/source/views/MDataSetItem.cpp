@@ -1,7 +1,7 @@
 #include "MDataSetItem.h"
 
 #include "AsciiGridWriter.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "CreatePCPPlotDlg.h"
 #include "DatasetConversion.h"
@@ -264,7 +264,7 @@ void MDataSetItem::InterpolateTo(QAction* action)
 
 void MDataSetItem::CreateMap()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     MGeoData* geography = GetGeography();
     MDataSource* source = GetDataSource();
     if (!controller || !geography || !source)
@@ -283,7 +283,7 @@ void MDataSetItem::AddToMap(QAction* action)
 
 void MDataSetItem::CreateScatterplot()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller)
         return;
     ErrorReporting::RunCommand(tr("creating a scatterplot"), [&] {
@@ -321,13 +321,13 @@ void MDataSetItem::CreateScatterplot()
 
 void MDataSetItem::CreateHistogram()
 {
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->CreateHistogramWindow(GetGeography(), mDataId, QString());
 }
 
 void MDataSetItem::Create2DHistogram()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller)
         return;
     ErrorReporting::RunCommand(tr("creating the histogram"), [&] {
@@ -356,13 +356,13 @@ void MDataSetItem::Create2DHistogram()
 
 void MDataSetItem::CreateTimePlot()
 {
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->CreateTimePlotWindow(controller->GetVectorGeography(mDataId.GeoId()), mDataId, QString());
 }
 
 void MDataSetItem::CreatePCPlot()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller)
         return;
     ErrorReporting::RunCommand(tr("creating a pc plot"), [&] {
@@ -378,13 +378,13 @@ void MDataSetItem::CreatePCPlot()
 
 void MDataSetItem::CreateBoxplot()
 {
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->CreateBoxPlotWindow(GetGeography(), mDataId, QString());
 }
 
 void MDataSetItem::CreateVariogramCloud()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller)
         return;
     ErrorReporting::RunCommand(tr("creating a variogram cloud plot"), [&] {

@@ -1,7 +1,7 @@
 #include "MDataView.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "Kestrels.h"
 #include "MDataSetItem.h"
 #include "MDataSource.h"
@@ -103,10 +103,11 @@ MDataView::MDataView(ControllerBase* controller, QWidget* parent) : QTreeWidget(
     connect(this, &QTreeWidget::itemChanged, this, &MDataView::itemChanged);
     connect(this, &QTreeWidget::itemClicked, this, &MDataView::itemClicked);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &MDataView::itemDoubleClicked);
-    if (auto* main = dynamic_cast<Controller*>(controller)) {
-        connect(main, &Controller::NewGeographyCreated, this, &MDataView::NewGeographyCreatedSlot);
-        connect(main, &Controller::GeographyChanged, this, &MDataView::GeographyChanged);
-        connect(main, &Controller::GeographyDying, this, &MDataView::GeographyDying);
+    if (auto* services = dynamic_cast<ProgramServices*>(controller)) {
+        GeographyNotices* notices = &services->Notices();
+        connect(notices, &GeographyNotices::NewGeographyCreated, this, &MDataView::NewGeographyCreatedSlot);
+        connect(notices, &GeographyNotices::GeographyChanged, this, &MDataView::GeographyChanged);
+        connect(notices, &GeographyNotices::GeographyDying, this, &MDataView::GeographyDying);
     }
     if (parent)
         parent->installEventFilter(this);
@@ -575,7 +576,7 @@ void MDataView::RemoveSelectedItems()
                                                          : mController->GetGeoData().value(ids.first().GeoId(), nullptr);
     MDataSource* source = geography ? geography->GetDataSource() : nullptr;
     bool inUse = false;
-    if (auto* main = dynamic_cast<Controller*>(mController); main && main->GetMethodsInterface() && !ids.isEmpty()) {
+    if (auto* main = dynamic_cast<ProgramServices*>(mController); main && main->GetMethodsInterface() && !ids.isEmpty()) {
         QList<int> plain;
         for (const DataId& id : ids)
             plain.append(id);

@@ -1,6 +1,6 @@
 #include "MDataViewItem.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "MDataView.h"
 #include "MMapWindow.h"
 #include "StreamVariant.h"
@@ -109,15 +109,15 @@ void MDataViewItem::editItem()
 
 void MDataViewItem::RestorePreviousName() { setText(0, mPreviousName); }
 
-Controller* MDataViewItem::Shell() const
+ProgramServices* MDataViewItem::Shell() const
 {
     MDataView* view = View();
-    return view ? dynamic_cast<Controller*>(view->GetController()) : nullptr;
+    return view ? dynamic_cast<ProgramServices*>(view->GetController()) : nullptr;
 }
 
 QMenu* MDataViewItem::NewMapMenu(QMenu* menu) const
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     const QList<MMapWindow*> maps = controller ? controller->GetMapWindows() : QList<MMapWindow*>();
     if (maps.isEmpty())
         return nullptr;
@@ -132,7 +132,7 @@ QMenu* MDataViewItem::NewMapMenu(QMenu* menu) const
 
 MMapWindow* MDataViewItem::ChosenMap(QAction* action) const
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller || !action)
         return nullptr;
     const int index = action->data().toInt();

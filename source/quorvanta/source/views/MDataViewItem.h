@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTreeWidgetItem>
 
-class Controller;
+class ProgramServices;
 class MDataView;
 class MGeoData;
 class MMapWindow;
@@ -61,7 +61,7 @@ protected:
     // The item's text made to refuse a rename: back to the previous name.
     void RestorePreviousName();
     // The program's controller when the tree belongs to it; null in a tree of its own.
-    Controller* Shell() const;
+    ProgramServices* Shell() const;
     // The submenu "Add to map" of the menu, one entry per open map window titled as its frame and
     // numbered by its place among them; null when no map window is open.
     QMenu* NewMapMenu(QMenu* menu) const;

@@ -1,6 +1,6 @@
 #include "MFrameWindow.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MGeoData.h"
@@ -45,10 +45,11 @@ MFrameWindow::MFrameWindow() : QMainWindow(nullptr), mViewId(viewIdCounter++)
             Listen(it.value(), this);
         }
     }
-    if (Controller* controller = Controller::Instance()) {
-        connect(controller, &Controller::NewGeographyCreated, this, &MFrameWindow::NewGeographyCreatedSlot);
-        connect(controller, &Controller::GeographyChanged, this, &MFrameWindow::GeographyChanged);
-        connect(controller, &Controller::GeographyDying, this, &MFrameWindow::GeographyDying);
+    if (ProgramServices* services = ProgramServices::Instance()) {
+        GeographyNotices* notices = &services->Notices();
+        connect(notices, &GeographyNotices::NewGeographyCreated, this, &MFrameWindow::NewGeographyCreatedSlot);
+        connect(notices, &GeographyNotices::GeographyChanged, this, &MFrameWindow::GeographyChanged);
+        connect(notices, &GeographyNotices::GeographyDying, this, &MFrameWindow::GeographyDying);
     }
 
     mToolbarsMenu = menuBar()->addMenu(tr("&Toolbars"));

@@ -1,6 +1,6 @@
 #include "MGeoLayerCanvas.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "MCanvasWindow.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
@@ -182,6 +182,6 @@ void MGeoLayerCanvas::RemoveSelectedObjects()
     MGeoLayer* layer = FirstVisibleGeoLayer();
     auto* gvd = layer ? qobject_cast<MGeoVectorData*>(layer->GetGeoData()) : nullptr;
     VELT_ASSERT_MSG(gvd, "gvd");
-    if (Controller* controller = Controller::Instance())
+    if (ProgramServices* controller = ProgramServices::Instance())
         controller->RemoveObjects(gvd);
 }

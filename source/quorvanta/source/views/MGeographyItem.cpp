@@ -1,7 +1,7 @@
 #include "MGeographyItem.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ExportCommands.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
@@ -110,7 +110,7 @@ QMenu* MGeographyItem::CreateContextMenu()
             menu->addMenu(maps);
         }
     if (vector) {
-        Controller* controller = Shell();
+        ProgramServices* controller = Shell();
         auto* geography = static_cast<MGeoVectorData*>(mGeoData);
         connect(add(tr("View table"), ":/visualization images/table.png", controller != nullptr), &QAction::triggered,
                 this, &MGeographyItem::ViewTable);
@@ -146,7 +146,7 @@ QMenu* MGeographyItem::CreateContextMenu()
 
 void MGeographyItem::CreateMap()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (!controller || !mGeoData)
         return;
     MMapWindow* map = nullptr;
@@ -164,13 +164,13 @@ void MGeographyItem::ViewTable()
 {
     auto* vector = qobject_cast<MGeoVectorData*>(mGeoData);
     VELT_ASSERT_MSG(vector, "gvd");
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->CreateTableWindow(vector);
 }
 
 void MGeographyItem::ShowDataProperties()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     if (controller && mGeoData && mGeoData->GetDataSource())
         controller->ShowGeographyProperties(mGeoData->GetDataSource(), treeWidget());
 }
@@ -199,7 +199,7 @@ void MGeographyItem::RemoveGeography(bool confirm)
 
 void MGeographyItem::MakeCentroidGeography()
 {
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->CreateCentroidGeography(mGeoData->GetId());
 }
 
@@ -212,6 +212,6 @@ void MGeographyItem::RemoveSelectedObjects()
 {
     auto* vector = qobject_cast<MGeoVectorData*>(mGeoData);
     VELT_ASSERT_MSG(vector, "gvd");
-    if (Controller* controller = Shell())
+    if (ProgramServices* controller = Shell())
         controller->RemoveObjects(vector);
 }

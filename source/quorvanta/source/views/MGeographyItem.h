@@ -7,7 +7,7 @@ class MDataViewFolderItem;
 class MGeoData;
 class QAction;
 
-class Controller;
+class ProgramServices;
 
 class MGeographyItem : public MDataViewItem
 {

@@ -1,7 +1,7 @@
 #include "MMapStack.h"
 
 #include "AdjacencySet.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "Kestrels.h"
@@ -324,7 +324,7 @@ void MMapStack::RemoveSelectedObjects()
     }
     auto* vector = first ? qobject_cast<MGeoVectorData*>(first->GetGeoData()) : nullptr;
     VELT_ASSERT_MSG(vector, "gvd");
-    if (Controller* controller = Controller::Instance())
+    if (ProgramServices* controller = ProgramServices::Instance())
         controller->RemoveObjects(vector);
 }
 

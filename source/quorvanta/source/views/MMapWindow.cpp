@@ -2,7 +2,7 @@
 
 #include "AdjacencySet.h"
 #include "AnimatedWindowFrames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "DefaultColorSchemes.h"
@@ -161,8 +161,8 @@ void MMapWindow::InitializeWindow()
     menuBar()->addMenu(mMapMenu);
     statusBar()->show();
 
-    if (Controller* controller = Controller::Instance())
-        connect(controller, &Controller::GeographyWillChange, this, &MMapWindow::GeographyWillChange);
+    if (ProgramServices* services = ProgramServices::Instance())
+        connect(&services->Notices(), &GeographyNotices::GeographyWillChange, this, &MMapWindow::GeographyWillChange);
 }
 
 void MMapWindow::SetLegendPane(MListPane* pane)
@@ -656,11 +656,11 @@ void MMapWindow::AddLegendLayerCopy(MGeoData* geography, const MLayerProperties&
 void MMapWindow::AddLegendGeography(MGeoData* geography, const QString& layerName, const DataId& dataset,
                                     int position)
 {
-    Controller* controller = Controller::Instance();
-    if (!controller)
+    ProgramServices* services = ProgramServices::Instance();
+    if (!services)
         return;
     MMapWindow* map = this;
-    controller->NewMapWindow(layerName, position, geography, map, QString(), dataset);
+    services->NewMapWindow(layerName, position, geography, map, QString(), dataset);
 }
 
 void MMapWindow::LayerOrderChangedSlot() { RelistQueryLayers(); }

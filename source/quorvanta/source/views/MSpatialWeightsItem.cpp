@@ -2,13 +2,12 @@
 
 #include "AdjacencySet.h"
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "CreateAdjacencySetDlg.h"
 #include "ExportGALDlg.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "MSpatialWeightsView.h"
-#include "MapRequests.h"
 #include "StreamVariant.h"
 #include "TreeItemRecord.h"
 #include "VersionNumbers.h"
@@ -58,7 +57,7 @@ MSpatialWeightsItem::MSpatialWeightsItem(MSpatialWeightsItem* parent, QTreeWidge
 
 MSpatialWeightsView* MSpatialWeightsItem::View() const { return qobject_cast<MSpatialWeightsView*>(treeWidget()); }
 
-Controller* MSpatialWeightsItem::Shell() const
+ProgramServices* MSpatialWeightsItem::Shell() const
 {
     MSpatialWeightsView* view = View();
     return view ? view->GetController() : nullptr;
@@ -120,7 +119,7 @@ bool MSpatialWeightsItem::Restore(QDataStream& stream, int depth)
         return false;
     setExpanded(expanded != 0);
     kind = storedKind;
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     mGeoData = controller ? controller->GetGeography(geographyId) : nullptr;
     // An entry naming a geography or set the project no longer holds is left out after reading.
     stale = mGeoData == nullptr;
@@ -208,8 +207,8 @@ std::unique_ptr<QMenu> MSpatialWeightsItem::CreateContextMenu()
 
 void MSpatialWeightsItem::ShowInMap()
 {
-    if (Controller* controller = Shell(); controller && Set())
-        MapRequests::ShowWeightSetInNewMap(*controller, mGeoData, setId, text(0));
+    if (ProgramServices* controller = Shell(); controller && Set())
+        controller->ShowWeightSetInNewMap(mGeoData, setId, text(0));
 }
 
 void MSpatialWeightsItem::AddSet()
@@ -247,7 +246,7 @@ void MSpatialWeightsItem::Duplicate()
 
 void MSpatialWeightsItem::Import()
 {
-    Controller* controller = Shell();
+    ProgramServices* controller = Shell();
     auto* vector = controller ? controller->GetVectorGeography(mGeoData->GetId()) : nullptr;
     VELT_ASSERT_MSG(vector, "gvd");
     controller->commandImportSpatialWeights(vector);

@@ -8,7 +8,7 @@
 #include <memory>
 
 class AdjacencySet;
-class Controller;
+class ProgramServices;
 class MGeoData;
 class MSpatialWeightsView;
 class QDataStream;
@@ -61,6 +61,6 @@ protected slots:
 
 private:
     MSpatialWeightsView* View() const;
-    Controller* Shell() const;
+    ProgramServices* Shell() const;
     bool IsDummy() const;
 };

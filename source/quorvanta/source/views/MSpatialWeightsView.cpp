@@ -1,7 +1,7 @@
 #include "MSpatialWeightsView.h"
 
 #include "AdjacencySet.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "Kestrels.h"
 #include "MGeoVectorData.h"
 #include "MSpatialWeightsItem.h"
@@ -11,7 +11,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-MSpatialWeightsView::MSpatialWeightsView(Controller* controller) : mController(controller)
+MSpatialWeightsView::MSpatialWeightsView(ProgramServices* services) : mController(services)
 {
     setObjectName(QStringLiteral("SpatialWeightsView"));
     setWindowTitle(tr("Spatial weights and cluster sets"));
@@ -25,9 +25,10 @@ MSpatialWeightsView::MSpatialWeightsView(Controller* controller) : mController(c
     connect(this, &QWidget::customContextMenuRequested, this, &MSpatialWeightsView::customContextMenuRequested);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &MSpatialWeightsView::itemDoubleClicked);
     if (mController) {
-        connect(mController, &Controller::NewGeographyCreated, this, &MSpatialWeightsView::NewGeographyCreatedSlot);
-        connect(mController, &Controller::GeographyChanged, this, &MSpatialWeightsView::GeographyChanged);
-        connect(mController, &Controller::GeographyDying, this, &MSpatialWeightsView::GeographyDying);
+        GeographyNotices* notices = &mController->Notices();
+        connect(notices, &GeographyNotices::NewGeographyCreated, this, &MSpatialWeightsView::NewGeographyCreatedSlot);
+        connect(notices, &GeographyNotices::GeographyChanged, this, &MSpatialWeightsView::GeographyChanged);
+        connect(notices, &GeographyNotices::GeographyDying, this, &MSpatialWeightsView::GeographyDying);
     }
 }
 

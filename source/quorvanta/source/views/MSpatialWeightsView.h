@@ -5,18 +5,18 @@
 
 #include <QTreeWidget>
 
-class Controller;
 class MGeoData;
 class MSpatialWeightsItem;
+class ProgramServices;
 
 class MSpatialWeightsView : public QTreeWidget
 {
     Q_OBJECT
 
 public:
-    explicit MSpatialWeightsView(Controller* controller);
+    explicit MSpatialWeightsView(ProgramServices* services);
 
-    Controller* GetController() const { return mController; }
+    ProgramServices* GetController() const { return mController; }
 
     void WriteItems(QDataStream& stream) const;
     // Reads the record after the project's geographies; false when it is damaged.
@@ -51,5 +51,5 @@ private:
     MSpatialWeightsItem* FindSetItem(MGeoData* geography, int id) const;
     MSpatialWeightsItem* AddSetItem(MSpatialWeightsItem* parent, MGeoData* geography, int id);
 
-    Controller* mController;
+    ProgramServices* mController;
 };

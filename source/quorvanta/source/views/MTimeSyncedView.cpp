@@ -1,7 +1,7 @@
 #include "MTimeSyncedView.h"
 
 #include "AnimationStepDlg.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "ErrorReporting.h"
@@ -138,7 +138,7 @@ void MTimeSyncedView::UpdateTime(qint64 time, bool) { mCurrentTime = time; }
 
 QWidget* MTimeSyncedView::RegisteredView(int viewId)
 {
-    Controller* controller = Controller::Instance();
+    ProgramServices* controller = ProgramServices::Instance();
     return controller ? controller->GetViews().value(viewId, nullptr) : nullptr;
 }
 

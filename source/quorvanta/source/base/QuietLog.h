@@ -3,7 +3,7 @@
 // attempt that fails changes nothing but the log, and a saved project stays saved. Changes of the
 // data still mark the project through their own calls.
 
-class Controller;
+class ProgramServices;
 
 class QuietLog
 {
@@ -14,5 +14,5 @@ public:
     QuietLog& operator=(const QuietLog&) = delete;
 
 private:
-    Controller* mController;
+    ProgramServices* mController;
 };

@@ -14,9 +14,9 @@
 
 #include <functional>
 
-class Controller;
 class MGeoData;
 class MGeoVectorData;
+class ProgramServices;
 
 class GraphRequests
 {
@@ -99,6 +99,6 @@ public:
     static VariogramCloudDialog variogramCloudDialog;
 
     // Hands the request to the window maker, or tells the user that graph windows are not there.
-    static void Open(Controller& controller, const Request& request);
-    static void NotAvailable(Controller& controller);
+    static void Open(ProgramServices& controller, const Request& request);
+    static void NotAvailable(ProgramServices& controller);
 };

@@ -1,7 +1,7 @@
 #include "CheckForUpdatesDlg.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "UpdateFile.h"
 
 #include <QDesktopServices>
@@ -57,5 +57,5 @@ void CheckForUpdatesDlg::OpenLink(const QString& link, const QString& failureTex
 {
     // The texts came from outside: only an https address is handed to the browser.
     if (!UpdateFile::IsSafeLink(link) || !QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode)))
-        Controller::warningBox(applicationName, failureText.arg(link));
+        ProgramServices::warningBox(applicationName, failureText.arg(link));
 }

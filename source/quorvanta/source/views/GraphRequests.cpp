@@ -1,6 +1,6 @@
 #include "GraphRequests.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +9,7 @@ GraphRequests::ScatterplotDialog GraphRequests::scatterplotDialog;
 GraphRequests::Histogram2DDialog GraphRequests::histogram2DDialog;
 GraphRequests::VariogramCloudDialog GraphRequests::variogramCloudDialog;
 
-void GraphRequests::Open(Controller& controller, const Request& request)
+void GraphRequests::Open(ProgramServices& controller, const Request& request)
 {
     if (windowMaker)
         windowMaker(request);
@@ -17,7 +17,7 @@ void GraphRequests::Open(Controller& controller, const Request& request)
         NotAvailable(controller);
 }
 
-void GraphRequests::NotAvailable(Controller& controller)
+void GraphRequests::NotAvailable(ProgramServices& controller)
 {
     controller.NotAvailableYet(QCoreApplication::translate("Controller", "The graph window"));
 }

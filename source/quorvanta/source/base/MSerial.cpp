@@ -1,6 +1,6 @@
 #include "MSerial.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
 
@@ -87,11 +87,11 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
             // A value no version writes: the object is left out, the records after it are read.
             delete object;
             object = nullptr;
-            if (Controller::Instance())
-                Controller::Instance()->AddToLog(
+            if (ProgramServices::Instance())
+                ProgramServices::Instance()->AddToLog(
                     QStringLiteral("<b>Warning:</b> a record of the project is damaged and was left out."), true);
-        } else if (device->pos() != payloadAt + qint64(length) && Controller::Instance()) {
-            Controller::Instance()->AddToLog(
+        } else if (device->pos() != payloadAt + qint64(length) && ProgramServices::Instance()) {
+            ProgramServices::Instance()->AddToLog(
                 QStringLiteral("<b>Warning:</b> a view read %1 bytes of its record of %2 bytes; the project goes on "
                                "after the record.")
                     .arg(device->pos() - payloadAt)

@@ -1,8 +1,8 @@
 #include "QuietLog.h"
 
-#include "Controller.h"
+#include "ProgramServices.h"
 
-QuietLog::QuietLog() : mController(Controller::Instance())
+QuietLog::QuietLog() : mController(ProgramServices::Instance())
 {
     if (mController)
         mController->HoldLogQuiet(true);

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Fails when a source of one program folder includes a header of another folder that the list of
+allowed edges does not name, and prints the folders that still include each other in a cycle.
+
+Usage: CheckFolderEdges.py <program source folder> <allowed edges file>
+
+A header is named by its folder ("layers/MLayer.h") or, while the folders are on the include path,
+by its bare name; bare names are unique across the folders, so either form finds the one folder."""
+
+import collections
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def program_folders(root):
+    return sorted(name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name)))
+
+
+def files_of(root, folder):
+    for directory, _, names in os.walk(os.path.join(root, folder)):
+        for name in sorted(names):
+            yield os.path.join(directory, name)
+
+
+def folder_edges(root):
+    folders = program_folders(root)
+    owner = {}
+    for folder in folders:
+        for path in files_of(root, folder):
+            owner.setdefault(os.path.basename(path), folder)
+    edges = collections.defaultdict(list)
+    for folder in folders:
+        for path in files_of(root, folder):
+            with open(path, encoding="utf-8", errors="replace") as source:
+                for number, line in enumerate(source, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    included = match.group(1)
+                    head = included.split("/", 1)[0]
+                    if "/" in included and head in folders:
+                        target = head
+                    elif "/" not in included and included in owner:
+                        target = owner[included]
+                    else:
+                        continue
+                    if target != folder:
+                        where = "%s:%d" % (os.path.relpath(path, root), number)
+                        edges[(folder, target)].append("%s includes %s" % (where, included))
+    return edges
+
+
+def allowed_edges(path):
+    allowed = set()
+    with open(path, encoding="utf-8") as listing:
+        for number, line in enumerate(listing, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            parts = [part.strip() for part in line.split("->")]
+            if len(parts) != 2 or not all(parts):
+                sys.exit("%s:%d: not an edge \"from -> to\": %s" % (path, number, line))
+            allowed.add(tuple(parts))
+    return allowed
+
+
+def cycles(edges):
+    """The strongly connected groups of more than one folder (Tarjan)."""
+    graph = collections.defaultdict(set)
+    for source, target in edges:
+        graph[source].add(target)
+        graph.setdefault(target, set())
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for next_node in sorted(graph[node]):
+            if next_node not in index:
+                visit(next_node)
+                low[node] = min(low[node], low[next_node])
+            elif next_node in on_stack:
+                low[node] = min(low[node], index[next_node])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == node:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    return groups
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    root, listing = sys.argv[1], sys.argv[2]
+    edges = folder_edges(root)
+    allowed = allowed_edges(listing)
+    unlisted = sorted(edge for edge in edges if edge not in allowed)
+    for source, target in unlisted:
+        print("%s -> %s is not an allowed edge:" % (source, target))
+        for site in edges[(source, target)][:5]:
+            print("    " + site)
+    for source, target in sorted(allowed - set(edges)):
+        print("note: %s -> %s is allowed but no longer used; it can leave the list" % (source, target))
+    print("%d folder edges, %d allowed" % (len(edges), len(allowed)))
+    for group in cycles(edges):
+        print("in one cycle: " + ", ".join(group))
+    return 1 if unlisted else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,135 @@
+#pragma once
+// What the program's views, dialogs, importers and method panels ask of the program: the geography
+// registry, the log, the notices of geography changes, the file and warning prompts, and the
+// windows and dialogs they request. The main window provides it; a run without a main window (a
+// harness, a benchmark) provides it through WindowlessServices. Each of these objects installs
+// itself while it lives, so that code below the main window never needs to know which one runs.
+
+#include "ControllerBase.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DataId;
+class MDataSource;
+class MGeoData;
+class MGeoRasterData;
+class MGeoVectorData;
+class MLayer;
+class MLayerColorScheme;
+class MLayerSizeScheme;
+class MMapWindow;
+class MethodsInterface;
+class QWidget;
+
+// The changes of the registry's geographies, for whoever shows or holds their data.
+class GeographyNotices : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void NewGeographyCreated(MGeoData* geography);
+    void GeographyDying(MGeoData* geography);
+    void GeographyChanged(MGeoData* geography);
+    // The geography's geometry store is about to be replaced (a merge): views let go of what they
+    // took from it, until the change is announced.
+    void GeographyWillChange(MGeoData* geography);
+};
+
+class ProgramServices : public ControllerBase
+{
+public:
+    // Installs the services unless others are installed: a second one is the kind's own internal error.
+    ProgramServices();
+    ~ProgramServices() override;
+
+    // The installed services, or null.
+    static ProgramServices* Instance();
+    // The installed services; none installed is an internal error.
+    static ProgramServices& Required();
+
+    GeographyNotices& Notices() { return mNotices; }
+
+    // The geography registry.
+    MGeoData* GetGeography(int id) const;
+    MGeoVectorData* GetVectorGeography(int id) const;
+    MGeoRasterData* GetRasterGeography(int id) const;
+    QMap<int, MGeoVectorData*> GetVectorGeographies() const;
+    QMap<int, MGeoRasterData*> GetRasterGeographies() const;
+    MGeoData* GetGeographyOfDataSource(const MDataSource* source) const;
+    // Registers the geography and announces it; an id that is already registered is an internal error.
+    virtual void AddGeoData(MGeoData* geography);
+    int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
+                              TimeFormat format, int parentId, const QVector<int>* parentObjectIds) override;
+    int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
+                              const TimeStamp& timeBounds, TimeFormat format, const QString& history,
+                              const QString& projection) override;
+
+    // While held (by a QuietLog), log entries do not mark the project modified.
+    void HoldLogQuiet(bool hold) { mQuietLogHolds += hold ? 1 : -1; }
+    bool IsLogQuiet() const { return mQuietLogHolds != 0; }
+
+    // How the program asks for a file: (caption, start, filter, saving) -> path, empty when
+    // cancelled. The standard file dialogs by default; tests put their own answer here.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&, bool)>;
+    static FileChooser fileChooser;
+    // How the program warns: (title, text). A warning box without parent by default.
+    using WarningBox = std::function<void(const QString&, const QString&)>;
+    static WarningBox warningBox;
+
+    // The window that the file dialogs belong to; none without a main window.
+    virtual QWidget* DialogParent() { return nullptr; }
+
+    // The windows and dialogs that views and dialogs ask for.
+    // A layer of the geography in the map (null: a new map window, stored back).
+    virtual MLayer* NewMapWindow(const QString& layerName, int position, MGeoData* geography, MMapWindow*& map,
+                                 const QString& mapName, const DataId& dataset) = 0;
+    // A new map of the weight set's geography that shows the set's links.
+    virtual MLayer* ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, const QString& name) = 0;
+    // The open map windows in view-id order.
+    virtual QList<MMapWindow*> GetMapWindows() const = 0;
+    // The open views by view id.
+    virtual const QMap<int, QWidget*>& GetViews() const = 0;
+    // The Synchronize views dialog with the view chosen.
+    virtual void ShowLinkViewsDialog(int viewId) = 0;
+    virtual void CreateTableWindow(MGeoVectorData* geography) = 0;
+    // Asks for a polygon geography, a name and whether datasets are copied, then builds its centroids.
+    virtual void CreateCentroidGeography(int parentGeoId = -1) = 0;
+    virtual void ShowGeographyProperties(const MDataSource* source, QWidget* parent) = 0;
+    // Removes the objects selected in the geography's shared selection.
+    virtual void RemoveObjects(MGeoVectorData* geography) = 0;
+    virtual void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
+                                         const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
+                                         const QString& title) = 0;
+    virtual void CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography,
+                                         const DataId& dataset, qint64 secondTime) = 0;
+    virtual void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title) = 0;
+    virtual void Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
+                                         const DataId& cell, int horizontalBins, int verticalBins,
+                                         bool equalIntervals, const QString& title) = 0;
+    virtual void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title) = 0;
+    virtual void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title) = 0;
+    virtual void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) = 0;
+    virtual void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title,
+                                            double range, double angle, double angleTolerance, double bandwidth) = 0;
+    // Tells the user that the named part of the program is not in this version yet.
+    virtual void NotAvailableYet(const QString& what) = 0;
+    // The import and export commands; the geography given is the one their dialog offers first.
+    virtual void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr) = 0;
+    virtual void commandExportShapeFile(MGeoVectorData* preselected = nullptr) = 0;
+    virtual void commandExportDatasets(MGeoVectorData* preselected = nullptr) = 0;
+    // The method plug-ins' host; null when none is loaded.
+    virtual MethodsInterface* GetMethodsInterface() const = 0;
+
+protected:
+    // The registry gained a geography: what depends on the registry follows it.
+    virtual void RegistryChanged() {}
+
+private:
+    GeographyNotices mNotices;
+    int mQuietLogHolds = 0;
+};
