@@ -9,6 +9,8 @@
 
 // Restarts the uniform sequence from the seed (the published linear initialisation).
 QUENDERWICK_EXPORT void MersenneTwisterSeed(quint32 seed);
+// Restarts the uniform sequence and replaces the Gaussian stream by a new one, both from the seed.
+void SeedRandomStreams(quint32 seed);
 // The next 32-bit output; a generator that was never seeded first seeds itself with 5489.
 QUENDERWICK_EXPORT quint32 MersenneTwisterNext();
 // The next count outputs in order, as count calls of MersenneTwisterNext would give them.

@@ -2,27 +2,19 @@
 
 #include "ControllerBase.h"
 #include "MersenneTwister.h"
-#include "ProjectDataStore.h"
-#include "VELT_TestingMode.h"
-#include "HeadlessAPI.h"
-#include "RandomAPI.h"
-
-#include <QDir>
 
 #include <ctime>
 
 namespace
 {
 ControllerBase* sController = nullptr;
-// The controller that the testing set-up made; the library deletes no other.
+// The controller the library made itself (for the testing set-up); it deletes no other.
 ControllerBase* sTestingController = nullptr;
-
-constexpr int testingCacheBudget = 10000000;
 
 void SeedFromClock()
 {
     const auto seconds = static_cast<quint64>(std::time(nullptr));
-    VELT_SetRandomSeed(static_cast<int>(static_cast<quint32>(seconds & 0xFFFFFFFFu)));
+    SeedRandomStreams(static_cast<quint32>(seconds & 0xFFFFFFFFu));
 }
 } // namespace
 
@@ -37,27 +29,23 @@ ControllerBase* InstalledController()
     return sController;
 }
 
-void VELT_InitializeForTesting()
+MGeoData* InstalledGeography(int geographyId)
 {
-    // A second set-up without a teardown would otherwise leak the first controller.
+    return sController ? sController->GetGeoData().value(geographyId, nullptr) : nullptr;
+}
+
+void InstallOwnController()
+{
+    // A second installation without a removal would otherwise leak the first controller.
     ControllerBase* earlier = sTestingController;
     sTestingController = new ControllerBase;
     InitializeCInterface(sTestingController);
     delete earlier;
-
-    const QString dataPath = ControllerBase::GetVELTDataPath();
-    QDir().mkpath(dataPath);
-    const QString cachePath = dataPath + QStringLiteral("/.cache");
-    QDir().mkpath(cachePath);
-    InitializeDataManager(cachePath, testingCacheBudget);
-
-    VELT_TestingMode::Set(true);
 }
 
-void VELT_DoneWithTesting()
+void RemoveOwnController()
 {
     delete sTestingController;
     sTestingController = nullptr;
     sController = nullptr;
-    VELT_TestingMode::Set(false);
 }

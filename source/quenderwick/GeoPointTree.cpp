@@ -1,6 +1,6 @@
 #include "GeoPointTree.h"
 
-#include "GeographyAccessAPI.h"
+#include "ControllerInterface.h"
 #include "HilbertTreeRecord.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRPolygon.h"
@@ -55,10 +55,10 @@ bool GeoPointTree::SetPoints(const QVector<QPair<QPointF, int>>& points, const P
 
 bool GeoPointTree::SetGeography(int geographyId, qint64 time, const PT_RotationMatrix& matrix)
 {
-    auto* geography = static_cast<MGeoData*>(VELT_GetGeography(geographyId));
+    MGeoData* geography = InstalledGeography(geographyId);
     if (!geography)
         return false;
-    const GeoProps props = VELT_GetGeographyProperties(geographyId);
+    const GeoProps props = geography->GetProperties();
     if (props.geoType == GeoProps::Lines)
         return false;
     QVector<QPointF> points;

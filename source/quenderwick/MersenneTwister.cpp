@@ -1,7 +1,6 @@
 #include "MersenneTwister.h"
 
 #include "GaussianStream.h"
-#include "RandomAPI.h"
 
 #include <algorithm>
 
@@ -97,11 +96,10 @@ void MersenneTwisterFill(quint32* outputs, int count)
     }
 }
 
-void VELT_SetRandomSeed(int seed)
+void SeedRandomStreams(quint32 seed)
 {
-    const quint32 pattern = static_cast<quint32>(seed);
-    MersenneTwisterSeed(pattern);
-    GaussianStream::Reseed(pattern);
+    MersenneTwisterSeed(seed);
+    GaussianStream::Reseed(seed);
 }
 
 int RandomIndexFrom(int i, int n)

@@ -3,7 +3,6 @@
 #include "GaussianStream.h"
 #include "MersenneTwister.h"
 #include "velt_error.h"
-#include "StatisticsAPI.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -308,34 +307,34 @@ bool LooksLikeNormalScores(const QVector<double>& ascending)
     return true;
 }
 
-double VELT_GetUniformDeviate()
+double UniformDeviate()
 {
     return RandomU0(MersenneTwisterNext());
 }
 
-double VELT_GetNormalDeviate()
+double NormalDeviate()
 {
     return GaussianStream::Current().Next();
 }
 
-QVector<double> VELT_GetNormalDeviates(int n)
+QVector<double> NormalDeviates(int n)
 {
     return GaussianStream::Current().Next(n);
 }
 
-double VELT_GetTriangularDeviate(double centre, double width)
+double TriangularDeviate(double centre, double width)
 {
     const double c = RandomU1(MersenneTwisterNext());
     const double t = c <= 0.5 ? std::sqrt(c / 2.0) - 0.5 : 0.5 - std::sqrt((1.0 - c) / 2.0);
     return centre + width * t;
 }
 
-double VELT_GetExponentialDeviate(double mean)
+double ExponentialDeviate(double mean)
 {
     return -mean * std::log(NextU2());
 }
 
-int VELT_GetPoissonDeviate(double mean)
+int PoissonDeviate(double mean)
 {
     // A mean that is not finite would never let the loops below end.
     if (!(mean > 0.0) || !std::isfinite(mean))
@@ -376,7 +375,7 @@ int VELT_GetPoissonDeviate(double mean)
     }
 }
 
-int VELT_GetBinomialDeviate(double p, int n)
+int BinomialDeviate(double p, int n)
 {
     // Without trials, or with a probability that is not a number, the rejection loop could not end.
     if (n <= 0 || std::isnan(p))
@@ -432,7 +431,7 @@ int VELT_GetBinomialDeviate(double p, int n)
     return q == p ? count : n - count;
 }
 
-bool VELT_GetNormalP(double z, double& p)
+bool NormalP(double z, double& p)
 {
     double g;
     if (!GammaP(0.5, z * z / 2.0, g))
@@ -441,7 +440,7 @@ bool VELT_GetNormalP(double z, double& p)
     return true;
 }
 
-bool VELT_GetNormalQuantile(double p, double& z)
+bool NormalQuantile(double p, double& z)
 {
     if (!(p > 0.0 && p < 1.0))
         return false;
@@ -449,7 +448,7 @@ bool VELT_GetNormalQuantile(double p, double& z)
     return true;
 }
 
-bool VELT_GetTDistP(double t, int df, double& p)
+bool TDistP(double t, int df, double& p)
 {
     double beta;
     if (!IncompleteBeta(df / 2.0, 0.5, df / (df + t * t), beta))
@@ -458,24 +457,24 @@ bool VELT_GetTDistP(double t, int df, double& p)
     return true;
 }
 
-bool VELT_GetFDistP(double F, int df1, int df2, double& p)
+bool FDistP(double F, int df1, int df2, double& p)
 {
     return IncompleteBeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * F), p);
 }
 
-bool VELT_GetChiDistP(double x, int df, bool lower, double& p)
+bool ChiDistP(double x, int df, bool lower, double& p)
 {
     return lower ? GammaP(df / 2.0, x / 2.0, p) : GammaQ(df / 2.0, x / 2.0, p);
 }
 
-bool VELT_GetPoissonP(int k, double mean, double& p)
+bool PoissonP(int k, double mean, double& p)
 {
     if (k <= 0 || mean < 0.0)
         return false;
     return GammaQ(k, mean, p);
 }
 
-bool VELT_GetBinomialP(int n, int k, double p, double& probability)
+bool BinomialP(int n, int k, double p, double& probability)
 {
     if (k > n || p < 0.0 || p > 1.0)
         return false;
@@ -491,7 +490,7 @@ bool VELT_GetBinomialP(int n, int k, double p, double& probability)
         const double mean = n * p;
         const double s = std::sqrt(n * p * (1.0 - p));
         double upper, lowerP;
-        if (!VELT_GetNormalP((k + 0.5 - mean) / s, upper) || !VELT_GetNormalP((k - 0.5 - mean) / s, lowerP))
+        if (!NormalP((k + 0.5 - mean) / s, upper) || !NormalP((k - 0.5 - mean) / s, lowerP))
             return false;
         probability = upper - lowerP;
         return true;
@@ -509,12 +508,12 @@ bool VELT_GetBinomialP(int n, int k, double p, double& probability)
     return true;
 }
 
-bool VELT_GetCumBinomialP(int n, int k, double p, double& probability)
+bool CumBinomialP(int n, int k, double p, double& probability)
 {
     return IncompleteBeta(k, n - k + 1.0, p, probability);
 }
 
-QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
+QVector<int> BonferroniCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
 {
     const std::vector<Candidate> candidates = Candidates(pValues, missing);
     QVector<int> result;
@@ -525,7 +524,7 @@ QVector<int> VELT_PerformBonferroniCorrection(const QVector<double>& pValues, co
     return result;
 }
 
-QVector<int> VELT_PerformHolmCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
+QVector<int> HolmCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
 {
     std::vector<Candidate> candidates = Candidates(pValues, missing);
     std::sort(candidates.begin(), candidates.end(), IncreasingP);
@@ -536,18 +535,18 @@ QVector<int> VELT_PerformHolmCorrection(const QVector<double>& pValues, const VE
     return result;
 }
 
-QVector<int> VELT_PerformSimesCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
+QVector<int> SimesCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
 {
     return StepUp(Candidates(pValues, missing), [alpha](int j, int) { return alpha / (j + 1); });
 }
 
-QVector<int> VELT_PerformFDRCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
+QVector<int> FDRCorrection(const QVector<double>& pValues, const VELT_MissingData& missing, double alpha)
 {
     return StepUp(Candidates(pValues, missing), [alpha](int j, int n) { return (n - j) * alpha / n; });
 }
 
-QVector<int> VELT_PerformJEFCorrection(const QVector<QVector<bool>>& flags, const VELT_MissingData& missing,
-                                       double alpha, double proportion)
+QVector<int> JEFCorrection(const QVector<QVector<bool>>& flags, const VELT_MissingData& missing, double alpha,
+                           double proportion)
 {
     const int numRandomizations = flags.size();
     VELT_ASSERT(numRandomizations);

@@ -2,7 +2,6 @@
 
 #include "ApplicationNames.h"
 #include "VersionNumbers.h"
-#include "ApplicationAPI.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -152,10 +151,4 @@ void VELTExceptionDlg::on_sendButton_clicked()
     // Whether a mail program took the report is not checked: the details stay copyable by hand.
     QDesktopServices::openUrl(ReportUrl(errorText, detailsText));
     accept();
-}
-
-void VELT_ShowExceptionDialog(const QString& message, const QString& error, const QString& details)
-{
-    VELTExceptionDlg dialog(message, error, details);
-    dialog.exec();
 }

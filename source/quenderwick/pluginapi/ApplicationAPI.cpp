@@ -5,6 +5,7 @@
 #include "GraphTypes.h"
 #include "LogFormat.h"
 #include "TimeStamp.h"
+#include "VELTExceptionDlg.h"
 #include "VELT_TestingMode.h"
 #include "VariogramBasicModel.h"
 #include "VariogramModel.h"
@@ -181,4 +182,10 @@ void VELT_ShowWarningDialog(const QString& title, const QString& text)
     }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     box.exec();
+}
+
+void VELT_ShowExceptionDialog(const QString& message, const QString& error, const QString& details)
+{
+    VELTExceptionDlg dialog(message, error, details);
+    dialog.exec();
 }

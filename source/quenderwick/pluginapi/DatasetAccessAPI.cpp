@@ -16,8 +16,7 @@ namespace
 {
 MGeoData* FindGeography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return InstalledGeography(geographyId);
 }
 
 MDataSource* FindSource(int datasetId)

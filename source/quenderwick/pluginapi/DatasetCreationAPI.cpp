@@ -21,8 +21,7 @@ namespace
 {
 MDataSource* FindSourceOfGeography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    MGeoData* geography = controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    MGeoData* geography = InstalledGeography(geographyId);
     return geography ? geography->GetDataSource() : nullptr;
 }
 

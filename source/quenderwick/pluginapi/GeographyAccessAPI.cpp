@@ -15,8 +15,7 @@ namespace
 {
 MGeoData* Geography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return InstalledGeography(geographyId);
 }
 
 // Null unless the id names a vector geography with a geometry store.

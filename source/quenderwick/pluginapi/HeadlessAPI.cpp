@@ -8,9 +8,11 @@
 #include "MVectorData.h"
 #include "ProjectDataStore.h"
 #include "VELT_Progress.h"
+#include "VELT_TestingMode.h"
 #include "VersionNumbers.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -18,6 +20,8 @@
 
 namespace
 {
+constexpr int testingCacheBudget = 10000000;
+
 bool ProgressUpdate(int percent, const char* text)
 {
     return VELT_Progress::UpdateProgress(percent, text);
@@ -91,6 +95,23 @@ bool LoadFrom(QDataStream& stream, ControllerBase& controller)
     return stream.status() == QDataStream::Ok;
 }
 } // namespace
+
+void VELT_InitializeForTesting()
+{
+    InstallOwnController();
+    const QString dataPath = ControllerBase::GetVELTDataPath();
+    QDir().mkpath(dataPath);
+    const QString cachePath = dataPath + QStringLiteral("/.cache");
+    QDir().mkpath(cachePath);
+    InitializeDataManager(cachePath, testingCacheBudget);
+    VELT_TestingMode::Set(true);
+}
+
+void VELT_DoneWithTesting()
+{
+    RemoveOwnController();
+    VELT_TestingMode::Set(false);
+}
 
 bool VELT_SaveProject(const QString& path)
 {

@@ -202,8 +202,7 @@ void Narrow(Interval& interval, const TimeStamp& stamp)
 
 MGeoData* Geography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return InstalledGeography(geographyId);
 }
 } // namespace
 

@@ -13,8 +13,7 @@
 
 MGeoData* ObjectAddress::Geography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return InstalledGeography(geographyId);
 }
 
 MVectorData* ObjectAddress::Vector(int geographyId)

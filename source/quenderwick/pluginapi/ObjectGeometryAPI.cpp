@@ -8,7 +8,7 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
-#include "StatisticsAPI.h"
+#include "Statistics.h"
 
 #include <cmath>
 #include <memory>
@@ -152,7 +152,7 @@ bool VELT_GetRandomPointsInPolygon(VELT_Object polygon, int count, QVector<QPoin
     const KRPolygon* shape = PolygonOf(polygon);
     if (!shape || count < 1)
         return false;
-    points = shape->GetRandomPoints([] { return VELT_GetUniformDeviate(); }, count);
+    points = shape->GetRandomPoints(UniformDeviate, count);
     return !points.isEmpty();
 }
 

@@ -6,6 +6,11 @@
 
 #include <QSet>
 
+void VELT_SetRandomSeed(int seed)
+{
+    SeedRandomStreams(static_cast<quint32>(seed));
+}
+
 QVector<int> VELT_ShuffleIds(unsigned n)
 {
     return VELT_ShuffleIds(n, VELT_MissingData());

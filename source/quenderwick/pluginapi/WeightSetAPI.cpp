@@ -11,8 +11,7 @@ namespace
 {
 MGeoData* Geography(int geographyId)
 {
-    ControllerBase* controller = InstalledController();
-    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+    return InstalledGeography(geographyId);
 }
 
 int GeographyOfSet(int setId) { return setId >> 16; }
