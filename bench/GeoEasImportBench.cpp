@@ -1,13 +1,14 @@
 // Import of a generated GEO-EAS text file of 1,000,000 rows and 10 columns (x, y, an id, integers,
-// decimals and a name) as a new static point geography in a running main window: opening (which
-// reads and types the whole file) and the import. Then GDAL's `ogr2ogr -f GPKG` on the same rows
-// written as CSV, building points from the x and y columns, timed the same way in the same run,
-// with the ratio of the two times.
+// decimals and a name) as a new static point geography, through the program's services without a
+// main window: opening (which reads and types the whole file) and the import. Then GDAL's
+// `ogr2ogr -f GPKG` on the same rows written as CSV, building points from the x and y columns, timed
+// the same way in the same run, with the ratio of the two times.
 
-#include "Controller.h"
-#include "FuzzController.h"
 #include "GeoEasImporter.h"
+#include "HarnessServices.h"
 #include "MGeoVectorData.h"
+#include "ProjectDataStore.h"
+#include "WindowlessServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ static void BM_ImportGeoEas(benchmark::State& state)
     const QString csv = dir.filePath(QStringLiteral("rows.csv"));
     // Written before the application object exists, which would set the user's locale for printf.
     WriteRows(geoEas, csv, int(state.range(0)));
-    Controller& controller = FuzzController();
+    WindowlessServices& services = HarnessServices();
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -73,8 +74,8 @@ static void BM_ImportGeoEas(benchmark::State& state)
             || geography->GetObjectCount() != unsigned(state.range(0)))
             state.SkipWithError(message.toUtf8().constData());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        controller.MarkProjectClean();
-        controller.commandNew();
+        services.Clear();
+        ResetDataManager();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     const std::string gpkg = dir.filePath(QStringLiteral("rows.gpkg")).toStdString();

@@ -1,13 +1,14 @@
 // The program's shapefile import of a generated 400 x 500 grid of unit squares (200,000 polygons)
 // with ID, NAME and VALUE, opened and imported with its three datasets as a new static geography
-// in a running main window; then GDAL's `ogr2ogr -f GPKG` on the same file in the same run, with
-// the ratio of the two times.
+// through the program's services without a main window; then GDAL's `ogr2ogr -f GPKG` on the same
+// file in the same run, with the ratio of the two times.
 
-#include "Controller.h"
-#include "FuzzController.h"
 #include "GridShapefile.h"
+#include "HarnessServices.h"
 #include "MGeoVectorData.h"
+#include "ProjectDataStore.h"
 #include "ShapefileImporter.h"
+#include "WindowlessServices.h"
 
 #include <QTemporaryDir>
 
@@ -17,7 +18,7 @@ static void BM_ImportShapefileWithDatasets(benchmark::State& state)
 {
     QTemporaryDir dir;
     const std::string shp = WriteGrid(dir.path(), 400, int(state.range(0)) / 400);
-    Controller& controller = FuzzController();
+    WindowlessServices& services = HarnessServices();
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -33,8 +34,8 @@ static void BM_ImportShapefileWithDatasets(benchmark::State& state)
             || geography->GetObjectCount() != unsigned(state.range(0)) || made.size() != 3)
             state.SkipWithError(message.toUtf8().constData());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        controller.MarkProjectClean();
-        controller.commandNew();
+        services.Clear();
+        ResetDataManager();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     const double peer = TimeOgr2Ogr(dir.path(), shp);

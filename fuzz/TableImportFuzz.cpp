@@ -1,18 +1,19 @@
 #include "TableImportFuzz.h"
 
-#include "Controller.h"
 #include "DBFImporter.h"
-#include "FuzzController.h"
 #include "FuzzInput.h"
 #include "GaussImporter.h"
 #include "GeoEasImporter.h"
 #include "GeodatabaseImporter.h"
+#include "HarnessServices.h"
 #include "KRPoint.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
+#include "ProjectDataStore.h"
 #include "ShapefileImporter.h"
 #include "TestPaths.h"
 #include "VELTBuilder.h"
+#include "WindowlessServices.h"
 #include "XLSImporter.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ void WriteFile(const QString& path, const char* data, qint64 size)
 }
 
 // Three points over [0, 100] with the integer ids 1, 2, 3 in a dataset; the dataset's id.
-int AddTarget(Controller& controller, MGeoVectorData*& target)
+int AddTarget(ProgramServices& controller, MGeoVectorData*& target)
 {
     VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
     for (int i = 1; i <= 3; ++i)
@@ -61,6 +62,14 @@ int AddTarget(Controller& controller, MGeoVectorData*& target)
     return ids;
 }
 
+// Nothing of one input may reach the next: the geographies go and the block store starts empty,
+// as a new project starts.
+void StartAfresh(WindowlessServices& services)
+{
+    services.Clear();
+    ResetDataManager();
+}
+
 struct Imported
 {
     bool imported = false;
@@ -68,7 +77,7 @@ struct Imported
     QList<DataId> made;
 };
 
-Imported Import(Controller& controller, VectorFileImporter& importer, const ImportOptions& options)
+Imported Import(ProgramServices& controller, VectorFileImporter& importer, const ImportOptions& options)
 {
     const int before = controller.GetVectorGeographies().size();
     const unsigned objects = options.existingGeo ? options.existingGeo->GetObjectCount() : 0;
@@ -90,7 +99,7 @@ Imported Import(Controller& controller, VectorFileImporter& importer, const Impo
 // Opens the importer of the file at path and imports it as the table importers are used.
 void CheckTable(const QString& path, const MakeImporter& make)
 {
-    Controller& controller = FuzzController();
+    WindowlessServices& controller = HarnessServices();
     MGeoVectorData* target = nullptr;
     const int ids = AddTarget(controller, target);
     const std::unique_ptr<VectorFileImporter> importer = make(path);
@@ -126,9 +135,7 @@ void CheckTable(const QString& path, const MakeImporter& make)
     } else if (message.isEmpty()) {
         std::abort();
     }
-    // Nothing of one input may reach the next.
-    controller.MarkProjectClean();
-    controller.commandNew();
+    StartAfresh(controller);
 }
 
 void Check(const uint8_t* data, size_t size, const QString& fileName, const MakeImporter& make)
@@ -143,7 +150,7 @@ void Check(const uint8_t* data, size_t size, const QString& fileName, const Make
 // import made.
 void ImportShapes(VectorFileImporter& importer)
 {
-    Controller& controller = FuzzController();
+    WindowlessServices& controller = HarnessServices();
     const QVector<int> columns = importer.GetColumnIndices();
     ImportOptions shapes;
     shapes.geographyName = QStringLiteral("shapes");
@@ -166,8 +173,7 @@ void ImportShapes(VectorFileImporter& importer)
         merge.geographyTimeStamp = TimeStamp(100, 200, true, true);
         Import(controller, importer, merge);
     }
-    controller.MarkProjectClean();
-    controller.commandNew();
+    StartAfresh(controller);
 }
 } // namespace
 
@@ -213,7 +219,7 @@ int FuzzXlsImport(const uint8_t* data, size_t size)
 
 int FuzzShapefileImport(const uint8_t* data, size_t size)
 {
-    FuzzController();
+    HarnessServices();
     // The main file, its index, its table and its projection.
     const QVector<QByteArray> parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 4);
     const QString base = Folder() + QStringLiteral("/input");
@@ -234,7 +240,7 @@ int FuzzShapefileImport(const uint8_t* data, size_t size)
 
 int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
 {
-    FuzzController();
+    HarnessServices();
     // The fixture geodatabase with the table of its first feature class (the points) and that
     // table's row index replaced by the input's two parts. Only that class is imported: the other
     // classes' tables never change, so importing them again would only repeat the same work.

@@ -3,6 +3,7 @@
 #include "Kestrels.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
+#include "WaitCursor.h"
 #include "velt_error.h"
 
 #include <QDataStream>
@@ -98,6 +99,30 @@ void ProgramServices::AddGeoData(MGeoData* geography)
     emit mNotices.NewGeographyCreated(geography);
     RegistryChanged();
     MarkProjectDirty();
+}
+
+void ProgramServices::RemoveGeography(int geographyId)
+{
+    MGeoData* geography = mGeoData.value(geographyId, nullptr);
+    if (!geography)
+        return;
+    WaitCursor busy;
+    emit mNotices.GeographyDying(geography);
+    mGeoData.remove(geographyId);
+    delete geography;
+    RegistryChanged();
+    MarkProjectDirty();
+}
+
+void ProgramServices::RemoveAllGeographies()
+{
+    const QMap<int, MGeoData*> geographies = mGeoData;
+    for (MGeoData* geography : geographies) {
+        emit mNotices.GeographyDying(geography);
+        mGeoData.remove(geography->GetId());
+        delete geography;
+    }
+    mGeoData.clear();
 }
 
 int ProgramServices::AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,

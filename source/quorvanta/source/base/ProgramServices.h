@@ -68,6 +68,9 @@ public:
     int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
                               const TimeStamp& timeBounds, TimeFormat format, const QString& history,
                               const QString& projection) override;
+    // Announces the geography's end, takes it out of the registry and deletes it; an unknown id
+    // does nothing.
+    void RemoveGeography(int geographyId) override;
 
     // While held (by a QuietLog), log entries do not mark the project modified.
     void HoldLogQuiet(bool hold) { mQuietLogHolds += hold ? 1 : -1; }
@@ -126,8 +129,10 @@ public:
     virtual MethodsInterface* GetMethodsInterface() const = 0;
 
 protected:
-    // The registry gained a geography: what depends on the registry follows it.
+    // The registry gained or lost a geography: what depends on the registry follows it.
     virtual void RegistryChanged() {}
+    // Announces the end of every geography and deletes them, as a project closes.
+    void RemoveAllGeographies();
 
 private:
     GeographyNotices mNotices;

@@ -129,6 +129,8 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
 {
     mInstanceLock = std::make_unique<InstanceLock>(InstanceFolder());
     VELT_ASSERT_MSG(sController == nullptr, "sController == NULL");
+    // A main window beside windowless services would serve nobody's views.
+    VELT_ASSERT_MSG(ProgramServices::Instance() == this, "ProgramServices::Instance() == this");
     sController = this;
     mMethods = std::make_unique<MethodsInterface>(this);
     TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
@@ -797,19 +799,6 @@ bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& dat
     return geography
         && AdHocVariogramGeneration::Generate(
             model, *geography, { datasetId, interval, estimator, secondDatasetId, option, fit, fitValue, discretize });
-}
-
-void Controller::RemoveGeography(int geographyId)
-{
-    MGeoData* geography = mGeoData.value(geographyId, nullptr);
-    if (!geography)
-        return;
-    WaitCursor busy;
-    emit Notices().GeographyDying(geography);
-    mGeoData.remove(geographyId);
-    delete geography;
-    UpdateActions();
-    MarkProjectDirty();
 }
 
 MDataView* Controller::GetDataView() const { return static_cast<MDataView*>(mDataView); }
@@ -1514,17 +1503,6 @@ bool Controller::commandClose()
         UpdateActions();
         MarkProjectClean();
     });
-}
-
-void Controller::RemoveAllGeographies()
-{
-    const QMap<int, MGeoData*> geographies = mGeoData;
-    for (MGeoData* geography : geographies) {
-        emit Notices().GeographyDying(geography);
-        mGeoData.remove(geography->GetId());
-        delete geography;
-    }
-    mGeoData.clear();
 }
 
 bool Controller::commandSave()

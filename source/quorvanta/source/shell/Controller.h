@@ -66,8 +66,6 @@ public:
     QString GetMethodName(int methodId, const QString& methodKey) override;
     void AddToLog(const QString& text, bool now) override;
     void ShowHelpTopic(const char* topic) override;
-    // Removes the geography from the registry and deletes it; an unknown id does nothing.
-    void RemoveGeography(int geographyId) override;
     // Links the named animated views with each other at the time; other ids are left out.
     void SyncViews(QList<int> viewIds, qint64 time) override;
     // Plug-in requests for maps and graphs: ids that name nothing are logged and refused. Graph
@@ -270,7 +268,6 @@ private:
     void ConnectFrameWindow(MFrameWindow* view);
     void SetProjectTitle(const QString& path);
     bool LoadProjectFile(const QString& path, bool quiet);
-    void RemoveAllGeographies();
 
     QStringList mArguments;
     UpdateCheck* mUpdateCheck;
