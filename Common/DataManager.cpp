@@ -41,6 +41,35 @@ bool Uncompress(const QByteArray& packed, QByteArray& out)
 }
 } // namespace
 
+DataSlot* DataSlotPool::Make()
+{
+    DataSlot* slot = nullptr;
+    if (!mReleased.empty()) {
+        slot = mReleased.back();
+        mReleased.pop_back();
+    } else {
+        if (mUsedInLast == kChunkSlots) {
+            mChunks.emplace_back(new DataSlot[kChunkSlots]);
+            mUsedInLast = 0;
+        }
+        slot = &mChunks.back()[mUsedInLast++];
+    }
+    *slot = DataSlot();
+    return slot;
+}
+
+void DataSlotPool::Release(DataSlot* slot)
+{
+    mReleased.push_back(slot);
+}
+
+void DataSlotPool::Clear()
+{
+    mChunks.clear();
+    mReleased.clear();
+    mUsedInLast = kChunkSlots;
+}
+
 DataManager::DataManager()
     : mNextBlockId(0), mLastSlot(nullptr), mCacheCost(0), mCacheBudget(100)
 {
@@ -117,12 +146,8 @@ void DataManager::Clear()
     mCache.clear();
     mCacheIndex.clear();
     mCacheCost = 0;
-    // Every slot lies on the chain below the last slot.
-    for (DataSlot* slot = mLastSlot; slot;) {
-        DataSlot* lower = slot->lower;
-        delete slot;
-        slot = lower;
-    }
+    // Every slot lies on the chain below the last slot, and all of them come from the pool.
+    mSlots.Clear();
     mLastSlot = nullptr;
     mBlockIndex.clear();
     mFreeSlots.clear();
@@ -140,6 +165,13 @@ int DataManager::AddBlock(const QByteArray& bytes)
     return id;
 }
 
+void DataManager::ReserveBlocks(int count)
+{
+    QMutexLocker lock(&mMutex);
+    if (count > 0)
+        mBlockIndex.reserve(mBlockIndex.size() + count);
+}
+
 int DataManager::AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes)
 {
     QMutexLocker lock(&mMutex);
@@ -151,7 +183,7 @@ int DataManager::AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes
         return -1;
     const int first = mNextBlockId;
     for (int size : sizes) {
-        DataSlot* slot = new DataSlot;
+        DataSlot* slot = mSlots.Make();
         slot->blockId = mNextBlockId++;
         slot->size = size;
         slot->offset = FileEnd();
@@ -333,14 +365,14 @@ bool DataManager::ReadAt(qint64 offset, char* dest, qint64 size)
 // A new slot in use at the end of the file; when the bytes do not arrive the slot is taken back.
 bool DataManager::AppendBlock(int id, const QByteArray& bytes)
 {
-    DataSlot* slot = new DataSlot;
+    DataSlot* slot = mSlots.Make();
     slot->blockId = id;
     slot->size = bytes.size();
     slot->offset = FileEnd();
     slot->inUse = true;
     slot->lower = mLastSlot;
     if (!WriteAt(slot->offset, bytes)) {
-        delete slot;
+        mSlots.Release(slot);
         return false;
     }
     if (mLastSlot)
@@ -370,7 +402,7 @@ bool DataManager::WriteBlockData(int id, const QByteArray& bytes, bool keepCache
             free->inUse = true;
             mBlockIndex.insert(id, free);
         } else {
-            DataSlot* slot = new DataSlot;
+            DataSlot* slot = mSlots.Make();
             slot->blockId = id;
             slot->size = size;
             slot->offset = free->offset;
@@ -410,7 +442,7 @@ bool DataManager::WriteBlockToFile(int id, const QByteArray& bytes)
     if (slot->size > size) {
         if (!WriteAt(slot->offset, bytes))
             return false;
-        DataSlot* rest = new DataSlot;
+        DataSlot* rest = mSlots.Make();
         rest->blockId = -1;
         rest->offset = slot->offset + size;
         rest->size = slot->size - size;
@@ -506,7 +538,7 @@ void DataManager::UnlinkSlot(DataSlot* slot)
         slot->lower->upper = slot->upper;
     if (slot->upper)
         slot->upper->lower = slot->lower;
-    delete slot;
+    mSlots.Release(slot);
 }
 
 // --- cache ---
@@ -605,32 +637,47 @@ bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, boo
     FlushCache();
     if (order.size() != mBlockIndex.size())
         return false;
-    QSet<int> listed;
-    listed.reserve(order.size());
     for (int id : order) {
         bool found = mBlockIndex.contains(id);
         VELT_ASSERT(found);
-        listed.insert(id);
     }
-    if (listed.size() != order.size())
+    std::vector<int> sorted(order.begin(), order.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
         return false;
+    std::vector<int>().swap(sorted);
 
+    // Every block is in the file now. They are read a run of the order at a time, nearby blocks
+    // together, and not cached: a save passes over every block once.
+    constexpr qint64 kRunBytes = 4 << 20;
+    constexpr int kRunBlocks = 16384;
     const int count = order.size();
     stream << qint32(mNextBlockId) << qint32(count);
     const int step = std::max(1, count / 1000);
-    for (int i = 0; i < count; ++i) {
-        QByteArray bytes;
-        const bool read = ReadBlock(order[i], bytes);
+    QVector<int> runIds;
+    QVector<QByteArray> run;
+    for (int first = 0; first < count;) {
+        runIds.resize(0);
+        qint64 runBytes = 0;
+        for (int i = first; i < count && runIds.size() < kRunBlocks && (runIds.isEmpty() || runBytes < kRunBytes); ++i) {
+            runIds.append(order[i]);
+            runBytes += mBlockIndex.value(order[i])->size;
+        }
+        const bool read = ReadBlocks(runIds, run);
         VELT_ASSERT_MSG(read, "found");
-        stream << qint32(order[i]);
-        if (compress)
-            stream << qCompress(bytes, 9);
-        else
-            stream << bytes;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-        if (progress && i % step == 0 && !progress(int(qint64(i) * 100 / count), nullptr))
-            return false;
+        for (int k = 0; k < runIds.size(); ++k) {
+            const int i = first + k;
+            stream << qint32(order[i]);
+            if (compress)
+                stream << qCompress(run[k], 9);
+            else
+                stream << run[k];
+            if (stream.status() != QDataStream::Ok)
+                return false;
+            if (progress && i % step == 0 && !progress(int(qint64(i) * 100 / count), nullptr))
+                return false;
+        }
+        first += runIds.size();
     }
     return stream.status() == QDataStream::Ok;
 }
@@ -718,7 +765,7 @@ bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCa
         }
         qint64 offset = start;
         for (const auto& block : batched) {
-            DataSlot* slot = new DataSlot;
+            DataSlot* slot = mSlots.Make();
             slot->blockId = block.first;
             slot->size = block.second;
             slot->offset = offset;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 // One contiguous range of the temporary file; the slots tile the file from offset 0 without gaps.
@@ -28,6 +29,28 @@ struct COMMON_EXPORT DataSlot
     bool inUse = false;
     DataSlot* lower = nullptr; // the slot that ends where this one begins
     DataSlot* upper = nullptr; // the slot that begins where this one ends
+};
+
+// Makes and takes back the slots of one store. Slots come from chunks that live as long as the pool,
+// so that a million blocks cost a few allocations, not a million.
+class COMMON_EXPORT DataSlotPool
+{
+public:
+    DataSlotPool() = default;
+    DataSlotPool(const DataSlotPool&) = delete;
+    DataSlotPool& operator=(const DataSlotPool&) = delete;
+
+    // A slot with every field as a new DataSlot has it.
+    DataSlot* Make();
+    void Release(DataSlot* slot);
+    // Takes every slot back at once; none may be used after.
+    void Clear();
+
+private:
+    static constexpr size_t kChunkSlots = 4096;
+    std::vector<std::unique_ptr<DataSlot[]>> mChunks;
+    size_t mUsedInLast = kChunkSlots;
+    std::vector<DataSlot*> mReleased;
 };
 
 // One cache entry; dirty while its bytes are newer than the file.
@@ -60,6 +83,8 @@ public:
     void Clear();
 
     int AddBlock(const QByteArray& bytes);
+    // Makes room in the block index for count more blocks, for a caller about to store many.
+    void ReserveBlocks(int count);
     // Stores new blocks, laid end to end in bytes with the given sizes, straight into the file with one
     // write, and caches none: ids first, first + 1, ... in order. -1, with nothing stored, when the
     // write fails.
@@ -133,6 +158,7 @@ private:
     QFile mFile;
     QString mTempFolder;
     DataSlot* mLastSlot;
+    DataSlotPool mSlots;
     QHash<qint32, DataSlot*> mBlockIndex;
     std::vector<DataSlot*> mFreeSlots; // ascending size; a newly freed slot goes before equal sizes
     CacheList mCache;                  // most recently used first

@@ -1,6 +1,6 @@
 // Bulk loading, single insertions and removals, box queries and nearest searches of the spatial tree,
 // next to Boost's packed R*-tree on the same points: 1,000,000 random points, each present over
-// [t, t + 100] with whole-second t in [0, 900].
+// [t, t + 100] with whole-second t in [0, 900]. Boost's pack prints the bulk load's ratio to it.
 
 #include "HilbertTree.h"
 #include "HilbertTreeSearch.h"
@@ -14,6 +14,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -134,14 +135,23 @@ std::vector<Value> BoostValues(const std::vector<Sample>& samples, int firstId)
     return values;
 }
 
+// Seconds of the last bulk load, for the ratio that Boost's pack prints beside its own time.
+double& BulkLoadSeconds()
+{
+    static double seconds = 0;
+    return seconds;
+}
+
 void HilbertBulkLoad(benchmark::State& state)
 {
     TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
     RecordFile();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto tree = std::make_unique<BenchTree>();
         if (!tree->BuildFromFile(kBounds, kBulk, RecordFile(), nullptr))
             state.SkipWithError("build failed");
+        BulkLoadSeconds() = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         SharedTree() = std::move(tree);
         state.ResumeTiming();
@@ -324,13 +334,18 @@ void HilbertOpen(benchmark::State& state)
 void BoostPack(benchmark::State& state)
 {
     const std::vector<Value> values = BoostValues(BulkSamples(), 0);
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto tree = std::make_unique<BoostTree>(values.begin(), values.end());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         SharedBoostTree() = std::move(tree);
         state.ResumeTiming();
     }
     state.counters["records"] = double(SharedBoostTree()->size());
+    if (BulkLoadSeconds() > 0 && seconds > 0)
+        state.counters["bulk_load_over_boost"] = BulkLoadSeconds() / seconds;
 }
 
 void BoostInsert(benchmark::State& state)

@@ -114,8 +114,13 @@ protected:
 
     bool CorrectDuplicateIndices(coreHilbertRecord* records, int count, QMap<int, quint64>& corrected,
                                  ProgressCallback progress);
+    // The same over the tree's size of records of any type with a key and a record id.
+    template <typename Record>
+    bool CorrectKeys(Record* records, QMap<int, quint64>& corrected, ProgressCallback progress);
     // kinds: per record id, what its leaf entry knows of the object; read from the blocks when absent.
     void PackTree(const coreHilbertRecord* records, int n, const std::vector<quint8>* kinds = nullptr);
+    // The same with the records in key order at records[order[0]], records[order[1]], ...
+    void PackTree(const coreHilbertRecord* records, const int* order, int n, const std::vector<quint8>* kinds);
 
     // Stores a new record with its object under the next record id (the key computed over the tree's
     // bounds) and links it into the tree. -1, with nothing kept, when its key is already taken.

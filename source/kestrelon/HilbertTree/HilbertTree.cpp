@@ -83,6 +83,14 @@ HilbertTreeNode::LeafEntry LeafEntryOf(const coreHilbertRecord& core, qint32 kin
     return entry;
 }
 
+// What sorting and key correction need of a record, with its place in the record file.
+struct KeyedRecord
+{
+    quint64 mIndex;
+    qint32 mRecordId;
+    qint32 mPlace;
+};
+
 QByteArray BlockFromParts(const char* core, const QByteArray& objectBytes)
 {
     QByteArray block(core, coreHilbertRecord::kStoredSize);
@@ -478,9 +486,13 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         return false;
 
     AllocateTables(n);
+    // The records are made in place as the first pass reads them and stay in file order; the keys are
+    // sorted with the records' places.
     std::vector<coreHilbertRecord> cores;
+    std::vector<KeyedRecord> keys;
     try {
-        cores.resize(size_t(n));
+        cores.reserve(size_t(n));
+        keys.reserve(size_t(n));
     } catch (...) {
         FreeTables();
         throw;
@@ -499,17 +511,19 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         if (!in.Next(id, block, size) || id < 0 || id >= n || seen[size_t(id)] || size < kBlockHeaderSize)
             return fail();
         seen[size_t(id)] = true;
-        cores[size_t(i)] = coreHilbertRecord::FromBytes(block);
-        if (cores[size_t(i)].mRecordId != id)
+        const coreHilbertRecord& core = cores.emplace_back(coreHilbertRecord::FromBytes(block));
+        if (core.mRecordId != id)
             return fail();
+        keys.push_back(KeyedRecord { core.mIndex, id, i });
         if (progress && !progress(int(qint64(i) * 50 / n), nullptr))
             return fail();
     }
 
-    std::sort(cores.begin(), cores.end(),
-              [](const coreHilbertRecord& a, const coreHilbertRecord& b) { return a.mIndex < b.mIndex; });
+    // std::sort decides by the comparisons alone, so records of equal keys end in the order that
+    // sorting the whole records would give them.
+    std::sort(keys.begin(), keys.end(), [](const KeyedRecord& a, const KeyedRecord& b) { return a.mIndex < b.mIndex; });
     QMap<int, quint64> corrected;
-    if (!CorrectDuplicateIndices(cores.data(), n, corrected, progress))
+    if (!CorrectKeys(keys.data(), corrected, progress))
         return fail();
 
     auto freeStored = [&]() {
@@ -522,6 +536,7 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
     };
     if (!in.Rewind())
         return fail();
+    mStore.ReserveBlocks(n);
     // Blocks reach the store's file in runs of about 4 MiB, each written at once; the last run stays in
     // the store's cache, as the newest blocks would. A run never holds more than the file.
     constexpr int kRunBytes = 4 << 20;
@@ -556,14 +571,22 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
         if (!in.Next(id, block, size) || id < 0 || id >= n || placed[size_t(id)] || size < kBlockHeaderSize)
             return freeStored();
         placed[size_t(id)] = true;
-        const int at = run.size();
-        run.append(block, size);
-        char* stored = run.data() + at;
+        coreHilbertRecord& core = cores[size_t(i)];
+        if (core.mRecordId != id)
+            return freeStored();
         const auto key = corrected.constFind(id);
-        if (key != corrected.constEnd())
-            qToLittleEndian(key.value(), stored + coreHilbertRecord::kKeyOffset);
-        const RectInT box = coreHilbertRecord::FromBytes(stored).mBounds;
-        kinds[size_t(id)] = quint8(KindOfObject(stored + kBlockHeaderSize, size - kBlockHeaderSize, box));
+        if (key != corrected.constEnd()) {
+            core.mIndex = key.value();
+            constexpr int keyEnd = coreHilbertRecord::kKeyOffset + 8;
+            char keyBytes[8];
+            qToLittleEndian(key.value(), keyBytes);
+            run.append(block, coreHilbertRecord::kKeyOffset);
+            run.append(keyBytes, 8);
+            run.append(block + keyEnd, size - keyEnd);
+        } else {
+            run.append(block, size);
+        }
+        kinds[size_t(id)] = quint8(KindOfObject(block + kBlockHeaderSize, size - kBlockHeaderSize, core.mBounds));
         runSizes.append(size);
         runIds.push_back(id);
         if (run.size() >= kRunBytes)
@@ -575,7 +598,11 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
     storeRun(true);
 
     StoreCorrectedKeys(corrected);
-    PackTree(cores.data(), n, &kinds);
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        order[size_t(j)] = keys[size_t(j)].mPlace;
+    std::vector<KeyedRecord>().swap(keys);
+    PackTree(cores.data(), order.data(), n, &kinds);
     return true;
 }
 
@@ -598,6 +625,13 @@ void HilbertTree::StoreCorrectedKeys(const QMap<int, quint64>& corrected)
 
 bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<int, quint64>& corrected,
                                           ProgressCallback progress)
+{
+    return CorrectKeys(records, corrected, progress);
+}
+
+// Records are anything with a key mIndex and an id mRecordId, sorted by key.
+template <typename Record>
+bool HilbertTree::CorrectKeys(Record* records, QMap<int, quint64>& corrected, ProgressCallback progress)
 {
     const int n = mSize;
     bool wrapped = false;
@@ -635,6 +669,11 @@ bool HilbertTree::CorrectDuplicateIndices(coreHilbertRecord* records, int, QMap<
 
 void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::vector<quint8>* kinds)
 {
+    PackTree(records, nullptr, n, kinds);
+}
+
+void HilbertTree::PackTree(const coreHilbertRecord* records, const int* order, int n, const std::vector<quint8>* kinds)
+{
     VELT_ASSERT_MSG(n > 0, "Empty record array");
     NodesChanged();
     const int per = HilbertTreeNode::kMaxEntries;
@@ -646,14 +685,14 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::v
         const int count = std::min(per, n - first);
         RectInT box;
         for (int k = 0; k < count; ++k) {
-            const coreHilbertRecord& core = records[first + k];
+            const coreHilbertRecord& core = records[order ? order[first + k] : first + k];
             const bool known = kinds && core.mRecordId >= 0 && size_t(core.mRecordId) < kinds->size();
             node->SetLeafEntry(k, LeafEntryOf(core, known ? (*kinds)[size_t(core.mRecordId)] : KindOfRecord(core)));
             box.ExpandToInclude(core.mBounds);
         }
         node->mCount = count;
         node->Regroup();
-        level[size_t(j)] = node->Describe(box, records[first + count - 1].mIndex);
+        level[size_t(j)] = node->Describe(box, node->EntryKey(count - 1));
     }
     int count = leaves;
     while (count > 1) {

@@ -482,3 +482,46 @@ TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
     EXPECT_EQ(Filled(5, 'c'), read);
     EXPECT_EQ("", look.Check());
 }
+
+// A save reads the blocks from the file a run of the order at a time: runs end after 16384 blocks or
+// once they pass 4 MiB. The stream holds each block whole under its id in the order given, whether its
+// neighbours in the file are in the same run, a later one or none (a block larger than a run).
+TEST(DataManagerSave, RunsOfTheOrderGiveEveryBlockInOrder)
+{
+    QTemporaryDir dir;
+    DataManager store;
+    store.SetTemporaryFolder(dir.path());
+    store.SetCacheBudget(1 << 20);
+    store.OpenTemporaryFile();
+    std::vector<QByteArray> blocks;
+    for (int i = 0; i < 40000; ++i)
+        blocks.push_back(QByteArray(1 + (i * 37) % 200, char('a' + i % 26)) + QByteArray::number(i));
+    blocks[123] = QByteArray(5 << 20, 'z');
+    blocks[30000] = QByteArray(3 << 20, 'y');
+    QVector<int> order;
+    for (const QByteArray& b : blocks)
+        order.append(store.AddBlock(b));
+    // A fixed shuffle: ids walked with a stride prime to the count.
+    QVector<int> shuffled;
+    for (int k = 0; k < order.size(); ++k)
+        shuffled.append(order[int((qint64(k) * 7919) % order.size())]);
+
+    QByteArray saved;
+    {
+        QDataStream out(&saved, QIODevice::WriteOnly);
+        ASSERT_TRUE(store.SaveData(nullptr, out, shuffled));
+    }
+    QDataStream in(saved);
+    qint32 next = 0, count = 0;
+    in >> next >> count;
+    EXPECT_EQ(40000, next);
+    ASSERT_EQ(40000, count);
+    for (int k = 0; k < count; ++k) {
+        qint32 id = -1;
+        QByteArray bytes;
+        in >> id >> bytes;
+        ASSERT_EQ(shuffled[k], id) << "entry " << k;
+        ASSERT_EQ(blocks[size_t(id)], bytes) << "block " << id;
+    }
+    EXPECT_TRUE(in.atEnd());
+}
