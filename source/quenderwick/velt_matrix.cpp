@@ -1,5 +1,6 @@
 #include "velt_matrix.h"
 
+#include "BlasThreading.h"
 #include "velt_error.h"
 
 #include <cblas.h>
@@ -85,6 +86,7 @@ velt_matrix operator*(const velt_matrix& a, const velt_matrix& b)
     // BLAS refuses a zero leading dimension; an empty product is all zeros anyway.
     if (a.rows() == 0 || b.cols() == 0 || a.cols() == 0)
         return result;
+    BlasThreading::UseCallingThread();
     cblas_dgemm(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans,
                 b.transposed() ? CblasTrans : CblasNoTrans, a.rows(), b.cols(), a.cols(), 1.0,
                 a.data(), a.firstDim(), b.data(), b.firstDim(), 0.0, result.data(), a.rows());
@@ -126,6 +128,7 @@ velt_vector operator*(const velt_matrix& a, const velt_vector& x)
     velt_vector result(a.rows());
     if (a.firstDim() == 0 || a.secondDim() == 0)
         return result;
+    BlasThreading::UseCallingThread();
     cblas_dgemv(CblasColMajor, a.transposed() ? CblasTrans : CblasNoTrans, a.firstDim(), a.secondDim(),
                 1.0, a.data(), a.firstDim(), x.data(), 1, 0.0, result.data(), 1);
     return result;
@@ -156,8 +159,10 @@ velt_matrix operator*(const velt_matrix& a, double s)
     velt_matrix result(a);
     const int n = a.rows() * a.cols();
     double* elements = result.data();
-    if (n > 0)
+    if (n > 0) {
+        BlasThreading::UseCallingThread();
         cblas_dscal(n, s, elements, 1);
+    }
     return result;
 }
 

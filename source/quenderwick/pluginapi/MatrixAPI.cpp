@@ -1,5 +1,6 @@
 #include "MatrixAPI.h"
 
+#include "BlasThreading.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
@@ -136,6 +137,7 @@ void VELT_GetMatrixTrace(velt_matrix& matrix, double& trace)
 
 bool VELT_InvertMatrix(const velt_matrix& a, velt_matrix& inverse)
 {
+    BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
     const int n = a.rows();
     // LAPACK refuses a zero leading dimension; an empty matrix has nothing to invert.
@@ -157,6 +159,7 @@ bool VELT_InvertMatrix(const velt_matrix& a, velt_matrix& inverse)
 
 bool VELT_SolveMatrixEquation(const velt_matrix& a, const velt_vector& b, velt_vector& x, bool refine)
 {
+    BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
     VELT_ASSERT_MSG(b.size() == a.cols(), "Matrix-vector mismatch");
     const int n = a.rows();
@@ -198,6 +201,7 @@ bool VELT_SolveMatrixEquation(const velt_matrix& a, const velt_vector& b, velt_v
 bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x,
                                bool usePseudoInverse, bool cancellable)
 {
+    BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
     VELT_ASSERT_MSG(a.cols() == b.rows(), "Matrix size mismatch");
     const int n = a.rows();
@@ -247,6 +251,7 @@ bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_
 bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_matrix& x,
                                QVector<double>& bounds)
 {
+    BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
     VELT_ASSERT_MSG(a.cols() == b.rows(), "Matrix size mismatch");
     const int n = a.rows();
@@ -280,6 +285,7 @@ bool VELT_SolveMatrixEquations(const velt_matrix& a, const velt_matrix& b, velt_
 
 bool VELT_SVD(const velt_matrix& a, velt_matrix& u, velt_matrix& v, velt_diagonal_matrix& s, bool cancellable)
 {
+    BlasThreading::UseCallingThread();
     const int m = a.rows();
     const int n = a.cols();
     VELT_ASSERT_MSG(m >= n, "Singular value decomposition needs at least as many rows as columns");
@@ -370,6 +376,7 @@ namespace {
 // Factorizes a copy of the symmetric matrix; returns the status and the factor's stored array.
 int choleskyFactor(const velt_matrix& a, char triangle, velt_matrix& factor)
 {
+    BlasThreading::UseCallingThread();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
     factor = a;
     const int n = a.rows();
@@ -411,6 +418,7 @@ int VELT_Upper_Cholesky(const velt_matrix& a, velt_matrix& upper)
 
 bool VELT_MatrixEigenvalues(const velt_matrix& a, QVector<double>& realParts, QVector<double>& imaginaryParts)
 {
+    BlasThreading::UseCallingThread();
     realParts.clear();
     imaginaryParts.clear();
     VELT_ASSERT_MSG(a.rows() == a.cols(), "Matrix must be square");
