@@ -76,6 +76,8 @@ private:
     // Writes every chain's records into the record file; the chains are replaced by new ones
     // numbered in writing order. Returns the record count.
     int WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written);
+    // False when the block is too short for its object.
+    static bool WriteRecord(QDataStream& out, int number, const timeRange& time, const QByteArray& block);
 
     Kestrels* mTarget;
     RectInT mBounds;

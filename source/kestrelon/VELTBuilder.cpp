@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +23,8 @@
 namespace
 {
 typedef QPair<timeRange, int> Observation;
+
+constexpr qint64 kBlocksHeldInMemory = qint64(256) << 20;
 
 QString CacheFolder()
 {
@@ -92,7 +95,9 @@ VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjec
     if (projection)
         mProjection = *projection;
     mStore.SetTemporaryFolder(CacheFolder());
-    mStore.SetCacheBudget(5242880);
+    // Every block is read once more, when the record file is written: up to this much they wait in
+    // memory instead of going to the store's file and coming back.
+    mStore.SetCacheBudget(kBlocksHeldInMemory);
     mStore.OpenTemporaryFile();
     if (!target)
         return;
@@ -332,6 +337,30 @@ void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* obj
         chain->Insert(pieces[p], mStore.AddBlock(block));
 }
 
+// One record of the record file: its number, then its block with the observation's time and the
+// record number in the core record, written as a stream byte array without making the block anew.
+bool VELTBuilder::WriteRecord(QDataStream& out, int number, const timeRange& time, const QByteArray& block)
+{
+    constexpr int kHeader = coreHilbertRecord::kStoredSize + 4;
+    if (block.size() < kHeader)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(block.constData() + coreHilbertRecord::kStoredSize);
+    const bool null = length == 0xFFFFFFFFu;
+    if (!null && length > quint32(block.size() - kHeader))
+        return false;
+    const int objectLength = null ? 0 : int(length);
+    coreHilbertRecord core = coreHilbertRecord::FromBytes(block.constData());
+    core.mBounds.SetTime(time);
+    core.mRecordId = number;
+    char head[kHeader];
+    core.ToBytes(head);
+    qToBigEndian(length, head + coreHilbertRecord::kStoredSize);
+    out << qint32(number) << quint32(kHeader + objectLength);
+    out.writeRawData(head, kHeader);
+    out.writeRawData(block.constData() + kHeader, objectLength);
+    return true;
+}
+
 int VELTBuilder::WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written)
 {
     QList<int> ids = mChains.keys();
@@ -342,13 +371,8 @@ int VELTBuilder::WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& w
         QVector<Observation> renumbered;
         for (const Observation& o : chain->GetObservations()) {
             QByteArray block;
-            coreHilbertRecord core;
-            QByteArray objectBytes;
-            const bool read = mStore.ReadBlock(o.second, block) && coreHilbertRecord::SplitBlock(block, core, objectBytes);
+            const bool read = mStore.ReadBlock(o.second, block) && WriteRecord(out, n, o.first, block);
             VELT_ASSERT_MSG(read, "Null record");
-            core.mBounds.SetTime(o.first);
-            core.mRecordId = n;
-            out << qint32(n) << coreHilbertRecord::MakeBlock(core, objectBytes);
             renumbered.append(Observation(o.first, n));
             ++n;
         }
@@ -395,6 +419,8 @@ bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
     }
     if (count == 0)
         return false;
+    // Every block is in the record file now; the memory they held serves the tree's build.
+    mStore.Clear();
 
     std::unique_ptr<Kestrels> geography(new Kestrels);
     const QHash<int, KRObjectChain*> handed = written;
