@@ -1,5 +1,6 @@
 #include "GeographyNeighbors.h"
 
+#include "ContiguityRows.h"
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
 #include "HilbertTreeRecordLoader.h"
@@ -7,10 +8,7 @@
 #include "pointset.h"
 #include "velt_error.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
-#include <numeric>
 
 namespace
 {
@@ -102,56 +100,28 @@ QVector<GeographyNeighbors::RingMap> GeographyNeighbors::NeighborRings(const Rin
     ids.reserve(firstOrder.size());
     for (const auto& entry : firstOrder)
         ids.push_back(entry.first);
-    std::vector<std::vector<int>> touching(ids.size());
-    for (std::size_t p = 0; p < ids.size(); ++p) {
-        const std::set<int>& members = firstOrder.at(ids[p]);
-        touching[p].reserve(members.size());
-        for (int member : members) {
+    std::vector<std::size_t> starts{0};
+    std::vector<int> members;
+    for (const auto& entry : firstOrder) {
+        for (int member : entry.second) {
             const auto place = std::lower_bound(ids.begin(), ids.end(), member);
             VELT_ASSERT_MSG(place != ids.end() && *place == member, "Can't find polygon in ring");
-            touching[p].push_back(int(place - ids.begin()));
+            members.push_back(int(place - ids.begin()));
         }
+        starts.push_back(members.size());
     }
-
-    // The higher orders of each polygon on its own: order o holds what order o - 1 touches, less the
-    // polygon and its lower orders. An empty order ends the polygon's rings.
-    const int orders = rings;
-    std::vector<std::vector<std::vector<int>>> higher(ids.size());
-    std::vector<int> polygons(ids.size());
-    std::iota(polygons.begin(), polygons.end(), 0);
-    QtConcurrent::blockingMap(polygons, [&](int p) {
-        std::vector<int> seen{p};
-        seen.insert(seen.end(), touching[p].begin(), touching[p].end());
-        std::sort(seen.begin(), seen.end());
-        const std::vector<int>* previous = &touching[p];
-        for (int order = 2; order <= orders && !previous->empty(); ++order) {
-            std::vector<int> next;
-            for (int t : *previous)
-                for (int u : touching[std::size_t(t)])
-                    if (!std::binary_search(seen.begin(), seen.end(), u))
-                        next.push_back(u);
-            std::sort(next.begin(), next.end());
-            next.erase(std::unique(next.begin(), next.end()), next.end());
-            if (next.empty())
-                break;
-            std::vector<int> merged;
-            merged.reserve(seen.size() + next.size());
-            std::merge(seen.begin(), seen.end(), next.begin(), next.end(), std::back_inserter(merged));
-            seen.swap(merged);
-            higher[std::size_t(p)].push_back(std::move(next));
-            previous = &higher[std::size_t(p)].back();
-        }
-    });
+    const std::vector<ContiguityRows> higher =
+        ContiguityRows(std::move(starts), std::move(members)).HigherOrders(rings);
 
     QVector<RingMap> ringMaps{firstOrder};
-    for (int order = 2; order <= orders; ++order) {
+    for (const ContiguityRows& order : higher) {
         RingMap ring;
-        for (std::size_t p = 0; p < ids.size(); ++p) {
-            if (higher[p].size() < std::size_t(order - 1))
+        for (int p = 0; p < order.Places(); ++p) {
+            if (order.Size(p) == 0)
                 continue;
-            std::set<int>& members = ring[ids[p]];
-            for (int u : higher[p][std::size_t(order - 2)])
-                members.insert(members.end(), ids[std::size_t(u)]);
+            std::set<int>& ringMembers = ring.emplace_hint(ring.end(), ids[std::size_t(p)], std::set<int>())->second;
+            for (const int* u = order.begin(p); u != order.end(p); ++u)
+                ringMembers.insert(ringMembers.end(), ids[std::size_t(*u)]);
         }
         ringMaps.append(std::move(ring));
     }

@@ -1042,16 +1042,19 @@ bool Kestrels::CalculatePolygonAdjacencies(bool queen, qint64 t, int rings, bool
         polygon->GetObjectBounds();
         contiguity.Add(id, l, polygon->GetVertices());
     }
-    GeographyNeighbors::RingMap firstOrder;
+    ContiguityRows firstOrder;
     const auto report = [&](int l) { return !progress || progress(int((qint64(l) * 100) / n), kCalculatingWeights); };
     if (!contiguity.FirstOrder(queen, report, firstOrder))
         return false;
     if (progress && !progress(100, kCalculatingWeights))
         return false;
-    const QVector<GeographyNeighbors::RingMap> ringMaps = GeographyNeighbors::NeighborRings(firstOrder, rings);
+    const std::vector<ContiguityRows> higher = firstOrder.HigherOrders(rings);
     if (progress && !progress(100, kCalculatingWeights))
         return false;
-    GeographyNeighbors::AppendRings(ringMaps, neighbors);
+    std::vector<const ContiguityRows*> orders{&firstOrder};
+    for (const ContiguityRows& order : higher)
+        orders.push_back(&order);
+    ContiguityRows::AppendTo(contiguity.SortedIds(), orders, neighbors);
     return true;
 }
 

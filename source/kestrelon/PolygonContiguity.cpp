@@ -43,9 +43,22 @@ std::vector<std::pair<int, int>> PolygonContiguity::CandidatePairs() const
     return pairs;
 }
 
-bool PolygonContiguity::FirstOrder(bool queen, const std::function<bool(int)>& progress,
-                                   GeographyNeighbors::RingMap& firstOrder) const
+std::vector<int> PolygonContiguity::SortedIds() const
 {
+    std::vector<int> ids(mIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool PolygonContiguity::FirstOrder(bool queen, const std::function<bool(int)>& progress,
+                                   ContiguityRows& firstOrder) const
+{
+    const std::vector<int> ids = SortedIds();
+    std::vector<int> placeOf(mIds.size());
+    for (std::size_t i = 0; i < mIds.size(); ++i)
+        placeOf[i] = int(std::lower_bound(ids.begin(), ids.end(), mIds[i]) - ids.begin());
+    std::vector<std::pair<int, int>> links;
     const std::vector<std::pair<int, int>> pairs = CandidatePairs();
     std::vector<char> borders(pairs.size(), 0);
     const int n = int(mIds.size());
@@ -67,15 +80,13 @@ bool PolygonContiguity::FirstOrder(bool queen, const std::function<bool(int)>& p
         for (std::size_t k = first; k < last; ++k) {
             if (!borders[k])
                 continue;
-            const int a = mIds[std::size_t(pairs[k].first)];
-            const int b = mIds[std::size_t(pairs[k].second)];
-            firstOrder[a].insert(b);
-            firstOrder[b].insert(a);
+            links.emplace_back(placeOf[std::size_t(pairs[k].first)], placeOf[std::size_t(pairs[k].second)]);
         }
         for (int i = start; i < end; ++i) {
             if (progress && !progress(mPlaces[std::size_t(i)]))
                 return false;
         }
     }
+    firstOrder = ContiguityRows::FromLinks(int(ids.size()), links);
     return true;
 }

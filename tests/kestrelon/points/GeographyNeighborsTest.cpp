@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <QtEndian>
 
 
@@ -197,6 +198,48 @@ TEST(ContiguityRings, GridCountsAndOrder)
             EXPECT_EQ(7u, rings[0].at(45).size());
         else
             EXPECT_EQ(7u, rings[1].at(43).size());
+    }
+}
+
+TEST(ContiguityRings, LargeGridFollowsTheGridWhateverTheThreadCount)
+{
+    // 70 x 70 cells, more than the polygons one task expands, with holes scattered over the grid:
+    // each order is the breadth-first layer of the grid's own contiguity, on one thread and on many.
+    std::set<int> holes;
+    for (int cell = 17; cell < 4900; cell += 233)
+        holes.insert(cell);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (bool queen : {true, false}) {
+        const auto first = GridContiguity(70, 70, queen, holes);
+        std::vector<QVector<GeographyNeighbors::RingMap>> runs;
+        for (int count : {1, 4}) {
+            pool->setMaxThreadCount(count);
+            runs.push_back(GeographyNeighbors::NeighborRings(first, 4));
+        }
+        pool->setMaxThreadCount(threads);
+        EXPECT_EQ(runs[0], runs[1]);
+        ASSERT_EQ(4, runs[0].size());
+        for (int cell = 0; cell < 4900; cell += 7) {
+            if (holes.count(cell))
+                continue;
+            // Breadth-first layers around the cell, four steps deep.
+            std::vector<std::set<int>> layers{{cell}};
+            std::set<int> reached{cell};
+            for (int order = 1; order <= 4; ++order) {
+                std::set<int> next;
+                for (int from : layers.back())
+                    for (int to : first.at(from))
+                        if (reached.insert(to).second)
+                            next.insert(to);
+                layers.push_back(next);
+            }
+            for (int order = 1; order <= 4; ++order) {
+                auto it = runs[0][order - 1].find(cell);
+                const std::set<int> got = it == runs[0][order - 1].end() ? std::set<int>() : it->second;
+                EXPECT_EQ(layers[std::size_t(order)], got) << "cell " << cell << " order " << order;
+            }
+        }
     }
 }
 
