@@ -6,11 +6,29 @@
 
 #include <QMutexLocker>
 #include <QPainter>
+#include <QPen>
 
 MGraphicsPolygon::MGraphicsPolygon(const timeRange& range, MLayer* layer, int objectId, const QRectF& bounds,
                                    const QList<QPolygonF>& rings)
-    : MGraphicsBase(range, layer, objectId, bounds), mRings(rings), mPath(RingPath(rings))
+    : MGraphicsBase(range, layer, objectId, bounds), mRings(rings), mFill(FillPolygon(rings)), mPath(RingPath(rings))
 {
+}
+
+QPolygonF MGraphicsPolygon::FillPolygon(const QList<QPolygonF>& rings)
+{
+    if (rings.size() == 1)
+        return rings.front();
+    QPolygonF fill;
+    int size = 0;
+    for (const QPolygonF& ring : rings)
+        size += ring.size() + 1;
+    fill.reserve(size);
+    for (const QPolygonF& ring : rings) {
+        fill += ring;
+        if (&ring != &rings.front() && !rings.front().isEmpty())
+            fill.append(rings.front().front());
+    }
+    return fill;
 }
 
 QPainterPath MGraphicsPolygon::RingPath(const QList<QPolygonF>& rings)
@@ -36,26 +54,32 @@ void MGraphicsPolygon::Paint(QPainter* painter, const QStyleOptionGraphicsItem* 
 
 void MGraphicsPolygon::PaintPolygon(QPainter* painter) const
 {
-    if (mFillStyle != 0 && mFillColor.isValid()) {
-        // Filled without the painter's pen and brush, so that a map of many polygons hands the
-        // painter the same outline pen item after item instead of switching it off and on.
+    const bool outlined = mOutlineStyle != 0 && mOutlineColor.isValid();
+    if (mFillStyle != 0 && mFillColor.isValid() && !mFill.isEmpty()) {
         const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
         if (antialiased)
             painter->setRenderHint(QPainter::Antialiasing, false);
+        // The outline is drawn as segments of its own; the pen the fill takes off goes back on
+        // when no outline sets one.
+        const QPen pen = outlined ? QPen() : painter->pen();
+        painter->setPen(Qt::NoPen);
         if (mFillStyle == Qt::SolidPattern) {
-            painter->fillPath(mPath, mFillBrush);
+            painter->setBrush(mFillBrush);
         } else {
             // Patterns keep their size on screen and start at the scene origin.
             const QTransform& world = painter->worldTransform();
             QBrush brush(mFillColor, DrawingStyles::Brush(mFillStyle));
             brush.setTransform(world.inverted());
             painter->setBrushOrigin(world.map(QPointF(0, 0)));
-            painter->fillPath(mPath, brush);
+            painter->setBrush(brush);
         }
+        painter->drawPolygon(mFill, Qt::OddEvenFill);
+        if (!outlined)
+            painter->setPen(pen);
         if (antialiased)
             painter->setRenderHint(QPainter::Antialiasing, true);
     }
-    if (mOutlineStyle != 0 && mOutlineColor.isValid())
+    if (outlined)
         SegmentDrawing::Draw(painter, mOutlineColor, mLineWidth, mRings);
 }
 

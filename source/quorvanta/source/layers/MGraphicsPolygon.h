@@ -40,6 +40,10 @@ public:
 protected:
     // Every ring a closed subpath.
     static QPainterPath RingPath(const QList<QPolygonF>& rings);
+    // The rings as one polygon that fills as their path does under the odd-even rule: every ring
+    // after the first is followed by the first ring's start, so that each way to a ring and back
+    // runs along one line twice and cancels out. One ring is the polygon itself, shared.
+    static QPolygonF FillPolygon(const QList<QPolygonF>& rings);
     void PaintPolygon(QPainter* painter) const;
 
     QColor mFillColor;
@@ -53,5 +57,8 @@ protected:
     int mLineWidth = 1;
     QString mLabel;
     QList<QPolygonF> mRings;
+    // The rings for filling, made once with them: the painter fills a polygon without converting
+    // a path every time the item is painted.
+    QPolygonF mFill;
     QPainterPath mPath;
 };

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Vertices whose room the thinning keeps between calls.
+constexpr int kKeptRoom = 1 << 16;
+
 bool SamePoint(const QPointF& a, const QPointF& b)
 {
     return std::fabs(a.x() - b.x()) <= 1e-12 && std::fabs(a.y() - b.y()) <= 1e-12;
@@ -26,7 +29,12 @@ MMapPolygon::MMapPolygon(MLayer* layer, const QRectF& bounds, int objectId, cons
 QPainterPath MMapPolygon::shape() const
 {
     QMutexLocker lock(&mMutex);
-    return mPath;
+    if (mShapeIsBounds) {
+        QPainterPath bounds;
+        bounds.addRect(mBounds);
+        return bounds;
+    }
+    return RingPath(mRings);
 }
 
 void MMapPolygon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -59,15 +67,24 @@ void MMapPolygon::Recalculate(const QTransform& transform)
 QList<QPolygonF> MMapPolygon::ThinRings(const QList<QPolygonF>& rings, const QTransform& transform)
 {
     QList<QPolygonF> thinned;
+    // Thinned into a buffer kept between calls, then copied once at its size: a map thins every
+    // polygon in view at each zoom.
+    thread_local QVector<QPointF> kept;
     for (const QPolygonF& ring : rings) {
-        QPolygonF kept(PixelThinning::Thin(ring, transform));
+        PixelThinning::ThinInto(ring, transform, kept);
         if (kept.size() <= 2)
             continue;
-        if (!SamePoint(kept.front(), kept.back()))
-            kept.append(kept.front());
-        kept.squeeze();
-        thinned.append(kept);
+        const bool open = !SamePoint(kept.front(), kept.back());
+        QPolygonF closed;
+        closed.reserve(kept.size() + (open ? 1 : 0));
+        closed += kept;
+        if (open)
+            closed.append(kept.front());
+        thinned.append(closed);
     }
+    // The room of a ring of a million vertices is not kept for the small ones that follow.
+    if (kept.capacity() > kKeptRoom)
+        kept = QVector<QPointF>();
     return thinned;
 }
 
@@ -98,18 +115,15 @@ void MMapPolygon::KeepThinned(const QList<QPolygonF>& rings, const QTransform& t
 {
     // Thinned unlocked, on the copy.
     QList<QPolygonF> thinned = ThinRings(rings, transform);
+    QPolygonF fill = FillPolygon(thinned);
     QMutexLocker lock(&mMutex);
     mCollapsed = thinned.isEmpty();
     // A collapsed polygon keeps its bounds as its shape, so it can still be picked.
+    mShapeIsBounds = mCollapsed;
     if (thinned == mRings && !thinned.isEmpty())
         return;
     mRings.swap(thinned);
-    if (mRings.isEmpty()) {
-        mPath = QPainterPath();
-        mPath.addRect(mBounds);
-    } else {
-        mPath = RingPath(mRings);
-    }
+    mFill.swap(fill);
 }
 
 void MMapPolygon::ApplyTransform(const QTransform& transform)
@@ -126,7 +140,8 @@ void MMapPolygon::ReleaseGeometry()
 {
     QMutexLocker lock(&mMutex);
     mRings.clear();
-    mPath = QPainterPath();
+    mFill.clear();
+    mShapeIsBounds = false;
     mTransform = QTransform();
 }
 

@@ -46,4 +46,7 @@ private:
     QTransform mTransform;
     TreeGeometry mGeometry;
     bool mCollapsed = false;
+    // The shape for picking is the bounds (a collapsed polygon), else the rings' path, made when
+    // asked: a map thins many more polygons than it picks.
+    bool mShapeIsBounds = false;
 };

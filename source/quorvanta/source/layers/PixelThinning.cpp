@@ -5,8 +5,15 @@
 QVector<QPointF> PixelThinning::Thin(const QVector<QPointF>& part, const QTransform& transform)
 {
     QVector<QPointF> kept;
+    ThinInto(part, transform, kept);
+    return kept;
+}
+
+void PixelThinning::ThinInto(const QVector<QPointF>& part, const QTransform& transform, QVector<QPointF>& kept)
+{
+    kept.resize(0);
     if (part.isEmpty())
-        return kept;
+        return;
     kept.append(part.front());
     QPoint pixel = transform.map(part.front()).toPoint();
     for (int i = 1; i < part.size(); ++i) {
@@ -16,5 +23,4 @@ QVector<QPointF> PixelThinning::Thin(const QVector<QPointF>& part, const QTransf
         kept.append(part[i]);
         pixel = next;
     }
-    return kept;
 }

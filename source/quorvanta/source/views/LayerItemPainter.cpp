@@ -40,6 +40,19 @@ Level& LevelOf(std::vector<Level>& levels, double z)
     return *levels.insert(at, level);
 }
 
+// Saves the painter's state and restores it on the way out, also when an item's drawing fails.
+class PainterState
+{
+public:
+    explicit PainterState(QPainter* painter) : mPainter(painter) { mPainter->save(); }
+    ~PainterState() { mPainter->restore(); }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter* mPainter;
+};
+
 } // namespace
 
 void LayerItemPainter::Draw(QPainter* painter, const QRectF& exposed, const QList<MLayer*>& layers, QWidget* widget)
@@ -76,6 +89,8 @@ void LayerItemPainter::Draw(QPainter* painter, const QRectF& exposed, const QLis
     }
     QStyleOptionGraphicsItem option;
     option.exposedRect = exposed;
+    // Items leave their pens and brushes on the painter for the next item, not for the view.
+    const PainterState saved(painter);
     // Markers draw around device points with the world transform left as the identity; shapes draw
     // in their own coordinates, the scene's moved to their position.
     bool inDevice = false;
@@ -98,5 +113,4 @@ void LayerItemPainter::Draw(QPainter* painter, const QRectF& exposed, const QLis
             }
             entry.graphics->paint(painter, &option, widget);
         }
-    painter->setWorldTransform(view);
 }
