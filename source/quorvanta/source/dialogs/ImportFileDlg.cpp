@@ -3,13 +3,11 @@
 #include "ApplicationNames.h"
 #include "ProgramServices.h"
 #include "ControllerInterface.h"
-#include "DBFImporter.h"
 #include "DialogButtonRow.h"
 #include "ErrorReporting.h"
-#include "GeoEasImporter.h"
-#include "GeodatabaseImporter.h"
 #include "GroupDatasetsDlg.h"
 #include "HelpPages.h"
+#include "ImporterRegistry.h"
 #include "ImportOptions.h"
 #include "ImportTimeFormat.h"
 #include "Kestrels.h"
@@ -18,10 +16,9 @@
 #include "OpenSaveGeodatabaseDlg.h"
 #include "ProcessValues.h"
 #include "QuietLog.h"
-#include "ShapefileImporter.h"
-#include "XLSImporter.h"
 #include "TimeStampDlg.h"
 #include "VELT_Progress.h"
+#include "VectorFileImporter.h"
 #include "WaitCursor.h"
 #include "velt_error.h"
 
@@ -100,21 +97,7 @@ void SelectData(QComboBox* combo, int data)
 
 } // namespace
 
-ImportFileDlg::ImporterFactory ImportFileDlg::importerFactory = &ImportFileDlg::ImporterForSuffix;
-
-std::unique_ptr<VectorFileImporter> ImportFileDlg::ImporterForSuffix(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toUpper();
-    if (suffix == QLatin1String("SHP"))
-        return std::make_unique<ShapefileImporter>(path);
-    if (suffix == QLatin1String("DBF"))
-        return std::make_unique<DBFImporter>(path);
-    if (suffix == QLatin1String("XLS"))
-        return std::make_unique<XLSImporter>(path);
-    if (suffix == QLatin1String("GDB"))
-        return std::make_unique<GeodatabaseImporter>(path);
-    return std::make_unique<GeoEasImporter>(path);
-}
+ImportFileDlg::ImporterFactory ImportFileDlg::importerFactory = &ImporterRegistry::ImporterFor;
 
 ImportFileDlg::ImportFileDlg(const QMap<int, MGeoVectorData*>& geographies, int options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -390,10 +373,8 @@ void ImportFileDlg::on_filenameButton_clicked()
         if (folders.exec() == QDialog::Accepted)
             path = folders.GetPath();
     } else
-        path = ProgramServices::fileChooser(tr("Choose a file to open"), mLastFolder,
-                                       tr("All types (*.shp *.xls *.txt *.dat *.dbf);;Shapefile (*.shp);;Excel "
-                                          "(*.xls);;Text (*.*);;dBase (*.dbf)"),
-                                       false);
+        path = ProgramServices::fileChooser(tr("Choose a file to open"), mLastFolder, ImporterRegistry::FileFilter(),
+                                            false);
     if (path.isEmpty())
         return;
     mLastFolder = QFileInfo(path).absolutePath();
@@ -447,9 +428,9 @@ void ImportFileDlg::CreateImporter(const QString& path)
     mFileOpen = true;
     ResetDatasetGroups();
     UpdateOkButton();
-    if (auto* geodatabase = dynamic_cast<GeodatabaseImporter*>(mImporter.get())) {
+    if (mImporter->HasFeatureClasses()) {
         featureClassCombo->clear();
-        for (const QString& featureClass : geodatabase->GetFeatureClasses()) {
+        for (const QString& featureClass : mImporter->GetFeatureClasses()) {
             QString shown = featureClass;
             if (shown.startsWith(QLatin1Char('\\')))
                 shown.remove(0, 1);
@@ -462,14 +443,13 @@ void ImportFileDlg::CreateImporter(const QString& path)
 
 void ImportFileDlg::on_featureClassCombo_activated(int position)
 {
-    auto* geodatabase = dynamic_cast<GeodatabaseImporter*>(mImporter.get());
-    Require(geodatabase != nullptr, "geodatabase importer", __LINE__);
+    Require(mImporter && mImporter->HasFeatureClasses(), "geodatabase importer", __LINE__);
     const QString featureClass = featureClassCombo->itemData(position).toString();
     // A class that became unreadable since the geodatabase was opened ends like a failed open.
     bool selected = false;
     {
         WaitCursor busy;
-        selected = geodatabase->SelectFeatureClass(featureClass);
+        selected = mImporter->SelectFeatureClass(featureClass);
     }
     if (!selected) {
         Warn(tr("Import canceled"), tr("The feature class %1 couldn't be read").arg(featureClassCombo->itemText(position)));

@@ -37,10 +37,10 @@ public:
     // Opens the file (or geodatabase folder) as the dialog's file; a null path does nothing.
     void CreateImporter(const QString& path);
 
-    // The importer for a file, chosen by its suffix; tests put a recording importer here.
+    // The importer for a file, that of the registered kind that claims it; tests put a recording
+    // importer here.
     using ImporterFactory = std::function<std::unique_ptr<VectorFileImporter>(const QString& path)>;
     static ImporterFactory importerFactory;
-    static std::unique_ptr<VectorFileImporter> ImporterForSuffix(const QString& path);
 
     // The folder the browse dialogs start in; after a choice, the chosen file's folder.
     QString mLastFolder;

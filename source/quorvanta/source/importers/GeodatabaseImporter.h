@@ -24,11 +24,12 @@ public:
     bool Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups, QString& errorMessage,
                 QList<DataId>& newDatasets, MGeoVectorData*& resultGeography) override;
 
+    bool HasFeatureClasses() const override { return true; }
     // Catalog paths ("\name") of the importable feature classes.
-    QStringList GetFeatureClasses() const { return mFeatureClasses; }
+    QStringList GetFeatureClasses() const override { return mFeatureClasses; }
     QString GetFeatureClass() const { return mFeatureClass; }
     // Makes the feature class the one imported, with its fields; false when it cannot be read.
-    bool SelectFeatureClass(const QString& path);
+    bool SelectFeatureClass(const QString& path) override;
     // The geography kind of a definition's shape type: 1 points, 3 lines, 2 polygons, 0 for others.
     static int GeographyKindOf(const QString& shapeType);
     // The data type a field of the esri type is imported as (2 integer, 1 decimal, 4 text), 0 when

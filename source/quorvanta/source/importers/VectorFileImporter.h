@@ -43,6 +43,13 @@ public:
     virtual bool Import(const ImportOptions& options, QList<DatasetGroup>& datasetGroups, QString& errorMessage,
                         QList<DataId>& newDatasets, MGeoVectorData*& resultGeography) = 0;
 
+    // A file of several feature classes (a geodatabase) imports the one selected; other files
+    // have none, and selecting one fails.
+    virtual bool HasFeatureClasses() const { return false; }
+    virtual QStringList GetFeatureClasses() const { return {}; }
+    // Makes the class the one imported; false when it cannot be read.
+    virtual bool SelectFeatureClass(const QString&) { return false; }
+
     // A date integer: yyyy (1 January), yyyymm (day 1) or yyyymmdd; an invalid date otherwise.
     static QDate DateFromInteger(int value);
     // hhmmss; an invalid time outside 00:00:00 to 23:59:59.
