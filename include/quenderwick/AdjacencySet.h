@@ -10,6 +10,7 @@
 #include "SpatialWeightTypes.h"
 #include "TimeStamp.h"
 #include "VELT_MissingData.h"
+#include "WeightsAtT.h"
 #include "egoNeighbors.h"
 
 #include <QMap>
@@ -24,14 +25,6 @@ class MRasterData;
 class MRasterDataSource;
 class MVectorData;
 class QDataStream;
-
-// The rows of one time of one set, taken before worker threads read them; both null when the rows
-// could not be had.
-struct QUENDERWICK_EXPORT WeightsAtT
-{
-    AdjacencySet* set = nullptr;
-    QVector<egoNeighbors>* weights = nullptr;
-};
 
 class QUENDERWICK_EXPORT AdjacencySet : public QObject
 {

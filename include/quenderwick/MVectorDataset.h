@@ -9,6 +9,7 @@
 #include "MVectorDataRealization.h"
 #include "oldSlice.h"
 #include "RealizationVectorDataFrequencies.h"
+#include "VectorStorage.h"
 
 #include <QMap>
 #include <QSet>
@@ -22,7 +23,9 @@ class QUENDERWICK_EXPORT MVectorDataset : public MDataset
     Q_OBJECT
 
 public:
-    enum StorageType { TimeSeries = 0, TimeSlice = 1 };
+    using StorageType = VectorStorage::StorageType;
+    static constexpr StorageType TimeSeries = VectorStorage::TimeSeries;
+    static constexpr StorageType TimeSlice = VectorStorage::TimeSlice;
 
     // The shell that a data source fills from a stream.
     MVectorDataset(MDataSource* source, const QString& name);

@@ -5,8 +5,8 @@
 
 #include "quenderwick_export.h"
 
-#include "MDataset.h"
-#include "MVectorDataset.h"
+#include "DataTypeCode.h"
+#include "VectorStorage.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,7 +14,7 @@
 #include <QtGlobal>
 
 // A new, empty, unannounced vector dataset; -1 when the id names no vector geography.
-QUENDERWICK_EXPORT int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::StorageType storage, DataType type,
+QUENDERWICK_EXPORT int VELT_NewVectorDataset(int geographyId, const QString& name, VectorStorage::StorageType storage, DataType type,
                           int realizationCount, const QString& hierarchyPath);
 // A copy of the dataset (name, types, realizations, folder path, values; for rasters also the
 // missing value) in another geography of the same kind with as many objects or pixels; -1

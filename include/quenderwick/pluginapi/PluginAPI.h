@@ -3,6 +3,10 @@
 // header of the library. Per group: which calls fill containers for loops over all objects, pixels or
 // times, and which read or write a single value.
 
+// The records a plug-in describes its methods by (its GetStatsMethods export returns them), their
+// parameter descriptors and values, and the signature of every method entry point.
+#include "StatsMethodInfo.h"
+
 // Value containers and missing-value records that the loop calls below fill and take.
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
@@ -42,7 +46,8 @@
 #include "VariogramAPI.h"
 // Deviates (one or n at a time), distribution functions (single), corrections over all objects (loops).
 #include "StatisticsAPI.h"
-// Seeding, shuffles and weighted draws of ids (whole permutations for loops).
+// Seeding, shuffles and weighted draws of ids (whole permutations for loops, or drawn and arranged
+// in two steps for worker threads).
 #include "RandomAPI.h"
 // Requests to the application: methods, dialogs, views and the log (single calls).
 #include "ApplicationAPI.h"

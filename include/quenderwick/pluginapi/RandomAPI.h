@@ -5,6 +5,7 @@
 
 #include "quenderwick_export.h"
 
+#include "IdShuffler.h"
 #include "VELT_MissingData.h"
 
 #include <QVector>

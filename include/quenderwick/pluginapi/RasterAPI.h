@@ -7,7 +7,7 @@
 #include "quenderwick_export.h"
 
 #include "Interval.h"
-#include "MDataset.h"
+#include "DataTypeCode.h"
 #include "MissingFlag.h"
 #include "TimeAPI.h"
 #include "datum.h"

@@ -6,10 +6,10 @@
 
 #include "quenderwick_export.h"
 
-#include "AdjacencySet.h"
 #include "Interval.h"
 #include "SpatialWeightTypes.h"
 #include "VELT_MissingData.h"
+#include "WeightsAtT.h"
 #include "neighborDatum.h"
 
 #include <QString>

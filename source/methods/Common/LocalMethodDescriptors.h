@@ -3,7 +3,6 @@
 // values that the host passes in descriptor order.
 
 #include "PluginAPI.h"
-#include "StatsMethodInfo.h"
 
 #include <QVector>
 

@@ -3,7 +3,7 @@
 // shared by every copy of its functor. Vectors are indexed by object id; ids outside the blocks
 // keep 0. Run totals are summed in id order, so they do not depend on how blocks were scheduled.
 
-#include "VELT_MissingData.h"
+#include "PluginAPI.h"
 
 #include <QVector>
 

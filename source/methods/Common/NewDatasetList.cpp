@@ -1,7 +1,7 @@
 #include "NewDatasetList.h"
 
+#include "PluginAPI.h"
 #include "ReportNewDatasets.h"
-#include "StatsMethodInfo.h"
 
 NewDatasetList::~NewDatasetList()
 {
@@ -37,7 +37,7 @@ int NewDatasetList::AddNewTextOutputDataset(int methodId, const QVector<MethodPa
                                             const QString& folderPath)
 {
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
-    const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::StorageType(storage), DataTypeCode::Text,
+    const int id = VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Text,
                                          realizationCount, folderPath);
     if (id >= 0) {
         Describe(id, methodId, QString(), values);
@@ -54,7 +54,7 @@ int NewDatasetList::AddDecimal(int methodId, const QString& methodIdentifier, co
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
     const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
         ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterDecimal, 64, realizationCount, folderPath)
-        : VELT_NewVectorDataset(geographyId, name, MVectorDataset::StorageType(storage), DataTypeCode::Decimal,
+        : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Decimal,
                                 realizationCount, folderPath);
     if (id >= 0) {
         Describe(id, methodId, methodIdentifier, values);

@@ -3,7 +3,7 @@
 // take them, each with the values it rearranges. The generator's outputs are drawn on the calling
 // thread, in order, so a fixed seed gives the shuffles VELT_ShuffleIds would give one after another.
 
-#include "IdShuffler.h"
+#include "PluginAPI.h"
 
 #include <QFuture>
 

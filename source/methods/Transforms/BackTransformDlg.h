@@ -5,10 +5,7 @@
 
 #include "BackTransformDlgBase.h"
 #include "CustomMethodParameter.h"
-#include "DatasetProps.h"
-#include "GeoProps.h"
-#include "MethodParameter.h"
-#include "VariogramModelProps.h"
+#include "PluginAPI.h"
 
 #include <QDialog>
 #include <QList>

@@ -35,7 +35,7 @@ TimeWeightedZScoreRun::TimeWeightedZScoreRun(const QVector<MethodParameter>& val
 
 bool TimeWeightedZScoreRun::VisitValues(const Visit& visit, int first, int span) const
 {
-    return mDataset.storageType == MVectorDataset::TimeSlice ? VisitSlices(visit, first, span)
+    return mDataset.storageType == VectorStorage::TimeSlice ? VisitSlices(visit, first, span)
                                                               : VisitSeries(visit, first, span);
 }
 
@@ -150,7 +150,7 @@ bool TimeWeightedZScoreRun::Run()
                                                    DatasetLevelFolder(mDataset));
     VELT_Progress::SetProgressText("Calculating Z scores...");
     const bool stored =
-        mDataset.storageType == MVectorDataset::TimeSlice ? StoreSlices(outputId) : StoreSeries(outputId);
+        mDataset.storageType == VectorStorage::TimeSlice ? StoreSlices(outputId) : StoreSeries(outputId);
     if (!stored)
         return Log().Canceled();
     VELT_SetShortDescription(outputId,

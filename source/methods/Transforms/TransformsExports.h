@@ -3,7 +3,6 @@
 // back transform's tab entry points and the data-change notifications that its open tabs hear.
 
 #include "PluginAPI.h"
-#include "StatsMethodInfo.h"
 
 #include <QDataStream>
 #include <QList>

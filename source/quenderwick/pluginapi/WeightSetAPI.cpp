@@ -1,5 +1,6 @@
 #include "WeightSetAPI.h"
 
+#include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "Kestrels.h"

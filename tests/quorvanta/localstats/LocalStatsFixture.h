@@ -6,6 +6,7 @@
 #include "AdjacencySet.h"
 #include "ColorSchemeInfo.h"
 #include "InstalledController.h"
+#include "MVectorDataset.h"
 #include "PluginAPI.h"
 #include "PluginGeographies.h"
 #include "SpatialWeightsImport.h"

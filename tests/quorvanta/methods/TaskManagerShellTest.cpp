@@ -6,6 +6,7 @@
 #include "MethodWidget.h"
 #include "MethodsInterface.h"
 #include "ModalAnswerer.h"
+#include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"

@@ -3,6 +3,7 @@
 // summary for the log.
 
 #include "ChooseItem.h"
+#include "MVectorDataset.h"
 #include "PluginAPI.h"
 #include "InstalledController.h"
 #include "PluginGeographies.h"

@@ -8,6 +8,7 @@
 #include "MDataset.h"
 #include "MGeoVectorData.h"
 #include "ModalAnswerer.h"
+#include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"

@@ -5,6 +5,7 @@
 
 #include "AdHocVariogramGeneration.h"
 #include "MGeoVectorData.h"
+#include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"

@@ -4,6 +4,7 @@
 
 #include "AdjacencySet.h"
 #include "MGeoVectorData.h"
+#include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"

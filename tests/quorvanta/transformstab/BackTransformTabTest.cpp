@@ -14,6 +14,7 @@
 #include "MTaskManagerView.h"
 #include "MethodsInterface.h"
 #include "ModalAnswerer.h"
+#include "MVectorDataset.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
 #include "PluginGeographies.h"
