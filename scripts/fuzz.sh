@@ -66,15 +66,21 @@ start="$build/findings/.run-start"
 touch "$start"
 parallel="${QV_FUZZ_PARALLEL:-3}"
 run() {
-  local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" dict=()
+  local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" extra=()
   mkdir -p "$work" "$findings"
   cp -n "$root/fuzz/$name/corpus/"* "$root/fuzz/$name/regressions/"* "$seeds/$name/"* "$work/" 2>/dev/null || true
   # The coordinate systems the tests compare with PROJ are public .prj texts.
   [ "$name" = wkt ] && cp -n "$root/tests/data/esri_wkt/"*.prj "$work/" 2>/dev/null || true
   # Formats with keywords have a dictionary beside their corpus.
   for file in "$root/fuzz/$name/"*.dict; do
-    [ -f "$file" ] && dict=(-dict="$file")
+    [ -f "$file" ] && extra=(-dict="$file")
   done
+  # A harness may carry libFuzzer flags of its own, one a line (see fuzz/README.md).
+  if [ -f "$root/fuzz/$name/libfuzzer.flags" ]; then
+    while read -r flag; do
+      [ -n "$flag" ] && extra+=("$flag")
+    done <"$root/fuzz/$name/libfuzzer.flags"
+  fi
   local began
   began="$(date +%s)"
   # A finding stops a libFuzzer run; -fork keeps fuzzing after one and keeps every finding.
@@ -84,7 +90,7 @@ run() {
   (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "$build/bin/fuzz_$name" -fork=1 \
       -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -artifact_prefix="$findings/" \
-      "${dict[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
+      "${extra[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
   echo $(( $(date +%s) - began )) >"$build/findings/$name.seconds"
 }
 for name in "${harnesses[@]}"; do
