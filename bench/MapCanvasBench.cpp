@@ -1,11 +1,16 @@
 // The map canvas at 1000 x 750 pixels offscreen, on 1,000,000 random points, on a 412 x 412
-// grid of unit squares (169,744 polygons) and on a 412 x 412 raster of decimal values: the time from a view change (fit to the whole world;
-// zoom to a window holding about 1% of the objects) until every item in view is thinned for the
-// new view and the view is painted into an image; beside it, plain QPainter drawing of the same
-// shapes from arrays (the raster: its cells' colours as one image) with the same transform; and the time to make a layer and put it on the canvas.
+// grid of unit squares (169,744 polygons), on a 412 x 412 raster of decimal values and on a
+// 100 x 100 grid of unit squares (10,000 polygons): the time from a view change (fit to the whole
+// world; zoom to a window holding about 1% of the objects) until every item in view is thinned for
+// the new view and the view is painted into an image; beside it, plain QPainter drawing of the same
+// shapes from arrays (the raster: its cells' colours as one image) with the same transform, also in
+// the view change's own line (peer_ms, and x_peer the view change's time over it); and the time to
+// make a layer and put it on the canvas.
 //
-// "timers" runs the layers as they run in the program: their worker starts 100 ms after a view
-// change and rebuilt items are taken over every 500 ms. "prompt" starts the worker at once and
+// "timers" runs the layers as they run in the program: a single view change starts their worker at
+// once (a burst of changes within 100 ms of each other 100 ms after each), the view is taken over as
+// soon as the worker has rebuilt it, and what it rebuilt meanwhile every 500 ms. The timed change
+// comes after a quiet spell, as a user's separate changes do. "prompt" starts the worker at once and
 // takes the items over once, as soon as it is done, and paints the view once, which measures the
 // work alone. The canvas draws its layers' items itself; the last argument keeps the tree index of
 // the scene that holds them for picking (1) or switches it off (0).
@@ -52,6 +57,9 @@ namespace {
 
 constexpr int kPoints = 1000000;
 constexpr int kGrid = 412;
+constexpr int kSmallGrid = 100;
+// Longer than the layers' start delay: the timed change is a single one, not a step of a burst.
+constexpr int kQuietSpell = 150;
 
 class BenchWindow : public MAnimatedCanvasWindow
 {
@@ -129,7 +137,27 @@ struct Shapes
     QImage cells;
 };
 
-enum Geography { PointGeography, GridGeography, RasterGeography };
+enum Geography { PointGeography, GridGeography, RasterGeography, SmallGridGeography };
+
+// A side x side grid of unit squares in row order, as arrays and as a geography's file.
+QVector<QPolygonF> BuildGrid(int side, const QString& path)
+{
+    QVector<QPolygonF> squares;
+    VELTBuilder builder(RectInT(Rect2D { 0, double(side), 0, double(side) }, timeRange(0, 100, true, true)), nullptr,
+                        nullptr);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) {
+            const QPolygonF square(QVector<QPointF> { { double(column), double(row) },
+                                                      { column + 1.0, double(row) },
+                                                      { column + 1.0, row + 1.0 },
+                                                      { double(column), row + 1.0 } });
+            squares << square;
+            builder.CreateChain({ new KRPolygon(QVector<QPointF>(square.begin(), square.end())) },
+                                { timeRange(0, 100, true, true) }, row * side + column);
+        }
+    builder.Finish(path.toLocal8Bit().constData(), nullptr);
+    return squares;
+}
 
 // One map of one geography in its own window, with the arrays of its shapes.
 struct Map
@@ -159,21 +187,12 @@ public:
         pointBuilder.Finish(points.toLocal8Bit().constData(), nullptr);
         mPoints = Register(OpenGeography(points, QStringLiteral("points")));
 
-        VELTBuilder gridBuilder(RectInT(Rect2D { 0, double(kGrid), 0, double(kGrid) }, timeRange(0, 100, true, true)),
-                                nullptr, nullptr);
-        for (int row = 0; row < kGrid; ++row)
-            for (int column = 0; column < kGrid; ++column) {
-                const QPolygonF square(QVector<QPointF> { { double(column), double(row) },
-                                                          { column + 1.0, double(row) },
-                                                          { column + 1.0, row + 1.0 },
-                                                          { double(column), row + 1.0 } });
-                mGridShapes.squares << square;
-                gridBuilder.CreateChain({ new KRPolygon(QVector<QPointF>(square.begin(), square.end())) },
-                                        { timeRange(0, 100, true, true) }, row * kGrid + column);
-            }
         const QString grid = mFolder.filePath(QStringLiteral("grid.geo"));
-        gridBuilder.Finish(grid.toLocal8Bit().constData(), nullptr);
+        mGridShapes.squares = BuildGrid(kGrid, grid);
         mGrid = Register(OpenGeography(grid, QStringLiteral("grid")));
+        const QString smallGrid = mFolder.filePath(QStringLiteral("small-grid.geo"));
+        mSmallGridShapes.squares = BuildGrid(kSmallGrid, smallGrid);
+        mSmallGrid = Register(OpenGeography(smallGrid, QStringLiteral("small grid")));
 
         mRaster = new MGeoRasterData(QStringLiteral("raster"), TimeStamp(0, 100, true, true), DateOnly, QString());
         mRaster->InitializeAttributes(kGrid, kGrid, QRectF(0, 0, kGrid, kGrid));
@@ -222,14 +241,17 @@ public:
             map->layer->SetRasterColorScheme(
                 DefaultColorSchemes::CreateDefaultRasterColorScheme(mRaster, DataId(mRasterDataset)));
         } else {
-            MGeoVectorData* geography = which == PointGeography ? mPoints : mGrid;
+            MGeoVectorData* geography = which == PointGeography ? mPoints : which == GridGeography ? mGrid : mSmallGrid;
             map->layer = new BenchLayer(which == PointGeography ? MLayer::Points : MLayer::Polygons, geography);
         }
         map->layer->CreateGraphicsItems();
         canvas->AddGeoLayer(map->layer, 0);
         canvas->UpdateTime(50, DateOnly);
         map->creationSeconds = clock.nsecsElapsed() * 1e-9;
-        map->shapes = which == PointGeography ? mPointShapes : which == GridGeography ? mGridShapes : mRasterShapes;
+        map->shapes = which == PointGeography  ? mPointShapes
+                      : which == GridGeography ? mGridShapes
+                      : which == RasterGeography ? mRasterShapes
+                                                 : mSmallGridShapes;
         map->world = canvas->GetWorldRect();
         while (!canvas->viewport()->isVisible() || canvas->IsResizePending())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -248,11 +270,13 @@ private:
     ControllerBase mController;
     MGeoVectorData* mPoints = nullptr;
     MGeoVectorData* mGrid = nullptr;
+    MGeoVectorData* mSmallGrid = nullptr;
     MGeoRasterData* mRaster = nullptr;
     int mRasterDataset = -1;
     Shapes mPointShapes;
     Shapes mGridShapes;
     Shapes mRasterShapes;
+    Shapes mSmallGridShapes;
 };
 
 Project* Project::sProject = nullptr;
@@ -344,7 +368,40 @@ int MissingSquares(MMapCanvas* canvas, const Map& map, const QImage& image)
     return missing;
 }
 
-// args: geography (0 points, 1 grid, 2 raster), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
+// The map's shapes drawn from arrays with the canvas's transform into an image of the viewport's
+// size; returns the seconds it took.
+double DrawPlain(MMapCanvas* canvas, const Map& map, int which)
+{
+    const QTransform transform = canvas->viewportTransform();
+    const Shapes& shapes = map.shapes;
+    QElapsedTimer clock;
+    clock.start();
+    QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen outline(Qt::black, 0);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(which == PointGeography ? QColor(128, 128, 128) : QColor(100, 100, 100));
+    if (which == RasterGeography) {
+        // World y grows upwards, the image's rows downwards.
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, kGrid) * transform);
+        painter.drawImage(QRectF(0, 0, kGrid, kGrid), shapes.cells);
+    } else if (which == PointGeography) {
+        for (const QPointF& p : shapes.points)
+            painter.drawEllipse(transform.map(p), 2.5, 2.5);
+    } else {
+        painter.setTransform(transform);
+        for (const QPolygonF& square : shapes.squares)
+            painter.drawPolygon(square);
+    }
+    painter.end();
+    benchmark::DoNotOptimize(image);
+    return clock.nsecsElapsed() * 1e-9;
+}
+
+// args: geography (0 points, 1 grid, 2 raster, 3 small grid), zoom (0 fit, 1 about 1%), prompt (0 timers, 1 prompt), scene index (0, 1)
 void ViewChange(benchmark::State& state)
 {
     const int which = int(state.range(0));
@@ -353,14 +410,19 @@ void ViewChange(benchmark::State& state)
     std::unique_ptr<Map> map = Project::Instance().NewMap(which, state.range(3) != 0);
     MMapCanvas* canvas = map->window->canvas;
     Phases total;
+    double timed = 0;
     for (auto _ : state) {
         // From the other view, settled.
+        QElapsedTimer sinceChange;
+        sinceChange.start();
         ChangeView(canvas, !zoom, map->world);
         Settle(map->layer, true);
         Paint(canvas);
         // The window's own repaint and the scene's bookkeeping of the items just taken over happen
         // here, not on the clock of the next view change.
         QApplication::processEvents();
+        while (sinceChange.elapsed() < kQuietSpell)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         Phases phases;
         // Prompt mode paints the settled view once, into the image: the window's own repaints of
         // the view while the worker works belong to the timers mode.
@@ -374,6 +436,7 @@ void ViewChange(benchmark::State& state)
         benchmark::DoNotOptimize(Paint(canvas));
         phases.paint = clock.nsecsElapsed() * 1e-9 - settled;
         state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+        timed += clock.nsecsElapsed() * 1e-9;
         canvas->viewport()->setUpdatesEnabled(true);
         total.change += phases.change;
         total.worker += phases.worker;
@@ -388,8 +451,14 @@ void ViewChange(benchmark::State& state)
     state.counters["visible"] = double(canvas->GetItemScene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
     const QImage image = Paint(canvas);
     state.counters["drawn"] = DrawnShare(image);
-    if (which == GridGeography)
+    if (which == GridGeography || which == SmallGridGeography)
         state.counters["missing"] = MissingSquares(canvas, *map, image);
+    // The peer on the same view in the same run, as many times as the view changed.
+    double peer = 0;
+    for (int i = 0; i < int(state.iterations()); ++i)
+        peer += DrawPlain(canvas, *map, which);
+    state.counters["peer_ms"] = peer * 1e3 / runs;
+    state.counters["x_peer"] = timed / peer;
     state.counters["unready"] = map->layer->Unready();
 }
 
@@ -402,35 +471,8 @@ void PlainPainter(benchmark::State& state)
     MMapCanvas* canvas = map->window->canvas;
     ChangeView(canvas, zoom, map->world);
     Settle(map->layer, true);
-    const QTransform transform = canvas->viewportTransform();
-    const Shapes& shapes = map->shapes;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        QImage image(canvas->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPen outline(Qt::black, 0);
-        outline.setCosmetic(true);
-        painter.setPen(outline);
-        painter.setBrush(which == PointGeography ? QColor(128, 128, 128) : QColor(100, 100, 100));
-        if (which == RasterGeography) {
-            // World y grows upwards, the image's rows downwards.
-            painter.setTransform(QTransform(1, 0, 0, -1, 0, kGrid) * transform);
-            painter.drawImage(QRectF(0, 0, kGrid, kGrid), shapes.cells);
-        } else if (which == PointGeography) {
-            for (const QPointF& p : shapes.points)
-                painter.drawEllipse(transform.map(p), 2.5, 2.5);
-        } else {
-            painter.setTransform(transform);
-            for (const QPolygonF& square : shapes.squares)
-                painter.drawPolygon(square);
-        }
-        painter.end();
-        benchmark::DoNotOptimize(image);
-        state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(DrawPlain(canvas, *map, which));
 }
 
 // args: geography, scene index: making the layer's items and putting the layer on the canvas.
@@ -443,13 +485,13 @@ void LayerCreation(benchmark::State& state)
     }
 }
 
-BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerCreation)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewChange)
-    ->ArgsProduct({ { 0, 1, 2 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 }, { 0, 1 }, { 0, 1 } })
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1, 2 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPainter)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

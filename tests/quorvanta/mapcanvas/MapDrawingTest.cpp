@@ -52,14 +52,6 @@ struct FitView
 
 QColor At(const QImage& image, const QPointF& pixel) { return image.pixelColor(pixel.toPoint()); }
 
-// A move with the left button held, as a drag sends it.
-void DragTo(QWidget* viewport, const QPoint& position, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
-                     modifiers);
-    QApplication::sendEvent(viewport, &move);
-}
-
 QColor Blend(const QColor& a, const QColor& b)
 {
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);

@@ -28,8 +28,10 @@
 #include "VELTBuilder.h"
 #include "ViewRecordTypes.h"
 
+#include <QApplication>
 #include <QGraphicsItem>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,6 +77,14 @@ public:
     MMapCanvas* canvas;
     qint64 time = 50;
 };
+
+// A move with the left button held, as a drag sends it.
+inline void DragTo(QWidget* viewport, const QPoint& position, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
+                     modifiers);
+    QApplication::sendEvent(viewport, &move);
+}
 
 inline const QColor kFillA(200, 0, 0);
 inline const QColor kFillB(0, 150, 0);

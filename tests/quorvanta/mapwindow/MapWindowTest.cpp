@@ -51,13 +51,6 @@ bool Selected(MGeoVectorData* geography, int object)
     return geography->GetAttributes(0)->GetAttribute(1, unsigned(object));
 }
 
-void DragTo(QWidget* viewport, const QPoint& position)
-{
-    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-}
-
 } // namespace
 
 class MapWindowTest : public MapFixture

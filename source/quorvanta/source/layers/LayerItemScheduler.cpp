@@ -13,6 +13,7 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -239,16 +240,22 @@ bool LayerItemScheduler::RecalculateNextItem()
             mLayer.mFinishedItems.append(batch[i]);
             mFinishedTransforms.append(transform);
         }
-    if (!failure)
-        return true;
-    // The items not reached go back to the queue, in their order, unless the view changed meanwhile
-    // and queued what it shows afresh.
-    if (sorting == mSorting)
+    // After a failure the items not reached go back to the queue, in their order, unless the view
+    // changed meanwhile and queued what it shows afresh.
+    if (failure && sorting == mSorting)
         for (int i = batch.size() - 1; i >= 0; --i)
             if (!tried[size_t(i)])
                 mLayer.mVisibleQueue.append(batch[i]);
+    // The view rebuilt: the GUI thread applies it once, as soon as it can.
+    const bool viewRebuilt = mLayer.mVisibleQueue.isEmpty() && mRebuilding == 0
+                             && !mLayer.mFinishedItems.isEmpty() && !mViewRebuiltPosted;
+    mViewRebuiltPosted = mViewRebuiltPosted || viewRebuilt;
     lock.unlock();
-    std::rethrow_exception(failure);
+    if (viewRebuilt)
+        PostViewRebuilt();
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
 }
 
 void LayerItemScheduler::ShowDrawingMessage() const
@@ -263,12 +270,21 @@ void LayerItemScheduler::FinishRecalculating()
 {
     if (!mLayer.mView)
         return;
+    // The area of the applied items, repainted once: a scene told of each of a hundred thousand
+    // items keeps a rectangle for each, and the view would map every one.
+    QRectF applied;
+    bool anyApplied = false;
     try {
         QMutexLocker lock(&mLayer.mMutex);
         if (!mLayer.mFinishedItems.isEmpty())
             ShowDrawingMessage();
-        for (int i = 0; i < mLayer.mFinishedItems.size(); ++i)
-            mLayer.mFinishedItems[i]->ApplyTransform(mFinishedTransforms[i]);
+        for (int i = 0; i < mLayer.mFinishedItems.size(); ++i) {
+            MGraphicsBase* item = mLayer.mFinishedItems[i];
+            item->ApplyTransform(mFinishedTransforms[i]);
+            const QRectF area = item->GetSceneBoundingRect();
+            applied = anyApplied ? MLayer::UniteRects(applied, area) : area;
+            anyApplied = true;
+        }
         mLayer.mFinishedItems.clear();
         mFinishedTransforms.clear();
     } catch (...) {
@@ -276,6 +292,27 @@ void LayerItemScheduler::FinishRecalculating()
         ErrorReporting::Report(std::current_exception(),
                                ErrorReporting::CommandFailureText(QStringLiteral("finishing object rescaling")));
     }
+    if (anyApplied)
+        mLayer.mView->RepaintItemArea(applied);
+}
+
+void LayerItemScheduler::PostViewRebuilt()
+{
+    // Runs on the GUI thread, the layer's; dropped with the layer, which stops the worker first.
+    QMetaObject::invokeMethod(
+        &mLayer, [this] { ApplyRebuiltView(); }, Qt::QueuedConnection);
+}
+
+void LayerItemScheduler::ApplyRebuiltView()
+{
+    {
+        QMutexLocker lock(&mLayer.mMutex);
+        mViewRebuiltPosted = false;
+    }
+    // The timer is stopped while items are cleared or removed, and by whoever applies the items
+    // itself; otherwise the view is applied and repainted now, not up to a tick later.
+    if (mLayer.mTimer.isActive())
+        FinishRecalculating();
 }
 
 void LayerItemScheduler::SortItemsByVisibility()
@@ -286,6 +323,7 @@ void LayerItemScheduler::SortItemsByVisibility()
     const QRectF visible = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
     const QTransform transform = canvas->transform();
     const qint64 time = mLayer.GetTime();
+    bool startNow = false;
     try {
         QMutexLocker lock(&mLayer.mMutex);
         // Scroll bars that come with a zoom narrow the view just after it was sorted: what it shows
@@ -313,12 +351,24 @@ void LayerItemScheduler::SortItemsByVisibility()
         mReleasePending = !mHolding.isEmpty();
         mLayer.mVisibleQueue.squeeze();
         mLayer.mVisibleItems.squeeze();
-        // A burst of scroll steps re-sorts each time; the worker starts on the latest.
-        QTimer::singleShot(kStartDelay, &mLayer, &MLayer::startObjectRecalculating);
+        // A burst of wheel or scroll steps, each within kStartDelay of the one before, re-sorts
+        // each time and wakes the worker kStartDelay later, so that it works on a later state
+        // than the step's. A single change wakes it at once; the sorting for the scroll bars that
+        // a change brings or takes away continues that change.
+        if (!canvas->IsSettlingScrollBars())
+            mStartDelayed = mSinceSorting.isValid() && mSinceSorting.elapsed() < kStartDelay;
+        mSinceSorting.start();
+        if (mStartDelayed)
+            QTimer::singleShot(kStartDelay, &mLayer, &MLayer::startObjectRecalculating);
+        else
+            startNow = true;
     } catch (const std::bad_alloc&) {
         mLayer.ClearItems();
         throw;
     }
+    // Outside the layer's mutex, which is never held with the worker's own.
+    if (startNow)
+        StartOrWake();
 }
 
 void LayerItemScheduler::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items)

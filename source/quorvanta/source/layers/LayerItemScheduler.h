@@ -1,14 +1,16 @@
 #pragma once
 // Keeps a layer's graphics items rebuilt for the view of its canvas: after each scroll, zoom or
 // time step it queues the items in view (found through the geography's spatial tree, never by
-// visiting every item); the layer's worker thread rebuilds them one item per step under the
+// visiting every item); the layer's worker thread rebuilds them a batch per step under the
 // layer's mutex and, once none is left, gives back the geometry of the items that left the view,
-// a batch per step. The GUI thread applies the rebuilt items on the layer's timer. It also hands
-// items over to the layer, binds them to a canvas, removes, clears and refreshes them.
+// a batch per step. The GUI thread applies the rebuilt items as soon as the worker has rebuilt the
+// view, and on the layer's timer meanwhile. It also hands items over to the layer, binds them to a
+// canvas, removes, clears and refreshes them.
 
 #include "LayerHelperThread.h"
 #include "LayerItemIndex.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QRectF>
 #include <QSet>
@@ -71,6 +73,12 @@ public:
 private:
     // Under the layer's mutex.
     void EmptyQueues();
+    // Posts the applying of the rebuilt view to the GUI thread (worker thread, outside the layer's
+    // mutex; once until it has run, which mViewRebuiltPosted notes under the mutex).
+    void PostViewRebuilt();
+    // The worker has rebuilt every item in view: the items are applied now rather than at the next
+    // tick, unless the layer's finishing is stopped (GUI thread).
+    void ApplyRebuiltView();
     void ShowDrawingMessage() const;
     // Notes that the item holds rebuilt geometry, before it is rebuilt.
     void MarkHolding(MGraphicsBase* item);
@@ -111,4 +119,9 @@ private:
     // queues were not emptied and the items not changed since.
     bool mSortValid = false;
     qint64 mSortTime = 0;
+    // Since the latest sorting, and whether it delayed the worker's start as a step of a burst.
+    QElapsedTimer mSinceSorting;
+    bool mStartDelayed = false;
+    // An applying of the rebuilt view is posted and has not run yet.
+    bool mViewRebuiltPosted = false;
 };

@@ -57,7 +57,7 @@ public:
     virtual void RecalculateGeometryFrom(const TreeObject* object, const QTransform& transform);
     // Whether rebuilding the geometry for the transform reads the item's tree record.
     virtual bool ReadsTreeFor(const QTransform&) const { return false; }
-    // Shows the rebuilt geometry (the GUI thread).
+    // Shows the rebuilt geometry (the GUI thread); the layer repaints the area of the items it applied.
     virtual void ApplyTransform(const QTransform& transform);
     // Gives the rebuilt geometry back while the item is outside the view.
     virtual void ReleaseGeometry();

@@ -59,11 +59,11 @@ void MMapLine::KeepThinned(const QList<QVector<QPointF>>& parts, const QTransfor
 
 void MMapLine::ApplyTransform(const QTransform& transform)
 {
+    // The layer repaints the area of the items it applied, all at once.
     {
         QMutexLocker lock(&mMutex);
         mTransform = transform;
     }
-    update();
 }
 
 void MMapLine::ReleaseGeometry()

@@ -128,12 +128,12 @@ void MMapPolygon::KeepThinned(const QList<QPolygonF>& rings, const QTransform& t
 
 void MMapPolygon::ApplyTransform(const QTransform& transform)
 {
+    // The layer repaints the area of the items it applied, all at once.
     {
         QMutexLocker lock(&mMutex);
         mTransform = transform;
         mQueued = false;
     }
-    update();
 }
 
 void MMapPolygon::ReleaseGeometry()

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -843,6 +844,7 @@ void MLayerCanvas::resizeEvent(QResizeEvent* event)
     const bool barsOnly = size() == mSettledSize && !mResizeTimer->isActive() && !flipping;
     if (barsOnly) {
         event->accept();
+        const QScopedValueRollback<bool> settling(mSettlingScrollBars, true);
         const QRectF shown = mVisibleRect;
         resizingDone();
         // Bars that a fit took away widen the viewport and move the scene in it under the same

@@ -91,6 +91,12 @@ public:
     bool IsZoomedToFit() const { return mZoomedToFit; }
     // A burst of resizes whose re-layout has not run yet.
     bool IsResizePending() const;
+    // While the viewport takes the size that scroll bars brought or took away with a view change:
+    // the layers' sortings then continue that change.
+    bool IsSettlingScrollBars() const { return mSettlingScrollBars; }
+    // Repaints the viewport where the scene area shows, widened by the reach of outlines: a layer
+    // that applied items rebuilt for the view asks once for all of them.
+    void RepaintItemArea(const QRectF& area) { RepaintItemAreas({ area }); }
     int GetToolMode() const { return mToolMode; }
     void SetToolMode(int mode) { mToolMode = mode; }
     bool GetSelectWhileDragging() const { return mSelectWhileDragging; }
@@ -202,6 +208,7 @@ protected:
     QSize mSettledSize;
     QTransform mSettledTransform;
     QElapsedTimer mSinceSettled;
+    bool mSettlingScrollBars = false;
     double mRestoredScale = 0;
     QPointF mRestoredCenter;
     // Open refresh batches, and whether a step inside them asked for a sorting.
