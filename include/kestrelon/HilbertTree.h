@@ -48,6 +48,11 @@ public:
     int GetNextRecordIndex() const { return mNextRecordIndex; }
     int GetSerializedVersion() const { return mSerializedVersion; }
     QVector<int> GetAllRecordIds() const;
+    // Hands visit the stored block of every record of GetAllRecordIds, in id order (an empty block for
+    // a record that has none), reading the blocks from the store a run at a time without caching them;
+    // false as soon as visit answers false. Changes of records checked out and not yet checked in are
+    // not seen.
+    bool VisitRecordBlocks(const std::function<bool(int id, const QByteArray& block)>& visit) const;
     // Drops the node structure; the record tables stay.
     void Clear();
 

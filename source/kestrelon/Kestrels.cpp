@@ -310,19 +310,24 @@ namespace
 {
 // Every stored object must be one the geometry classes can build: a record that cannot be read as
 // an object, or one with a vertex the kernel cannot take, would fail the first question asked of it.
-bool StoredObjectsBuildable(const HilbertTree& tree)
+// Every stored object can be built and has finite vertices; times takes the time range of each
+// record, indexed by record id, from the same pass over the blocks.
+bool StoredObjectsBuildable(const HilbertTree& tree, std::vector<timeRange>& times)
 {
-    for (int id : tree.GetAllRecordIds()) {
+    times.assign(size_t(std::max(tree.GetNextRecordIndex(), 0)), timeRange());
+    return tree.VisitRecordBlocks([&](int id, const QByteArray& block) {
         coreHilbertRecord core;
         QByteArray objectBytes;
-        if (!coreHilbertRecord::SplitBlock(tree.GetRecordData(id), core, objectBytes))
+        if (!coreHilbertRecord::SplitBlock(block, core, objectBytes))
             return false;
         QDataStream in(objectBytes);
         const std::unique_ptr<TreeObject> object(TreeObject::sCreate(in, HilbertTree::kObjectStreamVersion));
         if (!object || !HasFiniteVertices(*object))
             return false;
-    }
-    return true;
+        if (size_t(id) < times.size())
+            times[size_t(id)] = core.mBounds.Time();
+        return true;
+    });
 }
 } // namespace
 
@@ -364,7 +369,8 @@ bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
     mTree = new HilbertTree;
     if (!mTree->Open(stream, version, progress))
         return false;
-    if (!StoredObjectsBuildable(*mTree)) {
+    std::vector<timeRange> times;
+    if (!StoredObjectsBuildable(*mTree, times)) {
         sSetKRError("The geography holds an object that cannot be built");
         return false;
     }
@@ -401,7 +407,7 @@ bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
     for (int id : mTree->GetAllRecordIds())
         live[size_t(id)] = true;
     for (qint32 c = 0; c < count; ++c) {
-        if (!OpenChain(stream, version, live))
+        if (!OpenChain(stream, version, live, times))
             return false;
         if (progress && !progress(-1, nullptr))
             return false;
@@ -409,7 +415,8 @@ bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
     return Good(stream);
 }
 
-bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<bool>& live)
+bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<bool>& live,
+                         const std::vector<timeRange>& times)
 {
     const qint32 id = RawRecord::ReadInt32(stream);
     if (version < 104000)
@@ -426,8 +433,7 @@ bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<boo
         // A chain may name only records the tree holds.
         if (!Good(stream) || recordId < 0 || recordId >= int(live.size()) || !live[size_t(recordId)])
             return false;
-        const timeRange range = HilbertTreeRecordLoader(mTree, recordId).Record()->GetObjectBounds().Time();
-        observations.append(Observation(range, recordId));
+        observations.append(Observation(times[size_t(recordId)], recordId));
     }
     RepairTouchingInstants(observations);
     for (int i = 0; i + 1 < observations.size(); ++i)

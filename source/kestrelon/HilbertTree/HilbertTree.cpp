@@ -91,6 +91,40 @@ struct KeyedRecord
     qint32 mPlace;
 };
 
+// Sorts by key as std::sort would. Distinct keys have one order, which a radix sort finds faster;
+// records of equal keys take the order that std::sort gives them, which depends on the comparisons
+// alone, so that sorting the whole records or only their keys gives them the same places.
+void SortByKey(std::vector<KeyedRecord>& keys)
+{
+    constexpr int kDigitBits = 16;
+    constexpr size_t kBuckets = size_t(1) << kDigitBits;
+    std::vector<KeyedRecord> sorted(keys);
+    std::vector<KeyedRecord> spare(keys.size());
+    std::vector<size_t> starts(kBuckets);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const KeyedRecord& k : sorted)
+            ++starts[size_t(k.mIndex >> shift) & (kBuckets - 1)];
+        // A digit that every key shares moves nothing.
+        if (!sorted.empty() && starts[size_t(sorted.front().mIndex >> shift) & (kBuckets - 1)] == sorted.size())
+            continue;
+        size_t at = 0;
+        for (size_t& start : starts)
+            at += std::exchange(start, at);
+        for (const KeyedRecord& k : sorted)
+            spare[starts[size_t(k.mIndex >> shift) & (kBuckets - 1)]++] = k;
+        sorted.swap(spare);
+    }
+    const bool distinct = std::adjacent_find(sorted.begin(), sorted.end(), [](const KeyedRecord& a, const KeyedRecord& b) {
+        return a.mIndex == b.mIndex;
+    }) == sorted.end();
+    if (distinct) {
+        keys.swap(sorted);
+        return;
+    }
+    std::sort(keys.begin(), keys.end(), [](const KeyedRecord& a, const KeyedRecord& b) { return a.mIndex < b.mIndex; });
+}
+
 QByteArray BlockFromParts(const char* core, const QByteArray& objectBytes)
 {
     QByteArray block(core, coreHilbertRecord::kStoredSize);
@@ -372,6 +406,44 @@ bool HilbertTree::ReadRecordObjects(const QVector<int>& ids,
     return true;
 }
 
+bool HilbertTree::VisitRecordBlocks(const std::function<bool(int id, const QByteArray& block)>& visit) const
+{
+    constexpr int kRunBlocks = 8192;
+    constexpr qint64 kRunBytes = 4 << 20;
+    const int end = std::min(mNextRecordIndex, int(mRecordTable.size()));
+    QVector<int> ids;
+    QVector<int> blockIds;
+    QVector<QByteArray> blocks;
+    for (int id = 0; id < end;) {
+        ids.resize(0);
+        blockIds.resize(0);
+        qint64 bytes = 0;
+        for (; id < end && ids.size() < kRunBlocks && bytes < kRunBytes; ++id) {
+            if (mRecordTable[size_t(id)] == DeletedMarker())
+                continue;
+            ids.append(id);
+            const qint32 blockId = mBlockTable[size_t(id)];
+            qint64 length = 0;
+            if (blockId != -1 && mStore.BlockLength(blockId, length)) {
+                blockIds.append(blockId);
+                bytes += length;
+            } else {
+                blockIds.append(-1);
+            }
+        }
+        QVector<int> stored;
+        for (int blockId : blockIds)
+            if (blockId != -1)
+                stored.append(blockId);
+        const bool result = mStore.ReadBlocks(stored, blocks);
+        VELT_ASSERT(result);
+        for (int k = 0, next = 0; k < ids.size(); ++k)
+            if (!visit(ids[k], blockIds[k] == -1 ? QByteArray() : blocks[next++]))
+                return false;
+    }
+    return true;
+}
+
 QByteArray HilbertTree::GetRecordData(int id) const
 {
     if (id < 0 || id >= int(mBlockTable.size()) || mBlockTable[size_t(id)] == -1)
@@ -519,9 +591,7 @@ bool HilbertTree::BuildFromFile(const RectInT& bounds, int n, const QString& fil
             return fail();
     }
 
-    // std::sort decides by the comparisons alone, so records of equal keys end in the order that
-    // sorting the whole records would give them.
-    std::sort(keys.begin(), keys.end(), [](const KeyedRecord& a, const KeyedRecord& b) { return a.mIndex < b.mIndex; });
+    SortByKey(keys);
     QMap<int, quint64> corrected;
     if (!CorrectKeys(keys.data(), corrected, progress))
         return fail();
@@ -674,6 +744,7 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, int n, const std::v
 
 void HilbertTree::PackTree(const coreHilbertRecord* records, const int* order, int n, const std::vector<quint8>* kinds)
 {
+    constexpr int kPackAhead = 16;
     VELT_ASSERT_MSG(n > 0, "Empty record array");
     NodesChanged();
     const int per = HilbertTreeNode::kMaxEntries;
@@ -685,6 +756,9 @@ void HilbertTree::PackTree(const coreHilbertRecord* records, const int* order, i
         const int count = std::min(per, n - first);
         RectInT box;
         for (int k = 0; k < count; ++k) {
+            // Records taken through an order lie anywhere; the next ones are fetched ahead.
+            if (order && first + k + kPackAhead < n)
+                __builtin_prefetch(&records[order[first + k + kPackAhead]]);
             const coreHilbertRecord& core = records[order ? order[first + k] : first + k];
             const bool known = kinds && core.mRecordId >= 0 && size_t(core.mRecordId) < kinds->size();
             node->SetLeafEntry(k, LeafEntryOf(core, known ? (*kinds)[size_t(core.mRecordId)] : KindOfRecord(core)));
@@ -1525,8 +1599,10 @@ bool HilbertTree::SortRekeyAndPack(std::vector<coreHilbertRecord>& cores, const 
                                    ProgressCallback progress)
 {
     // Older layouts were written in key order; sorting keeps them so and mends a stream that is not.
-    std::stable_sort(cores.begin(), cores.end(),
-                     [](const coreHilbertRecord& a, const coreHilbertRecord& b) { return a.mIndex < b.mIndex; });
+    // A stream in key order, as every save writes it, needs no sort: a stable sort leaves it as it is.
+    const auto byKey = [](const coreHilbertRecord& a, const coreHilbertRecord& b) { return a.mIndex < b.mIndex; };
+    if (!std::is_sorted(cores.begin(), cores.end(), byKey))
+        std::stable_sort(cores.begin(), cores.end(), byKey);
     const int n = int(cores.size());
     bool duplicates = false;
     for (int i = 1; i < n && !duplicates; ++i)
