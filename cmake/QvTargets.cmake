@@ -64,7 +64,7 @@ function(qv_link_objects target objects)
 endfunction()
 
 # A method plug-in: a module <name>.so in bin/Methods/ of the build tree (or in OUTPUT_DIRECTORY),
-# linked with the data library, exporting only what it marks (its extern "C" entry points, with
+# built against the plug-in contract (PluginAPI) and linked with the data library, exporting only what it marks (its extern "C" entry points, with
 # Q_DECL_EXPORT). A SHIPPED plug-in is built with the program and checked for what it links.
 # qv_add_method_plugin(<name> [SHIPPED] [OUTPUT_DIRECTORY <folder>] <sources>...)
 function(qv_add_method_plugin name)
@@ -73,7 +73,7 @@ function(qv_add_method_plugin name)
     set(arg_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/Methods")
   endif()
   add_library(${name} MODULE ${arg_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE Quenderwick)
+  target_link_libraries(${name} PRIVATE PluginAPI)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
