@@ -2,6 +2,7 @@
 // the user fills it in and the set appears in the geography, or a warning says why not.
 
 #include "AdjacencySet.h"
+#include "ArtefactPicture.h"
 #include "ImportGALDlg.h"
 #include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -246,4 +248,41 @@ TEST_F(WeightImportCommand, IdentifiersMatchedThroughAChosenDataset)
     Action("Spatial weight set")->trigger();
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_EQ(Rows(mPoints, QStringLiteral("coded")), (QVector<QVector<int>> { {}, {}, { 0 } }));
+}
+
+TEST_F(WeightImportCommand, ValidityDatesReadAndAreTypedAsInTheProgramsOtherDateFields)
+{
+    // The geographies exist over the seconds 0 to 100 of the data model's first day, 14 September
+    // 1752. The user types the last day of that year as the end: 17 + 31 + 30 + 30 days on.
+    const QString path = File(QStringLiteral("span.gal"), "0 3\n1 1\n2\n2 1\n1\n3 0\n\n");
+    QString startShown, endShown;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("span") });
+        auto* start = modal->findChild<QWidget*>(QStringLiteral("startEdit"))->findChild<QDateTimeEdit*>();
+        auto* end = modal->findChild<QWidget*>(QStringLiteral("endEdit"))->findChild<QDateTimeEdit*>();
+        startShown = start->text();
+        endShown = end->text();
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("12-31-1752"));
+        QTest::keyClick(end, Qt::Key_Tab);
+        KeepArtefactPicture(modal->grab().toImage(), QStringLiteral("shell"), QStringLiteral("weight-import-dates"));
+        ClickOk(modal);
+    });
+    Action("Spatial weight set")->trigger();
+    EXPECT_EQ(startShown.toStdString(), "9-14-1752");
+    EXPECT_EQ(endShown.toStdString(), "9-14-1752");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    AdjacencySet* set = nullptr;
+    for (int id : Geography(mPoints)->GetSpatialWeightsIds())
+        if (Geography(mPoints)->GetSpatialWeightSet(id)->GetName() == QStringLiteral("span"))
+            set = Geography(mPoints)->GetSpatialWeightSet(id);
+    ASSERT_TRUE(set);
+    const qint64 lastDay = qint64(17 + 31 + 30 + 30) * 86400;
+    for (qint64 time : { qint64(50), lastDay }) {
+        QVector<neighborDatum> row;
+        set->GetSpatialWeights(0, time, row, VELT_MissingData(), false);
+        ASSERT_EQ(row.size(), 1) << time;
+        EXPECT_EQ(row[0].id, 1) << time;
+    }
 }

@@ -1,13 +1,14 @@
 #include "TimeEdit.h"
 
-#include <QDateTimeEdit>
+#include "RolloverDateTimeEdit.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 TimeEdit::TimeEdit(QWidget* parent)
-    : QWidget(parent), mCalendarEdit(new QDateTimeEdit(this)), mNumberEdit(new QLineEdit(this))
+    : QWidget(parent), mCalendarEdit(new RolloverDateTimeEdit(this)), mNumberEdit(new QLineEdit(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +30,8 @@ void TimeEdit::SetFormat(TimeFormat format)
 {
     const qint64 time = mTime;
     mFormat = format;
-    const char* display = format == TimeOfDay ? "HH:mm:ss" : format == DateAndTime ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd";
+    // Typed as in every other time field of the program.
+    const char* display = format == TimeOfDay ? "h:mm:ss AP" : format == DateAndTime ? "M-d-yyyy h:mm:ss AP" : "M-d-yyyy";
     mCalendarEdit->setDisplayFormat(QString::fromLatin1(display));
     mCalendarEdit->setVisible(format != PlainNumber);
     mNumberEdit->setVisible(format == PlainNumber);
