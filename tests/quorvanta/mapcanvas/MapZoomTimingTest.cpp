@@ -1,6 +1,7 @@
-// A zoom on a map of 10,000 polygons is on the screen as soon as the layer's worker has rebuilt the
-// view: made right after a tick of the layer's 500 ms timer, with the zoom-in tool's band over about
-// 1% of the map, the zoomed image is grabbed before the next tick. Taken over on the tick instead, it
+// A zoom on a map of 10,000 polygons waits for no timer: made with the zoom-in tool's band over about
+// 1% of the map, a single change, its worker rebuilds the view before the program handles any event,
+// which a start left to a timer would not see; and made right after a tick of the layer's 500 ms
+// timer, the zoomed image is grabbed before the next tick, which an image taken over on the tick
 // could not be. The benchmark gives the time itself (MapCanvasBench, the small grid zoomed).
 
 #include "MapFixture.h"
@@ -10,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <iostream>
 
@@ -22,12 +24,16 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 constexpr int kSide = 100;
 const QColor kSquareFill(40, 120, 200);
 
-// A map layer that tells how long its timer has until it ticks.
+// A map layer that tells how long its timer has until it ticks, and whether its worker still has
+// items in view to rebuild.
 class TickWatchingLayer : public MMapLayer
 {
 public:
     using MMapLayer::MMapLayer;
     int MillisecondsToTick() const { return mTimer.remainingTime(); }
+    bool RebuildingView() const { return mScheduler.HasItemsToRebuild(); }
+    // The view the worker last rebuilt for.
+    QTransform WorkerTransform() const { return mScheduler.GetTransform(); }
 };
 
 } // namespace
@@ -108,7 +114,7 @@ protected:
     TickWatchingLayer* layer = nullptr;
 };
 
-TEST_F(MapZoomTimingTest, AZoomIsPaintedBeforeTheLayersNextTick)
+TEST_F(MapZoomTimingTest, AZoomIsRebuiltAtOnceAndPaintedBeforeTheLayersNextTick)
 {
     MMapCanvas* canvas = window.canvas;
     QWidget* viewport = canvas->viewport();
@@ -137,12 +143,19 @@ TEST_F(MapZoomTimingTest, AZoomIsPaintedBeforeTheLayersNextTick)
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_FALSE(canvas->IsZoomedToFit());
     ASSERT_GT(canvas->transform().m11(), 40);
+    // No event is handled meanwhile: a worker whose start waits for a timer is never woken here.
+    const QDeadlineTimer working(5000);
+    while (layer->RebuildingView() && !working.hasExpired())
+        QThread::msleep(1);
+    const qint64 rebuilt = clock.elapsed();
+    ASSERT_FALSE(working.hasExpired()) << "the worker did not start on the zoom itself";
+    ASSERT_EQ(layer->WorkerTransform(), canvas->transform());
     const QDeadlineTimer settling(10000);
     while (!(ViewApplied() && SquaresShown()) && !settling.hasExpired())
         QTest::qWait(1);
     const qint64 elapsed = clock.elapsed();
-    std::cout << "zoom to the settled image: " << elapsed << " ms, the layer's tick was " << toTick << " ms away"
-              << std::endl;
+    std::cout << "zoom to the view rebuilt: " << rebuilt << " ms, to the settled image: " << elapsed
+              << " ms, the layer's tick was " << toTick << " ms away" << std::endl;
     ASSERT_FALSE(settling.hasExpired());
     EXPECT_LT(elapsed, toTick);
 }
