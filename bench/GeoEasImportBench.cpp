@@ -2,11 +2,13 @@
 // decimals and a name) as a new static point geography, through the program's services without a
 // main window: opening (which reads and types the whole file) and the import. Then GDAL's
 // `ogr2ogr -f GPKG` on the same rows written as CSV, building points from the x and y columns, timed
-// the same way in the same run, with the ratio of the two times.
+// the same way in the same run, with the ratio of the two times and the peak memory of this process
+// and of ogr2ogr's.
 
 #include "GeoEasImporter.h"
 #include "HarnessServices.h"
 #include "MGeoVectorData.h"
+#include "PeakMemory.h"
 #include "ProjectDataStore.h"
 #include "WindowlessServices.h"
 
@@ -81,11 +83,15 @@ static void BM_ImportGeoEas(benchmark::State& state)
     const std::string gpkg = dir.filePath(QStringLiteral("rows.gpkg")).toStdString();
     const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + csv.toStdString()
         + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES >/dev/null 2>&1";
+    state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) == 0) {
         const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["ogr2ogr_s"] = peer;
         state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
+        state.counters["ogr2ogr_peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+    } else {
+        state.SetLabel("peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)");
     }
 }
 BENCHMARK(BM_ImportGeoEas)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

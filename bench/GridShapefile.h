@@ -1,6 +1,7 @@
 #pragma once
 // The shapefile of the import benchmarks: a grid of unit squares with an id, a name and a value
-// column, written with shapelib; and GDAL's `ogr2ogr -f GPKG` on it, timed, for the ratio.
+// column, written with shapelib; and GDAL's `ogr2ogr -f GPKG` on it, timed, for the ratio, or the
+// label that says it is missing.
 
 #include <QString>
 
@@ -39,6 +40,9 @@ inline std::string WriteGrid(const QString& folder, int columns, int rows)
     DBFClose(dbf);
     return path;
 }
+
+// The label of a run whose peer could not be timed.
+inline constexpr const char* kOgr2OgrMissing = "peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)";
 
 // Seconds that `ogr2ogr -f GPKG` takes to convert the shapefile into the folder; negative when it
 // fails or is not installed.

@@ -1,10 +1,13 @@
 #pragma once
 // Runs a peer's script (R) beside the benchmarks and returns the first line it prints, or nothing
-// when the command fails or prints nothing.
+// when the command fails or prints nothing; the label of a run whose R peer did not run.
 
 #include <cstdio>
 #include <optional>
 #include <string>
+
+inline constexpr const char* kSpdepMissing =
+    "peer missing: Rscript with spdep and sf did not run (apt-get install -y r-cran-spdep r-cran-sf)";
 
 inline std::optional<std::string> FirstLineOf(const std::string& command)
 {

@@ -1,10 +1,12 @@
 // Import of a generated shapefile: a 400 x 500 grid of unit squares (200,000 polygons) with an id,
 // a name and a value column, through the per-record import into a geography file; then GDAL's
-// `ogr2ogr -f GPKG` on the same file in the same run, with the ratio of the two times.
+// `ogr2ogr -f GPKG` on the same file in the same run, with the ratio of the two times and the peak
+// memory of this process and of ogr2ogr's.
 
 #include "KRDatum.h"
 #include "Kestrels.h"
 #include "GridShapefile.h"
+#include "PeakMemory.h"
 #include "ShapefileBuilders.h"
 
 #include <QTemporaryDir>
@@ -46,10 +48,14 @@ static void BM_ImportGrid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     // GDAL's converter on the same file, timed the same way, when it is installed.
+    state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
     const double peer = TimeOgr2Ogr(dir.path(), shp);
     if (peer > 0) {
         state.counters["ogr2ogr_s"] = peer;
         state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
+        state.counters["ogr2ogr_peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+    } else {
+        state.SetLabel(kOgr2OgrMissing);
     }
 }
 BENCHMARK(BM_ImportGrid)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,9 +1,11 @@
 // The program's shapefile import of a generated 400 x 500 grid of unit squares (200,000 polygons)
 // with ID, NAME and VALUE, opened and imported with its three datasets as a new static geography
 // through the program's services without a main window; then GDAL's `ogr2ogr -f GPKG` on the same
-// file in the same run, with the ratio of the two times.
+// file in the same run, with the ratio of the two times and the peak memory of this process and of
+// ogr2ogr's.
 
 #include "GridShapefile.h"
+#include "PeakMemory.h"
 #include "HarnessServices.h"
 #include "MGeoVectorData.h"
 #include "ProjectDataStore.h"
@@ -38,10 +40,14 @@ static void BM_ImportShapefileWithDatasets(benchmark::State& state)
         ResetDataManager();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
     const double peer = TimeOgr2Ogr(dir.path(), shp);
     if (peer > 0) {
         state.counters["ogr2ogr_s"] = peer;
         state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
+        state.counters["ogr2ogr_peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+    } else {
+        state.SetLabel(kOgr2OgrMissing);
     }
 }
 BENCHMARK(BM_ImportShapefileWithDatasets)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);

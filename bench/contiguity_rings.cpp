@@ -1,7 +1,7 @@
 // Queen contiguity with rings = 2 on an n x n grid of unit squares: the whole geography operation
 // (candidate boxes, exact border tests, rings) and the ring expansion alone from a known first order.
 // When R is present, spdep does the same on the same grid in the same run (contiguity_spdep.R), and
-// the counters give its time and its ratio to ours.
+// the counters give its time and its ratio to ours; otherwise the label says that the peer is missing.
 
 #include "GeographyNeighbors.h"
 #include "PeerScript.h"
@@ -93,6 +93,8 @@ void QueenContiguityRingsTwo(benchmark::State& state)
         state.counters["spdep_s"] = peer->first;
         state.counters["spdep_links"] = peer->second;
         state.counters["spdep_over_ours"] = peer->first / (seconds / double(state.iterations()));
+    } else {
+        state.SetLabel(kSpdepMissing);
     }
 }
 

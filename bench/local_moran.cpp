@@ -1,7 +1,10 @@
 // Univariate local Moran with 999 conditional permutations, headless through the plug-in's method
-// function, on a raster grid with rook weights: 100 x 100 and 412 x 412 (169,744 cells). When R is
+// function, on a raster grid with rook weights: 100 x 100 and 412 x 412 (169,744 cells), on all
+// cores or on 8 (the second argument, 0 for all; the counter "threads" gives what ran). When R is
 // present, spdep::localmoran_perm does the 100 x 100 grid in the same run (local_moran_spdep.R),
-// and the counters give its time and its ratio to ours.
+// and the 412 x 412 one, which takes it about ten minutes, when QV_BENCH_SPDEP_412 is set, once per
+// grid beside its first row; the counters give its time and its ratio to ours, the label says when the
+// peer is missing or not run.
 
 #include "HeadlessAPI.h"
 #include "PeerScript.h"
@@ -12,9 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QLibrary>
+#include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -53,6 +59,10 @@ std::optional<double> SpdepSeconds(int side)
 void UnivariateLocalMoran(benchmark::State& state)
 {
     const int side = int(state.range(0));
+    // The permutations run in the global pool's threads.
+    const int threads = state.range(1) > 0 ? int(state.range(1)) : QThread::idealThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    state.counters["threads"] = threads;
     QLibrary plugin(TestPaths::MethodsFolder(QStringLiteral("Ambrel")));
     if (!plugin.load()) {
         state.SkipWithError("Ambrel not found");
@@ -84,15 +94,25 @@ void UnivariateLocalMoran(benchmark::State& state)
             state.SkipWithError("the run failed");
         VELT_RemoveDatasets(report.datasetIds);
     }
-    if (side == 100)
+    // The peer once per grid side, beside the first row of that side.
+    static QVector<int> peerSides;
+    if (peerSides.contains(side)) {
+        state.SetLabel("spdep's time is beside the first row of this grid");
+    } else if (side == 100 || std::getenv("QV_BENCH_SPDEP_412")) {
+        peerSides << side;
         if (const auto peer = SpdepSeconds(side)) {
             state.counters["spdep_s"] = *peer;
             state.counters["spdep_over_ours"] = *peer / (seconds / double(state.iterations()));
+        } else {
+            state.SetLabel(kSpdepMissing);
         }
+    } else {
+        state.SetLabel("spdep not run on this grid (about ten minutes): QV_BENCH_SPDEP_412=1 runs it");
+    }
     VELT_DoneWithTesting();
 }
 } // namespace
 
-BENCHMARK(UnivariateLocalMoran)->Arg(100)->Arg(412)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(UnivariateLocalMoran)->Args({ 100, 0 })->Args({ 412, 8 })->Args({ 412, 0 })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();
