@@ -2,13 +2,14 @@
 
 #include "ErrorReporting.h"
 #include "HilbertTree.h"
+#include "LayerKind.h"
 #include "LayerLook.h"
 #include "MCanvasWindow.h"
 #include "MGraphicsBase.h"
 #include "MLayer.h"
 #include "MLayerCanvas.h"
-#include "TreeGeometry.h"
 #include "ParentWindows.h"
+#include "TreeGeometry.h"
 #include "velt_error.h"
 
 #include <QGraphicsItem>
@@ -517,7 +518,8 @@ bool LayerItemScheduler::RefreshItems()
 void LayerItemScheduler::UpdateBoundingRect()
 {
     const QVector<QVector<MGraphicsBase*>>& groups = mLayer.mItems;
-    if (mLayer.mLayerType != MLayer::Points) {
+    const LayerKind* kind = mLayer.GetKind();
+    if (!kind || !kind->DrawsMarkers()) {
         QRectF rect(0, 0, 0, 0);
         bool first = true;
         for (const QVector<MGraphicsBase*>& group : groups) {

@@ -4,6 +4,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "ErrorReporting.h"
+#include "LayerKind.h"
 #include "LittleEndianDoubles.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
@@ -376,7 +377,8 @@ bool MGeoLayer::SelectInRects(const QRectF& current, const QRectF& previous, boo
     MAttributes* attributes = GetAttributes();
     if (!mGeoData || !attributes)
         return false;
-    if (mLayerType == Raster) {
+    const LayerKind* kind = GetKind();
+    if (kind && kind->SelectsCells()) {
         auto* raster = qobject_cast<MRasterData*>(mGeoData);
         VELT_ASSERT_MSG(raster, "rData");
         auto* cells = dynamic_cast<MRasterAttributes*>(attributes);

@@ -1,5 +1,7 @@
 #include "MLayer.h"
 
+#include "LayerKind.h"
+#include "LayerKindRegistry.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
 #include "MLayerCanvas.h"
@@ -90,8 +92,8 @@ void ReadInt(QDataStream& stream, int& value)
     value = read;
 }
 
-// A number that stands for one of the choices lowest to highest (a layer kind, a Qt mode); any
-// other number is a damaged record, which leaves the value as it was.
+// A number that stands for one of the choices lowest to highest (a Qt mode); any other number is
+// a damaged record, which leaves the value as it was.
 void ReadChoice(QDataStream& stream, int& value, int lowest, int highest)
 {
     qint32 read = value;
@@ -103,6 +105,20 @@ void ReadChoice(QDataStream& stream, int& value, int lowest, int highest)
         return;
     }
     value = read;
+}
+
+// A layer kind's code; a code no kind is registered under is a damaged record.
+void ReadKind(QDataStream& stream, int& code)
+{
+    qint32 read = code;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    if (!LayerKindRegistry::Find(read)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    code = read;
 }
 
 void AppendValid(QList<DataId>& ids, const DataId& id)
@@ -150,6 +166,8 @@ QString MLayer::SetName(const QString& name)
     mName = name;
     return mName;
 }
+
+const LayerKind* MLayer::GetKind() const { return LayerKindRegistry::Find(mLayerType); }
 
 qint64 MLayer::SchemeTime() { return (mView || mLayerView) ? GetTime() : 0; }
 
@@ -398,6 +416,12 @@ MLayerProperties MLayer::GetProperties() const
 
 void MLayer::SetProperties(const MLayerProperties& p)
 {
+    TakeLook(p);
+    ReloadSchemes(GetTime(), GetRealization());
+}
+
+void MLayer::TakeLook(const MLayerProperties& p)
+{
     mFillColorSchemes = p.fillColorSchemes;
     mRasterColorSchemes = p.rasterColorSchemes;
     mLabelSchemes = p.labelSchemes;
@@ -434,8 +458,6 @@ void MLayer::SetProperties(const MLayerProperties& p)
     mMissingPointSymbol = p.missingSymbol;
     mSelectedRasterColor = p.selectedRasterColor;
     mMissingRasterColor = p.rasterMissingColor;
-
-    ReloadSchemes(GetTime(), GetRealization());
 }
 
 MAnimatingWindow* MLayer::GetAnimatingWindow() const
@@ -541,7 +563,8 @@ void MLayer::RestoreSizeSchemes(QDataStream& stream)
     MLayerSizeScheme pointSize;
     stream >> lineWidth >> pointSize;
     // A layer keeps the one its objects use.
-    if (mLayerType == Points)
+    const LayerKind* kind = GetKind();
+    if (kind && kind->DrawsMarkers())
         SetPointSizeScheme(pointSize);
     else
         SetLineWidthScheme(lineWidth);
@@ -607,7 +630,7 @@ void MLayer::Restore(QDataStream& stream)
 {
     const int version = loadingVersionNumber;
     if (version >= 112000) {
-        ReadChoice(stream, mLayerType, Points, Raster);
+        ReadKind(stream, mLayerType);
         stream >> mName;
         ReadFlag(stream, mVisible);
     }
@@ -655,7 +678,7 @@ void MLayer::RestoreOlderLayout(QDataStream& stream, int version)
     }
     ReadInt(stream, mSelectionMethod);
     if (version < 112000)
-        ReadChoice(stream, mLayerType, Points, Raster);
+        ReadKind(stream, mLayerType);
     RestoreSelectionLook(stream);
     SchemeRecords::ReadColor(stream, mMissingFillColor);
     if (version >= 112000)

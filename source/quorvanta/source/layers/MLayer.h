@@ -30,6 +30,7 @@
 
 #include <algorithm>
 
+class LayerKind;
 class MAnimatedCanvasWindow;
 class MAnimatingWindow;
 class MGraphicsBase;
@@ -42,6 +43,7 @@ class MLayer : public MLinker, public MSerial
     Q_INTERFACES(MSerial)
 
 public:
+    // The codes of the program's own kinds of layer (ProgramLayerKinds).
     enum LayerType { Points = 0, Lines = 1, Polygons = 2, Raster = 3 };
 
     MLayer();
@@ -180,6 +182,8 @@ public:
     bool IsNameSetByUser() const { return mNameSetByUser; }
     void SetNameSetByUser(bool set) { mNameSetByUser = set; }
     int GetLayerType() const { return mLayerType; }
+    // The registered kind of the layer's code; null for a code no kind is registered under.
+    const LayerKind* GetKind() const;
     int GetLayerId() const { return mLayerId; }
     int GetZValue() const { return mZValue; }
     double GetSizeFactor() const { return mSizeFactor; }
@@ -218,6 +222,9 @@ protected:
     bool RecalculateNextItem();
     void PrimarySelectorStatusChanged(bool isPrimary) override = 0;
 
+    // Takes the schemes and the look of the record without loading the schemes' data, as a new
+    // layer takes the look of its kind.
+    void TakeLook(const MLayerProperties& properties);
     // The time the schemes load at: the layer's own when a view shows it, else 0.
     qint64 SchemeTime();
     // The five cache maps of the scheme kinds up to the symbols, and the labels' when asked.

@@ -1,14 +1,15 @@
 #include "MVectorLayer.h"
 
 #include "ControllerBase.h"
-#include "DrawableObjectLoan.h"
 #include "ControllerInterface.h"
+#include "DrawableObjectLoan.h"
 #include "ErrorReporting.h"
 #include "HilbertTree.h"
 #include "HilbertTreeRecord.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
+#include "LayerKind.h"
 #include "MAttributes.h"
 #include "MDataset.h"
 #include "MGeoData.h"
@@ -386,15 +387,10 @@ int MVectorLayer::GetPixelMargin()
 {
     const int largestPoint = mPointSizeScheme.GetMaxValue();
     const int widestLine = mLineWidthScheme.GetMaxValue();
-    switch (mLayerType) {
-    case Points:
-        return std::max(largestPoint / 2 + widestLine, mSelectedPointSize / 2 + mSelectedLineWidth) + 1;
-    case Lines:
-    case Polygons:
-        return std::max(widestLine, mSelectedLineWidth) + 1;
-    default:
+    const LayerKind* kind = GetKind();
+    if (!kind)
         VELT_FAIL("Invalid geography type");
-    }
+    return kind->PixelMargin(largestPoint, widestLine, mSelectedPointSize, mSelectedLineWidth);
 }
 
 int MVectorLayer::GetDrawGroup(int objectIndex)

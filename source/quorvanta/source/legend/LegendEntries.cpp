@@ -2,6 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "LayerKind.h"
 #include "LegendItem.h"
 #include "LegendSchemeItem.h"
 #include "LegendSwatches.h"
@@ -12,11 +13,12 @@
 #include "MLayerSymbolScheme.h"
 #include "MRasterData.h"
 #include "MRasterDataset.h"
-#include "MRasterLayer.h"
 #include "VariableItem.h"
 #include "velt_error.h"
 
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,8 +84,8 @@ void AddColorMissingEntry(MLayer* layer, LegendSchemeItem* schemeItem, const MLa
     MGeoData* geography = GeographyOf(layer);
     if (!scheme.IsValid() || layer->GetLinkMissingAttributes() || !scheme.HasMissingData(geography))
         return;
-    const bool raster = dynamic_cast<MRasterLayer*>(layer) || layer->GetLayerType() == MLayer::Raster;
-    const QString text = raster ? QStringLiteral("Missing-value color") : QStringLiteral("Missing-value color/pattern");
+    const LayerKind* kind = layer->GetKind();
+    const QString text = kind ? kind->MissingColorText() : QStringLiteral("Missing-value color/pattern");
     QTreeWidgetItem* parent = schemeItem->childCount() == 1 ? schemeItem->child(0) : schemeItem;
     const DataId key = scheme.GetDataIds().first();
     if (auto* rasterData = qobject_cast<MRasterData*>(geography)) {
@@ -104,6 +106,26 @@ void AddColorMissingEntry(MLayer* layer, LegendSchemeItem* schemeItem, const MLa
 
 bool AnyMissing(MGeoData* geography, const MLayerColorScheme& scheme) { return scheme.HasMissingData(geography); }
 
+// Whether the row's scheme reads a dataset with objects that have no value.
+bool RowMeetsMissing(MGeoData* geography, const MLayer& layer, LayerKind::LegendRow::Scheme scheme)
+{
+    switch (scheme) {
+    case LayerKind::LegendRow::Symbol:
+        return HasMissing(geography, layer.GetSymbolScheme().GetDataId());
+    case LayerKind::LegendRow::FillColor:
+        return AnyMissing(geography, layer.GetFillColorScheme());
+    case LayerKind::LegendRow::LineColor:
+        return AnyMissing(geography, layer.GetLineColorScheme());
+    case LayerKind::LegendRow::PointSize:
+        return HasMissing(geography, layer.GetPointSizeScheme().GetDataId());
+    case LayerKind::LegendRow::LineWidth:
+        return HasMissing(geography, layer.GetLineWidthScheme().GetDataId());
+    case LayerKind::LegendRow::RasterColor:
+        return AnyMissing(geography, layer.GetRasterColorScheme());
+    }
+    return false;
+}
+
 void AddLayerMissingEntry(QTreeWidgetItem* layerItem, MLayer* layer, const QPixmap& swatch)
 {
     AddMissingEntry(layerItem, layer, DataId(-1), LegendItem::NoCommand, QStringLiteral("Missing value"), swatch);
@@ -116,6 +138,31 @@ QString LegendEntries::DatasetName(const DataId& id)
     const ControllerBase* controller = InstalledController();
     MGeoData* geography = controller ? controller->GetGeoData().value(id.GeoId(), nullptr) : nullptr;
     return geography && geography->GetDataSource() ? geography->GetDataSource()->GetDisplayName(id) : QString();
+}
+
+void LegendEntries::AddRowEntries(MLayer* layer, LegendSchemeItem* schemeItem, LayerKind::LegendRow::Scheme scheme,
+                                  bool expand)
+{
+    switch (scheme) {
+    case LayerKind::LegendRow::Symbol:
+        AddSymbolSchemeEntries(layer, schemeItem, layer->GetSymbolScheme(), expand);
+        break;
+    case LayerKind::LegendRow::FillColor:
+        AddColorSchemeEntries(layer, schemeItem, layer->GetFillColorScheme(), false, expand);
+        break;
+    case LayerKind::LegendRow::LineColor:
+        AddColorSchemeEntries(layer, schemeItem, layer->GetLineColorScheme(), true, expand);
+        break;
+    case LayerKind::LegendRow::PointSize:
+        AddSizeSchemeEntries(layer, schemeItem, layer->GetPointSizeScheme(), expand, true);
+        break;
+    case LayerKind::LegendRow::LineWidth:
+        AddSizeSchemeEntries(layer, schemeItem, layer->GetLineWidthScheme(), expand, false);
+        break;
+    case LayerKind::LegendRow::RasterColor:
+        AddColorSchemeEntries(layer, schemeItem, layer->GetRasterColorScheme(), false, expand);
+        break;
+    }
 }
 
 void LegendEntries::AddColorSchemeEntries(MLayer* layer, LegendSchemeItem* schemeItem, const MLayerColorScheme& scheme,
@@ -238,31 +285,17 @@ void LegendEntries::AddSymbolSchemeEntries(MLayer* layer, LegendSchemeItem* sche
                     LegendSwatches::MakeMissingSymbolSwatch(*layer));
 }
 
-void LegendEntries::AddPointMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer)
+void LegendEntries::AddLayerMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer)
 {
-    MGeoData* geography = GeographyOf(layer);
-    if (layer->GetHideMissingObjects())
+    const LayerKind* kind = layer->GetKind();
+    if (!kind || layer->GetHideMissingObjects())
         return;
-    if (HasMissing(geography, layer->GetSymbolScheme().GetDataId()) || AnyMissing(geography, layer->GetFillColorScheme())
-        || HasMissing(geography, layer->GetPointSizeScheme().GetDataId()))
-        AddLayerMissingEntry(layerItem, layer, LegendSwatches::MakeMissingPointLook(*layer));
-}
-
-void LegendEntries::AddLineMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer)
-{
     MGeoData* geography = GeographyOf(layer);
-    if (layer->GetHideMissingObjects())
+    const QVector<LayerKind::LegendRow> rows = kind->LegendRows();
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const LayerKind::LegendRow& row) { return RowMeetsMissing(geography, *layer, row.scheme); }))
         return;
-    if (AnyMissing(geography, layer->GetLineColorScheme()) || HasMissing(geography, layer->GetLineWidthScheme().GetDataId()))
-        AddLayerMissingEntry(layerItem, layer, LegendSwatches::MakeMissingLineLook(*layer));
-}
-
-void LegendEntries::AddPolygonMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer)
-{
-    MGeoData* geography = GeographyOf(layer);
-    if (layer->GetHideMissingObjects())
-        return;
-    if (AnyMissing(geography, layer->GetFillColorScheme()) || AnyMissing(geography, layer->GetLineColorScheme())
-        || HasMissing(geography, layer->GetLineWidthScheme().GetDataId()))
-        AddLayerMissingEntry(layerItem, layer, LegendSwatches::MakeMissingPolygonLook(*layer));
+    const QPixmap look = kind->MissingValueLook(*layer);
+    if (!look.isNull())
+        AddLayerMissingEntry(layerItem, layer, look);
 }

@@ -4,6 +4,7 @@
 // its missing-value looks, one "Missing value" entry under the layer row.
 
 #include "DataId.h"
+#include "LayerKind.h"
 
 #include <QString>
 
@@ -20,6 +21,9 @@ public:
     // The display name of the dataset, empty when the project has no such dataset.
     static QString DatasetName(const DataId& id);
 
+    // The entries of a legend row of the layer's kind, from the scheme the row lists.
+    static void AddRowEntries(MLayer* layer, LegendSchemeItem* schemeItem, LayerKind::LegendRow::Scheme scheme,
+                              bool expand);
     // A fill, line ("Color/style", "Border color/style") or raster colour scheme.
     static void AddColorSchemeEntries(MLayer* layer, LegendSchemeItem* schemeItem, const MLayerColorScheme& scheme,
                                       bool isLine, bool expand);
@@ -28,8 +32,7 @@ public:
                                      bool expand, bool isPoint);
     static void AddSymbolSchemeEntries(MLayer* layer, LegendSchemeItem* schemeItem, const MLayerSymbolScheme& scheme,
                                        bool expand);
-    // The layer-level "Missing value" entries, for layers that link their missing-value looks.
-    static void AddPointMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer);
-    static void AddLineMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer);
-    static void AddPolygonMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer);
+    // The layer-level "Missing value" entry, for layers that link their missing-value looks: shown
+    // with the look of the layer's kind when a scheme of one of its rows meets a missing value.
+    static void AddLayerMissingValueEntry(QTreeWidgetItem* layerItem, MLayer* layer);
 };

@@ -28,20 +28,31 @@ int LegendSchemeItem::PropertiesTab() const
 {
     auto* geoLayer = dynamic_cast<MGeoLayer*>(mLayer);
     MGeoData* geography = geoLayer ? geoLayer->GetGeoData() : nullptr;
-    if (qobject_cast<MRasterData*>(geography))
-        return 1;
-    if (!qobject_cast<MVectorData*>(geography))
+    const LayerKind* kind = mLayer->GetKind();
+    if (!kind || (!qobject_cast<MVectorData*>(geography) && !qobject_cast<MRasterData*>(geography)))
         return 0;
-    switch (mLayer->GetLayerType()) {
-    case MLayer::Points:
-        return mKind == FillColor ? 1 : mKind == SizeOrWidth ? 2 : mKind == Symbol ? 3 : 0;
-    case MLayer::Lines:
-        return mKind == LineColor ? 1 : mKind == SizeOrWidth ? 2 : 0;
-    case MLayer::Polygons:
-        return mKind == FillColor ? 1 : mKind == LineColor ? 2 : mKind == SizeOrWidth ? 3 : 0;
-    default:
-        return 0;
+    for (const LayerKind::LegendRow& row : kind->LegendRows())
+        if (KindOf(row.scheme) == mKind)
+            return row.propertiesTab;
+    return 0;
+}
+
+int LegendSchemeItem::KindOf(LayerKind::LegendRow::Scheme scheme)
+{
+    switch (scheme) {
+    case LayerKind::LegendRow::Symbol:
+        return Symbol;
+    case LayerKind::LegendRow::FillColor:
+        return FillColor;
+    case LayerKind::LegendRow::LineColor:
+        return LineColor;
+    case LayerKind::LegendRow::PointSize:
+    case LayerKind::LegendRow::LineWidth:
+        return SizeOrWidth;
+    case LayerKind::LegendRow::RasterColor:
+        return RasterColor;
     }
+    return FillColor;
 }
 
 void LegendSchemeItem::showMapProperties()

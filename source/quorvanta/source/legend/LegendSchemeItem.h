@@ -2,6 +2,8 @@
 // The legend row of one attribute by which a layer is drawn ("Fill color/pattern", "Size", ...);
 // its menu opens the layer properties on that attribute's tab.
 
+#include "LayerKind.h"
+
 #include <QObject>
 #include <QTreeWidgetItem>
 
@@ -16,6 +18,9 @@ public:
 
     // Appended as the last child of the parent.
     LegendSchemeItem(QTreeWidgetItem* parent, int kind, MLayer* layer);
+
+    // The row kind that lists the scheme of a layer kind's legend row.
+    static int KindOf(LayerKind::LegendRow::Scheme scheme);
 
     int GetKind() const { return mKind; }
     MLayer* GetLayer() const { return mLayer; }

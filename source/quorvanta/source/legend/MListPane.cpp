@@ -4,6 +4,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "LayerItem.h"
+#include "LayerKind.h"
 #include "LegendDragRegistry.h"
 #include "LegendEntries.h"
 #include "LegendItem.h"
@@ -173,55 +174,18 @@ LayerItem* MListPane::BuildLayerItem(MLayer* layer, int position, LayerItem* pre
         remembered.insert(scheme->GetKind(), expansion);
     }
 
-    const auto addScheme = [&](const char* text, int kind, const std::function<void(LegendSchemeItem*, bool)>& fill) {
-        auto* scheme = new LegendSchemeItem(item, kind, layer);
-        scheme->setText(0, QString::fromLatin1(text));
-        const Expansion expansion = remembered.value(kind);
-        fill(scheme, expansion.dataset);
+    // The rows of the layer's kind, then its one entry for objects without a value.
+    const LayerKind* kind = layer->GetKind();
+    for (const LayerKind::LegendRow& row : kind ? kind->LegendRows() : QVector<LayerKind::LegendRow>()) {
+        const int schemeKind = LegendSchemeItem::KindOf(row.scheme);
+        auto* scheme = new LegendSchemeItem(item, schemeKind, layer);
+        scheme->setText(0, row.text);
+        const Expansion expansion = remembered.value(schemeKind);
+        LegendEntries::AddRowEntries(layer, scheme, row.scheme, expansion.dataset);
         scheme->setExpanded(expansion.scheme);
-    };
-    const auto fillColors = [layer](LegendSchemeItem* scheme, bool expand) {
-        LegendEntries::AddColorSchemeEntries(layer, scheme, layer->GetFillColorScheme(), false, expand);
-    };
-    const auto lineColors = [layer](LegendSchemeItem* scheme, bool expand) {
-        LegendEntries::AddColorSchemeEntries(layer, scheme, layer->GetLineColorScheme(), true, expand);
-    };
-    const auto lineWidths = [layer](LegendSchemeItem* scheme, bool expand) {
-        LegendEntries::AddSizeSchemeEntries(layer, scheme, layer->GetLineWidthScheme(), expand, false);
-    };
-    switch (layer->GetLayerType()) {
-    case MLayer::Points:
-        addScheme("Symbol", LegendSchemeItem::Symbol, [layer](LegendSchemeItem* scheme, bool expand) {
-            LegendEntries::AddSymbolSchemeEntries(layer, scheme, layer->GetSymbolScheme(), expand);
-        });
-        addScheme("Color", LegendSchemeItem::FillColor, fillColors);
-        addScheme("Size", LegendSchemeItem::SizeOrWidth, [layer](LegendSchemeItem* scheme, bool expand) {
-            LegendEntries::AddSizeSchemeEntries(layer, scheme, layer->GetPointSizeScheme(), expand, true);
-        });
-        if (layer->GetLinkMissingAttributes())
-            LegendEntries::AddPointMissingValueEntry(item, layer);
-        break;
-    case MLayer::Lines:
-        addScheme("Color/style", LegendSchemeItem::LineColor, lineColors);
-        addScheme("Width", LegendSchemeItem::SizeOrWidth, lineWidths);
-        if (layer->GetLinkMissingAttributes())
-            LegendEntries::AddLineMissingValueEntry(item, layer);
-        break;
-    case MLayer::Polygons:
-        addScheme("Fill color/pattern", LegendSchemeItem::FillColor, fillColors);
-        addScheme("Border color/style", LegendSchemeItem::LineColor, lineColors);
-        addScheme("Border width", LegendSchemeItem::SizeOrWidth, lineWidths);
-        if (layer->GetLinkMissingAttributes())
-            LegendEntries::AddPolygonMissingValueEntry(item, layer);
-        break;
-    case MLayer::Raster:
-        addScheme("Raster", LegendSchemeItem::RasterColor, [layer](LegendSchemeItem* scheme, bool expand) {
-            LegendEntries::AddColorSchemeEntries(layer, scheme, layer->GetRasterColorScheme(), false, expand);
-        });
-        break;
-    default:
-        break;
     }
+    if (kind && layer->GetLinkMissingAttributes())
+        LegendEntries::AddLayerMissingValueEntry(item, layer);
     item->setExpanded(previous ? previous->isExpanded() : true);
 
     if (auto* window = dynamic_cast<QObject*>(mOwner)) {

@@ -2,7 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "Kestrels.h"
+#include "LayerKindRegistry.h"
 #include "LayerWeightSetChoice.h"
 #include "MCanvasWindow.h"
 #include "MGeoData.h"
@@ -134,17 +134,11 @@ MMapLayer* MMapCanvas::ReadOlderLayer(QDataStream& stream, int version)
         WarnUnrestoredLayer(QStringLiteral("it shows a geography the project does not have"));
         return nullptr;
     }
-    MMapLayer* layer = nullptr;
-    if (auto* vector = qobject_cast<MVectorData*>(geography)) {
-        const GeoTypes type = vector->GetKestrels() ? vector->GetKestrels()->GetGeographyType() : GeoNone;
-        const int kind = type == GeoPoints ? MLayer::Points : type == GeoLines ? MLayer::Lines : MLayer::Polygons;
-        layer = new MMapLayer(kind, vector);
-    } else if (auto* raster = qobject_cast<MRasterData*>(geography)) {
-        layer = new MMapLayer(raster);
-    } else {
+    if (!qobject_cast<MVectorData*>(geography) && !qobject_cast<MRasterData*>(geography)) {
         WarnUnrestoredLayer(QStringLiteral("its geography is neither a vector nor a raster geography"));
         return nullptr;
     }
+    MMapLayer* layer = LayerKindRegistry::NewMapLayer(geography);
     try {
         if (!layer->CreateGraphicsItems()) {
             delete layer;

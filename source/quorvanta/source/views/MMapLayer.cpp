@@ -9,6 +9,8 @@
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
+#include "LayerKind.h"
+#include "LayerKindRegistry.h"
 #include "Kestrels.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAttributes.h"
@@ -16,6 +18,7 @@
 #include "MDataset.h"
 #include "MGraphicsPoint.h"
 #include "MGraphicsRaster.h"
+#include "MLayerProperties.h"
 #include "MLayerCanvas.h"
 #include "MMapLine.h"
 #include "MMapPolygon.h"
@@ -72,7 +75,7 @@ bool ProjectHasGeography(QDataStream& stream)
 MMapLayer::MMapLayer(int kind, MVectorData* geography) : MGeoLayer(geography, kind)
 {
     ApplyCommonDefaults();
-    ApplyVectorDefaults(kind);
+    ApplyVectorDefaults();
     if (geography)
         mTimeSpan = geography->GetTimeBounds();
 }
@@ -82,8 +85,7 @@ MMapLayer::MMapLayer(MRasterData* geography) : MGeoLayer(geography, Raster)
     ApplyCommonDefaults();
     if (geography)
         mTimeSpan = geography->GetTimeBounds();
-    mFillColorScheme = SingleColor(Qt::black);
-    mLineColorScheme = SingleColor(Qt::black);
+    ApplyKindLook(*LayerKindRegistry::Find(Raster));
 }
 
 MMapLayer::MMapLayer() { ApplyCommonDefaults(); }
@@ -100,43 +102,26 @@ void MMapLayer::ApplyCommonDefaults()
     mMissingRasterColor = QColor(255, 255, 255);
 }
 
-void MMapLayer::ApplyVectorDefaults(int kind)
+void MMapLayer::ApplyVectorDefaults()
 {
-    mLinkMissingAttributes = kind == Points || kind == Lines;
-    if (kind == Points)
-        mMissingLineColor = Qt::black;
     mSymbolScheme = MLayerSymbolScheme(DataId(), new MSingleSymbolScheme(0), false);
-    auto* vector = qobject_cast<MVectorData*>(mGeoData);
-    const GeoTypes type = vector && vector->GetKestrels() ? vector->GetKestrels()->GetGeographyType() : GeoNone;
     mLineColorScheme = SingleColor(Qt::black);
     mUseSelectedFillColor = false;
     mUseSelectedOutlineColor = true;
-    switch (type) {
-    case GeoPoints:
-        mLayerType = Points;
-        mFillColorScheme = SingleColor(QColor(128, 128, 128));
-        mUseSelectedPointSize = true;
-        mSelectedPointSize = 10;
-        mMissingFillStyle = 1;
-        mMissingLineStyle = 1;
-        mMissingLineColor = Qt::black;
-        break;
-    case GeoLines:
-        mLayerType = Lines;
-        mFillColorScheme = SingleColor(QColor(100, 100, 100));
-        mUseSelectedLineWidth = false;
-        break;
-    case GeoPolygons:
-        mLayerType = Polygons;
-        mFillColorScheme = SingleColor(QColor(100, 100, 100));
-        mUseSelectedLineWidth = true;
-        mSelectedLineWidth = 1;
-        mMissingFillStyle = 14;
-        break;
-    default:
+    // The geometry decides the kind.
+    const LayerKind* kind = mGeoData ? LayerKindRegistry::ForGeography(*mGeoData) : nullptr;
+    if (!kind)
         VELT_FAIL("Invalid geography");
-    }
+    mLayerType = kind->Code();
+    ApplyKindLook(*kind);
     mRasterColorScheme = SingleColor(Qt::black);
+}
+
+void MMapLayer::ApplyKindLook(const LayerKind& kind)
+{
+    MLayerProperties look = MLayer::GetProperties();
+    kind.ApplyDefaultLook(look);
+    TakeLook(look);
 }
 
 // ---- Items ----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QVector>
 
 class HilbertTree;
+class LayerKind;
 class MGraphicsBase;
 class MRasterData;
 class MVectorData;
@@ -72,7 +73,9 @@ protected:
 
 private:
     void ApplyCommonDefaults();
-    void ApplyVectorDefaults(int kind);
+    void ApplyVectorDefaults();
+    // The look that a new layer of the kind starts with.
+    void ApplyKindLook(const LayerKind& kind);
     bool CreateVectorItems(MVectorData* geography);
     bool CreateRasterItem(MRasterData* geography);
     MGraphicsBase* CreateItem(const TreeObject* object, int objectIndex, const timeRange& range, int recordId,

@@ -4,7 +4,8 @@
 #include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "Kestrels.h"
+#include "LayerKind.h"
+#include "LayerKindRegistry.h"
 #include "MFrameWindow.h"
 #include "MGeoRasterData.h"
 #include "MGeoVectorData.h"
@@ -36,22 +37,6 @@ constexpr qint64 kMinimumLayerBytes = 8;
 
 // Names longer than 25 characters are cut in the progress text.
 QString ShortName(const QString& name) { return name.size() > 25 ? name.left(22) + QStringLiteral("...") : name; }
-
-// The layer kind of a vector geography: 0 points, 1 lines, 2 polygons; -1 for none or mixed.
-int LayerKind(MGeoVectorData* geography)
-{
-    const Kestrels* store = geography->GetKestrels();
-    switch (store ? store->GetGeographyType() : GeoNone) {
-    case GeoPoints:
-        return MLayer::Points;
-    case GeoLines:
-        return MLayer::Lines;
-    case GeoPolygons:
-        return MLayer::Polygons;
-    default:
-        return -1;
-    }
-}
 
 } // namespace
 
@@ -163,9 +148,10 @@ MGeoLayer* MMapStack::CreateLayer(MGeoData* geography, const QString& name, cons
     MGeoLayer* layer = nullptr;
     bool polygons = false;
     if (auto* vector = qobject_cast<MGeoVectorData*>(geography)) {
-        const int kind = LayerKind(vector);
-        polygons = kind == MLayer::Polygons;
-        auto built = std::make_unique<MVELTLayer>(kind, vector);
+        // A geometry no kind draws is the layer's internal error.
+        const LayerKind* kind = LayerKindRegistry::ForGeography(*vector);
+        polygons = kind && kind->FramesPlainFill();
+        auto built = std::make_unique<MVELTLayer>(kind ? kind->Code() : -1, vector);
         bool done = false;
         if (VELT_Progress::UsingProgressBar()) {
             done = built->BuildDrawableGeography();

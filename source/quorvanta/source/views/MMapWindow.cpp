@@ -2,17 +2,17 @@
 
 #include "AdjacencySet.h"
 #include "AnimatedWindowFrames.h"
-#include "ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "DefaultColorSchemes.h"
 #include "ErrorReporting.h"
-#include "Kestrels.h"
+#include "LayerKind.h"
+#include "LayerKindRegistry.h"
 #include "LayerWeightSetChoice.h"
+#include "MAnimationToolBar.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
-#include "MAnimationToolBar.h"
 #include "MDockWidget.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
@@ -24,6 +24,7 @@
 #include "MSingleColorScheme.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
+#include "ProgramServices.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
@@ -57,21 +58,6 @@ constexpr int kCurrentLayoutVersion = 120000;
 constexpr int kDockRecordsFirstVersion = 109000;
 // Records before this one do not know whether the "Map tools" toolbar was shown.
 constexpr int kToolbarShownVersion = 110000;
-
-// Geographies of this kind get a layer kind from their geometry; others are no vector geography.
-int VectorLayerKind(MVectorData* geography)
-{
-    const Kestrels* store = geography->GetKestrels();
-    switch (store ? store->GetGeographyType() : GeoNone) {
-    case GeoPoints:
-        return MLayer::Points;
-    case GeoLines:
-        return MLayer::Lines;
-    default:
-        // Polygons, and geographies of no or mixed kind, which draw what they hold.
-        return MLayer::Polygons;
-    }
-}
 
 void MarkDirty()
 {
@@ -381,7 +367,7 @@ MMapLayer* MMapWindow::CreateLayer(MGeoData* geography, const QString& name, con
     auto* vector = qobject_cast<MVectorData*>(geography);
     auto* raster = qobject_cast<MRasterData*>(geography);
     VELT_ASSERT_MSG(vector || raster, "vd or rd");
-    std::unique_ptr<MMapLayer> layer(vector ? new MMapLayer(VectorLayerKind(vector), vector) : new MMapLayer(raster));
+    std::unique_ptr<MMapLayer> layer(LayerKindRegistry::NewMapLayer(geography));
     bool created = false;
     if (VELT_Progress::UsingProgressBar()) {
         created = layer->CreateGraphicsItems();
@@ -394,24 +380,19 @@ MMapLayer* MMapWindow::CreateLayer(MGeoData* geography, const QString& name, con
     if (!created)
         return nullptr;
     const DataId id = dataset ? *dataset : DataId();
+    const LayerKind& kind = *layer->GetKind();
     if (vector) {
-        const bool polygons = layer->GetLayerType() == MLayer::Polygons;
         if (!id.isValid()) {
             layer->SetFillColorScheme(MLayerColorScheme(new MSingleColorScheme(QColor(), 1, 1), DataId()));
-            if (polygons)
+            if (kind.FramesPlainFill())
                 layer->SetLineColorScheme(SingleBlack());
         } else {
-            const MLayerColorScheme scheme = DefaultColorSchemes::CreateDefaultVectorColorScheme(vector, id);
-            if (layer->GetLayerType() == MLayer::Lines) {
-                layer->SetLineColorScheme(scheme);
-            } else {
-                layer->SetFillColorScheme(scheme);
-                if (polygons && !vector->GetDataSource()->IsValid(id))
-                    layer->SetLineColorScheme(SingleBlack());
-            }
+            kind.ShowDatasetColors(*layer, DefaultColorSchemes::CreateDefaultVectorColorScheme(vector, id));
+            if (kind.FramesPlainFill() && !vector->GetDataSource()->IsValid(id))
+                layer->SetLineColorScheme(SingleBlack());
         }
     } else {
-        layer->SetRasterColorScheme(DefaultColorSchemes::CreateDefaultRasterColorScheme(raster, id));
+        kind.ShowDatasetColors(*layer, DefaultColorSchemes::CreateDefaultRasterColorScheme(raster, id));
     }
     layer->SetName(name);
     return layer.release();
@@ -475,8 +456,7 @@ MLayer* MMapWindow::AddLayerWithProperties(MGeoData* geography, const MLayerProp
         auto* vector = qobject_cast<MVectorData*>(geography);
         auto* rasterData = qobject_cast<MRasterData*>(geography);
         VELT_ASSERT_MSG(raster ? rasterData != nullptr : vector != nullptr, "vd or rd");
-        std::unique_ptr<MMapLayer> layer(raster ? new MMapLayer(rasterData)
-                                                : new MMapLayer(VectorLayerKind(vector), vector));
+        std::unique_ptr<MMapLayer> layer(LayerKindRegistry::NewMapLayer(geography));
         if (!layer->CreateGraphicsItems())
             return nullptr;
         mMapCanvas->AddGeoLayer(layer.get(), position);
