@@ -22,6 +22,8 @@
 #include "StandInViews.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "ViewKindRegistry.h"
+#include "ViewRecordTypes.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -742,6 +744,90 @@ TEST_F(ProjectViews, AKindThisVersionCannotOpenIsSkippedAndTheRestLoad)
     ASSERT_EQ(StandIns<StandInMap>().size(), 1);
     EXPECT_EQ(StandIns<StandInMap>().first()->time, 5);
     EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("1 of the project's views")));
+}
+
+namespace {
+
+// A graph window of a kind the program does not have; its records carry the tag it is given.
+class RidgePlot : public StandInView<MFrameWindow>
+{
+public:
+    int GetSerialId() const override { return writtenTag; }
+    static MSerial* Create()
+    {
+        ++made;
+        return new RidgePlot;
+    }
+
+    int writtenTag = MSerial::Tag("rdgp");
+    static int made;
+};
+
+int RidgePlot::made = 0;
+
+} // namespace
+
+TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersions)
+{
+    Start();
+    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer" };
+    const auto names = [] {
+        QStringList names;
+        for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
+            names << kind.name;
+        return names;
+    };
+    EXPECT_EQ(names(), program);
+    const struct {
+        const char tag[5];
+        const char* kind;
+    } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
+                 { "lcnv", "layer canvas" }, { "mplr", "map layer" } };
+    for (const auto& t : tags) {
+        const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
+        ASSERT_TRUE(kind) << t.tag;
+        EXPECT_EQ(kind->name, QString::fromLatin1(t.kind)) << t.tag;
+        EXPECT_EQ(serialCreators().value(MSerial::Tag(t.tag)), kind->create) << t.tag;
+    }
+    EXPECT_EQ(ViewKindRegistry::KindOf(MSerial::Tag("mapv"))->tag, MSerial::Tag("mapw"));
+    EXPECT_FALSE(ViewKindRegistry::KindOf(MSerial::Tag("rdgp")));
+    // The main window registered them at start-up: once more changes nothing.
+    ViewRecordTypes::Register();
+    EXPECT_EQ(names(), program);
+}
+
+// A kind registered here alone comes back through its own creator, from records under its tag and
+// under the tag of an earlier version, until it leaves the registry and its windows are skipped.
+TEST_F(ProjectViews, AViewKindRegisteredAloneOpensAgainFromItsTagsUntilItLeaves)
+{
+    Start();
+    AddProjectContents();
+    ViewKindRegistry::Register({ QStringLiteral("ridge plot"), MSerial::Tag("rdgp"), { MSerial::Tag("rdg0") },
+                                 &RidgePlot::Create });
+    AddStandIn<RidgePlot>(QStringLiteral("Ridges of yield"), 0);
+    AddStandIn<RidgePlot>(QStringLiteral("Older ridges"), 0)->writtenTag = MSerial::Tag("rdg0");
+    chosen = folder.filePath(QStringLiteral("ridges.qzp"));
+    Trigger("Save as");
+    ASSERT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+
+    RidgePlot::made = 0;
+    Reopen();
+    EXPECT_EQ(RidgePlot::made, 2);
+    QStringList texts;
+    for (RidgePlot* plot : StandIns<RidgePlot>())
+        texts << plot->text;
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({ "Older ridges", "Ridges of yield" }));
+    EXPECT_EQ(controller->GetWorkspace()->subWindowList().size(), 2);
+
+    ViewKindRegistry::Unregister(MSerial::Tag("rdgp"));
+    EXPECT_FALSE(serialCreators().contains(MSerial::Tag("rdgp")));
+    EXPECT_FALSE(serialCreators().contains(MSerial::Tag("rdg0")));
+    RidgePlot::made = 0;
+    Reopen();
+    EXPECT_EQ(RidgePlot::made, 0);
+    EXPECT_TRUE(StandIns<RidgePlot>().isEmpty());
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("2 of the project's views")));
 }
 
 TEST_F(ProjectViews, CancelWhileViewsAreReadKeepsTheViewsReadBefore)

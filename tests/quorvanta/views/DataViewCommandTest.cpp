@@ -5,12 +5,14 @@
 
 #include "DataViewFixture.h"
 #include "GraphRequests.h"
+#include "MFrameWindow.h"
 #include "MGeoLayer.h"
 #include "MLogView.h"
 #include "MMapWindow.h"
 #include "MSingleColorScheme.h"
 #include "MSingleSizeScheme.h"
 #include "ShellApplication.h"
+#include "ViewKindRegistry.h"
 #include "velt_error.h"
 
 #include <QComboBox>
@@ -475,6 +477,41 @@ TEST_F(DataViewCommand, MapEntriesOpenMapsAndAddLayersToOpenOnes)
     ASSERT_TRUE(Layer(Maps()[0], QStringLiteral("wells 2")));
     EXPECT_TRUE(Layer(Maps()[0], QStringLiteral("wells 2"))->GetFillColorScheme().UsesDataId(b));
     EXPECT_EQ(Maps().size(), 2);
+}
+
+// A kind of graph window registered here alone answers the requests of its kind, before the window
+// maker, with a window of its own in the workspace; other kinds' requests, and its own once it has
+// left the registry, still go to the window maker.
+TEST_F(DataViewCommand, AGraphKindRegisteredAloneAnswersItsRequestsWithItsWindow)
+{
+    class RidgePlot : public MFrameWindow
+    {
+    public:
+        int GetSerialId() const override { return MSerial::Tag("rdgp"); }
+    };
+    QList<GraphRequests::Request> answered;
+    ViewKindRegistry::Kind ridges { QStringLiteral("ridge plot"), MSerial::Tag("rdgp"), {},
+                                    []() -> MSerial* { return new RidgePlot; } };
+    ridges.graph = GraphRequests::Histogram;
+    ridges.open = [&](const GraphRequests::Request& request) {
+        answered << request;
+        controller->AddView(new RidgePlot);
+    };
+    ViewKindRegistry::Register(ridges);
+    Select({ a });
+    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
+    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create boxplot")));
+    ViewKindRegistry::Unregister(MSerial::Tag("rdgp"));
+    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
+
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered[0].geography, controller->GetGeography(wells));
+    EXPECT_EQ(answered[0].datasets, QList<DataId> { a });
+    int plots = 0;
+    for (QWidget* shown : controller->GetViews())
+        plots += dynamic_cast<RidgePlot*>(shown) != nullptr;
+    EXPECT_EQ(plots, 1);
+    EXPECT_EQ(requests, QStringList({ "BoxPlot(wells: a)", "Histogram(wells: a)" }));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "MMapLayer.h"
 #include "MMapStackWindow.h"
 #include "MMapWindow.h"
-#include "MSerial.h"
+#include "ViewKindRegistry.h"
 
 namespace {
 
@@ -17,13 +17,12 @@ MSerial* NewLayerCanvas() { return new MLayerCanvas; }
 
 void ViewRecordTypes::Register()
 {
-    QMap<int, MSerialCreator>& creators = serialCreators();
     // Files before 2.2.6 have no record lengths: a map window saved under its old tag must still be
     // made, or the views after it are lost.
-    creators.insert(MSerial::Tag("mapw"), &MMapWindow::Create);
-    creators.insert(MSerial::Tag("mapv"), &MMapWindow::Create);
-    creators.insert(MSerial::Tag("tabl"), &NewTable);
-    creators.insert(MSerial::Tag("mpsk"), &MMapStackWindow::Create);
-    creators.insert(MSerial::Tag("lcnv"), &NewLayerCanvas);
-    creators.insert(MSerial::Tag("mplr"), &MMapLayer::Create);
+    ViewKindRegistry::Register({ QStringLiteral("map window"), MSerial::Tag("mapw"), { MSerial::Tag("mapv") },
+                                 &MMapWindow::Create });
+    ViewKindRegistry::Register({ QStringLiteral("table"), MSerial::Tag("tabl"), {}, &NewTable });
+    ViewKindRegistry::Register({ QStringLiteral("map stack"), MSerial::Tag("mpsk"), {}, &MMapStackWindow::Create });
+    ViewKindRegistry::Register({ QStringLiteral("layer canvas"), MSerial::Tag("lcnv"), {}, &NewLayerCanvas });
+    ViewKindRegistry::Register({ QStringLiteral("map layer"), MSerial::Tag("mplr"), {}, &MMapLayer::Create });
 }

@@ -1,6 +1,7 @@
 #include "GraphRequests.h"
 
 #include "ProgramServices.h"
+#include "ViewKindRegistry.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,9 @@ GraphRequests::VariogramCloudDialog GraphRequests::variogramCloudDialog;
 
 void GraphRequests::Open(ProgramServices& controller, const Request& request)
 {
-    if (windowMaker)
+    if (const ViewKindRegistry::Kind* kind = ViewKindRegistry::ForGraph(request.kind))
+        kind->open(request);
+    else if (windowMaker)
         windowMaker(request);
     else
         NotAvailable(controller);

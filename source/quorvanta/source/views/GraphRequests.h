@@ -1,8 +1,9 @@
 #pragma once
 // The graph windows that the program's commands ask the controller for, and the input dialogs
-// those commands run first. The graph parts of the program install their window maker and
-// dialogs here; until a window maker is installed the controller tells the user that graph
-// windows are not available, and a command whose dialog is not installed ends there too.
+// those commands run first. A graph window's kind answers its requests through its registration
+// (ViewKindRegistry), and the graph parts of the program install their dialogs here; a request
+// that no kind answers goes to the window maker, and without one the controller tells the user
+// that graph windows are not available; a command whose dialog is not installed ends there too.
 
 #include "DataId.h"
 #include "MLayerColorScheme.h"
@@ -98,7 +99,8 @@ public:
     static Histogram2DDialog histogram2DDialog;
     static VariogramCloudDialog variogramCloudDialog;
 
-    // Hands the request to the window maker, or tells the user that graph windows are not there.
+    // Hands the request to the kind of graph window that answers it, else to the window maker, or
+    // tells the user that graph windows are not there.
     static void Open(ProgramServices& controller, const Request& request);
     static void NotAvailable(ProgramServices& controller);
 };
