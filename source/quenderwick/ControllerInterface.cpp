@@ -2,6 +2,7 @@
 
 #include "ControllerBase.h"
 #include "MersenneTwister.h"
+#include "ThreadStandIns.h"
 
 #include <ctime>
 
@@ -10,6 +11,7 @@ namespace
 ControllerBase* sController = nullptr;
 // The controller the library made itself (for the testing set-up); it deletes no other.
 ControllerBase* sTestingController = nullptr;
+thread_local bool tControllerHidden = false;
 
 void SeedFromClock()
 {
@@ -26,12 +28,20 @@ void InitializeCInterface(ControllerBase* controller)
 
 ControllerBase* InstalledController()
 {
-    return sController;
+    return tControllerHidden ? nullptr : sController;
 }
 
 MGeoData* InstalledGeography(int geographyId)
 {
-    return sController ? sController->GetGeoData().value(geographyId, nullptr) : nullptr;
+    ControllerBase* controller = InstalledController();
+    return controller ? controller->GetGeoData().value(geographyId, nullptr) : nullptr;
+}
+
+bool SetThreadControllerHidden(bool hidden)
+{
+    const bool before = tControllerHidden;
+    tControllerHidden = hidden;
+    return before;
 }
 
 void InstallOwnController()

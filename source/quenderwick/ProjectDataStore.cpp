@@ -1,9 +1,24 @@
 #include "ProjectDataStore.h"
 
+#include "ThreadStandIns.h"
+
+namespace {
+
+thread_local DataManager* tStandIn = nullptr;
+
+} // namespace
+
 DataManager& ProjectDataManager()
 {
     static DataManager store;
-    return store;
+    return tStandIn ? *tStandIn : store;
+}
+
+DataManager* SetThreadProjectStore(DataManager* store)
+{
+    DataManager* before = tStandIn;
+    tStandIn = store;
+    return before;
 }
 
 void InitializeDataManager(const QString& folder, int budget)

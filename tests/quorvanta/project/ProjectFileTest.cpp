@@ -3,6 +3,7 @@
 // with the open project kept, and saves that fail or are cancelled leaving the previous file as it was.
 
 #include "AdjacencySet.h"
+#include "ArtefactPicture.h"
 #include "ErrorReporting.h"
 #include "MGeoLayer.h"
 #include "MGeoVectorData.h"
@@ -36,6 +37,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -80,6 +83,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        // The program's own box, as it was before any test put its recorder in its place.
+        static const Controller::WarningBox programBox = Controller::warningBox;
+        programWarningBox = programBox;
         Controller::warningBox = [this](const QString& title, const QString& text) {
             warnings.append(title + QStringLiteral(": ") + text);
         };
@@ -160,11 +166,18 @@ protected:
         file.write(bytes);
     }
 
+    // A warning as recorded: the box's title, ": ", the reason and, below it, the refused file.
+    static QString Refusal(const QString& text, const QString& path, const QString& title = applicationName)
+    {
+        return title + QStringLiteral(": ") + text + QStringLiteral("\n\n") + QFileInfo(path).absoluteFilePath();
+    }
+
     ProgramGeographies geographies;
     QTemporaryDir folder;
     QString chosen;
     QStringList warnings;
     int datasetId = -1;
+    Controller::WarningBox programWarningBox;
 };
 
 TEST_F(ProjectFiles, SaveAsNewAndOpenBringTheProjectBack)
@@ -292,7 +305,7 @@ TEST_F(ProjectFiles, AHighlightColourOfAKindQtDoesNotKnowIsADamagedFile)
     Write(damaged, bytes);
     warnings.clear();
     EXPECT_FALSE(controller->OpenProjectFile(damaged));
-    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
+    EXPECT_EQ(warnings, QStringList { Refusal(corrupted, damaged) });
     ExpectProjectContents(id);
     EXPECT_EQ(controller->GetProjectPath(), chosen);
     EXPECT_EQ(ProcessValues::highlightColor, QColor(255, 146, 0));
@@ -336,8 +349,8 @@ TEST_F(ProjectFiles, AGeographyRecordTheLibraryRefusesEndsTheOpenThroughTheHooks
                                                      "project.  We apologize for any inconvenience.|\"Incorrect "
                                                      "string length\"")))
         << qPrintable(reports[0]);
-    EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
-    // What was read of the damaged file is gone and the project open before is opened again.
+    EXPECT_EQ(warnings, QStringList { Refusal(corrupted, damaged) });
+    // The damaged file was refused before the open project was closed.
     ExpectProjectContents(id);
     EXPECT_EQ(controller->GetProjectPath(), kept);
 }
@@ -349,25 +362,29 @@ TEST_F(ProjectFiles, VersionTextsDecideWhetherAFileIsRead)
     chosen = folder.filePath(QStringLiteral("kept.qzp"));
     Trigger("Save as");
 
+    const char* const notOurs = "Sorry, this project file was not created by Pendlecott software";
+    const char* const newer = "Sorry, this project file was created by a more recent version of Pendlecott software";
     const struct
     {
         const char* version;
+        const char* title;
         const char* warning;
     } cases[] = {
-        { "10.1.0", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" },
-        { "4.00.0210", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" }, // 9 characters
-        { "4.0.210", "Quorvanta: Sorry, this project file was created by a more recent version of Pendlecott software" },
-        { "4-0.21", "Unrecognized file: Sorry, this project file was not created by Pendlecott software" },
-        { "4.0.22", "Quorvanta: Sorry, this project file was created by a more recent version of Pendlecott software" },
-        { "4.0.21", "Quorvanta: This project appears to be corrupted and could not be read." },
-        { "1.6.9", "Quorvanta: This project appears to be corrupted and could not be read." },
+        { "10.1.0", "Unrecognized file", notOurs },
+        { "4.00.0210", "Unrecognized file", notOurs }, // 9 characters
+        { "4.0.210", "Quorvanta", newer },
+        { "4-0.21", "Unrecognized file", notOurs },
+        { "4.0.22", "Quorvanta", newer },
+        { "4.0.21", "Quorvanta", "This project appears to be corrupted and could not be read." },
+        { "1.6.9", "Quorvanta", "This project appears to be corrupted and could not be read." },
     };
     for (const auto& c : cases) {
         warnings.clear();
         const QString path = folder.filePath(QStringLiteral("v.qzp"));
         Write(path, HeadOnly(QString::fromLatin1(c.version)));
         EXPECT_FALSE(controller->OpenProjectFile(path)) << c.version;
-        EXPECT_EQ(warnings.value(0), QString::fromLatin1(c.warning)) << c.version;
+        EXPECT_EQ(warnings.value(0), Refusal(QString::fromLatin1(c.warning), path, QString::fromLatin1(c.title)))
+            << c.version;
         ExpectProjectContents(id);
         EXPECT_EQ(controller->GetProjectPath(), chosen);
         // The version of the open project's file still rules the readers.
@@ -384,9 +401,8 @@ TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
     const QByteArray whole = Bytes(chosen);
     ASSERT_GT(whole.size(), 100);
 
-    // Every cut inside the head (refused before the open project is closed), then cuts through the
-    // records at a stride that lands in every section and at random places; each of those costs a
-    // close and a re-opening of the project.
+    // Every cut inside the head, then cuts through the records at a stride that lands in every
+    // section and at random places; each is refused before the open project is closed.
     std::mt19937 random(23);
     std::set<int> sizes;
     for (int size = 0; size < 160; ++size)
@@ -421,7 +437,7 @@ TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
             warnings.clear();
             Write(cutPath, bytes);
             EXPECT_FALSE(controller->OpenProjectFile(cutPath));
-            EXPECT_EQ(warnings, QStringList { QStringLiteral("Quorvanta: ") + corrupted });
+            EXPECT_EQ(warnings, QStringList { Refusal(corrupted, cutPath) });
             ExpectProjectContents(id);
         }
     }
@@ -437,6 +453,120 @@ TEST_F(ProjectFiles, EveryTruncationIsRefusedAndTheOpenProjectStays)
         controller->OpenProjectFile(cutPath);
         EXPECT_TRUE(controller->IsProjectOpen()) << at;
     }
+}
+
+// A damaged file is refused before anything of the open project is given up: an untitled project
+// and a saved one, each with a change not saved, stay as they were, modified, without the save
+// question; the warning names the file. A sound file then asks the question as before.
+TEST_F(ProjectFiles, ADamagedFileLeavesTheOpenProjectAndItsUnsavedChanges)
+{
+    Start();
+    Controller::warningBox = programWarningBox;
+    AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("whole.qzp"));
+    Trigger("Save as");
+    const QString whole = chosen;
+    const QByteArray bytes = Bytes(whole);
+    ASSERT_GT(bytes.size(), 100);
+    const int savedDatasetId = datasetId;
+
+    QStringList boxes;
+    QString shownWarning;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            boxes.append(QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+            return;
+        }
+        boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        if (box->text() == QStringLiteral("Save project?")) {
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+        if (shownWarning.isEmpty())
+            shownWarning = KeepArtefactPicture(box->grab().toImage(), QStringLiteral("project"),
+                                               QStringLiteral("damaged-project-refused"));
+        box->button(QMessageBox::Ok)->click();
+    });
+
+    const struct
+    {
+        const char* project;
+        bool untitled;
+        int cut; // bytes of the file left
+    } cases[] = {
+        { "untitled, cut in the middle", true, bytes.size() / 2 },
+        { "untitled, cut in the views", true, bytes.size() - 3 },
+        { "saved, cut in the middle", false, bytes.size() / 2 },
+        { "saved, cut in the views", false, bytes.size() - 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        // The project: the saved one opened again, or a new one with the same contents; then a
+        // dataset added and not saved.
+        controller->MarkProjectClean();
+        if (c.untitled) {
+            Trigger("New");
+            AddProjectContents();
+        } else {
+            ASSERT_TRUE(controller->OpenProjectFile(whole));
+            datasetId = savedDatasetId;
+        }
+        auto* geography = controller->GetVectorGeographies().first();
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        const int unsavedId = source->NewVectorDataset(QStringLiteral("unsaved"), 1, MVectorDataset::TimeSeries, 1, QString());
+        for (int i = 0; i < 3; ++i) {
+            QMap<TimeStamp, double> series;
+            series.insert(TimeStamp(0, 50, true, true), 7.0 + i);
+            source->GetVectorDataset(unsavedId)->SetTimeSeriesData(i, 0, series, false);
+        }
+        source->AnnounceNewDataset(DataId(unsavedId), false);
+        controller->MarkProjectDirty();
+        const QString path = controller->GetProjectPath();
+        const QString title = controller->windowTitle();
+        const QString log = controller->GetLogView()->toPlainText();
+        const qint32 nextWeightSetId = AdjacencySet::NextId();
+        const int version = loadingVersionNumber;
+
+        const QString damaged = folder.filePath(QStringLiteral("damaged.qzp"));
+        Write(damaged, bytes.left(c.cut));
+        boxes.clear();
+        chosen = damaged;
+        Trigger("Open project");
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                  (QStringLiteral("Quorvanta: ") + corrupted + QStringLiteral("\n\n") + QFileInfo(damaged).absoluteFilePath())
+                      .toStdString());
+        EXPECT_EQ(controller->GetGeoData().size(), 1);
+        EXPECT_EQ(controller->GetVectorGeographies().value(geography->GetId()), geography);
+        const MVectorDataset* unsaved = source->GetVectorDataset(unsavedId);
+        ASSERT_NE(unsaved, nullptr);
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(unsaved->GetValues(0, 25, values, missing, false));
+        EXPECT_EQ(values, QVector<double>({ 7, 8, 9 }));
+        ASSERT_TRUE(source->GetVectorDataset(datasetId)->GetValues(0, 25, values, missing, false));
+        EXPECT_EQ(values, QVector<double>({ 1.5, 2.5, 3.5 }));
+        EXPECT_TRUE(controller->IsProjectDirty());
+        EXPECT_EQ(controller->GetProjectPath(), c.untitled ? QString() : whole);
+        EXPECT_EQ(controller->GetProjectPath(), path);
+        EXPECT_EQ(controller->windowTitle(), title);
+        EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
+        EXPECT_EQ(AdjacencySet::NextId(), nextWeightSetId);
+        EXPECT_EQ(loadingVersionNumber, version);
+    }
+    EXPECT_FALSE(shownWarning.isEmpty());
+
+    // The sound file: the modified project asks first, and No lets the file replace it.
+    boxes.clear();
+    chosen = whole;
+    Trigger("Open project");
+    EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "Quorvanta: Save project?");
+    EXPECT_EQ(controller->GetProjectPath(), whole);
+    EXPECT_FALSE(controller->IsProjectDirty());
+    ExpectProjectContents(controller->GetGeoData().firstKey());
 }
 
 TEST_F(ProjectFiles, ASaveThatCannotFinishKeepsThePreviousFile)

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QFileInfo>
 #include <QTextDocument>
 
 namespace {
@@ -68,7 +69,9 @@ TEST_P(StartUpArguments, OpenANewProjectAndNoteWhatIsNotAvailable)
     EXPECT_EQ(answerer.Count(), 0);
     EXPECT_EQ(warnings.size(), GetParam().warnings);
     if (GetParam().warnings > 0) {
-        EXPECT_EQ(warnings.first(), QStringLiteral("The project file couldn't opened for reading"));
+        // The reason, and below it the file, its relative name made whole from the working folder.
+        EXPECT_EQ(warnings.first(), QStringLiteral("The project file couldn't opened for reading\n\n")
+                                        + QFileInfo(QString::fromUtf8(GetParam().argument)).absoluteFilePath());
     }
     EXPECT_TRUE(controller->IsProjectOpen());
     EXPECT_FALSE(controller->IsProjectDirty());

@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "Controller.h"
+#include "DetachedReading.h"
 #include "DockLayoutCheck.h"
 #include "ErrorReporting.h"
 #include "MFrameWindow.h"
@@ -12,8 +13,10 @@
 #include "MSpatialWeightsView.h"
 #include "MSerial.h"
 #include "MTaskManagerView.h"
+#include "LegacyMethodRecords.h"
 #include "MethodsInterface.h"
 #include "MVectorDataSource.h"
+#include "NonConVariogramModelManager.h"
 #include "ProcessValues.h"
 #include "ProjectDataStore.h"
 #include "ProgressSection.h"
@@ -33,8 +36,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSet>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -205,11 +210,31 @@ void ApplyDockLayout(const QByteArray& layout, Controller& controller)
             dock->setFloating(false);
 }
 
+// What the sections after the data model are read into: the main window's own trees and views,
+// or, for a check, trees of the check's own, with the records that carry their lengths passed
+// over by them and nothing applied to the window.
+class WorkspaceTarget
+{
+public:
+    virtual ~WorkspaceTarget() = default;
+    virtual void Progress(const QString& text) = 0;
+    virtual void Note(const QString& html) = 0;
+    virtual void RestoreMethodStates(QDataStream& in, int v) = 0;
+    virtual MDataView& Tree() = 0;
+    virtual MSpatialWeightsView& Weights() = 0;
+    // Older files kept no weight-set tree.
+    virtual void BuildWeightsTree() = 0;
+    virtual void RestoreTaskTabs(QDataStream& in, int v) = 0;
+    // The sections read so far applied, then the views read. False when the file is damaged.
+    virtual bool Finish(QDataStream& in, int v, const QString& log, qint32 page, const QByteArray& state,
+                        bool maximized) = 0;
+};
+
 // A section whose owner cannot read it yet: an empty one is read over; one that holds something
 // ends the reading, keeping what was read.
 enum class Section { Empty, Unreadable, Damaged };
 
-Section ReadEmptySection(QDataStream& in, const QString& what, Controller& controller)
+Section ReadEmptySection(QDataStream& in, const QString& what, WorkspaceTarget& target)
 {
     qint32 count = 0;
     in >> count;
@@ -217,26 +242,25 @@ Section ReadEmptySection(QDataStream& in, const QString& what, Controller& contr
         return Section::Damaged;
     if (count == 0)
         return Section::Empty;
-    controller.AddToLog(QStringLiteral("<b>Note:</b> the %1 and the sections after it could not be read: this "
-                                       "version cannot read them yet. The geographies and their data are loaded.")
-                            .arg(what),
-                        true);
+    target.Note(QStringLiteral("<b>Note:</b> the %1 and the sections after it could not be read: this "
+                               "version cannot read them yet. The geographies and their data are loaded.")
+                    .arg(what));
     return Section::Unreadable;
 }
 
 // The sections after the data model. False when the file is damaged; a section that cannot be
 // read yet ends the reading with true.
-bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
+bool ReadWorkspace(QDataStream& in, int v, WorkspaceTarget& target)
 {
-    controller.GetMethodsInterface()->RestoreDLLStates(in, v);
+    target.RestoreMethodStates(in, v);
     if (!Sound(in) || !SkipDockRecord(in, v))
         return false;
-    if (!controller.GetDataView()->Restore(in))
+    if (!target.Tree().Restore(in))
         return false;
     SkipVisibility(in, v);
     if (!SkipDockRecord(in, v))
         return false;
-    ProgressSection::Text(QStringLiteral("Restoring log..."));
+    target.Progress(QStringLiteral("Restoring log..."));
     QString log;
     in >> log;
     if (!Sound(in))
@@ -245,25 +269,23 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
     if (v >= 105000) {
         if (!SkipDockRecord(in, v))
             return false;
-        if (!controller.GetWeightsView()->ReadItems(in) || !Sound(in))
+        if (!target.Weights().ReadItems(in) || !Sound(in))
             return false;
         SkipVisibility(in, v);
     } else {
-        // Older files kept no weight-set tree: it is built from the geographies.
-        for (MGeoData* geography : controller.GetGeoData())
-            controller.GetWeightsView()->NewGeographyCreatedSlot(geography);
+        target.BuildWeightsTree();
     }
     qint32 page = 0;
     if (v >= 130000) {
-        const Section section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), controller);
+        const Section section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), target);
         if (section != Section::Empty)
             return section == Section::Unreadable;
         in >> page;
     }
-    ProgressSection::Text(QStringLiteral("Restoring methods..."));
+    target.Progress(QStringLiteral("Restoring methods..."));
     QByteArray state;
     if (v >= 120000) {
-        controller.GetTaskManager()->RestoreFromStream(in, v);
+        target.RestoreTaskTabs(in, v);
         if (!Sound(in))
             return false;
         if (v < 130000) {
@@ -279,16 +301,133 @@ bool ReadWorkspace(QDataStream& in, int v, Controller& controller)
         qint8 ignored = 0;
         in >> ignored;
     }
-    if (!Sound(in))
-        return false;
-    // The log replaces the one of the new project only once the file is known to be whole so far.
-    controller.GetLogView()->SetLogHtml(log);
-    controller.SetWeightsPage(page);
-    controller.GetTaskManager()->AddDataListeners();
-    ApplyDockLayout(state, controller);
-    ProgressSection::Text(QStringLiteral("Restoring views..."));
-    QCoreApplication::processEvents();
-    return ReadViews(in, controller, maximized != 0);
+    return Sound(in) && target.Finish(in, v, log, page, state, maximized != 0);
+}
+
+// The main window takes the sections in.
+class LoadedWorkspace : public WorkspaceTarget
+{
+public:
+    explicit LoadedWorkspace(Controller& controller) : mController(controller) {}
+
+    void Progress(const QString& text) override { ProgressSection::Text(text); }
+    void Note(const QString& html) override { mController.AddToLog(html, true); }
+    void RestoreMethodStates(QDataStream& in, int v) override
+    {
+        mController.GetMethodsInterface()->RestoreDLLStates(in, v);
+    }
+    MDataView& Tree() override { return *mController.GetDataView(); }
+    MSpatialWeightsView& Weights() override { return *mController.GetWeightsView(); }
+    void BuildWeightsTree() override
+    {
+        for (MGeoData* geography : mController.GetGeoData())
+            mController.GetWeightsView()->NewGeographyCreatedSlot(geography);
+    }
+    void RestoreTaskTabs(QDataStream& in, int v) override { mController.GetTaskManager()->RestoreFromStream(in, v); }
+    bool Finish(QDataStream& in, int, const QString& log, qint32 page, const QByteArray& state,
+                bool maximized) override
+    {
+        // The log replaces the one of the new project only once the file is known to be whole so far.
+        mController.GetLogView()->SetLogHtml(log);
+        mController.SetWeightsPage(page);
+        mController.GetTaskManager()->AddDataListeners();
+        ApplyDockLayout(state, mController);
+        ProgressSection::Text(QStringLiteral("Restoring views..."));
+        QCoreApplication::processEvents();
+        return ReadViews(in, mController, maximized);
+    }
+
+private:
+    Controller& mController;
+};
+
+// Passes over a record of the given length; false when the file does not hold it.
+bool SkipRecord(QDataStream& in, qint64 length)
+{
+    QIODevice* device = in.device();
+    return Sound(in) && length >= 0 && device->seek(device->pos() + length) && device->pos() <= device->size();
+}
+
+// A check reads the trees into trees of its own, which know no project, and passes over the
+// plug-in states, task tabs and views by their lengths, marking the stream where the reading
+// would find the file damaged.
+class CheckedWorkspace : public WorkspaceTarget
+{
+public:
+    void Progress(const QString&) override {}
+    void Note(const QString&) override {}
+    void RestoreMethodStates(QDataStream& in, int v) override
+    {
+        if (v < 107000) {
+            LegacyMethodRecords::Skip(in, v);
+            return;
+        }
+        if (v < 120000)
+            return;
+        qint32 count = 0;
+        in >> count;
+        for (qint32 i = 0; i < count && Sound(in); ++i) {
+            QString baseName;
+            qint32 length = 0;
+            in >> baseName >> length;
+            SkipOrMark(in, length);
+        }
+    }
+    MDataView& Tree() override { return mTree; }
+    MSpatialWeightsView& Weights() override { return mWeights; }
+    void BuildWeightsTree() override {}
+    void RestoreTaskTabs(QDataStream& in, int v) override
+    {
+        qint32 nextKey = 0, count = 0;
+        in >> nextKey >> count;
+        for (qint32 i = 0; i < count && Sound(in); ++i) {
+            qint32 key = 0, declaredId = 0, length = 0;
+            QString identifier;
+            in >> key >> declaredId;
+            if (v >= 150000)
+                in >> identifier;
+            in >> length;
+            SkipOrMark(in, length);
+        }
+    }
+    // The views from the version that gives each record its length: number, tag, flags, length.
+    // Older records only the views themselves can read.
+    bool Finish(QDataStream& in, int v, const QString&, qint32, const QByteArray&, bool) override
+    {
+        if (v < MSerial::kLengthFieldVersion)
+            return true;
+        qint32 count = 0;
+        in >> count;
+        if (!Plausible(in, count, 12))
+            return false;
+        for (qint32 i = 0; i < count; ++i) {
+            qint32 viewNumber = 0, tag = 0, flags = 0;
+            quint32 length = 0;
+            in >> viewNumber >> tag >> flags >> length;
+            if (!SkipRecord(in, qint64(length)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static void SkipOrMark(QDataStream& in, qint64 length)
+    {
+        if (!SkipRecord(in, length) && Sound(in))
+            in.setStatus(QDataStream::ReadCorruptData);
+    }
+
+    MDataView mTree { nullptr, nullptr };
+    MSpatialWeightsView mWeights { nullptr };
+};
+
+// An empty geography of the record's kind (0: raster), to read the record into.
+std::unique_ptr<MGeoData> NewGeography(qint8 kind)
+{
+    const QString dataPath = ControllerBase::GetVELTDataPath();
+    if (kind != 0)
+        return std::make_unique<MGeoVectorData>(QString(), DateAndTime, dataPath);
+    return std::make_unique<MGeoRasterData>(QString(), TimeStamp(0), DateAndTime, dataPath);
 }
 
 // One record per geography into the controller's registry. False when one fails; the problem is
@@ -305,12 +444,7 @@ bool ReadGeographies(QDataStream& in, int v, const QStringList& names, Controlle
             return false;
         ProgressSection::Item(i, names.size());
         ProgressSection::Text(QStringLiteral("Loading ") + names[i] + QStringLiteral("..."));
-        const QString dataPath = ControllerBase::GetVELTDataPath();
-        std::unique_ptr<MGeoData> geography;
-        if (kind != 0)
-            geography = std::make_unique<MGeoVectorData>(QString(), DateAndTime, dataPath);
-        else
-            geography = std::make_unique<MGeoRasterData>(QString(), TimeStamp(0), DateAndTime, dataPath);
+        std::unique_ptr<MGeoData> geography = NewGeography(kind);
         const bool restored = geography->RestoreFromStream(in) && Sound(in);
         if (VELT_Progress::ProgressBarCanceled())
             problem = ProjectFile::Problem();
@@ -322,19 +456,60 @@ bool ReadGeographies(QDataStream& in, int v, const QStringList& names, Controlle
     return true;
 }
 
+// Everything after the head: each geography read into an object of its own and dropped, the
+// blocks into the detached reading's store, the models into a list of their own.
+bool CheckRecords(QDataStream& in, const Head& head)
+{
+    const int v = head.version;
+    QSet<int> ids;
+    for (int i = 0; i < head.names.size(); ++i) {
+        qint8 kind = 1;
+        if (v >= 103000)
+            in >> kind;
+        if (!Sound(in))
+            return false;
+        const std::unique_ptr<MGeoData> geography = NewGeography(kind);
+        if (!geography->RestoreFromStream(in) || !Sound(in) || ids.contains(geography->GetId()))
+            return false;
+        ids.insert(geography->GetId());
+    }
+    if (v >= 180005 && (!RestoreProjectData(in, v >= 180050) || !Sound(in)))
+        return false;
+    if (v >= 150000) {
+        NonConVariogramModelManager models;
+        if (!models.RestoreNonconditionalVariogramModelsFromStream(in) || !Sound(in))
+            return false;
+    }
+    CheckedWorkspace workspace;
+    return head.dataOnly || ReadWorkspace(in, v, workspace);
+}
+
 } // namespace
 
-ProjectFile::Problem ProjectFile::CheckFrame(QIODevice& device)
+ProjectFile::Problem ProjectFile::Check(QIODevice& device)
 {
-    // The open project may still read records of its own file's version.
-    const int openVersion = loadingVersionNumber;
-    const QString openVersionText = loadingVersionText;
     QDataStream in(&device);
-    Head head;
     Problem problem;
-    ReadHead(in, head, problem);
-    loadingVersionNumber = openVersion;
-    loadingVersionText = openVersionText;
+    std::exception_ptr failure;
+    {
+        WaitCursor wait;
+        DetachedReading detached;
+        Head head;
+        if (!ReadHead(in, head, problem))
+            return problem;
+        try {
+            if (!CheckRecords(in, head))
+                problem = Corrupted();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Reported once the reading is no longer detached: the dialog runs events, which must see the
+    // open project's own store.
+    if (failure) {
+        ErrorReporting::Report(failure, ErrorReporting::CommandFailureText(QStringLiteral("opening the project")));
+        problem = Corrupted();
+    }
     return problem;
 }
 
@@ -435,8 +610,10 @@ bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& probl
         // A file of data alone: the geographies come in as if they had just been made.
         for (MGeoData* geography : controller.GetGeoData())
             emit controller.Notices().NewGeographyCreated(geography);
-    } else if (!ReadWorkspace(in, v, controller)) {
-        return false;
+    } else {
+        LoadedWorkspace workspace(controller);
+        if (!ReadWorkspace(in, v, workspace))
+            return false;
     }
     problem = Problem();
     return true;

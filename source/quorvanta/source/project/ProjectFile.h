@@ -24,9 +24,14 @@ public:
         bool IsEmpty() const { return text.isEmpty(); }
     };
 
-    // Reads the head of the file, up to and including the geography names, without changing the
-    // project. An empty problem when the head is sound.
-    static Problem CheckFrame(QIODevice& device);
+    // Reads the whole file through the readers of every section, apart from the open project,
+    // which it leaves as it was: the geographies, datasets and models are read into objects of
+    // their own and dropped, the trees into trees of their own, and the records that each carry
+    // their length (plug-in states, task tabs, views) are passed over by it. An empty problem when
+    // the reading would come through. A reader's internal failure is reported as the reading
+    // reports it. Files older than the views' record lengths are checked up to their views, which
+    // only the views themselves can read. The device is left where the check ended.
+    static Problem Check(QIODevice& device);
 
     // Writes the whole project. False with the name of the section that failed.
     static bool Write(Controller& controller, QIODevice& device, QString& failedSection);

@@ -115,6 +115,13 @@ void Warn(const QString& text, const QString& title = QString())
     Controller::warningBox(title.isEmpty() ? applicationName : title, text);
 }
 
+// A refusal of a project file, with the file named below the reason.
+void WarnNamingFile(const QString& path, const ProjectFile::Problem& problem)
+{
+    Warn(problem.text + QStringLiteral("\n\n") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+         problem.title);
+}
+
 // A dock's content stands in for a view that a later part of the program provides.
 QWidget* Placeholder(const QString& objectName)
 {
@@ -1403,25 +1410,27 @@ void Controller::commandOpenRecentProject(QAction* action)
 
 bool Controller::OpenProjectFile(const QString& path)
 {
-    {
-        // The head is checked before anything of the open project is given up.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Warn(tr("The project file couldn't opened for reading"));
-            return false;
-        }
-        const ProjectFile::Problem problem = ProjectFile::CheckFrame(file);
-        if (!problem.IsEmpty()) {
-            Warn(problem.text, problem.title);
-            return false;
-        }
+    // The whole file is read and checked before anything of the open project is given up, so that
+    // a file refused leaves it as it was, its unsaved changes too. The file stays open: a save that
+    // replaces it meanwhile leaves the checked bytes to be loaded.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        WarnNamingFile(path, { QString(), tr("The project file couldn't opened for reading") });
+        return false;
+    }
+    const ProjectFile::Problem problem = ProjectFile::Check(file);
+    if (!problem.IsEmpty()) {
+        WarnNamingFile(path, problem);
+        return false;
     }
     const QString previous = mProjectPath;
     if (mProjectOpen && !commandClose())
         return false;
-    if (LoadProjectFile(path, false))
+    if (file.seek(0) && LoadProjectFile(path, file, false))
         return true;
-    if (!previous.isEmpty() && previous != path && LoadProjectFile(previous, true)) {
+    QFile previousFile(previous);
+    if (!previous.isEmpty() && previous != path && previousFile.open(QIODevice::ReadOnly)
+        && LoadProjectFile(previous, previousFile, true)) {
         AddToLog(QStringLiteral("The project %1 was opened again.").arg(QFileInfo(previous).fileName().toHtmlEscaped()),
                  true);
         MarkProjectClean();
@@ -1431,14 +1440,8 @@ bool Controller::OpenProjectFile(const QString& path)
     return false;
 }
 
-bool Controller::LoadProjectFile(const QString& path, bool quiet)
+bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quiet)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!quiet)
-            Warn(tr("The project file couldn't opened for reading"));
-        return false;
-    }
     ResetDataManager();
     ProcessValues::busy = true;
     UpdateActions();
@@ -1464,7 +1467,7 @@ bool Controller::LoadProjectFile(const QString& path, bool quiet)
         return true;
     }
     if (!quiet && !problem.IsEmpty())
-        Warn(problem.text, problem.title);
+        WarnNamingFile(path, problem);
     MarkProjectClean();
     commandClose();
     return false;

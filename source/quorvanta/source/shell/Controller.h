@@ -34,6 +34,7 @@ class MMapWindow;
 class MethodsInterface;
 class MTaskManagerView;
 class QAction;
+class QIODevice;
 class QMdiArea;
 class QMenu;
 class QTabWidget;
@@ -166,9 +167,10 @@ public:
     int WeightsPage() const;
     void SetWeightsPage(int page);
 
-    // Opens and loads a project file. A file that cannot be read, or whose head is not a project
-    // of this or an older version, is refused before the open project is closed. Damage found
-    // later opens the previous project again from its file (a new project when it has none).
+    // Opens and loads a project file. A file that cannot be read, is not a project of this or an
+    // older version, or is damaged anywhere is refused before the open project is closed, with a
+    // warning that names the file. A load that fails all the same (an internal failure, Cancel)
+    // opens the previous project again from its file (a new project when it has none).
     bool OpenProjectFile(const QString& path);
     // Writes the whole project safely: into a new file beside the target that replaces it only
     // once it is complete, so the path always holds the whole old or the whole new project.
@@ -267,7 +269,8 @@ private:
     void RegisterView(int viewId, QWidget* view);
     void ConnectFrameWindow(MFrameWindow* view);
     void SetProjectTitle(const QString& path);
-    bool LoadProjectFile(const QString& path, bool quiet);
+    // Loads the checked file, opened from path, into the closed project.
+    bool LoadProjectFile(const QString& path, QIODevice& file, bool quiet);
 
     QStringList mArguments;
     UpdateCheck* mUpdateCheck;
