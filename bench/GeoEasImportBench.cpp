@@ -8,7 +8,7 @@
 #include "GeoEasImporter.h"
 #include "HarnessServices.h"
 #include "MGeoVectorData.h"
-#include "PeakMemory.h"
+#include "PeerRun.h"
 #include "ProjectDataStore.h"
 #include "WindowlessServices.h"
 
@@ -82,16 +82,16 @@ static void BM_ImportGeoEas(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     const std::string gpkg = dir.filePath(QStringLiteral("rows.gpkg")).toStdString();
     const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + csv.toStdString()
-        + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES >/dev/null 2>&1";
-    state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) == 0) {
-        const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["ogr2ogr_s"] = peer;
-        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
-        state.counters["ogr2ogr_peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+        + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES";
+    state.counters["peak_MiB"] = PeakMiB();
+    const PeerRun peer = RunPeer(command, dir.path());
+    if (peer.seconds > 0) {
+        state.counters["ogr2ogr_s"] = peer.seconds;
+        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer.seconds;
+        if (peer.peakMiB > 0)
+            state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
     } else {
-        state.SetLabel("peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)");
+        state.SetLabel(kOgr2OgrMissing);
     }
 }
 BENCHMARK(BM_ImportGeoEas)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,15 +1,14 @@
 #pragma once
 // The shapefile of the import benchmarks: a grid of unit squares with an id, a name and a value
-// column, written with shapelib; and GDAL's `ogr2ogr -f GPKG` on it, timed, for the ratio, or the
-// label that says it is missing.
+// column, written with shapelib; and GDAL's `ogr2ogr -f GPKG` on it, the peer of the benchmarks.
+
+#include "PeerRun.h"
 
 #include <QString>
 
 #include <shapefil.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 // Writes folder/grid.shp (with .shx and .dbf) of columns x rows squares; its path.
@@ -41,17 +40,9 @@ inline std::string WriteGrid(const QString& folder, int columns, int rows)
     return path;
 }
 
-// The label of a run whose peer could not be timed.
-inline constexpr const char* kOgr2OgrMissing = "peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)";
-
-// Seconds that `ogr2ogr -f GPKG` takes to convert the shapefile into the folder; negative when it
-// fails or is not installed.
-inline double TimeOgr2Ogr(const QString& folder, const std::string& shp)
+// `ogr2ogr -f GPKG` converting the shapefile into the folder.
+inline PeerRun Ogr2OgrGpkg(const QString& folder, const std::string& shp)
 {
     const std::string gpkg = (folder + QStringLiteral("/grid.gpkg")).toStdString();
-    const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + shp + "' >/dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return RunPeer("ogr2ogr -f GPKG '" + gpkg + "' '" + shp + "'", folder);
 }

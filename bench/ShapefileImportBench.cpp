@@ -6,7 +6,6 @@
 #include "KRDatum.h"
 #include "Kestrels.h"
 #include "GridShapefile.h"
-#include "PeakMemory.h"
 #include "ShapefileBuilders.h"
 
 #include <QTemporaryDir>
@@ -48,12 +47,13 @@ static void BM_ImportGrid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     // GDAL's converter on the same file, timed the same way, when it is installed.
-    state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
-    const double peer = TimeOgr2Ogr(dir.path(), shp);
-    if (peer > 0) {
-        state.counters["ogr2ogr_s"] = peer;
-        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer;
-        state.counters["ogr2ogr_peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+    state.counters["peak_MiB"] = PeakMiB();
+    const PeerRun peer = Ogr2OgrGpkg(dir.path(), shp);
+    if (peer.seconds > 0) {
+        state.counters["ogr2ogr_s"] = peer.seconds;
+        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer.seconds;
+        if (peer.peakMiB > 0)
+            state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
     } else {
         state.SetLabel(kOgr2OgrMissing);
     }
