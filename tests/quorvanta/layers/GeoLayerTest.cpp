@@ -12,6 +12,7 @@
 #include "RecordedWindow.h"
 #include "ShellApplication.h"
 
+#include "LayerCanvasHost.h"
 #include "MAnimatedCanvasWindow.h"
 #include "MAnimatingWindow.h"
 #include "MAttributes.h"
@@ -29,10 +30,14 @@
 
 #include <QDialog>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include "QtWaitsFailTests.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ class ProbeGeoLayer : public MGeoLayer
 {
 public:
     using MGeoLayer::MGeoLayer;
-    void Bind(MLayerCanvas* canvas) { mView = canvas; }
+    void Bind(LayerCanvasHost* canvas) { mView = canvas; }
     // Items held in groups without a scene; the test deletes them after ForgetItems.
     void Hold(int group, MGraphicsBase* item)
     {
@@ -181,6 +186,46 @@ TEST_F(GeoLayerTest, TimeComesFromTheWindowAroundTheCanvas)
     EXPECT_EQ(layer.GetTime(), 0) << "static, animated window";
     layer.Bind(nullptr);
     delete canvas;
+}
+
+// A canvas that layers know only through their host interface: a graphics view of the test with
+// its items in a scene of their own, a window time of its own and a count of selection notices.
+class ProbeHost : public QGraphicsView, public LayerCanvasHost
+{
+public:
+    ProbeHost() { setScene(&shown); }
+    QGraphicsView* GetHostView() override { return this; }
+    QGraphicsScene* GetItemScene() const override { return &items; }
+    int GetLayerCount() const override { return 1; }
+    void RepaintItemArea(const QRectF&) override {}
+    bool IsSettlingScrollBars() const override { return false; }
+    void HideSelectionRect() override {}
+    void DeselectAll() override {}
+    void AnnounceSelectionChange() override { ++notices; }
+    qint64 GetWindowTime() const override { return 33; }
+    MAnimatedCanvasWindow* GetAnimatedWindow() const override { return nullptr; }
+    void ShowStatusMessage(const QString&, int) override {}
+
+    QGraphicsScene shown;
+    mutable QGraphicsScene items;
+    int notices = 0;
+};
+
+TEST_F(GeoLayerTest, ALayerNeedsOfItsCanvasOnlyTheHostInterface)
+{
+    ProbeHost host;
+    host.resize(200, 200);
+    ProbeGeoLayer layer(points, MLayer::Points);
+    for (int i = 0; i < kObjects; ++i)
+        host.items.addItem(new ProbeItem(&layer, i, QRectF(i * 10.0, 0, 5, 5)));
+    layer.Bind(&host);
+    EXPECT_EQ(layer.GetTime(), 33);
+    EXPECT_EQ(layer.GetCanvas(), &host);
+    EXPECT_EQ(layer.GetAnimatedCanvasWindow(), nullptr);
+    layer.SelectAtPoint(QPointF(22, 2), false);
+    EXPECT_EQ(points->GetAttributes(0)->GetIdsByState(1, true), (QVector<unsigned> { 2 }));
+    QTRY_VERIFY_WITH_TIMEOUT(host.notices > 0, 2000);
+    layer.Bind(nullptr);
 }
 
 TEST_F(GeoLayerTest, RubberBandDeselectsWhatLeftItUnlessAdding)

@@ -2,21 +2,19 @@
 
 #include "ErrorReporting.h"
 #include "HilbertTree.h"
+#include "LayerCanvasHost.h"
 #include "LayerKind.h"
 #include "LayerLook.h"
-#include "MCanvasWindow.h"
 #include "MGraphicsBase.h"
 #include "MLayer.h"
-#include "MLayerCanvas.h"
-#include "ParentWindows.h"
 #include "TreeGeometry.h"
 #include "velt_error.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -261,10 +259,7 @@ bool LayerItemScheduler::RecalculateNextItem()
 
 void LayerItemScheduler::ShowDrawingMessage() const
 {
-    MCanvasWindow* window = GetParentCanvasWindow(mLayer.mView);
-    if (!window)
-        return;
-    window->statusBar()->showMessage(QStringLiteral("Drawing layer..."), 2000);
+    mLayer.mView->ShowStatusMessage(QStringLiteral("Drawing layer..."), 2000);
 }
 
 void LayerItemScheduler::FinishRecalculating()
@@ -318,11 +313,12 @@ void LayerItemScheduler::ApplyRebuiltView()
 
 void LayerItemScheduler::SortItemsByVisibility()
 {
-    MLayerCanvas* canvas = mLayer.mView;
+    LayerCanvasHost* canvas = mLayer.mView;
     if (!canvas)
         return;
-    const QRectF visible = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
-    const QTransform transform = canvas->transform();
+    const QGraphicsView* view = canvas->GetHostView();
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    const QTransform transform = view->transform();
     const qint64 time = mLayer.GetTime();
     bool startNow = false;
     try {
@@ -391,7 +387,7 @@ void LayerItemScheduler::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>
     mLayer.mTimer.start(kFinishInterval);
 }
 
-void LayerItemScheduler::SetView(MLayerCanvas* canvas)
+void LayerItemScheduler::SetView(LayerCanvasHost* canvas)
 {
     VELT_ASSERT(canvas);
     if (mLayer.mView)
@@ -399,7 +395,7 @@ void LayerItemScheduler::SetView(MLayerCanvas* canvas)
             for (MGraphicsBase* item : group)
                 mLayer.mView->GetItemScene()->removeItem(GraphicsItem(item));
     mLayer.mView = canvas;
-    const QTransform transform = canvas->transform();
+    const QTransform transform = canvas->GetHostView()->transform();
     QMutexLocker lock(&mLayer.mMutex);
     mSortValid = false;
     mTransform = transform;

@@ -22,7 +22,7 @@
 
 class MGraphicsBase;
 class MLayer;
-class MLayerCanvas;
+class LayerCanvasHost;
 class QGraphicsItem;
 
 class LayerItemScheduler
@@ -52,7 +52,7 @@ public:
     void SortItemsByVisibility();
 
     void SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items);
-    void SetView(MLayerCanvas* canvas);
+    void SetView(LayerCanvasHost* canvas);
     void ClearItems();
     void RemoveObjects(const QSet<int>& objectIndices);
     void ForgetItems();

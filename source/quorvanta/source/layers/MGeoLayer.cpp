@@ -4,10 +4,10 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "ErrorReporting.h"
+#include "LayerCanvasHost.h"
 #include "LayerKind.h"
+#include "LayerViewHost.h"
 #include "LittleEndianDoubles.h"
-#include "MAnimatedCanvasWindow.h"
-#include "MAnimatingWindow.h"
 #include "MAttributes.h"
 #include "MCategoricalColorScheme.h"
 #include "MClassifiedColorScheme.h"
@@ -15,13 +15,10 @@
 #include "MDataset.h"
 #include "MGeoData.h"
 #include "MGraphicsBase.h"
-#include "MLayerCanvas.h"
-#include "MLayerView.h"
 #include "MRasterAttributes.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
 #include "MVectorData.h"
-#include "ParentWindows.h"
 #include "VELT_MissingData.h"
 #include "VersionNumbers.h"
 #include "neighborDatum.h"
@@ -30,6 +27,7 @@
 #include <QDataStream>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 
 #include <cstring>
 
@@ -54,16 +52,7 @@ qint64 MGeoLayer::GetTime()
 {
     if (mGeoData && mGeoData->IsStatic())
         return 0;
-    MFrameWindow* window = mView ? GetParentFrameWindow(mView) : nullptr;
-    if (!window)
-        return -1;
-    if (auto* animated = qobject_cast<MAnimatedCanvasWindow*>(window))
-        return animated->GetCurrentTime();
-    if (qobject_cast<MCanvasWindow*>(window))
-        return 0;
-    if (auto* animating = qobject_cast<MAnimatingWindow*>(window))
-        return animating->GetCurrentTime();
-    return -1;
+    return mView ? mView->GetWindowTime() : -1;
 }
 
 qint64 MGeoLayer::SelectionTime() { return mGeoData && mGeoData->IsStatic() ? 0 : GetTime(); }
@@ -248,7 +237,7 @@ void MGeoLayer::AttributeChanged(const changedAttributes& change)
     for (uint id : change.ids)
         UpdateObjectItems(int(id));
     if (mView)
-        emit mView->selectionChangedSignal();
+        mView->AnnounceSelectionChange();
 }
 
 // ---- Items ----------------------------------------------------------------------------------
@@ -316,9 +305,10 @@ bool MGeoLayer::UpdateObjectItems(int objectIndex)
 QSet<uint> MGeoLayer::ObjectsInSceneRect(const QRectF& rect, Qt::ItemSelectionMode mode) const
 {
     QSet<uint> ids;
-    if (!mView || !mView->scene())
+    if (!mView || !mView->GetHostView()->scene())
         return ids;
-    for (QGraphicsItem* graphics : mView->GetItemScene()->items(rect, mode, Qt::DescendingOrder, mView->transform())) {
+    const QTransform transform = mView->GetHostView()->transform();
+    for (QGraphicsItem* graphics : mView->GetItemScene()->items(rect, mode, Qt::DescendingOrder, transform)) {
         auto* item = dynamic_cast<MGraphicsBase*>(graphics);
         if (item && item->GetLayer() == this)
             ids.insert(uint(item->GetObjectId()));
@@ -333,12 +323,13 @@ bool MGeoLayer::SelectAtPoint(const QPointF& worldPoint, bool toggle)
         return false;
     if (qobject_cast<MVectorData*>(mGeoData)) {
         QSet<uint> ids;
-        if (mView && mView->scene()) {
+        const QGraphicsView* view = mView ? mView->GetHostView() : nullptr;
+        if (view && view->scene()) {
             // The pixel under the point, as a scene rectangle.
-            const QPoint pixel = mView->mapFromScene(worldPoint);
-            const QRectF area = mView->mapToScene(QRect(QPoint(pixel.x() - 1, pixel.y() - 1), pixel)).boundingRect();
+            const QPoint pixel = view->mapFromScene(worldPoint);
+            const QRectF area = view->mapToScene(QRect(QPoint(pixel.x() - 1, pixel.y() - 1), pixel)).boundingRect();
             for (QGraphicsItem* graphics :
-                 mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
+                 mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, view->transform())) {
                 auto* item = dynamic_cast<MGraphicsBase*>(graphics);
                 if (item && item->GetLayer() == this) {
                     ids.insert(uint(item->GetObjectId()));

@@ -1,8 +1,8 @@
 #include "MGraphicsPoint.h"
 
 #include "ItemAppearance.h"
+#include "LayerCanvasHost.h"
 #include "MLayer.h"
-#include "MLayerCanvas.h"
 #include "MarkerImages.h"
 #include "MarkerSpan.h"
 #include "PointMarker.h"
@@ -35,7 +35,7 @@ MGraphicsPoint::MGraphicsPoint(const timeRange& range, MLayer* layer, int object
 const QGraphicsView* MGraphicsPoint::ShowingView() const
 {
     if (mLayer && mLayer->GetCanvas())
-        return mLayer->GetCanvas();
+        return mLayer->GetCanvas()->GetHostView();
     const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
     return views.isEmpty() ? nullptr : views.front();
 }

@@ -2,13 +2,9 @@
 
 #include "LayerKind.h"
 #include "LayerKindRegistry.h"
-#include "MAnimatedCanvasWindow.h"
-#include "MAnimatingWindow.h"
-#include "MLayerCanvas.h"
-#include "MLayerStack.h"
-#include "MLayerView.h"
+#include "LayerCanvasHost.h"
+#include "LayerViewHost.h"
 #include "MSimpleLabelScheme.h"
-#include "ParentWindows.h"
 #include "ProcessValues.h"
 #include "SchemeRecords.h"
 #include "StreamColor.h"
@@ -197,7 +193,7 @@ LayerLook MLayer::GetLayerLook() const
     look.mMissingRasterColor = mMissingRasterColor;
     look.mSelectedRasterColor = mSelectedRasterColor;
     look.mZValue = mZValue;
-    look.mCanvasLayerCount = mView ? mView->GetLayers().size() : 0;
+    look.mCanvasLayerCount = mView ? mView->GetLayerCount() : 0;
     look.mFillColorScheme = &mFillColorScheme;
     look.mLineColorScheme = &mLineColorScheme;
     look.mLineWidthScheme = &mLineWidthScheme;
@@ -462,16 +458,10 @@ void MLayer::TakeLook(const MLayerProperties& p)
 
 MAnimatingWindow* MLayer::GetAnimatingWindow() const
 {
-    if (!mLayerView)
-        return nullptr;
-    QWidget* stack = mLayerView->GetLayerStack();
-    return qobject_cast<MAnimatingWindow*>(GetParentFrameWindow(stack ? stack : mLayerView));
+    return mLayerView ? mLayerView->GetAnimatingWindow() : nullptr;
 }
 
-MAnimatedCanvasWindow* MLayer::GetAnimatedCanvasWindow() const
-{
-    return mView ? qobject_cast<MAnimatedCanvasWindow*>(GetParentCanvasWindow(mView)) : nullptr;
-}
+MAnimatedCanvasWindow* MLayer::GetAnimatedCanvasWindow() const { return mView ? mView->GetAnimatedWindow() : nullptr; }
 
 // ---- Items and the worker -------------------------------------------------------------------
 
@@ -489,7 +479,7 @@ bool MLayer::RecalculateNextItem() { return mScheduler.RecalculateNextItem(); }
 
 void MLayer::SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items) { mScheduler.SetGraphicsItems(items); }
 
-void MLayer::SetView(MLayerCanvas* canvas) { mScheduler.SetView(canvas); }
+void MLayer::SetView(LayerCanvasHost* canvas) { mScheduler.SetView(canvas); }
 
 void MLayer::SortItemsByVisibility() { mScheduler.SortItemsByVisibility(); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The base of every drawable layer, of maps and of statistical graphs. A layer knows the view
-// that shows it, owns its graphics items, and carries the whole look of its objects: seven scheme
+// The base of every drawable layer, of maps and of statistical graphs. A layer knows the canvas or
+// layer view that shows it through their host interfaces, owns its graphics items, and carries the whole look of its objects: seven scheme
 // bindings (fill colour, line colour, line width, point size, symbol, label, raster colour) with
 // the binding last used for each dataset, the look of selected objects and of objects whose value
 // is missing, its name, visibility and drawing order. It shares the selection layers of a
@@ -30,12 +30,12 @@
 
 #include <algorithm>
 
+class LayerCanvasHost;
 class LayerKind;
+class LayerViewHost;
 class MAnimatedCanvasWindow;
 class MAnimatingWindow;
 class MGraphicsBase;
-class MLayerCanvas;
-class MLayerView;
 
 class MLayer : public MLinker, public MSerial
 {
@@ -56,7 +56,7 @@ public:
     virtual void CanvasResized() {}
     virtual void SetVisible(bool visible) { mVisible = visible; }
     virtual bool IsVisible() const { return mVisible; }
-    virtual MLayerView* GetLayerView() const { return mLayerView; }
+    virtual LayerViewHost* GetLayerView() const { return mLayerView; }
     virtual Rect2D GetBounds() const { return mBounds; }
 
     // Time and realization; the geography layer knows them.
@@ -165,7 +165,7 @@ public:
     // Takes the groups of items (one per object) and starts rebuilding them for the view.
     void SetGraphicsItems(const QVector<QVector<MGraphicsBase*>>& items);
     // Binds the layer to a canvas (not null): its items are rebuilt for it and shown in its scene.
-    void SetView(MLayerCanvas* canvas);
+    void SetView(LayerCanvasHost* canvas);
     // Queues the items in the canvas's view at the layer's time; after each scroll, zoom or time step.
     void SortItemsByVisibility();
     // Appends the items that may draw into the scene rectangle at the layer's time, hidden ones
@@ -198,8 +198,8 @@ public:
     int GetSelectedObjectWeightSetId() const { return mSelectedObjectWeightSetId; }
     // This layer with its chosen weight set, for menus and commands.
     LayerWeightSetChoice GetWeightSetChoice() const { return { mLayerId, mSelectedObjectWeightSetId }; }
-    void SetLayerView(MLayerView* view) { mLayerView = view; }
-    MLayerCanvas* GetCanvas() const { return mView; }
+    void SetLayerView(LayerViewHost* view) { mLayerView = view; }
+    LayerCanvasHost* GetCanvas() const { return mView; }
     const QVector<QVector<MGraphicsBase*>>& GetItems() const { return mItems; }
 
     // The window of the layer view's stack, or of the canvas, when it is of that kind.
@@ -268,7 +268,7 @@ protected:
     MLayerColorScheme mRasterColorScheme;
     QColor mSelectedRasterColor;
     QColor mMissingRasterColor { 255, 255, 255, 255 };
-    MLayerView* mLayerView = nullptr;
+    LayerViewHost* mLayerView = nullptr;
     int mLayerId;
     Rect2D mBounds { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
     int mLayerType = Points;
@@ -279,7 +279,7 @@ protected:
     int mSelectedObjectWeightSetId = -1;
     int mZValue = 0;
     QRectF mItemRect { 0, 0, 0, 0 };
-    MLayerCanvas* mView = nullptr;
+    LayerCanvasHost* mView = nullptr;
     QVector<QVector<MGraphicsBase*>> mItems;
     // The largest marker any item has drawn with, in pixels.
     int mLargestMarker = 0;

@@ -1,11 +1,10 @@
 #include "MRasterLayer.h"
 
 #include "LayerLook.h"
+#include "LayerViewHost.h"
 #include "MAttributes.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MLayerStack.h"
-#include "MLayerView.h"
 #include "MRaster.h"
 #include "MRasterAttributes.h"
 #include "MRasterData.h"
@@ -115,7 +114,7 @@ bool MRasterLayer::UpdateRaster(qint64 time, bool force)
     if (!mLayerView)
         return false;
     const bool rendered = mRaster->UpdateAttributes(GetLayerLook(), GetAttributes(), mRealization, 0, time, !force);
-    mLayerView->update();
+    mLayerView->Repaint();
     return rendered;
 }
 
@@ -178,8 +177,8 @@ void MRasterLayer::ClearViewSelection()
 
 void MRasterLayer::AttributeChanged(const changedAttributes&)
 {
-    if (mLayerView && mLayerView->GetLayerStack())
-        emit mLayerView->GetLayerStack()->selectionChangedSignal();
+    if (mLayerView)
+        mLayerView->AnnounceSelectionChange();
 }
 
 bool MRasterLayer::UpdateView()
@@ -331,7 +330,7 @@ void MRasterLayer::ObjectsInPixelRect(const QRectF& pixelRect, SelectionRecord& 
     if (!mLayerView)
         return;
     const Rect2D w = mLayerView->PixelToWorld(pixelRect);
-    const Rect2D v = mLayerView->PixelToWorld(QRectF(mLayerView->rect()));
+    const Rect2D v = mLayerView->PixelToWorld(QRectF(mLayerView->GetViewRect()));
     const double x0 = qMax(w.xmin, v.xmin), y0 = qMax(w.ymin, v.ymin);
     const double x1 = qMin(w.xmax, v.xmax), y1 = qMin(w.ymax, v.ymax);
     if (x0 > x1 || y0 > y1)

@@ -15,7 +15,7 @@
 #include "MAttributes.h"
 #include "MDatum.h"
 #include "MGeoVectorData.h"
-#include "MLayerView.h"
+#include "LayerViewHost.h"
 #include "MLine.h"
 #include "MPoint.h"
 #include "MPolygon.h"
@@ -296,7 +296,7 @@ void MVELTLayer::ObjectsInPixelRect(const QRectF& pixelRect, SelectionRecord& re
     VELT_ASSERT_MSG(mKestrels, "mKestrels");
     VELT_ASSERT_MSG(mLayerView, "mLayerView");
     const Rect2D w = mLayerView->PixelToWorld(pixelRect);
-    const Rect2D v = mLayerView->PixelToWorld(QRectF(mLayerView->rect()));
+    const Rect2D v = mLayerView->PixelToWorld(QRectF(mLayerView->GetViewRect()));
     Rect2D clipped { std::max(w.xmin, v.xmin), std::min(w.xmax, v.xmax), std::max(w.ymin, v.ymin),
                      std::min(w.ymax, v.ymax) };
     if (clipped.xmin > clipped.xmax || clipped.ymin > clipped.ymax)

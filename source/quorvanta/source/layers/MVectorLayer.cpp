@@ -10,11 +10,10 @@
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "LayerKind.h"
+#include "LayerViewHost.h"
 #include "MAttributes.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MLayerStack.h"
-#include "MLayerView.h"
 #include "MObject.h"
 #include "MRasterAttributes.h"
 #include "MSimpleLabelScheme.h"
@@ -251,7 +250,7 @@ bool MVectorLayer::UpdateAllObjects(qint64 time, bool force)
         if (index >= 0)
             object.UpdateAttributes(look, GetAttributes(), mRealization, index, time, !force);
     }
-    mLayerView->update();
+    mLayerView->Repaint();
     return true;
 }
 
@@ -436,7 +435,7 @@ void MVectorLayer::ObjectsInPixelRect(const QRectF& pixelRect, SelectionRecord& 
     const QPointF topLeft = mLayerView->MapToWorld(QPointF(int(pixelRect.x() - m), int(pixelRect.y() - m)));
     const QPointF bottomRight = mLayerView->MapToWorld(
         QPointF(int(pixelRect.x() + pixelRect.width() + m), int(pixelRect.y() + pixelRect.height() + m)));
-    const Rect2D visible = mLayerView->PixelToWorld(QRectF(mLayerView->rect()));
+    const Rect2D visible = mLayerView->PixelToWorld(QRectF(mLayerView->GetViewRect()));
     Rect2D rect { std::max(topLeft.x(), visible.xmin), std::min(bottomRight.x(), visible.xmax),
                   std::max(bottomRight.y(), visible.ymin), std::min(topLeft.y(), visible.ymax) };
     if (rect.xmin > rect.xmax || rect.ymax < rect.ymin)
@@ -525,8 +524,8 @@ void MVectorLayer::AttributeChanged(const changedAttributes& change)
                 mSelection.ids.remove(id);
         }
     }
-    if (mLayerView && mLayerView->GetLayerStack())
-        emit mLayerView->GetLayerStack()->selectionChangedSignal();
+    if (mLayerView)
+        mLayerView->AnnounceSelectionChange();
 }
 
 bool MVectorLayer::UpdateView()

@@ -1,5 +1,7 @@
 #include "LegendItem.h"
 
+#include "LayerCanvasHost.h"
+#include "LayerViewHost.h"
 #include "MCategoricalColorScheme.h"
 #include "MCategoricalSizeScheme.h"
 #include "MCategoricalSymbolScheme.h"
@@ -7,8 +9,6 @@
 #include "MClassifiedSizeScheme.h"
 #include "MClassifiedSymbolScheme.h"
 #include "MGeoLayer.h"
-#include "MGeoLayerCanvas.h"
-#include "MLayerView.h"
 #include "MMapLayer.h"
 #include "MRasterData.h"
 #include "velt_error.h"
@@ -139,9 +139,9 @@ void LegendItem::selectObjects()
     if (!layer)
         return;
     if (auto* mapLayer = dynamic_cast<MMapLayer*>(layer)) {
-        if (auto* canvas = dynamic_cast<MGeoLayerCanvas*>(mapLayer->GetCanvas()))
+        if (LayerCanvasHost* canvas = mapLayer->GetCanvas())
             canvas->DeselectAll();
-    } else if (MLayerView* view = layer->GetLayerView()) {
+    } else if (LayerViewHost* view = layer->GetLayerView()) {
         view->DeselectAll();
     }
     if (mIndex < 0) {

@@ -4,6 +4,8 @@
 #include "LayerItemIndex.h"
 #include "LayerItemPainter.h"
 #include "LittleEndianDoubles.h"
+#include "MAnimatedCanvasWindow.h"
+#include "MAnimatingWindow.h"
 #include "MCanvasWindow.h"
 #include "MLayer.h"
 #include "MarkerSpan.h"
@@ -518,6 +520,31 @@ void MLayerCanvas::ZoomToSelected()
 }
 
 // ---- Selection and queries ------------------------------------------------------------------
+
+qint64 MLayerCanvas::GetWindowTime() const
+{
+    MFrameWindow* window = GetParentFrameWindow(const_cast<MLayerCanvas*>(this));
+    if (!window)
+        return -1;
+    if (auto* animated = qobject_cast<MAnimatedCanvasWindow*>(window))
+        return animated->GetCurrentTime();
+    if (qobject_cast<MCanvasWindow*>(window))
+        return 0;
+    if (auto* animating = qobject_cast<MAnimatingWindow*>(window))
+        return animating->GetCurrentTime();
+    return -1;
+}
+
+MAnimatedCanvasWindow* MLayerCanvas::GetAnimatedWindow() const
+{
+    return qobject_cast<MAnimatedCanvasWindow*>(GetParentFrameWindow(const_cast<MLayerCanvas*>(this)));
+}
+
+void MLayerCanvas::ShowStatusMessage(const QString& text, int milliseconds)
+{
+    if (MCanvasWindow* window = GetParentCanvasWindow(this))
+        window->statusBar()->showMessage(text, milliseconds);
+}
 
 void MLayerCanvas::HideSelectionRect()
 {

@@ -7,6 +7,7 @@
 // the payload of an "lcnv" record.
 
 #include "DataId.h"
+#include "LayerCanvasHost.h"
 #include "MSerial.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@ class MLayer;
 class QGraphicsRectItem;
 class QTimer;
 
-class MLayerCanvas : public QGraphicsView, public MSerial
+class MLayerCanvas : public QGraphicsView, public MSerial, public LayerCanvasHost
 {
     Q_OBJECT
     Q_INTERFACES(MSerial)
@@ -54,7 +55,7 @@ public:
     virtual void UpdateTime(qint64 time, int timeFormat);
     virtual void SetRealization(int realization);
     // Hides the rubber band and stops using it.
-    virtual void HideSelectionRect();
+    void HideSelectionRect() override;
     virtual bool UsesAnyDataset(const QList<DataId>& ids) const;
     virtual void ZoomToRect(const QRectF& rect);
     virtual void Zoom(double factor);
@@ -71,9 +72,10 @@ public:
 
     // The scene that holds the layers' items: never shown (the canvas draws them from the layers), it
     // indexes them for picking, and the areas it reports changed are repainted.
-    QGraphicsScene* GetItemScene() const { return mItemScene; }
+    QGraphicsScene* GetItemScene() const override { return mItemScene; }
 
     QList<MLayer*> GetLayers() const { return mLayers; }
+    int GetLayerCount() const override { return mLayers.size(); }
     MLayer* FindLayer(int layerId) const;
     void ShowLayer(int layerId);
     void HideLayer(int layerId);
@@ -93,10 +95,17 @@ public:
     bool IsResizePending() const;
     // While the viewport takes the size that scroll bars brought or took away with a view change:
     // the layers' sortings then continue that change.
-    bool IsSettlingScrollBars() const { return mSettlingScrollBars; }
+    bool IsSettlingScrollBars() const override { return mSettlingScrollBars; }
     // Repaints the viewport where the scene area shows, widened by the reach of outlines: a layer
     // that applied items rebuilt for the view asks once for all of them.
-    void RepaintItemArea(const QRectF& area) { RepaintItemAreas({ area }); }
+    void RepaintItemArea(const QRectF& area) override { RepaintItemAreas({ area }); }
+
+    // What the canvas's layers ask of it.
+    QGraphicsView* GetHostView() override { return this; }
+    void AnnounceSelectionChange() override { emit selectionChangedSignal(); }
+    qint64 GetWindowTime() const override;
+    MAnimatedCanvasWindow* GetAnimatedWindow() const override;
+    void ShowStatusMessage(const QString& text, int milliseconds) override;
     int GetToolMode() const { return mToolMode; }
     void SetToolMode(int mode) { mToolMode = mode; }
     bool GetSelectWhileDragging() const { return mSelectWhileDragging; }
@@ -134,7 +143,7 @@ public slots:
     virtual void HandleQueryClick();
     virtual void InvertSelection();
     virtual void SelectAll() {}
-    virtual void DeselectAll() {}
+    void DeselectAll() override {}
 
 protected slots:
     virtual void resizingDone();

@@ -2,6 +2,7 @@
 
 #include "ErrorReporting.h"
 #include "LittleEndianDoubles.h"
+#include "MAnimatingWindow.h"
 #include "MFrameWindow.h"
 #include "MGeoLayer.h"
 #include "MLayer.h"
@@ -919,6 +920,18 @@ void MLayerView::mouseMoveEvent(QMouseEvent* event)
     mLastMousePoint = position;
     if (mDragState == 0 && mStack)
         mStack->MouseMovedTo(position);
+}
+
+void MLayerView::AnnounceSelectionChange()
+{
+    if (mStack)
+        emit mStack->selectionChangedSignal();
+}
+
+MAnimatingWindow* MLayerView::GetAnimatingWindow() const
+{
+    QWidget* shown = mStack ? static_cast<QWidget*>(mStack) : const_cast<MLayerView*>(this);
+    return qobject_cast<MAnimatingWindow*>(GetParentFrameWindow(shown));
 }
 
 void MLayerView::HideSelectionRect()

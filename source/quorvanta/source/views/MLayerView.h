@@ -6,6 +6,7 @@
 // the top-most visible layer through a selection rectangle.
 
 #include "DataId.h"
+#include "LayerViewHost.h"
 #include "Rect2D.h"
 #include "WorldToPixelMapping.h"
 
@@ -25,7 +26,7 @@ class MLayerStack;
 class QDataStream;
 class QPainter;
 
-class MLayerView : public QWidget
+class MLayerView : public QWidget, public LayerViewHost
 {
     Q_OBJECT
 
@@ -44,17 +45,18 @@ public:
     virtual void Save(QDataStream& stream);
     virtual void Restore(QDataStream& stream);
     virtual void SetWorldRect(const Rect2D& world) { mWorld = world; }
-    Rect2D GetWorldRect() const { return mWorld; }
+    Rect2D GetWorldRect() const override { return mWorld; }
     // The pixels the world rectangle maps onto: the whole view until a layout has placed it.
-    QRectF GetDrawingRect() const { return mDrawingRect.isNull() ? QRectF(rect()) : mDrawingRect; }
+    QRectF GetDrawingRect() const override { return mDrawingRect.isNull() ? QRectF(rect()) : mDrawingRect; }
+    QRect GetViewRect() const override { return rect(); }
     QRectF GetPixmapRect() const { return mPixmapRect; }
     const QPixmap& GetPixmap() const { return mPixmap; }
 
-    QPointF MapToWorld(const QPointF& pixel) const;
-    Rect2D PixelToWorld(const QRectF& pixels) const;
+    QPointF MapToWorld(const QPointF& pixel) const override;
+    Rect2D PixelToWorld(const QRectF& pixels) const override;
     // Into the target, or into the drawing rectangle for a target of no width and no height.
     QPointF WorldToPixel(const QRectF& target, const QPointF& world) const;
-    WorldToPixelMapping MappingFor(const QRectF& target) const;
+    WorldToPixelMapping MappingFor(const QRectF& target) const override;
 
     // Layers. The view deletes the layers it still holds when it goes; a layer deleted elsewhere
     // leaves the view.
@@ -67,11 +69,11 @@ public:
     QList<MLayer*> GetLayers() const { return mLayers; }
     bool UsesDataset(const DataId& id) const;
     bool UsesAnyDataset(const QList<DataId>& ids) const;
-    virtual void ResetGeoLayers();
+    void ResetGeoLayers() override;
 
     // The world rectangle over the layers' bounds, widened by the symbol margin when margins are
     // used; true when it changed.
-    virtual bool CalculateBounds();
+    bool CalculateBounds() override;
     double GetAspectRatio() const;
     int GetMaxSymbolMargin() const;
     void SetUseMargins(bool use) { mUseMargins = use; }
@@ -85,8 +87,9 @@ public:
     void SetRestoredCentre(const QPointF& centre) { mRestoredCentre = centre; }
 
     // Drawing.
-    virtual void RedrawRect(const QRectF& pixelRect);
-    void PostRedraw();
+    void RedrawRect(const QRectF& pixelRect) override;
+    void PostRedraw() override;
+    void Repaint() override { update(); }
     void Render(QPainter* painter, const QRectF& target);
     void SetPrintScale(double scale);
     void ResetPrintScale();
@@ -101,7 +104,7 @@ public:
     void Relayout(const QSize& size);
 
     // Selection.
-    virtual void HideSelectionRect();
+    void HideSelectionRect() override;
     virtual void SelectAt(const QPoint& point, bool extend);
     virtual void ShowContextMenu(const QPoint& point);
     virtual void LeftButtonPressed(const QPoint& point, bool extend);
@@ -114,6 +117,10 @@ public:
 
     QSize sizeHint() const override { return QSize(20, 20); }
 
+    // What the view's layers ask of it besides the above.
+    void AnnounceSelectionChange() override;
+    MAnimatingWindow* GetAnimatingWindow() const override;
+
 signals:
     void LayerOrderChangedSignal();
     void ProjectChangedSignal();
@@ -123,8 +130,8 @@ signals:
 
 public slots:
     virtual void SelectAll();
-    virtual void DeselectAll();
-    virtual void Redraw();
+    void DeselectAll() override;
+    void Redraw() override;
 
 protected slots:
     virtual void InvertSelection();

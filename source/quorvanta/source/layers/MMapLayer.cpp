@@ -9,17 +9,16 @@
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
+#include "LayerCanvasHost.h"
 #include "LayerKind.h"
 #include "LayerKindRegistry.h"
 #include "Kestrels.h"
-#include "MAnimatedCanvasWindow.h"
 #include "MAttributes.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGraphicsPoint.h"
 #include "MGraphicsRaster.h"
 #include "MLayerProperties.h"
-#include "MLayerCanvas.h"
 #include "MMapLine.h"
 #include "MMapPolygon.h"
 #include "MRasterData.h"
@@ -28,7 +27,6 @@
 #include "MSingleSizeScheme.h"
 #include "MSingleSymbolScheme.h"
 #include "MVectorData.h"
-#include "ParentWindows.h"
 #include "ProcessValues.h"
 #include "VELT_MissingData.h"
 #include "VELT_Progress.h"
@@ -37,6 +35,7 @@
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QIODevice>
 #include <QPen>
 #include <QtEndian>
@@ -336,8 +335,8 @@ qint64 MMapLayer::GetTime()
 {
     if (mGeoData && mGeoData->IsStatic())
         return 0;
-    auto* window = mView ? qobject_cast<MAnimatedCanvasWindow*>(GetParentFrameWindow(mView)) : nullptr;
-    return window ? window->GetCurrentTime() : -1;
+    // Only an animated window gives a map its time.
+    return mView && mView->GetAnimatedWindow() ? mView->GetWindowTime() : -1;
 }
 
 void MMapLayer::SetVisible(bool visible)
@@ -381,7 +380,7 @@ void MMapLayer::AttributeChanged(const changedAttributes& change)
         for (uint id : change.ids)
             UpdateObjectItems(int(id));
     if (mView)
-        emit mView->selectionChangedSignal();
+        mView->AnnounceSelectionChange();
 }
 
 bool MMapLayer::UpdateView()
@@ -436,10 +435,11 @@ bool MMapLayer::GetValuesAtPoint(const QPointF& point, QList<DataId>& ids, QList
     if (qobject_cast<MVectorData*>(mGeoData)) {
         if (!mView)
             return false;
-        const QPoint pixel = mView->mapFromScene(point);
-        const QRectF area = mView->mapToScene(QRect(pixel - QPoint(1, 1), QSize(1, 1))).boundingRect();
+        const QGraphicsView* view = mView->GetHostView();
+        const QPoint pixel = view->mapFromScene(point);
+        const QRectF area = view->mapToScene(QRect(pixel - QPoint(1, 1), QSize(1, 1))).boundingRect();
         for (QGraphicsItem* graphics :
-             mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, mView->transform())) {
+             mView->GetItemScene()->items(area, Qt::IntersectsItemShape, Qt::DescendingOrder, view->transform())) {
             auto* item = dynamic_cast<MGraphicsBase*>(graphics);
             if (item && item->GetLayer() == this) {
                 index = item->GetObjectId();
@@ -506,7 +506,7 @@ void MMapLayer::ShowPairLinks(const QVector<QPair<int, int>>& pairs)
         QPen pen(QColor(150, 150, 150), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);
         line->setPen(pen);
-        mView->scene()->addItem(line);
+        mView->GetHostView()->scene()->addItem(line);
         links.insert(pair, line);
     }
     DeletePairLinks();
