@@ -1,18 +1,26 @@
 // The program's own entry point with a fault raised in its event loop after start-up, for tests
 // that watch how the program reports it. QV_PROBE_FAULT names the fault: "assertion" (a failed
-// internal check), "exception" (an exception of another type) or "overflow" (endless recursion). Every modal dialog is printed to
-// standard output ("DIALOG" and its texts) and then closed, as a user would close it.
+// internal check), "exception" (an exception of another type), "overflow" (endless recursion) or
+// "run" (the method panel's Run of a method that works until it is cancelled, which prints
+// "RUNNING" once it works). Every modal dialog is printed to standard output ("DIALOG" and its
+// texts) and then closed, as a user would close it; with QV_PROBE_MODALS=watch it is only named
+// ("MODAL" and its class and title) and left for the program to deal with.
 
+#include "MethodWidget.h"
 #include "QuorvantaMain.h"
+#include "VELT_Progress.h"
 #include "velt_error.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +36,15 @@ void AnswerModalDialogs()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
         return;
+    if (qgetenv("QV_PROBE_MODALS") == "watch") {
+        static QPointer<QWidget> named;
+        if (modal != named) {
+            named = modal;
+            std::printf("MODAL %s: %s\n", modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+            std::fflush(stdout);
+        }
+        return;
+    }
     std::printf("DIALOG %s: %s\n", modal->metaObject()->className(), qPrintable(modal->windowTitle()));
     for (const QLabel* label : modal->findChildren<QLabel*>())
         std::printf("%s\n", qPrintable(label->text()));
@@ -54,6 +71,34 @@ int Recurse(int depth)
     return Recurse(depth + 1) + frame[0];
 }
 
+// A method that works, showing its progress, until it is cancelled, for at most ten minutes.
+bool WorkUntilCancelled(const QVector<MethodParameter>&, MethodReport*)
+{
+    VELT_Progress progress("Probe run", "Working...", "Cancel");
+    QElapsedTimer clock;
+    clock.start();
+    for (int step = 0; clock.elapsed() < 600000; ++step) {
+        if (!VELT_Progress::UpdateProgress(step % 100, nullptr))
+            return true;
+        if (step == 0) {
+            std::printf("RUNNING\n");
+            std::fflush(stdout);
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void RunMethod()
+{
+    StatsMethodInfo method;
+    method.name = QStringLiteral("Probe run");
+    method.methodFunction = &WorkUntilCancelled;
+    MethodWidget panel(nullptr);
+    if (panel.BuildPanel(method, {}))
+        panel.Run();
+}
+
 void RaiseFault()
 {
     const QByteArray fault = qgetenv("QV_PROBE_FAULT");
@@ -63,6 +108,8 @@ void RaiseFault()
         throw std::runtime_error("probe fault");
     if (fault == "overflow")
         std::printf("%d\n", Recurse(0));
+    if (fault == "run")
+        RunMethod();
 }
 
 // True once the main window has built its menus, that is after its deferred start-up.

@@ -23,17 +23,17 @@ namespace {
 // this long.
 constexpr int startTimeout = 180000;
 
-// A home folder of its own, whose settings turn the welcome dialog off; the program keeps its
-// data folder below it and its shared cache folder in that.
+// A home folder of its own, whose settings turn the welcome dialog off unless asked for; the
+// program keeps its data folder below it and its shared cache folder in that.
 class ProgramHome
 {
 public:
-    ProgramHome()
+    explicit ProgramHome(bool welcome = false)
     {
         QDir().mkpath(home.filePath(QStringLiteral(".config/Pendlecott")));
         QFile settings(home.filePath(QStringLiteral(".config/Pendlecott/Quorvanta.conf")));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\nNoWelcome=true\n");
+            settings.write(welcome ? "[General]\n" : "[General]\nNoWelcome=true\n");
     }
 
     QString DataFolder() const { return home.filePath(QStringLiteral(".cache/Quorvanta")); }
@@ -43,7 +43,9 @@ public:
         return QDir(CacheFolder()).entryList({ QStringLiteral("DM*.tmp") }, QDir::Files | QDir::Hidden).size();
     }
 
-    std::unique_ptr<QProcess> Start(const QString& program, const QString& fault = QString()) const
+    // With watch, the probe names the modal dialogs it sees and leaves them open.
+    std::unique_ptr<QProcess> Start(const QString& program, const QString& fault = QString(),
+                                    const QStringList& arguments = {}, bool watch = false) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,8 +58,10 @@ public:
                            QStringLiteral("detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_odr_violation=0"));
         if (!fault.isEmpty())
             environment.insert(QStringLiteral("QV_PROBE_FAULT"), fault);
+        if (watch)
+            environment.insert(QStringLiteral("QV_PROBE_MODALS"), QStringLiteral("watch"));
         process->setProcessEnvironment(environment);
-        process->start(program, QStringList());
+        process->start(program, arguments);
         process->waitForStarted();
         return process;
     }
@@ -158,6 +162,69 @@ TEST(Instances, InterruptClosesTheWindowLikeItsCloseButton)
     // The last folder of the file dialogs is written back as the window goes.
     QSettings settings(home.home.filePath(QStringLiteral(".config/Pendlecott/Quorvanta.conf")), QSettings::IniFormat);
     EXPECT_TRUE(settings.contains(QStringLiteral("LastPath")));
+}
+
+// SIGTERM ends the program within 5 s with exit code 0 whatever it is doing: the welcome dialog
+// at start, a message box (the warning about a damaged project named at start-up), a method run.
+// Nobody can answer on the offscreen platform, so nothing is asked. The probe says when the program has come to each state; the program itself is ended once
+// it has started its block store, just before its welcome dialog.
+TEST(Instances, TerminateEndsTheProgramFromAModalDialogOrARun)
+{
+    const struct
+    {
+        const char* state;
+        bool probe;
+        bool welcome;
+        bool damagedProject;
+        const char* fault;
+        const char* shown; // what the probe prints once the state is reached
+    } cases[] = {
+        { "welcome dialog", true, true, false, "", "MODAL WelcomeDlg" },
+        { "message box", true, false, true, "", "MODAL QMessageBox" },
+        { "method run", true, false, false, "run", "RUNNING" },
+        { "welcome dialog of the program itself", false, true, false, "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ProgramHome home(c.welcome);
+        QStringList arguments;
+        if (c.damagedProject) {
+            // The version text "4.0.21", then a header whose length is more than the file holds.
+            const QString path = home.home.filePath(QStringLiteral("damaged.qzp"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromHex("0000000c0034002e0030002e00320031") + QByteArray(7, '\x7f'));
+            file.close();
+            arguments.append(path);
+        }
+        auto program = c.probe ? home.Start(TestPaths::FaultProbe(), QString::fromLatin1(c.fault), arguments, true)
+                               : home.Start(TestPaths::Program(), QString(), arguments);
+        QByteArray output;
+        if (c.probe) {
+            // No event loop runs here to read the pipe: the process is waited on for its output.
+            const bool reached = QTest::qWaitFor(
+                [&] {
+                    program->waitForReadyRead(100);
+                    output += program->readAllStandardOutput();
+                    return output.contains(c.shown);
+                },
+                startTimeout);
+            ASSERT_TRUE(reached) << output.constData();
+        } else {
+            ASSERT_TRUE(home.WaitForStores(1));
+        }
+        ::kill(pid_t(program->processId()), SIGTERM);
+        const bool ended = program->waitForFinished(5000);
+        EXPECT_TRUE(ended) << "still running 5 s after SIGTERM; it printed:\n" << output.constData();
+        if (!ended) {
+            program->kill();
+            program->waitForFinished();
+            continue;
+        }
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0) << (output + program->readAllStandardOutput()).constData();
+        EXPECT_FALSE(QFileInfo::exists(home.CacheFolder()));
+    }
 }
 
 TEST(FatalSignals, SegmentationFaultPrintsTheStackAndExitsWithMinusOne)
