@@ -276,6 +276,7 @@ bool Controller::DeferredInitialize()
     CreateVisualizationToolBar();
     UpdateActions();
     QCoreApplication::processEvents();
+    KeepDockWidths();
     AddApplicationShortcuts();
 
     AddToLog(QString::asprintf("<b>Welcome to Quorvanta %d.%d</b>\n", productVersionNumber / 100000,
@@ -315,6 +316,16 @@ bool Controller::DeferredInitialize()
         ImportGeodatabase(argument);
     }
     return true;
+}
+
+void Controller::KeepDockWidths()
+{
+    // Until a dock is sized, Qt sizes each dock area by its content's size hint: the task manager
+    // would widen under the pointer whenever its method panel showed a wider page. Sizing one dock
+    // as it was laid out makes every area keep its size, and a dock shown later keep the size it is
+    // first shown with.
+    if (auto* dock = qobject_cast<QDockWidget*>(mDataView->parentWidget()); dock && dock->width() > 0)
+        resizeDocks({ dock }, { dock->width() }, Qt::Horizontal);
 }
 
 void Controller::NotAvailableYet(const QString& what)

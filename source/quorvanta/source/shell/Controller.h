@@ -263,6 +263,7 @@ private:
     void FillGeographyMenu(QMenu* menu);
     void UpdateViewActions();
     bool PrepareFolders();
+    void KeepDockWidths();
     QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
     void ToggleDock(QWidget* content, QAction* action);
     void ViewDestroyed(int viewId);
