@@ -30,12 +30,9 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDockWidget>
-#include <QGuiApplication>
 #include <QIODevice>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QSet>
 #include <QStringList>
 
@@ -193,21 +190,12 @@ bool ReadViews(QDataStream& in, Controller& controller, bool maximized)
 // sight of the primary screen.
 void ApplyDockLayout(const QByteArray& layout, Controller& controller)
 {
-    if (!layout.isEmpty()) {
-        if (DockLayoutCheck::IsSafe(layout, controller))
-            controller.restoreState(layout, 0);
-        else
-            controller.AddToLog(QStringLiteral("<b>Note:</b> the project's arrangement of docks and tool bars is "
-                                               "damaged; the current arrangement was kept."),
-                                true);
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect visible = screen->availableGeometry();
-    for (QDockWidget* dock : controller.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (dock->isFloating() && !dock->frameGeometry().intersects(visible))
-            dock->setFloating(false);
+    if (layout.isEmpty())
+        DockLayoutCheck::KeepDocksInSight(controller);
+    else if (!DockLayoutCheck::Apply(layout, controller))
+        controller.AddToLog(QStringLiteral("<b>Note:</b> the project's arrangement of docks and tool bars is "
+                                           "damaged; the current arrangement was kept."),
+                            true);
 }
 
 // What the sections after the data model are read into: the main window's own trees and views,

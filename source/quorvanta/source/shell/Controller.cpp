@@ -53,6 +53,7 @@
 #include "VersionNumbers.h"
 #include "WaitCursor.h"
 #include "WelcomeDlg.h"
+#include "WindowLayoutSettings.h"
 #include "velt_error.h"
 
 #include <QAction>
@@ -218,10 +219,18 @@ bool Controller::event(QEvent* event)
 
 void Controller::closeEvent(QCloseEvent* event)
 {
-    if (!mInitialized || commandClose())
+    if (!mInitialized) {
         event->accept();
-    else
+        return;
+    }
+    // Taken before the project closes, which docks the floating docks.
+    const WindowLayoutSettings layout(*this);
+    if (commandClose()) {
+        layout.Store();
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 bool Controller::PrepareFolders()
@@ -274,6 +283,8 @@ bool Controller::DeferredInitialize()
     CreateMenus();
     CreateControlToolBar();
     CreateVisualizationToolBar();
+    // The size and place the window had when the program last ended.
+    WindowLayoutSettings::RestoreGeometry(*this);
     UpdateActions();
     QCoreApplication::processEvents();
     KeepDockWidths();
@@ -293,6 +304,9 @@ bool Controller::DeferredInitialize()
     if (!projectArgument || !OpenProjectFile(argument)) {
         if (!mProjectOpen)
             commandNew();
+        // A project file brings its own arrangement of docks; a new project has the one the
+        // program last ended with.
+        WindowLayoutSettings::RestoreDocks(*this);
     }
     UpdateActions();
 

@@ -5,9 +5,11 @@
 #include <QCryptographicHash>
 #include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QToolBar>
 
 #include <cstdio>
@@ -81,6 +83,24 @@ bool DockLayoutCheck::IsSafe(const QByteArray& layout, const QMainWindow& window
     const bool safe = CheckInSeparateRun(layout, window);
     answers.insert(key, safe);
     return safe;
+}
+
+bool DockLayoutCheck::Apply(const QByteArray& layout, QMainWindow& window)
+{
+    const bool restored = !layout.isEmpty() && IsSafe(layout, window) && window.restoreState(layout, 0);
+    KeepDocksInSight(window);
+    return restored;
+}
+
+void DockLayoutCheck::KeepDocksInSight(QMainWindow& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock->isFloating() && !dock->frameGeometry().intersects(visible))
+            dock->setFloating(false);
 }
 
 int DockLayoutCheck::RunCheck(int argc, char** argv)

@@ -17,6 +17,12 @@ public:
     // or the checking run accepted it (answers are kept per layout for the life of the process).
     static bool IsSafe(const QByteArray& layout, const QMainWindow& window);
 
+    // Restores the layout on the window when it is safe and Qt takes it, then keeps the docks in
+    // sight. False when the layout was refused: the window keeps the arrangement it had.
+    static bool Apply(const QByteArray& layout, QMainWindow& window);
+    // Docks every floating dock of the window that lies out of sight of the primary screen.
+    static void KeepDocksInSight(QMainWindow& window);
+
     // The argument that makes the program a checking run, and that run: reads the layout from
     // standard input, builds a window with the docks and tool bars named by the arguments that
     // follow, restores the layout and shows it. Exit code 0 when restoreState accepted it.
