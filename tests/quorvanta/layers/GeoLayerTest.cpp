@@ -196,7 +196,9 @@ public:
     ProbeHost() { setScene(&shown); }
     QGraphicsView* GetHostView() override { return this; }
     QGraphicsScene* GetItemScene() const override { return &items; }
-    int GetLayerCount() const override { return 1; }
+    QList<MLayer*> GetLayers() const override { return {}; }
+    int GetLayerCount() const override { return 0; }
+    MLayer* MoveLayer(int, int) override { return nullptr; }
     void RepaintItemArea(const QRectF&) override {}
     bool IsSettlingScrollBars() const override { return false; }
     void HideSelectionRect() override {}

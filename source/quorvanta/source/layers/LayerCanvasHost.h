@@ -1,12 +1,15 @@
 #pragma once
-// The canvas a layer draws on, as its layers see it: the graphics view and item scene that show
-// their items, repaints of the area that rebuilt items cover, the selection rectangle and the
-// selection notice, and the time of the window around it. The layer canvas of maps and graphs
-// (MLayerCanvas) provides it, so that layers know no view or window class.
+// The canvas a layer draws on, as its layers and the legend that lists them see it: the graphics
+// view and item scene that show their items, the order of the layers, repaints of the area that
+// rebuilt items cover, the selection rectangle and the selection notice, and the time of the
+// window around it. The layer canvas of maps and graphs (MLayerCanvas) provides it, so that
+// layers and the legend know no view or window class.
 
+#include <QList>
 #include <QtGlobal>
 
 class MAnimatedCanvasWindow;
+class MLayer;
 class QGraphicsScene;
 class QGraphicsView;
 class QRectF;
@@ -21,7 +24,12 @@ public:
     virtual QGraphicsView* GetHostView() = 0;
     // The scene that holds the layers' items.
     virtual QGraphicsScene* GetItemScene() const = 0;
+    // The layers the canvas shows, the top one first.
+    virtual QList<MLayer*> GetLayers() const = 0;
     virtual int GetLayerCount() const = 0;
+    // Moves the layer with the id to the position (0 is the top); the layer moved, or null when no
+    // layer has the id.
+    virtual MLayer* MoveLayer(int layerId, int position) = 0;
     virtual void RepaintItemArea(const QRectF& area) = 0;
     // True while the scroll bars that a zoom brings or takes away are still settling.
     virtual bool IsSettlingScrollBars() const = 0;

@@ -3,6 +3,7 @@
 #include "ApplicationNames.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "LayerCanvasHost.h"
 #include "LayerItem.h"
 #include "LayerKind.h"
 #include "LegendDragRegistry.h"
@@ -12,7 +13,6 @@
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "MGeoLayer.h"
-#include "MMapCanvas.h"
 #include "MapLegendOwner.h"
 #include "VariableItem.h"
 #include "velt_error.h"
@@ -118,7 +118,7 @@ MListPane::MListPane(MapLegendOwner* owner)
 
 QList<MLayer*> MListPane::CanvasLayers() const
 {
-    MMapCanvas* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr;
+    LayerCanvasHost* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr;
     return canvas ? canvas->GetLayers() : QList<MLayer*>();
 }
 
@@ -441,8 +441,8 @@ void MListPane::dropEvent(QDropEvent* event)
 int MListPane::DropPosition(QTreeWidgetItem* target) const
 {
     if (!target) {
-        MMapCanvas* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr;
-        return canvas ? canvas->GetGeoLayers().size() : 0;
+        LayerCanvasHost* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr;
+        return canvas ? canvas->GetLayerCount() : 0;
     }
     if (auto* layerRow = dynamic_cast<LayerItem*>(target))
         return CanvasLayers().indexOf(layerRow->GetLayer()) + 1;
@@ -529,9 +529,9 @@ bool MListPane::DropLayer(QDropEvent* event, QTreeWidgetItem* target)
             });
             return false;
         }
-        MMapCanvas* canvas = mOwner->GetLegendCanvas();
+        LayerCanvasHost* canvas = mOwner->GetLegendCanvas();
         const int position = targetLayer ? CanvasLayers().indexOf(targetLayer->GetLayer())
-                                         : (canvas ? canvas->GetGeoLayers().size() : 0);
+                                         : (canvas ? canvas->GetLayerCount() : 0);
         mOwner->AddLegendLayerCopy(geography, layer->GetProperties(), position);
         event->acceptProposedAction();
         return true;
@@ -542,7 +542,7 @@ bool MListPane::DropLayer(QDropEvent* event, QTreeWidgetItem* target)
     const int layerId = draggedLayer->GetLayer()->GetLayerId();
     const int index = indexOfTopLevelItem(targetLayer);
     MoveRow(dragged, index, true);
-    if (MMapCanvas* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr)
+    if (LayerCanvasHost* canvas = mOwner ? mOwner->GetLegendCanvas() : nullptr)
         canvas->MoveLayer(layerId, index);
     event->acceptProposedAction();
     return true;

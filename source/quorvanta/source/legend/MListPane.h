@@ -17,7 +17,6 @@ class LayerItem;
 class MapLegendOwner;
 class MGeoData;
 class MLayer;
-class MMapCanvas;
 class QDrag;
 
 class MListPane : public QTreeWidget

@@ -1,6 +1,6 @@
 #pragma once
 // What the legend pane asks of the map window that shows it: the map canvas whose layers it
-// lists, the window's time format, the layer properties on a tab, and the layers that drops add.
+// lists (as its layers see it), the window's time format, the layer properties on a tab, and the layers that drops add.
 // The window object also has the slots RemoveLayerSlot, ShowLayerProperties, ShowLayerSlot and
 // HideLayerSlot (each taking an MLayer*), to which the layer rows send their requests.
 
@@ -9,9 +9,9 @@
 
 #include <QString>
 
+class LayerCanvasHost;
 class MGeoData;
 class MLayer;
-class MMapCanvas;
 class MLayerProperties;
 
 class MapLegendOwner
@@ -19,7 +19,7 @@ class MapLegendOwner
 public:
     virtual ~MapLegendOwner() = default;
 
-    virtual MMapCanvas* GetLegendCanvas() const = 0;
+    virtual LayerCanvasHost* GetLegendCanvas() const = 0;
     virtual TimeFormat GetLegendTimeFormat() const = 0;
     // Opens the layer properties dialog of the layer on the tab.
     virtual void ShowLegendLayerProperties(MLayer* layer, int tab) = 0;

@@ -51,7 +51,7 @@ public:
     virtual void AddLayer(MLayer* layer, int position);
     virtual void RemoveLayer(MLayer* layer, bool destroy);
     // The layer moved, or null when no layer has the id.
-    virtual MLayer* MoveLayer(int layerId, int position);
+    MLayer* MoveLayer(int layerId, int position) override;
     virtual void UpdateTime(qint64 time, int timeFormat);
     virtual void SetRealization(int realization);
     // Hides the rubber band and stops using it.
@@ -74,7 +74,7 @@ public:
     // indexes them for picking, and the areas it reports changed are repainted.
     QGraphicsScene* GetItemScene() const override { return mItemScene; }
 
-    QList<MLayer*> GetLayers() const { return mLayers; }
+    QList<MLayer*> GetLayers() const override { return mLayers; }
     int GetLayerCount() const override { return mLayers.size(); }
     MLayer* FindLayer(int layerId) const;
     void ShowLayer(int layerId);

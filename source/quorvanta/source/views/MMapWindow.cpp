@@ -362,6 +362,8 @@ void MMapWindow::ShowContextMenu(QMenu* menu)
 
 // Layers ------------------------------------------------------------------------------------
 
+LayerCanvasHost* MMapWindow::GetLegendCanvas() const { return mMapCanvas; }
+
 MMapLayer* MMapWindow::CreateLayer(MGeoData* geography, const QString& name, const DataId* dataset)
 {
     auto* vector = qobject_cast<MVectorData*>(geography);

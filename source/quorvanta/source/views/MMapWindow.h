@@ -93,7 +93,7 @@ public:
     virtual void UpdateTimeBounds();
 
     // What the legend asks of its map.
-    MMapCanvas* GetLegendCanvas() const override { return mMapCanvas; }
+    LayerCanvasHost* GetLegendCanvas() const override;
     TimeFormat GetLegendTimeFormat() const override { return GetTimeFormat(); }
     void ShowLegendLayerProperties(MLayer* layer, int tab) override;
     void AddLegendLayerCopy(MGeoData* geography, const MLayerProperties& properties, int position) override;
