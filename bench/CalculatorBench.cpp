@@ -3,14 +3,14 @@
 // library's own loop (read-only containers per stamp), combined by hand and stored the same way.
 // The ratio calculator / peer is the cost of the expression language.
 
-#include "CalculatedDataset.h"
-#include "DatasetDefinitionParser.h"
-#include "MParseNode.h"
 #include "MVectorDataSource.h"
 #include "PointGrid.h"
-#include "ProjectDatasetAccess.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_Progress.h"
+#include "expressions/CalculatedDataset.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/MParseNode.h"
+#include "expressions/ProjectDatasetAccess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // tree listening (the data library's own share), and a bare QTreeWidget given the same folders
 // and items through a hash of its folders and emptied again (the peer).
 
-#include "MDataView.h"
 #include "MVectorDataSource.h"
 #include "PointGrid.h"
+#include "dataview/MDataView.h"
 
 #include <QApplication>
 #include <QHash>

@@ -5,12 +5,12 @@
 // the same way in the same run, with the ratio of the two times and the peak memory of this process
 // and of ogr2ogr's.
 
-#include "GeoEasImporter.h"
 #include "HarnessServices.h"
-#include "MGeoVectorData.h"
 #include "PeerRun.h"
 #include "ProjectDataStore.h"
-#include "WindowlessServices.h"
+#include "base/WindowlessServices.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/GeoEasImporter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 #include "ControllerInterface.h"
 #include "KRPoint.h"
 #include "Kestrels.h"
-#include "MGeoVectorData.h"
 #include "ProjectDataStore.h"
 #include "VELTBuilder.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QDataStream>
 #include <QFile>

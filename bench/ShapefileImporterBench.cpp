@@ -6,10 +6,10 @@
 
 #include "GridShapefile.h"
 #include "HarnessServices.h"
-#include "MGeoVectorData.h"
 #include "ProjectDataStore.h"
-#include "ShapefileImporter.h"
-#include "WindowlessServices.h"
+#include "base/WindowlessServices.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/ShapefileImporter.h"
 
 #include <QTemporaryDir>
 

@@ -4,11 +4,11 @@
 // 169,744 doubles (an index array ordered by value) in the same program. The ratio table / peer is
 // the cost of reading the column and moving the header's sections.
 
-#include "MAbstractNumTable.h"
-#include "MAbstractTable.h"
-#include "MAbstractTableView.h"
 #include "MVectorDataSource.h"
 #include "PointGrid.h"
+#include "tables/MAbstractNumTable.h"
+#include "tables/MAbstractTable.h"
+#include "tables/MAbstractTableView.h"
 
 #include <QApplication>
 #include <QHeaderView>

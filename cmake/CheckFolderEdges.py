@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Fails when a source of one program folder includes a header of another folder that the list of
-allowed edges does not name, and prints the folders that still include each other in a cycle.
+allowed edges does not name, or names a program header without its folder, and prints the folders
+that still include each other in a cycle.
 
 Usage: CheckFolderEdges.py <program source folder> <allowed edges file>
 
-A header is named by its folder ("layers/MLayer.h") or, while the folders are on the include path,
-by its bare name; bare names are unique across the folders, so either form finds the one folder."""
+Only the program's source folder is on its include path: a program header is included by its
+folder and name ("layers/MLayer.h"), also from its own folder."""
 
 import collections
 import os
@@ -26,12 +27,15 @@ def files_of(root, folder):
 
 
 def folder_edges(root):
+    """The includes between folders by (from, to), and the includes that name a program header
+    without its folder."""
     folders = program_folders(root)
     owner = {}
     for folder in folders:
         for path in files_of(root, folder):
-            owner.setdefault(os.path.basename(path), folder)
+            owner.setdefault(os.path.basename(path), os.path.relpath(path, root))
     edges = collections.defaultdict(list)
+    unqualified = []
     for folder in folders:
         for path in files_of(root, folder):
             with open(path, encoding="utf-8", errors="replace") as source:
@@ -40,17 +44,18 @@ def folder_edges(root):
                     if not match:
                         continue
                     included = match.group(1)
+                    where = "%s:%d" % (os.path.relpath(path, root), number)
                     head = included.split("/", 1)[0]
                     if "/" in included and head in folders:
                         target = head
                     elif "/" not in included and included in owner:
-                        target = owner[included]
+                        unqualified.append("%s includes %s: name it \"%s\"" % (where, included, owner[included]))
+                        target = owner[included].split("/", 1)[0]
                     else:
                         continue
                     if target != folder:
-                        where = "%s:%d" % (os.path.relpath(path, root), number)
                         edges[(folder, target)].append("%s includes %s" % (where, included))
-    return edges
+    return edges, unqualified
 
 
 def allowed_edges(path):
@@ -106,19 +111,21 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     root, listing = sys.argv[1], sys.argv[2]
-    edges = folder_edges(root)
+    edges, unqualified = folder_edges(root)
     allowed = allowed_edges(listing)
     unlisted = sorted(edge for edge in edges if edge not in allowed)
     for source, target in unlisted:
         print("%s -> %s is not an allowed edge:" % (source, target))
         for site in edges[(source, target)][:5]:
             print("    " + site)
+    for site in unqualified:
+        print("without its folder: " + site)
     for source, target in sorted(allowed - set(edges)):
         print("note: %s -> %s is allowed but no longer used; it can leave the list" % (source, target))
     print("%d folder edges, %d allowed" % (len(edges), len(allowed)))
     for group in cycles(edges):
         print("in one cycle: " + ", ".join(group))
-    return 1 if unlisted else 0
+    return 1 if unlisted or unqualified else 0
 
 
 if __name__ == "__main__":

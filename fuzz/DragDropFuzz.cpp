@@ -1,11 +1,11 @@
 #include "DragDropFuzz.h"
 
-#include "Controller.h"
 #include "FuzzController.h"
 #include "FuzzProject.h"
-#include "MDataView.h"
-#include "MListPane.h"
-#include "MMapWindow.h"
+#include "dataview/MDataView.h"
+#include "legend/MListPane.h"
+#include "map/MMapWindow.h"
+#include "shell/Controller.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

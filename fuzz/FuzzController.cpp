@@ -1,8 +1,8 @@
 #include "FuzzController.h"
 
-#include "Controller.h"
-#include "ControllerEvents.h"
 #include "HarnessServices.h"
+#include "shell/Controller.h"
+#include "shell/ControllerEvents.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

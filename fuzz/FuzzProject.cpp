@@ -1,11 +1,11 @@
 #include "FuzzProject.h"
 
-#include "Controller.h"
 #include "FuzzController.h"
 #include "KRPolygon.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "VELTBuilder.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
 
 #include <QRectF>
 #include <QTemporaryDir>

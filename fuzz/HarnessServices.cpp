@@ -2,11 +2,11 @@
 
 #include "ApplicationNames.h"
 #include "ControllerBase.h"
-#include "ErrorReporting.h"
-#include "ImportPrompts.h"
 #include "ProjectDataStore.h"
-#include "QvApplication.h"
-#include "WindowlessServices.h"
+#include "base/ErrorReporting.h"
+#include "base/WindowlessServices.h"
+#include "importers/ImportPrompts.h"
+#include "shell/QvApplication.h"
 
 #include <QCoreApplication>
 #include <QDialog>

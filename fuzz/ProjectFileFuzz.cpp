@@ -1,11 +1,11 @@
 #include "ProjectFileFuzz.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
 #include "FuzzController.h"
-#include "MMapStack.h"
-#include "MMapStackWindow.h"
 #include "TimeStamp.h"
+#include "map/MMapStack.h"
+#include "map/MMapStackWindow.h"
+#include "shell/Controller.h"
 
 #include <QFile>
 #include <QRectF>

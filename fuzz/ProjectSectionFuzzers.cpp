@@ -1,17 +1,17 @@
 #include "ProjectSectionFuzzers.h"
 
-#include "Controller.h"
-#include "DockLayoutCheck.h"
 #include "FuzzController.h"
 #include "FuzzInput.h"
 #include "FuzzProject.h"
 #include "HeadlessProjectHeader.h"
-#include "MFrameWindow.h"
-#include "MSerial.h"
-#include "MTaskManagerView.h"
-#include "MethodsInterface.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "base/MSerial.h"
+#include "frames/MFrameWindow.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodsInterface.h"
+#include "shell/Controller.h"
+#include "shell/DockLayoutCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,23 +2,23 @@
 // with the program's own writers: the sections of a project with views and task tabs, the whole
 // project file, colour-scheme XML, method parameters and drop payloads.
 
-#include "Controller.h"
 #include "FuzzController.h"
 #include "FuzzInput.h"
 #include "FuzzProject.h"
-#include "MCategoricalColorScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MFrameWindow.h"
-#include "MHSLColorScheme.h"
-#include "MMapStack.h"
-#include "MMapStackWindow.h"
-#include "MMapWindow.h"
-#include "MSingleColorScheme.h"
-#include "MTaskManagerView.h"
-#include "MTrueColorScheme.h"
-#include "MethodsInterface.h"
-#include "TaskTab.h"
+#include "frames/MFrameWindow.h"
+#include "map/MMapStack.h"
+#include "map/MMapStackWindow.h"
+#include "map/MMapWindow.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodsInterface.h"
+#include "methods/TaskTab.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
+#include "shell/Controller.h"
 
 #include <QBuffer>
 #include <QDataStream>

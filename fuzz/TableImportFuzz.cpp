@@ -1,20 +1,20 @@
 #include "TableImportFuzz.h"
 
-#include "DBFImporter.h"
 #include "FuzzInput.h"
-#include "GaussImporter.h"
-#include "GeoEasImporter.h"
-#include "GeodatabaseImporter.h"
 #include "HarnessServices.h"
 #include "KRPoint.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "ProjectDataStore.h"
-#include "ShapefileImporter.h"
 #include "TestPaths.h"
 #include "VELTBuilder.h"
-#include "WindowlessServices.h"
-#include "XLSImporter.h"
+#include "base/WindowlessServices.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/DBFImporter.h"
+#include "importers/GaussImporter.h"
+#include "importers/GeoEasImporter.h"
+#include "importers/GeodatabaseImporter.h"
+#include "importers/ShapefileImporter.h"
+#include "importers/XLSImporter.h"
 
 #include <QDir>
 #include <QFile>

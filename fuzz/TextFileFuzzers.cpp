@@ -1,14 +1,14 @@
 #include "TextFileFuzzers.h"
 
-#include "DatasetDefinitionParser.h"
-#include "ExpressionDataAccess.h"
 #include "FuzzController.h"
-#include "MColorScheme.h"
-#include "MLayerColorScheme.h"
-#include "MParseNode.h"
-#include "ProblemFile.h"
-#include "UpdateFile.h"
 #include "VersionNumbers.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/ExpressionDataAccess.h"
+#include "expressions/MParseNode.h"
+#include "importers/ProblemFile.h"
+#include "schemes/MColorScheme.h"
+#include "schemes/MLayerColorScheme.h"
+#include "shell/UpdateFile.h"
 
 #include <MDataset.h>
 

@@ -1,16 +1,16 @@
 #include "WeightFileFuzzers.h"
 
 #include "AdjacencySet.h"
-#include "Controller.h"
-#include "FmtWeightsReader.h"
 #include "FuzzController.h"
 #include "FuzzGeography.h"
 #include "FuzzProject.h"
-#include "GalWeightsReader.h"
-#include "GwtWeightsReader.h"
 #include "MDatum.h"
-#include "MGeoVectorData.h"
-#include "SpatialWeightsImport.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/FmtWeightsReader.h"
+#include "importers/GalWeightsReader.h"
+#include "importers/GwtWeightsReader.h"
+#include "importers/SpatialWeightsImport.h"
+#include "shell/Controller.h"
 
 #include <QBuffer>
 #include <QFile>

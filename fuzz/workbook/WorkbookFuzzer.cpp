@@ -1,8 +1,8 @@
 // The Excel 97-2003 workbook reader: the compound document, then the BIFF8 globals and every row
 // block of the first worksheet. Damaged input must end in a status.
 
-#include "BiffWorkbook.h"
-#include "CompoundDocument.h"
+#include "importers/BiffWorkbook.h"
+#include "importers/CompoundDocument.h"
 
 #include <QByteArray>
 

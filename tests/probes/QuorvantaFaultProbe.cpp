@@ -6,9 +6,9 @@
 // texts) and then closed, as a user would close it; with QV_PROBE_MODALS=watch it is only named
 // ("MODAL" and its class and title) and left for the program to deal with.
 
-#include "MethodWidget.h"
-#include "QuorvantaMain.h"
 #include "VELT_Progress.h"
+#include "methods/MethodWidget.h"
+#include "shell/QuorvantaMain.h"
 #include "velt_error.h"
 
 #include <QApplication>

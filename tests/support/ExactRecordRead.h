@@ -3,7 +3,7 @@
 // exactly its own fields and leave the marker to the next reader.
 
 #include "LoadingVersionScope.h"
-#include "MSerial.h"
+#include "base/MSerial.h"
 
 #include <QByteArray>
 #include <QDataStream>

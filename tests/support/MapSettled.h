@@ -2,11 +2,11 @@
 // Whether a map window has drawn what it shows: its canvas is on screen with no resize pending and
 // every polygon item of every layer is rebuilt and applied for the canvas's current view.
 
-#include "MGeoLayer.h"
-#include "MGraphicsBase.h"
-#include "MMapCanvas.h"
-#include "MMapPolygon.h"
-#include "MMapWindow.h"
+#include "layers/MGeoLayer.h"
+#include "layers/MGraphicsBase.h"
+#include "layers/MMapPolygon.h"
+#include "map/MMapCanvas.h"
+#include "map/MMapWindow.h"
 
 inline bool MapSettled(MMapWindow* map)
 {

@@ -2,7 +2,6 @@
 // Geographies registered with the main window as the import commands and plug-ins register them:
 // a geometry file finished by a builder, or a pixel grid.
 
-#include "Controller.h"
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
@@ -10,6 +9,7 @@
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
 #include "VELTBuilder.h"
+#include "shell/Controller.h"
 
 #include <QTemporaryDir>
 

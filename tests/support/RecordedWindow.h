@@ -1,7 +1,7 @@
 #pragma once
 // A window of the kind, with the record part a real window has: it writes and reads nothing.
 
-#include "MSerial.h"
+#include "base/MSerial.h"
 
 #include <QDataStream>
 

@@ -3,7 +3,7 @@
 // with a home folder of its own, so that settings, data and cache folders are the test's alone.
 
 #include "ApplicationNames.h"
-#include "QvApplication.h"
+#include "shell/QvApplication.h"
 
 #include <QDir>
 #include <QStandardPaths>

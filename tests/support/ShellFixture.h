@@ -3,10 +3,10 @@
 // point starts it (shown, then initialised by its posted start-up event).
 
 #include "ApplicationNames.h"
-#include "Controller.h"
 #include "ControllerBase.h"
-#include "ControllerEvents.h"
-#include "ProcessValues.h"
+#include "base/ProcessValues.h"
+#include "shell/Controller.h"
+#include "shell/ControllerEvents.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 // a title, write both after their window's own record, and count how often a project load showed
 // them. One of them can be told to press Cancel while it is read.
 
-#include "MAnimatedCanvasWindow.h"
-#include "MAnimatingWindow.h"
-#include "MFrameWindow.h"
-#include "MSerial.h"
 #include "VELT_Progress.h"
+#include "base/MSerial.h"
+#include "frames/MAnimatedCanvasWindow.h"
+#include "frames/MAnimatingWindow.h"
+#include "frames/MFrameWindow.h"
 
 #include <QDataStream>
 

@@ -19,8 +19,8 @@ class QString;
 /* Every action that yields an expression records it: the last one is the root. */
 #define PRODUCED(node) do { if (!(node)) YYERROR; parser->SetRoot(node); } while (0)
 
-#include "DatasetDefinitionParser.h"
-#include "MCommaNode.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/MCommaNode.h"
 
 #include <QString>
 

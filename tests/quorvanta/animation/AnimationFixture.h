@@ -6,10 +6,10 @@
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 
-#include "MAnimatedCanvasWindow.h"
-#include "MAnimatingWindow.h"
-#include "MAnimationToolBar.h"
-#include "MLayerCanvas.h"
+#include "frames/MAnimatedCanvasWindow.h"
+#include "frames/MAnimatingWindow.h"
+#include "frames/MAnimationToolBar.h"
+#include "frames/MLayerCanvas.h"
 #include "velt_error.h"
 
 #include <QMdiSubWindow>

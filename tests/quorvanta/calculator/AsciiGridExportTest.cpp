@@ -2,10 +2,10 @@
 // XYZ): the header, the cell values at their cell centres, the north row first, missing cells,
 // one file per stamp, cancelling, and file names that stay inside the chosen folder.
 
-#include "AsciiGridWriter.h"
 #include "InstalledController.h"
 #include "ModalAnswerer.h"
 #include "WidgetApplication.h"
+#include "exporters/AsciiGridWriter.h"
 
 #include <MGeoData.h>
 #include <RasterAPI.h>

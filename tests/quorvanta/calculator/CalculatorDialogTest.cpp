@@ -4,8 +4,8 @@
 
 #include "DatasetAccessFixture.h"
 #include "ModalAnswerer.h"
-#include "NewDatasetDlg.h"
 #include "WidgetApplication.h"
+#include "dialogs/NewDatasetDlg.h"
 
 #include <ApplicationNames.h>
 #include <MDataSource.h>

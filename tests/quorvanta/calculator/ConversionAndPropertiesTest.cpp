@@ -1,12 +1,12 @@
 // "Convert data type" and "Dataset properties": the dialogs' choices and texts, converted values
 // worked by hand, and what accepting or closing the dialogs leaves in the project.
 
-#include "ConvertDataSetDlg.h"
 #include "DatasetAccessFixture.h"
-#include "DatasetConversion.h"
-#include "DatasetPropertiesDlg.h"
 #include "ModalAnswerer.h"
 #include "WidgetApplication.h"
+#include "dialogs/ConvertDataSetDlg.h"
+#include "dialogs/DatasetConversion.h"
+#include "dialogs/DatasetPropertiesDlg.h"
 
 #include <QLabel>
 #include <QLineEdit>

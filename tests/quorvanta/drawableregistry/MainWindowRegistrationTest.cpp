@@ -3,18 +3,18 @@
 // own class, a map window also from the tag of earlier versions. A program of its own, so that no
 // other test has registered them first.
 
-#include "MAbstractTableView.h"
-#include "MLayerCanvas.h"
-#include "MLine.h"
-#include "MMapLayer.h"
-#include "MMapStackWindow.h"
-#include "MMapWindow.h"
-#include "MPoint.h"
-#include "MPolygon.h"
-#include "MSerial.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StreamBytes.h"
+#include "base/MSerial.h"
+#include "frames/MLayerCanvas.h"
+#include "layers/MLine.h"
+#include "layers/MMapLayer.h"
+#include "layers/MPoint.h"
+#include "layers/MPolygon.h"
+#include "map/MMapStackWindow.h"
+#include "map/MMapWindow.h"
+#include "tables/MAbstractTableView.h"
 
 #include <gtest/gtest.h>
 

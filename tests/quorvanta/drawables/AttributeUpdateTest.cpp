@@ -1,18 +1,18 @@
 // How points, lines and polygons take their attributes from their layer's look and their
 // geography's attribute layers (0 shown, 1 selected).
 
-#include "LayerLook.h"
 #include "MAttributes.h"
-#include "MLayerColorScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
-#include "MLine.h"
-#include "MPoint.h"
-#include "MPolygon.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MSingleSymbolScheme.h"
 #include "ShellApplication.h"
+#include "layers/LayerLook.h"
+#include "layers/MLine.h"
+#include "layers/MPoint.h"
+#include "layers/MPolygon.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 
 #include <gtest/gtest.h>
 

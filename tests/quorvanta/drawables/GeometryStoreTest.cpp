@@ -2,14 +2,14 @@
 // recreates each object through the creator registered under its type tag.
 
 #include "BinRecord.h"
-#include "DrawableObjectTypes.h"
 #include "GeographyFixtures.h"
-#include "LayerLook.h"
-#include "MBinPolygon.h"
-#include "MLine.h"
-#include "MPoint.h"
-#include "MPolygon.h"
 #include "ShellApplication.h"
+#include "layers/DrawableObjectTypes.h"
+#include "layers/LayerLook.h"
+#include "layers/MBinPolygon.h"
+#include "layers/MLine.h"
+#include "layers/MPoint.h"
+#include "layers/MPolygon.h"
 
 #include <QTemporaryDir>
 

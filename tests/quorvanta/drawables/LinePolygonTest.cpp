@@ -2,12 +2,12 @@
 
 #include "BinRecord.h"
 #include "Canvas.h"
-#include "DrawableObjectTypes.h"
-#include "MBinPolygon.h"
-#include "MLine.h"
-#include "MPolygon.h"
 #include "ShellApplication.h"
-#include "WorldToPixelMapping.h"
+#include "layers/DrawableObjectTypes.h"
+#include "layers/MBinPolygon.h"
+#include "layers/MLine.h"
+#include "layers/MPolygon.h"
+#include "layers/WorldToPixelMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 
 #include "AssertionText.h"
 #include "BinRecord.h"
-#include "DrawableObjectTypes.h"
-#include "MBinPolygon.h"
-#include "MLine.h"
-#include "MPoint.h"
-#include "MPolygon.h"
 #include "RecordBytes.h"
 #include "ShellApplication.h"
 #include "StreamBytes.h"
-#include "WorldToPixelMapping.h"
+#include "layers/DrawableObjectTypes.h"
+#include "layers/MBinPolygon.h"
+#include "layers/MLine.h"
+#include "layers/MPoint.h"
+#include "layers/MPolygon.h"
+#include "layers/WorldToPixelMapping.h"
 
 #include <QBuffer>
 

@@ -2,11 +2,11 @@
 // pixel is painted when its centre (x + 0.5, y + 0.5) lies inside a shape.
 
 #include "Canvas.h"
-#include "MPoint.h"
-#include "PointSymbols.h"
+#include "layers/MPoint.h"
+#include "schemes/PointSymbols.h"
 #include "ShellApplication.h"
-#include "LayerLook.h"
-#include "WorldToPixelMapping.h"
+#include "layers/LayerLook.h"
+#include "layers/WorldToPixelMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The expression language: what formulas mean (value and kind), the exact texts of refused formulas,
 // dataset references and aggregates against a small in-memory data source, and hostile input.
 
-#include "DatasetDefinitionParser.h"
-#include "ExpressionDataAccess.h"
-#include "MParseNode.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/ExpressionDataAccess.h"
+#include "expressions/MParseNode.h"
 
 #include <MDataset.h>
 #include <TimeAPI.h>

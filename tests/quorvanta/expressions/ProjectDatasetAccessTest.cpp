@@ -2,9 +2,9 @@
 // time, fixed times, statistics from the vector data source, and the kinds the parser refuses.
 
 #include "DatasetAccessFixture.h"
-#include "DatasetDefinitionParser.h"
-#include "MParseNode.h"
-#include "ProjectDatasetAccess.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/MParseNode.h"
+#include "expressions/ProjectDatasetAccess.h"
 
 #include <cmath>
 

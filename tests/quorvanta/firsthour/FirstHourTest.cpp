@@ -7,10 +7,10 @@
 
 #include "FirstHourFixture.h"
 
-#include "MGeographyItem.h"
-#include "MLogView.h"
 #include "RandomAPI.h"
 #include "TestPaths.h"
+#include "dataview/MGeographyItem.h"
+#include "frames/MLogView.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -5,10 +5,10 @@
 // row dragged onto another.
 
 #include "GridReading.h"
-#include "MAbstractNumTable.h"
-#include "MAbstractTable.h"
-#include "MAbstractTableView.h"
-#include "MDataView.h"
+#include "dataview/MDataView.h"
+#include "tables/MAbstractNumTable.h"
+#include "tables/MAbstractTable.h"
+#include "tables/MAbstractTableView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,8 +7,8 @@
 #include "ShellFixture.h"
 
 #include "../layers/ProbeLayer.h"
-#include "MCanvasWindow.h"
-#include "MLayerCanvas.h"
+#include "frames/MCanvasWindow.h"
+#include "frames/MLayerCanvas.h"
 #include "velt_error.h"
 
 #include <QActionGroup>

@@ -9,9 +9,9 @@
 #include "ShellFixture.h"
 #include "StreamBytes.h"
 
-#include "MFrameWindow.h"
 #include "MGeoData.h"
 #include "VersionNumbers.h"
+#include "frames/MFrameWindow.h"
 #include "velt_error.h"
 
 #include <QBuffer>

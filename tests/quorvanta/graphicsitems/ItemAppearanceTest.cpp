@@ -1,8 +1,8 @@
 // The look items take from their layer: z order of selected and neighbour objects, selection
 // values under the layer's switches, and the missing-value rules, linked and unlinked.
 
-#include "ItemAppearance.h"
 #include "ItemFixtures.h"
+#include "layers/ItemAppearance.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // objects, a spatial tree built from a few lines and polygons, and offscreen rendering of items.
 
 #include "GeographyFixtures.h"
-#include "LayerLook.h"
-#include "MLayerColorScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
+#include "layers/LayerLook.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
 #include "MAttributes.h"
-#include "MColorScheme.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MSingleSymbolScheme.h"
-#include "MSizeScheme.h"
+#include "schemes/MColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
+#include "schemes/MSizeScheme.h"
 
 #include <QGraphicsItem>
 #include <QHash>

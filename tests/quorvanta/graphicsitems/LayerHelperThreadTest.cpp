@@ -1,8 +1,8 @@
 // The layer's worker thread: it works while its step finds work, sleeps when it finds none, wakes
 // for more, never runs two loops at once, survives a failing step and stops on request.
 
-#include "LayerHelperThread.h"
 #include "WidgetApplication.h"
+#include "layers/LayerHelperThread.h"
 #include "velt_error.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
-#include "LayerItemIndex.h"
-#include "MGraphicsPoint.h"
-#include "MMapLine.h"
-#include "MMapPolygon.h"
 #include "WidgetApplication.h"
+#include "layers/LayerItemIndex.h"
+#include "layers/MGraphicsPoint.h"
+#include "layers/MMapLine.h"
+#include "layers/MMapPolygon.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "ItemFixtures.h"
 #include "KRLine.h"
 #include "KRPolygon.h"
-#include "MMapLine.h"
-#include "MMapPolygon.h"
-#include "PixelThinning.h"
 #include "WidgetApplication.h"
+#include "layers/MMapLine.h"
+#include "layers/MMapPolygon.h"
+#include "layers/PixelThinning.h"
 
 #include <gtest/gtest.h>
 

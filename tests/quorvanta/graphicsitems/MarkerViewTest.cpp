@@ -6,13 +6,13 @@
 // items against one that does.
 
 #include "ItemFixtures.h"
-#include "MGraphicsLine.h"
-#include "MGraphicsPoint.h"
-#include "MGraphicsPolygon.h"
-#include "MarkerImages.h"
-#include "MarkerSpan.h"
-#include "PointMarker.h"
 #include "WidgetApplication.h"
+#include "layers/MGraphicsLine.h"
+#include "layers/MGraphicsPoint.h"
+#include "layers/MGraphicsPolygon.h"
+#include "layers/MarkerImages.h"
+#include "layers/MarkerSpan.h"
+#include "layers/PointMarker.h"
 
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>

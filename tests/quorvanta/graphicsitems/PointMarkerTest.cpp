@@ -4,9 +4,9 @@
 // device y down), centre dots of radius 3, a cross of pen width 3 and an X of pen width 5.
 
 #include "ItemFixtures.h"
-#include "MGraphicsPoint.h"
-#include "PointMarker.h"
 #include "WidgetApplication.h"
+#include "layers/MGraphicsPoint.h"
+#include "layers/PointMarker.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "ItemFixtures.h"
 #include "KRPolygon.h"
-#include "MGraphicsLine.h"
-#include "MGraphicsPolygon.h"
-#include "MMapPolygon.h"
 #include "WidgetApplication.h"
+#include "layers/MGraphicsLine.h"
+#include "layers/MGraphicsPolygon.h"
+#include "layers/MMapPolygon.h"
 
 #include <gtest/gtest.h>
 

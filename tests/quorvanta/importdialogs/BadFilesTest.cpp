@@ -3,9 +3,9 @@
 // So does an import cancelled at the progress box's first update.
 
 #include "ImportDialogFixture.h"
-#include "MLogView.h"
 #include "ProgramGeographies.h"
 #include "TestPaths.h"
+#include "frames/MLogView.h"
 
 #include <QPointer>
 #include <QProgressDialog>

@@ -1,12 +1,12 @@
 // The dataset tree of the group-datasets dialog: filling and reading back, grouping with its name
 // proposal, moving, copying and pasting stamps, and drags, which only this tree may start.
 
-#include "DBFDatasetView.h"
-#include "DatasetItem.h"
 #include "DialogScript.h"
-#include "GroupDatasetsDlg.h"
-#include "ImportTimeFormat.h"
 #include "ShellApplication.h"
+#include "dialogs/DBFDatasetView.h"
+#include "dialogs/DatasetItem.h"
+#include "dialogs/GroupDatasetsDlg.h"
+#include "dialogs/ImportTimeFormat.h"
 
 #include <QDrag>
 #include <QInputDialog>

@@ -4,12 +4,12 @@
 // Also ogrinfo's reading of the same files, the independent reference for what is imported.
 
 #include "DialogScript.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "TestPaths.h"
 #include "TimeAPI.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 // call of Import that OK makes, argument by argument.
 
 #include "ImportDialogFixture.h"
-#include "ImportFileDlg.h"
-#include "ImportTimeFormat.h"
 #include "ProgramGeographies.h"
 #include "RecordingImporter.h"
+#include "dialogs/ImportFileDlg.h"
+#include "dialogs/ImportTimeFormat.h"
 
 #include <QLabel>
 #include <QLineEdit>

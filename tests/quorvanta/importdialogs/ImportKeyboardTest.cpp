@@ -6,8 +6,8 @@
 #include "ImportDialogFixture.h"
 
 #include "ArtefactPicture.h"
-#include "MLogView.h"
 #include "ProgramGeographies.h"
+#include "frames/MLogView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,13 +3,13 @@
 // offered by the file dialog, claims its files before the catch-all text kind and is imported by
 // File > Import into the project. The expected objects and values are the rows the test writes.
 
-#include "DBFImporter.h"
-#include "GeoEasImporter.h"
-#include "GeodatabaseImporter.h"
 #include "ImportDialogFixture.h"
-#include "ImporterRegistry.h"
-#include "ShapefileImporter.h"
-#include "XLSImporter.h"
+#include "importers/DBFImporter.h"
+#include "importers/GeoEasImporter.h"
+#include "importers/GeodatabaseImporter.h"
+#include "importers/ImporterRegistry.h"
+#include "importers/ShapefileImporter.h"
+#include "importers/XLSImporter.h"
 
 #include <QFileDialog>
 

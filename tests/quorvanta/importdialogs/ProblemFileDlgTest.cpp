@@ -3,9 +3,9 @@
 // tests/data/gaussimport/make_fixtures.py.
 
 #include "ImportDialogFixture.h"
-#include "ImportProblemFileDlg.h"
-#include "ProblemFileImport.h"
 #include "TestPaths.h"
+#include "dialogs/ImportProblemFileDlg.h"
+#include "shell/ProblemFileImport.h"
 
 #include <QRadioButton>
 #include <QStackedWidget>

@@ -2,7 +2,7 @@
 // An importer that offers the columns it is given and records what the dialog passes to Import,
 // answering with a set result; the dialog's choices can then be compared argument by argument.
 
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 class RecordingImporter : public VectorFileImporter
 {

@@ -4,7 +4,7 @@
 #include "ArtefactPicture.h"
 #include "DialogScript.h"
 #include "ShellApplication.h"
-#include "TimeStampDlg.h"
+#include "dialogs/TimeStampDlg.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

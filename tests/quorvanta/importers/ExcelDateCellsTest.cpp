@@ -1,4 +1,4 @@
-#include "ExcelDateCells.h"
+#include "importers/ExcelDateCells.h"
 
 #include "TimeAPI.h"
 

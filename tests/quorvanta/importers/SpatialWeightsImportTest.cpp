@@ -3,8 +3,8 @@
 #include "MGeoData.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
-#include "SpatialWeightsImport.h"
 #include "VELTBuilder.h"
+#include "importers/SpatialWeightsImport.h"
 
 #include "FreshBlockStore.h"
 #include "GeographyFixtures.h"

@@ -1,6 +1,6 @@
-#include "BiffWorkbook.h"
-#include "CompoundDocument.h"
 #include "TestPaths.h"
+#include "importers/BiffWorkbook.h"
+#include "importers/CompoundDocument.h"
 
 #include <QDir>
 #include <QFile>

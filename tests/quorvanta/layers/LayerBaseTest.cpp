@@ -4,12 +4,12 @@
 #include "ProbeLayer.h"
 #include "../schemes/SchemeData.h"
 
-#include "MSimpleLabelScheme.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MSingleSymbolScheme.h"
-#include "ProcessValues.h"
 #include "ShellApplication.h"
+#include "base/ProcessValues.h"
+#include "schemes/MSimpleLabelScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 
 #include <QVariant>
 

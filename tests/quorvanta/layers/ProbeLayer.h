@@ -3,8 +3,8 @@
 // with fixed values and writes down, in order, the steps of a change that the tests follow
 // (item refreshes, redraws of its view, announcements, time questions).
 
-#include "MLayer.h"
-#include "MLayerView.h"
+#include "layers/MLayer.h"
+#include "map/MLayerView.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 
 #include "LegendFixture.h"
 
-#include "MClassifiedColorScheme.h"
-#include "MSingleColorScheme.h"
 #include "ModalAnswerer.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

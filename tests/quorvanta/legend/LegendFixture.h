@@ -7,13 +7,13 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "KRLine.h"
-#include "LayerItem.h"
 #include "LegendDriving.h"
-#include "LegendItem.h"
-#include "LegendSchemeItem.h"
-#include "MListPane.h"
-#include "MapLegendOwner.h"
-#include "VariableItem.h"
+#include "legend/LayerItem.h"
+#include "legend/LegendItem.h"
+#include "legend/LegendSchemeItem.h"
+#include "legend/MListPane.h"
+#include "legend/MapLegendOwner.h"
+#include "legend/VariableItem.h"
 
 #include <QApplication>
 #include <QDrag>

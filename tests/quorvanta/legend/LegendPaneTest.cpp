@@ -4,7 +4,7 @@
 
 #include "LegendFixture.h"
 
-#include "MClassifiedColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
 
 #include <QBuffer>
 #include <QDataStream>

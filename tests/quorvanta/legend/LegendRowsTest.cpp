@@ -4,21 +4,21 @@
 
 #include "LegendFixture.h"
 
-#include "LegendSwatches.h"
-#include "MCategoricalSizeScheme.h"
-#include "MCategoricalSymbolScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MClassifiedSizeScheme.h"
-#include "MClassifiedSymbolScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MGeoRasterData.h"
-#include "MHSLColorScheme.h"
 #include "MRasterBand.h"
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MTrueColorScheme.h"
+#include "geography/MGeoRasterData.h"
+#include "layers/LegendSwatches.h"
+#include "schemes/MCategoricalSizeScheme.h"
+#include "schemes/MCategoricalSymbolScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MClassifiedSizeScheme.h"
+#include "schemes/MClassifiedSymbolScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MTrueColorScheme.h"
 
 #include <cmath>
 #include <limits>

@@ -9,10 +9,10 @@
 #include "MVectorDataset.h"
 #include "PluginAPI.h"
 #include "PluginGeographies.h"
-#include "SpatialWeightsImport.h"
 #include "StatsMethodInfo.h"
 #include "SymbolSchemeInfo.h"
 #include "TestPaths.h"
+#include "importers/SpatialWeightsImport.h"
 
 #include <QFile>
 #include <QLibrary>

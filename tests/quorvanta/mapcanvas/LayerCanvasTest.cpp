@@ -6,7 +6,7 @@
 #include "MapFixture.h"
 
 #include "../layers/ProbeLayer.h"
-#include "MCanvasWindow.h"
+#include "frames/MCanvasWindow.h"
 #include "RecordedWindow.h"
 #include "MGeoData.h"
 

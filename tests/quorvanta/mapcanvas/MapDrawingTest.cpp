@@ -5,8 +5,8 @@
 
 #include "MapFixture.h"
 
-#include "MLayerProperties.h"
-#include "MSingleColorScheme.h"
+#include "layers/MLayerProperties.h"
+#include "schemes/MSingleColorScheme.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -6,8 +6,8 @@
 
 #include "MapFixture.h"
 
-#include "LayerItemIndex.h"
-#include "MSingleColorScheme.h"
+#include "layers/LayerItemIndex.h"
+#include "schemes/MSingleColorScheme.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -6,20 +6,20 @@
 #include "GeographyFixtures.h"
 #include "ShellApplication.h"
 
-#include "DefaultColorSchemes.h"
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "Kestrels.h"
-#include "MCategoricalColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MGeoVectorData.h"
-#include "MMapLayer.h"
-#include "MMapWindow.h"
-#include "MSingleColorScheme.h"
-#include "MTrueColorScheme.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "VELTBuilder.h"
+#include "geography/MGeoVectorData.h"
+#include "layers/MMapLayer.h"
+#include "map/DefaultColorSchemes.h"
+#include "map/MMapWindow.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
 
 #include <QTemporaryDir>
 

@@ -7,17 +7,17 @@
 
 #include "../mapcanvas/MapFixture.h"
 
-#include "LayerKind.h"
-#include "LayerKindRegistry.h"
 #include "LegendDriving.h"
 #include "LoadingVersionScope.h"
-#include "MLayerProperties.h"
-#include "MListPane.h"
-#include "MMapWindow.h"
-#include "MSingleColorScheme.h"
 #include "MapSettled.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "layers/LayerKind.h"
+#include "layers/LayerKindRegistry.h"
+#include "layers/MLayerProperties.h"
+#include "legend/MListPane.h"
+#include "map/MMapWindow.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 #include <QBuffer>

@@ -6,13 +6,13 @@
 
 #include "../mapcanvas/MapFixture.h"
 
-#include "LayerItem.h"
+#include "legend/LayerItem.h"
 #include "LegendDriving.h"
-#include "LegendItem.h"
-#include "MListPane.h"
+#include "legend/LegendItem.h"
+#include "legend/MListPane.h"
 #include "MapSettled.h"
-#include "MMapWindow.h"
-#include "VariableItem.h"
+#include "map/MMapWindow.h"
+#include "legend/VariableItem.h"
 
 #include <QDockWidget>
 #include <QDrag>

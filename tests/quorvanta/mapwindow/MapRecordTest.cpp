@@ -6,12 +6,12 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "LoadingVersionScope.h"
-#include "MDockWidget.h"
-#include "MListPane.h"
-#include "MMapWindow.h"
 #include "StreamBytes.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "frames/MDockWidget.h"
+#include "legend/MListPane.h"
+#include "map/MMapWindow.h"
 #include "velt_error.h"
 
 #include <QBuffer>

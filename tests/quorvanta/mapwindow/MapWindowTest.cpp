@@ -6,9 +6,9 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "AdjacencySet.h"
-#include "DefaultColorSchemes.h"
-#include "MMapWindow.h"
-#include "MSingleColorScheme.h"
+#include "map/DefaultColorSchemes.h"
+#include "map/MMapWindow.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 #include <QApplication>

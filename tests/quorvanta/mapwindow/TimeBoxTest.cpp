@@ -6,9 +6,9 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "ArtefactPicture.h"
-#include "MAnimationToolBar.h"
+#include "frames/MAnimationToolBar.h"
 #include "MapSettled.h"
-#include "MMapWindow.h"
+#include "map/MMapWindow.h"
 #include "RolloverDateTimeEdit.h"
 #include "TimeAPI.h"
 

@@ -1,13 +1,13 @@
 // A task tab whose widget a plug-in makes: the entry points it is called through, paging a tool
 // box that is no parameter panel, and the plug-in's settings in the tab section.
 
-#include "CustomTaskTab.h"
-#include "MTaskManagerView.h"
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
+#include "methods/CustomTaskTab.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodsInterface.h"
 
 #include <QBuffer>
 #include <QDataStream>

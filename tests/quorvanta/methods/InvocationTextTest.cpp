@@ -1,10 +1,10 @@
 // The invocation text of a method run: the parameters that take part, escaping, the red marker
 // for values that name nothing, and the texts that are refused.
 
-#include "MethodsInterface.h"
 #include "QuotedAssertion.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
+#include "methods/MethodsInterface.h"
 
 #include <QRegularExpression>
 

@@ -2,19 +2,19 @@
 // height cut, page lights, when Run is allowed, the time check of a run, and the tab section of
 // the project file.
 
-#include "Controller.h"
 #include "FreshBlockStore.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
-#include "MTaskManagerView.h"
 #include "MVectorDataset.h"
-#include "MethodWidget.h"
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
-#include "TaskTab.h"
 #include "TestParameter.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodWidget.h"
+#include "methods/MethodsInterface.h"
+#include "methods/TaskTab.h"
+#include "shell/Controller.h"
 #include "velt_error.h"
 
 #include <QBuffer>

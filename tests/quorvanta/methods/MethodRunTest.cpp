@@ -1,11 +1,11 @@
 // Running a method through the host: every kind of failure trapped with its text, the separator
 // after every run, and nothing at all for an id that is not registered.
 
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
+#include "methods/MethodsInterface.h"
 
 #include <QLabel>
 #include <QMessageBox>

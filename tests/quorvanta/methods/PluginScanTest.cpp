@@ -1,11 +1,11 @@
 // Loading the method plug-ins: the registry, ids given to user methods, the libraries that are
 // reported and skipped, and the id clash.
 
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
+#include "methods/MethodsInterface.h"
 
 #include <QLibrary>
 #include <QMessageBox>

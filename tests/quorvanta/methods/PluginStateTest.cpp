@@ -1,11 +1,11 @@
 // The plug-in section of the project file: each loaded plug-in's state framed by its length, read
 // back by the plug-in that wrote it and stepped over when the plug-in is gone or reads wrongly.
 
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "RecordingController.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
+#include "methods/MethodsInterface.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -2,15 +2,15 @@
 // ShowMethod draws tab keys, and changes of the project's data reach every tab and every plug-in.
 
 #include "DatasetCreationAPI.h"
-#include "MTaskManagerView.h"
-#include "MethodWidget.h"
-#include "MethodsInterface.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodWidget.h"
+#include "methods/MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "TaskTab.h"
+#include "methods/TaskTab.h"
 #include "TestParameter.h"
 #include "TestPaths.h"
 

@@ -5,8 +5,8 @@
 
 #include "MovieProbe.h"
 
-#include "AviWriter.h"
-#include "FrameBitmaps.h"
+#include "movie/AviWriter.h"
+#include "movie/FrameBitmaps.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "../importdialogs/DialogScript.h"
 
 #include "ApplicationNames.h"
-#include "ExportAnimationDlg.h"
+#include "movie/ExportAnimationDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The frame times of an export, the names of BMP frames, the frame height and the movie's file
 // name, and where the time stamp goes: hand-worked cases.
 
-#include "AnimationFrameTimes.h"
-#include "FrameFileNames.h"
-#include "MovieExport.h"
-#include "MovieTimeStamp.h"
+#include "movie/AnimationFrameTimes.h"
+#include "movie/FrameFileNames.h"
+#include "movie/MovieExport.h"
+#include "movie/MovieTimeStamp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "../mapcanvas/MapFixture.h"
 #include "MovieProbe.h"
 
-#include "AnimatedWindowFrames.h"
-#include "MovieExport.h"
+#include "movie/AnimatedWindowFrames.h"
+#include "movie/MovieExport.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include "ShellApplication.h"
 #include "../importdialogs/DialogScript.h"
 
-#include "ExportAnimationDlg.h"
-#include "MovieExport.h"
-#include "ProcessValues.h"
+#include "base/ProcessValues.h"
+#include "movie/ExportAnimationDlg.h"
+#include "movie/MovieExport.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,8 +3,8 @@
 // top-left quarter in a colour of the day shown and the rest in a base colour. It counts the times
 // it is shown at and the progress the shared dialog showed at each.
 
-#include "AnimationFrameSource.h"
 #include "VELT_Progress.h"
+#include "movie/AnimationFrameSource.h"
 
 #include <QColor>
 #include <QPainter>

@@ -8,13 +8,13 @@
 #include "DecimalParameter.h"
 #include "FreshBlockStore.h"
 #include "IntegerParameter.h"
-#include "MTaskManagerView.h"
-#include "MethodWidget.h"
-#include "MethodsInterface.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "StandardParameterWidgets.h"
-#include "TaskTab.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodWidget.h"
+#include "methods/MethodsInterface.h"
+#include "methods/TaskTab.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

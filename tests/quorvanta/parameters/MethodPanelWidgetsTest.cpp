@@ -9,7 +9,7 @@
 #include "PluginGeographies.h"
 #include "DatasetParameter.h"
 #include "IntegerParameter.h"
-#include "MethodWidget.h"
+#include "methods/MethodWidget.h"
 #include "ProjectFixture.h"
 #include "ShellApplication.h"
 #include "SpatialWeightSetParameter.h"

@@ -6,9 +6,9 @@
 
 #include "ShellApplication.h"
 
-#include "MColorBarWidget.h"
-#include "MDrawingWidget.h"
-#include "SampleSelectionMap.h"
+#include "schemes/MColorBarWidget.h"
+#include "schemes/MDrawingWidget.h"
+#include "schemes/SampleSelectionMap.h"
 #include "velt_error.h"
 
 #include <QImage>

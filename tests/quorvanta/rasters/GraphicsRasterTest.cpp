@@ -6,10 +6,10 @@
 #include "RasterFixtures.h"
 
 #include "AssertionText.h"
-#include "MGraphicsRaster.h"
-#include "MLayerProperties.h"
-#include "MRasterLayer.h"
 #include "ShellApplication.h"
+#include "layers/MGraphicsRaster.h"
+#include "layers/MLayerProperties.h"
+#include "layers/MRasterLayer.h"
 
 #include <QImage>
 #include <QPainter>

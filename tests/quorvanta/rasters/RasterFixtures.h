@@ -5,14 +5,14 @@
 
 #include "InstalledController.h"
 
-#include "MCategoricalColorScheme.h"
 #include "MDataset.h"
-#include "MGeoRasterData.h"
-#include "MLayerColorScheme.h"
 #include "MRasterAttributes.h"
 #include "MRasterBand.h"
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
+#include "geography/MGeoRasterData.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MLayerColorScheme.h"
 
 #include <QColor>
 #include <QtEndian>

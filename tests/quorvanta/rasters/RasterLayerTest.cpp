@@ -7,10 +7,10 @@
 
 #include "AdjacencySet.h"
 #include "AssertionText.h"
-#include "MGeoVectorData.h"
-#include "MLayerView.h"
-#include "MRaster.h"
-#include "MRasterLayer.h"
+#include "geography/MGeoVectorData.h"
+#include "layers/MRaster.h"
+#include "layers/MRasterLayer.h"
+#include "map/MLayerView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,7 +8,7 @@
 
 #include "AdjacencySet.h"
 #include "MDataSource.h"
-#include "MSingleColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
 
 #include <QtTest>
 

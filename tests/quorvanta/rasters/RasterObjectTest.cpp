@@ -2,11 +2,11 @@
 // a blank image at the display size for a time outside its range, transparent cells without any
 // colour, drawing without marked cells, and the distance tests of its box.
 
-#include "LayerLook.h"
-#include "MRaster.h"
+#include "layers/LayerLook.h"
+#include "layers/MRaster.h"
 #include "MRasterAttributes.h"
-#include "MLayerColorScheme.h"
-#include "WorldToPixelMapping.h"
+#include "schemes/MLayerColorScheme.h"
+#include "layers/WorldToPixelMapping.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,12 +1,12 @@
 // Colour schemes over loaded values: ramp, classes, categories, hue and saturation, single and
 // true colour; legend entries, owner counts and the records of every kind and older layout.
 
-#include "MCategoricalColorScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MHSLColorScheme.h"
-#include "MSingleColorScheme.h"
-#include "MTrueColorScheme.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
 #include "LoadingVersionScope.h"
 #include "SchemeData.h"
 #include "StreamBytes.h"

@@ -1,16 +1,16 @@
 // The layer colour binding: loading per time and realization, colours through the bound scheme,
 // settings, and its record with the older layouts and type codes.
 
-#include "ColorSettings.h"
 #include "LoadingVersionScope.h"
-#include "MCategoricalColorScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MHSLColorScheme.h"
-#include "MLayerColorScheme.h"
-#include "MSingleColorScheme.h"
 #include "SchemeData.h"
 #include "StreamBytes.h"
+#include "schemes/ColorSettings.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
 
 #include <limits>
 

@@ -3,16 +3,16 @@
 // a hue-saturation layer; and the refusals of settings that describe no scheme.
 
 #include "AssertionText.h"
-#include "MClassifiedSizeScheme.h"
-#include "MHSLColorScheme.h"
-#include "MLayerProperties.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MSingleSymbolScheme.h"
-#include "MTrueColorScheme.h"
 #include "SchemeData.h"
+#include "layers/MLayerProperties.h"
+#include "schemes/MClassifiedSizeScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
+#include "schemes/MTrueColorScheme.h"
 #include "velt_error.h"
 
 #include <limits>

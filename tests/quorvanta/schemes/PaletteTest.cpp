@@ -2,11 +2,11 @@
 // sequence, class ramps and the palette record.
 
 #include "LoadingVersionScope.h"
-#include "MClassPalette.h"
-#include "NamedClassPalettes.h"
-#include "ProgramRandom.h"
 #include "StreamBytes.h"
 #include "TestPaths.h"
+#include "base/ProgramRandom.h"
+#include "schemes/MClassPalette.h"
+#include "schemes/NamedClassPalettes.h"
 #include "velt_error.h"
 
 #include <QFile>

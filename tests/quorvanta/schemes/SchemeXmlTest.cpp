@@ -1,12 +1,12 @@
 // The colour-scheme XML: the exact text of a plain scheme, the texts that give no scheme, round
 // trips of every kind and the reading of texts written without the transparency and flag markers.
 
-#include "MCategoricalColorScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MHSLColorScheme.h"
-#include "MSingleColorScheme.h"
-#include "MTrueColorScheme.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
 
 #include <QProcess>
 #include <QTemporaryFile>

@@ -2,18 +2,18 @@
 // loading per time and realization, and the binding records with their older layouts.
 
 #include "LoadingVersionScope.h"
-#include "MCategoricalSizeScheme.h"
-#include "MCategoricalSymbolScheme.h"
-#include "MClassifiedSizeScheme.h"
-#include "MClassifiedSymbolScheme.h"
-#include "MLayerLabelScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
-#include "MSimpleLabelScheme.h"
-#include "MSingleSizeScheme.h"
-#include "MSingleSymbolScheme.h"
 #include "SchemeData.h"
 #include "StreamBytes.h"
+#include "schemes/MCategoricalSizeScheme.h"
+#include "schemes/MCategoricalSymbolScheme.h"
+#include "schemes/MClassifiedSizeScheme.h"
+#include "schemes/MClassifiedSymbolScheme.h"
+#include "schemes/MLayerLabelScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
+#include "schemes/MSimpleLabelScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 #include "velt_error.h"
 
 #include <limits>

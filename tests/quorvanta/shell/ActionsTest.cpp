@@ -1,14 +1,14 @@
 // The main window's actions as the user meets them: which are enabled for which project, the
 // methods menu, the recent projects, and the dock and workspace commands.
 
-#include "ActionAvailability.h"
-#include "MDockWidget.h"
-#include "MLogView.h"
-#include "MethodsInterface.h"
 #include "ProgramGeographies.h"
-#include "RegistryFacts.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "frames/MDockWidget.h"
+#include "frames/MLogView.h"
+#include "methods/MethodsInterface.h"
+#include "shell/ActionAvailability.h"
+#include "shell/RegistryFacts.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>

@@ -2,13 +2,13 @@
 // are worked by hand from the geography's box: the maximum distance is half the diagonal, the lag
 // a twentieth of it, and the map has 20 columns.
 
-#include "AdHocVariogramSettings.h"
-#include "MGeoRasterData.h"
-#include "MGeoVectorData.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "VariogramModel.h"
+#include "geography/MGeoRasterData.h"
+#include "geography/MGeoVectorData.h"
+#include "variogram/AdHocVariogramSettings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The time-increment dialog as the user meets it: the fields of each time format, the exact-time
 // box, and OK refused while the increment is zero. Expected steps are worked by hand.
 
-#include "AnimationStepDlg.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "TimeStepParameter.h"
+#include "dialogs/AnimationStepDlg.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

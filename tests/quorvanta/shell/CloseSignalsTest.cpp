@@ -3,11 +3,11 @@
 // of a modified project where someone can answer it; an answer of Cancel keeps the program.
 
 #include "ArtefactPicture.h"
-#include "CloseSignals.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "shell/CloseSignals.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // How a failing command reaches the user: a failed internal check in the application-error
 // dialog, any other exception in a critical box, both with the command's task phrase.
 
-#include "ErrorReporting.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
+#include "base/ErrorReporting.h"
 #include "velt_error.h"
 
 #include <QDialog>

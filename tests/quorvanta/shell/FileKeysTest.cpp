@@ -5,10 +5,10 @@
 
 #include "../importdialogs/DialogScript.h"
 
-#include "MLogView.h"
-#include "ProcessValues.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "base/ProcessValues.h"
+#include "frames/MLogView.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // Emptying the shared folders: everything inside goes, hidden entries included, and links are
 // removed as links without touching what they point to.
 
-#include "FolderCleaner.h"
+#include "shell/FolderCleaner.h"
 
 #include <QDir>
 #include <QFile>

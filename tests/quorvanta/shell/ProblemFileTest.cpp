@@ -4,14 +4,14 @@
 
 #include "KRObjectChain.h"
 #include "Kestrels.h"
-#include "MGeoVectorData.h"
-#include "MLogView.h"
 #include "MMetaData.h"
-#include "ProblemFile.h"
-#include "ProgramRandom.h"
-#include "ProvisionalGeography.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "base/ProgramRandom.h"
+#include "frames/MLogView.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/ProblemFile.h"
+#include "importers/ProvisionalGeography.h"
 #include "velt_error.h"
 
 #include <QBuffer>

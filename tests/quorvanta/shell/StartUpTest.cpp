@@ -1,14 +1,14 @@
 // Start-up of the main window: what each command-line argument leads to, the settings carried
 // over from the former organisation, the welcome line and dialog, the help folder.
 
-#include "HelpPages.h"
-#include "MLogView.h"
 #include "ModalAnswerer.h"
-#include "SettingsCarryOver.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "TestPaths.h"
-#include "WelcomeDlg.h"
+#include "base/HelpPages.h"
+#include "frames/MLogView.h"
+#include "shell/SettingsCarryOver.h"
+#include "shell/WelcomeDlg.h"
 #include "velt_error.h"
 
 #include <QCheckBox>

@@ -2,13 +2,13 @@
 // from the six-line format for the running version 4.0.21 (400021); no test leaves this machine:
 // answers come from an injected fetcher or from a server on 127.0.0.1.
 
-#include "CheckForUpdatesDlg.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "UpdateCheck.h"
-#include "UpdateFile.h"
 #include "VersionNumbers.h"
+#include "shell/CheckForUpdatesDlg.h"
+#include "shell/UpdateCheck.h"
+#include "shell/UpdateFile.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

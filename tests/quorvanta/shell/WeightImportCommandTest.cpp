@@ -3,13 +3,13 @@
 
 #include "AdjacencySet.h"
 #include "ArtefactPicture.h"
-#include "ImportGALDlg.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "dialogs/ImportGALDlg.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 // makes it.
 
 #include "ArtefactPicture.h"
-#include "MDataView.h"
-#include "MLogView.h"
-#include "MTaskManagerView.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "WindowLayoutSettings.h"
+#include "dataview/MDataView.h"
+#include "frames/MLogView.h"
+#include "methods/MTaskManagerView.h"
+#include "shell/WindowLayoutSettings.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>

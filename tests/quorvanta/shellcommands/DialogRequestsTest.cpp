@@ -3,10 +3,10 @@
 // take the dialogs' place: they record what they were given and answer as a user would.
 
 #include "AdjacencySet.h"
-#include "DialogRequests.h"
+#include "shell/DialogRequests.h"
 #include "MDataSource.h"
 #include "MDataset.h"
-#include "MGeoVectorData.h"
+#include "geography/MGeoVectorData.h"
 #include "ModalAnswerer.h"
 #include "MVectorDataset.h"
 #include "ProgramGeographies.h"

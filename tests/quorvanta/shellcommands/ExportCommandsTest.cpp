@@ -2,14 +2,14 @@
 // tree's entries open the export dialog (a stand-in installed in its place, answering as a user
 // would), the last folder follows an accepted dialog, and the writer of the chosen format runs.
 
-#include "ExportCommands.h"
-#include "MDataView.h"
-#include "MGeoVectorData.h"
-#include "MGeographyItem.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "dataview/MDataView.h"
+#include "dataview/MGeographyItem.h"
+#include "exporters/ExportCommands.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QDialog>
 #include <QLabel>

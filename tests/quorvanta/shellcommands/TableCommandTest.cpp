@@ -3,11 +3,11 @@
 
 #include "../views/DataViewFixture.h"
 
-#include "MAbstractTable.h"
-#include "MAbstractTableView.h"
-#include "MInputDataDialog.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
+#include "dialogs/MInputDataDialog.h"
+#include "tables/MAbstractTable.h"
+#include "tables/MAbstractTableView.h"
 
 #include <QComboBox>
 #include <QMdiArea>

@@ -3,16 +3,16 @@
 // Expected values are worked by hand from the fixture: three points existing over [0, 100],
 // [0, 40] and [60, 100], whose object times are therefore [0, 40], (40, 60) and [60, 100].
 
-#include "AdHocVariogramGeneration.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "VELT_Progress.h"
 #include "VariogramModel.h"
+#include "geography/MGeoVectorData.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
+#include "variogram/AdHocVariogramGeneration.h"
 
 #include <QProgressDialog>
 

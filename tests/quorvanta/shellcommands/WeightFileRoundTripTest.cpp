@@ -3,13 +3,13 @@
 // file (its record "count 0" followed by an empty neighbour line), and GWT weights.
 
 #include "AdjacencySet.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataset.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "SpatialWeightsImport.h"
-#include "WeightsFileWriter.h"
+#include "exporters/WeightsFileWriter.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/SpatialWeightsImport.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 

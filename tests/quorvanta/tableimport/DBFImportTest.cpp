@@ -1,6 +1,6 @@
-#include "DBFImporter.h"
 #include "TableImportFixture.h"
 #include "TestPaths.h"
+#include "importers/DBFImporter.h"
 
 #include <QDir>
 

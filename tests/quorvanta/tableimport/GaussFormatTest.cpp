@@ -1,5 +1,5 @@
-#include "GaussImporter.h"
 #include "TableImportFixture.h"
+#include "importers/GaussImporter.h"
 
 // The data sets are written by tests/data/gaussimport/make_fixtures.py with Python's struct; the
 // values, names, offsets and row counts expected here are the ones packed there.

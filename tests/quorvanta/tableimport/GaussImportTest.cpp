@@ -1,8 +1,8 @@
-#include "GaussImporter.h"
 #include "ProgressCanceller.h"
 #include "TableImportFixture.h"
 #include "TimeAPI.h"
 #include "VELT_Progress.h"
+#include "importers/GaussImporter.h"
 
 // Gauss data sets imported as new point geographies and merged into a geography of three objects.
 // The data sets are written by tests/data/gaussimport/make_fixtures.py; the values expected here

@@ -1,4 +1,4 @@
-#include "GeoEasImporter.h"
+#include "importers/GeoEasImporter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,3 @@
-#include "GeodatabaseImport.h"
-#include "GeodatabaseImporter.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
@@ -7,6 +5,8 @@
 #include "TableImportFixture.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
+#include "importers/GeodatabaseImport.h"
+#include "importers/GeodatabaseImporter.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "DBFImporter.h"
-#include "GeoEasImporter.h"
 #include "TableImportFixture.h"
 #include "TestPaths.h"
+#include "importers/DBFImporter.h"
+#include "importers/GeoEasImporter.h"
 
 #include <QDir>
 

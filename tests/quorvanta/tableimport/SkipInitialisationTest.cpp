@@ -1,6 +1,6 @@
-#include "GeoEasImporter.h"
 #include "TableImportFixture.h"
 #include "VELT_Progress.h"
+#include "importers/GeoEasImporter.h"
 
 #include <QProgressDialog>
 #include <QPushButton>

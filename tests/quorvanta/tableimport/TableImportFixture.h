@@ -2,14 +2,14 @@
 // A running main window for the table importers, with files written into a folder of the test,
 // the importers' warnings and questions captured instead of shown, and readers of the result.
 
-#include "ImportPrompts.h"
-#include "MGeoVectorData.h"
-#include "MLogView.h"
 #include "MVectorDataSource.h"
 #include "ProgramGeographies.h"
 #include "ShellFixture.h"
 #include "TestPaths.h"
-#include "VectorFileImporter.h"
+#include "frames/MLogView.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/ImportPrompts.h"
+#include "importers/VectorFileImporter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "ShellApplication.h"
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 #include "velt_error.h"
 

@@ -1,11 +1,11 @@
-#include "Controller.h"
 #include "ControllerInterface.h"
-#include "GeoEasImporter.h"
-#include "ImportPrompts.h"
-#include "MGeoVectorData.h"
 #include "ProjectDataStore.h"
 #include "ShellApplication.h"
-#include "WindowlessServices.h"
+#include "base/WindowlessServices.h"
+#include "geography/MGeoVectorData.h"
+#include "importers/GeoEasImporter.h"
+#include "importers/ImportPrompts.h"
+#include "shell/Controller.h"
 #include "velt_error.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "TableFixture.h"
 
-#include "MInputDataDialog.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
+#include "dialogs/MInputDataDialog.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

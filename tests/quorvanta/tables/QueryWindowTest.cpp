@@ -4,9 +4,9 @@
 
 #include "../mapcanvas/MapFixture.h"
 
-#include "MQueryDataSetItem.h"
-#include "MQueryLayerItem.h"
-#include "MQueryWindow.h"
+#include "map/MQueryDataSetItem.h"
+#include "map/MQueryLayerItem.h"
+#include "map/MQueryWindow.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 #include "TableFixture.h"
 
 #include "LoadingVersionScope.h"
-#include "MSerial.h"
 #include "VersionNumbers.h"
+#include "base/MSerial.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -4,15 +4,15 @@
 // entries that open map windows or add layers to open ones.
 
 #include "DataViewFixture.h"
-#include "GraphRequests.h"
-#include "MFrameWindow.h"
-#include "MGeoLayer.h"
-#include "MLogView.h"
-#include "MMapWindow.h"
-#include "MSingleColorScheme.h"
-#include "MSingleSizeScheme.h"
 #include "ShellApplication.h"
-#include "ViewKindRegistry.h"
+#include "frames/GraphRequests.h"
+#include "frames/MFrameWindow.h"
+#include "frames/MLogView.h"
+#include "frames/ViewKindRegistry.h"
+#include "layers/MGeoLayer.h"
+#include "map/MMapWindow.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
 #include "velt_error.h"
 
 #include <QComboBox>

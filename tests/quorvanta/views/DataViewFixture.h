@@ -2,16 +2,16 @@
 // The project tree of a started main window, fed by geographies and datasets made as the import
 // commands make them; with helpers that click, answer boxes and write the tree out as text.
 
-#include "MDataSetItem.h"
-#include "MDataView.h"
-#include "MDataViewFolderItem.h"
-#include "MGeoVectorData.h"
-#include "MGeographyItem.h"
 #include "MVectorDataSource.h"
 #include "ModalAnswerer.h"
 #include "PathLevels.h"
 #include "ProgramGeographies.h"
 #include "ShellFixture.h"
+#include "dataview/MDataSetItem.h"
+#include "dataview/MDataView.h"
+#include "dataview/MDataViewFolderItem.h"
+#include "dataview/MGeographyItem.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "DataViewFixture.h"
 #include "MAttributes.h"
-#include "MGeoRasterData.h"
 #include "ShellApplication.h"
+#include "geography/MGeoRasterData.h"
 
 #include <QLabel>
 #include <QLineEdit>

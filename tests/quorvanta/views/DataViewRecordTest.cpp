@@ -4,9 +4,9 @@
 
 #include "DataViewFixture.h"
 #include "LoadingVersionScope.h"
-#include "MLogView.h"
 #include "ShellApplication.h"
 #include "VersionNumbers.h"
+#include "frames/MLogView.h"
 
 #include <QBuffer>
 #include <QHeaderView>

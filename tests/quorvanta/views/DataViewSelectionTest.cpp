@@ -2,10 +2,10 @@
 // Delete key and the questions that it asks.
 
 #include "DataViewFixture.h"
-#include "MethodsInterface.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
 #include "VariogramModel.h"
+#include "methods/MethodsInterface.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "MLogView.h"
 #include "ShellApplication.h"
+#include "frames/MLogView.h"
 
 #include <QBuffer>
 #include <QDataStream>

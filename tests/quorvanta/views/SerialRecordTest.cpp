@@ -2,7 +2,7 @@
 // tag through the registry, and records of unknown tags skipped by their length.
 
 #include "LoadingVersionScope.h"
-#include "MSerial.h"
+#include "base/MSerial.h"
 
 #include <QBuffer>
 

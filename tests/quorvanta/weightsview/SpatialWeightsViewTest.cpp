@@ -4,11 +4,11 @@
 // the export dialog, checked against files worked out by hand, R's spdep and our own readers.
 
 #include "AdjacencySet.h"
-#include "Controller.h"
-#include "ExportGALDlg.h"
-#include "MGeoVectorData.h"
-#include "MSpatialWeightsItem.h"
-#include "MSpatialWeightsView.h"
+#include "shell/Controller.h"
+#include "exporters/ExportGALDlg.h"
+#include "geography/MGeoVectorData.h"
+#include "weightsview/MSpatialWeightsItem.h"
+#include "weightsview/MSpatialWeightsView.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "ModalAnswerer.h"
@@ -16,13 +16,13 @@
 #include "ProgressCanceller.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "SpatialWeightsImport.h"
+#include "importers/SpatialWeightsImport.h"
 #include "TestPaths.h"
 #include "VersionNumbers.h"
 #include "VELTBuilder.h"
 #include "VELT_MissingData.h"
 #include "VELT_Progress.h"
-#include "WeightsFileWriter.h"
+#include "exporters/WeightsFileWriter.h"
 #include "KRPolygon.h"
 
 #include <QCheckBox>

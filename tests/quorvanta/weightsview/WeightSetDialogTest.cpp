@@ -3,16 +3,16 @@
 // validator of its distance fields.
 
 #include "AdjacencySet.h"
-#include "Controller.h"
-#include "CreateAdjacencySetDlg.h"
-#include "MGeoVectorData.h"
-#include "MSpatialWeightsItem.h"
-#include "MSpatialWeightsView.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
-#include "strictlyPositiveValidator.h"
+#include "dialogs/CreateAdjacencySetDlg.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
+#include "variogram/strictlyPositiveValidator.h"
+#include "weightsview/MSpatialWeightsItem.h"
+#include "weightsview/MSpatialWeightsView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,13 +3,13 @@
 
 #include "AdjacencySet.h"
 #include "ArtefactPicture.h"
-#include "Controller.h"
-#include "MGeoVectorData.h"
-#include "MLogView.h"
-#include "MSpatialWeightsView.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
+#include "frames/MLogView.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
+#include "weightsview/MSpatialWeightsView.h"
 
 #include <QDockWidget>
 #include <QTabWidget>

@@ -3,12 +3,12 @@
 // history, renaming on close without losing characters) and the centroid geography (proposed names, the
 // parent switch, the command from the menu).
 
-#include "CreateCentroidGeographyDlg.h"
-#include "CreatePCPPlotDlg.h"
+#include "dialogs/CreateCentroidGeographyDlg.h"
+#include "dialogs/CreatePCPPlotDlg.h"
 #include "Kestrels.h"
-#include "GeoPropertiesDlg.h"
-#include "MGeoVectorData.h"
-#include "MNewMapDlg.h"
+#include "shell/GeoPropertiesDlg.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/MNewMapDlg.h"
 #include "MRasterData.h"
 #include "MVectorDataSource.h"
 #include "ModalAnswerer.h"

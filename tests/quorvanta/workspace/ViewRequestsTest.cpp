@@ -2,13 +2,13 @@
 // plug-in requests for maps and graphs with their log texts.
 
 #include "ColorSchemeInfo.h"
-#include "MLogView.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StandInViews.h"
 #include "SymbolSchemeInfo.h"
-#include "ViewCreationRules.h"
+#include "frames/MLogView.h"
+#include "shell/ViewCreationRules.h"
 
 namespace {
 

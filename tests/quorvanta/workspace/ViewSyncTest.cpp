@@ -1,13 +1,13 @@
 // Time synchronisation of views on stand-in windows: the Synchronize views dialog driven as a user
 // drives it, the plug-in request and the link-all command.
 
-#include "LinkViewsDlg.h"
-#include "MCheckBoxTreeWidget.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StandInViews.h"
+#include "frames/MCheckBoxTreeWidget.h"
+#include "shell/LinkViewsDlg.h"
 
 #include <QListWidget>
 #include <QMdiSubWindow>

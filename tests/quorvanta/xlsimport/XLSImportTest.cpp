@@ -3,7 +3,7 @@
 #include "ShellApplication.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
-#include "XLSImporter.h"
+#include "importers/XLSImporter.h"
 
 #include <QDate>
 #include <QRandomGenerator>

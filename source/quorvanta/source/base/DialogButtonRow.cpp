@@ -1,4 +1,4 @@
-#include "DialogButtonRow.h"
+#include "base/DialogButtonRow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

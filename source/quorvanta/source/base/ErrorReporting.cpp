@@ -1,4 +1,4 @@
-#include "ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 #include "ApplicationAPI.h"
 #include "ApplicationNames.h"

@@ -1,6 +1,6 @@
-#include "HelpPages.h"
+#include "base/HelpPages.h"
 
-#include "ProcessValues.h"
+#include "base/ProcessValues.h"
 
 #include <QDesktopServices>
 

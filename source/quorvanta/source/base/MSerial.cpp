@@ -1,7 +1,7 @@
-#include "MSerial.h"
+#include "base/MSerial.h"
 
-#include "ProgramServices.h"
 #include "VersionNumbers.h"
+#include "base/ProgramServices.h"
 #include "velt_error.h"
 
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "ProcessValues.h"
+#include "base/ProcessValues.h"
 
 QString ProcessValues::serializationVersionText;
 QString ProcessValues::productVersionText;

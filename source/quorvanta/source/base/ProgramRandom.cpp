@@ -1,4 +1,4 @@
-#include "ProgramRandom.h"
+#include "base/ProgramRandom.h"
 
 std::mt19937& ProgramRandom::Generator()
 {

@@ -1,9 +1,9 @@
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 
 #include "Kestrels.h"
-#include "MGeoRasterData.h"
-#include "MGeoVectorData.h"
 #include "WaitCursor.h"
+#include "geography/MGeoRasterData.h"
+#include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
 #include <QDataStream>

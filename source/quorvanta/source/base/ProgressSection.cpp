@@ -1,4 +1,4 @@
-#include "ProgressSection.h"
+#include "base/ProgressSection.h"
 
 #include "VELT_Progress.h"
 

@@ -1,6 +1,6 @@
-#include "QuietLog.h"
+#include "base/QuietLog.h"
 
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 
 QuietLog::QuietLog() : mController(ProgramServices::Instance())
 {

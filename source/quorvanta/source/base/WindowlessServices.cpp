@@ -1,4 +1,4 @@
-#include "WindowlessServices.h"
+#include "base/WindowlessServices.h"
 
 #include "ControllerInterface.h"
 #include "velt_error.h"

@@ -4,7 +4,7 @@
 // the log kept as a list of entries, and no windows: requests for one open nothing. It installs
 // itself as the data library's controller while it lives; the caller sets up the block store.
 
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "AboutBox.h"
+#include "dialogs/AboutBox.h"
 
-#include "ProcessValues.h"
 #include "VersionNumbers.h"
+#include "base/ProcessValues.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

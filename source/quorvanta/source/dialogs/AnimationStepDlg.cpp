@@ -1,4 +1,4 @@
-#include "AnimationStepDlg.h"
+#include "dialogs/AnimationStepDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "ConvertDataSetDlg.h"
+#include "dialogs/ConvertDataSetDlg.h"
 
-#include "HelpPages.h"
+#include "base/HelpPages.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

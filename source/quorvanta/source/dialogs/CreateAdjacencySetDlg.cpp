@@ -1,14 +1,14 @@
-#include "CreateAdjacencySetDlg.h"
+#include "dialogs/CreateAdjacencySetDlg.h"
 
 #include "AdjacencySet.h"
 #include "ApplicationNames.h"
-#include "ErrorReporting.h"
-#include "HelpPages.h"
 #include "Kestrels.h"
 #include "MGeoData.h"
 #include "MRasterData.h"
 #include "MVectorData.h"
-#include "strictlyPositiveValidator.h"
+#include "base/ErrorReporting.h"
+#include "base/HelpPages.h"
+#include "variogram/strictlyPositiveValidator.h"
 #include "velt_error.h"
 
 #include <QButtonGroup>

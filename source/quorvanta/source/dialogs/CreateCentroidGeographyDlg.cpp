@@ -1,9 +1,9 @@
-#include "CreateCentroidGeographyDlg.h"
+#include "dialogs/CreateCentroidGeographyDlg.h"
 
-#include "DialogButtonRow.h"
-#include "HelpPages.h"
 #include "Kestrels.h"
-#include "MGeoVectorData.h"
+#include "base/DialogButtonRow.h"
+#include "base/HelpPages.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "CreatePCPPlotDlg.h"
+#include "dialogs/CreatePCPPlotDlg.h"
 
 #include "ApplicationNames.h"
-#include "DialogButtonRow.h"
-#include "HelpPages.h"
 #include "MDataSource.h"
-#include "MGeoVectorData.h"
+#include "base/DialogButtonRow.h"
+#include "base/HelpPages.h"
+#include "geography/MGeoVectorData.h"
 
 #include <QComboBox>
 #include <QGridLayout>

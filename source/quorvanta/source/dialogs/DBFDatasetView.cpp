@@ -1,9 +1,9 @@
-#include "DBFDatasetView.h"
+#include "dialogs/DBFDatasetView.h"
 
 #include "ApplicationNames.h"
-#include "DatasetItem.h"
-#include "ImportTimeFormat.h"
-#include "TimeStampDlg.h"
+#include "dialogs/DatasetItem.h"
+#include "dialogs/ImportTimeFormat.h"
+#include "dialogs/TimeStampDlg.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -1,7 +1,7 @@
-#include "DatasetConversion.h"
+#include "dialogs/DatasetConversion.h"
 
-#include "ConvertDataSetDlg.h"
-#include "ErrorReporting.h"
+#include "base/ErrorReporting.h"
+#include "dialogs/ConvertDataSetDlg.h"
 
 #include <MVectorDataSource.h>
 #include <VELT_Progress.h>

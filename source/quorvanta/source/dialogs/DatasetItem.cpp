@@ -1,6 +1,6 @@
-#include "DatasetItem.h"
+#include "dialogs/DatasetItem.h"
 
-#include "ImportTimeFormat.h"
+#include "dialogs/ImportTimeFormat.h"
 
 DatasetItem::DatasetItem(const ImportField& column, const QString& name, int timeFormat) : mColumn(column)
 {

@@ -2,7 +2,7 @@
 // A dataset row of the import's dataset tree: one column of the file with the time stamp its
 // values get. Renaming the row changes only the shown name, never the column's name in the file.
 
-#include "ImportField.h"
+#include "importers/ImportField.h"
 
 #include <QTreeWidgetItem>
 

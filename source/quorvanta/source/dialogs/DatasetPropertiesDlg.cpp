@@ -1,4 +1,4 @@
-#include "DatasetPropertiesDlg.h"
+#include "dialogs/DatasetPropertiesDlg.h"
 
 #include <MDataSource.h>
 #include <MDataset.h>

@@ -1,4 +1,4 @@
-#include "GDBBrowserListWidget.h"
+#include "dialogs/GDBBrowserListWidget.h"
 
 #include <QFileInfo>
 #include <QFileSystemModel>

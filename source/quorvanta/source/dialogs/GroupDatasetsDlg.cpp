@@ -1,10 +1,10 @@
-#include "GroupDatasetsDlg.h"
+#include "dialogs/GroupDatasetsDlg.h"
 
-#include "DBFDatasetView.h"
-#include "DatasetItem.h"
-#include "DialogButtonRow.h"
-#include "ErrorReporting.h"
-#include "HelpPages.h"
+#include "base/DialogButtonRow.h"
+#include "base/ErrorReporting.h"
+#include "base/HelpPages.h"
+#include "dialogs/DBFDatasetView.h"
+#include "dialogs/DatasetItem.h"
 #include "velt_error.h"
 
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 // "Set dataset time stamps": shows the datasets a file import will make in a dataset tree, where
 // the user stamps, renames and groups them, and hands back the groups as the tree shows them.
 
-#include "ImportField.h"
 #include "TimeAPI.h"
+#include "importers/ImportField.h"
 
 #include <QDialog>
 #include <QList>

@@ -4,8 +4,8 @@
 // or as data), how its values are stamped in time, and which columns form which datasets; OK runs
 // the importer under a progress box and closes only when the data is in the project.
 
-#include "ImportField.h"
 #include "TimeStamp.h"
+#include "importers/ImportField.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "ImportGALDlg.h"
+#include "dialogs/ImportGALDlg.h"
 
 #include "ApplicationNames.h"
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 #include "MDataset.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
-#include "TimeEdit.h"
+#include "dialogs/TimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,15 +1,15 @@
-#include "ImportProblemFileDlg.h"
+#include "dialogs/ImportProblemFileDlg.h"
 
 #include "ApplicationNames.h"
-#include "ProgramServices.h"
-#include "DialogButtonRow.h"
-#include "GaussImporter.h"
-#include "HelpPages.h"
-#include "ImportTimeFormat.h"
-#include "ProblemFile.h"
-#include "ProcessValues.h"
-#include "ShapefileImporter.h"
-#include "TimeStampDlg.h"
+#include "base/ProgramServices.h"
+#include "base/DialogButtonRow.h"
+#include "importers/GaussImporter.h"
+#include "base/HelpPages.h"
+#include "dialogs/ImportTimeFormat.h"
+#include "importers/ProblemFile.h"
+#include "base/ProcessValues.h"
+#include "importers/ShapefileImporter.h"
+#include "dialogs/TimeStampDlg.h"
 
 #include <QComboBox>
 #include <QFile>

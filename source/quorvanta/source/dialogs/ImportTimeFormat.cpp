@@ -1,4 +1,4 @@
-#include "ImportTimeFormat.h"
+#include "dialogs/ImportTimeFormat.h"
 
 namespace {
 

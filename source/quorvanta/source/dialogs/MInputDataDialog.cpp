@@ -1,8 +1,8 @@
-#include "MInputDataDialog.h"
+#include "dialogs/MInputDataDialog.h"
 
-#include "HelpPages.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "base/HelpPages.h"
 #include "velt_error.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "NewDatasetDlg.h"
+#include "dialogs/NewDatasetDlg.h"
 
-#include "CalculatedDataset.h"
-#include "ErrorReporting.h"
-#include "HelpPages.h"
-#include "MParseNode.h"
-#include "ParseDatasetDefinition.h"
-#include "ProjectDatasetAccess.h"
-#include "ThrottledProgress.h"
+#include "base/ErrorReporting.h"
+#include "base/HelpPages.h"
+#include "expressions/CalculatedDataset.h"
+#include "expressions/MParseNode.h"
+#include "expressions/ParseDatasetDefinition.h"
+#include "expressions/ProjectDatasetAccess.h"
+#include "expressions/ThrottledProgress.h"
 
 #include <ApplicationNames.h>
 #include <MDataSource.h>

@@ -1,6 +1,6 @@
-#include "OpenSaveGeodatabaseDlg.h"
+#include "dialogs/OpenSaveGeodatabaseDlg.h"
 
-#include "GDBBrowserListWidget.h"
+#include "dialogs/GDBBrowserListWidget.h"
 
 #include <QComboBox>
 #include <QDir>

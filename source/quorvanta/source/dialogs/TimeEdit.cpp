@@ -1,4 +1,4 @@
-#include "TimeEdit.h"
+#include "dialogs/TimeEdit.h"
 
 #include "RolloverDateTimeEdit.h"
 

@@ -1,8 +1,8 @@
-#include "TimeStampDlg.h"
+#include "dialogs/TimeStampDlg.h"
 
-#include "DialogButtonRow.h"
-#include "HelpPages.h"
 #include "RolloverDateTimeEdit.h"
+#include "base/DialogButtonRow.h"
+#include "base/HelpPages.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "AggregateNode.h"
+#include "expressions/AggregateNode.h"
 
-#include "DatasetNode.h"
+#include "expressions/DatasetNode.h"
 
 namespace {
 int ResultType(ExpressionDataAccess::Statistic statistic, int datasetType)

@@ -3,8 +3,8 @@
 // time: the same value for every object, missing when the data source cannot give it. The parser
 // builds these only for numeric datasets of vector geographies.
 
-#include "ExpressionDataAccess.h"
-#include "MParseNode.h"
+#include "expressions/ExpressionDataAccess.h"
+#include "expressions/MParseNode.h"
 
 class AggregateNode : public MParseNode
 {

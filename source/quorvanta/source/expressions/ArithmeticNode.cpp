@@ -1,4 +1,4 @@
-#include "ArithmeticNode.h"
+#include "expressions/ArithmeticNode.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 // A missing operand gives missing. Integers are 64-bit; an integer result outside that range is
 // missing rather than wrapped. Division and MOD by zero are missing.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class ArithmeticNode : public MParseNode
 {

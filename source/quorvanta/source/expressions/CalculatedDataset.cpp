@@ -1,7 +1,7 @@
-#include "CalculatedDataset.h"
+#include "expressions/CalculatedDataset.h"
 
-#include "MParseNode.h"
-#include "RealizationCheckOut.h"
+#include "expressions/MParseNode.h"
+#include "expressions/RealizationCheckOut.h"
 
 #include <GeoProps.h>
 #include <MDataSource.h>

@@ -5,7 +5,7 @@
 // datasets stored by time series get each object's merged stamps. Integer results are stored in
 // 32 bits; results outside that range are left missing and counted.
 
-#include "ThrottledProgress.h"
+#include "expressions/ThrottledProgress.h"
 
 #include <MDatum.h>
 #include <TimeStamp.h>

@@ -1,4 +1,4 @@
-#include "ComparisonNode.h"
+#include "expressions/ComparisonNode.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // an operand is missing. Texts order by UTF-16 code unit, case-sensitively; numbers as doubles;
 // equality follows MDatum's.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class ComparisonNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "ContextNode.h"
+#include "expressions/ContextNode.h"
 
 #include <MersenneTwister.h>
 #include <TimeAPI.h>

@@ -2,7 +2,7 @@
 // The functions of no argument that read where the evaluation is: OBJID(), RAND(), YEAR() to
 // SECOND() and TIME().
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class ContextNode : public MParseNode
 {

@@ -4,7 +4,7 @@
 // grammar calls the builders below; each takes ownership of the nodes and texts it is given and
 // answers null (after setting the error text) when it refuses the construct.
 
-#include "ExpressionDataAccess.h"
+#include "expressions/ExpressionDataAccess.h"
 
 #include <QByteArray>
 #include <QList>

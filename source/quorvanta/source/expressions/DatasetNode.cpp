@@ -1,4 +1,4 @@
-#include "DatasetNode.h"
+#include "expressions/DatasetNode.h"
 
 #include <MDataset.h>
 

@@ -2,8 +2,8 @@
 // $("name") and $("name", time...): each object's value of a dataset, at the evaluation time or at a
 // fixed time. The values of one time and realization stay loaded until either changes.
 
-#include "ExpressionDataAccess.h"
-#include "MParseNode.h"
+#include "expressions/ExpressionDataAccess.h"
+#include "expressions/MParseNode.h"
 
 class DatasetNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "FunctionNode.h"
+#include "expressions/FunctionNode.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // One of the mathematical functions of one argument (ABS, COS, EXP, LOG, LOG10, SIN, SQRT, TAN):
 // a decimal, or missing where the result is not finite.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class FunctionNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "IfThenElseNode.h"
+#include "expressions/IfThenElseNode.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 // IF(condition, then, else): only the chosen branch is evaluated; a missing condition is missing.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class IfThenElseNode : public MParseNode
 {

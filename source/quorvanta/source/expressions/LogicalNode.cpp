@@ -1,4 +1,4 @@
-#include "LogicalNode.h"
+#include "expressions/LogicalNode.h"
 
 #include <stdexcept>
 

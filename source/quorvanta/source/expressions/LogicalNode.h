@@ -2,7 +2,7 @@
 // a OR b and a AND b, read left to right: a missing left operand gives missing without reading the
 // right one, and a left operand that settles the answer skips the right one.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class LogicalNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "MCommaNode.h"
+#include "expressions/MCommaNode.h"
 
 void MCommaNode::Append(MParseNode* argument)
 {

@@ -2,7 +2,7 @@
 // An argument list of two or more expressions. The parser takes lists apart; the only one left in a
 // finished tree sits under a SUM, which reads the children directly.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class MCommaNode : public MParseNode
 {

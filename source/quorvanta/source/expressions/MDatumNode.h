@@ -1,7 +1,7 @@
 #pragma once
 // A literal value, or the missing value of MISSING().
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class MDatumNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 #include <cmath>
 #include <limits>

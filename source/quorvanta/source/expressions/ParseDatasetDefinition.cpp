@@ -1,7 +1,7 @@
-#include "ParseDatasetDefinition.h"
+#include "expressions/ParseDatasetDefinition.h"
 
-#include "DatasetDefinitionParser.h"
-#include "MParseNode.h"
+#include "expressions/DatasetDefinitionParser.h"
+#include "expressions/MParseNode.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
-#include "ProjectDatasetAccess.h"
+#include "expressions/ProjectDatasetAccess.h"
 
-#include "RealizationCheckOut.h"
+#include "expressions/RealizationCheckOut.h"
 
 #include <ControllerBase.h>
 #include <ControllerInterface.h>

@@ -2,7 +2,7 @@
 // The expression language's view of the project's data: dataset kinds from the geographies' data
 // sources, values through read-only containers and statistics from the data sources.
 
-#include "ExpressionDataAccess.h"
+#include "expressions/ExpressionDataAccess.h"
 
 class ProjectDatasetAccess : public ExpressionDataAccess
 {

@@ -1,4 +1,4 @@
-#include "RealizationCheckOut.h"
+#include "expressions/RealizationCheckOut.h"
 
 #include <MDataSource.h>
 

@@ -1,6 +1,6 @@
-#include "SumNode.h"
+#include "expressions/SumNode.h"
 
-#include "MCommaNode.h"
+#include "expressions/MCommaNode.h"
 
 #include <stdexcept>
 

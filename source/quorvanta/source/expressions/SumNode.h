@@ -2,7 +2,7 @@
 // SUM(a, b, ...): the sum of the arguments that are not missing, missing when all are. Integer sums
 // are 64-bit; one outside that range is missing.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class MCommaNode;
 

@@ -1,4 +1,4 @@
-#include "ThrottledProgress.h"
+#include "expressions/ThrottledProgress.h"
 
 #include <VELT_Progress.h>
 

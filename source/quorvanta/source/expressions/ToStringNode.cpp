@@ -1,4 +1,4 @@
-#include "ToStringNode.h"
+#include "expressions/ToStringNode.h"
 
 #include <cmath>
 

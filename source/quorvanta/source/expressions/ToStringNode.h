@@ -2,7 +2,7 @@
 // STRING(x, width): a text unchanged, an integer as its decimal digits, a decimal in at most width
 // characters.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class ToStringNode : public MParseNode
 {

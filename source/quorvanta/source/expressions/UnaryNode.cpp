@@ -1,4 +1,4 @@
-#include "UnaryNode.h"
+#include "expressions/UnaryNode.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The one-operand forms: DECIMAL(x), INTEGER(x), ISMISSING(x) and -x.
 
-#include "MParseNode.h"
+#include "expressions/MParseNode.h"
 
 class UnaryNode : public MParseNode
 {

@@ -1,4 +1,4 @@
-#include "GeographyAttributes.h"
+#include "geography/GeographyAttributes.h"
 
 #include "MAttributes.h"
 

@@ -1,8 +1,8 @@
-#include "MGeoRasterData.h"
+#include "geography/MGeoRasterData.h"
 
-#include "GeographyAttributes.h"
 #include "MRasterAttributes.h"
 #include "MRasterDataSource.h"
+#include "geography/GeographyAttributes.h"
 
 #include <QDataStream>
 

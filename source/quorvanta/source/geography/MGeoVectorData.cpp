@@ -1,11 +1,11 @@
-#include "MGeoVectorData.h"
+#include "geography/MGeoVectorData.h"
 
-#include "GeographyAttributes.h"
-#include "GeographyDerivation.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
 #include "TimeStamp.h"
 #include "VersionNumbers.h"
+#include "geography/GeographyAttributes.h"
+#include "geography/GeographyDerivation.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "BiffWorkbook.h"
+#include "importers/BiffWorkbook.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "importers/CellText.h"
 
 #include <QTextCodec>
 

@@ -1,4 +1,4 @@
-#include "CompoundDocument.h"
+#include "importers/CompoundDocument.h"
 
 #include <QtEndian>
 

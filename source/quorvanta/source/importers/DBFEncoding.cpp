@@ -1,4 +1,4 @@
-#include "DBFEncoding.h"
+#include "importers/DBFEncoding.h"
 
 #include <QTextCodec>
 

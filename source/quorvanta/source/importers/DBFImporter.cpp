@@ -1,10 +1,10 @@
-#include "DBFImporter.h"
+#include "importers/DBFImporter.h"
 
-#include "CellText.h"
-#include "DBFEncoding.h"
 #include "DBFTableReader.h"
-#include "ImportSteps.h"
-#include "UniqueFieldNames.h"
+#include "importers/CellText.h"
+#include "importers/DBFEncoding.h"
+#include "importers/ImportSteps.h"
+#include "importers/UniqueFieldNames.h"
 
 #include <QFileInfo>
 #include <QTextCodec>

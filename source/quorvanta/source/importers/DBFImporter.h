@@ -3,7 +3,7 @@
 // part of one (dates as yyyymmdd integers); rows become points of a new geography from two
 // coordinate fields or merge into an existing geography by an id field.
 
-#include "TableFileImporter.h"
+#include "importers/TableFileImporter.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "ExcelDateCells.h"
+#include "importers/ExcelDateCells.h"
 
 #include "TimeAPI.h"
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 #include <cmath>
 

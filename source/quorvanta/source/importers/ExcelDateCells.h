@@ -5,8 +5,8 @@
 // without a date format as yyyy, yyyymm, yyyymmdd or hhmmss integers). Equal start and end cells
 // give the whole unit they show.
 
-#include "BiffWorkbook.h"
 #include "TimeStamp.h"
+#include "importers/BiffWorkbook.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,9 +1,9 @@
-#include "FmtWeightsReader.h"
+#include "importers/FmtWeightsReader.h"
 
 #include "AdjacencySet.h"
 #include "MGeoData.h"
-#include "WeightIdentifiers.h"
-#include "WeightRows.h"
+#include "importers/WeightIdentifiers.h"
+#include "importers/WeightRows.h"
 
 #include <QIODevice>
 #include <QtEndian>

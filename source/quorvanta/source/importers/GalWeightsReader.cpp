@@ -1,8 +1,8 @@
-#include "GalWeightsReader.h"
+#include "importers/GalWeightsReader.h"
 
-#include "WeightFileLines.h"
-#include "WeightIdentifiers.h"
-#include "WeightRows.h"
+#include "importers/WeightFileLines.h"
+#include "importers/WeightIdentifiers.h"
+#include "importers/WeightRows.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "GaussDataSet.h"
+#include "importers/GaussDataSet.h"
 
-#include "CellText.h"
-#include "UniqueFieldNames.h"
+#include "importers/CellText.h"
+#include "importers/UniqueFieldNames.h"
 #include "velt_error.h"
 
 #include <QtEndian>

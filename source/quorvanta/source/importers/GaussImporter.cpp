@@ -1,7 +1,7 @@
-#include "GaussImporter.h"
+#include "importers/GaussImporter.h"
 
-#include "ImportSteps.h"
-#include "SiblingFile.h"
+#include "importers/ImportSteps.h"
+#include "importers/SiblingFile.h"
 
 #include <QFile>
 #include <QFileInfo>

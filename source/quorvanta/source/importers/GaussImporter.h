@@ -5,8 +5,8 @@
 // field becomes a dataset or part of one. The header is read and the rows counted when the data
 // set is opened; the import reads each row once.
 
-#include "GaussDataSet.h"
-#include "TableFileImporter.h"
+#include "importers/GaussDataSet.h"
+#include "importers/TableFileImporter.h"
 
 class GaussImporter : public TableFileImporter
 {

@@ -1,9 +1,9 @@
-#include "GeoEasImporter.h"
+#include "importers/GeoEasImporter.h"
 
-#include "CellText.h"
-#include "ErrorReporting.h"
-#include "UniqueFieldNames.h"
 #include "VELT_Progress.h"
+#include "base/ErrorReporting.h"
+#include "importers/CellText.h"
+#include "importers/UniqueFieldNames.h"
 
 #include <climits>
 #include <cmath>

@@ -4,8 +4,8 @@
 // keeping delimiters inside a field. Opening reads the whole file once to check every row's
 // field count and to type each field as integer, decimal or text.
 
-#include "TableFileImporter.h"
-#include "TextLineReader.h"
+#include "importers/TableFileImporter.h"
+#include "importers/TextLineReader.h"
 
 class GeoEasImporter : public TableFileImporter
 {

@@ -5,10 +5,10 @@
 // back for each row, so a row it left out never shifts the values of the rows after it.
 
 #include "GDBTable.h"
-#include "ImportField.h"
-#include "ImportOptions.h"
-#include "ImportSteps.h"
 #include "KRDatum.h"
+#include "importers/ImportField.h"
+#include "importers/ImportOptions.h"
+#include "importers/ImportSteps.h"
 
 #include <QMap>
 #include <QPair>

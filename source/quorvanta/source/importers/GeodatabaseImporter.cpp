@@ -1,11 +1,11 @@
-#include "GeodatabaseImporter.h"
+#include "importers/GeodatabaseImporter.h"
 
-#include "ErrorReporting.h"
 #include "GDBGeodatabase.h"
 #include "GDBTable.h"
-#include "GeodatabaseImport.h"
-#include "UniqueFieldNames.h"
 #include "WaitCursor.h"
+#include "base/ErrorReporting.h"
+#include "importers/GeodatabaseImport.h"
+#include "importers/UniqueFieldNames.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // fields become datasets (dates as text). Open lists the importable feature classes at the
 // geodatabase's root; the dialog selects one, whose fields the importer then offers.
 
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 class GDBGeodatabase;
 

@@ -1,8 +1,8 @@
-#include "GwtWeightsReader.h"
+#include "importers/GwtWeightsReader.h"
 
-#include "WeightFileLines.h"
-#include "WeightIdentifiers.h"
-#include "WeightRows.h"
+#include "importers/WeightFileLines.h"
+#include "importers/WeightIdentifiers.h"
+#include "importers/WeightRows.h"
 
 bool GwtWeightsReader::ReadGWTWeights(QIODevice& device, const TimeStamp& stamp, const QSet<int>& liveObjects,
                                       const QMap<MDatum, int>& idMap, AdjacencySet& set, bool& includeEgo,

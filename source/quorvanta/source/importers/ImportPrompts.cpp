@@ -1,4 +1,4 @@
-#include "ImportPrompts.h"
+#include "importers/ImportPrompts.h"
 
 #include <QMessageBox>
 

@@ -4,9 +4,9 @@
 // nothing, and listing the datasets' time stamps in the report.
 
 #include "DataId.h"
-#include "ImportField.h"
 #include "KRDatum.h"
 #include "ProgressCallback.h"
+#include "importers/ImportField.h"
 
 #include <QHash>
 #include <QList>

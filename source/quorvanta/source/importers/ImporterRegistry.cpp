@@ -1,7 +1,7 @@
-#include "ImporterRegistry.h"
+#include "importers/ImporterRegistry.h"
 
-#include "ProgramImporters.h"
-#include "VectorFileImporter.h"
+#include "importers/ProgramImporters.h"
+#include "importers/VectorFileImporter.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ProblemFile.h"
+#include "importers/ProblemFile.h"
 
-#include "SiblingFile.h"
+#include "importers/SiblingFile.h"
 
 #include <QDir>
 #include <QIODevice>

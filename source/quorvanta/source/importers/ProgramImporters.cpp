@@ -1,10 +1,10 @@
-#include "ProgramImporters.h"
+#include "importers/ProgramImporters.h"
 
-#include "DBFImporter.h"
-#include "GeoEasImporter.h"
-#include "GeodatabaseImporter.h"
-#include "ShapefileImporter.h"
-#include "XLSImporter.h"
+#include "importers/DBFImporter.h"
+#include "importers/GeoEasImporter.h"
+#include "importers/GeodatabaseImporter.h"
+#include "importers/ShapefileImporter.h"
+#include "importers/XLSImporter.h"
 
 namespace
 {

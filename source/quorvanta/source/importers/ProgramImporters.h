@@ -1,7 +1,7 @@
 #pragma once
 // The program's own kinds of imported file, in the order the import dialog's filter lists them.
 
-#include "ImporterRegistry.h"
+#include "importers/ImporterRegistry.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "ProvisionalGeography.h"
+#include "importers/ProvisionalGeography.h"
 
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 #include "KRPoint.h"
-#include "MGeoVectorData.h"
+#include "geography/MGeoVectorData.h"
 #include "MMetaData.h"
-#include "ProgramRandom.h"
+#include "base/ProgramRandom.h"
 #include "VELTBuilder.h"
 #include "velt_error.h"
 

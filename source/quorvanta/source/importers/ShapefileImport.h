@@ -5,11 +5,11 @@
 // (record numbers for a new geography with one stamp), so a record the builder left out never
 // shifts the values of the records after it.
 
-#include "ImportField.h"
-#include "ImportOptions.h"
-#include "ImportSteps.h"
 #include "KRDatum.h"
-#include "ShapefileImporter.h"
+#include "importers/ImportField.h"
+#include "importers/ImportOptions.h"
+#include "importers/ImportSteps.h"
+#include "importers/ShapefileImporter.h"
 
 #include <QMap>
 #include <QPair>

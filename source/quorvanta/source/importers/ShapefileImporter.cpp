@@ -1,11 +1,11 @@
-#include "ShapefileImporter.h"
+#include "importers/ShapefileImporter.h"
 
-#include "DBFEncoding.h"
+#include "importers/DBFEncoding.h"
 #include "DBFTableReader.h"
-#include "ImportSteps.h"
-#include "ShapefileImport.h"
-#include "UniqueFieldNames.h"
-#include "CellText.h"
+#include "importers/ImportSteps.h"
+#include "importers/ShapefileImport.h"
+#include "importers/UniqueFieldNames.h"
+#include "importers/CellText.h"
 #include "timeRange.h"
 #include "velt_error.h"
 

@@ -5,7 +5,7 @@
 // from its date and time fields.
 
 #include "KRDatum.h"
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 #include <QSet>
 

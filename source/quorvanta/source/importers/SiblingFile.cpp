@@ -1,4 +1,4 @@
-#include "SiblingFile.h"
+#include "importers/SiblingFile.h"
 
 #include <QDir>
 #include <QFileInfo>

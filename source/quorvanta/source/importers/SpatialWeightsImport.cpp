@@ -1,14 +1,14 @@
-#include "SpatialWeightsImport.h"
+#include "importers/SpatialWeightsImport.h"
 
 #include "AdjacencySet.h"
 #include "ApplicationNames.h"
-#include "FmtWeightsReader.h"
-#include "GalWeightsReader.h"
-#include "GwtWeightsReader.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
 #include "MVectorDataSource.h"
+#include "importers/FmtWeightsReader.h"
+#include "importers/GalWeightsReader.h"
+#include "importers/GwtWeightsReader.h"
 
 #include <QFile>
 #include <QFileInfo>

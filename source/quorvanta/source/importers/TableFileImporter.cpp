@@ -1,4 +1,4 @@
-#include "TableFileImporter.h"
+#include "importers/TableFileImporter.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 // The base of the importers of plain tables (rows of cells, points from two coordinate columns):
 // the field lists they offer and their import, which the table import performs over their rows.
 
-#include "TableImport.h"
-#include "TableRows.h"
-#include "VectorFileImporter.h"
+#include "importers/TableImport.h"
+#include "importers/TableRows.h"
+#include "importers/VectorFileImporter.h"
 
 class TableFileImporter : public VectorFileImporter, protected TableRows
 {

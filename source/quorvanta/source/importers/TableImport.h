@@ -5,11 +5,11 @@
 // dataset per group of fields. The whole file is read and checked, and every value read, before the
 // project changes; a failure or cancel leaves the project as it was and says so.
 
-#include "ImportField.h"
-#include "ImportOptions.h"
-#include "ImportSteps.h"
 #include "MDatum.h"
 #include "RectInT.h"
+#include "importers/ImportField.h"
+#include "importers/ImportOptions.h"
+#include "importers/ImportSteps.h"
 
 #include <QBitArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "TextLineReader.h"
+#include "importers/TextLineReader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "UniqueFieldNames.h"
+#include "importers/UniqueFieldNames.h"
 
 QString UniqueFieldNames::Take(const QString& name)
 {

@@ -1,4 +1,4 @@
-#include "VectorFileImporter.h"
+#include "importers/VectorFileImporter.h"
 
 #include "velt_error.h"
 

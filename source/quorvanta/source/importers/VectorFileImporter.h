@@ -3,10 +3,10 @@
 // then imported once into a new geography or an existing one. Also the helpers that all importers
 // share to turn date and time fields into object time stamps and values into a field's kind.
 
-#include "ImportField.h"
-#include "ImportOptions.h"
 #include "MDatum.h"
 #include "TimeAPI.h"
+#include "importers/ImportField.h"
+#include "importers/ImportOptions.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "WeightFileLines.h"
+#include "importers/WeightFileLines.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "WeightIdentifiers.h"
+#include "importers/WeightIdentifiers.h"
 
 #include "velt_error.h"
 

@@ -1,7 +1,7 @@
-#include "WeightRows.h"
+#include "importers/WeightRows.h"
 
 #include "AdjacencySet.h"
-#include "WeightIdentifiers.h"
+#include "importers/WeightIdentifiers.h"
 
 #include <cmath>
 #include <limits>

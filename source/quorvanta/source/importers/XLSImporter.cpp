@@ -1,10 +1,10 @@
-#include "XLSImporter.h"
+#include "importers/XLSImporter.h"
 
-#include "CompoundDocument.h"
-#include "ImportPrompts.h"
-#include "ImportSteps.h"
-#include "UniqueFieldNames.h"
 #include "VELT_Progress.h"
+#include "importers/CompoundDocument.h"
+#include "importers/ImportPrompts.h"
+#include "importers/ImportSteps.h"
+#include "importers/UniqueFieldNames.h"
 
 #include <QFile>
 #include <QHash>

@@ -6,9 +6,9 @@
 // Cells carry their own kinds and number formats, so object time stamps come from date and time
 // cells rather than from integers.
 
-#include "BiffWorkbook.h"
-#include "ExcelDateCells.h"
-#include "TableFileImporter.h"
+#include "importers/BiffWorkbook.h"
+#include "importers/ExcelDateCells.h"
+#include "importers/TableFileImporter.h"
 
 #include <QMap>
 

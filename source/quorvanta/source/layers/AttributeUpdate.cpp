@@ -1,6 +1,6 @@
-#include "AttributeUpdate.h"
+#include "layers/AttributeUpdate.h"
 
-#include "LayerLook.h"
+#include "layers/LayerLook.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // selection overrides first, then the schemes group by group, and the layer's missing-value look
 // when a scheme has no value for the object and the layer links missing attributes.
 
-#include "MObjectAttributes.h"
+#include "layers/MObjectAttributes.h"
 
 #include <QList>
 

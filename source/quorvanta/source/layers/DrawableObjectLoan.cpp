@@ -1,7 +1,7 @@
-#include "DrawableObjectLoan.h"
+#include "layers/DrawableObjectLoan.h"
 
-#include "MObject.h"
 #include "TreeObject.h"
+#include "layers/MObject.h"
 #include "velt_error.h"
 
 MObject& DrawableObjectLoan::Object()

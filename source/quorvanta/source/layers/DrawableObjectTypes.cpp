@@ -1,9 +1,9 @@
-#include "DrawableObjectTypes.h"
+#include "layers/DrawableObjectTypes.h"
 
-#include "MBinPolygon.h"
-#include "MLine.h"
-#include "MPoint.h"
-#include "MPolygon.h"
+#include "layers/MBinPolygon.h"
+#include "layers/MLine.h"
+#include "layers/MPoint.h"
+#include "layers/MPolygon.h"
 
 void DrawableObjectTypes::Register()
 {

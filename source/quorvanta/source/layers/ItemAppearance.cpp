@@ -1,6 +1,6 @@
-#include "ItemAppearance.h"
+#include "layers/ItemAppearance.h"
 
-#include "LayerLook.h"
+#include "layers/LayerLook.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // selection state: selection values where the layer's switches ask for them, scheme values
 // otherwise, and the missing-value look where a scheme has no value for the object.
 
-#include "LayerLook.h"
+#include "layers/LayerLook.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "LayerHelperThread.h"
+#include "layers/LayerHelperThread.h"
 
-#include "ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>

@@ -1,8 +1,8 @@
-#include "LayerItemIndex.h"
+#include "layers/LayerItemIndex.h"
 
 #include "HilbertTree.h"
-#include "MGraphicsBase.h"
-#include "TreeGeometry.h"
+#include "layers/MGraphicsBase.h"
+#include "layers/TreeGeometry.h"
 
 #include <QtAlgorithms>
 

@@ -1,13 +1,13 @@
-#include "LayerItemScheduler.h"
+#include "layers/LayerItemScheduler.h"
 
-#include "ErrorReporting.h"
 #include "HilbertTree.h"
-#include "LayerCanvasHost.h"
-#include "LayerKind.h"
-#include "LayerLook.h"
-#include "MGraphicsBase.h"
-#include "MLayer.h"
-#include "TreeGeometry.h"
+#include "base/ErrorReporting.h"
+#include "layers/LayerCanvasHost.h"
+#include "layers/LayerKind.h"
+#include "layers/LayerLook.h"
+#include "layers/MGraphicsBase.h"
+#include "layers/MLayer.h"
+#include "layers/TreeGeometry.h"
 #include "velt_error.h"
 
 #include <QGraphicsItem>

@@ -7,8 +7,8 @@
 // view, and on the layer's timer meanwhile. It also hands items over to the layer, binds them to a
 // canvas, removes, clears and refreshes them.
 
-#include "LayerHelperThread.h"
-#include "LayerItemIndex.h"
+#include "layers/LayerHelperThread.h"
+#include "layers/LayerItemIndex.h"
 
 #include <QElapsedTimer>
 #include <QList>

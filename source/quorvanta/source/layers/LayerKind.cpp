@@ -1,6 +1,6 @@
-#include "LayerKind.h"
+#include "layers/LayerKind.h"
 
-#include "MLayer.h"
+#include "layers/MLayer.h"
 #include "velt_error.h"
 
 void LayerKind::ShowDatasetColors(MLayer& layer, const MLayerColorScheme& scheme) const

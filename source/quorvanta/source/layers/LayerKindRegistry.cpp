@@ -1,7 +1,7 @@
-#include "LayerKindRegistry.h"
+#include "layers/LayerKindRegistry.h"
 
-#include "LayerKind.h"
-#include "ProgramLayerKinds.h"
+#include "layers/LayerKind.h"
+#include "layers/ProgramLayerKinds.h"
 #include "velt_error.h"
 
 #include <utility>

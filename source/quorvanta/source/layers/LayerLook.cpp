@@ -1,10 +1,10 @@
-#include "LayerLook.h"
+#include "layers/LayerLook.h"
 
-#include "MLayerColorScheme.h"
-#include "MLayerLabelScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
-#include "MSymbolScheme.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerLabelScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
+#include "schemes/MSymbolScheme.h"
 
 bool LayerLook::FillColorOf(int objectId, QColor* color, int* brush, int* pen) const
 {

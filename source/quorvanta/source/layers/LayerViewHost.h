@@ -4,7 +4,7 @@
 // map stacks (MLayerView) provides it, so that layers know no view or window class.
 
 #include "Rect2D.h"
-#include "WorldToPixelMapping.h"
+#include "layers/WorldToPixelMapping.h"
 
 #include <QPointF>
 #include <QRect>

@@ -1,8 +1,8 @@
-#include "LegendSwatches.h"
+#include "layers/LegendSwatches.h"
 
-#include "DrawingStyles.h"
-#include "MLayer.h"
-#include "MPoint.h"
+#include "layers/MLayer.h"
+#include "layers/MPoint.h"
+#include "schemes/DrawingStyles.h"
 #include "velt_error.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "LineLayerKind.h"
+#include "layers/LineLayerKind.h"
 
-#include "LegendSwatches.h"
-#include "MLayer.h"
-#include "MLayerProperties.h"
+#include "layers/LegendSwatches.h"
+#include "layers/MLayer.h"
+#include "layers/MLayerProperties.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Layers of line geographies: lines drawn with a colour, a pen style and a width.
 
-#include "VectorLayerKind.h"
+#include "layers/VectorLayerKind.h"
 
 class LineLayerKind : public VectorLayerKind
 {

@@ -1,4 +1,4 @@
-#include "LittleEndianDoubles.h"
+#include "layers/LittleEndianDoubles.h"
 
 #include <QDataStream>
 #include <QtEndian>

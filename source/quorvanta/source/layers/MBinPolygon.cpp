@@ -1,7 +1,7 @@
-#include "MBinPolygon.h"
+#include "layers/MBinPolygon.h"
 
-#include "ObjectRecordFields.h"
-#include "WorldToPixelMapping.h"
+#include "layers/ObjectRecordFields.h"
+#include "layers/WorldToPixelMapping.h"
 #include "velt_error.h"
 
 #include <QIODevice>

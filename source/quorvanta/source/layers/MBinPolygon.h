@@ -4,7 +4,7 @@
 // being only from their stored records.
 
 #include "KRPolygon.h"
-#include "MVectorObject.h"
+#include "layers/MVectorObject.h"
 
 #include <QColor>
 #include <QVector>

@@ -4,9 +4,9 @@
 // time in the window that shows it, selects by point, rubber band, value and range, and can mark
 // the neighbours of selected objects through one spatial weight set of the geography.
 
-#include "MLayer.h"
-#include "SelectionRecord.h"
 #include "TimeStamp.h"
+#include "layers/MLayer.h"
+#include "layers/SelectionRecord.h"
 
 #include "MDatum.h"
 #include "RectInT.h"

@@ -1,8 +1,8 @@
-#include "MGraphicsBase.h"
+#include "layers/MGraphicsBase.h"
 
-#include "LayerLook.h"
 #include "MAttributes.h"
-#include "MLayer.h"
+#include "layers/LayerLook.h"
+#include "layers/MLayer.h"
 
 #include <QGraphicsItem>
 #include <QTransform>

@@ -1,7 +1,7 @@
-#include "MGraphicsLine.h"
+#include "layers/MGraphicsLine.h"
 
-#include "ItemAppearance.h"
-#include "SegmentDrawing.h"
+#include "layers/ItemAppearance.h"
+#include "layers/SegmentDrawing.h"
 
 #include <QMutexLocker>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // A polyline item: the parts it was given, drawn segment by segment in one colour at a width in
 // device pixels. The time and parallel-coordinate plots draw their lines with it.
 
-#include "MGraphicsBase.h"
+#include "layers/MGraphicsBase.h"
 
 #include <QColor>
 #include <QGraphicsItem>

@@ -1,11 +1,11 @@
-#include "MGraphicsPoint.h"
+#include "layers/MGraphicsPoint.h"
 
-#include "ItemAppearance.h"
-#include "LayerCanvasHost.h"
-#include "MLayer.h"
-#include "MarkerImages.h"
-#include "MarkerSpan.h"
-#include "PointMarker.h"
+#include "layers/ItemAppearance.h"
+#include "layers/LayerCanvasHost.h"
+#include "layers/MLayer.h"
+#include "layers/MarkerImages.h"
+#include "layers/MarkerSpan.h"
+#include "layers/PointMarker.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -5,8 +5,8 @@
 // the scene's index holds it); it draws its marker in device pixels around the device point of its
 // position, and bounds it for the generous pixel span of its scene (MarkerSpan).
 
-#include "MGraphicsBase.h"
-#include "TreeGeometry.h"
+#include "layers/MGraphicsBase.h"
+#include "layers/TreeGeometry.h"
 
 #include <QColor>
 #include <QGraphicsItem>

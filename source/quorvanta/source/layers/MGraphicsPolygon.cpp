@@ -1,8 +1,8 @@
-#include "MGraphicsPolygon.h"
+#include "layers/MGraphicsPolygon.h"
 
-#include "DrawingStyles.h"
-#include "ItemAppearance.h"
-#include "SegmentDrawing.h"
+#include "layers/ItemAppearance.h"
+#include "layers/SegmentDrawing.h"
+#include "schemes/DrawingStyles.h"
 
 #include <QMutexLocker>
 #include <QPainter>

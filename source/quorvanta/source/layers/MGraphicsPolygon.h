@@ -3,7 +3,7 @@
 // its size on screen, and outlined segment by segment at a width in device pixels. The box plot
 // draws its boxes with it.
 
-#include "MGraphicsBase.h"
+#include "layers/MGraphicsBase.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,12 +1,12 @@
-#include "MGraphicsRaster.h"
+#include "layers/MGraphicsRaster.h"
 
-#include "MGeoLayer.h"
-#include "MLayerColorScheme.h"
 #include "MRasterAttributes.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
-#include "RasterMask.h"
-#include "RasterSampling.h"
+#include "layers/MGeoLayer.h"
+#include "layers/RasterMask.h"
+#include "layers/RasterSampling.h"
+#include "schemes/MLayerColorScheme.h"
 #include "velt_error.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // neighbours of a selection a quarter opaque, so the background shows through them. Rasters larger
 // than the data source's display size are shown at that size.
 
-#include "MGraphicsBase.h"
+#include "layers/MGraphicsBase.h"
 
 #include <QGraphicsPixmapItem>
 #include <QImage>

@@ -6,17 +6,17 @@
 // is missing, its name, visibility and drawing order. It shares the selection layers of a
 // geography through its linker part and stores its state in the project file.
 
-#include "LayerItemScheduler.h"
-#include "LayerLook.h"
-#include "LayerWeightSetChoice.h"
-#include "MLayerColorScheme.h"
-#include "MLayerLabelScheme.h"
-#include "MLayerProperties.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
 #include "MLinker.h"
-#include "MSerial.h"
 #include "Rect2D.h"
+#include "base/MSerial.h"
+#include "layers/LayerItemScheduler.h"
+#include "layers/LayerLook.h"
+#include "layers/LayerWeightSetChoice.h"
+#include "layers/MLayerProperties.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerLabelScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
 
 #include <QColor>
 #include <QList>

@@ -5,15 +5,15 @@
 // The dialogs edit the settings, BuildSchemes turns the current ones into new bindings, and the
 // layer takes the record back in one step.
 
-#include "ColorSettings.h"
 #include "DataId.h"
-#include "LabelSettings.h"
-#include "MLayerColorScheme.h"
-#include "MLayerLabelScheme.h"
-#include "MLayerSizeScheme.h"
-#include "MLayerSymbolScheme.h"
-#include "SizeSettings.h"
-#include "SymbolSettings.h"
+#include "schemes/ColorSettings.h"
+#include "schemes/LabelSettings.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerLabelScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
+#include "schemes/SizeSettings.h"
+#include "schemes/SymbolSettings.h"
 
 #include <QColor>
 #include <QMap>

@@ -1,7 +1,7 @@
-#include "MLine.h"
+#include "layers/MLine.h"
 
-#include "DrawingStyles.h"
-#include "WorldToPixelMapping.h"
+#include "layers/WorldToPixelMapping.h"
+#include "schemes/DrawingStyles.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 // line's geometry) and a copy of them in the pixels of the view it was last mapped to.
 
 #include "KRLine.h"
-#include "MVectorObject.h"
-#include "ObjectRecordFields.h"
+#include "layers/MVectorObject.h"
+#include "layers/ObjectRecordFields.h"
 
 #include <QPolygonF>
 

@@ -5,7 +5,7 @@
 // the log and as a highlighted attribute; and grey link lines between pairs of objects drawn on
 // behalf of another view.
 
-#include "MGeoLayer.h"
+#include "layers/MGeoLayer.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "MMapLine.h"
+#include "layers/MMapLine.h"
 
-#include "PixelThinning.h"
+#include "layers/PixelThinning.h"
 
 #include <QMutexLocker>
 

@@ -3,8 +3,8 @@
 // parts from the geography's spatial tree on the layer's worker thread and keeps only the vertices
 // that fall on a new pixel of the view.
 
-#include "MGraphicsLine.h"
-#include "TreeGeometry.h"
+#include "layers/MGraphicsLine.h"
+#include "layers/TreeGeometry.h"
 
 #include <QTransform>
 

@@ -1,6 +1,6 @@
-#include "MMapPolygon.h"
+#include "layers/MMapPolygon.h"
 
-#include "PixelThinning.h"
+#include "layers/PixelThinning.h"
 
 #include <QMutexLocker>
 #include <QPainter>

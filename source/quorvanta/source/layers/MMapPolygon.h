@@ -3,8 +3,8 @@
 // rings from the geography's spatial tree on the layer's worker thread and keeps only the vertices
 // that fall on a new pixel of the view. A polygon smaller than a pixel shows as a one-pixel dash.
 
-#include "MGraphicsPolygon.h"
-#include "TreeGeometry.h"
+#include "layers/MGraphicsPolygon.h"
+#include "layers/TreeGeometry.h"
 
 #include <QTransform>
 

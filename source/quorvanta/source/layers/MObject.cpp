@@ -1,6 +1,6 @@
-#include "MObject.h"
+#include "layers/MObject.h"
 
-#include "ObjectRecordFields.h"
+#include "layers/ObjectRecordFields.h"
 #include "velt_error.h"
 
 #include <QtGlobal>

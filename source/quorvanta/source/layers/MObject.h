@@ -4,10 +4,10 @@
 // draws with. Points, lines, polygons and histogram bins are also tree objects of the geometry
 // library, which stores them as records that begin with the frame written here.
 
-#include "MObjectAttributes.h"
 #include "Rect2D.h"
 #include "RectInT.h"
 #include "TimeStamp.h"
+#include "layers/MObjectAttributes.h"
 
 #include <QDataStream>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "MObjectAttributes.h"
+#include "layers/MObjectAttributes.h"
 
-#include "ObjectRecordFields.h"
+#include "layers/ObjectRecordFields.h"
 
 bool MObjectAttributes::operator==(const MObjectAttributes& other) const
 {

@@ -1,7 +1,7 @@
-#include "MPoint.h"
+#include "layers/MPoint.h"
 
-#include "PointSymbols.h"
-#include "WorldToPixelMapping.h"
+#include "layers/WorldToPixelMapping.h"
+#include "schemes/PointSymbols.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // a symbol of the point-symbol catalogue at its pixel position.
 
 #include "KRPoint.h"
-#include "MVectorObject.h"
+#include "layers/MVectorObject.h"
 
 class MPoint : public MVectorObject<MPoint, KRPoint>
 {

@@ -1,7 +1,7 @@
-#include "MPolygon.h"
+#include "layers/MPolygon.h"
 
-#include "DrawingStyles.h"
-#include "WorldToPixelMapping.h"
+#include "layers/WorldToPixelMapping.h"
+#include "schemes/DrawingStyles.h"
 #include "velt_error.h"
 
 #include <QFontMetricsF>

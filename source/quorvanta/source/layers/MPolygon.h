@@ -4,8 +4,8 @@
 // to. Holes are drawn as holes by clipping to a region built from the rings.
 
 #include "KRPolygon.h"
-#include "MVectorObject.h"
-#include "ObjectRecordFields.h"
+#include "layers/MVectorObject.h"
+#include "layers/ObjectRecordFields.h"
 
 #include <QPolygonF>
 #include <QRegion>

@@ -1,13 +1,13 @@
-#include "MRaster.h"
+#include "layers/MRaster.h"
 
 #include "KRPolygon.h"
-#include "LayerLook.h"
 #include "MAttributes.h"
-#include "MLayerColorScheme.h"
-#include "RasterMask.h"
-#include "RasterSampling.h"
 #include "TreeObject.h"
-#include "WorldToPixelMapping.h"
+#include "layers/LayerLook.h"
+#include "layers/RasterMask.h"
+#include "layers/RasterSampling.h"
+#include "layers/WorldToPixelMapping.h"
+#include "schemes/MLayerColorScheme.h"
 
 #include <QBitmap>
 #include <QImage>

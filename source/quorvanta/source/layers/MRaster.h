@@ -4,8 +4,8 @@
 // cells and the neighbours of a selection are drawn. The image has the data source's display size,
 // never larger than the grid. It answers spatial questions from its bounding box.
 
-#include "MObject.h"
 #include "Rect2D.h"
+#include "layers/MObject.h"
 
 #include <QObject>
 #include <QPixmap>

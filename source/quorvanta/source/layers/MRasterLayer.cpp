@@ -1,16 +1,16 @@
-#include "MRasterLayer.h"
+#include "layers/MRasterLayer.h"
 
-#include "LayerLook.h"
-#include "LayerViewHost.h"
 #include "MAttributes.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MRaster.h"
 #include "MRasterAttributes.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
 #include "MRasterDataset.h"
-#include "MSingleColorScheme.h"
+#include "layers/LayerLook.h"
+#include "layers/LayerViewHost.h"
+#include "layers/MRaster.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 // point, the bounds of the selection) and selects cells by point, rubber band and legend entry,
 // marking the neighbours of selected cells through the chosen weight set.
 
-#include "MGeoLayer.h"
+#include "layers/MGeoLayer.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // polygons; with a weight set chosen, the clicked object's neighbours are marked and listed in the
 // log with their weights.
 
-#include "MVectorLayer.h"
+#include "layers/MVectorLayer.h"
 
 #include <QVector>
 

@@ -6,7 +6,7 @@
 // drawing by draw groups, hit tests and rectangle queries, dataset values at a point, and selection
 // by click, rubber band, legend row and inversion.
 
-#include "MGeoLayer.h"
+#include "layers/MGeoLayer.h"
 
 #include <QHash>
 

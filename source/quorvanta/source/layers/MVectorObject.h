@@ -5,9 +5,9 @@
 // the attribute update under the object's lock. Object is the concrete class (its objectId, its
 // condition text kTagCondition, SaveExtraFields and RestoreExtraFields), Geometry its geometry part.
 
-#include "AttributeUpdate.h"
 #include "MAttributes.h"
-#include "MObject.h"
+#include "layers/AttributeUpdate.h"
+#include "layers/MObject.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
-#include "MarkerImages.h"
+#include "layers/MarkerImages.h"
 
-#include "PointMarker.h"
+#include "layers/PointMarker.h"
 
 #include <QImage>
 #include <QPaintDevice>

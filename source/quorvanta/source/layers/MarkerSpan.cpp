@@ -1,6 +1,6 @@
-#include "MarkerSpan.h"
+#include "layers/MarkerSpan.h"
 
-#include "MGraphicsPoint.h"
+#include "layers/MGraphicsPoint.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -1,4 +1,4 @@
-#include "ObjectRecordFields.h"
+#include "layers/ObjectRecordFields.h"
 
 #include <QtEndian>
 

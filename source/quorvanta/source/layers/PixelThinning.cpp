@@ -1,4 +1,4 @@
-#include "PixelThinning.h"
+#include "layers/PixelThinning.h"
 
 #include <QPoint>
 

@@ -1,7 +1,7 @@
-#include "PointLayerKind.h"
+#include "layers/PointLayerKind.h"
 
-#include "LegendSwatches.h"
-#include "MLayerProperties.h"
+#include "layers/LegendSwatches.h"
+#include "layers/MLayerProperties.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Layers of point geographies: markers drawn with a symbol, a colour and a size.
 
-#include "VectorLayerKind.h"
+#include "layers/VectorLayerKind.h"
 
 class PointLayerKind : public VectorLayerKind
 {

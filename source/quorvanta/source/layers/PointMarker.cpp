@@ -1,4 +1,4 @@
-#include "PointMarker.h"
+#include "layers/PointMarker.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,7 +1,7 @@
-#include "PolygonLayerKind.h"
+#include "layers/PolygonLayerKind.h"
 
-#include "LegendSwatches.h"
-#include "MLayerProperties.h"
+#include "layers/LegendSwatches.h"
+#include "layers/MLayerProperties.h"
 
 #include <algorithm>
 

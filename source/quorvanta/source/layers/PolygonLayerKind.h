@@ -1,7 +1,7 @@
 #pragma once
 // Layers of polygon geographies: areas drawn with a fill colour and pattern and a border.
 
-#include "VectorLayerKind.h"
+#include "layers/VectorLayerKind.h"
 
 class PolygonLayerKind : public VectorLayerKind
 {

@@ -1,9 +1,9 @@
-#include "ProgramLayerKinds.h"
+#include "layers/ProgramLayerKinds.h"
 
-#include "LineLayerKind.h"
-#include "PointLayerKind.h"
-#include "PolygonLayerKind.h"
-#include "RasterLayerKind.h"
+#include "layers/LineLayerKind.h"
+#include "layers/PointLayerKind.h"
+#include "layers/PolygonLayerKind.h"
+#include "layers/RasterLayerKind.h"
 
 std::vector<std::unique_ptr<LayerKind>> ProgramLayerKinds::Kinds()
 {

@@ -1,10 +1,10 @@
-#include "RasterLayerKind.h"
+#include "layers/RasterLayerKind.h"
 
-#include "MLayer.h"
-#include "MLayerProperties.h"
-#include "MMapLayer.h"
 #include "MRasterData.h"
-#include "MSingleColorScheme.h"
+#include "layers/MLayer.h"
+#include "layers/MLayerProperties.h"
+#include "layers/MMapLayer.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 bool RasterLayerKind::Draws(const MGeoData& geography) const

@@ -1,7 +1,7 @@
 #pragma once
 // Layers of raster geographies: one image of the grid's cells, coloured by one scheme.
 
-#include "LayerKind.h"
+#include "layers/LayerKind.h"
 
 class RasterLayerKind : public LayerKind
 {

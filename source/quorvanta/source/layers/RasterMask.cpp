@@ -1,4 +1,4 @@
-#include "RasterMask.h"
+#include "layers/RasterMask.h"
 
 #include "MRasterAttributes.h"
 

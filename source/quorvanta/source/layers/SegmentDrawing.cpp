@@ -1,4 +1,4 @@
-#include "SegmentDrawing.h"
+#include "layers/SegmentDrawing.h"
 
 #include <QLineF>
 #include <QPainter>

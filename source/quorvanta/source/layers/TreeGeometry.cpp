@@ -1,4 +1,4 @@
-#include "TreeGeometry.h"
+#include "layers/TreeGeometry.h"
 
 #include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"

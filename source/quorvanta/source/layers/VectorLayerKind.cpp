@@ -1,10 +1,10 @@
-#include "VectorLayerKind.h"
+#include "layers/VectorLayerKind.h"
 
 #include "Kestrels.h"
-#include "MLayerColorScheme.h"
-#include "MMapLayer.h"
-#include "MSingleColorScheme.h"
 #include "MVectorData.h"
+#include "layers/MMapLayer.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 bool VectorLayerKind::Draws(const MGeoData& geography) const

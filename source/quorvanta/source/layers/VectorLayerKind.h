@@ -2,7 +2,7 @@
 // A kind of layer of one geometry type of vector geographies, drawn on maps by map layers of its
 // code.
 
-#include "LayerKind.h"
+#include "layers/LayerKind.h"
 
 #include "GeoTypes.h"
 

@@ -1,4 +1,4 @@
-#include "DataSetItem.h"
+#include "legend/DataSetItem.h"
 
 DataSetItem::DataSetItem(QTreeWidgetItem* parent, const DataId& id, const QString& text)
     : QTreeWidgetItem(parent), mDataId(id)

@@ -1,6 +1,6 @@
-#include "LayerItem.h"
+#include "legend/LayerItem.h"
 
-#include "MLayer.h"
+#include "layers/MLayer.h"
 
 #include <QIcon>
 #include <QInputDialog>

@@ -1,9 +1,9 @@
-#include "LegendDragRegistry.h"
+#include "legend/LegendDragRegistry.h"
 
-#include "LayerItem.h"
-#include "LegendItem.h"
-#include "LegendSchemeItem.h"
-#include "MListPane.h"
+#include "legend/LayerItem.h"
+#include "legend/LegendItem.h"
+#include "legend/LegendSchemeItem.h"
+#include "legend/MListPane.h"
 
 #include <QDataStream>
 #include <QMimeData>

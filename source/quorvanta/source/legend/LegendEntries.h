@@ -4,7 +4,7 @@
 // its missing-value looks, one "Missing value" entry under the layer row.
 
 #include "DataId.h"
-#include "LayerKind.h"
+#include "layers/LayerKind.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "LegendSchemeItem.h"
+#include "legend/LegendSchemeItem.h"
 
-#include "MGeoLayer.h"
-#include "MListPane.h"
 #include "MRasterData.h"
 #include "MVectorData.h"
-#include "MapLegendOwner.h"
+#include "layers/MGeoLayer.h"
+#include "legend/MListPane.h"
+#include "legend/MapLegendOwner.h"
 
 #include <QIcon>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // The legend row of one attribute by which a layer is drawn ("Fill color/pattern", "Size", ...);
 // its menu opens the layer properties on that attribute's tab.
 
-#include "LayerKind.h"
+#include "layers/LayerKind.h"
 
 #include <QObject>
 #include <QTreeWidgetItem>

@@ -1,4 +1,4 @@
-#include "VariableItem.h"
+#include "legend/VariableItem.h"
 
 VariableItem::VariableItem(QTreeWidgetItem* parent, MLayer* layer, const DataId& id, const QString& text)
     : DataSetItem(parent, id, text), mLayer(layer)

@@ -1,7 +1,7 @@
 #pragma once
 // The legend row of the dataset a scheme is bound to; the scheme's entries go under it.
 
-#include "DataSetItem.h"
+#include "legend/DataSetItem.h"
 
 #include <QObject>
 

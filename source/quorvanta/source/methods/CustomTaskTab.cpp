@@ -1,8 +1,8 @@
-#include "CustomTaskTab.h"
+#include "methods/CustomTaskTab.h"
 
 #include "ControllerInterface.h"
 #include "ParameterList.h"
-#include "ProjectDataSnapshot.h"
+#include "methods/ProjectDataSnapshot.h"
 
 #include <QDataStream>
 #include <QLibrary>

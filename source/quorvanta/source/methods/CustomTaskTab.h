@@ -2,7 +2,7 @@
 // A task tab whose widget the method's plug-in makes and keeps, under the tab key, through its
 // tab entry points. An entry point the plug-in lacks leaves the tab empty or does nothing.
 
-#include "TaskTab.h"
+#include "methods/TaskTab.h"
 
 class QLibrary;
 

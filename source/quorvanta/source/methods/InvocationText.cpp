@@ -1,12 +1,12 @@
-#include "InvocationText.h"
+#include "methods/InvocationText.h"
 
 #include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MethodCallTrap.h"
 #include "ParameterText.h"
+#include "methods/MethodCallTrap.h"
 #include "velt_error.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "LegacyMethodRecords.h"
+#include "methods/LegacyMethodRecords.h"
 
 #include "MDatumStream.h"
 

@@ -1,17 +1,17 @@
-#include "MTaskManagerView.h"
+#include "methods/MTaskManagerView.h"
 
 #include "ApplicationNames.h"
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "CustomTaskTab.h"
+#include "methods/CustomTaskTab.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
-#include "MethodInfoDlg.h"
-#include "MethodsInterface.h"
+#include "methods/MethodInfoDlg.h"
+#include "methods/MethodsInterface.h"
 #include "ParameterFont.h"
-#include "SimpleTaskTab.h"
+#include "methods/SimpleTaskTab.h"
 #include "velt_error.h"
 
 #include <QDataStream>

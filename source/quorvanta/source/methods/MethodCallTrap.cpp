@@ -1,8 +1,8 @@
-#include "MethodCallTrap.h"
+#include "methods/MethodCallTrap.h"
 
 #include "ControllerBase.h"
-#include "ErrorReporting.h"
 #include "TimeConversionAPI.h"
+#include "base/ErrorReporting.h"
 #include "velt_error.h"
 
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "MethodInfoDlg.h"
+#include "methods/MethodInfoDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "MethodWidget.h"
+#include "methods/MethodWidget.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
-#include "MethodCallTrap.h"
+#include "methods/MethodCallTrap.h"
 #include "GeographyParameter.h"
 #include "ParameterWidgetFactory.h"
-#include "ProjectDataSnapshot.h"
+#include "methods/ProjectDataSnapshot.h"
 #include "velt_error.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
-#include "MethodsInterface.h"
+#include "methods/MethodsInterface.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "InvocationText.h"
-#include "LegacyMethodRecords.h"
-#include "MethodCallTrap.h"
 #include "StandardParameterWidgets.h"
 #include "WaitCursor.h"
+#include "methods/InvocationText.h"
+#include "methods/LegacyMethodRecords.h"
+#include "methods/MethodCallTrap.h"
 #include "velt_error.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ProjectDataSnapshot.h"
+#include "methods/ProjectDataSnapshot.h"
 
 #include "ControllerBase.h"
 #include "MDataSource.h"

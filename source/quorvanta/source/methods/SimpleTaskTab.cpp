@@ -1,6 +1,6 @@
-#include "SimpleTaskTab.h"
+#include "methods/SimpleTaskTab.h"
 
-#include "MethodWidget.h"
+#include "methods/MethodWidget.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A task tab holding the panel the program builds from the method's parameter descriptors.
 
-#include "TaskTab.h"
+#include "methods/TaskTab.h"
 
 class MethodWidget;
 

@@ -1,9 +1,9 @@
-#include "TaskTab.h"
+#include "methods/TaskTab.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
-#include "MTaskManagerView.h"
 #include "ParameterList.h"
+#include "methods/MTaskManagerView.h"
 #include "velt_error.h"
 
 #include <QToolBox>

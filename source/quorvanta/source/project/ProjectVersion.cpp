@@ -1,4 +1,4 @@
-#include "ProjectVersion.h"
+#include "project/ProjectVersion.h"
 
 #include "HeadlessProjectHeader.h"
 #include "VersionNumbers.h"

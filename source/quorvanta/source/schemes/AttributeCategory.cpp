@@ -1,4 +1,4 @@
-#include "AttributeCategory.h"
+#include "schemes/AttributeCategory.h"
 
 bool operator==(const AttributeCategory& a, const AttributeCategory& b)
 {

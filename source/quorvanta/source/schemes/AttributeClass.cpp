@@ -1,4 +1,4 @@
-#include "AttributeClass.h"
+#include "schemes/AttributeClass.h"
 
 bool AttributeClass::Contains(double x) const
 {

@@ -1,11 +1,11 @@
-#include "ColorSchemeXmlReader.h"
+#include "schemes/ColorSchemeXmlReader.h"
 
-#include "MCategoricalColorScheme.h"
-#include "MClassifiedColorScheme.h"
-#include "MContinuousColorScheme.h"
-#include "MHSLColorScheme.h"
-#include "MSingleColorScheme.h"
-#include "MTrueColorScheme.h"
+#include "schemes/MCategoricalColorScheme.h"
+#include "schemes/MClassifiedColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,4 +1,4 @@
-#include "ColorSchemeXmlWriter.h"
+#include "schemes/ColorSchemeXmlWriter.h"
 
 #include <QColor>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "ColorSettings.h"
+#include "schemes/ColorSettings.h"
 
-#include "DatasetDefaults.h"
+#include "schemes/DatasetDefaults.h"
 
 ColorSettings::ColorSettings(const DataId& dataset) : ids { dataset }
 {

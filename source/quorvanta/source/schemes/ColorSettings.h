@@ -4,8 +4,8 @@
 // coloured that way opens in the dialogs and is given back unchanged.
 
 #include "DataId.h"
-#include "MLayerColorScheme.h"
-#include "UniColorSettings.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/UniColorSettings.h"
 
 #include <QList>
 

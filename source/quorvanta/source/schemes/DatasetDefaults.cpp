@@ -1,10 +1,10 @@
-#include "DatasetDefaults.h"
+#include "schemes/DatasetDefaults.h"
 
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
 #include "MRasterData.h"
-#include "ProjectDatasets.h"
+#include "schemes/ProjectDatasets.h"
 
 DatasetDefaults::DatasetDefaults(const DataId& dataset)
 {

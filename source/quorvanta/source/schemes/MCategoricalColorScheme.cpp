@@ -1,10 +1,10 @@
-#include "MCategoricalColorScheme.h"
+#include "schemes/MCategoricalColorScheme.h"
 
-#include "ColorSchemeXmlWriter.h"
-#include "SchemeRecords.h"
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
 #include "VersionNumbers.h"
+#include "schemes/ColorSchemeXmlWriter.h"
+#include "schemes/SchemeRecords.h"
+#include "schemes/SchemeValues.h"
 #include "velt_error.h"
 
 #include <QDataStream>

@@ -1,8 +1,8 @@
 #pragma once
 // One colour per category, a set of discrete values.
 
-#include "AttributeCategory.h"
-#include "MColorScheme.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/MColorScheme.h"
 
 class MCategoricalColorScheme : public MColorScheme
 {

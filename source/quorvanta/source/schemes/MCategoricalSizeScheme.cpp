@@ -1,8 +1,8 @@
-#include "MCategoricalSizeScheme.h"
+#include "schemes/MCategoricalSizeScheme.h"
 
-#include "NumberSchemeRules.h"
-#include "SchemeRecords.h"
 #include "VersionNumbers.h"
+#include "schemes/NumberSchemeRules.h"
+#include "schemes/SchemeRecords.h"
 
 #include <QDataStream>
 

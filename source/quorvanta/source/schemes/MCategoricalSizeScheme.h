@@ -1,8 +1,8 @@
 #pragma once
 // One size per category of discrete values: the size field of each category.
 
-#include "AttributeCategory.h"
-#include "MSizeScheme.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/MSizeScheme.h"
 
 class MCategoricalSizeScheme : public MSizeScheme
 {

@@ -1,8 +1,8 @@
-#include "MCategoricalSymbolScheme.h"
+#include "schemes/MCategoricalSymbolScheme.h"
 
-#include "NumberSchemeRules.h"
-#include "SchemeRecords.h"
 #include "VersionNumbers.h"
+#include "schemes/NumberSchemeRules.h"
+#include "schemes/SchemeRecords.h"
 
 #include <QDataStream>
 

@@ -1,8 +1,8 @@
 #pragma once
 // One point symbol per category of discrete values: the symbol field of each category.
 
-#include "AttributeCategory.h"
-#include "MSymbolScheme.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/MSymbolScheme.h"
 
 class MCategoricalSymbolScheme : public MSymbolScheme
 {

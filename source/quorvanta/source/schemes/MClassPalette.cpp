@@ -1,6 +1,6 @@
-#include "MClassPalette.h"
+#include "schemes/MClassPalette.h"
 
-#include "SchemeRecords.h"
+#include "schemes/SchemeRecords.h"
 #include "velt_error.h"
 
 #include <QDataStream>

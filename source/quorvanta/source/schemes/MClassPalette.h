@@ -1,7 +1,7 @@
 #pragma once
 // A colour ramp of a fixed number of class items, interpolated between a few key items.
 
-#include "MPalette.h"
+#include "schemes/MPalette.h"
 
 class MClassPalette : public MPalette
 {

@@ -1,8 +1,8 @@
 #pragma once
 // One colour per class of numeric values.
 
-#include "AttributeClass.h"
-#include "MColorScheme.h"
+#include "schemes/AttributeClass.h"
+#include "schemes/MColorScheme.h"
 
 class MClassifiedColorScheme : public MColorScheme
 {

@@ -1,8 +1,8 @@
-#include "MClassifiedSizeScheme.h"
+#include "schemes/MClassifiedSizeScheme.h"
 
-#include "NumberSchemeRules.h"
-#include "SchemeRecords.h"
 #include "VersionNumbers.h"
+#include "schemes/NumberSchemeRules.h"
+#include "schemes/SchemeRecords.h"
 
 #include <QDataStream>
 

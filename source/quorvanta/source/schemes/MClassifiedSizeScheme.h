@@ -1,8 +1,8 @@
 #pragma once
 // One size per class of numeric values: the size field of each class.
 
-#include "AttributeClass.h"
-#include "MSizeScheme.h"
+#include "schemes/AttributeClass.h"
+#include "schemes/MSizeScheme.h"
 
 class MClassifiedSizeScheme : public MSizeScheme
 {

@@ -1,8 +1,8 @@
 #pragma once
 // One point symbol per class of numeric values: the symbol field of each class.
 
-#include "AttributeClass.h"
-#include "MSymbolScheme.h"
+#include "schemes/AttributeClass.h"
+#include "schemes/MSymbolScheme.h"
 
 class MClassifiedSymbolScheme : public MSymbolScheme
 {

@@ -1,6 +1,6 @@
-#include "MColorBarWidget.h"
+#include "schemes/MColorBarWidget.h"
 
-#include "DrawingStyles.h"
+#include "schemes/DrawingStyles.h"
 #include "velt_error.h"
 
 #include <QImage>

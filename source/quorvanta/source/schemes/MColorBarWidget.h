@@ -2,7 +2,7 @@
 // Previews a single colour with its fill pattern, or a continuous colour ramp over data values,
 // as a property dialog's settings would draw it. The owner sets the fields and repaints.
 
-#include "MImageFrame.h"
+#include "schemes/MImageFrame.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "MColorScheme.h"
+#include "schemes/MColorScheme.h"
 
-#include "ColorSchemeXmlReader.h"
+#include "schemes/ColorSchemeXmlReader.h"
 
 MColorScheme::MColorScheme(int type) : mType(type) {}
 

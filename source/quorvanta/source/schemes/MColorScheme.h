@@ -4,9 +4,9 @@
 // every holder retains and releases, and the release that ends the last ownership deletes the
 // scheme. The destructor is protected, so nothing deletes a scheme around the count.
 
-#include "LegendEntry.h"
-#include "SchemeHolder.h"
-#include "SharedScheme.h"
+#include "schemes/LegendEntry.h"
+#include "schemes/SchemeHolder.h"
+#include "schemes/SharedScheme.h"
 
 #include <QColor>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "MContinuousColorScheme.h"
+#include "schemes/MContinuousColorScheme.h"
 
-#include "ColorSchemeXmlWriter.h"
 #include "MDatum.h"
-#include "SchemeRecords.h"
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
 #include "VersionNumbers.h"
+#include "schemes/ColorSchemeXmlWriter.h"
+#include "schemes/SchemeRecords.h"
+#include "schemes/SchemeValues.h"
 #include "velt_error.h"
 
 #include <QDataStream>

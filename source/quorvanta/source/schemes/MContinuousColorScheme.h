@@ -1,7 +1,7 @@
 #pragma once
 // A colour ramp: colours at ascending break values, interpolated in RGB between them.
 
-#include "MColorScheme.h"
+#include "schemes/MColorScheme.h"
 
 class MContinuousColorScheme : public MColorScheme
 {

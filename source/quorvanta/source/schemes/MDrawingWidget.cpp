@@ -1,7 +1,7 @@
-#include "MDrawingWidget.h"
+#include "schemes/MDrawingWidget.h"
 
-#include "PointSymbols.h"
-#include "SampleSelectionMap.h"
+#include "schemes/PointSymbols.h"
+#include "schemes/SampleSelectionMap.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // regions that the chosen polygon selection rule would select drawn in the selection fill and
 // outline, or, for points, a selected point beside an unselected one.
 
-#include "MImageFrame.h"
+#include "schemes/MImageFrame.h"
 
 #include <QColor>
 #include <QPolygon>

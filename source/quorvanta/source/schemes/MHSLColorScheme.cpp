@@ -1,9 +1,9 @@
-#include "MHSLColorScheme.h"
+#include "schemes/MHSLColorScheme.h"
 
-#include "ColorSchemeXmlWriter.h"
 #include "MDatum.h"
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
+#include "schemes/ColorSchemeXmlWriter.h"
+#include "schemes/SchemeValues.h"
 
 #include <QDataStream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Hue from one dataset and saturation from a second, at full value.
 
-#include "MColorScheme.h"
+#include "schemes/MColorScheme.h"
 
 class MHSLColorScheme : public MColorScheme
 {

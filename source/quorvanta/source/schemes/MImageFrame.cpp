@@ -1,4 +1,4 @@
-#include "MImageFrame.h"
+#include "schemes/MImageFrame.h"
 
 #include <QMouseEvent>
 

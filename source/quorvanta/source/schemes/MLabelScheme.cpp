@@ -1,4 +1,4 @@
-#include "MLabelScheme.h"
+#include "schemes/MLabelScheme.h"
 
 MLabelScheme::MLabelScheme(int type) : mType(type) {}
 

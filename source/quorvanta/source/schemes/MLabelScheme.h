@@ -2,8 +2,8 @@
 // The shared label scheme: gives each object a text from its value. Owners are counted as for the
 // other schemes; the last release deletes the scheme.
 
-#include "SchemeHolder.h"
-#include "SharedScheme.h"
+#include "schemes/SchemeHolder.h"
+#include "schemes/SharedScheme.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 // scheme, which each copy retains.
 
 #include "DataId.h"
-#include "SchemeRef.h"
-#include "MColorScheme.h"
+#include "schemes/SchemeRef.h"
+#include "schemes/MColorScheme.h"
 #include "VELT_ConstDataContainer.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
-#include "MLayerLabelScheme.h"
+#include "schemes/MLayerLabelScheme.h"
 
-#include "MSimpleLabelScheme.h"
-#include "ProjectDatasets.h"
 #include "VersionNumbers.h"
+#include "schemes/MSimpleLabelScheme.h"
+#include "schemes/ProjectDatasets.h"
 
 #include <QDataStream>
 

@@ -3,8 +3,8 @@
 // and realization, always without interpolation. Copies share the scheme.
 
 #include "DataId.h"
-#include "SchemeRef.h"
-#include "MLabelScheme.h"
+#include "schemes/SchemeRef.h"
+#include "schemes/MLabelScheme.h"
 #include "VELT_ConstDataContainer.h"
 
 class MLayerLabelScheme

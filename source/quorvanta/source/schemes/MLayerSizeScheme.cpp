@@ -1,11 +1,11 @@
-#include "MLayerSizeScheme.h"
+#include "schemes/MLayerSizeScheme.h"
 
-#include "MCategoricalSizeScheme.h"
-#include "MClassifiedSizeScheme.h"
-#include "MSingleSizeScheme.h"
-#include "ProjectDatasets.h"
-#include "SizeSettings.h"
 #include "VersionNumbers.h"
+#include "schemes/MCategoricalSizeScheme.h"
+#include "schemes/MClassifiedSizeScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/ProjectDatasets.h"
+#include "schemes/SizeSettings.h"
 #include "velt_error.h"
 
 #include <QDataStream>

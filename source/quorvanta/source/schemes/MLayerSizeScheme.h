@@ -3,8 +3,8 @@
 // the layer's time and realization. Copies share the scheme, which each copy retains.
 
 #include "DataId.h"
-#include "SchemeRef.h"
-#include "MSizeScheme.h"
+#include "schemes/SchemeRef.h"
+#include "schemes/MSizeScheme.h"
 #include "VELT_ConstDataContainer.h"
 
 struct SizeSettings;

@@ -1,11 +1,11 @@
-#include "MLayerSymbolScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
 
-#include "MCategoricalSymbolScheme.h"
-#include "MClassifiedSymbolScheme.h"
-#include "MSingleSymbolScheme.h"
-#include "ProjectDatasets.h"
-#include "SymbolSettings.h"
 #include "VersionNumbers.h"
+#include "schemes/MCategoricalSymbolScheme.h"
+#include "schemes/MClassifiedSymbolScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
+#include "schemes/ProjectDatasets.h"
+#include "schemes/SymbolSettings.h"
 #include "velt_error.h"
 
 #include <QDataStream>

@@ -3,8 +3,8 @@
 // the layer's time and realization. Copies share the scheme, which each copy retains.
 
 #include "DataId.h"
-#include "SchemeRef.h"
-#include "MSymbolScheme.h"
+#include "schemes/SchemeRef.h"
+#include "schemes/MSymbolScheme.h"
 #include "VELT_ConstDataContainer.h"
 
 struct SymbolSettings;

@@ -1,7 +1,7 @@
-#include "MPalette.h"
+#include "schemes/MPalette.h"
 
-#include "ProgramRandom.h"
-#include "SchemeRecords.h"
+#include "base/ProgramRandom.h"
+#include "schemes/SchemeRecords.h"
 #include "velt_error.h"
 
 #include <QDataStream>

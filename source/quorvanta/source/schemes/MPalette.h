@@ -5,7 +5,7 @@
 // fill patterns.
 
 #include "MDatum.h"
-#include "PaletteItem.h"
+#include "schemes/PaletteItem.h"
 
 #include <QList>
 #include <QMap>

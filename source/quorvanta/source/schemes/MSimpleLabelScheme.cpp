@@ -1,7 +1,7 @@
-#include "MSimpleLabelScheme.h"
+#include "schemes/MSimpleLabelScheme.h"
 
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
+#include "schemes/SchemeValues.h"
 #include "velt_error.h"
 
 #include <QDataStream>

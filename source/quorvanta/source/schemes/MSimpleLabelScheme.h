@@ -1,7 +1,7 @@
 #pragma once
 // Labels each object with its value written as text; a missing value gets the missing text.
 
-#include "MLabelScheme.h"
+#include "schemes/MLabelScheme.h"
 
 class MSimpleLabelScheme : public MLabelScheme
 {

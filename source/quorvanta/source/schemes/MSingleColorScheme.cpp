@@ -1,9 +1,9 @@
-#include "MSingleColorScheme.h"
+#include "schemes/MSingleColorScheme.h"
 
-#include "ColorSchemeXmlWriter.h"
-#include "SchemeRecords.h"
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
+#include "schemes/ColorSchemeXmlWriter.h"
+#include "schemes/SchemeRecords.h"
+#include "schemes/SchemeValues.h"
 
 #include <QDataStream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One colour for every object; the invalid colour means transparent (no fill, no line).
 
-#include "MColorScheme.h"
+#include "schemes/MColorScheme.h"
 
 class MSingleColorScheme : public MColorScheme
 {

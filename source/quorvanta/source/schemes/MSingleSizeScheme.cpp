@@ -1,6 +1,6 @@
-#include "MSingleSizeScheme.h"
+#include "schemes/MSingleSizeScheme.h"
 
-#include "SchemeValues.h"
+#include "schemes/SchemeValues.h"
 
 #include <QDataStream>
 

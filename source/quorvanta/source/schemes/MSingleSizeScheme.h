@@ -1,7 +1,7 @@
 #pragma once
 // One size for every object.
 
-#include "MSizeScheme.h"
+#include "schemes/MSizeScheme.h"
 
 class MSingleSizeScheme : public MSizeScheme
 {

@@ -1,6 +1,6 @@
-#include "MSingleSymbolScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 
-#include "SchemeValues.h"
+#include "schemes/SchemeValues.h"
 
 #include <QDataStream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One point symbol for every object.
 
-#include "MSymbolScheme.h"
+#include "schemes/MSymbolScheme.h"
 
 class MSingleSymbolScheme : public MSymbolScheme
 {

@@ -1,4 +1,4 @@
-#include "MSizeScheme.h"
+#include "schemes/MSizeScheme.h"
 
 MSizeScheme::MSizeScheme(int type) : mType(type) {}
 

@@ -2,8 +2,8 @@
 // The shared size scheme: turns an object's value into a whole number, drawn as a point size or a
 // line width. Owners are counted as for colour schemes; the last release deletes the scheme.
 
-#include "SchemeHolder.h"
-#include "SharedScheme.h"
+#include "schemes/SchemeHolder.h"
+#include "schemes/SharedScheme.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "MSymbolScheme.h"
+#include "schemes/MSymbolScheme.h"
 
 MSymbolScheme::MSymbolScheme(int type) : mType(type) {}
 

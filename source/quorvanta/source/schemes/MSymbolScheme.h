@@ -2,8 +2,8 @@
 // The shared symbol scheme: turns an object's value into a point-symbol number. Owners are
 // counted as for colour schemes; the last release deletes the scheme.
 
-#include "SchemeHolder.h"
-#include "SharedScheme.h"
+#include "schemes/SchemeHolder.h"
+#include "schemes/SharedScheme.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
-#include "MTrueColorScheme.h"
+#include "schemes/MTrueColorScheme.h"
 
-#include "ColorSchemeXmlWriter.h"
-#include "SchemeValues.h"
 #include "VELT_ConstDataContainer.h"
+#include "schemes/ColorSchemeXmlWriter.h"
+#include "schemes/SchemeValues.h"
 
 #include <QDataStream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colour stored in colour-valued raster data; the bit depth is kept but takes no part.
 
-#include "MColorScheme.h"
+#include "schemes/MColorScheme.h"
 
 class MTrueColorScheme : public MColorScheme
 {

@@ -1,4 +1,4 @@
-#include "NamedClassPalettes.h"
+#include "schemes/NamedClassPalettes.h"
 
 #include <QVector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The named colour ramps that the property dialogs offer, in the order of their lists.
 
-#include "MClassPalette.h"
+#include "schemes/MClassPalette.h"
 
 #include <QStringList>
 

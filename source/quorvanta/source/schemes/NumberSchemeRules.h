@@ -2,9 +2,9 @@
 // The rules that the size and symbol schemes share: the whole number (a size or a point-symbol
 // number) that an object's value gives through classes or categories, and their legend pairs.
 
-#include "AttributeCategory.h"
-#include "AttributeClass.h"
-#include "SchemeValues.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/AttributeClass.h"
+#include "schemes/SchemeValues.h"
 #include "velt_error.h"
 
 #include <QList>

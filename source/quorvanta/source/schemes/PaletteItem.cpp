@@ -1,6 +1,6 @@
-#include "PaletteItem.h"
+#include "schemes/PaletteItem.h"
 
-#include "SchemeRecords.h"
+#include "schemes/SchemeRecords.h"
 
 #include <QDataStream>
 

@@ -1,7 +1,7 @@
-#include "PointSymbols.h"
+#include "schemes/PointSymbols.h"
 
-#include "ProgramServices.h"
-#include "DrawingStyles.h"
+#include "base/ProgramServices.h"
+#include "schemes/DrawingStyles.h"
 
 #include <QMetaObject>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ProjectDatasets.h"
+#include "schemes/ProjectDatasets.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

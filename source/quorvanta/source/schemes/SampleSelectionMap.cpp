@@ -1,4 +1,4 @@
-#include "SampleSelectionMap.h"
+#include "schemes/SampleSelectionMap.h"
 
 namespace {
 

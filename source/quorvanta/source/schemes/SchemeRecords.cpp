@@ -1,4 +1,4 @@
-#include "SchemeRecords.h"
+#include "schemes/SchemeRecords.h"
 
 #include "StreamColor.h"
 

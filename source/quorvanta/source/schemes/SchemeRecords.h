@@ -2,8 +2,8 @@
 // Stream forms shared by the scheme records. Every list reader appends one element at a time and
 // stops where the stream ends or fails, so a damaged count never allocates more than the bytes hold.
 
-#include "AttributeCategory.h"
-#include "AttributeClass.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/AttributeClass.h"
 
 #include <QColor>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "SchemeValues.h"
+#include "schemes/SchemeValues.h"
 
 #include "VELT_ConstDataContainer.h"
 

@@ -2,8 +2,8 @@
 // Reading one object's value out of a loaded container for the schemes, without raising: an
 // object the container does not hold counts as missing.
 
-#include "AttributeCategory.h"
-#include "AttributeClass.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/AttributeClass.h"
 
 #include <QList>
 

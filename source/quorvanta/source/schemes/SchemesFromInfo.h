@@ -3,9 +3,9 @@
 // the application's scheme bindings.
 
 #include "ColorSchemeInfo.h"
-#include "MLayerColorScheme.h"
-#include "MLayerSymbolScheme.h"
 #include "SymbolSchemeInfo.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
 
 // The scheme the request describes, bound to its datasets. Colouring by value needs a numeric
 // dataset with values: without one a request other than single, categorical or true colour is

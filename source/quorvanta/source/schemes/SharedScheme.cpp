@@ -1,4 +1,4 @@
-#include "SharedScheme.h"
+#include "schemes/SharedScheme.h"
 
 SharedScheme::~SharedScheme() = default;
 

@@ -1,6 +1,6 @@
-#include "SizeSettings.h"
+#include "schemes/SizeSettings.h"
 
-#include "DatasetDefaults.h"
+#include "schemes/DatasetDefaults.h"
 
 SizeSettings::SizeSettings(const DataId& dataset) : id(dataset)
 {

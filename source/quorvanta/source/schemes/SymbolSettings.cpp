@@ -1,6 +1,6 @@
-#include "SymbolSettings.h"
+#include "schemes/SymbolSettings.h"
 
-#include "DatasetDefaults.h"
+#include "schemes/DatasetDefaults.h"
 
 SymbolSettings::SymbolSettings(const DataId& dataset) : id(dataset)
 {

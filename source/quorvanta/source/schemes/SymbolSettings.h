@@ -1,9 +1,9 @@
 #pragma once
 // The editable form of a symbol binding, as the property dialogs change it.
 
-#include "AttributeCategory.h"
-#include "AttributeClass.h"
 #include "DataId.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/AttributeClass.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The editable colours of one colour binding, for every scheme kind the dialogs offer.
 
-#include "AttributeCategory.h"
-#include "AttributeClass.h"
+#include "schemes/AttributeCategory.h"
+#include "schemes/AttributeClass.h"
 
 #include <QColor>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ActionAvailability.h"
+#include "shell/ActionAvailability.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // The enabling rules of the main window's actions and menus, by their texts, from the project's
 // facts. The window enables an action when its rule holds and its command is built.
 
-#include "RegistryFacts.h"
+#include "shell/RegistryFacts.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "CheckForUpdatesDlg.h"
+#include "shell/CheckForUpdatesDlg.h"
 
 #include "ApplicationNames.h"
-#include "ProgramServices.h"
-#include "UpdateFile.h"
+#include "base/ProgramServices.h"
+#include "shell/UpdateFile.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

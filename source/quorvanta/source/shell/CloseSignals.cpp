@@ -1,8 +1,8 @@
-#include "CloseSignals.h"
+#include "shell/CloseSignals.h"
 
-#include "Controller.h"
-#include "ProcessValues.h"
 #include "VELT_Progress.h"
+#include "base/ProcessValues.h"
+#include "shell/Controller.h"
 
 #include <QApplication>
 #include <QDialog>

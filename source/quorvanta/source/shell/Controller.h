@@ -6,7 +6,7 @@
 // UpdateActions enables an action only when its rule holds and its command is built.
 
 #include "DataId.h"
-#include "ProgramServices.h"
+#include "base/ProgramServices.h"
 
 #include <QMainWindow>
 #include <QMap>

@@ -1,12 +1,12 @@
-#include "DialogRequests.h"
+#include "shell/DialogRequests.h"
 
 #include "AdjacencySet.h"
-#include "Controller.h"
 #include "ControllerBase.h"
-#include "CreateAdjacencySetDlg.h"
-#include "ErrorReporting.h"
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "base/ErrorReporting.h"
+#include "dialogs/CreateAdjacencySetDlg.h"
+#include "shell/Controller.h"
 #include "velt_error.h"
 
 #include <QCheckBox>

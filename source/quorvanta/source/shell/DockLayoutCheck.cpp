@@ -1,4 +1,4 @@
-#include "DockLayoutCheck.h"
+#include "shell/DockLayoutCheck.h"
 
 #include <QApplication>
 #include <QCoreApplication>

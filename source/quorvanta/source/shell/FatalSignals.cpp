@@ -1,6 +1,6 @@
-#include "FatalSignals.h"
+#include "shell/FatalSignals.h"
 
-#include "ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "FolderCleaner.h"
+#include "shell/FolderCleaner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "GeoPropertiesDlg.h"
+#include "shell/GeoPropertiesDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

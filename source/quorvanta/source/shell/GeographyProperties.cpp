@@ -1,10 +1,10 @@
-#include "GeographyProperties.h"
+#include "shell/GeographyProperties.h"
 
-#include "Controller.h"
-#include "GeoPropertiesDlg.h"
-#include "MGeoVectorData.h"
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
+#include "shell/GeoPropertiesDlg.h"
 #include "velt_error.h"
 
 #include <QLabel>

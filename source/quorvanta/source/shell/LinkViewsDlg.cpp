@@ -1,12 +1,12 @@
-#include "LinkViewsDlg.h"
+#include "shell/LinkViewsDlg.h"
 
-#include "Controller.h"
-#include "DialogButtonRow.h"
-#include "ErrorReporting.h"
-#include "HelpPages.h"
-#include "MCheckBoxTreeWidget.h"
-#include "MLinkedViewItem.h"
-#include "MTimeSyncedView.h"
+#include "base/DialogButtonRow.h"
+#include "base/ErrorReporting.h"
+#include "base/HelpPages.h"
+#include "frames/MCheckBoxTreeWidget.h"
+#include "frames/MLinkedViewItem.h"
+#include "frames/MTimeSyncedView.h"
+#include "shell/Controller.h"
 #include "velt_error.h"
 
 #include <QHBoxLayout>

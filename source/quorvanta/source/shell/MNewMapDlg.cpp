@@ -1,9 +1,9 @@
-#include "MNewMapDlg.h"
+#include "shell/MNewMapDlg.h"
 
-#include "DialogButtonRow.h"
-#include "HelpPages.h"
+#include "base/DialogButtonRow.h"
+#include "base/HelpPages.h"
 #include "MDataSource.h"
-#include "MFrameWindow.h"
+#include "frames/MFrameWindow.h"
 #include "MGeoData.h"
 #include "GeoProps.h"
 #include "velt_error.h"

@@ -1,13 +1,13 @@
-#include "ProblemFileImport.h"
+#include "shell/ProblemFileImport.h"
 
 #include "ApplicationNames.h"
-#include "Controller.h"
-#include "ErrorReporting.h"
-#include "ImportProblemFileDlg.h"
-#include "MGeoVectorData.h"
 #include "MVectorDataSource.h"
-#include "MethodsInterface.h"
-#include "ProcessValues.h"
+#include "base/ErrorReporting.h"
+#include "base/ProcessValues.h"
+#include "dialogs/ImportProblemFileDlg.h"
+#include "geography/MGeoVectorData.h"
+#include "methods/MethodsInterface.h"
+#include "shell/Controller.h"
 
 #include <QApplication>
 #include <QLibrary>

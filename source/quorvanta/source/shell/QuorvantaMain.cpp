@@ -1,16 +1,16 @@
-#include "QuorvantaMain.h"
+#include "shell/QuorvantaMain.h"
 
 #include "ApplicationNames.h"
-#include "CloseSignals.h"
-#include "Controller.h"
-#include "ControllerEvents.h"
-#include "ErrorReporting.h"
-#include "FatalSignals.h"
-#include "ProcessValues.h"
-#include "ProgramRandom.h"
-#include "QvApplication.h"
-#include "SettingsCarryOver.h"
 #include "VersionNumbers.h"
+#include "base/ErrorReporting.h"
+#include "base/ProcessValues.h"
+#include "base/ProgramRandom.h"
+#include "shell/CloseSignals.h"
+#include "shell/Controller.h"
+#include "shell/ControllerEvents.h"
+#include "shell/FatalSignals.h"
+#include "shell/QvApplication.h"
+#include "shell/SettingsCarryOver.h"
 
 #include <QPainter>
 #include <QPixmap>

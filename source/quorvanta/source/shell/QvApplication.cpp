@@ -1,6 +1,6 @@
-#include "QvApplication.h"
+#include "shell/QvApplication.h"
 
-#include "ErrorReporting.h"
+#include "base/ErrorReporting.h"
 
 QvApplication::QvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -1,4 +1,4 @@
-#include "RegistryFacts.h"
+#include "shell/RegistryFacts.h"
 
 #include "Kestrels.h"
 #include "MDataSource.h"

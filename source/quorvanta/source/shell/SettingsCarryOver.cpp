@@ -1,4 +1,4 @@
-#include "SettingsCarryOver.h"
+#include "shell/SettingsCarryOver.h"
 
 #include "ApplicationNames.h"
 

@@ -1,10 +1,10 @@
-#include "TableCommands.h"
+#include "shell/TableCommands.h"
 
-#include "Controller.h"
-#include "ErrorReporting.h"
-#include "MAbstractTableView.h"
-#include "MGeoVectorData.h"
-#include "MInputDataDialog.h"
+#include "base/ErrorReporting.h"
+#include "dialogs/MInputDataDialog.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
+#include "tables/MAbstractTableView.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,6 +1,6 @@
-#include "TimeSynchronisation.h"
+#include "shell/TimeSynchronisation.h"
 
-#include "MTimeSyncedView.h"
+#include "frames/MTimeSyncedView.h"
 
 #include <QWidget>
 

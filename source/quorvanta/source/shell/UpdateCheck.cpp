@@ -1,10 +1,10 @@
-#include "UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
 #include "ApplicationNames.h"
-#include "CheckForUpdatesDlg.h"
-#include "Controller.h"
-#include "UpdateFile.h"
 #include "VersionNumbers.h"
+#include "shell/CheckForUpdatesDlg.h"
+#include "shell/Controller.h"
+#include "shell/UpdateFile.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>

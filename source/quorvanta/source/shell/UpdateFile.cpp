@@ -1,4 +1,4 @@
-#include "UpdateFile.h"
+#include "shell/UpdateFile.h"
 
 #include <QStringList>
 #include <QTextStream>

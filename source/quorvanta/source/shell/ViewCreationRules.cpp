@@ -1,7 +1,7 @@
-#include "ViewCreationRules.h"
+#include "shell/ViewCreationRules.h"
 
-#include "Controller.h"
-#include "MGeoVectorData.h"
+#include "geography/MGeoVectorData.h"
+#include "shell/Controller.h"
 
 #include <algorithm>
 #include <cmath>

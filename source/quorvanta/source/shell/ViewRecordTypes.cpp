@@ -1,11 +1,11 @@
-#include "ViewRecordTypes.h"
+#include "shell/ViewRecordTypes.h"
 
-#include "MAbstractTableView.h"
-#include "MLayerCanvas.h"
-#include "MMapLayer.h"
-#include "MMapStackWindow.h"
-#include "MMapWindow.h"
-#include "ViewKindRegistry.h"
+#include "frames/MLayerCanvas.h"
+#include "frames/ViewKindRegistry.h"
+#include "layers/MMapLayer.h"
+#include "map/MMapStackWindow.h"
+#include "map/MMapWindow.h"
+#include "tables/MAbstractTableView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WelcomeDlg.h"
+#include "shell/WelcomeDlg.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "WindowLayoutSettings.h"
+#include "shell/WindowLayoutSettings.h"
 
 #include "ApplicationNames.h"
-#include "DockLayoutCheck.h"
+#include "shell/DockLayoutCheck.h"
 
 #include <QDataStream>
 #include <QGuiApplication>

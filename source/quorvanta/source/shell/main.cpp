@@ -1,5 +1,5 @@
-#include "DockLayoutCheck.h"
-#include "QuorvantaMain.h"
+#include "shell/DockLayoutCheck.h"
+#include "shell/QuorvantaMain.h"
 
 #include <cstring>
 

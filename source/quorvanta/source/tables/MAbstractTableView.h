@@ -3,8 +3,8 @@
 // current time, one row per object, linked to the geography's shared selection and stepped
 // through time by the animation toolbar. Stored in project files under the tag 'tabl'.
 
-#include "MAnimatingWindow.h"
 #include "TimeAPI.h"
+#include "frames/MAnimatingWindow.h"
 
 class MAbstractTable;
 class MGeoData;

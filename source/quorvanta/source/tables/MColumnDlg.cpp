@@ -1,4 +1,4 @@
-#include "MColumnDlg.h"
+#include "tables/MColumnDlg.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "MHorizontalTableHeader.h"
+#include "tables/MHorizontalTableHeader.h"
 
 MHorizontalTableHeader::MHorizontalTableHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {

@@ -1,4 +1,4 @@
-#include "MVerticalTableHeader.h"
+#include "tables/MVerticalTableHeader.h"
 
 #include <QMouseEvent>
 

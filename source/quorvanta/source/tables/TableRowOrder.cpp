@@ -1,4 +1,4 @@
-#include "TableRowOrder.h"
+#include "tables/TableRowOrder.h"
 
 #include "VELT_ConstDataContainer.h"
 

@@ -1,6 +1,5 @@
-#include "AdHocVariogramGeneration.h"
+#include "variogram/AdHocVariogramGeneration.h"
 
-#include "AdHocVariogramSettings.h"
 #include "MGeoData.h"
 #include "TimeStamp.h"
 #include "VELT_Progress.h"
@@ -8,6 +7,7 @@
 #include "pluginapi/GeographyAccessAPI.h"
 #include "pluginapi/IntervalAPI.h"
 #include "pluginapi/ObjectGeometryAPI.h"
+#include "variogram/AdHocVariogramSettings.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "AdHocVariogramSettings.h"
+#include "variogram/AdHocVariogramSettings.h"
 
 #include "Kestrels.h"
 #include "MRasterData.h"

@@ -1,4 +1,4 @@
-#include "strictlyPositiveValidator.h"
+#include "variogram/strictlyPositiveValidator.h"
 
 #include <QRegularExpression>
 

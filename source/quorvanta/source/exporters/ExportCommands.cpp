@@ -1,0 +1,56 @@
+#include "exporters/ExportCommands.h"
+
+#include "base/ErrorReporting.h"
+#include "base/ProcessValues.h"
+#include "velt_error.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+ExportCommands::GeographyDialog ExportCommands::geographyDialog;
+ExportCommands::GeographyWriter ExportCommands::shapefileWriter;
+ExportCommands::GeographyWriter ExportCommands::geodatabaseWriter;
+ExportCommands::DatasetDialog ExportCommands::datasetDialog;
+
+const char* const ExportCommands::shapefileFormat = "Shapefile";
+
+namespace {
+
+QString Text(const char* text) { return QCoreApplication::translate("ExportCommands", text); }
+
+} // namespace
+
+bool ExportCommands::GeographyExportAvailable()
+{
+    return geographyDialog && shapefileWriter && geodatabaseWriter;
+}
+
+bool ExportCommands::DatasetExportAvailable() { return bool(datasetDialog); }
+
+void ExportCommands::ExportGeography(const QMap<int, MGeoVectorData*>& geographies, MGeoVectorData* preselected,
+                                     QWidget* parent)
+{
+    ErrorReporting::RunCommand(Text("exporting the shapefile"), [&] {
+        VELT_ASSERT(!geographies.isEmpty());
+        if (!GeographyExportAvailable())
+            return;
+        GeographyChoices choices;
+        if (!geographyDialog(geographies, preselected, ProcessValues::lastFolder, parent, choices))
+            return;
+        ProcessValues::lastFolder = QFileInfo(choices.path).absolutePath();
+        VELT_ASSERT(choices.geography);
+        if (choices.format == QLatin1String(shapefileFormat))
+            shapefileWriter(choices);
+        else
+            geodatabaseWriter(choices);
+    });
+}
+
+void ExportCommands::ExportDatasets(const QMap<int, MGeoData*>& geographies, MGeoData* preselected, QWidget* parent)
+{
+    ErrorReporting::RunCommand(Text("exporting the datasets"), [&] {
+        QString fileName;
+        if (DatasetExportAvailable() && datasetDialog(geographies, preselected, ProcessValues::lastFolder, parent, fileName))
+            ProcessValues::lastFolder = QFileInfo(fileName).absolutePath();
+    });
+}

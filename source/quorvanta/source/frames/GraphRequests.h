@@ -1,0 +1,106 @@
+#pragma once
+// The graph windows that the program's commands ask the controller for, and the input dialogs
+// those commands run first. A graph window's kind answers its requests through its registration
+// (ViewKindRegistry), and the graph parts of the program install their dialogs here; a request
+// that no kind answers goes to the window maker, and without one the controller tells the user
+// that graph windows are not available; a command whose dialog is not installed ends there too.
+
+#include "DataId.h"
+#include "schemes/MLayerColorScheme.h"
+#include "schemes/MLayerSizeScheme.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class MGeoData;
+class MGeoVectorData;
+class ProgramServices;
+
+class GraphRequests
+{
+public:
+    enum Kind { Scatterplot, TwoTimeScatterplot, Histogram, Histogram2D, TimePlot, PCPlot, BoxPlot, VariogramCloud };
+
+    // One window request; only the fields of its kind are set.
+    struct Request
+    {
+        Kind kind = Histogram;
+        MGeoData* geography = nullptr;
+        // In axis order: horizontal, vertical and, for a 2-D histogram, the cell dataset; a PC
+        // plot's axes; one dataset for the other kinds.
+        QList<DataId> datasets;
+        QString title;
+        MLayerColorScheme colors;
+        MLayerSizeScheme sizes;
+        qint64 firstTime = 0;
+        qint64 secondTime = 0;
+        int horizontalBins = 0;
+        int verticalBins = 0;
+        bool equalIntervals = false;
+        double range = 0.0;
+        double angle = 0.0;
+        double angleTolerance = 0.0;
+        double bandwidth = 0.0;
+    };
+
+    // What the scatterplot dialog hands back: two datasets with point schemes, or, in its
+    // two-time mode, one dataset at two times.
+    struct ScatterplotChoice
+    {
+        MGeoData* geography = nullptr;
+        bool twoTimes = false;
+        DataId x;
+        DataId y;
+        MLayerColorScheme colors;
+        MLayerSizeScheme sizes;
+        DataId timeDataset;
+        qint64 firstTime = 0;
+        qint64 secondTime = 0;
+    };
+
+    struct Histogram2DChoice
+    {
+        MGeoData* geography = nullptr;
+        DataId x;
+        DataId y;
+        // Invalid unless the cells show the mean of a dataset.
+        DataId cell;
+        int horizontalBins = 0;
+        int verticalBins = 0;
+        bool equalIntervals = true;
+    };
+
+    struct VariogramCloudChoice
+    {
+        MGeoData* geography = nullptr;
+        DataId dataset;
+        // The field's text as the user left it.
+        QString range;
+        double angle = 0.0;
+        double angleTolerance = 0.0;
+        double bandwidth = 0.0;
+    };
+
+    using WindowMaker = std::function<void(const Request& request)>;
+    // Each dialog runs modally over the geographies, preset with the given datasets (-1: none),
+    // and is true, with the user's choice, when accepted.
+    using ScatterplotDialog = std::function<bool(const QMap<int, MGeoData*>& geographies, DataId first,
+                                                 DataId second, ScatterplotChoice& choice)>;
+    using Histogram2DDialog = std::function<bool(const QMap<int, MGeoData*>& geographies, DataId x, DataId y,
+                                                 Histogram2DChoice& choice)>;
+    using VariogramCloudDialog = std::function<bool(const QMap<int, MGeoVectorData*>& geographies, DataId dataset,
+                                                    VariogramCloudChoice& choice)>;
+
+    static WindowMaker windowMaker;
+    static ScatterplotDialog scatterplotDialog;
+    static Histogram2DDialog histogram2DDialog;
+    static VariogramCloudDialog variogramCloudDialog;
+
+    // Hands the request to the kind of graph window that answers it, else to the window maker, or
+    // tells the user that graph windows are not there.
+    static void Open(ProgramServices& controller, const Request& request);
+    static void NotAvailable(ProgramServices& controller);
+};

@@ -1,0 +1,78 @@
+#include "frames/MLogView.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+
+#include <QDataStream>
+#include <QEvent>
+#include <QTextCursor>
+#include <QImage>
+#include <QUrl>
+#include <QVariant>
+
+MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("LogEdit"));
+    setWordWrapMode(QTextOption::NoWrap);
+}
+
+MLogView::~MLogView() = default;
+
+void MLogView::AppendText(const QString& fragment)
+{
+    QString text = fragment;
+    text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    append(text);
+    ScrollToEnd();
+}
+
+void MLogView::SetLogText(QDataStream& stream)
+{
+    QString html;
+    stream >> html;
+    SetLogHtml(html);
+}
+
+void MLogView::SetLogHtml(const QString& html)
+{
+    setHtml(html);
+    ScrollToEnd();
+    const QStringList pending = mPendingText;
+    mPendingText.clear();
+    for (const QString& fragment : pending)
+        AppendText(fragment);
+}
+
+bool MLogView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (ControllerBase* controller = InstalledController())
+            controller->MarkProjectDirty();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+QVariant MLogView::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qrc") || (name.scheme().isEmpty() && name.path().startsWith(QLatin1Char(':'))))
+        return QTextEdit::loadResource(type, name);
+    // An empty answer would let the document read local files itself: answer with a blank pixel.
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
+}
+
+void MLogView::ScrollToEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}

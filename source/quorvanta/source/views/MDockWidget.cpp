@@ -1,9 +1,0 @@
-#include "MDockWidget.h"
-
-MDockWidget::MDockWidget(const QString& title, QWidget* parent) : QDockWidget(title, parent) {}
-
-void MDockWidget::closeEvent(QCloseEvent* event)
-{
-    emit DockWindowClosed(this);
-    QDockWidget::closeEvent(event);
-}

@@ -1,8 +1,0 @@
-#include "MQueryLayerItem.h"
-
-MQueryLayerItem::MQueryLayerItem(MLayer* layer, const QString& name) : layer(layer)
-{
-    setText(0, name);
-}
-
-MQueryLayerItem::~MQueryLayerItem() = default;
