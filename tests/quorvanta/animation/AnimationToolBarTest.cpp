@@ -48,6 +48,16 @@ TEST_F(AnimationToolBarTest, TheSliderSplitsTheRangeIntoItsPositions)
     QTest::keyClick(slider, Qt::Key_Home);
     EXPECT_EQ(map->GetCurrentTime(), 0);
     EXPECT_EQ(map->shown, (QList<qint64> { 50, 100, 0 }));
+    // A time outside the range sits at the nearer end, however far outside: 99 x 101 / 100 = 99.99.
+    const struct
+    {
+        qint64 time;
+        int position;
+    } outside[] = { { 101, 99 }, { qint64(1) << 40, 99 }, { -1, 0 }, { -(qint64(1) << 40), 0 } };
+    for (const auto& c : outside) {
+        map->GoToTime(c.time, true, false);
+        EXPECT_EQ(slider->value(), c.position) << c.time;
+    }
     // A range of no length puts every time at the first position.
     map->Range(7, 7);
     map->GoToTime(9, true, false);

@@ -1,6 +1,7 @@
 // The raster object of the layer stack: its image sampled at the display size with row progress,
 // a blank image at the display size for a time outside its range, transparent cells without any
-// colour, drawing without marked cells, and the distance tests of its box.
+// colour, drawing without marked cells and at a zoom whose cells outgrow any view, and the
+// distance tests of its box.
 
 #include "layers/LayerLook.h"
 #include "layers/MRaster.h"
@@ -26,6 +27,22 @@ std::unique_ptr<MRasterAttributes> Layers(int columns, int rows)
         layers->AddAttribute();
     layers->SetAllAttribute(0, true);
     return layers;
+}
+
+// Two by two cells over the box, every cell in the missing colour (10, 20, 30).
+std::unique_ptr<MRaster> PlainRaster(const Rect2D& box, MRasterAttributes* layers)
+{
+    auto raster = std::make_unique<MRaster>(box, 2, 2, 2, 2, layers, TimeStamp(0, 10, true, true));
+    LayerLook look;
+    look.mMissingRasterColor = QColor(10, 20, 30);
+    EXPECT_TRUE(raster->UpdateAttributes(look, layers, 0, 0, 0, false));
+    return raster;
+}
+
+void DrawOn(QImage& image, MRaster& raster)
+{
+    QPainter painter(&image);
+    raster.Draw(&painter);
 }
 
 TEST(RasterObject, RendersEveryFourthCellOfEveryFourthRowAndReportsEachRow)
@@ -93,29 +110,53 @@ TEST(RasterObject, AHiddenRasterIsNotRenderedWhenOnlyShownOnesAre)
 TEST(RasterObject, WithoutMarkedCellsOnlyTheImageIsDrawn)
 {
     const auto layers = Layers(2, 2);
-    MRaster raster(Rect2D { 0, 20, 0, 20 }, 2, 2, 2, 2, layers.get(), TimeStamp(0, 10, true, true));
-    LayerLook look;
-    look.mMissingRasterColor = QColor(10, 20, 30);
-    ASSERT_TRUE(raster.UpdateAttributes(look, layers.get(), 0, 0, 0, false));
-    raster.TransformToView(WorldToPixelMapping(Rect2D { 0, 20, 0, 20 }, QRectF(0, 0, 20, 20)));
-    EXPECT_EQ(raster.GetRect(), QRectF(0, 0, 20, 20));
+    const auto raster = PlainRaster(Rect2D { 0, 20, 0, 20 }, layers.get());
+    raster->TransformToView(WorldToPixelMapping(Rect2D { 0, 20, 0, 20 }, QRectF(0, 0, 20, 20)));
+    EXPECT_EQ(raster->GetRect(), QRectF(0, 0, 20, 20));
     QImage image(20, 20, QImage::Format_ARGB32);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        raster.Draw(&painter);
-    }
+    DrawOn(image, *raster);
     for (const QPoint& p : { QPoint(5, 5), QPoint(15, 5), QPoint(5, 15), QPoint(15, 15) })
         EXPECT_EQ(image.pixelColor(p), QColor(10, 20, 30));
 
     // The selected cell (column 1, row 0) through the faded image: (c / 2 + 128).
     layers->SetAttribute(1, 0, 1, true);
-    {
-        QPainter painter(&image);
-        raster.Draw(&painter);
-    }
+    DrawOn(image, *raster);
     EXPECT_EQ(image.pixelColor(15, 5), QColor(133, 138, 143));
     EXPECT_EQ(image.pixelColor(5, 5), QColor(10, 20, 30));
+}
+
+TEST(RasterObject, CellsLargerThanAnyViewAreFilledWhereTheyShow)
+{
+    const auto layers = Layers(2, 2);
+    const auto raster = PlainRaster(Rect2D { 0, 16, 0, 16 }, layers.get());
+    layers->SetAttribute(1, 0, 1, true);
+    // A window 2^-27 wide on the corner (8, 8) of the four cells, drawn 20 pixels wide: the raster
+    // spans 16 x 20 x 2^27 pixels, from 10 - 8 x 20 x 2^27, and the corner lies at pixel (10, 10).
+    const double half = std::ldexp(1.0, -28);
+    const Rect2D window { 8 - half, 8 + half, 8 - half, 8 + half };
+    raster->TransformToView(WorldToPixelMapping(window, QRectF(0, 0, 20, 20)));
+    EXPECT_DOUBLE_EQ(raster->GetRect().width(), 320 * std::ldexp(1.0, 27));
+    EXPECT_DOUBLE_EQ(raster->GetRect().left(), 10 - 160 * std::ldexp(1.0, 27));
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    DrawOn(image, *raster);
+    // The selected cell (column 1, row 0) top right, faded: (c / 2 + 128).
+    const struct
+    {
+        QPoint pixel;
+        QColor color;
+    } cases[] = { { { 0, 0 }, QColor(10, 20, 30) },     { { 9, 9 }, QColor(10, 20, 30) },
+                  { { 10, 9 }, QColor(133, 138, 143) }, { { 19, 0 }, QColor(133, 138, 143) },
+                  { { 9, 10 }, QColor(10, 20, 30) },    { { 19, 19 }, QColor(10, 20, 30) } };
+    for (const auto& c : cases)
+        EXPECT_EQ(image.pixelColor(c.pixel), c.color) << c.pixel.x() << "," << c.pixel.y();
+
+    // Far off the image it draws nothing.
+    raster->TransformToView(WorldToPixelMapping(Rect2D { 1e3, 1e3 + 1e-8, 0, 16 }, QRectF(0, 0, 20, 20)));
+    image.fill(Qt::white);
+    DrawOn(image, *raster);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
 }
 
 TEST(RasterObject, SpatialTestsUseTheBox)

@@ -138,8 +138,14 @@ int MAnimationToolBar::SliderPosition(qint64 time) const
 {
     if (mEndTime == mStartTime)
         return 0;
-    return int(double(mSlider->maximum()) * (double(time) - double(mStartTime))
-               / (double(mEndTime) - double(mStartTime)));
+    // A time outside the span, as a project's record may hold, sits at the nearer end; far
+    // outside, its position would not fit an int.
+    const int maximum = mSlider->maximum();
+    const double position
+        = double(maximum) * (double(time) - double(mStartTime)) / (double(mEndTime) - double(mStartTime));
+    if (!(position > 0))
+        return 0;
+    return position >= maximum ? maximum : int(position);
 }
 
 void MAnimationToolBar::ShowOnSlider(qint64 time)

@@ -34,6 +34,56 @@ double SqrDistanceToFarEdge(double value, double low, double high)
     return (value - far) * (value - far);
 }
 
+// A view's pixels lie well inside this reach; a raster's rectangle past it (a world window far
+// narrower than the raster) would not fit the integers of a QRect.
+constexpr double kPixelReach = double(1 << 24);
+
+bool WithinReach(const QRectF& rect)
+{
+    return std::abs(rect.left()) <= kPixelReach && std::abs(rect.right()) <= kPixelReach
+        && std::abs(rect.top()) <= kPixelReach && std::abs(rect.bottom()) <= kPixelReach;
+}
+
+// The cells of the image that the painter's device shows, each filled in its colour: Qt's
+// image scaling steps in 1/65536 of a pixel and cannot stretch one over this many.
+void FillVisibleCells(QPainter* painter, const QRectF& rect, const QPixmap& image)
+{
+    if (!painter->device() || !(std::isfinite(rect.width()) && std::isfinite(rect.height())) || rect.width() <= 0
+        || rect.height() <= 0)
+        return;
+    QRectF visible = painter->combinedTransform().inverted().mapRect(
+        QRectF(0, 0, painter->device()->width(), painter->device()->height()));
+    if (painter->hasClipping())
+        visible &= painter->clipBoundingRect();
+    const QRectF shown = rect & visible & QRectF(-kPixelReach, -kPixelReach, 2 * kPixelReach, 2 * kPixelReach);
+    if (shown.isEmpty())
+        return;
+    const double cellWidth = rect.width() / image.width();
+    const double cellHeight = rect.height() / image.height();
+    const auto cell = [](double offset, double size, int count) {
+        return int(std::clamp(std::floor(offset / size), 0.0, double(count - 1)));
+    };
+    const int c0 = cell(shown.left() - rect.left(), cellWidth, image.width());
+    const int c1 = cell(shown.right() - rect.left(), cellWidth, image.width());
+    const int r0 = cell(shown.top() - rect.top(), cellHeight, image.height());
+    const int r1 = cell(shown.bottom() - rect.top(), cellHeight, image.height());
+    const QImage cells = image.copy(QRect(QPoint(c0, r0), QPoint(c1, r1))).toImage();
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const QRectF area(rect.left() + c * cellWidth, rect.top() + r * cellHeight, cellWidth, cellHeight);
+            painter->fillRect((area & shown).toRect(), cells.pixelColor(c - c0, r - r0));
+        }
+    }
+}
+
+void DrawOver(QPainter* painter, const QRectF& rect, const QPixmap& image)
+{
+    if (WithinReach(rect))
+        painter->drawPixmap(rect.toRect(), image);
+    else if (!image.isNull())
+        FillVisibleCells(painter, rect, image);
+}
+
 } // namespace
 
 MRaster::MRaster(const Rect2D& bounds, int columns, int rows, int displayColumns, int displayRows,
@@ -127,8 +177,7 @@ void MRaster::TransformToView(const WorldToPixelMapping& mapping)
 
 void MRaster::Draw(QPainter* painter)
 {
-    const QRect target = mRect.toRect();
-    painter->drawPixmap(target, mImage);
+    DrawOver(painter, mRect, mImage);
     DrawMasked(painter, mFadedImage, 1);
     DrawMasked(painter, mTintedImage, 2);
 }
@@ -143,7 +192,7 @@ void MRaster::DrawMasked(QPainter* painter, const QPixmap& image, int attribute)
         return;
     QPixmap masked = image;
     masked.setMask(bitmap);
-    painter->drawPixmap(mRect.toRect(), masked);
+    DrawOver(painter, mRect, masked);
 }
 
 double MRaster::SqrDistance(const Rect2D& rect) const

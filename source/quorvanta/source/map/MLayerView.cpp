@@ -1033,10 +1033,11 @@ void MLayerView::Restore(QDataStream& stream)
     stream >> fitted >> cx >> cy >> drawing >> aspect;
     if (stream.status() != QDataStream::Ok)
         return;
-    // A damaged record must not leave what the view cannot draw with.
+    // A damaged record must not leave what the view cannot draw with; the drawing's place, like
+    // its size, is in the view's pixels.
     if (aspect < FollowView || aspect > KeepWorld || !UsableWorld(world) || !std::isfinite(cx) || !std::isfinite(cy)
         || !(drawing.width() >= 0 && drawing.height() >= 0 && drawing.width() < 1e9 && drawing.height() < 1e9)
-        || !std::isfinite(drawing.x()) || !std::isfinite(drawing.y())) {
+        || !(std::abs(drawing.x()) < 1e9 && std::abs(drawing.y()) < 1e9)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
