@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -44,16 +47,48 @@ struct KeyHash
 // the X with its square caps.
 int Margin(int size) { return size / 2 + size / 5 + 6; }
 
-QImage Render(const Key& key, const QColor& fill, const QColor& outline)
+// A marker's image cut to the pixels it covers, and where its top left lies from the marker's
+// centre pixel.
+struct Marker
+{
+    QImage image;
+    QPoint corner;
+};
+
+// The rows and columns that hold a pixel other than zero: the transparent rest of the square would
+// be blended too, for nothing (a premultiplied transparent pixel leaves the device as it was), and
+// for a small marker it is most of the square.
+QRect CoveredPixels(const QImage& image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+Marker Render(const Key& key, const QColor& fill, const QColor& outline)
 {
     const int margin = Margin(key.size);
     QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(margin, margin);
-    PointMarker::Draw(&painter, key.symbol, key.size, fill, outline);
-    return image;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(margin, margin);
+        PointMarker::Draw(&painter, key.symbol, key.size, fill, outline);
+    }
+    const QRect covered = CoveredPixels(image);
+    if (covered.isEmpty())
+        return {};
+    return { image.copy(covered), covered.topLeft() - QPoint(margin, margin) };
 }
 
 } // namespace
@@ -82,11 +117,11 @@ bool MarkerImages::DrawAround(QPainter* painter, const QPointF& point, const QPo
         || painter->deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const Key key { symbol, size, fill.rgba(), outline.rgba(), fill.isValid(), outline.isValid() };
-    thread_local std::unordered_map<Key, QImage, KeyHash> images;
+    thread_local std::unordered_map<Key, Marker, KeyHash> images;
     // A map draws run after run of markers of one look: the last image found is tried first.
     thread_local Key lastKey {};
-    thread_local const QImage* lastImage = nullptr;
-    if (!lastImage || !(key == lastKey)) {
+    thread_local const Marker* lastMarker = nullptr;
+    if (!lastMarker || !(key == lastKey)) {
         auto found = images.find(key);
         if (found == images.end()) {
             if (images.size() >= size_t(kMaxImages))
@@ -94,11 +129,14 @@ bool MarkerImages::DrawAround(QPainter* painter, const QPointF& point, const QPo
             found = images.emplace(key, Render(key, fill, outline)).first;
         }
         lastKey = key;
-        lastImage = &found->second;
+        lastMarker = &found->second;
     }
+    // A marker that covers no pixel, of transparent colours, is drawn as nothing.
+    if (lastMarker->image.isNull())
+        return true;
     // The image's top left on whole device pixels, expressed around the painter's origin.
-    const int margin = Margin(size);
-    const QPointF corner(std::round(point.x()) - offset.x() - margin, std::round(point.y()) - offset.y() - margin);
-    painter->drawImage(corner, *lastImage);
+    const QPointF corner(std::round(point.x()) - offset.x() + lastMarker->corner.x(),
+                         std::round(point.y()) - offset.y() + lastMarker->corner.y());
+    painter->drawImage(corner, lastMarker->image);
     return true;
 }
