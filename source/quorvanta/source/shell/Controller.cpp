@@ -40,7 +40,7 @@
 #include "shell/ProblemFileImport.h"
 #include "base/ProcessValues.h"
 #include "ProjectDataStore.h"
-#include "project/ProjectFile.h"
+#include "shell/ProjectFile.h"
 #include "shell/RegistryFacts.h"
 #include "importers/SpatialWeightsImport.h"
 #include "shell/TableCommands.h"

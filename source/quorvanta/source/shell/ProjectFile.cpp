@@ -1,4 +1,4 @@
-#include "project/ProjectFile.h"
+#include "shell/ProjectFile.h"
 
 #include "ApplicationNames.h"
 #include "shell/Controller.h"
