@@ -1,6 +1,7 @@
 // The legend's rows: one per layer in the canvas's order, the scheme rows of each layer kind, the
 // entries of each kind of scheme in their order with their indexes, the swatches seen in the
-// grabbed pane, and the missing-value entries with their texts.
+// grabbed pane, and the missing-value entries with their texts; a row whose scheme a layer lacks
+// has no entries.
 
 #include "LegendFixture.h"
 
@@ -149,6 +150,24 @@ TEST_F(LegendRows, RowsFollowTheCanvasInWhateverOrderTheLayersAreAdded)
         EXPECT_EQ(TopTexts(Pane()), QStringList({ "A", "B", "C" })) << order[0] << order[1] << order[2];
         for (MLayer* layer : layers)
             Pane()->RemoveLayerItem(layer);
+    }
+}
+
+// A layer read from an older record may lack the scheme of a row its kind lists: the row is shown
+// without entries instead of an internal error.
+TEST_F(LegendRows, ARowWhoseSchemeTheLayerLacksListsNoEntries)
+{
+    MMapLayer* points = Layer(wells, MLayer::Points, QStringLiteral("Wells"));
+    points->SetSymbolScheme(MLayerSymbolScheme());
+    points->SetFillColorScheme(MLayerColorScheme());
+    points->SetPointSizeScheme(MLayerSizeScheme());
+    Pane()->RemoveLayerItem(points);
+    Pane()->AddLayerItem(points);
+    ASSERT_EQ(Pane()->topLevelItemCount(), 1);
+    for (const char* scheme : { "Symbol", "Color", "Size" }) {
+        QTreeWidgetItem* row = Child(Pane()->topLevelItem(0), QString::fromLatin1(scheme));
+        ASSERT_TRUE(row) << scheme;
+        EXPECT_EQ(row->childCount(), 0) << scheme;
     }
 }
 

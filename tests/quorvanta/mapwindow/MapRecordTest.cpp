@@ -1,7 +1,8 @@
 // The "mapw" record: a window saved and read back through the registry's creator has the same
 // layers, legend font, time and dock layout; records of 1.09 to 1.19 place the docks from their dock
 // records first; records before 1.09 read the docks after the layers, show the inspect dock and fit
-// the map; a bad dock position is an internal error.
+// the map; a bad dock position is an internal error; a layer that names a dataset its geography
+// does not hold comes back with the plain look of its kind.
 
 #include "../mapcanvas/MapFixture.h"
 
@@ -12,6 +13,7 @@
 #include "frames/MDockWidget.h"
 #include "legend/MListPane.h"
 #include "map/MMapWindow.h"
+#include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
 
 #include <QBuffer>
@@ -249,4 +251,63 @@ TEST_F(MapRecordTest, DockPositionOutsideOneToFiveIsADamagedRecord)
     VELT_Progress progress("Opening project", "", "Cancel");
     window.Restore(in);
     EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+}
+
+// A map stack keeps a layer's binding when its dataset is removed, and saves it; a record may also
+// name a dataset of another geography. Such a layer opens with its kind's plain fill, the bindings
+// it remembers for such datasets forgotten, and a note in the log, instead of an internal error.
+TEST_F(MapRecordTest, ALayerNamingADatasetItsGeographyDoesNotHoldOpensWithThePlainLook)
+{
+    MVectorDataSource* source = squares->GetVectorDataSource();
+    const TimeStamp always(0, 100, true, true);
+    const int shown = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(shown, 0, always, QVector<int> { 1, 2, 3 }, {}, true, true));
+    MVectorDataSource* other = wells->GetVectorDataSource();
+    const int foreign = other->NewVectorDataset(QStringLiteral("depth"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_GE(foreign, 0);
+    QByteArray bytes, foreignRecord;
+    {
+        MMapWindow window(DateOnly);
+        DataId binding(shown);
+        ASSERT_TRUE(window.AddGeography(squares, QStringLiteral("Counties"), &binding, 0));
+        bytes = StreamBytes([&](QDataStream& out) { window.Save(out); });
+        ASSERT_EQ(window.GetGeoLayers().size(), 1);
+        window.GetGeoLayers()[0]->SetFillColorScheme(
+            MLayerColorScheme(new MSingleColorScheme(QColor(1, 2, 3), 1, 1), DataId(foreign)));
+        foreignRecord = StreamBytes([&](QDataStream& out) { window.Save(out); });
+        window.GetMapCanvas()->ShutDownLayers();
+    }
+    struct Case
+    {
+        const char* what;
+        QByteArray record;
+        bool removeShown;
+        // The datasets whose fill bindings the layer still remembers.
+        QList<DataId> remembered;
+    };
+    const Case cases[] = {
+        { "a dataset of another geography", foreignRecord, false, { DataId(shown) } },
+        { "a dataset removed after it was saved", bytes, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removeShown)
+            source->RemoveDatasets({ DataId(shown) });
+        controller.log.clear();
+        std::unique_ptr<MMapWindow> read = Read(c.record, serializationVersionNumber);
+        const QList<MGeoLayer*> layers = read->GetGeoLayers();
+        ASSERT_EQ(layers.size(), 1) << qPrintable(controller.log.join('\n'));
+        EXPECT_EQ(layers[0]->GetFillColorScheme().GetType(), 1);
+        EXPECT_FALSE(layers[0]->GetFillColorScheme().IsValid());
+        EXPECT_EQ(layers[0]->GetProperties().fillColorSchemes.keys(), c.remembered);
+        // The plain fill of a polygon layer.
+        QColor fill;
+        int brush = 0, pen = 0;
+        ASSERT_TRUE(layers[0]->GetFillColorScheme().GetColor(0, &fill, &brush, &pen));
+        EXPECT_EQ(fill, QColor(100, 100, 100));
+        EXPECT_TRUE(controller.log.filter(QStringLiteral("datasets its geography does not hold")).size() == 1)
+            << qPrintable(controller.log.join('\n'));
+        ASSERT_EQ(read->GetLegendPane()->topLevelItemCount(), 1);
+        read->GetMapCanvas()->ShutDownLayers();
+    }
 }

@@ -98,6 +98,29 @@ TEST(SerialRecord, AnUnknownTagIsSkippedByItsLengthInNewFilesAndRefusedInOldOnes
     serialCreators().remove(MSerial::Tag("test"));
 }
 
+// A record cut inside its payload (a text longer than the data left): the object read in part
+// is left out too, and the stream goes on after the record.
+TEST(SerialRecord, ARecordThatRunsPastTheEndOfTheDataIsLeftOut)
+{
+    serialCreators().insert(MSerial::Tag("test"), &MakeTextRecord);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(MSerial::Tag("test")) << qint32(0) << qint32(4) << qint32(20);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    LoadingVersionScope version(400021);
+    MSerial* cut = reinterpret_cast<MSerial*>(1);
+    in >> cut;
+    EXPECT_EQ(cut, nullptr);
+    EXPECT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_EQ(buffer.pos(), bytes.size());
+    delete cut;
+    serialCreators().remove(MSerial::Tag("test"));
+}
+
 TEST(SerialRecord, ARecordThatReadsADamagedValueIsLeftOutAndTheNextOneRead)
 {
     serialCreators().insert(MSerial::Tag("test"), &MakeTextRecord);

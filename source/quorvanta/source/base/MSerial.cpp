@@ -83,8 +83,9 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
     }
     if (object) {
         RestoreOrDrop(stream, object);
-        if (stream.status() == QDataStream::ReadCorruptData) {
-            // A value no version writes: the object is left out, the records after it are read.
+        if (stream.status() != QDataStream::Ok) {
+            // A value no version writes, or a record that runs past the end of the data (its
+            // object read only in part): the object is left out, the records after it are read.
             delete object;
             object = nullptr;
             if (ProgramServices::Instance())

@@ -504,6 +504,12 @@ void MGeoLayer::Save(QDataStream& stream)
     MLayer::Save(stream);
 }
 
+bool MGeoLayer::HoldsDataset(const DataId& id) const
+{
+    const MDataSource* source = mGeoData ? mGeoData->GetDataSource() : nullptr;
+    return source && id.GeoId() == mGeoData->GetId() && source->GetDataset(id);
+}
+
 void MGeoLayer::Restore(QDataStream& stream)
 {
     const int version = loadingVersionNumber;

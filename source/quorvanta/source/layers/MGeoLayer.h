@@ -102,6 +102,8 @@ protected slots:
     void AttributeChanged(const changedAttributes& change) override;
 
 protected:
+    // A dataset of the layer's own geography.
+    bool HoldsDataset(const DataId& id) const override;
     void PrimarySelectorStatusChanged(bool isPrimary) override;
 
     // The time at which the geography's own selections look at values.

@@ -1,11 +1,17 @@
 #include "layers/MLayer.h"
 
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
 #include "layers/LayerKind.h"
 #include "layers/LayerKindRegistry.h"
 #include "layers/LayerCanvasHost.h"
 #include "layers/LayerViewHost.h"
 #include "schemes/MSimpleLabelScheme.h"
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 #include "base/ProcessValues.h"
+#include "schemes/ProjectDatasets.h"
 #include "schemes/SchemeRecords.h"
 #include "StreamColor.h"
 #include "VersionNumbers.h"
@@ -71,6 +77,51 @@ void ReadCacheMap(QDataStream& stream, QMap<DataId, Scheme>& map)
     if (stream.status() != QDataStream::Ok)
         map.clear();
 }
+
+// The datasets a binding reads.
+QList<DataId> NamedIds(const MLayerColorScheme& binding) { return binding.GetDataIds(); }
+template <typename Scheme>
+QList<DataId> NamedIds(const Scheme& binding)
+{
+    return { binding.GetDataId() };
+}
+
+// Whether every dataset the binding names passes the test (the empty id names none).
+template <typename Scheme, typename Holds>
+bool HoldsAll(const Scheme& binding, Holds holds)
+{
+    const QList<DataId> ids = NamedIds(binding);
+    return std::all_of(ids.begin(), ids.end(), [&holds](const DataId& id) { return !id.isValid() || holds(id); });
+}
+
+// Puts the plain binding in place of one that names a dataset not held; true when it did.
+template <typename Scheme, typename Holds>
+bool FallBack(Scheme& binding, const Scheme& plain, Holds holds)
+{
+    if (HoldsAll(binding, holds))
+        return false;
+    binding = plain;
+    return true;
+}
+
+// Forgets the remembered bindings of datasets not held; returns how many.
+template <typename Scheme, typename Holds>
+int Forget(QMap<DataId, Scheme>& cache, Holds holds)
+{
+    int forgotten = 0;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if ((!it.key().isValid() || holds(it.key())) && HoldsAll(it.value(), holds)) {
+            ++it;
+            continue;
+        }
+        it = cache.erase(it);
+        ++forgotten;
+    }
+    return forgotten;
+}
+
+MLayerColorScheme PlainColor(const QColor& color) { return MLayerColorScheme(new MSingleColorScheme(color, 1, 1), DataId()); }
+MLayerSizeScheme PlainSize(int size) { return MLayerSizeScheme(new MSingleSizeScheme(size), DataId(), false); }
 
 qint8 Flag(bool value) { return value ? 1 : 0; }
 
@@ -547,17 +598,44 @@ void MLayer::Save(QDataStream& stream)
            << qint32(mSelectedObjectWeightSetId);
 }
 
-void MLayer::RestoreSizeSchemes(QDataStream& stream)
+bool MLayer::HoldsDataset(const DataId& id) const { return ProjectDatasets::Dataset(id) != nullptr; }
+
+MLayerProperties MLayer::PlainLook() const
 {
-    MLayerSizeScheme lineWidth;
-    MLayerSizeScheme pointSize;
-    stream >> lineWidth >> pointSize;
-    // A layer keeps the one its objects use.
-    const LayerKind* kind = GetKind();
-    if (kind && kind->DrawsMarkers())
-        SetPointSizeScheme(pointSize);
-    else
-        SetLineWidthScheme(lineWidth);
+    MLayerProperties look;
+    look.fillColorScheme = PlainColor(Qt::black);
+    look.lineColorScheme = PlainColor(Qt::black);
+    look.rasterColorScheme = PlainColor(Qt::black);
+    look.lineWidthScheme = PlainSize(1);
+    look.pointSizeScheme = PlainSize(5);
+    look.symbolScheme = MLayerSymbolScheme(DataId(), new MSingleSymbolScheme(0), false);
+    look.labelScheme = MLayerLabelScheme(new MSimpleLabelScheme(), DataId());
+    if (const LayerKind* kind = GetKind())
+        kind->ApplyDefaultLook(look);
+    return look;
+}
+
+int MLayer::FallBackFromUnheldDatasets()
+{
+    const auto holds = [this](const DataId& id) { return HoldsDataset(id); };
+    const MLayerProperties plain = PlainLook();
+    int dropped = FallBack(mFillColorScheme, plain.fillColorScheme, holds)
+        + FallBack(mLineColorScheme, plain.lineColorScheme, holds)
+        + FallBack(mRasterColorScheme, plain.rasterColorScheme, holds)
+        + FallBack(mLineWidthScheme, plain.lineWidthScheme, holds)
+        + FallBack(mPointSizeScheme, plain.pointSizeScheme, holds)
+        + FallBack(mSymbolScheme, plain.symbolScheme, holds) + FallBack(mLabelScheme, plain.labelScheme, holds);
+    dropped += Forget(mFillColorSchemes, holds) + Forget(mLineColorSchemes, holds)
+        + Forget(mRasterColorSchemes, holds) + Forget(mLineWidthSchemes, holds) + Forget(mPointSizeSchemes, holds)
+        + Forget(mSymbolSchemes, holds) + Forget(mLabelSchemes, holds);
+    if (dropped > 0) {
+        if (ControllerBase* controller = InstalledController())
+            controller->AddToLog(QStringLiteral("<b>Note:</b> the layer \"%1\" named datasets its geography does not "
+                                                "hold; it is shown without them.")
+                                     .arg(mName.toHtmlEscaped()),
+                                 true);
+    }
+    return dropped;
 }
 
 void MLayer::RestoreCacheMaps(QDataStream& stream, bool withLabels)
@@ -579,17 +657,35 @@ void MLayer::RestoreSchemes(QDataStream& stream, bool withLabels)
     MLayerColorScheme fill;
     MLayerColorScheme line;
     stream >> fill >> line;
-    SetFillColorScheme(fill);
-    SetLineColorScheme(line);
-    RestoreSizeSchemes(stream);
+    MLayerSizeScheme lineWidth;
+    MLayerSizeScheme pointSize;
+    stream >> lineWidth >> pointSize;
     MLayerSymbolScheme symbol;
     stream >> symbol;
-    SetSymbolScheme(symbol);
-    if (withLabels) {
-        MLayerLabelScheme label;
+    MLayerLabelScheme label = mLabelScheme;
+    if (withLabels)
         stream >> label;
-        SetLabelScheme(label);
-    }
+    if (stream.status() != QDataStream::Ok)
+        return;
+    // Checked before any of them loads its dataset's values.
+    mFillColorScheme = fill;
+    mLineColorScheme = line;
+    // A layer keeps the size scheme its objects use.
+    const LayerKind* kind = GetKind();
+    const bool markers = kind && kind->DrawsMarkers();
+    (markers ? mPointSizeScheme : mLineWidthScheme) = markers ? pointSize : lineWidth;
+    mSymbolScheme = symbol;
+    mLabelScheme = label;
+    FallBackFromUnheldDatasets();
+    SetFillColorScheme(MLayerColorScheme(mFillColorScheme));
+    SetLineColorScheme(MLayerColorScheme(mLineColorScheme));
+    if (markers)
+        SetPointSizeScheme(MLayerSizeScheme(mPointSizeScheme));
+    else
+        SetLineWidthScheme(MLayerSizeScheme(mLineWidthScheme));
+    SetSymbolScheme(MLayerSymbolScheme(mSymbolScheme));
+    if (withLabels)
+        SetLabelScheme(MLayerLabelScheme(mLabelScheme));
 }
 
 void MLayer::RestoreSelectionLook(QDataStream& stream)
@@ -612,8 +708,12 @@ void MLayer::RestoreRasterPart(QDataStream& stream)
     stream >> raster;
     ReadColor(stream, mSelectedRasterColor);
     ReadColor(stream, mMissingRasterColor);
+    if (stream.status() != QDataStream::Ok)
+        return;
     SetVisible(mVisible);
-    SetRasterColorScheme(raster);
+    mRasterColorScheme = raster;
+    FallBackFromUnheldDatasets();
+    SetRasterColorScheme(MLayerColorScheme(mRasterColorScheme));
 }
 
 void MLayer::Restore(QDataStream& stream)

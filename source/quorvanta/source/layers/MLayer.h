@@ -230,6 +230,14 @@ protected:
     // The five cache maps of the scheme kinds up to the symbols, and the labels' when asked.
     void RestoreCacheMaps(QDataStream& stream, bool withLabels);
     static void ReadColorCacheMap(QDataStream& stream, QMap<DataId, MLayerColorScheme>& map);
+    // Whether the id names a dataset the layer can show: one of the project's datasets here, one
+    // of the layer's own geography in a layer of a geography.
+    virtual bool HoldsDataset(const DataId& id) const;
+    // A record read from a project may name datasets the layer's geography does not hold (a map
+    // stack keeps its bindings when a dataset is removed, and saves them): each current binding
+    // that does goes back to the plain look of its kind, and remembered ones are forgotten, with
+    // a note in the log. Returns how many were let go.
+    int FallBackFromUnheldDatasets();
 
     MLayerColorScheme mFillColorScheme;
     MLayerColorScheme mLineColorScheme;
@@ -303,9 +311,11 @@ private:
                      qint64 time);
     // The seven schemes' data for the time and realization.
     void ReloadSchemes(qint64 time, int realization);
-    // The cache maps and the current schemes up to the symbol scheme, or the label scheme.
+    // The cache maps and the current schemes up to the symbol scheme, or the label scheme; none
+    // is applied when the record ends or is damaged before the last of them.
     void RestoreSchemes(QDataStream& stream, bool withLabels);
-    void RestoreSizeSchemes(QDataStream& stream);
+    // The bindings a layer of its kind starts with, for one that names a dataset it does not hold.
+    MLayerProperties PlainLook() const;
     // The look of selected objects, as every layout from the selection colours on holds it.
     void RestoreSelectionLook(QDataStream& stream);
     void RestoreRasterPart(QDataStream& stream);

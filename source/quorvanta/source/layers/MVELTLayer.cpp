@@ -506,5 +506,6 @@ void MVELTLayer::RestoreOlderLayout(QDataStream& stream, int version)
     mUseSelectedObjectWeightSet = false;
     mSelectedObjectWeightSetId = -1;
     SetVisible(mVisible);
+    FallBackFromUnheldDatasets();
     ReloadData();
 }

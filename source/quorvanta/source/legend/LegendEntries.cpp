@@ -169,7 +169,9 @@ void LegendEntries::AddColorSchemeEntries(MLayer* layer, LegendSchemeItem* schem
                                           bool isLine, bool expand)
 {
     MColorScheme* colorScheme = scheme.GetScheme();
-    VELT_ASSERT_MSG(colorScheme, "colorScheme");
+    // A layer read from a record without this scheme (older layouts hold none) lists no entries.
+    if (!colorScheme)
+        return;
     const QList<LegendEntry> entries = colorScheme->GetLegendEntries();
     const QList<DataId> ids = scheme.GetDataIds();
     const DataId first = ids.value(0, DataId(-1));
@@ -221,7 +223,9 @@ void LegendEntries::AddSizeSchemeEntries(MLayer* layer, LegendSchemeItem* scheme
                                          bool expand, bool isPoint)
 {
     MSizeScheme* sizeScheme = scheme.GetScheme();
-    VELT_ASSERT_MSG(sizeScheme, "sizeScheme");
+    // A layer read from a record without this scheme (older layouts hold none) lists no entries.
+    if (!sizeScheme)
+        return;
     const DataId key = scheme.GetDataId();
     QTreeWidgetItem* parent = EntryParent(schemeItem, layer, key, expand);
     const auto swatch = [isPoint](int size) {
@@ -256,7 +260,9 @@ void LegendEntries::AddSymbolSchemeEntries(MLayer* layer, LegendSchemeItem* sche
                                            const MLayerSymbolScheme& scheme, bool expand)
 {
     MSymbolScheme* symbolScheme = scheme.GetScheme();
-    VELT_ASSERT_MSG(symbolScheme, "symbolScheme");
+    // A layer read from a record without this scheme (older layouts hold none) lists no entries.
+    if (!symbolScheme)
+        return;
     const DataId key = scheme.GetDataId();
     QTreeWidgetItem* parent = EntryParent(schemeItem, layer, key, expand);
     const QList<QPair<QString, int>> entries = symbolScheme->GetLegendEntries();

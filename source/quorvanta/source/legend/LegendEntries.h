@@ -21,7 +21,8 @@ public:
     // The display name of the dataset, empty when the project has no such dataset.
     static QString DatasetName(const DataId& id);
 
-    // The entries of a legend row of the layer's kind, from the scheme the row lists.
+    // The entries of a legend row of the layer's kind, from the scheme the row lists; none when the
+    // layer has no scheme there.
     static void AddRowEntries(MLayer* layer, LegendSchemeItem* schemeItem, LayerKind::LegendRow::Scheme scheme,
                               bool expand);
     // A fill, line ("Color/style", "Border color/style") or raster colour scheme.

@@ -43,6 +43,13 @@ int ProjectDatasets::ClampRealization(int realization, int count)
 bool ProjectDatasets::Reload(VELT_ConstDataContainer& data, const DataId& id, qint64 time, int realization,
                              int realizationCount, bool interpolate)
 {
+    // A dataset removed from under a binding that kept it (or never there) loads nothing.
+    if (!Dataset(id)) {
+        if (!data.isValid())
+            return false;
+        data = VELT_ConstDataContainer();
+        return true;
+    }
     const VELT_ConstDataContainer loaded(int(id), time, ClampRealization(realization, realizationCount), interpolate);
     if (loaded.compareData(data))
         return false;

@@ -21,7 +21,8 @@ public:
     // The requested realization, or the last one when it lies beyond the count; 0 without a count.
     static int ClampRealization(int realization, int count);
     // Loads the dataset's values at the time and (clamped) realization; replaces the container and
-    // returns true only when the values differ from those it holds.
+    // returns true only when the values differ from those it holds. An id of no dataset of the
+    // project leaves the container empty.
     static bool Reload(VELT_ConstDataContainer& data, const DataId& id, qint64 time, int realization,
                        int realizationCount, bool interpolate);
 };
