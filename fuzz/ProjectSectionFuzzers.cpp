@@ -16,7 +16,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -134,7 +136,15 @@ int FuzzDockLayout(const uint8_t* data, size_t size)
     Controller& controller = FuzzController();
     static const QByteArray own = controller.saveState(0);
     const QByteArray layout(reinterpret_cast<const char*>(data), int(size));
-    if (!layout.isEmpty() && DockLayoutCheck::IsSafe(layout, controller)) {
+    // A check that runs into its time limit holds the project's open for as long: a finding.
+    QElapsedTimer checking;
+    checking.start();
+    const bool safe = !layout.isEmpty() && DockLayoutCheck::IsSafe(layout, controller);
+    if (checking.elapsed() >= DockLayoutCheck::checkMilliseconds) {
+        std::fprintf(stderr, "The layout's check ran into its time limit (%lld ms)\n", qint64(checking.elapsed()));
+        std::abort();
+    }
+    if (safe) {
         controller.restoreState(layout, 0);
         Settle();
         controller.restoreState(own, 0);

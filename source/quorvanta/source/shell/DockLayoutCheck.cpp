@@ -1,5 +1,7 @@
 #include "shell/DockLayoutCheck.h"
 
+#include "shell/DockLayoutShape.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,9 +18,6 @@
 
 namespace {
 
-// Generous: a busy machine can take many seconds to start a second copy of the program, and a
-// layout whose check timed out is not applied.
-constexpr int checkMilliseconds = 60000;
 const QString dockPrefix = QStringLiteral("dock:");
 const QString toolBarPrefix = QStringLiteral("toolbar:");
 
@@ -52,11 +51,11 @@ bool CheckInSeparateRun(const QByteArray& layout, const QMainWindow& window)
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.start(program,
               QStringList { QString::fromLatin1(DockLayoutCheck::argument) } + DescribeWindow(window));
-    if (!run.waitForStarted(checkMilliseconds))
+    if (!run.waitForStarted(DockLayoutCheck::checkMilliseconds))
         return false;
     run.write(layout);
     run.closeWriteChannel();
-    if (!run.waitForFinished(checkMilliseconds)) {
+    if (!run.waitForFinished(DockLayoutCheck::checkMilliseconds)) {
         run.kill();
         run.waitForFinished();
         return false;
@@ -74,6 +73,8 @@ bool DockLayoutCheck::IsSafe(const QByteArray& layout, const QMainWindow& window
 {
     if (layout == window.saveState(0))
         return true;
+    if (!DockLayoutShape::IsWellFormed(layout))
+        return false;
     static QHash<QByteArray, bool> answers;
     const QByteArray key = QCryptographicHash::hash(layout, QCryptographicHash::Sha256)
         + DescribeWindow(window).join(QLatin1Char('\n')).toUtf8();

@@ -14,7 +14,8 @@ class DockLayoutCheck
 {
 public:
     // True when the layout can be restored on the window: it is the window's own current layout,
-    // or the checking run accepted it (answers are kept per layout for the life of the process).
+    // or it has the shape Qt writes (DockLayoutShape) and the checking run accepted it (answers
+    // are kept per layout for the life of the process).
     static bool IsSafe(const QByteArray& layout, const QMainWindow& window);
 
     // Restores the layout on the window when it is safe and Qt takes it, then keeps the docks in
@@ -22,6 +23,11 @@ public:
     static bool Apply(const QByteArray& layout, QMainWindow& window);
     // Docks every floating dock of the window that lies out of sight of the primary screen.
     static void KeepDocksInSight(QMainWindow& window);
+
+    // How long the checking run may take to start, and then to answer. Generous: a busy machine
+    // can take many seconds to start a second copy of the program, and a layout whose check timed
+    // out is not applied.
+    static constexpr int checkMilliseconds = 60000;
 
     // The argument that makes the program a checking run, and that run: reads the layout from
     // standard input, builds a window with the docks and tool bars named by the arguments that
