@@ -426,6 +426,10 @@ QVector<KRObject*> MakeShapeObjects(QList<QPolygonF> parts, int shapeType, bool 
             if (!std::all_of(ring.cbegin(), ring.cend(), IsFinite))
                 return objects;
         }
+        // Parts of one vertex each leave rings without any: such a polygon has no box and no place in
+        // the tree.
+        if (std::all_of(parts.cbegin(), parts.cend(), [](const QPolygonF& ring) { return ring.isEmpty(); }))
+            return objects;
         KRObject* polygon = nullptr;
         if (!GeometryFailureOf([&] { polygon = KRPolygon::sCreate(parts, polygonFlag ? 0 : 1); }) && polygon)
             objects.append(polygon);

@@ -671,6 +671,29 @@ TEST_F(ShapefileImport, NonFiniteCoordinatesGiveAClearResult)
     }
 }
 
+TEST_F(ShapefileImport, PolygonsOfSingleVertexParts)
+{
+    // A part of one vertex is closed on itself and leaves an empty ring once its closing vertex is
+    // dropped. A record of nothing else yields no object (1) in both imports instead of a polygon
+    // without a box; beside a square ring it changes nothing of the square.
+    const Shape single { { QPointF(3, 3) } };
+    const Shape twoSingles { { QPointF(1, 1) }, { QPointF(2, 2) } };
+    const Shape squareAndSingle { Square(0, 0, 4), { QPointF(1, 1) } };
+    const std::string shp = Write("singles", SHPT_POLYGON, { single, twoSingles, squareAndSingle }, kIdField,
+                                  { { "a" }, { "b" }, { "c" } });
+    for (const bool oneRange : { false, true }) {
+        SCOPED_TRACE(oneRange ? "over one range" : "per record");
+        recordProblems.clear();
+        chainProblems.clear();
+        ids.clear();
+        ASSERT_TRUE(oneRange ? ImportOneRange(shp, -1, -1) : Import(shp)) << Kestrels::KRError();
+        EXPECT_EQ("0:1 1:1", ProblemsText(recordProblems));
+        const auto geography = Result();
+        EXPECT_EQ(1, geography->GetObjectCount());
+        EXPECT_EQ("(0,0)-(4,4)", BoxText(geography->GetBoundingRect().Space()));
+    }
+}
+
 TEST_F(ShapefileImport, RefusedRecordsLeaveTheTargetAsItWas)
 {
     const std::string first = Write("first", SHPT_POINT, { Point(1, 1), Point(2, 2) }, { { "ID", 'C', 10, 0 } },
