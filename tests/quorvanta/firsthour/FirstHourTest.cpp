@@ -8,6 +8,7 @@
 #include "FirstHourFixture.h"
 
 #include "RandomAPI.h"
+#include "ReopenedMapChecks.h"
 #include "TestPaths.h"
 #include "dataview/MGeographyItem.h"
 #include "frames/MLogView.h"
@@ -298,8 +299,15 @@ TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     // Save As to a new file, close, open again: the data and the report come back.
     const QVector<MDatum> iiBefore = Values(columbus, ii, when);
     const QVector<MDatum> labelsBefore = Values(columbus, labels, when);
-    const QImage plainBefore = Grab(plainMap);
-    const QImage clusterBefore = Grab(clusterMap);
+    // The maps' colours inside every object, to be drawn again once the project is open again.
+    QList<QPointF> insides;
+    for (unsigned object = 0; object < 49; ++object) {
+        QPointF inside;
+        if (InteriorCentroid(columbus, object, inside))
+            insides.append(inside);
+    }
+    const QVector<QColor> plainBefore = ColoursAt(plainMap, insides);
+    const QVector<QColor> clusterBefore = ColoursAt(clusterMap, insides);
     const QString project = projects.filePath(QStringLiteral("first hour.qzp"));
     script.On("QFileDialog", DialogScript::TypePath(project));
     // Save As with the desktop's keys, or File > Save as where the desktop has none.
@@ -329,14 +337,19 @@ TEST_P(FirstHour, ImportAnalyseSaveReopenAndRefuseADamagedFile)
     ASSERT_GE(labelsAgain, 0);
     EXPECT_EQ(Values(columbus, iiAgain, when), iiBefore);
     EXPECT_EQ(Values(columbus, labelsAgain, when), labelsBefore);
-    // Both maps come back with their layers and draw the same pictures.
+    // Both maps come back with their layers, inside this workspace, as large as half of it at
+    // least, with half their window for the map and a legend that reads; sized to this workspace,
+    // they draw the same colours at the objects in view.
     ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindows().size() == 2; }, 20000));
     for (int i = 0; i < 2; ++i) {
         MMapWindow* map = MapWindows()[i];
+        const std::string which = "map " + std::to_string(i);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(map); }, 20000));
         EXPECT_EQ(map->GetGeoLayers().size(), 1);
-        EXPECT_TRUE(Grab(map) == (i == 0 ? plainBefore : clusterBefore)) << "map " << i << " draws another picture";
+        ExpectReadableReopenedMap(map, controller->GetWorkspace(), which);
+        ExpectSameColours(ColoursAt(map, insides), i == 0 ? plainBefore : clusterBefore, 10, which);
     }
+    KeepScreenshot(controller->grab().toImage(), QStringLiteral("reopened-project"));
     // The cluster map's legend lists the same rows.
     EXPECT_EQ(LegendRows(MapWindows()[1]), clusterLegend);
     KeepScreenshot(MapWindows()[1]->grab().toImage(), QStringLiteral("cluster-map-reopened"));

@@ -27,7 +27,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 const char* const MListPane::layerMimeType = "application/Glimmerax-legendlayer";
 const char* const MListPane::schemeMimeType = "application/Glimmerax-legendscheme";
@@ -115,6 +118,18 @@ MListPane::MListPane(MapLegendOwner* owner)
 }
 
 // ---- Rows of layers ---------------------------------------------------------------------------
+
+int MListPane::LayerNamesWidth() const
+{
+    const QStyleOptionViewItem option = viewOptions();
+    int widest = 0;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QModelIndex row = indexFromItem(topLevelItem(i));
+        widest = std::max(widest, itemDelegate(row)->sizeHint(option, row).width());
+    }
+    const int decoration = rootIsDecorated() ? indentation() : 0;
+    return decoration + widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
 
 QList<MLayer*> MListPane::CanvasLayers() const
 {

@@ -49,6 +49,9 @@ public:
     void UpdateDatasetItems(MLayer* layer, const DataId& id);
     LayerItem* FindLayerItem(MLayer* layer) const;
 
+    // The width of the pane, frame and scroll bar included, that shows every layer row's name whole.
+    int LayerNamesWidth() const;
+
     QSize sizeHint() const override { return QSize(200, 200); }
     QSize minimumSizeHint() const override { return QSize(10, 20); }
     bool eventFilter(QObject* watched, QEvent* event) override;

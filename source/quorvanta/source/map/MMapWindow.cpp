@@ -206,6 +206,59 @@ void MMapWindow::ShowView()
         sub->setWindowIcon(QIcon(QStringLiteral(":/visualization images/map.png")));
     mLegendAction->setChecked(!mLegendDock->isHidden());
     show();
+    FitIntoWorkspace();
+}
+
+void MMapWindow::FitIntoWorkspace()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || area->viewMode() != QMdiArea::SubWindowView || frame->isMaximized() || frame->isMinimized())
+        return;
+    if (layout())
+        layout()->activate();
+    const QSize room = area->contentsRect().size();
+    // The window's parts that are neither map nor legend: frame, separators, other docks.
+    const bool legendBeside = mLegendDock->isVisible() && !mLegendDock->isFloating();
+    const int besides = frame->width() - mMapCanvas->width() - (legendBeside ? mLegendDock->width() : 0);
+    const int readable = legendBeside ? 2 * (besides + LegendWidthNeeded()) : 0;
+    const QSize least(std::max((room.width() + 1) / 2, readable), (room.height() + 1) / 2);
+    const auto place = [](int at, int size, int least, int room) {
+        size = std::min(std::max(size, least), room);
+        return std::make_pair(std::max(0, std::min(at, room - size)), size);
+    };
+    const QRect stored = frame->geometry();
+    const auto [x, width] = place(stored.x(), stored.width(), least.width(), room.width());
+    const auto [y, height] = place(stored.y(), stored.height(), least.height(), room.height());
+    frame->setGeometry(x, y, width, height);
+    FitLegend();
+}
+
+void MMapWindow::FitLegend()
+{
+    if (mLegendDock->isFloating() || !mLegendDock->isVisible())
+        return;
+    const Qt::DockWidgetArea side = dockWidgetArea(mLegendDock);
+    if (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea)
+        return;
+    if (layout())
+        layout()->activate();
+    const int legend = mLegendDock->width();
+    const int widest = legend + mMapCanvas->width() - (width() + 1) / 2;
+    const int wanted = std::min(std::max(legend, LegendWidthNeeded()), widest);
+    if (wanted > 0 && wanted != legend) {
+        resizeDocks({ mLegendDock }, { wanted }, Qt::Horizontal);
+        if (layout())
+            layout()->activate();
+    }
+}
+
+int MMapWindow::LegendWidthNeeded() const
+{
+    const int dockFrame = mLegendDock->width() - mLegendPane->width();
+    const int title = mLegendDock->fontMetrics().horizontalAdvance(mLegendDock->windowTitle())
+        + mLegendDock->minimumSizeHint().width();
+    return std::max(mLegendPane->LayerNamesWidth() + dockFrame, title);
 }
 
 QList<MGeoLayer*> MMapWindow::GetGeoLayers() const { return mMapCanvas->GetGeoLayers(); }

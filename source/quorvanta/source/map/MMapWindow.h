@@ -136,6 +136,14 @@ protected slots:
     void selectionChangedSlot() override;
 
 private:
+    // A map read from a project file took the size and place its frame had in another main window,
+    // perhaps on a larger screen or beside narrower docks: it is moved and sized to lie inside the
+    // workspace and to take at least half its width and height, and its legend made readable.
+    void FitIntoWorkspace();
+    // The legend as wide as its layer names and its title need, as far as that leaves the map at
+    // least half the window.
+    void FitLegend();
+    int LegendWidthNeeded() const;
     // Widens the inspect dock to show names and values side by side, the map's frame growing into
     // free room of the workspace so that the map keeps the width it had before the dock opened.
     void GiveQueryDockRoom(int canvasWidth);
