@@ -84,15 +84,7 @@ static void BM_ImportGeoEas(benchmark::State& state)
     const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + csv.toStdString()
         + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES";
     state.counters["peak_MiB"] = PeakMiB();
-    const PeerRun peer = RunPeer(command, dir.path());
-    if (peer.seconds > 0) {
-        state.counters["ogr2ogr_s"] = peer.seconds;
-        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer.seconds;
-        if (peer.peakMiB > 0)
-            state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
-    } else {
-        state.SetLabel(kOgr2OgrMissing);
-    }
+    ReportOgr2OgrPeer(state, seconds / double(state.iterations()), RunPeer(command, dir.path()));
 }
 BENCHMARK(BM_ImportGeoEas)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,6 +4,8 @@
 // (exec records the peak of the memory it replaces), so the peer's is taken from GNU time, which
 // measures the peer from a process of its own size.
 
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QString>
 
@@ -54,3 +56,16 @@ inline PeerRun RunPeer(const std::string& command, const QString& folder)
 
 // The label of a run whose ogr2ogr peer could not be timed.
 inline constexpr const char* kOgr2OgrMissing = "peer missing: ogr2ogr failed or is not installed (apt-get install gdal-bin)";
+
+// The ogr2ogr peer's counters beside ours, or the missing-peer label.
+inline void ReportOgr2OgrPeer(benchmark::State& state, double oursSeconds, const PeerRun& peer)
+{
+    if (peer.seconds <= 0) {
+        state.SetLabel(kOgr2OgrMissing);
+        return;
+    }
+    state.counters["ogr2ogr_s"] = peer.seconds;
+    state.counters["ours_over_ogr2ogr"] = oursSeconds / peer.seconds;
+    if (peer.peakMiB > 0)
+        state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
+}

@@ -46,17 +46,9 @@ static void BM_ImportGrid(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    // GDAL's converter on the same file, timed the same way, when it is installed.
     state.counters["peak_MiB"] = PeakMiB();
-    const PeerRun peer = Ogr2OgrGpkg(dir.path(), shp);
-    if (peer.seconds > 0) {
-        state.counters["ogr2ogr_s"] = peer.seconds;
-        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer.seconds;
-        if (peer.peakMiB > 0)
-            state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
-    } else {
-        state.SetLabel(kOgr2OgrMissing);
-    }
+    // GDAL's converter on the same file, timed the same way, when it is installed.
+    ReportOgr2OgrPeer(state, seconds / double(state.iterations()), Ogr2OgrGpkg(dir.path(), shp));
 }
 BENCHMARK(BM_ImportGrid)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

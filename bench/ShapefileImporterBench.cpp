@@ -40,15 +40,7 @@ static void BM_ImportShapefileWithDatasets(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["peak_MiB"] = PeakMiB();
-    const PeerRun peer = Ogr2OgrGpkg(dir.path(), shp);
-    if (peer.seconds > 0) {
-        state.counters["ogr2ogr_s"] = peer.seconds;
-        state.counters["ours_over_ogr2ogr"] = seconds / double(state.iterations()) / peer.seconds;
-        if (peer.peakMiB > 0)
-            state.counters["ogr2ogr_peak_MiB"] = peer.peakMiB;
-    } else {
-        state.SetLabel(kOgr2OgrMissing);
-    }
+    ReportOgr2OgrPeer(state, seconds / double(state.iterations()), Ogr2OgrGpkg(dir.path(), shp));
 }
 BENCHMARK(BM_ImportShapefileWithDatasets)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
