@@ -483,9 +483,12 @@ bool BuildPerRecord(Kestrels* target, bool newWins, const char* shpPath, const c
     QMap<KRDatum, QVector<int>> groups;
     QVector<timeRange> recordTimes(source.Count());
     int timed = 0;
+    // The shapes may outnumber the table's rows, and a record without a row has no time: the
+    // caller's times answer for rows alone.
+    const int rows = DBFGetRecordCount(dbf);
     for (int n = 0; n < source.Count(); ++n) {
         timeRange range;
-        if (!timeOfRecord(n, range)) {
+        if (n >= rows || !timeOfRecord(n, range)) {
             recordProblems.append(qMakePair(n, int(ShapeNoTime)));
             continue;
         }

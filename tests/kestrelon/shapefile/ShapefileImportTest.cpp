@@ -30,11 +30,14 @@ struct Field
     int decimals;
 };
 
-// Times handed out by the per-record callback; records in gNoTime have none.
+// Times handed out by the per-record callback; records in gNoTime have none. gAsked keeps the
+// records it was asked about.
 std::map<int, timeRange> gTimes;
 std::set<int> gNoTime;
+std::set<int> gAsked;
 bool TimeOf(int record, timeRange& range)
 {
+    gAsked.insert(record);
     if (gNoTime.count(record))
         return false;
     const auto it = gTimes.find(record);
@@ -85,6 +88,7 @@ protected:
     {
         gTimes.clear();
         gNoTime.clear();
+        gAsked.clear();
         gProgress.clear();
         Kestrels::sClearKRError();
     }
@@ -226,6 +230,19 @@ TEST_F(ShapefileImport, RecordProblems)
     ASSERT_TRUE(Import(shp));
     // Record 0 has no time and is reported for that alone; record 1 has a time but no id.
     EXPECT_EQ("0:0 1:3", ProblemsText(recordProblems));
+}
+
+TEST_F(ShapefileImport, RecordsBeyondTheTableHaveNoTime)
+{
+    // Four shapes and a table of two rows: the callback's times are those of rows, so it is never
+    // asked about records 2 and 3, which are reported as without a time.
+    const std::string shp = Write("short", SHPT_POINT, { Point(1, 1), Point(2, 2), Point(3, 3), Point(4, 4) },
+                                  kIdField, { { "a" }, { "b" } });
+    ASSERT_TRUE(Import(shp)) << Kestrels::KRError();
+    EXPECT_EQ((std::set<int> { 0, 1 }), gAsked);
+    EXPECT_EQ("2:0 3:0", ProblemsText(recordProblems));
+    EXPECT_EQ("sa->0 sb->1", MapText(ids));
+    EXPECT_EQ(2, Result()->GetChainCount());
 }
 
 TEST_F(ShapefileImport, MultiPointRecords)

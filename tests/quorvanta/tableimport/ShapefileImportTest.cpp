@@ -377,6 +377,44 @@ TEST_F(ShapefileMergeTest, CancelledNewGeographyIsNotAdded)
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }
 
+// A table of fewer rows than the file has shapes: a shape without a row has no time stamp and is
+// reported so, the shapes with rows import as they stand.
+TEST_F(ShapefileMergeTest, ShapesBeyondTheTableRowsHaveNoTimeStamp)
+{
+    const QString shp = TextIds();
+    QFile table(dir.filePath(QStringLiteral("textids.dbf")));
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    QByteArray bytes = table.readAll();
+    // The first three of the five rows: the record count is the 32-bit little-endian value at byte
+    // 4, the header and record lengths the 16-bit ones at bytes 8 and 10.
+    ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 5u);
+    const int header = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int record = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    qToLittleEndian<quint32>(3u, bytes.data() + 4);
+    bytes.truncate(header + 3 * record);
+    bytes.append('\x1a');
+    ASSERT_TRUE(table.resize(0));
+    table.write(bytes);
+    table.close();
+
+    ShapefileImporter importer(shp);
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    ImportOptions options = NewStatic();
+    options.timeStampsFromFields = true;
+    options.timeFormat = PlainNumber;
+    options.idColumn = 0; // ID
+    options.startTimeColumn = options.endTimeColumn = 1; // VAL
+    ASSERT_TRUE(Import(importer, options, message)) << message.toStdString();
+    ASSERT_TRUE(created);
+    // The rows' ids "1", "2" and "-9999" (no missing-value code in use), each an object.
+    EXPECT_EQ(created->GetObjectCount(), 3u);
+    // Problem rows count from 2 (the report's own numbering): shapes 3 and 4 are rows 5 and 6.
+    EXPECT_TRUE(Logged(QStringLiteral("DBF row 5. Problem: Invalid time stamp"))) << LogText().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("DBF row 6. Problem: Invalid time stamp"))) << LogText().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("DBF row 4. Problem"))) << LogText().toStdString();
+}
+
 // Damaged shapefiles end in a message or a partial import, never a crash or hang, and a failed merge
 // leaves the target as it was.
 TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
