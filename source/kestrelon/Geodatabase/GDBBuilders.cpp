@@ -19,6 +19,7 @@
 #include <QDomElement>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -96,9 +97,12 @@ ShapeResult ReadGDBShapeObjects(const GDBTable& table, bool polygonFlag, ObjectL
                 return NoObjects;
             ring.removeFirst();
         }
+        // Parts of one vertex each leave rings without any: such a polygon has no box and no place in
+        // the tree.
+        if (std::all_of(rings.cbegin(), rings.cend(), [](const QPolygonF& ring) { return ring.isEmpty(); }))
+            return NoObjects;
         KRObject* polygon = nullptr;
-        if (!rings.isEmpty()
-            && !GeometryFailureOf([&] { polygon = KRPolygon::sCreate(rings, polygonFlag ? 0 : 1); }) && polygon)
+        if (!GeometryFailureOf([&] { polygon = KRPolygon::sCreate(rings, polygonFlag ? 0 : 1); }) && polygon)
             objects.list.append(polygon);
         break;
     }
@@ -193,15 +197,19 @@ bool AddRowObjects(VELTBuilder& builder, ObjectList& objects, const timeRange& r
                    bool matching, bool newWins, QMap<KRDatum, int>& map, QVector<int>& chains)
 {
     for (int i = 0; i < objects.list.size(); ++i) {
-        const QVector<TreeObject*> one { objects.list[i] };
+        KRObject* object = objects.list[i];
+        const QVector<TreeObject*> one { object };
         const QVector<timeRange> times { range };
         const auto known = i == 0 && matching ? map.constFind(id) : map.constEnd();
+        // An accepted object is the builder's also when the builder raises: the list lets go of it
+        // first, and takes a refused one back to delete it.
+        objects.list[i] = nullptr;
         KRObjectChain* chain = known != map.constEnd() ? builder.AddObjectsToChain(known.value(), one, times, newWins)
                                                        : builder.CreateChain(one, times, -1);
-        // A refused object stays in the list, which deletes it.
-        if (!chain)
+        if (!chain) {
+            objects.list[i] = object;
             return i > 0;
-        objects.list[i] = nullptr;
+        }
         if (i == 0 && known == map.constEnd())
             map.insert(id, chain->GetId());
         chains.append(chain->GetId());

@@ -5,13 +5,14 @@
 #                  without geometry, and "nested" inside the feature dataset "fd"
 #   tableonly.gdb  only a table without geometry
 #   multipatch.gdb only a multipatch feature class (GDAL writes a GEOMETRYCOLLECTIONZ layer so)
+#   onevertex.gdb  only polygons whose parts, or some of them, hold a single vertex
 # The expected values of the tests come from ogrinfo on these folders.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The writer draws the catalogue's GUIDs from the clock unless told to count them, so only then do
 # the folders come out the same byte for byte on every run.
 export OPENFILEGDB_REPRODUCIBLE_UUID=YES
-rm -rf sample.gdb tableonly.gdb multipatch.gdb
+rm -rf sample.gdb tableonly.gdb multipatch.gdb onevertex.gdb
 
 common=(-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -oo EMPTY_STRING_AS_NULL=YES
         -lco GEOMETRY_NAME=SHAPE -a_srs EPSG:32617)
@@ -25,3 +26,4 @@ ogr2ogr -update sample.gdb nested.csv -nln nested -nlt POINT "${common[@]}" -lco
 ogr2ogr -update sample.gdb table.csv -nln attributes -oo EMPTY_STRING_AS_NULL=YES
 ogr2ogr -f OpenFileGDB tableonly.gdb table.csv -nln attributes -oo EMPTY_STRING_AS_NULL=YES
 ogr2ogr -f OpenFileGDB multipatch.gdb multipatch.csv -nln patches -nlt GEOMETRYCOLLECTIONZ "${common[@]}"
+ogr2ogr -f OpenFileGDB onevertex.gdb onevertex.csv -nln polygons -nlt MULTIPOLYGON "${common[@]}"

@@ -320,6 +320,47 @@ TEST_F(GeodatabaseBuild, CurvesAreReported)
     EXPECT_EQ(ChainsText(rowChains), "[] [0]");
 }
 
+TEST_F(GeodatabaseBuild, PolygonsOfSingleVertexParts)
+{
+    // onevertex.gdb (make_fixtures.sh): a polygon of one part of one vertex, one of two such parts,
+    // and a 10 x 10 square beside such a part. A part of one vertex is closed on itself and leaves
+    // an empty ring once its closing vertex is dropped: a row of nothing else yields no object in
+    // both builds, and beside the square such a part changes nothing of the square.
+    GDBGeodatabase singles;
+    ASSERT_TRUE(singles.Open(TestPaths::Data(QStringLiteral("geodatabase/onevertex.gdb")))) << singles.Error().toStdString();
+    std::unique_ptr<GDBTable> table = singles.OpenTable(QStringLiteral("\\polygons"));
+    ASSERT_TRUE(table);
+    int idField = -1;
+    for (int f = 0; f < table->FieldCount(); ++f) {
+        if (table->FieldName(f) == QLatin1String("id"))
+            idField = f;
+    }
+    ASSERT_GE(idField, 0);
+    for (const bool perRow : { false, true }) {
+        SCOPED_TRACE(perRow ? "per row" : "over one range");
+        recordProblems.clear();
+        chainProblems.clear();
+        ids.clear();
+        rowChains.clear();
+        const QVector<timeRange> ranges(3, timeRange(0, 10, true, false));
+        ASSERT_TRUE(perRow ? BuildPerRow(*table, ranges, idField) : Build(*table)) << Kestrels::KRError();
+        EXPECT_EQ(ProblemsText(recordProblems), "0:1 1:1");
+        EXPECT_EQ(ChainsText(rowChains), "[] [] [0]");
+        const auto geography = Result();
+        EXPECT_EQ(geography->GetObjectCount(), 1);
+        const Rect2D box = geography->GetBoundingRect().Space();
+        EXPECT_EQ(box.xmin, 0);
+        EXPECT_EQ(box.xmax, 10);
+        EXPECT_EQ(box.ymin, 0);
+        EXPECT_EQ(box.ymax, 10);
+        WithObject(*geography, 0, [](const TreeObject* object) {
+            const auto* polygon = dynamic_cast<const KRPolygon*>(object);
+            ASSERT_TRUE(polygon);
+            EXPECT_NEAR(polygon->GetArea(), 100, 1e-9);
+        });
+    }
+}
+
 TEST_F(GeodatabaseBuild, IntoATargetById)
 {
     auto table = Table("\\points");
