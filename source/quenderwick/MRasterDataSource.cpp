@@ -96,8 +96,12 @@ bool MRasterDataSource::RestoreFromStream(QDataStream& stream)
     stream >> columns >> rows >> mMaxDisplaySize >> mDisplayStep;
     if (stream.status() != QDataStream::Ok)
         return false;
-    // Counts and a step that no grid has would send the index arithmetic astray.
-    if (columns < 0 || rows < 0 || mMaxDisplaySize <= 0 || !std::isfinite(mDisplayStep) || mDisplayStep < 0.0) {
+    // Counts and a step that no grid has would send the index arithmetic astray, and so would edges
+    // no number lies between.
+    const bool finiteBounds = std::isfinite(mBounds.x()) && std::isfinite(mBounds.y())
+        && std::isfinite(mBounds.width()) && std::isfinite(mBounds.height());
+    if (columns < 0 || rows < 0 || mMaxDisplaySize <= 0 || !std::isfinite(mDisplayStep) || mDisplayStep < 0.0
+        || !finiteBounds) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }

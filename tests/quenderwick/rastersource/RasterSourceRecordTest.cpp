@@ -119,6 +119,32 @@ TEST(RasterSourceRecord, CountsAndStepsNoGridHasAreRefused)
     }
 }
 
+TEST(RasterSourceRecord, EdgesWithoutAFiniteRectangleAreRefused)
+{
+    LoadingVersionScope version(400021);
+    struct Case { const char* what; double west, south, east, north; bool accepted; };
+    const double huge = 1e300;
+    const Case cases[] = {
+        { "sound", 0.0, 0.0, 30.0, 20.0, true },
+        { "huge but finite", -huge, -huge, huge, huge, true },
+        { "west not a number", std::nan(""), 0.0, 30.0, 20.0, false },
+        { "north not a number", 0.0, 0.0, 30.0, std::nan(""), false },
+        { "infinite east", 0.0, 0.0, HUGE_VAL, 20.0, false },
+        { "infinite south", 0.0, -HUGE_VAL, 30.0, 20.0, false },
+        // Finite edges whose distance is not: east - west overflows to infinity.
+        { "width past the largest double", -1.7e308, 0.0, 1.7e308, 20.0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = StreamBytes([&](QDataStream& out) {
+            out << qint32(0) << qint32(0) << qint32(0) << c.west << c.south << c.east << c.north;
+            out << qint32(3) << qint32(2) << qint32(2000) << 1.0;
+        });
+        MRasterDataSource read(QString(), 0);
+        EXPECT_EQ(Read(bytes, read), c.accepted);
+    }
+}
+
 TEST(RasterSourceRecord, AVectorDatasetInARasterRecordFailsTheRead)
 {
     LoadingVersionScope version(400021);

@@ -217,6 +217,29 @@ TEST_F(RasterLayerCases, PixelMarginFollowsTheCellWidth)
     }
 }
 
+TEST_F(RasterLayerCases, PixelMarginOfACellNoDrawingReachesIsBounded)
+{
+    // Four columns over an extent of the given width drawn into a target of four times a unit's
+    // width: a cell is a quarter of the extent in pixels. A cell is taken at most 2^24 pixels
+    // wide, the farthest a raster's drawing reaches, and one whose width is not a number (drawn
+    // into an infinitely wide target) as one of none: trunc(0 + 1.0) + 1.
+    const int reach = 1 << 24;
+    const struct {
+        double extent;
+        double target;
+        int margin;
+    } cases[] = { { 4e7, 4, 10000002 }, // a cell of 10^7 pixels, within the reach
+                  { 1e10, 4, reach + 2 }, // 2.5e9 pixels: past INT_MAX
+                  { 1e300, 4, reach + 2 },
+                  { 4, HUGE_VAL, 2 } };
+    for (const auto& c : cases) {
+        MGeoRasterData* grid = AddGrid(4, 3, QRectF(0, 0, c.extent, 3));
+        auto layer = ShownLayer(grid, QRectF(0, 0, 4, 3));
+        layer->TransformObjects(QRectF(0, 0, c.target, 3));
+        EXPECT_EQ(layer->GetPixelMargin(), c.margin) << c.extent << " " << c.target;
+    }
+}
+
 TEST_F(RasterLayerCases, ValuesAtAPointComeInTheKindOfEachDatasetsType)
 {
     // Three cells in a row over (0, 0)-(30, 10); the point lies in the middle cell.

@@ -34,9 +34,7 @@ double SqrDistanceToFarEdge(double value, double low, double high)
     return (value - far) * (value - far);
 }
 
-// A view's pixels lie well inside this reach; a raster's rectangle past it (a world window far
-// narrower than the raster) would not fit the integers of a QRect.
-constexpr double kPixelReach = double(1 << 24);
+constexpr double kPixelReach = MRaster::kPixelReach;
 
 bool WithinReach(const QRectF& rect)
 {

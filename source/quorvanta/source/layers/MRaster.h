@@ -17,6 +17,10 @@ class MRaster : public QObject, public MObject
     Q_OBJECT
 
 public:
+    // A view's pixels lie well inside this reach; a raster's rectangle past it (a world window far
+    // narrower than the raster) would not fit the integers of a QRect.
+    static constexpr double kPixelReach = double(1 << 24);
+
     MRaster(const Rect2D& bounds, int columns, int rows, int displayColumns, int displayRows,
             MAttributes* attributes, const TimeStamp& stamp);
 

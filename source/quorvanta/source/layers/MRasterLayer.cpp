@@ -15,6 +15,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -309,7 +310,11 @@ int MRasterLayer::GetPixelMargin()
     RasterGeography()->GetRasterDataSource()->GetRasterDims(columns, rows);
     if (columns == 0)
         return 1;
-    return int(std::trunc(mRaster->GetRect().width() / columns + 1.0)) + 1;
+    // A cell wider than a drawing reaches is taken at the reach, so that the margin and the pixel
+    // rectangles widened by it stay ints; a cell of no width, or none that is a number, as none.
+    const double cell = mRaster->GetRect().width() / columns;
+    const double bounded = cell > 0 ? std::min(cell, MRaster::kPixelReach) : 0.0;
+    return int(std::trunc(bounded + 1.0)) + 1;
 }
 
 QMap<int, SelectionRecord> MRasterLayer::GetDrawGroups(const QRectF& pixelRect)
