@@ -24,6 +24,8 @@
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
 #include "schemes/MSingleColorScheme.h"
+#include "shell/KeptProject.h"
+#include "shell/ProjectFile.h"
 #include "shell/ViewRecordTypes.h"
 
 #include <QColor>
@@ -38,15 +40,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -133,6 +140,59 @@ protected:
         ASSERT_TRUE(dataset->GetValues(0, 25, values, missing, false));
         EXPECT_EQ(values, QVector<double>({ 1.5, 2.5, 3.5 }));
         EXPECT_EQ(geography->GetSpatialWeightsNames(), QList<QString> { QStringLiteral("Queen neighbors") });
+    }
+
+    // A change not saved: a dataset "unsaved" of 7, 8, 9 over [0, 50] on the geography, announced as
+    // the commands announce one, and the project marked modified. Its id.
+    int AddUnsavedDataset(int geographyId)
+    {
+        MVectorDataSource* source = controller->GetVectorGeography(geographyId)->GetVectorDataSource();
+        const int id = source->NewVectorDataset(QStringLiteral("unsaved"), 1, MVectorDataset::TimeSeries, 1, QString());
+        for (int i = 0; i < 3; ++i) {
+            QMap<TimeStamp, double> series;
+            series.insert(TimeStamp(0, 50, true, true), 7.0 + i);
+            source->GetVectorDataset(id)->SetTimeSeriesData(i, 0, series, false);
+        }
+        source->AnnounceNewDataset(DataId(id), false);
+        controller->MarkProjectDirty();
+        return id;
+    }
+
+    // The dataset of AddUnsavedDataset, as it was made.
+    void ExpectUnsavedDataset(int geographyId, int id)
+    {
+        const MGeoVectorData* geography = controller->GetVectorGeography(geographyId);
+        ASSERT_NE(geography, nullptr);
+        const MVectorDataset* unsaved = geography->GetVectorDataSource()->GetVectorDataset(id);
+        ASSERT_NE(unsaved, nullptr);
+        EXPECT_EQ(unsaved->GetDisplayName(), QStringLiteral("unsaved"));
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(unsaved->GetValues(0, 25, values, missing, false));
+        EXPECT_EQ(values, QVector<double>({ 7, 8, 9 }));
+    }
+
+    // Answers the save question No and every other message box OK, noting each as "title: text"
+    // (other dialogs by their class, closed); shown sees those other boxes before they are answered.
+    static std::unique_ptr<ModalAnswerer> AnswerSaveQuestionNo(QStringList& boxes,
+                                                                std::function<void(QMessageBox*)> shown = {})
+    {
+        return std::make_unique<ModalAnswerer>([&boxes, shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                boxes.append(QString::fromLatin1(modal->metaObject()->className()));
+                modal->close();
+                return;
+            }
+            boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+            if (box->text() == QStringLiteral("Save project?")) {
+                box->button(QMessageBox::No)->click();
+                return;
+            }
+            if (shown)
+                shown(box);
+            box->button(QMessageBox::Ok)->click();
+        });
     }
 
     // Starts the window with the project of AddProjectContents saved as the named file; its bytes.
@@ -472,22 +532,10 @@ TEST_F(ProjectFiles, ADamagedFileLeavesTheOpenProjectAndItsUnsavedChanges)
 
     QStringList boxes;
     QString shownWarning;
-    ModalAnswerer answerer([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            boxes.append(QString::fromLatin1(modal->metaObject()->className()));
-            modal->close();
-            return;
-        }
-        boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
-        if (box->text() == QStringLiteral("Save project?")) {
-            box->button(QMessageBox::No)->click();
-            return;
-        }
+    const auto answerer = AnswerSaveQuestionNo(boxes, [&shownWarning](QMessageBox* box) {
         if (shownWarning.isEmpty())
             shownWarning = KeepArtefactPicture(box->grab().toImage(), QStringLiteral("project"),
                                                QStringLiteral("damaged-project-refused"));
-        box->button(QMessageBox::Ok)->click();
     });
 
     const struct
@@ -515,14 +563,7 @@ TEST_F(ProjectFiles, ADamagedFileLeavesTheOpenProjectAndItsUnsavedChanges)
         }
         auto* geography = controller->GetVectorGeographies().first();
         MVectorDataSource* source = geography->GetVectorDataSource();
-        const int unsavedId = source->NewVectorDataset(QStringLiteral("unsaved"), 1, MVectorDataset::TimeSeries, 1, QString());
-        for (int i = 0; i < 3; ++i) {
-            QMap<TimeStamp, double> series;
-            series.insert(TimeStamp(0, 50, true, true), 7.0 + i);
-            source->GetVectorDataset(unsavedId)->SetTimeSeriesData(i, 0, series, false);
-        }
-        source->AnnounceNewDataset(DataId(unsavedId), false);
-        controller->MarkProjectDirty();
+        const int unsavedId = AddUnsavedDataset(geography->GetId());
         const QString path = controller->GetProjectPath();
         const QString title = controller->windowTitle();
         const QString log = controller->GetLogView()->toPlainText();
@@ -541,12 +582,9 @@ TEST_F(ProjectFiles, ADamagedFileLeavesTheOpenProjectAndItsUnsavedChanges)
                       .toStdString());
         EXPECT_EQ(controller->GetGeoData().size(), 1);
         EXPECT_EQ(controller->GetVectorGeographies().value(geography->GetId()), geography);
-        const MVectorDataset* unsaved = source->GetVectorDataset(unsavedId);
-        ASSERT_NE(unsaved, nullptr);
+        ExpectUnsavedDataset(geography->GetId(), unsavedId);
         QVector<double> values;
         QSet<int> missing;
-        ASSERT_TRUE(unsaved->GetValues(0, 25, values, missing, false));
-        EXPECT_EQ(values, QVector<double>({ 7, 8, 9 }));
         ASSERT_TRUE(source->GetVectorDataset(datasetId)->GetValues(0, 25, values, missing, false));
         EXPECT_EQ(values, QVector<double>({ 1.5, 2.5, 3.5 }));
         EXPECT_TRUE(controller->IsProjectDirty());
@@ -1101,4 +1139,325 @@ TEST_F(ProjectViews, AMapStackOpensWithItsLayersDrawn)
     controller->RemoveGeography(id);
     EXPECT_TRUE(stacks.first()->GetMapStack()->GetGeoLayers().isEmpty());
     view->repaint();
+}
+
+namespace {
+
+// A file of version 2.2.5, whose view records kept no length, made of one this version wrote whose
+// last record is its one view, tagged as given: the version text put back and the view's length
+// taken out.
+QByteArray OlderFile(QByteArray bytes, const char* tag)
+{
+    QByteArray older;
+    QDataStream out(&older, QIODevice::WriteOnly);
+    out << QStringLiteral("2.2.5");
+    // "4.0.21": a 4-byte count and 6 UTF-16 units.
+    bytes.replace(0, 4 + 12, older);
+    const int at = bytes.lastIndexOf(tag);
+    if (at < 0 || bytes.size() < at + 12)
+        return QByteArray();
+    // The view record: tag, flags, length, then the payload up to the end of the file.
+    QDataStream in(bytes.mid(at + 8, 4));
+    quint32 length = 0;
+    in >> length;
+    if (qint64(length) != bytes.size() - (at + 12))
+        return QByteArray();
+    return bytes.remove(at + 8, 4);
+}
+
+// The files in the folder that this process holds open, as their permission bits ("600"), and,
+// below them, the names the folder lists ("name 600"). A temporary file may have no name at all
+// (Linux's unnamed temporary files): then only the open one shows.
+QStringList FilesAndModes(const QString& folder)
+{
+    auto mode = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? QString::number(status.st_mode & 0777, 8)
+                                                                         : QStringLiteral("?");
+    };
+    QStringList files;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& descriptor : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString link = descriptors.filePath(descriptor);
+        if (QFile::symLinkTarget(link).startsWith(folder + QLatin1Char('/')))
+            files << mode(link);
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files << name + QStringLiteral(" ") + mode(QDir(folder).filePath(name));
+    return files;
+}
+
+// Clicks Cancel on the progress dialog of a project's load, as a user would, as soon as it shows
+// one; notes for each such dialog whether it had the button.
+class LoadCanceller
+{
+public:
+    explicit LoadCanceller(std::function<void()> beforeClick) : mBeforeClick(std::move(beforeClick))
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            QProgressDialog* dialog = VELT_Progress::Dialog();
+            if (!dialog || dialog == mLast || dialog->windowTitle() != QStringLiteral("Loading"))
+                return;
+            mLast = dialog;
+            auto* cancel = dialog->findChild<QPushButton*>();
+            buttons.append(cancel != nullptr);
+            if (cancel) {
+                mBeforeClick();
+                cancel->click();
+            }
+        });
+        mTimer.start(0);
+    }
+
+    QList<bool> buttons;
+
+private:
+    std::function<void()> mBeforeClick;
+    QTimer mTimer;
+    QPointer<QProgressDialog> mLast;
+};
+
+} // namespace
+
+// A load can fail after the check let the file through, once the open project is closed: the
+// views of a file older than 2.2.6 only the views themselves can read, and the user may cancel.
+// A project its file does not hold as it is then comes back from the copy set aside before the
+// close, a private file that is gone afterwards: untitled or saved, with its views, its unsaved
+// changes, its title and its modified flag. A project saved as it is comes back from its file.
+TEST_F(ProjectViews, ALoadThatFailsAfterTheCheckBringsTheOpenProjectBackAsItWas)
+{
+    Start();
+    // The older file: a graph and nothing else, which this version reads as it stands.
+    AddStandIn<StandInGraph>(QStringLiteral("Graph of an older version"), 0);
+    chosen = folder.filePath(QStringLiteral("older.qzp"));
+    Trigger("Save as");
+    const QByteArray olderBytes = OlderFile(Bytes(chosen), "tsgr");
+    ASSERT_FALSE(olderBytes.isEmpty());
+    Write(chosen, olderBytes);
+    controller->MarkProjectClean();
+    Trigger("New");
+    ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
+    EXPECT_EQ(loadingVersionNumber, 202005);
+    ASSERT_EQ(StandIns<StandInGraph>().size(), 1);
+    EXPECT_EQ(StandIns<StandInGraph>().first()->text, QStringLiteral("Graph of an older version"));
+
+    // Damaged in its view: a tag no version wrote, which an older file cannot pass over; cut in
+    // the view's payload.
+    const QString unknownTag = folder.filePath(QStringLiteral("older-unknown-tag.qzp"));
+    QByteArray bytes = olderBytes;
+    bytes[bytes.lastIndexOf("tsgr") + 3] = 'x';
+    Write(unknownTag, bytes);
+    const QString cut = folder.filePath(QStringLiteral("older-cut.qzp"));
+    Write(cut, olderBytes.left(olderBytes.size() - 3));
+
+    // The project of the user: three polygons with their dataset and a map, saved.
+    Trigger("New");
+    AddProjectContents();
+    AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
+    chosen = folder.filePath(QStringLiteral("whole.qzp"));
+    Trigger("Save as");
+    const QString whole = chosen;
+    const int savedDatasetId = datasetId;
+    // A sound file of this version, whose load the user cancels.
+    const QString another = folder.filePath(QStringLiteral("another.qzp"));
+    Write(another, Bytes(whole));
+
+    // The temporary folder of the user, here of this test alone.
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray userTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    struct TemporaryBack
+    {
+        QByteArray value;
+        ~TemporaryBack()
+        {
+            if (value.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", value);
+        }
+    } temporaryBack { userTemporary };
+
+    QStringList boxes;
+    const auto answerer = AnswerSaveQuestionNo(boxes);
+    // What the temporary folder holds while the failure is told or Cancel is pressed.
+    QStringList keptWhileFailing;
+    Controller::warningBox = [&](const QString& title, const QString& text) {
+        warnings.append(title + QStringLiteral(": ") + text);
+        keptWhileFailing = FilesAndModes(temporary);
+    };
+
+    enum Project { Untitled, SavedModified, SavedClean };
+    const struct
+    {
+        const char* what;
+        Project project;
+        const QString& file;
+        bool cancel;
+    } cases[] = {
+        { "untitled, an older file with an unknown view tag", Untitled, unknownTag, false },
+        { "untitled, an older file cut in its view", Untitled, cut, false },
+        { "untitled, a load cancelled", Untitled, another, true },
+        { "saved and changed, an older file with an unknown view tag", SavedModified, unknownTag, false },
+        { "saved and changed, an older file cut in its view", SavedModified, cut, false },
+        { "saved and changed, a load cancelled", SavedModified, another, true },
+        { "saved as it is, an older file cut in its view", SavedClean, cut, false },
+    };
+    // Each case on its own: one that fails leaves the others to run.
+    for (const auto& c : cases) {
+        [&] {
+            SCOPED_TRACE(c.what);
+            controller->MarkProjectClean();
+            if (c.project == Untitled) {
+                Trigger("New");
+                AddProjectContents();
+                AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
+            } else {
+                ASSERT_TRUE(controller->OpenProjectFile(whole)) << qPrintable(warnings.join('\n'));
+                datasetId = savedDatasetId;
+            }
+            const int geographyId = controller->GetGeoData().firstKey();
+            const int unsavedId = c.project == SavedClean ? -1 : AddUnsavedDataset(geographyId);
+            const QString path = controller->GetProjectPath();
+            const QString title = controller->windowTitle();
+            const QString log = controller->GetLogView()->toPlainText();
+            const QList<int> viewIds = StandIns<StandInMap>().keys();
+            ASSERT_EQ(viewIds.size(), 1);
+
+            boxes.clear();
+            warnings.clear();
+            keptWhileFailing.clear();
+            std::unique_ptr<LoadCanceller> canceller;
+            if (c.cancel)
+                canceller = std::make_unique<LoadCanceller>([&] { keptWhileFailing = FilesAndModes(temporary); });
+            chosen = c.file;
+            Trigger("Open project");
+            QCoreApplication::processEvents();
+
+            const QStringList question { QStringLiteral("Quorvanta: Save project?") };
+            EXPECT_EQ(boxes, c.project == SavedClean ? QStringList() : question);
+            EXPECT_EQ(warnings, c.cancel ? QStringList() : QStringList { Refusal(corrupted, c.file) });
+            if (c.cancel) {
+                // Cancel on the load; the project's coming back has no Cancel to press.
+                ASSERT_TRUE(canceller);
+                EXPECT_EQ(canceller->buttons, (QList<bool> { true, false }));
+            }
+            if (c.project == SavedClean) {
+                // Nothing set aside: the file holds the project.
+                EXPECT_EQ(keptWhileFailing, QStringList());
+            } else {
+                // One file open, readable by its owner alone, named in the folder or not at all.
+                EXPECT_EQ(keptWhileFailing.value(0), QStringLiteral("600")) << qPrintable(keptWhileFailing.join('\n'));
+                if (keptWhileFailing.size() > 1) {
+                    ASSERT_EQ(keptWhileFailing.size(), 2) << qPrintable(keptWhileFailing.join('\n'));
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quorvanta-open-project-.*\\.qzp 600$"))
+                                    .match(keptWhileFailing[1])
+                                    .hasMatch())
+                        << qPrintable(keptWhileFailing[1]);
+                }
+            }
+            EXPECT_EQ(FilesAndModes(temporary), QStringList());
+
+            ASSERT_EQ(controller->GetGeoData().keys(), QList<int> { geographyId });
+            ExpectProjectContents(geographyId);
+            if (c.project != SavedClean)
+                ExpectUnsavedDataset(geographyId, unsavedId);
+            EXPECT_EQ(controller->IsProjectDirty(), c.project != SavedClean);
+            EXPECT_EQ(controller->isWindowModified(), c.project != SavedClean);
+            EXPECT_EQ(controller->GetProjectPath(), path);
+            EXPECT_EQ(controller->GetProjectPath(), c.project == Untitled ? QString() : whole);
+            EXPECT_EQ(controller->windowTitle(), title);
+            ASSERT_EQ(StandIns<StandInMap>().keys(), viewIds);
+            EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
+            if (c.project == SavedClean)
+                EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("whole.qzp was opened again")));
+            else
+                EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
+            // The recent list names only the files the user opened.
+            for (const QString& recent : OwnSettings().value(QStringLiteral("Recent projects")).toStringList())
+                EXPECT_FALSE(recent.startsWith(temporary)) << qPrintable(recent);
+        }();
+    }
+}
+
+// How long an open of a large project keeps the main thread, and the whole-file check within it:
+// a grid of unit squares (QV_TIME_PROJECT_OPEN squares a side, 200 when the value is no number)
+// with one value each, saved, checked, set aside, and opened over a project saved as it is and
+// over one changed, which is set aside first. Run when QV_TIME_PROJECT_OPEN is set; the times in
+// milliseconds are the test's properties, the save's beside them.
+TEST_F(ProjectFiles, TheOpenOfALargeProjectIsTimedWithItsCheck)
+{
+    if (qEnvironmentVariableIsEmpty("QV_TIME_PROJECT_OPEN"))
+        GTEST_SKIP() << "set QV_TIME_PROJECT_OPEN to time the open of a large project";
+    const int side = qEnvironmentVariableIntValue("QV_TIME_PROJECT_OPEN") > 1
+                         ? qEnvironmentVariableIntValue("QV_TIME_PROJECT_OPEN")
+                         : 200;
+    Start();
+    VELTBuilder builder(RectInT(Rect2D { 0, double(side), 0, double(side) }, timeRange(0, 100, true, true)), nullptr,
+                        nullptr);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            builder.CreateChain({ new KRPolygon(QVector<QPointF> { { double(column), double(row) },
+                                                                   { column + 1.0, double(row) },
+                                                                   { column + 1.0, row + 1.0 },
+                                                                   { double(column), row + 1.0 } }) },
+                                { timeRange(0, 100, true, true) }, -1);
+    const QString geometry = folder.filePath(QStringLiteral("grid.geo"));
+    ASSERT_TRUE(builder.Finish(geometry.toLocal8Bit().constData(), nullptr));
+    const int id = controller->AddNewVectorGeography(geometry, QStringLiteral("grid"), QStringLiteral("Built by a test"),
+                                                     DateOnly, -1, nullptr);
+    ASSERT_GE(id, 0);
+    MVectorDataSource* source = controller->GetVectorGeography(id)->GetVectorDataSource();
+    const int dataset = source->NewVectorDataset(QStringLiteral("value"), 1, MVectorDataset::TimeSeries, 1, QString());
+    for (int i = 0; i < side * side; ++i) {
+        QMap<TimeStamp, double> series;
+        series.insert(TimeStamp(0, 100, true, true), 0.25 * i);
+        source->GetVectorDataset(dataset)->SetTimeSeriesData(i, 0, series, false);
+    }
+    source->AnnounceNewDataset(DataId(dataset), false);
+
+    const QString path = folder.filePath(QStringLiteral("grid.qzp"));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(controller->WriteProjectFile(path)) << qPrintable(warnings.join('\n'));
+    const qint64 save = timer.elapsed();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    timer.restart();
+    const ProjectFile::Problem problem = ProjectFile::Check(file);
+    const qint64 check = timer.elapsed();
+    EXPECT_TRUE(problem.IsEmpty()) << qPrintable(problem.text);
+
+    // Over the project saved as it is: the check, the close and the load.
+    const QString copy = folder.filePath(QStringLiteral("grid-copy.qzp"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    timer.restart();
+    ASSERT_TRUE(controller->OpenProjectFile(copy)) << qPrintable(warnings.join('\n'));
+    const qint64 open = timer.elapsed();
+    EXPECT_EQ(controller->GetVectorGeographies().first()->GetObjectCount(), unsigned(side * side));
+
+    // Setting the project aside alone, then the open over the project changed, which does it first.
+    {
+        KeptProject kept;
+        QString failure;
+        timer.restart();
+        ASSERT_TRUE(kept.Keep(*controller, failure)) << qPrintable(failure);
+        RecordProperty("set_aside_ms", int(timer.elapsed()));
+    }
+    QStringList boxes;
+    const auto answerer = AnswerSaveQuestionNo(boxes);
+    controller->MarkProjectDirty();
+    timer.restart();
+    ASSERT_TRUE(controller->OpenProjectFile(path)) << qPrintable(warnings.join('\n'));
+    const qint64 openOverChanged = timer.elapsed();
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Quorvanta: Save project?") });
+
+    RecordProperty("polygons", side * side);
+    RecordProperty("file_bytes", int(QFileInfo(path).size()));
+    RecordProperty("save_ms", int(save));
+    RecordProperty("check_ms", int(check));
+    RecordProperty("open_ms", int(open));
+    RecordProperty("open_over_changed_ms", int(openOverChanged));
 }

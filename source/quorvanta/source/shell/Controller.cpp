@@ -20,6 +20,7 @@
 #include "dialogs/ImportFileDlg.h"
 #include "dialogs/ImportGALDlg.h"
 #include "shell/InstanceLock.h"
+#include "shell/KeptProject.h"
 #include "shell/LinkViewsDlg.h"
 #include "Kestrels.h"
 #include "MAttributes.h"
@@ -1448,11 +1449,33 @@ bool Controller::OpenProjectFile(const QString& path)
         WarnNamingFile(path, problem);
         return false;
     }
-    const QString previous = mProjectPath;
-    if (mProjectOpen && !commandClose())
-        return false;
+    // A load can still fail once the open project is closed: the views of files older than their
+    // record lengths only the views themselves can read, and the user may cancel. A project that
+    // its file does not hold as it is (changed, never saved, or that very file, about to be read
+    // over it) is set aside first, to come back as it was.
+    KeptProject kept;
+    QString previous;
+    if (mProjectOpen) {
+        if (!MayCloseProject())
+            return false;
+        previous = mProjectPath;
+        if (IsProjectDirty() || previous.isEmpty() || previous == path) {
+            QString failure;
+            if (!kept.Keep(*this, failure)) {
+                if (!failure.isEmpty())
+                    WarnNamingFile(path, { QString(), tr("The project was not opened: the open project could not be "
+                                                         "set aside while the file is read.\n")
+                                                          + failure });
+                return false;
+            }
+        }
+        if (!CloseProject())
+            return false;
+    }
     if (file.seek(0) && LoadProjectFile(path, file, false))
         return true;
+    if (kept.IsKept() && RestoreKeptProject(kept))
+        return false;
     QFile previousFile(previous);
     if (!previous.isEmpty() && previous != path && previousFile.open(QIODevice::ReadOnly)
         && LoadProjectFile(previous, previousFile, true)) {
@@ -1467,15 +1490,45 @@ bool Controller::OpenProjectFile(const QString& path)
 
 bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quiet)
 {
+    if (!ReadIntoClosedProject(file, quiet ? QString() : path, { "Loading project..." }))
+        return false;
+    SetProjectTitle(path);
+    mProjectOpen = true;
+    mProjectPath = path;
+    MarkProjectClean();
+    UpdateActions();
+    AddRecentProject(path);
+    return true;
+}
+
+bool Controller::RestoreKeptProject(KeptProject& kept)
+{
+    QIODevice* file = kept.Rewound();
+    // Without a Cancel button: a cancelled read would lose the project.
+    if (!file || !ReadIntoClosedProject(*file, QString(), { "Restoring the open project...", nullptr }))
+        return false;
+    mProjectOpen = true;
+    mProjectPath = kept.Path();
+    setWindowTitle(kept.Title());
+    if (kept.WasModified())
+        MarkProjectDirty();
+    else
+        MarkProjectClean();
+    UpdateActions();
+    return true;
+}
+
+bool Controller::ReadIntoClosedProject(QIODevice& file, const QString& shownPath, ProjectFile::Progress progress)
+{
     ResetDataManager();
     ProcessValues::busy = true;
     UpdateActions();
     ProjectFile::Problem problem;
     bool loaded = false;
     try {
-        loaded = ProjectFile::Read(*this, file, problem);
+        loaded = ProjectFile::Read(*this, file, problem, progress);
     } catch (...) {
-        if (!quiet)
+        if (!shownPath.isEmpty())
             ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(tr("opening the project")));
         problem = { QString(), tr("This project appears to be corrupted and could not be read.") };
     }
@@ -1483,31 +1536,32 @@ bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quie
     if (loaded) {
         // Sections that this version cannot read yet may have ended the reading before the tree.
         GetDataView()->ShowAllGeographies();
-        SetProjectTitle(path);
-        mProjectOpen = true;
-        mProjectPath = path;
-        MarkProjectClean();
-        UpdateActions();
-        AddRecentProject(path);
         return true;
     }
-    if (!quiet && !problem.IsEmpty())
-        WarnNamingFile(path, problem);
-    MarkProjectClean();
-    commandClose();
+    if (!shownPath.isEmpty() && !problem.IsEmpty())
+        WarnNamingFile(shownPath, problem);
+    CloseProject();
     return false;
 }
 
 bool Controller::commandClose()
 {
+    return MayCloseProject() && CloseProject();
+}
+
+bool Controller::MayCloseProject()
+{
     if (ProcessValues::busy)
         return false;
-    if (IsProjectDirty()) {
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-            this, applicationName, tr("Save project?"), QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Ok && !commandSave()))
-            return false;
-    }
+    if (!IsProjectDirty())
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        this, applicationName, tr("Save project?"), QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
+    return answer != QMessageBox::Cancel && (answer != QMessageBox::Ok || commandSave());
+}
+
+bool Controller::CloseProject()
+{
     return ErrorReporting::RunCommand(tr("closing the project"), [this] {
         WaitCursor wait;
         const QList<QWidget*> views = mViews.values();

@@ -7,6 +7,7 @@
 
 #include "DataId.h"
 #include "base/ProgramServices.h"
+#include "shell/ProjectFile.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -17,6 +18,7 @@
 #include <memory>
 
 class InstanceLock;
+class KeptProject;
 class MAnimatedCanvasWindow;
 class MAnimatingWindow;
 class MFrameWindow;
@@ -169,8 +171,10 @@ public:
 
     // Opens and loads a project file. A file that cannot be read, is not a project of this or an
     // older version, or is damaged anywhere is refused before the open project is closed, with a
-    // warning that names the file. A load that fails all the same (an internal failure, Cancel)
-    // opens the previous project again from its file (a new project when it has none).
+    // warning that names the file. A load that fails all the same (damage in the views of an older
+    // file, an internal failure, Cancel) brings the open project back as it was, from the copy set
+    // aside before it was closed when its file did not hold it, else from its file (a new project
+    // when it has none).
     bool OpenProjectFile(const QString& path);
     // Writes the whole project safely: into a new file beside the target that replaces it only
     // once it is complete, so the path always holds the whole old or the whole new project.
@@ -272,6 +276,16 @@ private:
     void SetProjectTitle(const QString& path);
     // Loads the checked file, opened from path, into the closed project.
     bool LoadProjectFile(const QString& path, QIODevice& file, bool quiet);
+    // Reads the project set aside back into the closed project, with its file, title and modified flag.
+    bool RestoreKeptProject(KeptProject& kept);
+    // Reads a checked file into the closed project; one that fails leaves it closed, its problem
+    // shown naming shownPath unless that is empty.
+    bool ReadIntoClosedProject(QIODevice& file, const QString& shownPath, ProjectFile::Progress progress);
+    // The save question of a modified project; false when the project must stay open (Cancel, a
+    // save that failed, or a save or load under way).
+    bool MayCloseProject();
+    // Closes the project without asking.
+    bool CloseProject();
 
     QStringList mArguments;
     UpdateCheck* mUpdateCheck;

@@ -501,9 +501,9 @@ ProjectFile::Problem ProjectFile::Check(QIODevice& device)
     return problem;
 }
 
-bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& failedSection)
+bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& failedSection, Progress shown)
 {
-    VELT_Progress progress("Saving", "Saving project...", "Cancel");
+    VELT_Progress progress("Saving", shown.text, shown.button);
     QDataStream out(&device);
     out.setVersion(QDataStream::Qt_5_4);
     out << ProcessValues::VersionText(serializationVersionNumber) << applicationName << ProcessValues::highlightColor;
@@ -566,14 +566,14 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     return Sound(out);
 }
 
-bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& problem)
+bool ProjectFile::Read(Controller& controller, QIODevice& device, Problem& problem, Progress shown)
 {
     QDataStream in(&device);
     Head head;
     if (!ReadHead(in, head, problem))
         return false;
     const int v = head.version;
-    VELT_Progress progress("Loading", "Loading project...", "Cancel");
+    VELT_Progress progress("Loading", shown.text, shown.button);
     ProcessValues::highlightColor = head.highlight;
     controller.SetTabbedWorkspace(head.tabbed);
 

@@ -33,11 +33,22 @@ public:
     // only the views themselves can read. The device is left where the check ended.
     static Problem Check(QIODevice& device);
 
+    // What the progress dialog of a write or a read says, and its button: null for none, so that
+    // the work cannot be cancelled.
+    struct Progress
+    {
+        Progress(const char* text, const char* button = "Cancel") : text(text), button(button) {}
+        const char* text;
+        const char* button;
+    };
+
     // Writes the whole project. False with the name of the section that failed.
-    static bool Write(Controller& controller, QIODevice& device, QString& failedSection);
+    static bool Write(Controller& controller, QIODevice& device, QString& failedSection,
+                      Progress progress = { "Saving project..." });
 
     // Reads a project into the controller, which holds no geography. False with the problem to
     // show (empty when there is nothing to say); geographies read before the failure stay in the
     // controller for the caller to remove.
-    static bool Read(Controller& controller, QIODevice& device, Problem& problem);
+    static bool Read(Controller& controller, QIODevice& device, Problem& problem,
+                     Progress progress = { "Loading project..." });
 };
