@@ -2,8 +2,8 @@
 // pixels at every zoom (compared with the marker drawn straight onto an image at the same device
 // point), one whose centre lies just outside the view still shows its inner part, clicks find it
 // by its pixels, and its bounds follow the scene units of a pixel. Markers copied from their
-// cached image against the marker drawn directly; and a view that does not save the painter between
-// items against one that does.
+// cached image against the marker drawn directly, at every column of a run of pixels; and a view
+// that does not save the painter between items against one that does.
 
 #include "ItemFixtures.h"
 #include "WidgetApplication.h"
@@ -239,6 +239,31 @@ TEST(MarkerImages, CopiesMatchTheMarkerDrawnDirectly)
             b.end();
             EXPECT_LE(LargestDifference(direct, copied, QPoint(80, 80), 79), 8) << "symbol " << symbol << " size " << size;
         }
+}
+
+// A copy lands alike wherever its rows start on the device: at each of the eight columns of a run
+// of pixels that Qt blends together, and cut by the device's left and right edges.
+TEST(MarkerImages, CopiesMatchTheMarkerDrawnDirectlyAtEveryColumn)
+{
+    for (int size : { 6, 20 })
+        for (int symbol = 0; symbol < PointMarker::kSymbolCount; ++symbol)
+            for (int column : { 80, 81, 82, 83, 84, 85, 86, 87, 2, 157 }) {
+                QImage direct(160, 160, QImage::Format_ARGB32_Premultiplied);
+                direct.fill(Qt::white);
+                QImage copied = direct;
+                QPainter a(&direct);
+                a.setRenderHint(QPainter::Antialiasing, true);
+                a.translate(column, 80);
+                PointMarker::Draw(&a, symbol, size, kFill, kLine);
+                a.end();
+                QPainter b(&copied);
+                b.setRenderHint(QPainter::Antialiasing, true);
+                b.translate(column, 80);
+                ASSERT_TRUE(MarkerImages::Draw(&b, symbol, size, kFill, kLine));
+                b.end();
+                EXPECT_LE(LargestDifference(direct, copied, QPoint(80, 80), 79), 8)
+                    << "symbol " << symbol << " size " << size << " column " << column;
+            }
 }
 
 TEST(MarkerImages, LeavesToDirectDrawingWhatACopyWouldChange)

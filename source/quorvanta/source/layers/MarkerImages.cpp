@@ -47,8 +47,15 @@ struct KeyHash
 // the X with its square caps.
 int Margin(int size) { return size / 2 + size / 5 + 6; }
 
-// A marker's image cut to the pixels it covers, and where its top left lies from the marker's
-// centre pixel.
+// Qt blends an image row in runs of eight pixels aligned on the device, and the pixels before the
+// first and after the last whole run with masked loads and stores, which some processors (AMD's)
+// take several times longer over; a part of a run that is wholly transparent is passed over without
+// a store. Seven transparent columns on each side keep every covered pixel of a row in whole runs,
+// wherever on the device the row starts.
+constexpr int kRunPadding = 7;
+
+// A marker's image cut to the rows it covers and to the columns it covers widened by the run
+// padding, and where its top left lies from the marker's centre pixel.
 struct Marker
 {
     QImage image;
@@ -88,7 +95,9 @@ Marker Render(const Key& key, const QColor& fill, const QColor& outline)
     const QRect covered = CoveredPixels(image);
     if (covered.isEmpty())
         return {};
-    return { image.copy(covered), covered.topLeft() - QPoint(margin, margin) };
+    // Columns beyond the square's come out of the copy transparent.
+    const QRect kept = covered.adjusted(-kRunPadding, 0, kRunPadding, 0);
+    return { image.copy(kept), kept.topLeft() - QPoint(margin, margin) };
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// Point markers drawn once into small images, cut to the pixels they cover, and copied from them
-// after: a map of many points draws a few kinds of marker over and over. The copy lands on the
-// whole pixel nearest the marker's centre; the marker drawn directly would sit on its exact
-// position, up to half a pixel away.
+// Point markers drawn once into small images, cut to the rows they cover and to a few transparent
+// columns either side of the columns they cover, and copied from them after: a map of many points
+// draws a few kinds of marker over and over. The copy lands on the whole pixel nearest the
+// marker's centre; the marker drawn directly would sit on its exact position, up to half a pixel
+// away.
 // Only antialiased markers are copied: an aliased edge that runs exactly along pixel boundaries
 // falls on one side or the other depending on the rounding of its position.
 
