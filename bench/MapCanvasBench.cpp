@@ -2,7 +2,7 @@
 // grid of unit squares (169,744 polygons), on a 412 x 412 raster of decimal values and on a
 // 100 x 100 grid of unit squares (10,000 polygons): the time from a view change (fit to the whole
 // world; zoom to a window holding about 1% of the objects) until every item in view is thinned for
-// the new view and the view is painted into an image; beside it, plain QPainter drawing of the same
+// the new view and the view is painted; beside it, plain QPainter drawing of the same
 // shapes from arrays (the raster: its cells' colours as one image) with the same transform, also in
 // the view change's own line (peer_ms, and x_peer the view change's time over it); and the time to
 // make a layer and put it on the canvas.
@@ -10,10 +10,15 @@
 // "timers" runs the layers as they run in the program: a single view change starts their worker at
 // once (a burst of changes within 100 ms of each other 100 ms after each), the view is taken over as
 // soon as the worker has rebuilt it, and what it rebuilt meanwhile every 500 ms. The timed change
-// comes after a quiet spell, as a user's separate changes do. "prompt" starts the worker at once and
-// takes the items over once, as soon as it is done, and paints the view once, which measures the
-// work alone. The canvas draws its layers' items itself; the last argument keeps the tree index of
-// the scene that holds them for picking (1) or switches it off (0).
+// comes after a quiet spell, as a user's separate changes do, and ends when the window has painted
+// what the view change and the layers asked it to: the window's own paints are what the user waits
+// for, and its image, grabbed as it shows it, is checked against the view painted afresh ("stale",
+// the share of pixels that differ: none). A layer whose items need no rebuilding for a view, as
+// point markers of a fixed pixel size, is painted once, by the view change's own repaint. "prompt"
+// starts the worker at once and takes the items over once, as soon as it is done, and paints the
+// view once, into an image, which measures the work alone. The canvas draws its layers' items
+// itself; the last argument keeps the tree index of the scene that holds them for picking (1) or
+// switches it off (0).
 
 #include "ControllerBase.h"
 #include "map/DefaultColorSchemes.h"
@@ -43,9 +48,11 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -344,6 +351,45 @@ QImage Paint(MMapCanvas* canvas)
     return image;
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The viewport as the window shows it: its pixels in the window's backing store, which the offscreen
+// platform grabs without painting anything.
+QImage Shown(MMapCanvas* canvas)
+{
+    QWidget* window = canvas->window();
+    const QPoint corner = canvas->viewport()->mapTo(window, QPoint(0, 0));
+    const QSize size = canvas->viewport()->size();
+    const QPixmap grabbed = window->windowHandle()->screen()->grabWindow(window->winId(), corner.x(), corner.y(),
+                                                                          size.width(), size.height());
+    return grabbed.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The share of pixels in which two images of one size differ; all of them when the sizes differ.
+double DifferentShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            different += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return double(different) / (qint64(a.width()) * a.height());
+}
+
 // The share of the image's pixels that are not the white background: shows that the timed view
 // really drew its shapes.
 double DrawnShare(const QImage& image)
@@ -411,6 +457,10 @@ void ViewChange(benchmark::State& state)
     MMapCanvas* canvas = map->window->canvas;
     Phases total;
     double timed = 0;
+    // Timers mode: the window's image of the last timed view, and the window's paints while timed.
+    QImage shown;
+    PaintCounter counter(canvas->viewport());
+    int timedPaints = 0;
     for (auto _ : state) {
         // From the other view, settled.
         QElapsedTimer sinceChange;
@@ -429,14 +479,23 @@ void ViewChange(benchmark::State& state)
         canvas->viewport()->setUpdatesEnabled(!prompt);
         QElapsedTimer clock;
         clock.start();
+        const int paintsBefore = counter.paints;
         ChangeView(canvas, zoom, map->world);
         phases.change = clock.nsecsElapsed() * 1e-9;
         Settle(map->layer, prompt, &phases);
         const double settled = clock.nsecsElapsed() * 1e-9;
-        benchmark::DoNotOptimize(Paint(canvas));
+        if (prompt)
+            benchmark::DoNotOptimize(Paint(canvas));
+        else
+            // The repaint the layers asked for once they applied the view, as the program's event
+            // loop next does it (a view whose items were not rebuilt asks for none).
+            QApplication::processEvents();
         phases.paint = clock.nsecsElapsed() * 1e-9 - settled;
         state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
         timed += clock.nsecsElapsed() * 1e-9;
+        timedPaints += counter.paints - paintsBefore;
+        if (!prompt)
+            shown = Shown(canvas);
         canvas->viewport()->setUpdatesEnabled(true);
         total.change += phases.change;
         total.worker += phases.worker;
@@ -449,7 +508,13 @@ void ViewChange(benchmark::State& state)
     state.counters["apply_ms"] = total.apply * 1e3 / runs;
     state.counters["paint_ms"] = total.paint * 1e3 / runs;
     state.counters["visible"] = double(canvas->GetItemScene()->items(canvas->mapToScene(canvas->viewport()->rect())).size());
-    const QImage image = Paint(canvas);
+    const QImage painted = Paint(canvas);
+    // What the timed view showed: the window's image in timers mode.
+    const QImage image = prompt ? painted : shown;
+    if (!prompt) {
+        state.counters["stale"] = DifferentShare(shown, painted);
+        state.counters["window_paints"] = timedPaints / runs;
+    }
     state.counters["drawn"] = DrawnShare(image);
     if (which == GridGeography || which == SmallGridGeography)
         state.counters["missing"] = MissingSquares(canvas, *map, image);
