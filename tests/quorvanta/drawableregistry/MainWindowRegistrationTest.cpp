@@ -8,6 +8,7 @@
 #include "StreamBytes.h"
 #include "base/MSerial.h"
 #include "frames/MLayerCanvas.h"
+#include "graphs/MGraphWindow.h"
 #include "layers/MLine.h"
 #include "layers/MMapLayer.h"
 #include "layers/MPoint.h"
@@ -49,7 +50,7 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     MPolygon polygon({ QPolygonF({ { 0, 0 }, { 1, 0 }, { 0, 1 } }) }, TimeStamp(1));
     EXPECT_FALSE(Recreated(point));
     for (const int tag : { MSerial::Tag("mapw"), MSerial::Tag("mapv"), MSerial::Tag("tabl"), MSerial::Tag("mpsk"),
-                           MSerial::Tag("lcnv"), MSerial::Tag("mplr") })
+                           MSerial::Tag("lcnv"), MSerial::Tag("mplr"), MSerial::Tag("tmgw"), MSerial::Tag("tmgf") })
         EXPECT_FALSE(serialCreators().contains(tag)) << std::hex << tag;
     Start();
     EXPECT_TRUE(dynamic_cast<MPoint*>(Recreated(point).get()));
@@ -62,8 +63,9 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     EXPECT_TRUE(dynamic_cast<MMapStackWindow*>(Made("mpsk").get()));
     EXPECT_TRUE(dynamic_cast<MLayerCanvas*>(Made("lcnv").get()));
     EXPECT_TRUE(dynamic_cast<MMapLayer*>(Made("mplr").get()));
+    EXPECT_TRUE(dynamic_cast<MGraphWindow*>(Made("tmgw").get()));
+    EXPECT_TRUE(dynamic_cast<MGraphWindow*>(Made("tmgf").get()));
     // Kinds this version has no class for stay unknown, so a project skips their records.
-    EXPECT_FALSE(Made("tmgw"));
     EXPECT_FALSE(Made("angw"));
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
+#include "graphs/MGraphWindow.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -25,4 +26,6 @@ void ViewRecordTypes::Register()
     ViewKindRegistry::Register({ QStringLiteral("map stack"), MSerial::Tag("mpsk"), {}, &MMapStackWindow::Create });
     ViewKindRegistry::Register({ QStringLiteral("layer canvas"), MSerial::Tag("lcnv"), {}, &NewLayerCanvas });
     ViewKindRegistry::Register({ QStringLiteral("map layer"), MSerial::Tag("mplr"), {}, &MMapLayer::Create });
+    ViewKindRegistry::Register({ QStringLiteral("graph window"), MSerial::Tag("tmgw"), { MSerial::Tag("tmgf") },
+                                 &MGraphWindow::Create });
 }

@@ -1,0 +1,360 @@
+#include "graphs/MGraphWindow.h"
+
+#include "base/ProgramServices.h"
+#include "base/ProgressSection.h"
+#include "graphs/MGraphWidget.h"
+#include "layers/MGeoLayer.h"
+#include "map/MGeoLayerCanvas.h"
+
+#include "MGeoData.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// Records from this version on end with the window's dock and toolbar layout.
+constexpr int kFirstVersionWithLayout = 120000;
+// Window names longer than this are cut in the progress text.
+constexpr int kLongestProgressName = 25;
+constexpr int kCutProgressName = 22;
+
+} // namespace
+
+MGraphWindow::MGraphWindow() = default;
+
+MGraphWindow::~MGraphWindow() { delete mGraphMenu; }
+
+MSerial* MGraphWindow::Create()
+{
+    auto* window = new MGraphWindow;
+    window->InitializeWindow();
+    return window;
+}
+
+void MGraphWindow::InitializeWindow()
+{
+    MCanvasWindow::InitializeWindow();
+    mGraphMenu = new QMenu(tr("&Graph"));
+    menuBar()->addMenu(mGraphMenu);
+    statusBar()->show();
+}
+
+void MGraphWindow::ShowView()
+{
+    MFrameWindow::ShowView();
+    if (mGraph)
+        mGraph->Initialize();
+    if (layout())
+        layout()->activate();
+    show();
+}
+
+void MGraphWindow::SetGraph(MGraphWidget* graph, int graphType)
+{
+    if (mGraph && mGraph != graph)
+        delete mGraph;
+    mGraph = graph;
+    mGraphType = graphType;
+    setCentralWidget(graph);
+    ConnectGraphCanvas();
+}
+
+void MGraphWindow::ConnectGraphCanvas()
+{
+    mCanvas = mGraph->GetLayerCanvas();
+    ConnectCanvas(mCanvas, this);
+    connect(mCanvas, SIGNAL(boundsChanged()), mGraph, SLOT(boundsChangedSlot()), Qt::UniqueConnection);
+}
+
+void MGraphWindow::AttachGraphLayer(MGeoLayer* layer)
+{
+    connect(layer, &MGeoLayer::LayerChangedSignal, this, &MGraphWindow::LayerChangedSlot, Qt::UniqueConnection);
+    layer->SetGraphWindow(this);
+    MGeoData* geography = layer->GetGeoData();
+    if (!geography)
+        return;
+    if (MLinker* manager = geography->GetObjectManager())
+        MLinker::LinkViews(manager, layer);
+    geography->AddObjectManager(layer);
+}
+
+void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
+{
+    QToolBar* toolbar = GetViewToolBar();
+    if (toolbar) {
+        toolbar->setWindowTitle(tr("Graph tools"));
+        if (QMenu* toolbars = GetToolbarsMenu(); toolbars && !toolbars->actions().isEmpty())
+            toolbars->actions().first()->setText(tr("Graph tools"));
+        toolbar->clear();
+    }
+    const QList<QAction*> tools = { mSelectAction, mZoomInAction, mZoomOutAction, mZoomToFitAction, mPanAction };
+    if (toolbar) {
+        if (withToolModes)
+            toolbar->addActions(tools);
+        toolbar->addAction(mPropertiesAction);
+        toolbar->addAction(mPrintAction);
+    }
+
+    mGraphMenu->clear();
+    if (withToolModes) {
+        mGraphMenu->addActions(tools);
+        mGraphMenu->addSeparator();
+    }
+    mGraphMenu->addAction(mSelectAllAction);
+    mGraphMenu->addAction(mDeselectAllAction);
+    mGraphMenu->addSeparator();
+    if (!withoutExport)
+        mGraphMenu->addAction(QIcon(QStringLiteral(":/file images/export.png")), tr("Export animation"), this,
+                              &MGraphWindow::ExportMovie);
+    QAction* copy = mGraphMenu->addAction(tr("Copy\tCtrl+C"), this, &MGraphWindow::CopyToClipboard);
+    copy->setShortcut(QKeySequence(tr("Ctrl+C")));
+    mGraphMenu->addAction(mPropertiesAction);
+    mGraphMenu->addAction(mPrintAction);
+    mGraphMenu->addSeparator();
+
+    if (mGraph)
+        mGraph->AddToolBarActions(toolbar, mGraphMenu);
+    if (toolbar)
+        toolbar->show();
+}
+
+QList<DataId> MGraphWindow::GetDataIds() const { return mGraph ? mGraph->GetDataIds(false) : QList<DataId>(); }
+
+void MGraphWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
+{
+    auto* canvas = mGraph ? mGraph->GetLayerCanvas() : nullptr;
+    if (!canvas)
+        return;
+    for (MGeoLayer* layer : layers)
+        canvas->RemoveGeoLayer(layer, true);
+}
+
+void MGraphWindow::RemoveLayerSlot(MLayer* layer)
+{
+    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+    VELT_ASSERT_MSG(geoLayer, "geoLayer");
+    RemoveLayers({ geoLayer });
+}
+
+bool MGraphWindow::UsesGeography(MGeoData* geography) const { return mGraph && mGraph->UsesGeography(geography); }
+
+bool MGraphWindow::UsesDataSource(MDataSource* source) const { return mGraph && mGraph->UsesDataSource(source); }
+
+void MGraphWindow::SetRealization(int realization)
+{
+    if (mCanvas)
+        mCanvas->SetRealization(realization);
+}
+
+int MGraphWindow::GetRealizationCount() const { return mGraph ? mGraph->GetRealizationCount() : 1; }
+
+void MGraphWindow::ShowAnimationControls(bool show) { SetupToolsAndMenu(mGraphType == TwoTimeScatterplotGraph, show); }
+
+void MGraphWindow::ShowContextMenu(QMenu* menu)
+{
+    if (mGraph)
+        mGraph->ShowContextMenu(menu);
+}
+
+QString MGraphWindow::FormatPosition(const QPointF& position) const
+{
+    return mGraph ? mGraph->ShowPosition(position) : MCanvasWindow::FormatPosition(position);
+}
+
+void MGraphWindow::CopyToClipboard()
+{
+    if (mGraph)
+        QMetaObject::invokeMethod(mGraph, "CopyToClipboard");
+}
+
+void MGraphWindow::Print()
+{
+    if (mGraph)
+        QMetaObject::invokeMethod(mGraph, "Print");
+}
+
+void MGraphWindow::ShowLayerProperties(MLayer*)
+{
+    // The property dialogs of the two graphs this window shows are not part of the program yet.
+    if (mGraphType != TwoTimeScatterplotGraph && mGraphType != TimePlotGraph)
+        VELT_FAIL("Invalid graph type");
+    if (ProgramServices* program = ProgramServices::Instance())
+        program->NotAvailableYet(tr("The graph properties dialog"));
+}
+
+void MGraphWindow::CloseFrame()
+{
+    if (QWidget* frame = parentWidget())
+        frame->close();
+    else
+        close();
+}
+
+void MGraphWindow::GeographyDying(MGeoData* geography)
+{
+    if (!mGraph)
+        return;
+    mGraph->RemoveGeographyLayers(geography);
+    if (mGraph->GetLayerCanvas()->GetLayerCount() == 0)
+        CloseFrame();
+}
+
+void MGraphWindow::DatasetsDyingSlot(const QList<DataId>& ids)
+{
+    if (!mGraph)
+        return;
+    MGeoLayerCanvas* canvas = mGraph->GetLayerCanvas();
+    for (MGeoLayer* layer : canvas->GetGeoLayers()) {
+        if (!mGraph->UsesAnyDataset(ids))
+            continue;
+        canvas->RemoveGeoLayer(layer, true);
+        if (canvas->GetLayerCount() == 0) {
+            CloseFrame();
+            return;
+        }
+    }
+}
+
+void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
+{
+    // Rebuilding comes with the graphs' own set-ups; until then the graph renames and repaints.
+    if (!mGraph || !mGraph->UsesAnyDataset(ids))
+        return;
+    for (const DataId& id : ids)
+        mGraph->DatasetChanged(id);
+}
+
+void MGraphWindow::DatasetNameChangedSlot(const DataId& id, const QString&)
+{
+    if (mGraph)
+        mGraph->DatasetChanged(id);
+}
+
+void MGraphWindow::SuspendDataUsageSlot(MDataSource* source)
+{
+    if (mGraph)
+        mGraph->SuspendDataUsage(source);
+}
+
+void MGraphWindow::ResumeDataUsageSlot(MDataSource* source)
+{
+    if (mGraph)
+        mGraph->ResumeDataUsage(source);
+}
+
+void MGraphWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices)
+{
+    if (mGraph)
+        mGraph->ObjectsWillBeRemoved(geographyId, objectIndices);
+}
+
+void MGraphWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices)
+{
+    if (mGraph)
+        mGraph->ObjectsWereRemoved(geographyId, objectIndices);
+}
+
+void MGraphWindow::GeographyNameChangedSlot(MGeoData* geography, const char* name)
+{
+    if (mGraph)
+        mGraph->GeographyNameChanged(geography, name);
+}
+
+void MGraphWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId)
+{
+    if (mGraph)
+        mGraph->WeightSetRemoved(geography, weightSetId);
+}
+
+void MGraphWindow::WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId)
+{
+    if (mGraph)
+        mGraph->WeightSetChanged(geography, weightSetId);
+}
+
+void MGraphWindow::selectionChangedSlot()
+{
+    if (!mGraph)
+        return;
+    MGeoLayer* shown = nullptr;
+    for (MGeoLayer* layer : mGraph->GetLayerCanvas()->GetGeoLayers())
+        if (layer->IsVisible()) {
+            shown = layer;
+            break;
+        }
+    if (!shown)
+        return;
+    mSelectionText.clear();
+    if (shown->IsPrimarySelector()) {
+        const int count = shown->GetSelectedCount();
+        if (count == 1)
+            mSelectionText = tr("1 object selected");
+        else if (count > 1)
+            mSelectionText = tr("Objects selected: ") + QString::number(count);
+    }
+    statusBar()->showMessage(mSelectionText.isEmpty() ? mOtherStatusText
+                                                      : mSelectionText + QStringLiteral("   ") + mOtherStatusText);
+}
+
+void MGraphWindow::Save(QDataStream& stream)
+{
+    MFrameWindow::Save(stream);
+    VELT_ASSERT_MSG(mGraph, "graph");
+    stream << *mGraph;
+    stream << qint32(mGraphType);
+    stream << saveState(0);
+}
+
+void MGraphWindow::Restore(QDataStream& stream)
+{
+    const int version = loadingVersionNumber;
+    MFrameWindow::Restore(stream);
+    if (stream.status() != QDataStream::Ok)
+        return;
+    QString name = GetName();
+    if (name.size() > kLongestProgressName)
+        name = name.left(kCutProgressName) + QStringLiteral("...");
+    if (VELT_Progress::UsingProgressBar())
+        ProgressSection::Text(QStringLiteral("Creating \"") + name + QStringLiteral("\""));
+
+    MSerial* record = nullptr;
+    stream >> record;
+    auto* graph = dynamic_cast<MGraphWidget*>(record);
+    if (!graph) {
+        delete record;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    if (VELT_Progress::ProgressBarCanceled()) {
+        delete graph;
+        return;
+    }
+    qint32 type = -1;
+    stream >> type;
+    const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
+    if (stream.status() != QDataStream::Ok || layers.size() != 1) {
+        delete graph;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    SetGraph(graph, type);
+    SetupToolsAndMenu(type == TwoTimeScatterplotGraph, true);
+    MGeoLayer* layer = layers.first();
+    AttachGraphLayer(layer);
+    layer->UpdateTime(0);
+    if (version >= kFirstVersionWithLayout) {
+        QByteArray state;
+        stream >> state;
+        if (stream.status() == QDataStream::Ok)
+            restoreState(state, 0);
+    }
+}
