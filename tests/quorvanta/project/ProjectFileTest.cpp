@@ -938,7 +938,7 @@ int RidgePlot::made = 0;
 TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersions)
 {
     Start();
-    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer" };
+    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -950,7 +950,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
         const char tag[5];
         const char* kind;
     } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
-                 { "lcnv", "layer canvas" }, { "mplr", "map layer" } };
+                 { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
+                 { "tmgf", "graph window" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;
@@ -958,6 +959,7 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
         EXPECT_EQ(serialCreators().value(MSerial::Tag(t.tag)), kind->create) << t.tag;
     }
     EXPECT_EQ(ViewKindRegistry::KindOf(MSerial::Tag("mapv"))->tag, MSerial::Tag("mapw"));
+    EXPECT_EQ(ViewKindRegistry::KindOf(MSerial::Tag("tmgf"))->tag, MSerial::Tag("tmgw"));
     EXPECT_FALSE(ViewKindRegistry::KindOf(MSerial::Tag("rdgp")));
     // The main window registered them at start-up: once more changes nothing.
     ViewRecordTypes::Register();
