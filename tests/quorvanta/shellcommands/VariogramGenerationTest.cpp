@@ -168,7 +168,7 @@ TEST_F(VariogramGeneration, AnsweredWithSettingsAndTheProgressServiceAsFound)
     const DataId depth = Dataset(mWells, QStringLiteral("depth"), { Closed(0, 100) });
     VELT_Progress progress("Method", "Working", "Cancel");
     VariogramModel model;
-    // The empirical variogram that would come next is not part of the program yet.
+    // The empirical variogram is computed, but the fit that would come next is not part of the program yet.
     EXPECT_FALSE(Generate(model, depth, Closed(0, 100)));
     EXPECT_EQ(model.name, QStringLiteral("Ad hoc model"));
     EXPECT_DOUBLE_EQ(model.cloudMaxDistance, 250.0); // half the diagonal of 300 x 400

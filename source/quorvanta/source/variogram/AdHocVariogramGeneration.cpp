@@ -8,10 +8,13 @@
 #include "pluginapi/IntervalAPI.h"
 #include "pluginapi/ObjectGeometryAPI.h"
 #include "variogram/AdHocVariogramSettings.h"
+#include "variogram/DatasetVariogram.h"
+#include "variogram/VariogramRasterWindow.h"
 
 #include <QMap>
 
 #include <cmath>
+#include <limits>
 
 const char* const AdHocVariogramGeneration::creatingText = "Creating variogram model...";
 const char* const AdHocVariogramGeneration::discretizingText = "Discretizing polygons...";
@@ -60,15 +63,71 @@ struct IntervalInput
     TimeStamp interval;
     qint64 time = 0;
     int stamp = -1;
-    QMap<TimeStamp, QSet<qint64>> excludedPairs;
+    ExcludedPairs excludedPairs;
     VELT_MissingData missing;
     QVector<AdHocVariogramGeneration::Bounds> directions;
     QVector<AdHocVariogramGeneration::Bounds> lags;
 };
 
-// The empirical variogram, the fit of the best nested model and the deconvolution into a
-// point-support model are the variogram core's, which this program does not have yet.
-bool FitInterval(const IntervalInput&, VariogramModel&) { return false; }
+// A raster's search window and offset tables, made once for all intervals.
+struct RasterWindow
+{
+    QVector<int> extents;
+    QVector<float> distances;
+    QVector<float> angles;
+};
+
+// The empirical variogram of the interval is computed here; the fit of the best nested model and the
+// deconvolution into a point-support model are the variogram core's, which this program does not
+// have yet, so the interval is never fitted.
+bool FitInterval(const IntervalInput& input, const AdHocVariogramGeneration::Request& request,
+                 const AdHocVariogramGeneration::ObjectLocations& locations, const RasterWindow& window,
+                 VariogramModel&)
+{
+    VariogramRequest empirical;
+    empirical.dataset = request.dataset;
+    empirical.estimatorDataset = request.secondDataset;
+    empirical.populationDenominator = request.option;
+    empirical.time = input.time;
+    empirical.estimator = request.estimator;
+    empirical.bins = input.lags;
+    empirical.angles = input.directions;
+    empirical.excludedDataPairs = input.excludedPairs;
+    empirical.excludedDataPairs.insert(TimeStamp(input.time), {});
+    empirical.searchExtents = window.extents;
+    empirical.pixelOffsetAngles = window.angles;
+    empirical.pixelOffsetDistances = window.distances;
+    if (input.stamp >= 0 && input.stamp < locations.points.size()) {
+        // Absent objects have no place: they never pair.
+        QVector<QPointF> places = locations.points.at(input.stamp);
+        const double nowhere = std::numeric_limits<double>::infinity();
+        for (int object : locations.absent.value(input.stamp))
+            if (object >= 0 && object < places.size())
+                places[object] = QPointF(nowhere, nowhere);
+        empirical.centroids.insert(TimeStamp(input.time), places);
+    }
+    QVector<int> counts;
+    QVector<QPair<double, double>> values;
+    VELT_MissingData missing;
+    DatasetVariogram::Calculate(empirical, nullptr, counts, values, missing);
+    // Without the fit no model comes of the interval, whether or not the user cancelled.
+    return false;
+}
+
+RasterWindow MakeRasterWindow(const GeoProps& geography, const VariogramModel& model)
+{
+    RasterWindow window;
+    if (geography.geoType != GeoProps::Raster || geography.columns <= 0 || geography.rows <= 0)
+        return window;
+    const double width = geography.bounds.width() / geography.columns;
+    const double height = geography.bounds.height() / geography.rows;
+    const QVector<AdHocVariogramGeneration::Bounds> lags = AdHocVariogramGeneration::LagClasses(model);
+    const double reach = lags.isEmpty() ? 0.0 : lags.last().second;
+    window.extents = VariogramRasterWindow::SearchExtents(geography.columns, width, height, reach);
+    VariogramRasterWindow::PixelOffsetTables(geography.columns, geography.rows, width, height, window.distances,
+                                             window.angles);
+    return window;
+}
 
 // Polygons are placed by their centroids and, when asked, discretized: both are the variogram
 // core's. The step's progress text is still shown (a cancel there fails the same way).
@@ -187,6 +246,7 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
         return false;
     if (!progress.Report(calculatingText))
         return false;
+    const RasterWindow window = MakeRasterWindow(properties, model);
 
     const int count = intervals.size();
     for (int u = 0; u < count; ++u) {
@@ -203,7 +263,7 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
         input.missing = MissingRecord(properties, locations, input.stamp);
         input.directions = DirectionClasses(model);
         input.lags = LagClasses(model);
-        if (!FitInterval(input, model))
+        if (!FitInterval(input, request, locations, window, model))
             return false;
     }
     return true;

@@ -4,9 +4,10 @@
 // the objects lie at each of the geography's object times, and per interval the lag and direction
 // classes and the missing-value record that the empirical variogram reads.
 //
-// The empirical variogram, the fit of the nested model, polygon centroids and discretization
-// belong to the variogram core, which this program does not have yet: the operation goes as far
-// as the first of them and then answers false, leaving the progress service as it found it.
+// Each interval's empirical variogram is computed; the fit of the nested model, polygon centroids
+// and discretization belong to the variogram core, which this program does not have yet: the
+// operation goes as far as the first of them and then answers false, leaving the progress service
+// as it found it.
 
 #include "DataId.h"
 #include "GeoProps.h"

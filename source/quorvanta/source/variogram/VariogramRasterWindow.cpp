@@ -1,0 +1,65 @@
+#include "variogram/VariogramRasterWindow.h"
+
+#include "variogram/VariogramWorkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+void VariogramRasterWindow::PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight,
+                                              QVector<float>& distances, QVector<float>& angles)
+{
+    const qint64 size = qint64(std::max(columns, 0)) * std::max(rows, 0);
+    distances = QVector<float>(int(std::min<qint64>(size, INT_MAX)));
+    angles = QVector<float>(distances.size());
+    if (size == 0 || size > INT_MAX)
+        return;
+    float* distance = distances.data();
+    float* angle = angles.data();
+    std::atomic<int> nextRow { 0 };
+    VariogramWorkers::Run(0, [&](bool) {
+        for (int r = nextRow++; r < rows; r = nextRow++) {
+            const double dy = r * cellHeight;
+            for (int c = 0; c < columns; ++c) {
+                const double dx = c * cellWidth;
+                distance[qint64(r) * columns + c] = float(std::sqrt(dx * dx + dy * dy));
+                angle[qint64(r) * columns + c] = float(c == 0 ? M_PI / 2 : std::atan(dy / dx));
+            }
+        }
+    });
+}
+
+QVector<int> VariogramRasterWindow::SearchExtents(int columns, double cellWidth, double cellHeight, double distance)
+{
+    QVector<int> extents(std::max(columns, 0), -1);
+    auto rowsWithin = [&](double reach) {
+        const double rowsReached = reach / cellHeight;
+        if (!(rowsReached >= 0))
+            return -1;
+        return rowsReached >= double(INT_MAX) ? INT_MAX : int(rowsReached);
+    };
+    for (int k = 0; k < extents.size() && k * cellWidth <= distance; ++k) {
+        const double across = k * cellWidth;
+        extents[k] = rowsWithin(k == 0 ? distance : std::sqrt(distance * distance - across * across));
+        if (extents[k] < 0)
+            break;
+    }
+    return extents;
+}
+
+double VariogramRasterWindow::WeightedMean(const QVector<double>& values, const QVector<double>& weights,
+                                           const QVector<bool>& presentInBoth, bool* defined)
+{
+    double weighted = 0.0;
+    double weightSum = 0.0;
+    const int count = std::min({ values.size(), weights.size(), presentInBoth.size() });
+    for (int i = 0; i < count; ++i)
+        if (presentInBoth.at(i)) {
+            weighted += values.at(i) * weights.at(i);
+            weightSum += weights.at(i);
+        }
+    if (defined)
+        *defined = weightSum != 0.0;
+    return weightSum != 0.0 ? weighted / weightSum : 0.0;
+}

@@ -1,0 +1,316 @@
+// Which pairs the empirical variogram takes and how it finishes its bins, on fixtures of a few
+// points whose distances, directions and sums are worked by hand.
+
+#include "VariogramReference.h"
+#include "base/ProgramRandom.h"
+#include "variogram/VariogramRasterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace VariogramReference;
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+
+VariogramPairInput Line(const QVector<QPointF>& places, const QVector<double>& values)
+{
+    VariogramPairInput input;
+    input.positions = places;
+    input.values = values;
+    input.present = QVector<bool>(values.size(), true);
+    input.angles = { AllDirections() };
+    return input;
+}
+
+} // namespace
+
+TEST(PairRules, OverlappingClosedBins)
+{
+    const struct {
+        double distance;
+        int first;
+        int second;
+    } cases[] = {
+        { 7.0, 1, 1 }, { 10.0, 1, 1 }, { 15.0, 0, 1 }, { 15.0001, 0, 0 }, { 5.0, 1, 1 }, { 0.0, 1, 0 }, { 4.9, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        VariogramPairInput input = Line({ { 0, 0 }, { c.distance, 0 } }, { 1.0, 4.0 });
+        input.bins = { { 0, 10 }, { 5, 15 } };
+        const Outcome outcome = Compute(input);
+        ASSERT_EQ(outcome.counts.size(), 2);
+        EXPECT_EQ(outcome.counts.at(0), c.first) << c.distance;
+        EXPECT_EQ(outcome.counts.at(1), c.second) << c.distance;
+        for (int k = 0; k < 2; ++k)
+            if (outcome.counts.at(k) == 1) {
+                EXPECT_DOUBLE_EQ(outcome.values.at(k).first, c.distance);
+                EXPECT_DOUBLE_EQ(outcome.values.at(k).second, 4.5); // (4 - 1)^2 / 2
+            }
+    }
+}
+
+TEST(PairRules, AngleClassesTakeADirectionAndItsOpposite)
+{
+    const double eighth = M_PI / 8;
+    const struct {
+        QPointF neighbour;
+        QPair<double, double> angleClass;
+        int count;
+    } cases[] = {
+        { { 3, 0 }, { -eighth, eighth }, 1 },           // direction 0
+        { { -3, 0 }, { -eighth, eighth }, 1 },          // pi
+        { { -3, -0.0 }, { -eighth, eighth }, 1 },       // -pi
+        { { 0, 3 }, { -eighth, eighth }, 0 },           // pi / 2
+        { { 3, -3 }, { 3 * M_PI / 4 - eighth, 3 * M_PI / 4 + eighth }, 1 }, // -pi/4, opposite of 3 pi / 4
+        { { 3, 3 }, { 3 * M_PI / 4 - eighth, 3 * M_PI / 4 + eighth }, 0 },
+        { { 0, -3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 },   // -pi/2 by its opposite, at the class's middle
+        { { 3, 3 }, { M_PI / 4, 3 * M_PI / 4 }, 1 },    // on the class's lower bound: closed
+    };
+    for (const auto& c : cases) {
+        VariogramPairInput input = Line({ { 0, 0 }, c.neighbour }, { 0.0, 2.0 });
+        input.bins = { { 0, 10 } };
+        input.angles = { c.angleClass };
+        EXPECT_EQ(Compute(input).counts.at(0), c.count) << c.neighbour.x() << "," << c.neighbour.y();
+    }
+}
+
+TEST(PairRules, ExcludedKeysAreLeftOut)
+{
+    // Three points 1 apart on a line: pairs (0,1) and (1,2) at 1, (0,2) at 2.
+    const struct {
+        QSet<quint64> excluded;
+        int nearCount;
+        int farCount;
+    } cases[] = {
+        { {}, 2, 1 },
+        { { VariogramPairKey(0, 2) }, 2, 0 },
+        { { VariogramPairKey(2, 0) }, 2, 1 },  // the ego is always the lower index
+        { { VariogramPairKey(0, 1), VariogramPairKey(1, 2) }, 0, 1 },
+        { { (quint64(1) << 32) + 2 }, 1, 1 },
+    };
+    for (const auto& c : cases) {
+        VariogramPairInput input = Line({ { 0, 0 }, { 1, 0 }, { 2, 0 } }, { 0, 1, 3 });
+        input.bins = { { 0.5, 1.5 }, { 1.5, 2.5 } };
+        input.excluded = c.excluded;
+        const Outcome outcome = Compute(input);
+        EXPECT_EQ(outcome.counts.at(0), c.nearCount);
+        EXPECT_EQ(outcome.counts.at(1), c.farCount);
+    }
+}
+
+TEST(PairRules, RasterExcludedKeysUsePixelIndices)
+{
+    // A 3 x 1 grid of cells 1 wide: pixels 0, 1, 2 in a row; pair (0, 2) at distance 2.
+    VariogramPairInput input;
+    input.columns = 3;
+    input.rows = 1;
+    input.values = { 0, 1, 3 };
+    input.present = { true, true, true };
+    input.pixelOffsets = true;
+    VariogramRasterWindow::PixelOffsetTables(3, 1, 1.0, 1.0, input.offsetDistances, input.offsetAngles);
+    input.searchExtents = VariogramRasterWindow::SearchExtents(3, 1.0, 1.0, 2.5);
+    input.bins = { { 0.5, 1.5 }, { 1.5, 2.5 } };
+    input.angles = { AllDirections() };
+    EXPECT_EQ(Compute(input).counts, QVector<int>({ 2, 1 }));
+    input.excluded = { VariogramPairKey(0, 2) };
+    EXPECT_EQ(Compute(input).counts, QVector<int>({ 2, 0 }));
+}
+
+TEST(PairRules, SkipFactorOneOrLessUsesEveryPair)
+{
+    VariogramPairInput input = Points(QStringLiteral("meuse_points.txt"));
+    input.secondValues.clear();
+    input.bins = Bins(97.31, 15);
+    input.angles = { AllDirections() };
+    const Outcome all = Compute(input);
+    for (const int skip : { 1, 0, -3 }) {
+        input.skip = skip;
+        const Outcome outcome = Compute(input);
+        EXPECT_EQ(outcome.counts, all.counts) << skip;
+        EXPECT_EQ(outcome.values, all.values) << skip;
+    }
+    // Thinning by 2 keeps about a quarter of the pairs, the same for the same seed.
+    input.skip = 2;
+    ProgramRandom::Seed(17);
+    const Outcome first = Compute(input);
+    ProgramRandom::Seed(17);
+    const Outcome again = Compute(input);
+    EXPECT_EQ(first.counts, again.counts);
+    EXPECT_EQ(first.values, again.values);
+    int kept = 0;
+    int total = 0;
+    for (int k = 0; k < all.counts.size(); ++k) {
+        kept += first.counts.at(k);
+        total += all.counts.at(k);
+    }
+    EXPECT_GT(kept, total / 8);
+    EXPECT_LT(kept, total / 2);
+}
+
+TEST(PairRules, EntriesWithoutPairWeight)
+{
+    // Bins (0, 1.5) and (1.5, 2.5) over three points 1 apart; (5, 6) receives no pair.
+    const struct {
+        const char* name;
+        int estimator;
+        QVector<double> values;
+        QVector<double> second;
+        double bias;
+        QVector<int> counts;
+        QVector<QPair<double, double>> expected;
+    } cases[] = {
+        { "traditional", Traditional, { 0, 1, 3 }, {}, 0, { 2, 1, 0 }, { { 1, 1.25 }, { 2, 4.5 }, { 5.5, 0 } } },
+        // (1 + 4) / 4 over the variance of 0, 1, 1, 3 (mean 1.25, squares 11 / 4): 1.25 / 1.1875; bin 1:
+        // 9 / 2 over the variance of 0 and 3, 2.25.
+        { "standardized", Standardized, { 0, 1, 3 }, {}, 0, { 2, 1, 0 },
+          { { 1, 1.25 / 1.1875 }, { 2, 2 }, { 5.5, 0 } } },
+        { "standardized constant", Standardized, { 2, 2, 2 }, {}, 0, { 2, 1, 0 }, { { 1, 0 }, { 2, 0 }, { 5.5, 0 } } },
+        // Residuals from means 0, 1, 1: residuals 0, 0, 2.
+        { "residuals", Residuals, { 0, 1, 3 }, { 0, 1, 1 }, 0, { 2, 1, 0 }, { { 1, 1 }, { 2, 2 }, { 5.5, 0 } } },
+        // Weights 2 x 1 and 1 x 3 in bin 0: (2 x 1 + 3 x 4) / (2 x 5) = 1.4; weight 2 x 3 in bin 1: 9 / 2.
+        { "weighted", Weighted, { 0, 1, 3 }, { 2, 1, 3 }, 0, { 2, 1, 0 }, { { 1, 1.4 }, { 2, 4.5 }, { 5.5, 0 } } },
+        { "weighted zero", Weighted, { 0, 1, 3 }, { 0, 0, 0 }, 0, { 2, 1, 0 },
+          { { 0.75, 0 }, { 2, 0 }, { 5.5, 0 } } },
+        // w = 2/3 and 3/4 in bin 0: (2/3 x 1 - 0.1 + 3/4 x 4 - 0.1) / (2 x 17/12); bin 1: w = 6/5.
+        { "poisson", Poisson, { 0, 1, 3 }, { 2, 1, 3 }, 0.1, { 2, 1, 0 },
+          { { 1, (2.0 / 3 + 3.0 - 0.2) / (17.0 / 6) }, { 2, (1.2 * 9 - 0.1) / 2.4 }, { 5.5, 0 } } },
+        { "poisson large bias", Poisson, { 0, 1, 3 }, { 2, 1, 3 }, 100, { 2, 1, 0 },
+          { { 1, 0 }, { 2, 0 }, { 5.5, 0 } } },
+        { "poisson no population", Poisson, { 0, 1, 3 }, { 0, 0, 0 }, 0.1, { 2, 1, 0 },
+          { { 0.75, 0 }, { 2, 0 }, { 5.5, 0 } } },
+    };
+    for (const auto& c : cases) {
+        VariogramPairInput input = Line({ { 0, 0 }, { 1, 0 }, { 2, 0 } }, c.values);
+        input.estimator = c.estimator;
+        input.secondValues = c.second;
+        input.bias = c.bias;
+        input.bins = { { 0, 1.5 }, { 1.5, 2.5 }, { 5, 6 } };
+        const Outcome outcome = Compute(input);
+        EXPECT_TRUE(outcome.problem.isEmpty()) << c.name;
+        EXPECT_EQ(outcome.counts, c.counts) << c.name;
+        ASSERT_EQ(outcome.values.size(), 3) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(outcome.values.at(k).first, c.expected.at(k).first) << c.name << " " << k;
+            EXPECT_NEAR(outcome.values.at(k).second, c.expected.at(k).second, 1e-14) << c.name << " " << k;
+        }
+    }
+}
+
+TEST(PairRules, EgosWithoutValueOrPlaceAreMissingAndNeverPair)
+{
+    // Object 1 has no value, object 2 no place, object 4 lies beyond the list of places.
+    VariogramPairInput input = Line({ { 0, 0 }, { 1, 0 }, { inf, inf }, { 3, 0 } }, { 0, 5, 7, 2, 9 });
+    input.present[1] = false;
+    input.bins = { { 0, 10 } };
+    const Outcome outcome = Compute(input);
+    EXPECT_EQ(outcome.counts.at(0), 1); // (0, 3) only
+    EXPECT_DOUBLE_EQ(outcome.values.at(0).second, 2.0);
+    EXPECT_EQ(outcome.missing.missingIds(), QSet<int>({ 1, 2, 4 }));
+}
+
+TEST(PairRules, ResultsDoNotDependOnTheThreads)
+{
+    VariogramPairInput points = Points(QStringLiteral("meuse_points.txt"));
+    points.estimator = Residuals;
+    points.bins = Bins(97.31, 15);
+    points.angles = { AllDirections(), Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5) };
+    VariogramPairInput raster;
+    raster.columns = 70;
+    raster.rows = 50;
+    std::mt19937 random(5);
+    for (int i = 0; i < raster.columns * raster.rows; ++i) {
+        raster.values.append(std::uniform_real_distribution<double>(0, 100)(random));
+        raster.present.append(i % 17 != 3);
+    }
+    raster.pixelOffsets = true;
+    VariogramRasterWindow::PixelOffsetTables(70, 50, 2.0, 3.0, raster.offsetDistances, raster.offsetAngles);
+    raster.bins = Bins(3.7, 12);
+    raster.searchExtents = VariogramRasterWindow::SearchExtents(70, 2.0, 3.0, raster.bins.last().second);
+    raster.angles = points.angles;
+    for (VariogramPairInput* input : { &points, &raster }) {
+        input->threads = 1;
+        const Outcome one = Compute(*input);
+        for (const int threads : { 2, 8 }) {
+            input->threads = threads;
+            const Outcome many = Compute(*input);
+            EXPECT_EQ(many.counts, one.counts) << threads;
+            ASSERT_EQ(many.values.size(), one.values.size());
+            for (int e = 0; e < one.values.size(); ++e) {
+                // Bit for bit: the same additions in the same order.
+                EXPECT_EQ(std::memcmp(&many.values.at(e), &one.values.at(e), sizeof(one.values.at(e))), 0) << e;
+            }
+        }
+    }
+}
+
+TEST(PairRules, RasterByOffsetsEqualsRasterByPixelCentres)
+{
+    // 40 x 30 cells of 2 by 3 with a few missing pixels; pixel centres from the top-left corner (5, 100).
+    const int columns = 40;
+    const int rows = 30;
+    VariogramPairInput byOffsets;
+    byOffsets.columns = columns;
+    byOffsets.rows = rows;
+    std::mt19937 random(11);
+    for (int i = 0; i < columns * rows; ++i) {
+        byOffsets.values.append(std::uniform_real_distribution<double>(-3, 8)(random));
+        byOffsets.present.append(i % 23 != 7);
+    }
+    byOffsets.bins = Bins(7.31, 9);
+    byOffsets.angles = { AllDirections() };
+    for (int theta : { 0, 45, 90, 135 })
+        byOffsets.angles.append(Direction(theta, 22.5));
+    VariogramPairInput byCentres = byOffsets;
+    byOffsets.pixelOffsets = true;
+    VariogramRasterWindow::PixelOffsetTables(columns, rows, 2.0, 3.0, byOffsets.offsetDistances, byOffsets.offsetAngles);
+    byOffsets.searchExtents = VariogramRasterWindow::SearchExtents(columns, 2.0, 3.0, byOffsets.bins.last().second);
+    for (int i = 0; i < columns * rows; ++i)
+        byCentres.positions.append(QPointF(5 + (i % columns + 0.5) * 2.0, 100 - (i / columns + 0.5) * 3.0));
+    const Outcome offsets = Compute(byOffsets);
+    const Outcome centres = Compute(byCentres);
+    EXPECT_EQ(offsets.counts, centres.counts);
+    EXPECT_EQ(offsets.missing.missingIds(), centres.missing.missingIds());
+    for (int e = 0; e < centres.values.size(); ++e) {
+        // The offset tables hold floats.
+        EXPECT_NEAR(offsets.values.at(e).first, centres.values.at(e).first, 1e-6 * centres.values.at(e).first) << e;
+        EXPECT_NEAR(offsets.values.at(e).second, centres.values.at(e).second, 1e-9 * centres.values.at(e).second) << e;
+    }
+    int pairs = 0;
+    for (int count : centres.counts)
+        pairs += count;
+    EXPECT_GT(pairs, 100000);
+}
+
+TEST(PairRules, CancelEndsWithTheFiguresSoFar)
+{
+    class StopAt : public VariogramProgress
+    {
+    public:
+        bool Continue(int) override { return ++calls < 2; }
+        int calls = 0;
+    } progress;
+    VariogramPairInput input = Points(QStringLiteral("meuse_points.txt"));
+    input.secondValues.clear();
+    input.bins = Bins(97.31, 15);
+    input.angles = { AllDirections() };
+    input.threads = 1;
+    const Outcome all = Compute(input);
+    const Outcome stopped = Compute(input, &progress);
+    EXPECT_FALSE(stopped.completed);
+    EXPECT_EQ(progress.calls, 2);
+    ASSERT_EQ(stopped.counts.size(), 15);
+    ASSERT_EQ(stopped.values.size(), 15);
+    int some = 0;
+    int total = 0;
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_LE(stopped.counts.at(k), all.counts.at(k));
+        some += stopped.counts.at(k);
+        total += all.counts.at(k);
+    }
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, total);
+}
