@@ -231,6 +231,19 @@ protected:
 
     void OpensWideEnoughForNamesAndValues(const QSize& mainWindow, bool roomForTheMap);
 
+    // Columbus imported, its 49 counties as ogrinfo reads them, their order by CountiesByWidth and
+    // a point inside each.
+    void ImportColumbus(MGeoVectorData*& columbus, QList<Feature>& features, QList<int>& counties,
+                        QList<QPointF>& insides)
+    {
+        QString path;
+        columbus = Import(QStringLiteral("columbus"), path, NewStatic());
+        ASSERT_TRUE(columbus);
+        features = Ogrinfo(path, QStringLiteral("columbus"));
+        ASSERT_EQ(features.size(), 49);
+        counties = CountiesByWidth(features, insides);
+    }
+
     // The counties ordered by the width of their widest inside stretch, widest first.
     static QList<int> CountiesByWidth(const QList<Feature>& features, QList<QPointF>& insides)
     {
@@ -251,13 +264,11 @@ protected:
 
 TEST_F(InspectDataTest, ClickedCountyShowsItsValuesAndTheDockFollowsTheData)
 {
-    QString path;
-    MGeoVectorData* columbus = Import(QStringLiteral("columbus"), path, NewStatic());
-    ASSERT_TRUE(columbus);
-    const QList<Feature> features = Ogrinfo(path, QStringLiteral("columbus"));
-    ASSERT_EQ(features.size(), 49);
+    MGeoVectorData* columbus = nullptr;
+    QList<Feature> features;
+    QList<int> counties;
     QList<QPointF> insides;
-    const QList<int> counties = CountiesByWidth(features, insides);
+    ASSERT_NO_FATAL_FAILURE(ImportColumbus(columbus, features, counties, insides));
     const int crime = Dataset(columbus, QStringLiteral("CRIME"));
     ASSERT_GE(crime, 0);
 
@@ -499,13 +510,12 @@ TEST_F(InspectDataTest, ProjectKeepsTheDockAndItsEntries)
 void InspectDataTest::OpensWideEnoughForNamesAndValues(const QSize& mainWindow, bool roomForTheMap)
 {
     controller->resize(mainWindow);
-    QString path;
-    MGeoVectorData* columbus = Import(QStringLiteral("columbus"), path, NewStatic());
-    ASSERT_TRUE(columbus);
-    const QList<Feature> features = Ogrinfo(path, QStringLiteral("columbus"));
-    ASSERT_EQ(features.size(), 49);
+    MGeoVectorData* columbus = nullptr;
+    QList<Feature> features;
+    QList<int> counties;
     QList<QPointF> insides;
-    const int county = CountiesByWidth(features, insides)[0];
+    ASSERT_NO_FATAL_FAILURE(ImportColumbus(columbus, features, counties, insides));
+    const int county = counties[0];
     MMapWindow* map = nullptr;
     ASSERT_TRUE(controller->NewMapWindow(QStringLiteral("columbus"), 0, columbus, map, QString(), DataId()));
     ASSERT_TRUE(map);
