@@ -9,6 +9,7 @@
 #include "base/MSerial.h"
 #include "frames/MLayerCanvas.h"
 #include "graphs/MGraphWindow.h"
+#include "graphs/MHistogramWidget.h"
 #include "layers/MLine.h"
 #include "layers/MMapLayer.h"
 #include "layers/MPoint.h"
@@ -50,7 +51,8 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     MPolygon polygon({ QPolygonF({ { 0, 0 }, { 1, 0 }, { 0, 1 } }) }, TimeStamp(1));
     EXPECT_FALSE(Recreated(point));
     for (const int tag : { MSerial::Tag("mapw"), MSerial::Tag("mapv"), MSerial::Tag("tabl"), MSerial::Tag("mpsk"),
-                           MSerial::Tag("lcnv"), MSerial::Tag("mplr"), MSerial::Tag("tmgw"), MSerial::Tag("tmgf") })
+                           MSerial::Tag("lcnv"), MSerial::Tag("mplr"), MSerial::Tag("tmgw"), MSerial::Tag("tmgf"),
+                           MSerial::Tag("hswd"), MSerial::Tag("hsvw") })
         EXPECT_FALSE(serialCreators().contains(tag)) << std::hex << tag;
     Start();
     EXPECT_TRUE(dynamic_cast<MPoint*>(Recreated(point).get()));
@@ -65,6 +67,8 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     EXPECT_TRUE(dynamic_cast<MMapLayer*>(Made("mplr").get()));
     EXPECT_TRUE(dynamic_cast<MGraphWindow*>(Made("tmgw").get()));
     EXPECT_TRUE(dynamic_cast<MGraphWindow*>(Made("tmgf").get()));
+    EXPECT_TRUE(dynamic_cast<MHistogramWidget*>(Made("hswd").get()));
+    EXPECT_TRUE(dynamic_cast<MHistogramWidget*>(Made("hsvw").get()));
     // Kinds this version has no class for stay unknown, so a project skips their records.
     EXPECT_FALSE(Made("angw"));
 }

@@ -5,7 +5,7 @@
 
 #include "../mapcanvas/MapFixture.h"
 
-#include "LoadingVersionScope.h"
+#include "GraphRecords.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "graphs/MGraphWidget.h"
@@ -153,32 +153,6 @@ protected:
         return Canvas()->viewport()->mapTo(graph, Canvas()->mapFromScene(world));
     }
 
-    // The window's record, as a project writes it.
-    QByteArray Saved() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        QDataStream out(&buffer);
-        out << *window;
-        return buffer.data();
-    }
-    // What the project's reader makes of a record, and whether it read the record to its end.
-    static std::unique_ptr<MGraphWindow> Read(QByteArray bytes, bool& atEnd)
-    {
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        QDataStream stream(&in);
-        LoadingVersionScope scope(serializationVersionNumber);
-        VELT_Progress progress("Opening project", "", "Cancel");
-        MSerial* record = nullptr;
-        stream >> record;
-        atEnd = stream.atEnd() && stream.status() == QDataStream::Ok;
-        auto* read = dynamic_cast<MGraphWindow*>(record);
-        if (!read)
-            delete record;
-        return std::unique_ptr<MGraphWindow>(read);
-    }
-
     QPointer<MGraphWindow> window;
     SquaresGraph* graph = nullptr;
 };
@@ -276,11 +250,11 @@ TEST_F(GraphWindowTest, RecordReadsBackUnderItsTagAndItsOlderTag)
     graph->SetTickLength(9);
     graph->testField = 4242;
     window->SetName(QStringLiteral("Crime graph"));
-    QByteArray bytes = Saved();
+    QByteArray bytes = SavedRecord(*window);
     for (const char* tag : { "tmgw", "tmgf" }) {
         bytes.replace(0, 4, QByteArray(tag, 4));
         bool atEnd = false;
-        std::unique_ptr<MGraphWindow> read = Read(bytes, atEnd);
+        std::unique_ptr<MGraphWindow> read = ReadWindowRecord(bytes, atEnd);
         ASSERT_TRUE(read) << tag;
         EXPECT_TRUE(atEnd);
         auto* restored = dynamic_cast<SquaresGraph*>(read->GetGraphWidget());
@@ -303,7 +277,7 @@ TEST_F(GraphWindowTest, RecordWhoseGraphHasNoLayerIsRefused)
     window->SetGraph(empty, MGraphWindow::TimePlotGraph);
     graph = empty;
     bool atEnd = false;
-    EXPECT_FALSE(Read(Saved(), atEnd));
+    EXPECT_FALSE(ReadWindowRecord(SavedRecord(*window), atEnd));
     // The refused record is passed over by its length, so the reader goes on after it.
     EXPECT_TRUE(atEnd);
 }

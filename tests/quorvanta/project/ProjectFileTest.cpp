@@ -938,7 +938,8 @@ int RidgePlot::made = 0;
 TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersions)
 {
     Start();
-    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window" };
+    const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
+                                "histogram" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -951,7 +952,7 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
         const char* kind;
     } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
                  { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
-                 { "tmgf", "graph window" } };
+                 { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;

@@ -269,6 +269,11 @@ void MGraphWidget::RestoreAxisFields(QDataStream& stream)
     }
     if (stream.status() != QDataStream::Ok)
         return;
+    // The axis painters divide by the tick count less one: no dialog gives fewer than two ticks.
+    if (xTicks < 2 || yTicks < 2) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     mTickLength = tickLength;
     mLabelFont = labelFont;
     mAxisLineWidth = lineWidth;
@@ -313,7 +318,8 @@ void MGraphWidget::RestoreLayers(QDataStream& stream, const std::function<MGeoLa
             delete layer;
             return;
         }
-        mCanvas->AddGeoLayer(layer, mCanvas->GetLayerCount());
+        if (!mCanvas->GetGeoLayers().contains(layer))
+            mCanvas->AddGeoLayer(layer, mCanvas->GetLayerCount());
     }
 }
 

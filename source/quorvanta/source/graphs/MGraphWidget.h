@@ -148,8 +148,8 @@ protected:
     void SaveLayers(QDataStream& stream) const;
     // Reads the layers the record holds: each geography id must name a geography of the program;
     // the maker builds the graph's layer over it, which then reads its record and goes onto the
-    // canvas. A record the stream cannot give, or a maker that builds nothing, marks the stream
-    // corrupt and stops.
+    // canvas (unless the maker put it there). A record the stream cannot give, or a maker that
+    // builds nothing, marks the stream corrupt and stops. Tick counts below 2 mark it corrupt too.
     void RestoreLayers(QDataStream& stream, const std::function<MGeoLayer*(MGeoData*)>& makeLayer);
 
     // The window icon of the sub-window around the canvas window that shows the graph; the

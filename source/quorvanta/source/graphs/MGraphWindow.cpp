@@ -64,6 +64,9 @@ void MGraphWindow::SetGraph(MGraphWidget* graph, int graphType)
         delete mGraph;
     mGraph = graph;
     mGraphType = graphType;
+    mCanvas = nullptr;
+    if (!graph)
+        return;
     setCentralWidget(graph);
     ConnectGraphCanvas();
 }
@@ -184,9 +187,7 @@ void MGraphWindow::Print()
 
 void MGraphWindow::ShowLayerProperties(MLayer*)
 {
-    // The property dialogs of the two graphs this window shows are not part of the program yet.
-    if (mGraphType != TwoTimeScatterplotGraph && mGraphType != TimePlotGraph)
-        VELT_FAIL("Invalid graph type");
+    // The graphs' property dialogs are not part of the program yet.
     if (ProgramServices* program = ProgramServices::Instance())
         program->NotAvailableYet(tr("The graph properties dialog"));
 }

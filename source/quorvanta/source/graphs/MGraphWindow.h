@@ -33,7 +33,8 @@ public:
     void ShowView() override;
 
     // Makes the graph the window's central widget (deleting the one before) and its canvas the
-    // window's canvas, wired to the window, and remembers the graph's type.
+    // window's canvas, wired to the window, and remembers the graph's type; null leaves the window
+    // without a graph.
     void SetGraph(MGraphWidget* graph, int graphType);
     // Shows the graph's layer in the window: the layer knows the window, is linked with the views
     // of its geography and manages the geography's objects with them.

@@ -3,6 +3,7 @@
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
 #include "graphs/MGraphWindow.h"
+#include "graphs/MHistogramWidget.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -28,4 +29,6 @@ void ViewRecordTypes::Register()
     ViewKindRegistry::Register({ QStringLiteral("map layer"), MSerial::Tag("mplr"), {}, &MMapLayer::Create });
     ViewKindRegistry::Register({ QStringLiteral("graph window"), MSerial::Tag("tmgw"), { MSerial::Tag("tmgf") },
                                  &MGraphWindow::Create });
+    ViewKindRegistry::Register({ QStringLiteral("histogram"), MSerial::Tag("hswd"), { MSerial::Tag("hsvw") },
+                                 &MHistogramWidget::Create });
 }

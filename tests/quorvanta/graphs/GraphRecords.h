@@ -1,0 +1,40 @@
+#pragma once
+// A graph window's project record written as a project writes it, and read back as the project
+// reader reads it: the window it makes, and whether the reading ended at the record's end with the
+// stream sound (a refused record is passed over by its length).
+
+#include "LoadingVersionScope.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "base/MSerial.h"
+#include "graphs/MGraphWindow.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <memory>
+
+inline QByteArray SavedRecord(MSerial& object)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream out(&buffer);
+    out << object;
+    return buffer.data();
+}
+
+inline std::unique_ptr<MGraphWindow> ReadWindowRecord(QByteArray bytes, bool& atEnd)
+{
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QDataStream stream(&in);
+    LoadingVersionScope scope(serializationVersionNumber);
+    VELT_Progress progress("Opening project", "", "Cancel");
+    MSerial* record = nullptr;
+    stream >> record;
+    atEnd = stream.atEnd() && stream.status() == QDataStream::Ok;
+    auto* read = dynamic_cast<MGraphWindow*>(record);
+    if (!read)
+        delete record;
+    return std::unique_ptr<MGraphWindow>(read);
+}
