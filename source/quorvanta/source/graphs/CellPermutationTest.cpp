@@ -1,8 +1,11 @@
 #include "graphs/CellPermutationTest.h"
 
+#include "graphs/TwisterOutputs.h"
+
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -10,24 +13,33 @@
 
 namespace {
 
-// The generator's outputs of one shuffle, and the permutation they belong to.
+// Where one permutation's shuffle begins in the generator's stream.
 struct Shuffle
 {
-    std::vector<quint32> outputs;
+    TwisterOutputs::Mark start;
     int permutation = 0;
 };
 
+// Swaps ahead of the one being made whose second element is fetched into the cache.
+constexpr size_t PrefetchDistance = 16;
+
 } // namespace
 
-// Threads that take drawn shuffles in any order, rearrange the values by them and count, per cell,
-// the permutations as extreme as the observed mean. Counts are per thread and summed at the end, so
-// the totals do not depend on which thread took which shuffle.
+// Threads that take marked shuffles in any order, draw their outputs from the mark, rearrange the
+// values by them and count, per cell, the permutations as extreme as the observed mean. Counts are
+// per thread and summed at the end, so the totals do not depend on which thread took which shuffle.
 class CellPermutationTest::Workers
 {
 public:
     Workers(const CellPermutationTest& test, int threadCount, std::vector<std::vector<char>>* flags)
-        : mTest(test), mFlags(flags), mShuffles(size_t(threadCount) * 2), mCounts(size_t(threadCount))
+        : mTest(test), mFlags(flags), mShuffles(size_t(threadCount) * 4), mCounts(size_t(threadCount))
     {
+        const CellGrid& grid = test.mGrid;
+        mCellOfSample.assign(test.mCellData.size(), -1);
+        for (int cell = 0; cell < grid.CellCount(); ++cell)
+            if (test.mObserved.HasValue(cell))
+                for (const int* sample = grid.SamplesBegin(cell); sample != grid.SamplesEnd(cell); ++sample)
+                    mCellOfSample[size_t(*sample)] = cell;
         for (Shuffle& shuffle : mShuffles)
             mFree.push_back(&shuffle);
         for (int t = 0; t < threadCount; ++t)
@@ -75,54 +87,80 @@ public:
     }
 
 private:
+    struct Scratch
+    {
+        std::vector<quint32> swaps;
+        std::vector<double> permuted;
+        std::vector<double> sums;
+        std::vector<int> counted;
+    };
+
     void Work(std::vector<int>& counts)
     {
-        const CellGrid& grid = mTest.mGrid;
-        counts.assign(size_t(grid.CellCount()), 0);
-        std::vector<double> permuted;
+        counts.assign(size_t(mTest.mGrid.CellCount()), 0);
+        Scratch scratch;
         for (;;) {
-            Shuffle* shuffle;
+            Shuffle shuffle;
             {
                 std::unique_lock<std::mutex> lock(mMutex);
                 mSubmitted.wait(lock, [this] { return mStopping || !mReady.empty(); });
                 if (mReady.empty())
                     return;
-                shuffle = mReady.front();
+                Shuffle* taken = mReady.front();
                 mReady.pop_front();
-            }
-            permuted = mTest.mCellData;
-            Rearrange(shuffle->outputs, permuted);
-            char* flags = mFlags ? (*mFlags)[size_t(shuffle->permutation)].data() : nullptr;
-            Compare(permuted, counts, flags);
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                mFree.push_back(shuffle);
+                shuffle = *taken;
+                mFree.push_back(taken);
             }
             mFreed.notify_one();
+            Rearrange(shuffle.start, scratch);
+            char* flags = mFlags ? (*mFlags)[size_t(shuffle.permutation)].data() : nullptr;
+            Compare(scratch, counts, flags);
         }
     }
 
-    // Swapping the values themselves leaves permuted[s] = values[permutation[s]].
-    static void Rearrange(const std::vector<quint32>& outputs, std::vector<double>& permuted)
+    // For k from 0 to N - 2, element k swaps with element j = k + trunc(u / 2^32 * (N - k)). Swapping
+    // the values themselves leaves permuted[s] = values[permutation[s]].
+    void Rearrange(const TwisterOutputs::Mark& start, Scratch& scratch) const
     {
+        std::vector<double>& permuted = scratch.permuted;
+        permuted = mTest.mCellData;
         const size_t n = permuted.size();
+        if (n < 2)
+            return;
+        std::vector<quint32>& swaps = scratch.swaps;
+        swaps.resize(n - 1);
+        TwisterOutputs(start).Draw(swaps.data(), swaps.size());
+        for (size_t k = 0; k + 1 < n; ++k)
+            swaps[k] = quint32(k + size_t(double(swaps[k]) / 4294967296.0 * double(n - k)));
         for (size_t k = 0; k + 1 < n; ++k) {
-            const size_t j = k + size_t(double(outputs[k]) / 4294967296.0 * double(n - k));
-            std::swap(permuted[k], permuted[j]);
+            if (k + PrefetchDistance + 1 < n)
+                __builtin_prefetch(&permuted[swaps[k + PrefetchDistance]], 1);
+            std::swap(permuted[k], permuted[swaps[k]]);
         }
     }
 
-    void Compare(const std::vector<double>& permuted, std::vector<int>& counts, char* flags) const
+    // Cell sums run over the samples in ascending order, as the observed means do, so the identity
+    // gives the observed means exactly.
+    void Compare(Scratch& scratch, std::vector<int>& counts, char* flags) const
     {
-        const CellGrid& grid = mTest.mGrid;
         const CellStatistics& observed = mTest.mObserved;
-        for (int cell = 0; cell < grid.CellCount(); ++cell) {
+        const int cells = mTest.mGrid.CellCount();
+        scratch.sums.assign(size_t(cells), 0.0);
+        scratch.counted.assign(size_t(cells), 0);
+        const std::vector<double>& permuted = scratch.permuted;
+        for (size_t s = 0; s < mCellOfSample.size(); ++s) {
+            const int cell = mCellOfSample[s];
+            if (cell >= 0 && std::isfinite(permuted[s])) {
+                scratch.sums[size_t(cell)] += permuted[s];
+                ++scratch.counted[size_t(cell)];
+            }
+        }
+        for (int cell = 0; cell < cells; ++cell) {
             bool extreme = true;
-            if (observed.HasValue(cell)) {
+            if (scratch.counted[size_t(cell)] > 0) {
                 const double mean = observed.values[size_t(cell)];
-                double permutedMean;
-                if (CellStatistics::CellMean(grid, cell, permuted.data(), permutedMean))
-                    extreme = observed.overallMean > mean ? mean >= permutedMean : mean <= permutedMean;
+                const double permutedMean = scratch.sums[size_t(cell)] / scratch.counted[size_t(cell)];
+                extreme = observed.overallMean > mean ? mean >= permutedMean : mean <= permutedMean;
             }
             counts[size_t(cell)] += extreme;
             if (flags)
@@ -132,6 +170,8 @@ private:
 
     const CellPermutationTest& mTest;
     std::vector<std::vector<char>>* mFlags;
+    // The cell of each sample, -1 for samples in no cell with a value.
+    std::vector<int> mCellOfSample;
     std::vector<Shuffle> mShuffles;
     std::vector<std::vector<int>> mCounts;
     std::vector<std::thread> mThreads;
@@ -162,14 +202,15 @@ bool CellPermutationTest::Run(std::mt19937& generator, int permutations, bool ke
 
     std::vector<int> asExtreme;
     {
+        // Declared first, so that the generator gets its state back after the workers are done.
+        TwisterOutputs stream(generator);
         Workers workers(*this, threads > 0 ? threads : std::max(1, QThread::idealThreadCount()),
                         keepFlags ? &flags : nullptr);
         for (int p = 0; p < permutations; ++p) {
             Shuffle& shuffle = workers.TakeFree();
-            shuffle.outputs.resize(draws);
-            for (quint32& output : shuffle.outputs)
-                output = quint32(generator());
+            shuffle.start = stream.Here();
             shuffle.permutation = p;
+            stream.Skip(draws);
             workers.Submit(shuffle);
             if (progress && !progress(p + 1))
                 return false;
