@@ -4,6 +4,7 @@
 #include "layers/MLine.h"
 #include "layers/MPoint.h"
 #include "layers/MPolygon.h"
+#include "layers/MTimePlotLine.h"
 
 void DrawableObjectTypes::Register()
 {
@@ -11,4 +12,5 @@ void DrawableObjectTypes::Register()
     TreeObject::RegisterObjectType(MLine::objectId, &MLine::sCreate);
     TreeObject::RegisterObjectType(MPolygon::objectId, &MPolygon::sCreate);
     TreeObject::RegisterObjectType(MBinPolygon::objectId, &MBinPolygon::sCreate);
+    TreeObject::RegisterObjectType(MTimePlotLine::objectId, &MTimePlotLine::sCreate);
 }

@@ -60,10 +60,15 @@ void MLine::UpdateRect()
 void MLine::Draw(QPainter* painter)
 {
     painter->save();
-    painter->setPen(QPen(QBrush(mAttributes.mLineColor, Qt::SolidPattern), mAttributes.mLineWidth,
-                         DrawingStyles::Pen(mAttributes.mLineStyle), Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(LinePen());
     painter->setBrush(Qt::NoBrush);
     for (const QPolygonF& part : mPixelParts)
         painter->drawPolyline(part);
     painter->restore();
+}
+
+QPen MLine::LinePen() const
+{
+    return QPen(QBrush(mAttributes.mLineColor, Qt::SolidPattern), mAttributes.mLineWidth,
+                DrawingStyles::Pen(mAttributes.mLineStyle), Qt::SquareCap, Qt::BevelJoin);
 }

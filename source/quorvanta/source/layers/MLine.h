@@ -6,6 +6,7 @@
 #include "layers/MVectorObject.h"
 #include "layers/ObjectRecordFields.h"
 
+#include <QPen>
 #include <QPolygonF>
 
 class MLine : public MVectorObject<MLine, KRLine>
@@ -32,12 +33,15 @@ public:
 protected:
     MLine() = default;
 
-private:
-    friend class MVectorObject<MLine, KRLine>;
-
     void SaveExtraFields(QDataStream& stream) const { ObjectRecordFields::WritePolygons(stream, mPixelParts); }
     // The parts read before the stream ended are kept.
     void RestoreExtraFields(QDataStream& stream) { mPixelParts = ObjectRecordFields::ReadPolygons(stream); }
+    void SetPixelParts(const QList<QPolygonF>& parts) { mPixelParts = parts; }
+    // The line colour as a solid brush, the line width and style, square caps and bevel joins.
+    QPen LinePen() const;
+
+private:
+    friend class MVectorObject<MLine, KRLine>;
 
     QList<QPolygonF> mPixelParts;
 };
