@@ -18,10 +18,16 @@
 
 namespace {
 
+// The address sanitizer precedes every call of a function that does not return with a call that
+// reads the thread's stack bounds, and that read allocates. In a handler of a signal that came
+// while the allocator held its lock it would wait for ever, so the handlers and what they call
+// are left out of the sanitizer's instrumentation.
+#define OUTSIDE_ADDRESS_SANITIZER __attribute__((no_sanitize_address))
+
 // Ends the process at once with exit code -1. Not _exit: under the sanitizer build that runs the
 // leak check, which waits for the allocator's lock, and the fault may have struck while a thread
 // held it; the process would then hang instead of ending.
-[[noreturn]] void EndProcess()
+[[noreturn]] OUTSIDE_ADDRESS_SANITIZER void EndProcess()
 {
     for (;;)
         ::syscall(SYS_exit_group, -1);
@@ -88,7 +94,7 @@ bool IsStackOverflow(int signalNumber, const siginfo_t* info)
     return signalNumber == SIGSEGV && sStackLow && address >= sStackLow && address < sStackHigh;
 }
 
-void StackWalkTimedOut(int)
+OUTSIDE_ADDRESS_SANITIZER void StackWalkTimedOut(int)
 {
     WriteText("\n(the call stack could not be read in time)\n");
     EndProcess();
@@ -105,7 +111,7 @@ void LimitStackWalkTime()
     alarm(5);
 }
 
-void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
+OUTSIDE_ADDRESS_SANITIZER void FatalSignalHandler(int signalNumber, siginfo_t* info, void*)
 {
     // Only calls that neither allocate nor lock: the signal may have arrived inside the memory
     // allocator, and anything that waits for its lock would hang the process instead of ending it.
