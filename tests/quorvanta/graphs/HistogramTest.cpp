@@ -437,11 +437,25 @@ TEST_F(HistogramTest, EachTimeStampShowsItsOwnBarsOnOneScale)
         qint64 time;
         QVector<int> counts;
     };
+    MGeoLayerCanvas* canvas = graph->GetLayerCanvas();
+    const double w = graph->GetHistogramLayer()->ShownBars()->Bins().width;
+    const double lower = graph->GetLowerBound();
+    // Grey where a bar stands half a unit below the height, white above the bar.
+    auto heightAt = [&](int bin) {
+        const QImage image = canvas->viewport()->grab().toImage();
+        int height = 0;
+        while (height < 4
+               && image.pixelColor(canvas->mapFromScene(QPointF(lower + (bin + 0.5) * w, height + 0.5))) != QColor(Qt::white))
+            ++height;
+        return height;
+    };
     for (const Step& s : { Step { 5, { 3, 0, 0, 1 } }, Step { 15, { 1, 1, 1, 1 } }, Step { 25, { 0, 0, 0, 4 } },
                            Step { 5, { 3, 0, 0, 1 } } }) {
         graph->SetTime(s.time);
         EXPECT_EQ(Counts(graph), s.counts) << s.time;
         EXPECT_EQ(graph->GetHistogramLayer()->GetObjectBin(3), 3) << s.time;
+        QTRY_COMPARE_WITH_TIMEOUT(heightAt(0), s.counts[0], 5000);
+        EXPECT_EQ(heightAt(3), s.counts[3]) << s.time;
     }
 }
 

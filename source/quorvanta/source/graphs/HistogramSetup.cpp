@@ -5,6 +5,7 @@
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
+#include "graphs/HistogramBars.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramLayer.h"
 #include "graphs/MHistogramWidget.h"
@@ -80,5 +81,9 @@ MGeoLayer* HistogramSetup::Open(MGraphWindow* window, MGeoData* geography, const
     }
     window->AttachGraphLayer(layer);
     window->SetupToolsAndMenu(true, true);
+    // A window without a clock of its own stays at time 0: when the data has no values then, the
+    // graph shows its first time stamp.
+    if (!layer->ShownBars())
+        graph->SetTime(TimeStamp(layer->AllBars().first()->GetTimeRange()).timeInInterval());
     return layer;
 }

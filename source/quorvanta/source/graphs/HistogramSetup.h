@@ -2,7 +2,8 @@
 // Opens a histogram of a dataset in a graph window: the widget, its title, its bars counted under
 // the progress dialog, and the graph's layer shown with the geography's other views. A dataset
 // with no value to count (no time stamp, only missing or infinite values) gives the "Invalid
-// dataset" warning and leaves the window without a graph.
+// dataset" warning and leaves the window without a graph. In a window that does not animate, the
+// graph shows the first time stamp when the window's time has no values.
 
 #include "DataId.h"
 
