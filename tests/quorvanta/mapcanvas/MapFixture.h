@@ -164,6 +164,12 @@ protected:
         const int id = source->NewVectorDataset(QStringLiteral("kind"), DataTypeCode::Integer,
                                                 MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, QVector<int> { 1, 2, 3 }, {}, true, true));
+        return CategoryScheme(DataId(id));
+    }
+
+    // Red, green and blue for the values 1, 2 and 3 of the dataset.
+    static MLayerColorScheme CategoryScheme(const DataId& dataset)
+    {
         QList<AttributeCategory> categories;
         const QColor colors[] = { kFillA, kFillB, kFillC };
         for (int i = 0; i < 3; ++i) {
@@ -172,7 +178,7 @@ protected:
             category.values.insert(MDatum(i + 1));
             categories << category;
         }
-        return MLayerColorScheme(new MCategoricalColorScheme(categories, QStringLiteral("kinds")), DataId(id));
+        return MLayerColorScheme(new MCategoricalColorScheme(categories, QStringLiteral("kinds")), dataset);
     }
 
     // The squares and the points on the window's canvas, points on top, shown at the window's time.

@@ -24,6 +24,16 @@ MStatsView::MStatsView(QWidget* window, StatLines lines, QObject* selectionSourc
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     if (limitWidth)
         setMaximumWidth(300);
+    FollowSelectionOf(selectionSource);
+}
+
+void MStatsView::FollowSelectionOf(QObject* selectionSource)
+{
+    if (mSelectionSource == selectionSource)
+        return;
+    if (mSelectionSource)
+        disconnect(mSelectionSource, SIGNAL(selectionChangedSignal()), this, SLOT(SelectionChangedSlot()));
+    mSelectionSource = selectionSource;
     if (selectionSource)
         connect(selectionSource, SIGNAL(selectionChangedSignal()), this, SLOT(SelectionChangedSlot()));
 }

@@ -7,6 +7,7 @@
 
 #include "frames/MDockWidget.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
 #include <QVector>
@@ -44,6 +45,9 @@ public:
     QSize minimumSizeHint() const override { return QSize(50, 50); }
 
     QStringList GetLabelTexts(bool selected) const;
+    // The canvas whose selectionChangedSignal() refreshes the dock from now on, in place of the one
+    // before: a rebuilt graph keeps its window's dock.
+    void FollowSelectionOf(QObject* selectionSource);
 
 signals:
     void StatsViewVisibilityChanged(bool visible);
@@ -67,5 +71,6 @@ private:
     StatLines mLines;
     QVector<QLabel*> mLabelWidgets;
     QVector<QLabel*> mSelLabelWidgets;
+    QPointer<QObject> mSelectionSource;
     bool mRefreshPending = false;
 };

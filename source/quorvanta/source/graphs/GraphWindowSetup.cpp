@@ -1,0 +1,163 @@
+#include "graphs/GraphWindowSetup.h"
+
+#include "base/ErrorReporting.h"
+#include "frames/MAnimationToolBar.h"
+#include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MGraphWidget.h"
+#include "layers/MGeoLayer.h"
+
+#include "MDataSource.h"
+#include "MGeoData.h"
+#include "VELT_Progress.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+using Window = MAnimatedGraphWindow;
+
+const GraphWindowSetup::KindTexts kKinds[] = {
+    { Window::ScatterplotKind, ":/visualization images/scatterplot.png", true, "Scatterplot: ", "Scatterplot",
+      "Creating scatterplot...",
+      "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
+      "There is insufficient memory to generate the scatterplot", "creating the scatterplot", true, true, true },
+    { Window::VariogramCloudKind, ":/visualization images/variogram.png", true, "Variogram cloud: ", "Variogram cloud",
+      "Creating variogram cloud...",
+      "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
+      "There is insufficient memory to generate the scatterplot", "creating the scatterplot", false, false, true },
+    { Window::HistogramKind, ":/visualization images/histogram.png", false, "Histogram: ", "Histogram",
+      "Creating histogram...", "The histogram could not be created.  The dataset is empty or contains no valid values.",
+      "There is insufficient memory to generate the histogram", "creating the histogram", true, true, false },
+    { Window::Histogram2DKind, ":/visualization images/2Dhistogram.png", false, "2D Histogram: ", "Histogram",
+      "Creating 2D histogram...",
+      "The histogram could not be created.  The dataset is empty or contains no valid values.",
+      "There is insufficient memory to generate the histogram", "creating the 2D histogram", true, false, false },
+    { Window::BoxPlotKind, ":/visualization images/boxplot.png", false, "Box plot: ", "Box plot", "Creating box plot...",
+      "The box plot could not be created.  The dataset is empty or contains no valid values.",
+      "There is insufficient memory to generate the box plot", "creating the box plot", true, true, false },
+    { Window::PCPlotKind, ":/visualization images/pcp.png", false, "PC Plot: ", "PC plot", "Creating PC plot...",
+      "The PC plot could not be created.  One or more datasets are empty or contain no valid values.",
+      "There is insufficient memory to generate the PC plot", "creating the PC plot", false, false, false },
+};
+
+// Builds the layer inside the progress dialog that is open, or inside one of its own, and notes
+// whether the user cancelled it before the dialog closes.
+MGeoLayer* BuildUnderProgress(const GraphWindowSetup::KindTexts& texts, const std::function<MGeoLayer*()>& build,
+                              bool& cancelled)
+{
+    std::unique_ptr<VELT_Progress> own;
+    if (!VELT_Progress::UsingProgressBar())
+        own = std::make_unique<VELT_Progress>(texts.progressTitle, texts.progressText, "Cancel");
+    MGeoLayer* layer = build ? build() : nullptr;
+    cancelled = VELT_Progress::ProgressBarCanceled();
+    return layer;
+}
+
+} // namespace
+
+std::function<QString(const QString&)> GraphWindowSetup::uniqueViewTitle;
+
+const GraphWindowSetup::KindTexts* GraphWindowSetup::Texts(int kind)
+{
+    for (const KindTexts& texts : kKinds)
+        if (texts.kind == kind)
+            return &texts;
+    return nullptr;
+}
+
+int GraphWindowSetup::KindOfGraphCode(GraphTypes code)
+{
+    switch (code) {
+    case ScatterPlotGraph:
+        return Window::ScatterplotKind;
+    case BoxPlotGraph:
+        return Window::BoxPlotKind;
+    case HistogramGraph:
+        return Window::HistogramKind;
+    case ParallelCoordinatePlotGraph:
+        return Window::PCPlotKind;
+    case TimePlotGraph:
+        break;
+    }
+    return -1;
+}
+
+TimeStamp GraphWindowSetup::SharedSpan(MGeoData* geography, DataId first, DataId second)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    TimeStamp span;
+    if (!source || !source->GetTimeBounds(first, span))
+        return TimeStamp();
+    TimeStamp other;
+    if (second.isValid()) {
+        if (!source->GetTimeBounds(second, other))
+            return TimeStamp();
+        span = span.intersect(other);
+    }
+    return span;
+}
+
+MGeoLayer* GraphWindowSetup::Run(MAnimatedGraphWindow& window, int kind, const QString& userTitle, Graph graph)
+{
+    const KindTexts* texts = Texts(kind);
+    if (!texts || !graph.widget) {
+        delete graph.widget;
+        return nullptr;
+    }
+    // The window owns the widget from here on, whatever happens.
+    window.SetGraph(graph.widget, kind);
+    MGraphWidget& widget = *graph.widget;
+    const QString failure = ErrorReporting::CommandFailureText(QString::fromLatin1(texts->taskText));
+    try {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+            frame->setWindowIcon(QIcon(QString::fromLatin1(texts->icon)));
+        if (texts->showPosition)
+            window.SetShowPosition(true);
+        QString title = graph.defaultTitle;
+        if (!userTitle.isEmpty()) {
+            title = QString::fromLatin1(texts->titlePrefix) + userTitle;
+            if (uniqueViewTitle)
+                title = uniqueViewTitle(title);
+        }
+        window.setWindowTitle(title);
+        if (!graph.xAxisTitle.isEmpty())
+            widget.SetXAxisTitle(graph.xAxisTitle);
+        if (!graph.yAxisTitle.isEmpty())
+            widget.SetYAxisTitle(graph.yAxisTitle);
+        window.show();
+        QCoreApplication::processEvents();
+
+        bool cancelled = false;
+        MGeoLayer* layer = BuildUnderProgress(*texts, graph.buildLayer, cancelled);
+        if (!layer) {
+            if (!cancelled)
+                QMessageBox::warning(nullptr, QObject::tr("Invalid dataset"), QObject::tr(texts->failureText));
+            return nullptr;
+        }
+        window.AttachGraphLayer(layer);
+        window.TakeTimeSpan(graph.span);
+        window.ShowAnimationControls(layer->IsStatic());
+        if (MAnimationToolBar* toolbar = window.GetAnimationToolBar())
+            toolbar->SetRealizationCount(graph.realizations);
+        if (texts->statistics)
+            window.MakeStatsDock(texts->statisticsShown);
+        window.SetupGraphTools(texts->modeTools, false);
+        if (kind == MAnimatedGraphWindow::VariogramCloudKind) {
+            window.addToolBarBreak(Qt::TopToolBarArea);
+            if (QToolBar* toolbar = window.GetViewToolBar())
+                window.addToolBar(Qt::TopToolBarArea, toolbar);
+        }
+        return layer;
+    } catch (const std::bad_alloc&) {
+        QMessageBox::warning(nullptr, QObject::tr("Insufficient memory"), QObject::tr(texts->memoryText));
+    } catch (...) {
+        ErrorReporting::Report(std::current_exception(), failure);
+    }
+    return nullptr;
+}

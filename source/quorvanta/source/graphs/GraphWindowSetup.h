@@ -1,0 +1,70 @@
+#pragma once
+// Puts a graph of one kind into an animated graph window: the kind's icon, title, axis titles and
+// progress texts, the graph's layer built under the progress dialog, the animation over the time
+// span of the graph's datasets, the statistics dock where the kind keeps statistics, and the graph
+// tools. The table of kinds is here too, with the one mapping from the graph codes of commands and
+// plug-ins to the window's kinds. Each graph kind supplies its widget and layer builder.
+
+#include "DataId.h"
+#include "GraphTypes.h"
+#include "TimeStamp.h"
+
+#include <QString>
+
+#include <functional>
+
+class MAnimatedGraphWindow;
+class MGeoData;
+class MGeoLayer;
+class MGraphWidget;
+
+class GraphWindowSetup
+{
+public:
+    // What differs between the kinds of window: texts, icon and tools.
+    struct KindTexts
+    {
+        int kind;
+        const char* icon;
+        bool showPosition;
+        const char* titlePrefix;
+        const char* progressTitle;
+        const char* progressText;
+        const char* failureText;
+        const char* memoryText;
+        const char* taskText;
+        bool statistics;
+        bool statisticsShown;
+        bool modeTools;
+    };
+    // The kind's entry; an unknown kind has none.
+    static const KindTexts* Texts(int kind);
+    // The window's kind for a graph code of a command or plug-in, or -1 when that graph is not
+    // shown in an animated graph window (the time plot's window is the plain one).
+    static int KindOfGraphCode(GraphTypes code);
+
+    // One graph to set up: its new widget, the default title, the axis titles (the X title empty
+    // for kinds that set none), the datasets' time span and realization count, and the builder
+    // of its layer over the geography, run under the progress dialog.
+    struct Graph
+    {
+        MGraphWidget* widget = nullptr;
+        QString defaultTitle;
+        QString xAxisTitle;
+        QString yAxisTitle;
+        TimeStamp span;
+        int realizations = 1;
+        std::function<MGeoLayer*()> buildLayer;
+    };
+
+    // Sets the graph up in the window as its kind; the layer, or null after telling the user why
+    // (nothing when the user cancelled). The window keeps the new widget either way.
+    static MGeoLayer* Run(MAnimatedGraphWindow& window, int kind, const QString& userTitle, Graph graph);
+
+    // The time span that two datasets share, or the one dataset's when the second is not valid;
+    // an invalid stamp when they share none.
+    static TimeStamp SharedSpan(MGeoData* geography, DataId first, DataId second = DataId());
+    // Makes a user title unique among the open views; installed by the main window, which knows
+    // them. Without it the title stays as it is.
+    static std::function<QString(const QString&)> uniqueViewTitle;
+};

@@ -1,0 +1,584 @@
+#include "graphs/MAnimatedGraphWindow.h"
+
+#include "base/ErrorReporting.h"
+#include "base/ProgramServices.h"
+#include "base/ProgressSection.h"
+#include "frames/MAnimationToolBar.h"
+#include "graphs/MGraphWidget.h"
+#include "graphs/MStatsView.h"
+#include "layers/MGeoLayer.h"
+#include "map/MGeoLayerCanvas.h"
+#include "movie/AnimatedWindowFrames.h"
+
+#include "ControllerInterface.h"
+#include "MGeoData.h"
+#include "MLinker.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "velt_error.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLayout>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// Records from this version on store the window's time format in its animation part.
+constexpr int kFirstVersionWithTimeFormat = 107000;
+// Records from this version on end with the window's dock and toolbar layout.
+constexpr int kFirstVersionWithLayout = 120000;
+// Window names longer than this are cut in the progress text.
+constexpr int kLongestProgressName = 25;
+constexpr int kCutProgressName = 22;
+
+QMap<int, MAnimatedGraphWindow::Rebuild>& Rebuilds()
+{
+    static QMap<int, MAnimatedGraphWindow::Rebuild> rebuilds;
+    return rebuilds;
+}
+
+bool IsKnownKind(int kind)
+{
+    switch (kind) {
+    case MAnimatedGraphWindow::ScatterplotKind:
+    case MAnimatedGraphWindow::BoxPlotKind:
+    case MAnimatedGraphWindow::HistogramKind:
+    case MAnimatedGraphWindow::PCPlotKind:
+    case MAnimatedGraphWindow::VariogramCloudKind:
+    case MAnimatedGraphWindow::Histogram2DKind:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasStatistics(int kind) { return kind != MAnimatedGraphWindow::PCPlotKind && kind != MAnimatedGraphWindow::VariogramCloudKind; }
+
+bool HasModeTools(int kind)
+{
+    return kind == MAnimatedGraphWindow::ScatterplotKind || kind == MAnimatedGraphWindow::VariogramCloudKind;
+}
+
+bool IsDateFormat(TimeFormat format) { return format == DateOnly || format == DateAndTime; }
+
+} // namespace
+
+MAnimatedGraphWindow::MAnimatedGraphWindow(TimeFormat format) : MAnimatedCanvasWindow(format) { InitializeWindow(); }
+
+MAnimatedGraphWindow::~MAnimatedGraphWindow() { delete mGraphMenu; }
+
+MSerial* MAnimatedGraphWindow::Create() { return new MAnimatedGraphWindow; }
+
+void MAnimatedGraphWindow::InitializeWindow()
+{
+    MAnimatedCanvasWindow::InitializeWindow();
+    mGraphMenu = new QMenu(tr("&Graph"));
+    mGraphMenu->setObjectName(QStringLiteral("Graph"));
+    menuBar()->addMenu(mGraphMenu);
+    statusBar()->show();
+}
+
+void MAnimatedGraphWindow::SetRebuild(int kind, const Rebuild& rebuild) { Rebuilds().insert(kind, rebuild); }
+
+void MAnimatedGraphWindow::WithGraph(const std::function<void(MGraphWidget&)>& work) const
+{
+    if (mGraph)
+        work(*mGraph);
+}
+
+void MAnimatedGraphWindow::SetGraph(MGraphWidget* graph, int kind)
+{
+    if (mGraph && mGraph != graph) {
+        // The old graph's canvas goes with it; nothing may point at it meanwhile.
+        mCanvas = nullptr;
+        delete mGraph;
+    }
+    mGraph = graph;
+    mGraphKind = kind;
+    setCentralWidget(graph);
+    ConnectGraphCanvas();
+}
+
+void MAnimatedGraphWindow::ConnectGraphCanvas()
+{
+    mCanvas = mGraph->GetLayerCanvas();
+    ConnectCanvas(mCanvas, this);
+    connect(mCanvas, SIGNAL(boundsChanged()), mGraph, SLOT(boundsChangedSlot()), Qt::UniqueConnection);
+    if (mStatsView)
+        mStatsView->FollowSelectionOf(mCanvas);
+}
+
+void MAnimatedGraphWindow::CheckTimeFormat(MGeoData* geography)
+{
+    const TimeFormat own = GetTimeFormat();
+    VELT_ASSERT_MSG(own >= DateOnly && own <= PlainNumber, "Invalid time format");
+    const TimeFormat theirs = geography->GetTheTimeFormat();
+    if (IsDateFormat(own)) {
+        VELT_ASSERT_MSG(IsDateFormat(theirs), "geodata->GetTheTimeFormat() == TimeFormat_Dates or "
+                                              "geodata->GetTheTimeFormat() == TimeFormat_DateTimes");
+        if (own == DateOnly)
+            SetTimeFormat(theirs);
+    } else {
+        VELT_ASSERT_MSG(theirs == own, "geodata->GetTheTimeFormat() == mTimeFormat");
+    }
+}
+
+void MAnimatedGraphWindow::AttachGraphLayer(MGeoLayer* layer)
+{
+    MGeoData* geography = layer->GetGeoData();
+    if (geography)
+        CheckTimeFormat(geography);
+    connect(layer, &MGeoLayer::LayerChangedSignal, this, &MAnimatedGraphWindow::LayerChangedSlot, Qt::UniqueConnection);
+    if (mStartTime == mEndTime)
+        ShowAnimationControls(true);
+    if (!geography)
+        return;
+    if (MLinker* manager = geography->GetObjectManager())
+        MLinker::LinkViews(manager, layer);
+    geography->AddObjectManager(layer);
+}
+
+void MAnimatedGraphWindow::MakeStatsDock(bool shown)
+{
+    if (!mStatsView) {
+        mStatsView = new MStatsView(
+            this, [this](bool selected) { return GetStatEntries(selected); }, mCanvas, false);
+        addDockWidget(Qt::RightDockWidgetArea, mStatsView);
+        connect(this, &MAnimatedGraphWindow::GraphTimeChangedSignal, mStatsView, [this] { mStatsView->UpdateValuesSlot(); });
+        connect(mStatsView, &MStatsView::StatsViewVisibilityChanged, this, &MAnimatedGraphWindow::StatsViewVisibilityChanged);
+        connect(mStatsView, &MDockWidget::DockWindowClosed, this, &MAnimatedGraphWindow::DockWindowClosed);
+        mStatsAction = new QAction(QIcon(QStringLiteral(":/visualization images/statistics.png")), tr("Graph statistics"), this);
+        mStatsAction->setCheckable(true);
+        connect(mStatsAction, &QAction::triggered, this, &MAnimatedGraphWindow::toggleGraphStatistics);
+    }
+    mStatsView->setVisible(shown);
+    mStatsAction->setChecked(shown);
+    mStatsView->UpdateValuesSlot(true);
+}
+
+QStringList MAnimatedGraphWindow::GetStatEntries(bool selected) const
+{
+    return mGraph ? mGraph->GetStatEntries(selected, GetCurrentTime()) : QStringList();
+}
+
+void MAnimatedGraphWindow::SetupGraphTools(bool modeTools, bool noAnimation)
+{
+    QToolBar* toolbar = GetViewToolBar();
+    if (QMenu* toolbars = GetToolbarsMenu(); toolbars && !toolbars->actions().isEmpty())
+        toolbars->actions().first()->setText(tr("Graph tools"));
+    const QList<QAction*> tools = { mSelectAction, mZoomInAction, mZoomOutAction, mZoomToFitAction, mPanAction };
+    if (toolbar) {
+        toolbar->setWindowTitle(tr("Graph tools"));
+        toolbar->clear();
+        if (modeTools)
+            toolbar->addActions(tools);
+        toolbar->addAction(mPropertiesAction);
+        toolbar->addAction(mPrintAction);
+        if (mStatsAction)
+            toolbar->addAction(mStatsAction);
+    }
+
+    mGraphMenu->clear();
+    mGraphMenu->addAction(mSynchronizeAction);
+    if (modeTools) {
+        mGraphMenu->addSeparator();
+        mGraphMenu->addActions(tools);
+    }
+    mGraphMenu->addSeparator();
+    mGraphMenu->addAction(mSelectAllAction);
+    mGraphMenu->addAction(mDeselectAllAction);
+    mGraphMenu->addSeparator();
+    if (!noAnimation)
+        mGraphMenu->addAction(QIcon(QStringLiteral(":/file images/export.png")), tr("Export animation"), this,
+                              &MAnimatedGraphWindow::ExportMovie);
+    QAction* copy = mGraphMenu->addAction(tr("Copy\tCtrl+C"), this, &MAnimatedGraphWindow::CopyToClipboard);
+    copy->setShortcut(QKeySequence(tr("Ctrl+C")));
+    mGraphMenu->addAction(mPropertiesAction);
+    mGraphMenu->addAction(mPrintAction);
+    mGraphMenu->addSeparator();
+    if (mStatsAction)
+        mGraphMenu->addAction(mStatsAction);
+
+    if (mGraph)
+        mGraph->AddToolBarActions(toolbar, mGraphMenu);
+    if (toolbar)
+        toolbar->show();
+}
+
+void MAnimatedGraphWindow::TakeInclusiveSpan(const TimeStamp& span)
+{
+    if (span.isValid()) {
+        mStartTime = span.startTime + (span.inclusiveStart ? 0 : 1);
+        mEndTime = span.endTime - (span.inclusiveEnd ? 0 : 1);
+    } else {
+        mStartTime = mEndTime = 0;
+    }
+}
+
+void MAnimatedGraphWindow::TakeTimeSpan(const TimeStamp& span)
+{
+    TakeInclusiveSpan(span);
+    if (mStartTime == mEndTime && mAnimationToolBar)
+        mAnimationToolBar->hide();
+    UpdateTime(mStartTime, false);
+    mTimeStep = GetDefaultTimeStep(mEndTime - mStartTime);
+    if (mAnimationToolBar) {
+        mAnimationToolBar->SetTimeRange(mStartTime, mEndTime);
+        mAnimationToolBar->SetTime(mCurrentTime);
+    }
+}
+
+void MAnimatedGraphWindow::UpdateTime(qint64 time, bool force)
+{
+    if (!force && time == mCurrentTime)
+        return;
+    mCurrentTime = time;
+    if (mGraph) {
+        try {
+            mGraph->SetTime(time);
+        } catch (...) {
+            ErrorReporting::Report(std::current_exception(),
+                                   ErrorReporting::CommandFailureText(QStringLiteral("updating the map time")));
+            CloseFrame();
+            return;
+        }
+    }
+    emit GraphTimeChangedSignal();
+    if (ControllerBase* controller = InstalledController())
+        controller->MarkProjectDirty();
+}
+
+void MAnimatedGraphWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
+{
+    auto* canvas = mGraph ? mGraph->GetLayerCanvas() : nullptr;
+    if (!canvas)
+        return;
+    for (MGeoLayer* layer : layers)
+        canvas->RemoveGeoLayer(layer, true);
+}
+
+void MAnimatedGraphWindow::RemoveLayerSlot(MLayer* layer)
+{
+    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+    VELT_ASSERT_MSG(geoLayer, "geoLayer");
+    RemoveLayers({ geoLayer });
+}
+
+bool MAnimatedGraphWindow::UsesGeography(MGeoData* geography) const
+{
+    return mGraph && mGraph->UsesGeography(geography);
+}
+
+bool MAnimatedGraphWindow::UsesDataSource(MDataSource* source) const
+{
+    return mGraph && mGraph->UsesDataSource(source);
+}
+
+void MAnimatedGraphWindow::SetRealization(int realization)
+{
+    WithGraph([realization](MGraphWidget& graph) { graph.SetRealization(realization); });
+}
+
+void MAnimatedGraphWindow::UpdateRealizationCount()
+{
+    if (mAnimationToolBar && mGraph)
+        mAnimationToolBar->SetRealizationCount(mGraph->GetRealizationCount());
+}
+
+void MAnimatedGraphWindow::ShowAnimationControls(bool hide)
+{
+    MAnimatedCanvasWindow::ShowAnimationControls(hide);
+    SetupGraphTools(HasModeTools(mGraphKind), hide);
+}
+
+void MAnimatedGraphWindow::ShowContextMenu(QMenu* menu)
+{
+    WithGraph([menu](MGraphWidget& graph) { graph.ShowContextMenu(menu); });
+}
+
+QString MAnimatedGraphWindow::FormatPosition(const QPointF& position) const
+{
+    return mGraph ? mGraph->ShowPosition(position) : MAnimatedCanvasWindow::FormatPosition(position);
+}
+
+void MAnimatedGraphWindow::ExportMovie() { AnimatedWindowFrames::ExportMovie(this); }
+
+void MAnimatedGraphWindow::CopyToClipboard()
+{
+    if (mGraph)
+        QMetaObject::invokeMethod(mGraph, "CopyToClipboard");
+}
+
+void MAnimatedGraphWindow::Print()
+{
+    if (mGraph)
+        QMetaObject::invokeMethod(mGraph, "Print");
+}
+
+void MAnimatedGraphWindow::toggleGraphStatistics()
+{
+    if (!mStatsView)
+        return;
+    mStatsView->setVisible(!mStatsView->isVisible());
+    StatsViewVisibilityChanged(mStatsView->isVisible());
+    mStatsView->UpdateValuesSlot(false);
+}
+
+void MAnimatedGraphWindow::StatsViewVisibilityChanged(bool visible)
+{
+    if (mStatsAction)
+        mStatsAction->setChecked(visible);
+    if (visible && mStatsView)
+        mStatsView->UpdateValuesSlot(false);
+}
+
+void MAnimatedGraphWindow::DockWindowClosed(MDockWidget*)
+{
+    if (mStatsAction)
+        mStatsAction->setChecked(false);
+}
+
+void MAnimatedGraphWindow::ShowLayerProperties(MLayer*)
+{
+    ErrorReporting::RunCommand(QStringLiteral("in the graph properties dialog"), [this] {
+        VELT_ASSERT_MSG(IsKnownKind(mGraphKind), "Invalid graph type");
+        // The graphs' property dialogs are not part of the program yet.
+        if (ProgramServices* program = ProgramServices::Instance())
+            program->NotAvailableYet(tr("The graph properties dialog"));
+    });
+}
+
+void MAnimatedGraphWindow::CloseFrame()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void MAnimatedGraphWindow::GeographyChanged(MGeoData* geography)
+{
+    if (!mAnimationToolBar || !mGraph)
+        return;
+    for (MGeoLayer* layer : mGraph->GetLayerCanvas()->GetGeoLayers())
+        if (layer->GetGeoData() == geography) {
+            mAnimationToolBar->SetTimeFormat(geography->GetTheTimeFormat());
+            break;
+        }
+    mAnimationToolBar->SetTime(mCurrentTime);
+}
+
+void MAnimatedGraphWindow::GeographyDying(MGeoData* geography)
+{
+    if (!mGraph)
+        return;
+    mGraph->RemoveGeographyLayers(geography);
+    if (mGraph->GetLayerCanvas()->GetLayerCount() == 0)
+        CloseFrame();
+}
+
+void MAnimatedGraphWindow::DatasetsDyingSlot(const QList<DataId>& ids)
+{
+    if (!mGraph)
+        return;
+    MGeoLayerCanvas* canvas = mGraph->GetLayerCanvas();
+    for (MGeoLayer* layer : canvas->GetGeoLayers()) {
+        if (!mGraph->UsesAnyDataset(ids))
+            continue;
+        canvas->RemoveGeoLayer(layer, true);
+        if (canvas->GetLayerCount() == 0) {
+            CloseFrame();
+            return;
+        }
+    }
+}
+
+void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
+{
+    if (!mGraph || !mGraph->UsesAnyDataset(ids))
+        return;
+    // The kind decides before anything is taken down: a kind without a rebuild keeps its graph.
+    const Rebuild rebuild = Rebuilds().value(mGraphKind);
+    if (!rebuild) {
+        for (const DataId& id : ids)
+            mGraph->DatasetChanged(id);
+        return;
+    }
+    const QList<MGeoLayer*> layers = mGraph->GetLayerCanvas()->GetGeoLayers();
+    VELT_ASSERT_MSG(layers.size() == 1, "layers.size() == 1");
+    MLayerProperties properties = layers.first()->GetProperties();
+    MGeoData* geography = layers.first()->GetGeoData();
+    // A view that shares the selection with the old layer, to link the new one with.
+    MLinker* linker = nullptr;
+    if (MAttributes* selection = geography ? geography->GetAttributes(0) : nullptr)
+        for (MLinker* owner : selection->GetOwners())
+            if (owner != layers.first()) {
+                linker = owner;
+                break;
+            }
+    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
+    MGeoLayer* layer = rebuild(*this, *mGraph);
+    if (!layer)
+        return;
+    layer->SetProperties(properties);
+    setWindowTitle(layer->GetName());
+    if (linker)
+        MLinker::LinkViews(layer, linker);
+}
+
+void MAnimatedGraphWindow::DatasetNameChangedSlot(const DataId& id, const QString&)
+{
+    WithGraph([&id](MGraphWidget& graph) { graph.DatasetChanged(id); });
+}
+
+void MAnimatedGraphWindow::SuspendDataUsageSlot(MDataSource* source)
+{
+    WithGraph([source](MGraphWidget& graph) { graph.SuspendDataUsage(source); });
+}
+
+void MAnimatedGraphWindow::ResumeDataUsageSlot(MDataSource* source)
+{
+    WithGraph([source](MGraphWidget& graph) { graph.ResumeDataUsage(source); });
+}
+
+void MAnimatedGraphWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices)
+{
+    WithGraph([&](MGraphWidget& graph) { graph.ObjectsWillBeRemoved(geographyId, objectIndices); });
+}
+
+void MAnimatedGraphWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices)
+{
+    WithGraph([&](MGraphWidget& graph) { graph.ObjectsWereRemoved(geographyId, objectIndices); });
+}
+
+void MAnimatedGraphWindow::GeographyNameChangedSlot(MGeoData* geography, const char* name)
+{
+    WithGraph([&](MGraphWidget& graph) { graph.GeographyNameChanged(geography, name); });
+}
+
+void MAnimatedGraphWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId)
+{
+    WithGraph([&](MGraphWidget& graph) { graph.WeightSetRemoved(geography, weightSetId); });
+}
+
+void MAnimatedGraphWindow::WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId)
+{
+    WithGraph([&](MGraphWidget& graph) { graph.WeightSetChanged(geography, weightSetId); });
+}
+
+void MAnimatedGraphWindow::selectionChangedSlot()
+{
+    if (!mGraph)
+        return;
+    for (MGeoLayer* layer : mGraph->GetLayerCanvas()->GetGeoLayers()) {
+        if (!layer->IsVisible())
+            continue;
+        mSelectionText.clear();
+        const int count = layer->GetSelectedCount();
+        if (count == 1)
+            mSelectionText = tr("1 object selected");
+        else if (count > 1)
+            mSelectionText = tr("Objects selected: ") + QString::number(count);
+        statusBar()->showMessage(mSelectionText.isEmpty() ? mPositionText
+                                                          : mSelectionText + QStringLiteral("   ") + mPositionText);
+        return;
+    }
+}
+
+void MAnimatedGraphWindow::ShowView()
+{
+    MAnimatedCanvasWindow::ShowView();
+    if (mGraph)
+        mGraph->Initialize();
+    if (mStatsView) {
+        mStatsAction->setChecked(!mStatsView->isHidden());
+        if (!mStatsView->isHidden())
+            mStatsView->UpdateValuesSlot(true);
+        if (layout())
+            layout()->activate();
+    }
+    show();
+}
+
+void MAnimatedGraphWindow::Save(QDataStream& stream)
+{
+    MAnimatedCanvasWindow::Save(stream);
+    VELT_ASSERT_MSG(mGraph, "graph");
+    stream << *mGraph;
+    stream << qint32(mGraphKind);
+    stream << saveState(0);
+}
+
+void MAnimatedGraphWindow::Restore(QDataStream& stream)
+{
+    const int version = loadingVersionNumber;
+    MAnimatedCanvasWindow::Restore(stream);
+    if (stream.status() != QDataStream::Ok)
+        return;
+    QString name = GetName();
+    if (name.size() > kLongestProgressName)
+        name = name.left(kCutProgressName) + QStringLiteral("...");
+    if (VELT_Progress::UsingProgressBar())
+        ProgressSection::Text(QStringLiteral("Creating \"") + name + QStringLiteral("\""));
+
+    MSerial* record = nullptr;
+    stream >> record;
+    auto* graph = dynamic_cast<MGraphWidget*>(record);
+    if (!graph) {
+        delete record;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    if (VELT_Progress::ProgressBarCanceled()) {
+        delete graph;
+        return;
+    }
+    qint32 kind = -1;
+    stream >> kind;
+    const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
+    if (stream.status() != QDataStream::Ok || !IsKnownKind(kind) || layers.size() != 1) {
+        delete graph;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    SetGraph(graph, kind);
+    if (HasStatistics(kind))
+        MakeStatsDock(kind == ScatterplotKind);
+    SetupGraphTools(HasModeTools(kind), false);
+    if (HasModeTools(kind)) {
+        addToolBarBreak(Qt::TopToolBarArea);
+        if (QToolBar* toolbar = GetViewToolBar())
+            addToolBar(Qt::TopToolBarArea, toolbar);
+    }
+    MGeoLayer* layer = layers.first();
+    MGeoData* geography = layer->GetGeoData();
+    AttachGraphLayer(layer);
+    if (version < kFirstVersionWithTimeFormat && geography)
+        SetTimeFormat(geography->GetTheTimeFormat());
+    if (geography)
+        TakeInclusiveSpan(geography->GetTimeBounds());
+    if (mAnimationToolBar) {
+        mAnimationToolBar->SetTimeRange(mStartTime, mEndTime);
+        mAnimationToolBar->SetTime(mCurrentTime);
+    }
+    graph->SetTime(mCurrentTime);
+    UpdateRealizationCount();
+    if (version < kFirstVersionWithLayout) {
+        if (mStatsView)
+            mStatsView->hide();
+        return;
+    }
+    QByteArray state;
+    stream >> state;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    restoreState(state, 0);
+    if (mStatsView)
+        StatsViewVisibilityChanged(!mStatsView->isHidden());
+}
