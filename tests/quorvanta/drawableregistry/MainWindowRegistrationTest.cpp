@@ -8,6 +8,7 @@
 #include "StreamBytes.h"
 #include "base/MSerial.h"
 #include "frames/MLayerCanvas.h"
+#include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
 #include "layers/MLine.h"
@@ -52,7 +53,7 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     EXPECT_FALSE(Recreated(point));
     for (const int tag : { MSerial::Tag("mapw"), MSerial::Tag("mapv"), MSerial::Tag("tabl"), MSerial::Tag("mpsk"),
                            MSerial::Tag("lcnv"), MSerial::Tag("mplr"), MSerial::Tag("tmgw"), MSerial::Tag("tmgf"),
-                           MSerial::Tag("hswd"), MSerial::Tag("hsvw") })
+                           MSerial::Tag("hswd"), MSerial::Tag("hsvw"), MSerial::Tag("angw"), MSerial::Tag("grph") })
         EXPECT_FALSE(serialCreators().contains(tag)) << std::hex << tag;
     Start();
     EXPECT_TRUE(dynamic_cast<MPoint*>(Recreated(point).get()));
@@ -69,7 +70,9 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     EXPECT_TRUE(dynamic_cast<MGraphWindow*>(Made("tmgf").get()));
     EXPECT_TRUE(dynamic_cast<MHistogramWidget*>(Made("hswd").get()));
     EXPECT_TRUE(dynamic_cast<MHistogramWidget*>(Made("hsvw").get()));
+    EXPECT_TRUE(dynamic_cast<MAnimatedGraphWindow*>(Made("angw").get()));
+    EXPECT_TRUE(dynamic_cast<MAnimatedGraphWindow*>(Made("grph").get()));
     // Kinds this version has no class for stay unknown, so a project skips their records.
-    EXPECT_FALSE(Made("angw"));
+    EXPECT_FALSE(Made("pcwd"));
 }
 } // namespace

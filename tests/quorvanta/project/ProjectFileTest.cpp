@@ -939,7 +939,7 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
 {
     Start();
     const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
-                                "histogram" };
+                                "histogram", "animated graph window" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -952,7 +952,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
         const char* kind;
     } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
                  { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
-                 { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" } };
+                 { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" },
+                 { "angw", "animated graph window" }, { "grph", "animated graph window" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;

@@ -1,19 +1,24 @@
 #include "graphs/GraphWindowSetup.h"
 
 #include "base/ErrorReporting.h"
+#include "base/ProgramServices.h"
 #include "frames/MAnimationToolBar.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/HistogramSetup.h"
 #include "graphs/MGraphWidget.h"
+#include "graphs/MHistogramLayer.h"
+#include "graphs/MHistogramWidget.h"
+#include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "VELT_Progress.h"
+#include "velt_error.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 
 #include <memory>
 #include <new>
@@ -45,6 +50,12 @@ const GraphWindowSetup::KindTexts kKinds[] = {
       "The PC plot could not be created.  One or more datasets are empty or contain no valid values.",
       "There is insufficient memory to generate the PC plot", "creating the PC plot", false, false, false },
 };
+
+void Warn(const QString& title, const QString& text)
+{
+    if (ProgramServices::warningBox)
+        ProgramServices::warningBox(title, text);
+}
 
 // Builds the layer inside the progress dialog that is open, or inside one of its own, and notes
 // whether the user cancelled it before the dialog closes.
@@ -86,6 +97,79 @@ int GraphWindowSetup::KindOfGraphCode(GraphTypes code)
         break;
     }
     return -1;
+}
+
+GraphRequests::Kind GraphWindowSetup::RequestOfGraphCode(GraphTypes code)
+{
+    switch (code) {
+    case ScatterPlotGraph:
+        return GraphRequests::Scatterplot;
+    case BoxPlotGraph:
+        return GraphRequests::BoxPlot;
+    case HistogramGraph:
+        return GraphRequests::Histogram;
+    case ParallelCoordinatePlotGraph:
+        return GraphRequests::PCPlot;
+    case TimePlotGraph:
+        return GraphRequests::TimePlot;
+    }
+    // A code no plug-in sends: its request is refused by the checks of its datasets.
+    return GraphRequests::Histogram;
+}
+
+bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
+{
+    return request.kind == GraphRequests::Histogram && request.geography && request.datasets.size() == 1;
+}
+
+MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request)
+{
+    if (!CanSetUp(request))
+        return nullptr;
+    return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography, request.title);
+}
+
+MGeoLayer* GraphWindowSetup::SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,
+                                            MGeoData* geography, const QString& title)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return nullptr;
+    if (binCount <= 0)
+        binCount = HistogramSetup::DefaultBinCount(geography, dataset);
+    auto* widget = new MHistogramWidget;
+    const QString name = source->GetDisplayName(dataset);
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("Histogram: %1 (%2)").arg(name, geography->GetName());
+    graph.xAxisTitle = name;
+    graph.yAxisTitle = QStringLiteral("Frequency");
+    graph.span = SharedSpan(geography, dataset);
+    const MDataset* data = source->GetDataset(dataset);
+    graph.realizations = data ? data->GetRealizationCount() : 1;
+    graph.buildLayer = [widget, geography, dataset, binCount, name]() -> MGeoLayer* {
+        MHistogramLayer* layer = widget->CreateHistogramLayer(geography, dataset, binCount, name);
+        // Bars that count no object are no histogram: the user hears that the dataset has no values.
+        if (layer && !widget->HasCountedValues()) {
+            widget->GetLayerCanvas()->RemoveGeoLayer(layer, true);
+            return nullptr;
+        }
+        return layer;
+    };
+    return Run(window, MAnimatedGraphWindow::HistogramKind, title, std::move(graph));
+}
+
+void GraphWindowSetup::InstallRebuilds()
+{
+    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::HistogramKind,
+                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+                                         auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
+                                         VELT_ASSERT_MSG(histogram, "hview");
+                                         MGeoLayer* layer = histogram->GetHistogramLayer();
+                                         MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
+                                         return SetupHistogram(histogram->GetBinCount(), histogram->GetDataId(),
+                                                               window, geography, QString());
+                                     });
 }
 
 TimeStamp GraphWindowSetup::SharedSpan(MGeoData* geography, DataId first, DataId second)
@@ -137,7 +221,7 @@ MGeoLayer* GraphWindowSetup::Run(MAnimatedGraphWindow& window, int kind, const Q
         MGeoLayer* layer = BuildUnderProgress(*texts, graph.buildLayer, cancelled);
         if (!layer) {
             if (!cancelled)
-                QMessageBox::warning(nullptr, QObject::tr("Invalid dataset"), QObject::tr(texts->failureText));
+                Warn(QObject::tr("Invalid dataset"), QObject::tr(texts->failureText));
             return nullptr;
         }
         window.AttachGraphLayer(layer);
@@ -155,7 +239,7 @@ MGeoLayer* GraphWindowSetup::Run(MAnimatedGraphWindow& window, int kind, const Q
         }
         return layer;
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(nullptr, QObject::tr("Insufficient memory"), QObject::tr(texts->memoryText));
+        Warn(QObject::tr("Insufficient memory"), QObject::tr(texts->memoryText));
     } catch (...) {
         ErrorReporting::Report(std::current_exception(), failure);
     }

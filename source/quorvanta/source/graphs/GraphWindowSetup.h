@@ -6,6 +6,7 @@
 // plug-ins to the window's kinds. Each graph kind supplies its widget and layer builder.
 
 #include "DataId.h"
+#include "frames/GraphRequests.h"
 #include "GraphTypes.h"
 #include "TimeStamp.h"
 
@@ -42,6 +43,18 @@ public:
     // The window's kind for a graph code of a command or plug-in, or -1 when that graph is not
     // shown in an animated graph window (the time plot's window is the plain one).
     static int KindOfGraphCode(GraphTypes code);
+    // The window request a graph code asks for.
+    static GraphRequests::Kind RequestOfGraphCode(GraphTypes code);
+
+    // Whether the program has the graph of the request, to set up in an animated graph window.
+    static bool CanSetUp(const GraphRequests::Request& request);
+    // Sets the request's graph up in the window; its layer, or null (the user has been told why).
+    static MGeoLayer* SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request);
+    // A histogram of the dataset over the bins (0: as many as suit the dataset).
+    static MGeoLayer* SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,
+                                     MGeoData* geography, const QString& title);
+    // Lets the windows rebuild the kinds the program has when their datasets change.
+    static void InstallRebuilds();
 
     // One graph to set up: its new widget, the default title, the axis titles (the X title empty
     // for kinds that set none), the datasets' time span and realization count, and the builder

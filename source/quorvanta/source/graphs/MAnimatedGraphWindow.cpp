@@ -427,7 +427,9 @@ void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
     if (!layer)
         return;
     layer->SetProperties(properties);
-    setWindowTitle(layer->GetName());
+    // A layer without a name of its own keeps the title its set-up gave the window.
+    if (!layer->GetName().isEmpty())
+        setWindowTitle(layer->GetName());
     if (linker)
         MLinker::LinkViews(layer, linker);
 }

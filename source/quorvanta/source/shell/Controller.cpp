@@ -19,6 +19,8 @@
 #include "base/HelpPages.h"
 #include "dialogs/ImportFileDlg.h"
 #include "dialogs/ImportGALDlg.h"
+#include "graphs/GraphWindowSetup.h"
+#include "shell/GraphWindowMaker.h"
 #include "shell/InstanceLock.h"
 #include "shell/KeptProject.h"
 #include "shell/LinkViewsDlg.h"
@@ -146,6 +148,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     // Before any project is read: map layers keep their drawable objects in geometry stores.
     DrawableObjectTypes::Register();
     ViewRecordTypes::Register();
+    GraphWindowMaker::Install(*this);
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
@@ -165,6 +168,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
 
 Controller::~Controller()
 {
+    GraphWindowMaker::Uninstall();
     const QList<QWidget*> views = mViews.values();
     mViews.clear();
     for (QWidget* view : views) {
@@ -1025,15 +1029,22 @@ MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, 
 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
 
-int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString&,
+int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString& title,
                                   const ColorSchemeInfo&, const QPointF*, const QRectF*)
 {
     QString problem;
-    if (ViewCreationRules::GraphRequestIsValid(*this, kind, datasetIds, problem))
-        NotAvailableYet(tr("The graph window"));
-    else if (!problem.isEmpty())
-        AddToLog(problem, true);
-    return -1;
+    if (!ViewCreationRules::GraphRequestIsValid(*this, kind, datasetIds, problem)) {
+        if (!problem.isEmpty())
+            AddToLog(problem, true);
+        return -1;
+    }
+    GraphRequests::Request request;
+    request.kind = GraphWindowSetup::RequestOfGraphCode(kind);
+    request.geography = GetGeography(DataId(datasetIds.first()).GeoId());
+    for (int id : datasetIds)
+        request.datasets.append(DataId(id));
+    request.title = title;
+    return GraphWindowMaker::OpenView(*this, request);
 }
 
 QList<MMapWindow*> Controller::GetMapWindows() const

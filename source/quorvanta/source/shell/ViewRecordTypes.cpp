@@ -2,6 +2,7 @@
 
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
+#include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
 #include "layers/MMapLayer.h"
@@ -31,4 +32,6 @@ void ViewRecordTypes::Register()
                                  &MGraphWindow::Create });
     ViewKindRegistry::Register({ QStringLiteral("histogram"), MSerial::Tag("hswd"), { MSerial::Tag("hsvw") },
                                  &MHistogramWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("animated graph window"), MSerial::Tag("angw"),
+                                 { MSerial::Tag("grph") }, &MAnimatedGraphWindow::Create });
 }
