@@ -432,6 +432,34 @@ TEST_F(AnimatedGraphWindowTest, ARecordCutShortOrOfAnUnknownKindIsLeftOutAndTheN
     }
 }
 
+TEST_F(AnimatedGraphWindowTest, ARecordInATimeFormatItsGeographyCannotShowIsLeftOutAlone)
+{
+    ASSERT_TRUE(SetUp(MAnimatedGraphWindow::HistogramKind));
+    // Plain numbers over the squares' dates: no program writes it, a damaged file may hold it.
+    MAnimatedGraphWindow numbers(PlainNumber);
+    auto* numbered = new StampGraph;
+    numbered->Show(squares, KindFills());
+    numbers.SetGraph(numbered, MAnimatedGraphWindow::HistogramKind);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        QDataStream out(&buffer);
+        out << numbers << *window;
+    }
+    buffer.seek(0);
+    QDataStream in(&buffer);
+    LoadingVersionScope scope(serializationVersionNumber);
+    VELT_Progress progress("Opening project", "", "Cancel");
+    MSerial* first = nullptr;
+    EXPECT_NO_THROW(in >> first);
+    EXPECT_EQ(first, nullptr);
+    delete first;
+    MSerial* second = nullptr;
+    in >> second;
+    std::unique_ptr<MAnimatedGraphWindow> next(dynamic_cast<MAnimatedGraphWindow*>(second));
+    EXPECT_TRUE(next);
+}
+
 TEST_F(AnimatedGraphWindowTest, TheWindowClosesWhenItsGeographyOrItsDatasetGoes)
 {
     for (const bool geography : { true, false }) {

@@ -114,6 +114,15 @@ void MAnimatedGraphWindow::ConnectGraphCanvas()
         mStatsView->FollowSelectionOf(mCanvas);
 }
 
+bool MAnimatedGraphWindow::FitsTimeFormat(MGeoData* geography) const
+{
+    const TimeFormat own = GetTimeFormat();
+    const TimeFormat theirs = geography->GetTheTimeFormat();
+    if (own < DateOnly || own > PlainNumber)
+        return false;
+    return IsDateFormat(own) ? IsDateFormat(theirs) : theirs == own;
+}
+
 void MAnimatedGraphWindow::CheckTimeFormat(MGeoData* geography)
 {
     const TimeFormat own = GetTimeFormat();
@@ -544,7 +553,13 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     qint32 kind = -1;
     stream >> kind;
     const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
-    if (stream.status() != QDataStream::Ok || !IsKnownKind(kind) || layers.size() != 1) {
+    MGeoData* geography = layers.size() == 1 ? layers.first()->GetGeoData() : nullptr;
+    // Records before the window kept its time format take the geography's; a later record whose
+    // format does not suit its geography is damaged, and only this window is left out.
+    if (version < kFirstVersionWithTimeFormat && geography)
+        SetTimeFormat(geography->GetTheTimeFormat());
+    if (stream.status() != QDataStream::Ok || !IsKnownKind(kind) || layers.size() != 1
+        || (geography && !FitsTimeFormat(geography))) {
         delete graph;
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
@@ -558,11 +573,7 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
         if (QToolBar* toolbar = GetViewToolBar())
             addToolBar(Qt::TopToolBarArea, toolbar);
     }
-    MGeoLayer* layer = layers.first();
-    MGeoData* geography = layer->GetGeoData();
-    AttachGraphLayer(layer);
-    if (version < kFirstVersionWithTimeFormat && geography)
-        SetTimeFormat(geography->GetTheTimeFormat());
+    AttachGraphLayer(layers.first());
     if (geography)
         TakeInclusiveSpan(geography->GetTimeBounds());
     if (mAnimationToolBar) {

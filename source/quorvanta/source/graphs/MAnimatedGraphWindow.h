@@ -127,6 +127,8 @@ protected slots:
 private:
     void CloseFrame();
     void ConnectGraphCanvas();
+    // Whether a layer of the geography can show in this window's time format.
+    bool FitsTimeFormat(MGeoData* geography) const;
     void CheckTimeFormat(MGeoData* geography);
     // Start and end from the stamp, an exclusive end one unit in; 0 and 0 without a stamp.
     void TakeInclusiveSpan(const TimeStamp& span);
