@@ -29,6 +29,15 @@ struct Binning
             from.push_back(angle.first);
             width.push_back(angle.second - angle.first);
         }
+        highsAscending = std::is_sorted(high.begin(), high.end());
+        // A class at least pi wide holds every direction or its opposite.
+        everyDirection = std::all_of(width.begin(), width.end(), [](double w) { return w >= M_PI; });
+    }
+    // The first bin that can hold the distance: with ascending upper bounds every earlier one ends
+    // below it, so the scan may start there and still visit the bins in order.
+    int FirstBin(double s) const
+    {
+        return highsAscending ? int(std::lower_bound(high.begin(), high.end(), s) - high.begin()) : 0;
     }
     int Entries() const { return int(low.size() * from.size()); }
     double LargestBound() const { return high.empty() ? -1.0 : high.back(); }
@@ -36,6 +45,8 @@ struct Binning
     int estimator;
     double bias;
     std::vector<double> low, high, from, width;
+    bool highsAscending = false;
+    bool everyDirection = false;
 };
 
 // The sums of one block of egos, entry = class x bins + bin.
@@ -75,6 +86,7 @@ public:
         }
         const double opposite = theta < 0 ? theta + M_PI : theta - M_PI;
         const int bins = int(mBinning.low.size());
+        const int firstBin = mBinning.FirstBin(s);
         for (size_t i = 0; i < mBinning.from.size(); ++i) {
             double g = theta - mBinning.from[i];
             if (g < 0)
@@ -84,7 +96,7 @@ public:
                 gOpposite += twoPi;
             if (g > mBinning.width[i] && gOpposite > mBinning.width[i])
                 continue;
-            for (int k = 0; k < bins && s >= mBinning.low[k]; ++k) {
+            for (int k = firstBin; k < bins && s >= mBinning.low[k]; ++k) {
                 if (s > mBinning.high[k])
                     continue;
                 const int entry = int(i) * bins + k;
@@ -178,14 +190,15 @@ public:
     }
     bool Raster() const { return mInput.columns > 0; }
 
-    void AddPoints(PairSums& sums, int ego, int neighbour) const
+    // The direction is only worked out when a class can leave the pair out.
+    void AddPoints(PairSums& sums, int ego, int neighbour, bool direction) const
     {
         const QPointF a = Position(ego);
         const QPointF b = Position(neighbour);
         const double dx = b.x() - a.x();
         const double dy = b.y() - a.y();
-        sums.Add(dx * dx + dy * dy, true, std::atan2(dy, dx), Value(ego), Second(ego), Value(neighbour),
-                 Second(neighbour));
+        sums.Add(dx * dx + dy * dy, true, direction ? std::atan2(dy, dx) : 0.0, Value(ego), Second(ego),
+                 Value(neighbour), Second(neighbour));
     }
 
 private:
@@ -272,7 +285,7 @@ bool PointPairsInOrder(const VariogramPairInput& input, const PairSource& source
             const QPointF d = source.Position(j) - source.Position(ego);
             if (d.x() * d.x() + d.y() * d.y() > maxBound || !source.Present(j))
                 return;
-            source.AddPoints(sums, ego, j);
+            source.AddPoints(sums, ego, j, !binning.everyDirection);
         };
         if (!source.Raster()) {
             for (int j = ego + 1; j < count; ++j)
@@ -312,25 +325,18 @@ bool PointPairsByRange(const VariogramPairInput& input, const PairSource& source
     const double range = std::sqrt(std::max(maxBound, 0.0)) * (1.0 + 1e-9);
     BlockRun blocks(ids.size(), binning);
     return blocks.Run(input.threads, progress, sums, [&](PairSums& blockSums, int first, int end) {
+        // The tree answers in an order of its own, the same on every run and thread.
         QVector<int> near;
-        std::vector<std::pair<qint64, int>> later;
         for (int e = first; e < end; ++e) {
             const int ego = ids.at(e);
             const qint64 egoOrder = source.Order(ego);
-            near.clear();
-            later.clear();
             tree.GetRangeNeighbors(source.Position(ego), range, ego, near);
-            for (int j : near)
-                if (source.Order(j) > egoOrder)
-                    later.emplace_back(source.Order(j), j);
-            std::sort(later.begin(), later.end());
-            for (const auto& neighbour : later) {
-                const int j = neighbour.second;
-                if (source.Excluded(ego, j))
+            for (int j : near) {
+                if (source.Order(j) <= egoOrder || source.Excluded(ego, j))
                     continue;
                 const QPointF d = source.Position(j) - source.Position(ego);
                 if (d.x() * d.x() + d.y() * d.y() <= maxBound)
-                    source.AddPoints(blockSums, ego, j);
+                    source.AddPoints(blockSums, ego, j, !binning.everyDirection);
             }
         }
     });
