@@ -3,7 +3,8 @@
 # meuse (package sp): log(zinc) through gstat::variogram on contiguous bins, omnidirectional and in
 # four directions, and the residuals from a trend through I(z - m) ~ 1. NY8 (package spData):
 # leukaemia rates per 1000 (Cases over POP8) with the population-weighted and the Poisson
-# semivariogram written out as closed forms. Every figure is printed with 17 significant digits.
+# semivariogram written out as closed forms; a nested model through gstat::variogramLine. Every
+# figure is printed with 17 significant digits.
 suppressPackageStartupMessages({ library(sp); library(gstat) })
 
 out <- function(name) file(name, open = "w")
@@ -101,4 +102,12 @@ for (k in seq_len(nynlag)) {
 }
 wm <- sum(pop * rate) / sum(pop)
 writeLines(paste("variance weighted", num(sum(pop * (rate - wm)^2) / sum(pop))), f)
+close(f)
+
+# --- model curves --------------------------------------------------------------------------------
+# A nugget of 0.05 and a spherical structure of 0.6 with range 900, through gstat::variogramLine.
+f <- out("model_lines.txt")
+writeLines("# model h gamma  (gstat::variogramLine(vgm(0.6, 'Sph', 900, 0.05), dist_vector = h))", f)
+line <- variogramLine(vgm(0.6, "Sph", 900, 0.05), dist_vector = c(1e-9, seq(50, 1500, by = 50)))
+writeLines(paste("spherical", num(line$dist), num(line$gamma)), f)
 close(f)

@@ -1,8 +1,10 @@
 // The empirical variogram against figures of other programs and closed forms computed apart from
 // it, in tests/data/variogram (empirical_variogram.R): gstat::variogram on meuse log(zinc), in all
 // directions and four, and of the residuals from a trend; the standardized semivariance per bin;
+// the model curve against gstat::variogramLine;
 // the weighted and the Poisson semivariogram of the NY8 leukaemia rates; the data variance.
 
+#include "VariogramModelAtT.h"
 #include "VariogramReference.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +165,23 @@ TEST(PeerFigures, DataVarianceWithThePopulationDivisor)
                                                                 c.input.present),
                     c.expected, 1e-12 * c.expected)
             << c.estimator;
+}
+
+TEST(PeerFigures, ModelCurveAsGstatVariogramLine)
+{
+    // The plot samples the model at the middle direction of each class; an isotropic model answers
+    // the same in every direction.
+    VariogramModelAtT model;
+    model.basicModels = { VariogramBasicModel(VariogramBasicModel::Nugget, 0.05, 0, 0, 0),
+                          VariogramBasicModel(VariogramBasicModel::Spherical, 0.6, 0, 900, 900) };
+    const QPair<double, double> angleClass = Direction(45, 22.5);
+    const double middle = (angleClass.first + angleClass.second) / 2;
+    int checked = 0;
+    for (const QStringList& row : Rows(QStringLiteral("model_lines.txt"))) {
+        const double h = row.at(1).toDouble();
+        ExpectClose(model.GetModelValue(h, middle), row.at(2).toDouble(), "h " + row.at(1).toStdString());
+        ExpectClose(model.GetModelValue(h, 0.0), row.at(2).toDouble(), "h " + row.at(1).toStdString());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 31);
 }

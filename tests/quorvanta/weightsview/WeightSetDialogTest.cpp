@@ -289,10 +289,11 @@ TEST(StrictlyPositiveValidator, ZeroAndUnfinishedNumbersWaitAndFallBackToTheLast
         QValidator::State state;
     };
     const Case cases[] = {
+        // Several digits before an exponent make a number too.
+        { "12e3", QValidator::Acceptable },  { "3.25E-2", QValidator::Acceptable }, { "e5", QValidator::Invalid },
         { "0", QValidator::Intermediate },   { "0.0", QValidator::Intermediate }, { "", QValidator::Intermediate },
         { "2e", QValidator::Intermediate },  { "2.5e3", QValidator::Acceptable }, { "12.75", QValidator::Acceptable },
         { ".5", QValidator::Acceptable },    { "-1", QValidator::Invalid },       { "1a", QValidator::Invalid },
-        { "12e3", QValidator::Invalid },
     };
     for (const Case& c : cases) {
         QString text = QString::fromLatin1(c.text);

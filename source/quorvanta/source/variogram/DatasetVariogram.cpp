@@ -95,10 +95,8 @@ bool DatasetVariogram::Calculate(const VariogramRequest& request, VariogramProgr
 {
     if (!request.dataset.isValid())
         return false;
-    const GeoProps geography = VELT_GetGeographyProperties(VELT_GetGeographyId(int(request.dataset)));
-    missingData = VELT_MissingData(geography);
     VariogramPairInput input;
-    const QString trouble = ReadInput(request, geography, input);
+    const QString trouble = Prepare(request, input, missingData);
     if (!trouble.isEmpty()) {
         // Nothing is computed: every bin is empty.
         VariogramPairInput empty;
@@ -112,6 +110,14 @@ bool DatasetVariogram::Calculate(const VariogramRequest& request, VariogramProgr
     SharedProgress shared;
     return EmpiricalVariogramCalculation::Run(input, progress ? progress : &shared, binCounts, values, missingData,
                                               problem);
+}
+
+QString DatasetVariogram::Prepare(const VariogramRequest& request, VariogramPairInput& input,
+                                  VELT_MissingData& missingData)
+{
+    const GeoProps geography = VELT_GetGeographyProperties(VELT_GetGeographyId(int(request.dataset)));
+    missingData = VELT_MissingData(geography);
+    return ReadInput(request, geography, input);
 }
 
 double DatasetVariogram::DataVariance(const VariogramRequest& request)

@@ -41,6 +41,10 @@ public:
                           QVector<QPair<double, double>>& values, VELT_MissingData& missingData,
                           QString* problem = nullptr);
 
+    // Reads the request's values and places into the calculation's input and makes the record of the
+    // missing objects; the reason why nothing can be computed, or an empty text.
+    static QString Prepare(const VariogramRequest& request, VariogramPairInput& input, VELT_MissingData& missingData);
+
     // The level of the variance line for the request's dataset, estimator and time.
     static double DataVariance(const VariogramRequest& request);
 

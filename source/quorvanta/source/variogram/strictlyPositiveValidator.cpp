@@ -12,12 +12,10 @@ strictlyPositiveValidator::strictlyPositiveValidator(double bottom, double top, 
 
 QValidator::State strictlyPositiveValidator::validate(QString& input, int& pos) const
 {
-    // Unsigned plain numbers, or one digit with decimals and an exponent; the partial form lets
-    // the exponent's digits be still missing.
-    static const QRegularExpression complete(
-        QStringLiteral("^(?:[0-9]?\\.?[0-9]+|[0-9]+\\.?[0-9]*|(?:[0-9]\\.?|[0-9]\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)$"));
-    static const QRegularExpression partial(
-        QStringLiteral("^(?:[0-9]?\\.?[0-9]+|[0-9]+\\.?[0-9]*|(?:[0-9]\\.?|[0-9]\\.[0-9]+)(?:[eE][+-]?)?)$"));
+    // Unsigned decimal numbers with an optional exponent; the partial form lets the exponent's
+    // digits be still missing.
+    static const QRegularExpression complete(QStringLiteral("^(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression partial(QStringLiteral("^(?:[0-9]+\\.?[0-9]*|\\.[0-9]*)(?:[eE][+-]?)?$"));
     if (complete.match(input).hasMatch()) {
         if (input.toDouble() == 0.0)
             return Intermediate;

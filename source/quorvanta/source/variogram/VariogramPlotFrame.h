@@ -1,0 +1,119 @@
+#pragma once
+// The drawing surface of a variogram plot: the settings of one empirical variogram, its values and
+// the models drawn over it. Changes never compute at once: they mark the values stale and post an
+// event to the frame, repeated requests collapse into one, and while the host's progress bar is up
+// the work is only noted and replayed when the bar ends. The computation runs off the GUI thread
+// while the host's progress bar shows how far it got.
+
+#include "DataId.h"
+#include "VariogramModelAtT.h"
+#include "variogram/EmpiricalVariogram.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPixmap>
+
+class VariogramPlotHost;
+class VariogramPlotLabelFrame;
+class VariogramPlotWidget;
+
+class VariogramPlotEvent : public QEvent
+{
+public:
+    enum { Redraw = 1000, Update = 1001, Regularize = 1002 };
+    explicit VariogramPlotEvent(int type) : QEvent(QEvent::Type(type)) {}
+};
+
+class VariogramPlotFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit VariogramPlotFrame(QWidget* parent = nullptr);
+
+    void PostPixmapUpdateEvent();
+    void PostUpdateEvent();
+    void PostCalculateEvent();
+
+    void SetDataAndTime(qint64 time, const DataId& dataset, int realization, const DataId& estimatorDataset,
+                        int populationDenominator, int estimator, bool stale);
+    int FindTimeIndex(qint64 time) const;
+    int FindModelTimeIndex(qint64 time) const;
+    void SetBins(const VariogramBounds& bins);
+    void SetAngles(const VariogramBounds& angles);
+    void SetSkipFactor(int skip);
+    void SetExcludedPairs(const ExcludedPairs& pairs, bool stale);
+    void ResetBinValues();
+    double GetMaximumDistance() const;
+    bool WaitingForEstimatorDatasetToBeSpecified() const;
+
+    void Recalculate();
+    void CalculateModelCurve();
+    void UpdatePixmap();
+    // The variance line's level at the time under the frame's estimator.
+    double CalculateDataVariance(qint64 time) const;
+
+    VariogramPlotHost* mModelDlg = nullptr;
+    VariogramPlotWidget* mPlotWidget = nullptr;
+    VariogramPlotLabelFrame* mXLabelFrame = nullptr;
+    VariogramPlotLabelFrame* mYLabelFrame = nullptr;
+    bool mUpdateWhenShown = false;
+    bool mPixmapDirty = false;
+    bool mValuesStale = false;
+    bool mCalculating = false;
+    bool mRedrawPosted = false;
+    bool mRedrawDeferred = false;
+    bool mUpdateDeferred = false;
+    bool mCalculateDeferred = false;
+    bool mCalculatePosted = false;
+    int mDataTimeIndex = 0;
+    int mModelTimeIndex = 0;
+    QVector<int> mSearchExtents;
+    DataId mDataset;
+    DataId mEstimatorDataset;
+    int mRealization = 0;
+    int mPopulationDenominator = 1;
+    QPixmap mPixmap;
+    double mDataVariance = 0.0;
+    double mYMaximum = 1.0;
+    ExcludedPairs mExcludedDataPairs;
+    VariogramBounds mBins;
+    VariogramBounds mAngles;
+    int mAngleDisplay = 0;
+    int mSkipFactor = 1;
+    QVector<QPair<double, double>> mValues;
+    QVector<QPair<double, double>> mRegularizedValues;
+    QVector<int> mBinCounts;
+    VELT_MissingData mMissingData;
+    int mEstimator = Traditional;
+    bool mShowVarianceLine = true;
+    VariogramModelAtT mModel;
+    VariogramModelAtT mSecondModel;
+    bool mShowModel = true;
+    bool mShowSecondModel = false;
+    bool mShowRegularizedValues = false;
+    bool mShowValues = true;
+    // Why the last computation could not run (no model time, no values); shown on the plot.
+    QString mNotice;
+
+signals:
+    void CalculateRegBinValsSignal();
+    void PlotChangedSignal(const VariogramBounds& bins, const VariogramBounds& angles,
+                           const QVector<QPair<double, double>>& values, const QVector<int>& binCounts);
+
+public slots:
+    void ProgressBarFinished();
+
+protected:
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool Busy() const;
+    QVector<int> DisplayedClasses() const;
+    void DrawValues(int style, const QVector<QPair<double, double>>& values, QPainter& painter);
+    void DrawModelCurve(int style, QPainter& painter, const VariogramModelAtT& model);
+};
