@@ -460,6 +460,29 @@ TEST_F(AnimatedGraphWindowTest, ARecordInATimeFormatItsGeographyCannotShowIsLeft
     EXPECT_TRUE(next);
 }
 
+TEST_F(AnimatedGraphWindowTest, AChangedDatasetOfAKindWithoutARebuildKeepsItsGraphAndShowsNoBox)
+{
+    for (const int kind : { int(MAnimatedGraphWindow::Histogram2DKind), int(MAnimatedGraphWindow::VariogramCloudKind) }) {
+        SCOPED_TRACE(kind);
+        delete window.data();
+        window = new MAnimatedGraphWindow(DateAndTime);
+        ASSERT_TRUE(SetUp(kind));
+        int boxes = 0;
+        ModalAnswerer answerer([&boxes](QWidget* modal) {
+            ++boxes;
+            modal->close();
+        });
+        MGeoLayer* layer = Canvas()->GetGeoLayers().value(0);
+        const QList<DataId> changed { DataId(kinds) };
+        QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, changed));
+        QTest::qWait(50);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(window->GetGraphWidget(), graph);
+        EXPECT_EQ(Canvas()->GetGeoLayers(), QList<MGeoLayer*> { layer });
+        EXPECT_EQ(boxes, 0);
+    }
+}
+
 TEST_F(AnimatedGraphWindowTest, TheWindowClosesWhenItsGeographyOrItsDatasetGoes)
 {
     for (const bool geography : { true, false }) {
