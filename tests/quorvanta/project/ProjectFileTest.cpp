@@ -939,7 +939,7 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
 {
     Start();
     const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
-                                "histogram", "animated graph window" };
+                                "histogram", "animated graph window", "scatterplot", "box plot" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -953,7 +953,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
     } tags[] = { { "mapw", "map window" }, { "mapv", "map window" }, { "tabl", "table" }, { "mpsk", "map stack" },
                  { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
                  { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" },
-                 { "angw", "animated graph window" }, { "grph", "animated graph window" } };
+                 { "angw", "animated graph window" }, { "grph", "animated graph window" },
+                 { "spwd", "scatterplot" }, { "spvw", "scatterplot" }, { "bpwd", "box plot" }, { "bxpv", "box plot" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;

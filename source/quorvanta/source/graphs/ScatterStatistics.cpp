@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <numeric>
 
@@ -75,8 +76,10 @@ ScatterSummary ScatterStatistics::Summarize() const
     summary.sdY = n > 1 ? std::sqrt(sums.yy / divisor) : NotANumber;
     summary.r = n > 1 ? sums.xy / (std::sqrt(sums.xx) * std::sqrt(sums.yy)) : NotANumber;
     if (n > 1) {
+        // The two rankings are independent: the second runs beside the first.
+        std::future<std::vector<double>> ranksOfY = std::async(std::launch::async, [this] { return MidRanks(mY); });
         const std::vector<double> rankX = MidRanks(mX);
-        const std::vector<double> rankY = MidRanks(mY);
+        const std::vector<double> rankY = ranksOfY.get();
         // The mean of n mid-ranks is (n + 1) / 2 exactly.
         const double meanRank = (double(n) + 1.0) / 2.0;
         const CentredSums ranks = Centred(rankX, meanRank, rankY, meanRank);
@@ -118,19 +121,22 @@ QStringList ScatterStatistics::Lines(const ScatterSummary* summary, const QStrin
 std::vector<double> ScatterStatistics::MidRanks(const std::vector<double>& values)
 {
     const size_t n = values.size();
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&values](size_t a, size_t b) { return values[a] < values[b]; });
+    // Values beside their positions, sorted together: no lookup through the positions per comparison.
+    std::vector<std::pair<double, size_t>> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = { values[i], i };
+    std::sort(order.begin(), order.end(),
+              [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) { return a.first < b.first; });
     std::vector<double> ranks(n);
     size_t first = 0;
     while (first < n) {
         size_t last = first + 1;
-        while (last < n && values[order[last]] == values[order[first]])
+        while (last < n && order[last].first == order[first].first)
             ++last;
         // Positions first .. last - 1 hold one value; their ranks first + 1 .. last have this mean.
         const double rank = double(first + last + 1) / 2.0;
         for (size_t k = first; k < last; ++k)
-            ranks[order[k]] = rank;
+            ranks[order[k].second] = rank;
         first = last;
     }
     return ranks;

@@ -3,8 +3,10 @@
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MScatterPlotWidget.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -34,4 +36,8 @@ void ViewRecordTypes::Register()
                                  &MHistogramWidget::Create });
     ViewKindRegistry::Register({ QStringLiteral("animated graph window"), MSerial::Tag("angw"),
                                  { MSerial::Tag("grph") }, &MAnimatedGraphWindow::Create });
+    ViewKindRegistry::Register({ QStringLiteral("scatterplot"), MSerial::Tag("spwd"), { MSerial::Tag("spvw") },
+                                 &MScatterPlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("box plot"), MSerial::Tag("bpwd"), { MSerial::Tag("bxpv") },
+                                 &MBoxPlotWidget::Create });
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The base of the one item that paints a graph layer's objects: it paints into an image of the
+// exposed device pixels, with a square or bar per object written straight into the image, as a
+// million QPainter calls would take too long; and it reads the selection's bytes directly.
+
+#include <QGraphicsItem>
+#include <QImage>
+
+class MAttributes;
+
+class GraphLayerItem : public QGraphicsItem
+{
+public:
+    // The layer's data bounds changed.
+    virtual void BoundsChanged() = 0;
+
+protected:
+    // The exposed part of the device, widened by margin pixels, and a transparent image of its
+    // size; false when nothing is exposed.
+    static bool BeginImage(QPainter* painter, const QStyleOptionGraphicsItem* option, const QRectF& bounds,
+                           int margin, QRect& area, QImage& image);
+    // Draws the image at its area, in device pixels.
+    static void EndImage(QPainter* painter, const QRect& area, const QImage& image);
+    // The rectangle from (left, top) to (right, bottom) inclusive: a one-pixel outline round the
+    // fill, cut to the image.
+    static void DrawBox(QImage& image, int left, int top, int right, int bottom, QRgb fill, QRgb outline);
+};
+
+// Whether an object is selected, read straight from the selection's bytes where it has them.
+class SelectionBytes
+{
+public:
+    explicit SelectionBytes(MAttributes* attributes);
+    bool IsSelected(int object) const;
+
+private:
+    MAttributes* mAttributes;
+    const uchar* mBytes = nullptr;
+    unsigned mCount = 0;
+};

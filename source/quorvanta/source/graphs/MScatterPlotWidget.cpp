@@ -1,0 +1,667 @@
+#include "graphs/MScatterPlotWidget.h"
+
+#include "graphs/GraphLayerItem.h"
+#include "graphs/ScatterPointLayer.h"
+#include "map/MGeoLayerCanvas.h"
+
+#include "AdjacencySet.h"
+#include "DatasetLoader.h"
+#include "MAttributes.h"
+#include "MDataSource.h"
+#include "MDataset.h"
+#include "MGeoData.h"
+#include "MVectorData.h"
+#include "VELT_ConstDataContainer.h"
+#include "VersionNumbers.h"
+#include "WaitCursor.h"
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "velt_error.h"
+
+#include <MDatum.h>
+
+#include <QAction>
+#include <QDataStream>
+#include <QFontMetrics>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QMenu>
+#include <QPainter>
+#include <QToolBar>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+QPen LinePen(const QColor& color, Qt::PenStyle style)
+{
+    QPen pen(QBrush(color), 0, style, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// Both values present and numbers.
+bool HasValues(MDataSource* source, const DataId& id)
+{
+    MDatum minimum, maximum;
+    return source->GetGlobalMin(int(id), 0, minimum) && source->GetGlobalMax(int(id), 0, maximum)
+        && minimum.IsNumeric() && maximum.IsNumeric() && !minimum.IsMissing() && !maximum.IsMissing();
+}
+
+bool IsStaticDataset(MDataSource* source, const DataId& id)
+{
+    const MDataset* dataset = source->GetDataset(int(id));
+    return dataset && dataset->IsStatic();
+}
+
+} // namespace
+
+MScatterPlotWidget::MScatterPlotWidget()
+{
+    mCanvas->SetKeepAspectRatio(false);
+    mCanvas->UpdateViewTransform();
+    mCanvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mCanvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto makeLine = [this](double z) {
+        auto* line = new QGraphicsLineItem();
+        line->setPen(LinePen(Qt::black, Qt::SolidLine));
+        line->setZValue(z);
+        line->hide();
+        mCanvas->scene()->addItem(line);
+        return line;
+    };
+    mRegressionLine = makeLine(1);
+    mSelectedRegressionLine = makeLine(3);
+    mHorizontalReferenceLine = makeLine(0);
+    mVerticalReferenceLine = makeLine(0);
+    mDiagonalLine = makeLine(1);
+    mDiagonalAction = new QAction(QIcon(QStringLiteral(":/visualization images/x=y.png")), QStringLiteral("Show X=Y"), this);
+    mDiagonalAction->setCheckable(true);
+    connect(mDiagonalAction, &QAction::toggled, this, &MScatterPlotWidget::toggleDiagonal);
+    CalculateStatistics(true, 0);
+    CalculateStatistics(false, 0);
+}
+
+MScatterPlotWidget::~MScatterPlotWidget() = default;
+
+void MScatterPlotWidget::Initialize()
+{
+    MGraphWidget::Initialize();
+    SetFrameIcon(QStringLiteral(":/visualization images/scatterplot.png"), "gw");
+}
+
+ScatterPointLayer* MScatterPlotWidget::FirstLayer() const
+{
+    const QList<MGeoLayer*> layers = mCanvas->GetGeoLayers();
+    return layers.isEmpty() ? nullptr : qobject_cast<ScatterPointLayer*>(layers.first());
+}
+
+// ---- Layer ----------------------------------------------------------------------------------
+
+MGeoLayer* MScatterPlotWidget::AddScatterLayer(MGeoData* geography, const DataId& xVariable, const DataId& yVariable,
+                                               const QString& xAxisTitle, const QString& yAxisTitle,
+                                               const QPointF* referencePoint)
+{
+    const WaitCursor wait;
+    MDataSource* source = geography->GetDataSource();
+    const DatasetLoader xLoaded(source, int(xVariable), 0);
+    const DatasetLoader yLoaded(source, int(yVariable), 0);
+    VELT_ASSERT_MSG(xVariable.GeoId() == yVariable.GeoId(), "xVariable.GeoId() == yVariable.GeoId()");
+    SetXVariable(xVariable);
+    SetYVariable(yVariable);
+    if (!HasValues(source, xVariable) || !HasValues(source, yVariable))
+        return nullptr;
+    TimeStamp xBounds, yBounds;
+    source->GetTimeBounds(int(xVariable), xBounds);
+    source->GetTimeBounds(int(yVariable), yBounds);
+    auto* layer = new ScatterPointLayer(geography);
+    layer->SetTimeSpan(xBounds + yBounds);
+    // A graph without a single point has nothing to show: no layer, as for datasets without values.
+    if (!BuildScatterPoints(layer) || layer->PointCount() == 0) {
+        delete layer;
+        return nullptr;
+    }
+    layer->SetSelectedPointSize(8);
+    layer->SetPointLook(QColor(128, 128, 128), QColor(0, 0, 0), 5);
+    mSelectedRegressionLine->setPen(LinePen(layer->GetSelectedOutlineColor(), Qt::SolidLine));
+    const Rect2D bounds = layer->GetBounds();
+    mDiagonalLine->setLine(bounds.xmin, bounds.xmin, bounds.xmax, bounds.xmax);
+    mDiagonalLine->setPen(LinePen(Qt::black, Qt::DashLine));
+    SetXAxisTitle(xAxisTitle);
+    SetYAxisTitle(yAxisTitle);
+    mFirstDataIds = { xVariable };
+    mSecondDataIds = { yVariable };
+    mAllSummaries.clear();
+    mCanvas->AddGeoLayer(layer, 0);
+    layer->PlaceItemIn(mCanvas->scene());
+    layer->GetItem()->setZValue(-1);
+    layer->SetVisible(true);
+    if (referencePoint) {
+        mReferencePoint = *referencePoint;
+        mShowReferenceLines = true;
+        mMarkReferenceValues = true;
+    }
+    SetReferenceLinesVisible(referencePoint != nullptr);
+    if (MLinker* manager = geography->GetObjectManager())
+        MLinker::LinkViews(manager, layer);
+    geography->AddObjectManager(layer);
+    layer->UpdateTime(layer->GetTime());
+    SummarizeEveryStamp();
+    mCanvas->AnnounceSelectionChange();
+    return layer;
+}
+
+bool MScatterPlotWidget::BuildScatterPoints(ScatterPointLayer* layer)
+{
+    MGeoData* geography = layer->GetGeoData();
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return false;
+    const int realization = layer->GetRealization();
+    const bool xStatic = IsStaticDataset(source, mXVariable);
+    const bool yStatic = IsStaticDataset(source, mYVariable);
+    QList<TimeStamp> stamps;
+    if (xStatic && yStatic) {
+        TimeStamp bounds;
+        source->GetTimeBounds(int(mXVariable), bounds);
+        stamps = { bounds.isValid() ? bounds : MDataset::WholeTime() };
+    } else if (xStatic) {
+        stamps = source->GetCommonTimeStamps(int(mYVariable), realization);
+    } else if (yStatic) {
+        stamps = source->GetCommonTimeStamps(int(mXVariable), realization);
+    } else {
+        stamps = TimeStamp::TimeStampIntersection(source->GetCommonTimeStamps(int(mXVariable), realization),
+                                                  source->GetCommonTimeStamps(int(mYVariable), realization));
+    }
+    std::vector<ScatterPointLayer::Stamp> built;
+    for (const TimeStamp& stamp : stamps) {
+        const qint64 time = stamp.timeInInterval();
+        const VELT_ConstDataContainer xValues(int(mXVariable), xStatic ? 0 : time, realization, false);
+        const VELT_ConstDataContainer yValues(int(mYVariable), yStatic ? 0 : time, realization, false);
+        if (!xValues.isNumericData() || !yValues.isNumericData())
+            continue;
+        ScatterPointLayer::Stamp points;
+        points.stamp = stamp;
+        const int count = std::min(xValues.count(), yValues.count());
+        points.objects.reserve(size_t(xValues.validCount()));
+        points.x.reserve(size_t(xValues.validCount()));
+        points.y.reserve(size_t(xValues.validCount()));
+        for (int i = 0; i < count; ++i) {
+            if (xValues.isMissing(i) || yValues.isMissing(i))
+                continue;
+            const double x = xValues.value(i), y = yValues.value(i);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            points.objects.push_back(i);
+            points.x.push_back(x);
+            points.y.push_back(y);
+        }
+        built.push_back(std::move(points));
+    }
+    layer->SetStamps(std::move(built));
+    mAllSummaries.clear();
+    return true;
+}
+
+void MScatterPlotWidget::SummarizeEveryStamp()
+{
+    // Each stamp's statistics of all points are computed once, so that a time step only shows them.
+    ScatterPointLayer* layer = FirstLayer();
+    if (!layer || layer->GetRealization() != 0)
+        return;
+    for (size_t i = 0; i < layer->GetStamps().size(); ++i)
+        Summarize(false, layer->GetStamps()[i].stamp.timeInInterval());
+}
+
+// ---- Time, realization, world ---------------------------------------------------------------
+
+void MScatterPlotWidget::SetWorldRect(const QRectF& rect)
+{
+    MGraphWidget::SetWorldRect(rect);
+    mDiagonalLine->setLine(rect.x(), rect.x(), rect.x() + rect.width(), rect.x() + rect.width());
+    mHorizontalReferenceLine->setLine(rect.x(), mReferencePoint.y(), rect.x() + rect.width(), mReferencePoint.y());
+    mVerticalReferenceLine->setLine(mReferencePoint.x(), rect.y(), mReferencePoint.x(), rect.y() + rect.height());
+    ScatterPointLayer* layer = FirstLayer();
+    VELT_ASSERT_MSG(layer, "layers.size()");
+    const qint64 time = layer->GetTime();
+    CalculateStatistics(true, time);
+    CalculateStatistics(false, time);
+}
+
+void MScatterPlotWidget::SetTime(qint64 time)
+{
+    MGraphWidget::SetTime(time);
+    CalculateStatistics(false, time);
+    CalculateStatistics(true, time);
+}
+
+void MScatterPlotWidget::SetRealization(int realization)
+{
+    ScatterPointLayer* layer = FirstLayer();
+    if (!layer)
+        return;
+    const WaitCursor wait;
+    MGraphWidget::SetRealization(realization);
+    BuildScatterPoints(layer);
+    layer->UpdateTime(layer->GetTime());
+}
+
+int MScatterPlotWidget::GetRealizationCount() const
+{
+    ScatterPointLayer* layer = FirstLayer();
+    VELT_ASSERT_MSG(layer, "layers.size()");
+    int count = INT_MAX;
+    MDataSource* source = layer->GetGeoData() ? layer->GetGeoData()->GetDataSource() : nullptr;
+    for (const DataId& id : { mXVariable, mYVariable }) {
+        const MDataset* dataset = source ? source->GetDataset(int(id)) : nullptr;
+        if (dataset)
+            count = std::min(count, dataset->GetRealizationCount());
+    }
+    return count == INT_MAX ? 1 : count;
+}
+
+bool MScatterPlotWidget::UsesAnyDataset(const QList<DataId>& ids) const
+{
+    return ids.contains(mXVariable) || ids.contains(mYVariable) || MGraphWidget::UsesAnyDataset(ids);
+}
+
+void MScatterPlotWidget::DatasetChanged(const DataId& id)
+{
+    ScatterPointLayer* layer = FirstLayer();
+    MDataSource* source = layer && layer->GetGeoData() ? layer->GetGeoData()->GetDataSource() : nullptr;
+    if (!source)
+        return;
+    if (id == mXVariable)
+        SetXAxisTitle(source->GetDisplayName(int(mXVariable)));
+    if (id == mYVariable)
+        SetYAxisTitle(source->GetDisplayName(int(mYVariable)));
+    GetLeftStrip()->update();
+    GetBottomStrip()->update();
+}
+
+void MScatterPlotWidget::RemoveGeographyLayers(MGeoData* geography)
+{
+    for (MGeoLayer* layer : mCanvas->GetGeoLayers())
+        if (layer->GetGeoData() == geography)
+            mCanvas->RemoveGeoLayer(layer, true);
+    mXVariable = DataId();
+    mYVariable = DataId();
+    mFirstDataIds.clear();
+    mSecondDataIds.clear();
+    mAllSummaries.clear();
+}
+
+// ---- Statistics and least-squares lines -----------------------------------------------------
+
+ScatterSummary MScatterPlotWidget::Summarize(bool selected, qint64 time)
+{
+    ScatterPointLayer* layer = FirstLayer();
+    const SelectionBytes selection(layer->GetAttributes());
+    ScatterStatistics statistics;
+    if (layer->GetRealization() == 0) {
+        const int index = layer->StampAt(time);
+        if (!selected && mAllSummaries.contains(index))
+            return mAllSummaries.value(index);
+        if (index >= 0) {
+            const ScatterPointLayer::Stamp& stamp = layer->GetStamps()[size_t(index)];
+            statistics.Reserve(selected ? 0 : stamp.objects.size());
+            for (size_t i = 0; i < stamp.objects.size(); ++i)
+                if (!selected || selection.IsSelected(stamp.objects[i]))
+                    statistics.Add(stamp.x[i], stamp.y[i]);
+        }
+        const ScatterSummary summary = statistics.Summarize();
+        if (!selected)
+            mAllSummaries.insert(index, summary);
+        return summary;
+    }
+    // The points show another realization; the statistics describe realization 0.
+    MDataSource* source = layer->GetGeoData()->GetDataSource();
+    const VELT_ConstDataContainer xValues(int(mXVariable), IsStaticDataset(source, mXVariable) ? 0 : time, 0, false);
+    const VELT_ConstDataContainer yValues(int(mYVariable), IsStaticDataset(source, mYVariable) ? 0 : time, 0, false);
+    if (xValues.isNumericData() && yValues.isNumericData()) {
+        const int count = std::min(xValues.count(), yValues.count());
+        for (int i = 0; i < count; ++i) {
+            if (xValues.isMissing(i) || yValues.isMissing(i))
+                continue;
+            if (selected && !selection.IsSelected(i))
+                continue;
+            statistics.Add(xValues.value(i), yValues.value(i));
+        }
+    }
+    return statistics.Summarize();
+}
+
+void MScatterPlotWidget::CalculateStatistics(bool selected, qint64 time)
+{
+    QStringList& lines = selected ? mSelectedStatistics : mAllStatistics;
+    if (!FirstLayer()) {
+        lines = ScatterStatistics::Lines(nullptr, GetXAxisTitle(), GetYAxisTitle());
+        return;
+    }
+    const ScatterSummary summary = Summarize(selected, time);
+    lines = ScatterStatistics::Lines(&summary, GetXAxisTitle(), GetYAxisTitle());
+    (selected ? mSelectedSlope : mSlope) = summary.line.valid ? summary.line.slope : 0.0;
+    (selected ? mSelectedIntercept : mIntercept) = summary.line.valid ? summary.line.intercept : 0.0;
+    (selected ? mSelectedFitValid : mFitValid) = summary.line.valid;
+    PlaceRegressionLine(selected ? mSelectedRegressionLine : mRegressionLine, summary.line);
+}
+
+void MScatterPlotWidget::PlaceRegressionLine(QGraphicsLineItem* line, const LeastSquaresLine& fit)
+{
+    if (!fit.valid) {
+        line->hide();
+        return;
+    }
+    // A third of the line's length lies beyond the world rectangle on either side.
+    const QRectF world = mCanvas->GetWorldRect();
+    const double x0 = world.x() - world.width(), x1 = world.x() + 2 * world.width();
+    line->setLine(x0, fit.intercept + fit.slope * x0, x1, fit.intercept + fit.slope * x1);
+    if (mShowRegressionLines)
+        line->show();
+}
+
+void MScatterPlotWidget::ShowRegressionLines(bool show)
+{
+    mShowRegressionLines = show;
+    // A line whose last fit failed stays hidden.
+    mRegressionLine->setVisible(show && mFitValid);
+    ScatterPointLayer* layer = FirstLayer();
+    if (layer && layer->HasSelection())
+        mSelectedRegressionLine->setVisible(show && mSelectedFitValid);
+}
+
+void MScatterPlotWidget::SelectionChanged()
+{
+    ScatterPointLayer* layer = FirstLayer();
+    CalculateStatistics(true, layer ? layer->GetTime() : 0);
+}
+
+// ---- Reverse axes, diagonal, reference lines --------------------------------------------------
+
+void MScatterPlotWidget::toggleAxes()
+{
+    ScatterPointLayer* old = FirstLayer();
+    VELT_ASSERT_MSG(old, "layers.size()");
+    MGeoData* geography = old->GetGeoData();
+    const QRectF world = mCanvas->GetWorldRect();
+    const QRectF reversed(world.y(), world.x(), world.height(), world.width());
+    const SelectionRecord selection = old->GetSelectedObjectIds();
+    const DataId oldX = mXVariable, oldY = mYVariable;
+    const QString oldXTitle = GetXAxisTitle(), oldYTitle = GetYAxisTitle();
+    mCanvas->RemoveGeoLayer(old, false);
+    // Off the canvas, its item must not paint over the new points; its look stays to be copied.
+    old->GetItem()->hide();
+    MGeoLayer* layer = AddScatterLayer(geography, oldY, oldX, oldYTitle, oldXTitle,
+                                       mShowReferenceLines ? &mReferencePoint : nullptr);
+    if (!layer) {
+        SetXVariable(oldX);
+        SetYVariable(oldY);
+        mCanvas->AddGeoLayer(old, 0);
+        old->GetItem()->show();
+        SetWorldRect(world);
+        return;
+    }
+    layer->SetProperties(old->GetProperties());
+    delete old;
+    SetWorldRect(reversed);
+    MDataSource* source = geography->GetDataSource();
+    if (QWidget* window = parentWidget())
+        window->setWindowTitle(QStringLiteral("Scatterplot: %1 vs. %2 (%3)")
+                                   .arg(source->GetDisplayName(int(mXVariable)), source->GetDisplayName(int(mYVariable)),
+                                        geography->GetName()));
+    SetTime(mCanvas->GetWindowTime());
+    layer->SetSelection(selection);
+}
+
+void MScatterPlotWidget::toggleDiagonal(bool show)
+{
+    mShowDiagonal = show;
+    mDiagonalLine->setVisible(show);
+    mDiagonalAction->setChecked(show);
+    mDiagonalAction->setText(mDiagonalLine->isVisible() ? QStringLiteral("Hide X=Y") : QStringLiteral("Show X=Y"));
+}
+
+void MScatterPlotWidget::PlaceReferenceLines(const QRectF& world)
+{
+    mHorizontalReferenceLine->setLine(world.x() - world.width(), mReferencePoint.y(), world.x() + 2 * world.width(),
+                                      mReferencePoint.y());
+    mVerticalReferenceLine->setLine(mReferencePoint.x(), world.y() - world.height(), mReferencePoint.x(),
+                                    world.y() + 2 * world.height());
+}
+
+void MScatterPlotWidget::SetReferenceLinesVisible(bool visible)
+{
+    mShowReferenceLines = visible;
+    if (visible)
+        PlaceReferenceLines(mCanvas->GetWorldRect());
+    mHorizontalReferenceLine->setVisible(visible);
+    mVerticalReferenceLine->setVisible(visible);
+}
+
+void MScatterPlotWidget::SetReferencePoint(const QPointF& point)
+{
+    mReferencePoint = point;
+    PlaceReferenceLines(mCanvas->GetWorldRect());
+}
+
+// ---- Tool bar and context menu --------------------------------------------------------------
+
+void MScatterPlotWidget::AddToolBarActions(QToolBar* toolBar, QMenu* menu)
+{
+    if (!mReverseAxesAction) {
+        mReverseAxesAction = new QAction(QIcon(QStringLiteral(":/visualization images/reverse_axes.png")),
+                                         QStringLiteral("Reverse axes"), this);
+        connect(mReverseAxesAction, &QAction::triggered, this, &MScatterPlotWidget::toggleAxes);
+    }
+    for (QWidget* target : { static_cast<QWidget*>(toolBar), static_cast<QWidget*>(menu) })
+        if (target) {
+            target->addAction(mReverseAxesAction);
+            target->addAction(mDiagonalAction);
+        }
+}
+
+void MScatterPlotWidget::ShowContextMenu(QMenu* menu)
+{
+    const QList<MGeoLayer*> visible = VisibleGeoLayers();
+    MGeoLayer* first = visible.isEmpty() ? nullptr : visible.first();
+    const bool selection = first && first->GetSelectedCount() > 0;
+    menu->addAction(tr("Inspect this location"), mCanvas, SLOT(HandleQueryClick()));
+    menu->addSeparator();
+    if (selection)
+        menu->addAction(tr("Zoom to selected"), mCanvas, SLOT(ZoomToSelected()));
+    if (mCanvas->IsUsingSelectionRect())
+        menu->addAction(tr("Zoom to selection rectangle"), mCanvas, SLOT(ZoomToSelectionRect()));
+    menu->addAction(tr("Select all"), mCanvas, SLOT(SelectAll()), QKeySequence(tr("Ctrl+A")));
+    menu->addAction(tr("Deselect all"), mCanvas, SLOT(DeselectAll()), QKeySequence(tr("Ctrl+D")));
+    if (selection) {
+        menu->addAction(tr("Invert selection"), mCanvas, SLOT(InvertSelection()));
+        if (qobject_cast<MVectorData*>(first->GetGeoData())
+            && first->GetSelectedCount() < int(first->GetGeoData()->GetObjectCount()))
+            menu->addAction(tr("Remove selected objects"), mCanvas, SLOT(RemoveSelectedObjects()));
+        menu->addSeparator();
+    } else if (mCanvas->IsUsingSelectionRect()) {
+        menu->addSeparator();
+    }
+    auto* neighbours = new QMenu(tr("Show object neighbors"), this);
+    bool any = false;
+    for (MGeoLayer* layer : visible) {
+        VELT_ASSERT_MSG(layer, "layer");
+        MGeoData* geography = layer->GetGeoData();
+        const QList<int> weightSets = geography ? geography->GetSpatialWeightsIds() : QList<int>();
+        if (weightSets.isEmpty())
+            continue;
+        VELT_ASSERT_MSG(layer->GetLayerId() < SHRT_MAX, "layer->GetId() < SHRT_MAX");
+        QMenu* sub = neighbours->addMenu(layer->GetName());
+        for (int id : weightSets) {
+            const AdjacencySet* set = geography->GetSpatialWeightSet(id);
+            QAction* action = sub->addAction(set ? set->GetName() : QString::number(id));
+            action->setCheckable(true);
+            action->setData((layer->GetLayerId() << 16) | (id & 0xFFFF));
+            action->setChecked(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == id);
+            any = true;
+        }
+        connect(sub, &QMenu::triggered, this, &MScatterPlotWidget::SelectedObjectAdjacencyTypeChanged);
+    }
+    if (any)
+        menu->addMenu(neighbours);
+    else
+        delete neighbours;
+    AddTailEntries(menu);
+}
+
+void MScatterPlotWidget::SelectedObjectAdjacencyTypeChanged(QAction* action)
+{
+    const int data = action->data().toInt();
+    const int layerId = data >> 16;
+    for (MGeoLayer* layer : mCanvas->GetGeoLayers()) {
+        MGeoData* geography = layer->GetGeoData();
+        if (layer->GetLayerId() != layerId || !geography)
+            continue;
+        // The entry keeps the low half of the set's id; the geography's own ids are whole.
+        int weightSet = -1;
+        for (int id : geography->GetSpatialWeightsIds())
+            if ((id & 0xFFFF) == (data & 0xFFFF))
+                weightSet = id;
+        // Choosing the checked set again switches the neighbours off.
+        layer->SetSelectedObjectWeightSetId(action->isChecked() ? weightSet : -1);
+        layer->PrecalculateSelectedObjectWeights();
+        layer->UpdateLinkedViews();
+    }
+}
+
+// ---- Axes -----------------------------------------------------------------------------------
+
+QSize MScatterPlotWidget::GetLeftAxisSize(QPaintDevice* device) const { return QSize(LabelledAxisBreadth(device), 0); }
+
+QSize MScatterPlotWidget::GetBottomAxisSize(QPaintDevice* device) const { return QSize(0, LabelledAxisBreadth(device)); }
+
+QRectF MScatterPlotWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->fillRect(rect, Qt::white);
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
+}
+
+void MScatterPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
+{
+    const QRectF shown = BeginAxis(painter, rect);
+    const QFontMetrics labels(GetLabelFont(), painter->device());
+    const QFontMetrics titles(GetTitleFont(), painter->device());
+    const int rx = int(rect.x()), ry = int(rect.y()), rw = int(rect.width()), rh = int(rect.height());
+    const int tick = GetTickLength();
+    const int n = std::max(2, GetYTickCount());
+    for (int i = 0; i < n; ++i) {
+        const int y = ry + rh - i * (rh - 1) / (n - 1) - 1;
+        painter->drawLine(rx + rw - tick, y, rx + rw, y);
+        const QString text = FormatAxisNumber(i * shown.height() / (n - 1) + shown.y());
+        const int width = labels.horizontalAdvance(text);
+        const int at = i == 0 ? y : (i == n - 1 ? y + width : y + width / 2);
+        DrawVerticalText(painter, QPointF(rx + rw - tick - labels.descent(), at), GetLabelFont(), text);
+    }
+    const QString title = GetYAxisTitle();
+    DrawVerticalText(painter,
+                     QPointF(rx + rw - tick - labels.height() - titles.height() / 2,
+                             ry + rh / 2 + titles.horizontalAdvance(title) / 2),
+                     GetTitleFont(), title);
+    if (mMarkReferenceValues) {
+        const QPoint p = mCanvas->mapFromScene(mReferencePoint);
+        painter->drawLine(rx + rw - tick, p.y(), rx + rw, p.y());
+        const QString text = FormatNumberToWidth(mReferencePoint.y(), mReferencePoint.y() < 0 ? 10 : 9);
+        DrawVerticalText(painter, QPointF(rx + rw - tick - labels.descent(), p.y() + labels.boundingRect(text).width() / 2),
+                         GetLabelFont(), text);
+    }
+    painter->restore();
+}
+
+void MScatterPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
+{
+    const QRectF shown = BeginAxis(painter, rect);
+    const QFontMetrics labels(GetLabelFont(), painter->device());
+    const QFontMetrics titles(GetTitleFont(), painter->device());
+    const int rx = int(rect.x()), ry = int(rect.y()), rw = int(rect.width());
+    const int top = ry - 1, tick = GetTickLength();
+    const int n = std::max(2, GetXTickCount());
+    for (int i = 0; i < n; ++i) {
+        const int x = i * (rw - 1) / (n - 1) + rx;
+        painter->drawLine(x, top, x, top + tick);
+        const QString text = FormatAxisNumber(i * shown.width() / (n - 1) + shown.x());
+        const int width = labels.boundingRect(text).width();
+        const int left = i == 0 ? x : (i == n - 1 ? x - width : x - width / 2);
+        DrawTextAt(painter, QPointF(left, top + tick + labels.ascent()), GetLabelFont(), text);
+    }
+    const QString title = GetXAxisTitle();
+    DrawTextAt(painter,
+               QPointF(rx + rw / 2 - titles.horizontalAdvance(title) / 2, top + tick + labels.height() + titles.height()),
+               GetTitleFont(), title);
+    if (mMarkReferenceValues) {
+        const QPoint p = mCanvas->mapFromScene(mReferencePoint);
+        painter->drawLine(p.x(), ry, p.x(), ry + tick);
+        const QString text = FormatNumberToWidth(mReferencePoint.x(), mReferencePoint.x() < 0 ? 10 : 9);
+        DrawTextAt(painter, QPointF(p.x() - labels.boundingRect(text).width() / 2, ry + tick + labels.ascent()),
+                   GetLabelFont(), text);
+    }
+    painter->restore();
+}
+
+// ---- Record ---------------------------------------------------------------------------------
+
+void MScatterPlotWidget::SaveScatterFields(QDataStream& stream) const
+{
+    stream << mXVariable << mYVariable << mReferencePoint.x() << mReferencePoint.y() << qint8(mShowReferenceLines)
+           << qint8(mMarkReferenceValues) << qint8(mShowRegressionLines) << qint8(mReservedFlag) << qint8(mShowDiagonal);
+}
+
+bool MScatterPlotWidget::RestoreScatterFields(QDataStream& stream)
+{
+    DataId x, y;
+    double rx = 0, ry = 0;
+    qint8 referenceLines = 0, markValues = 0;
+    stream >> x >> y >> rx >> ry >> referenceLines >> markValues;
+    qint8 regression = mShowRegressionLines, reserved = mReservedFlag, diagonal = mShowDiagonal;
+    if (loadingVersionNumber > 180062)
+        stream >> regression >> reserved;
+    if (loadingVersionNumber >= 400006)
+        stream >> diagonal;
+    // Datasets a record does not name cannot be drawn: the record is corrupt.
+    if (stream.status() != QDataStream::Ok || !x.isValid() || !y.isValid()) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    mXVariable = x;
+    mYVariable = y;
+    mReferencePoint = QPointF(rx, ry);
+    mShowReferenceLines = referenceLines != 0;
+    mMarkReferenceValues = markValues != 0;
+    mShowRegressionLines = regression != 0;
+    mReservedFlag = reserved != 0;
+    if (diagonal)
+        toggleDiagonal(true);
+    return true;
+}
+
+void MScatterPlotWidget::Save(QDataStream& stream)
+{
+    MGraphWidget::Save(stream);
+    SaveAxisFields(stream);
+    SaveScatterFields(stream);
+    SaveLayers(stream);
+}
+
+void MScatterPlotWidget::Restore(QDataStream& stream)
+{
+    MGraphWidget::Restore(stream);
+    RestoreAxisFields(stream);
+    if (!RestoreScatterFields(stream))
+        return;
+    const QRectF world = mCanvas->GetWorldRect();
+    const QString xTitle = GetXAxisTitle(), yTitle = GetYAxisTitle();
+    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) {
+        return AddScatterLayer(geography, mXVariable, mYVariable, xTitle, yTitle,
+                               mShowReferenceLines ? &mReferencePoint : nullptr);
+    });
+    if (FirstLayer())
+        SetWorldRect(world);
+}

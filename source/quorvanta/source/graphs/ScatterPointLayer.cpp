@@ -1,0 +1,76 @@
+#include "graphs/ScatterPointLayer.h"
+
+#include "graphs/GraphLayerItem.h"
+#include "graphs/ScatterPointItem.h"
+
+#include "MAttributes.h"
+
+#include <algorithm>
+
+ScatterPointLayer::ScatterPointLayer(MGeoData* geography) : GraphItemLayer(geography)
+{
+    SetItem(new ScatterPointItem(this));
+}
+
+ScatterPointLayer::~ScatterPointLayer() = default;
+
+void ScatterPointLayer::SetStamps(std::vector<Stamp> stamps)
+{
+    mStamps = std::move(stamps);
+    mGrids.clear();
+    mDataBounds = Rect2D { HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL };
+    for (const Stamp& stamp : mStamps) {
+        auto grid = std::make_unique<PickGrid>();
+        grid->Build(&stamp.x, &stamp.y);
+        mGrids.push_back(std::move(grid));
+        for (size_t i = 0; i < stamp.x.size(); ++i) {
+            mDataBounds.xmin = std::min(mDataBounds.xmin, stamp.x[i]);
+            mDataBounds.xmax = std::max(mDataBounds.xmax, stamp.x[i]);
+            mDataBounds.ymin = std::min(mDataBounds.ymin, stamp.y[i]);
+            mDataBounds.ymax = std::max(mDataBounds.ymax, stamp.y[i]);
+        }
+    }
+    StampsChanged();
+}
+
+size_t ScatterPointLayer::PointCount() const
+{
+    size_t count = 0;
+    for (const Stamp& stamp : mStamps)
+        count += stamp.objects.size();
+    return count;
+}
+
+const ScatterPointLayer::Stamp* ScatterPointLayer::CurrentStamp() const
+{
+    return mCurrent >= 0 ? &mStamps[size_t(mCurrent)] : nullptr;
+}
+
+void ScatterPointLayer::SetPointLook(const QColor& fill, const QColor& outline, int size)
+{
+    mFill = fill;
+    mOutline = outline;
+    mPointSize = size;
+    GetItem()->update();
+}
+
+int ScatterPointLayer::ObjectAt(const QPointF& point, const QSizeF& reach) const
+{
+    const int i = mGrids[size_t(mCurrent)]->Nearest(point.x(), point.y(), reach.width(), reach.height());
+    return i >= 0 ? mStamps[size_t(mCurrent)].objects[size_t(i)] : -1;
+}
+
+QSet<unsigned> ScatterPointLayer::ObjectsInRect(const QRectF& rect, const QSizeF& reach) const
+{
+    QSet<unsigned> ids;
+    const Stamp& stamp = mStamps[size_t(mCurrent)];
+    for (int i : mGrids[size_t(mCurrent)]->Inside(rect, reach.width(), reach.height()))
+        ids.insert(unsigned(stamp.objects[size_t(i)]));
+    return ids;
+}
+
+QRectF ScatterPointLayer::ShownRect(size_t k) const
+{
+    const Stamp& stamp = mStamps[size_t(mCurrent)];
+    return QRectF(stamp.x[k], stamp.y[k], 0, 0);
+}

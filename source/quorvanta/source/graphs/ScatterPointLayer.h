@@ -1,0 +1,58 @@
+#pragma once
+// The points of a scatterplot as a layer of their geography: for every time stamp at which both
+// datasets have values, the objects with their x and y in arrays, painted at the layer's time by
+// one item and picked through one grid per stamp.
+
+#include "graphs/GraphItemLayer.h"
+#include "graphs/PickGrid.h"
+
+#include <QColor>
+
+#include <memory>
+#include <vector>
+
+class ScatterPointLayer : public GraphItemLayer
+{
+    Q_OBJECT
+
+public:
+    struct Stamp
+    {
+        TimeStamp stamp;
+        std::vector<int> objects;
+        std::vector<double> x;
+        std::vector<double> y;
+    };
+
+    explicit ScatterPointLayer(MGeoData* geography);
+    ~ScatterPointLayer() override;
+
+    // Replaces the points; the stamps are in time order.
+    void SetStamps(std::vector<Stamp> stamps);
+    const std::vector<Stamp>& GetStamps() const { return mStamps; }
+    // The points of every stamp.
+    size_t PointCount() const;
+    // The stamp the layer shows at its time, or null.
+    const Stamp* CurrentStamp() const;
+
+    // The look of the points: fill and outline colours and the marker size in pixels.
+    QColor GetPointFill() const { return mFill; }
+    QColor GetPointOutline() const { return mOutline; }
+    int GetPointSize() const { return mPointSize; }
+    void SetPointLook(const QColor& fill, const QColor& outline, int size);
+
+protected:
+    size_t StampCount() const override { return mStamps.size(); }
+    const TimeStamp& StampOf(size_t index) const override { return mStamps[index].stamp; }
+    int ObjectAt(const QPointF& point, const QSizeF& reach) const override;
+    QSet<unsigned> ObjectsInRect(const QRectF& rect, const QSizeF& reach) const override;
+    size_t ShownCount() const override { return mStamps[size_t(mCurrent)].objects.size(); }
+    int ShownObject(size_t k) const override { return mStamps[size_t(mCurrent)].objects[k]; }
+    QRectF ShownRect(size_t k) const override;
+
+private:
+    std::vector<Stamp> mStamps;
+    std::vector<std::unique_ptr<PickGrid>> mGrids;
+    QColor mFill { 128, 128, 128 };
+    QColor mOutline { 0, 0, 0 };
+};
