@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QPainter>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QPointer>
@@ -508,4 +509,28 @@ TEST_F(ScatterBoxPlotTest, ScatterplotContextMenuAndItsNeighbourEntries)
     EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), weights);
     entry->trigger();
     EXPECT_FALSE(layer->GetUseSelectedObjectWeightSet());
+}
+
+TEST_F(ScatterBoxPlotTest, AxisTicksStandAtEvenSpacesAcrossTheStrip)
+{
+    // 5 ticks on a strip 101 pixels long: at 0, 25, 50, 75 and 100, from the side the plot is on.
+    MScatterPlotWidget graph;
+    graph.SetXTickCount(5);
+    graph.SetYTickCount(5);
+    graph.SetTickLength(5);
+    QImage bottom(101, 40, QImage::Format_ARGB32);
+    {
+        QPainter painter(&bottom);
+        graph.DrawBottomAxis(&painter, QRectF(0, 0, 101, 40));
+    }
+    QImage left(40, 101, QImage::Format_ARGB32);
+    {
+        QPainter painter(&left);
+        graph.DrawLeftAxis(&painter, QRectF(0, 0, 40, 101));
+    }
+    for (int at = 0; at <= 100; ++at) {
+        const bool tick = at % 25 == 0;
+        EXPECT_EQ(tick, IsDark(bottom.pixelColor(at, 2))) << "bottom " << at;
+        EXPECT_EQ(tick, IsDark(left.pixelColor(37, 100 - at))) << "left " << at;
+    }
 }

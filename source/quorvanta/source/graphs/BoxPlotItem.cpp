@@ -13,6 +13,7 @@ BoxPlotItem::BoxPlotItem(const BoxPlotLayer* layer) : mLayer(layer) { BoundsChan
 void BoxPlotItem::BoundsChanged()
 {
     prepareGeometryChange();
+    Invalidate();
     const Rect2D data = mLayer->GetBounds();
     if (!(data.ymax >= data.ymin)) {
         mBounds = QRectF();
@@ -29,15 +30,24 @@ void BoxPlotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     const BoxPlotLayer::Stamp* stamp = mLayer->CurrentStamp();
     if (!stamp || stamp->values.empty() || !mLayer->IsVisible())
         return;
-    QRect area;
-    QImage image;
-    if (!BeginImage(painter, option, boundingRect(), std::max(mLayer->GetPointSize(), mLayer->GetSelectedPointSize()) + 2,
-                    area, image))
-        return;
-    const QTransform toDevice = painter->worldTransform();
-    const QRgb fill = mLayer->GetFill().rgba(), outline = mLayer->GetOutline().rgba();
-    const QRgb selectedFill = mLayer->GetSelectedFillColor().rgba();
-    const QRgb selectedOutline = mLayer->GetSelectedOutlineColor().rgba();
+    PaintLayers(painter, option, stamp, std::max(mLayer->GetPointSize(), mLayer->GetSelectedPointSize()) + 2);
+}
+
+void BoxPlotItem::DrawUnselected(QImage& image, const QRect& area, const QTransform& toDevice) const
+{
+    DrawObjects(image, area, toDevice, false);
+}
+
+void BoxPlotItem::DrawSelected(QImage& image, const QRect& area, const QTransform& toDevice) const
+{
+    DrawObjects(image, area, toDevice, true);
+}
+
+void BoxPlotItem::DrawObjects(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const
+{
+    const BoxPlotLayer::Stamp* stamp = mLayer->CurrentStamp();
+    const QRgb fill = selectedOnly ? mLayer->GetSelectedFillColor().rgba() : mLayer->GetFill().rgba();
+    const QRgb outline = selectedOnly ? mLayer->GetSelectedOutlineColor().rgba() : mLayer->GetOutline().rgba();
     const SelectionBytes selection(mLayer->GetAttributes());
     const auto deviceX = [&](double x) { return int(std::floor(toDevice.map(QPointF(x, 0)).x())) - area.left(); };
     // The plot only scales and moves: y maps on its own.
@@ -50,47 +60,41 @@ void BoxPlotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     const int left = std::min(x0, x1), right = std::max(x0, x1);
     const int centre = deviceX(0);
     const int height = area.height();
-    // Slices under three pixels tall only colour the rows they cover, selected ones winning, as
-    // their outlines would merge into one dark box; taller ones are drawn with their outlines.
+    const int size = selectedOnly ? mLayer->GetSelectedPointSize() : mLayer->GetPointSize();
+    // Slices under three pixels tall only colour the rows they cover, as their outlines would merge
+    // into one dark box; taller ones are drawn with their outlines.
     std::vector<uchar> rows(size_t(std::max(height, 0)), 0);
-    std::vector<size_t> tall[2];
-    std::vector<size_t> points[2];
+    std::vector<size_t> tall, points;
     for (size_t k = 0; k < stamp->values.size(); ++k) {
-        const int chosen = selection.IsSelected(stamp->objects[k]) ? 1 : 0;
+        if (selectedOnly && !selection.IsSelected(stamp->objects[k]))
+            continue;
         if (!stamp->IsSlice(k)) {
-            points[chosen].push_back(k);
+            points.push_back(k);
             continue;
         }
         // World y grows upward, device y downward.
         const int top = deviceY(stamp->SliceHigh(k)), bottom = deviceY(stamp->SliceLow(k));
         if (bottom - top >= 2) {
-            tall[chosen].push_back(k);
+            tall.push_back(k);
             continue;
         }
         for (int y = std::max(top, 0); y <= std::min(bottom, height - 1); ++y)
-            rows[size_t(y)] = std::max<uchar>(rows[size_t(y)], uchar(chosen + 1));
+            rows[size_t(y)] = 1;
     }
     for (int y = 0; y < height; ++y)
         if (rows[size_t(y)])
-        {
-            const QRgb color = rows[size_t(y)] == 2 ? selectedFill : fill;
-            DrawBox(image, left, y, right, y, color, color);
-        }
-    for (int chosen = 0; chosen < 2; ++chosen) {
-        for (size_t k : tall[chosen])
-            DrawBox(image, left, deviceY(stamp->SliceHigh(k)), right, deviceY(stamp->SliceLow(k)),
-                    chosen ? selectedFill : fill, chosen ? selectedOutline : outline);
-        const int size = chosen ? mLayer->GetSelectedPointSize() : mLayer->GetPointSize();
-        int last = INT_MIN;
-        for (size_t k : points[chosen]) {
-            const int y = deviceY(stamp->values[k]) - size / 2;
-            // Sorted values: a point on the row of the one before draws the same marker.
-            if (y == last)
-                continue;
-            last = y;
-            const int x = centre - size / 2;
-            DrawBox(image, x, y, x + size - 1, y + size - 1, fill, chosen ? selectedOutline : outline);
-        }
+            DrawBox(image, left, y, right, y, fill, fill);
+    for (size_t k : tall)
+        DrawBox(image, left, deviceY(stamp->SliceHigh(k)), right, deviceY(stamp->SliceLow(k)), fill, outline);
+    // Points keep the plain fill. Sorted values: a point on the row of the one before draws the
+    // same marker.
+    int last = INT_MIN;
+    for (size_t k : points) {
+        const int y = deviceY(stamp->values[k]) - size / 2;
+        if (y == last)
+            continue;
+        last = y;
+        const int x = centre - size / 2;
+        DrawBox(image, x, y, x + size - 1, y + size - 1, mLayer->GetFill().rgba(), outline);
     }
-    EndImage(painter, area, image);
 }

@@ -15,7 +15,15 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void DrawUnselected(QImage& image, const QRect& area, const QTransform& toDevice) const override;
+    void DrawSelected(QImage& image, const QRect& area, const QTransform& toDevice) const override;
+
 private:
+    // Draws the slices and points, all of them in the plain look or the selected ones in the
+    // selection's.
+    void DrawObjects(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const;
+
     const BoxPlotLayer* mLayer;
     QRectF mBounds;
 };

@@ -63,6 +63,12 @@ void GraphItemLayer::StampsChanged()
     ShowStamp(StampAt(GetTime()));
 }
 
+void GraphItemLayer::LookChanged()
+{
+    mItem->Invalidate();
+    mItem->update();
+}
+
 bool GraphItemLayer::UpdateTime(qint64 time)
 {
     const bool changed = MGeoLayer::UpdateTime(time);

@@ -64,6 +64,8 @@ protected:
     virtual QRectF ShownRect(size_t k) const = 0;
     // Shows the stamp that holds the layer's time, after the stamps changed.
     void StampsChanged();
+    // The look of the unselected objects changed.
+    void LookChanged();
     QSizeF PickReach(int pointSize) const;
 
     int mCurrent = -1;

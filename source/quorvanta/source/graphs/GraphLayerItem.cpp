@@ -38,6 +38,27 @@ bool GraphLayerItem::BeginImage(QPainter* painter, const QStyleOptionGraphicsIte
     return true;
 }
 
+void GraphLayerItem::PaintLayers(QPainter* painter, const QStyleOptionGraphicsItem* option, const void* stamp,
+                                 int margin)
+{
+    QRect area;
+    QImage image;
+    if (!BeginImage(painter, option, boundingRect(), margin, area, image))
+        return;
+    const QTransform toDevice = painter->worldTransform();
+    if (mDrawnVersion != mVersion || mStamp != stamp || mArea != area || mTransform != toDevice) {
+        DrawUnselected(image, area, toDevice);
+        mUnselected = image;
+        mArea = area;
+        mTransform = toDevice;
+        mStamp = stamp;
+        mDrawnVersion = mVersion;
+    }
+    image = mUnselected.copy();
+    DrawSelected(image, area, toDevice);
+    EndImage(painter, area, image);
+}
+
 void GraphLayerItem::EndImage(QPainter* painter, const QRect& area, const QImage& image)
 {
     painter->save();

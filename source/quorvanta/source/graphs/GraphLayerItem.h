@@ -13,8 +13,17 @@ class GraphLayerItem : public QGraphicsItem
 public:
     // The layer's data bounds changed.
     virtual void BoundsChanged() = 0;
+    // The layer's points or their look changed: the picture of the unselected objects is drawn anew.
+    void Invalidate() { ++mVersion; }
 
 protected:
+    // Paints the exposed part: the objects all drawn unselected, kept from the last paint for the
+    // same stamp, view and area, with the selected objects drawn over them. A change of the
+    // selection so repaints only the selected objects.
+    void PaintLayers(QPainter* painter, const QStyleOptionGraphicsItem* option, const void* stamp, int margin);
+    virtual void DrawUnselected(QImage& image, const QRect& area, const QTransform& toDevice) const = 0;
+    virtual void DrawSelected(QImage& image, const QRect& area, const QTransform& toDevice) const = 0;
+
     // The exposed part of the device, widened by margin pixels, and a transparent image of its
     // size; false when nothing is exposed.
     static bool BeginImage(QPainter* painter, const QStyleOptionGraphicsItem* option, const QRectF& bounds,
@@ -24,6 +33,14 @@ protected:
     // The rectangle from (left, top) to (right, bottom) inclusive: a one-pixel outline round the
     // fill, cut to the image.
     static void DrawBox(QImage& image, int left, int top, int right, int bottom, QRgb fill, QRgb outline);
+
+private:
+    QImage mUnselected;
+    QRect mArea;
+    QTransform mTransform;
+    const void* mStamp = nullptr;
+    quint64 mVersion = 0;
+    quint64 mDrawnVersion = ~quint64(0);
 };
 
 // Whether an object is selected, read straight from the selection's bytes where it has them.

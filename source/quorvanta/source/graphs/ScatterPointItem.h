@@ -15,7 +15,15 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void DrawUnselected(QImage& image, const QRect& area, const QTransform& toDevice) const override;
+    void DrawSelected(QImage& image, const QRect& area, const QTransform& toDevice) const override;
+
 private:
+    // Draws the markers of the points (all of them, or the selected ones), leaving out a point on
+    // the pixel of one drawn before.
+    void DrawMarkers(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const;
+
     const ScatterPointLayer* mLayer;
     QRectF mBounds;
 };

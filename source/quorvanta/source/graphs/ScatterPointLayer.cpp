@@ -51,7 +51,7 @@ void ScatterPointLayer::SetPointLook(const QColor& fill, const QColor& outline, 
     mFill = fill;
     mOutline = outline;
     mPointSize = size;
-    GetItem()->update();
+    LookChanged();
 }
 
 int ScatterPointLayer::ObjectAt(const QPointF& point, const QSizeF& reach) const
