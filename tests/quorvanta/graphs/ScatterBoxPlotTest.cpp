@@ -386,9 +386,13 @@ TEST_F(ScatterBoxPlotTest, OlderScatterplotRecordsLackTheLaterFlags)
         EXPECT_EQ(read.GetShowDiagonal(), c.diagonal) << c.version;
         EXPECT_EQ(read.GetDiagonalLine()->isVisible(), c.diagonal) << c.version;
     }
-    // A record without datasets is corrupt.
+    // A record without datasets, or with datasets of two geographies, is corrupt.
     ScatterFields empty;
     EXPECT_FALSE(ScatterFields().Read(empty.Write(), serializationVersionNumber));
+    ScatterFields mixed;
+    mixed.SetXVariable(DataId(0x00010002));
+    mixed.SetYVariable(DataId(0x00020003));
+    EXPECT_FALSE(ScatterFields().Read(mixed.Write(), serializationVersionNumber));
 }
 
 TEST_F(ScatterBoxPlotTest, RecordsOverAGeographyTheProjectLacksGiveNoLayer)

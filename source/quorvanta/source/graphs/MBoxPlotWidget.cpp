@@ -309,7 +309,8 @@ void MBoxPlotWidget::Restore(QDataStream& stream)
     }
     mDataset = dataset;
     mDatasetName = name;
-    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) {
-        return CreateBoxPlotLayer(geography, mDataset, mDatasetName);
+    // A layer over another geography than the dataset's is damage.
+    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) -> MGeoLayer* {
+        return mDataset.GeoId() == geography->GetId() ? CreateBoxPlotLayer(geography, mDataset, mDatasetName) : nullptr;
     });
 }

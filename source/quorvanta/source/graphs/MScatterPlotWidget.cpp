@@ -625,8 +625,8 @@ bool MScatterPlotWidget::RestoreScatterFields(QDataStream& stream)
         stream >> regression >> reserved;
     if (loadingVersionNumber >= 400006)
         stream >> diagonal;
-    // Datasets a record does not name cannot be drawn: the record is corrupt.
-    if (stream.status() != QDataStream::Ok || !x.isValid() || !y.isValid()) {
+    // Datasets a record does not name, or of two geographies, cannot be drawn: the record is corrupt.
+    if (stream.status() != QDataStream::Ok || !x.isValid() || !y.isValid() || x.GeoId() != y.GeoId()) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
@@ -658,7 +658,9 @@ void MScatterPlotWidget::Restore(QDataStream& stream)
         return;
     const QRectF world = mCanvas->GetWorldRect();
     const QString xTitle = GetXAxisTitle(), yTitle = GetYAxisTitle();
-    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) {
+    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) -> MGeoLayer* {
+        if (mXVariable.GeoId() != geography->GetId())
+            return nullptr;
         return AddScatterLayer(geography, mXVariable, mYVariable, xTitle, yTitle,
                                mShowReferenceLines ? &mReferencePoint : nullptr);
     });
