@@ -6,6 +6,12 @@
 #include "FuzzInput.h"
 #include "FuzzProject.h"
 #include "frames/MFrameWindow.h"
+#include "graphs/GraphWindowSetup.h"
+#include "graphs/HistogramSetup.h"
+#include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MGraphWindow.h"
+#include "graphs/MScatterPlotWidget.h"
 #include "map/MMapStack.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -139,6 +145,36 @@ void DropSeeds(const FuzzProject& project)
     Seed("dragdrop", QStringLiteral("layer-on-legend"), QByteArray("\x03\x01", 2) + ints({ 7 }));
 }
 
+// A graph window of each graph kind the program opens, over the polygons' two datasets.
+void GraphWindowSeeds(Controller& controller, const FuzzProject& project)
+{
+    MGeoData* polygons = controller.GetGeography(project.polygons);
+    auto plain = [&](MGraphWidget* graph, MGeoLayer* layer) {
+        auto* window = new MGraphWindow;
+        window->InitializeWindow();
+        window->SetGraph(graph, 0);
+        if (layer)
+            window->AttachGraphLayer(layer);
+        controller.AddView(window);
+    };
+    auto* histogram = new MGraphWindow;
+    histogram->InitializeWindow();
+    if (HistogramSetup::Open(histogram, polygons, project.decimals, 3, QString()))
+        controller.AddView(histogram);
+    else
+        delete histogram;
+    auto* scatter = new MScatterPlotWidget;
+    plain(scatter, scatter->AddScatterLayer(polygons, project.integers, project.decimals, QStringLiteral("X"),
+                                            QStringLiteral("Y"), nullptr));
+    auto* box = new MBoxPlotWidget;
+    plain(box, box->CreateBoxPlotLayer(polygons, project.decimals, QStringLiteral("Values")));
+    auto* animated = new MAnimatedGraphWindow(DateAndTime);
+    if (GraphWindowSetup::SetupHistogram(3, project.integers, *animated, polygons, QString()))
+        controller.AddView(animated);
+    else
+        delete animated;
+}
+
 // Views of every kind the project reader restores, then their records and the whole project.
 void ViewAndProjectSeeds(Controller& controller, const FuzzProject& project)
 {
@@ -154,14 +190,17 @@ void ViewAndProjectSeeds(Controller& controller, const FuzzProject& project)
                                       project.decimals, 1);
     controller.AddView(stack);
     controller.CreateTableWindow(controller.GetVectorGeography(project.polygons));
+    GraphWindowSeeds(controller, project);
     QList<MFrameWindow*> views;
     for (QMdiSubWindow* window : controller.GetWorkspace()->subWindowList(QMdiArea::StackingOrder))
         if (auto* view = qobject_cast<MFrameWindow*>(window->widget()))
             views.append(view);
     QByteArray all = currentVersion;
-    for (MFrameWindow* view : views) {
+    for (int i = 0; i < views.size(); ++i) {
+        MFrameWindow* view = views[i];
         const QByteArray record = Written([view](QDataStream& out) { out << qint32(view->GetViewId()) << *view; });
-        Seed("viewrecords", QString::fromLatin1(view->metaObject()->className()), currentVersion + record);
+        Seed("viewrecords", QStringLiteral("%1-%2").arg(QString::fromLatin1(view->metaObject()->className())).arg(i),
+             currentVersion + record);
         all += record;
     }
     Seed("viewrecords", QStringLiteral("all"), all);
