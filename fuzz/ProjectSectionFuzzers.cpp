@@ -11,7 +11,7 @@
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
 #include "shell/Controller.h"
-#include "shell/DockLayoutCheck.h"
+#include "frames/DockLayoutCheck.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // writes passes, and one whose counts reach past its bytes, whose areas are not among the four or
 // whose sections Qt does not know is refused before any run of the program checks it.
 
-#include "shell/DockLayoutCheck.h"
-#include "shell/DockLayoutShape.h"
+#include "frames/DockLayoutCheck.h"
+#include "frames/DockLayoutShape.h"
 #include "ShellApplication.h"
 
 #include <QDataStream>

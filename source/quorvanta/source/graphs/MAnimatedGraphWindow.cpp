@@ -1,5 +1,6 @@
 #include "graphs/MAnimatedGraphWindow.h"
 
+#include "frames/DockLayoutCheck.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
@@ -591,7 +592,7 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     stream >> state;
     if (stream.status() != QDataStream::Ok)
         return;
-    restoreState(state, 0);
+    DockLayoutCheck::Apply(state, *this);
     if (mStatsView)
         StatsViewVisibilityChanged(!mStatsView->isHidden());
 }

@@ -2,6 +2,7 @@
 
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
+#include "frames/DockLayoutCheck.h"
 #include "graphs/MGraphWidget.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -356,6 +357,6 @@ void MGraphWindow::Restore(QDataStream& stream)
         QByteArray state;
         stream >> state;
         if (stream.status() == QDataStream::Ok)
-            restoreState(state, 0);
+            DockLayoutCheck::Apply(state, *this);
     }
 }

@@ -1,5 +1,6 @@
 #include "map/MMapWindow.h"
 
+#include "frames/DockLayoutCheck.h"
 #include "AdjacencySet.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -1031,7 +1032,7 @@ void MMapWindow::Restore(QDataStream& stream)
         QByteArray state;
         stream >> state;
         if (stream.status() == QDataStream::Ok)
-            restoreState(state);
+            DockLayoutCheck::Apply(state, *this);
     }
     mLegendAction->setChecked(!mLegendDock->isHidden());
     SetupToolBarAndMenu(false);

@@ -3,7 +3,7 @@
 #include "ApplicationNames.h"
 #include "shell/Controller.h"
 #include "DetachedReading.h"
-#include "shell/DockLayoutCheck.h"
+#include "frames/DockLayoutCheck.h"
 #include "base/ErrorReporting.h"
 #include "frames/MFrameWindow.h"
 #include "dataview/MDataView.h"

@@ -1,7 +1,7 @@
 #include "shell/WindowLayoutSettings.h"
 
 #include "ApplicationNames.h"
-#include "shell/DockLayoutCheck.h"
+#include "frames/DockLayoutCheck.h"
 
 #include <QDataStream>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "shell/DockLayoutCheck.h"
+#include "frames/DockLayoutCheck.h"
 #include "shell/QuorvantaMain.h"
 
 #include <cstring>

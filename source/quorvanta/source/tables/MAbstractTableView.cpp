@@ -1,6 +1,7 @@
 #include "tables/MAbstractTableView.h"
 
 #include "base/ProgramServices.h"
+#include "frames/DockLayoutCheck.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "tables/MAbstractNumTable.h"
@@ -108,7 +109,8 @@ void MAbstractTableView::Restore(QDataStream& stream)
     if (loadingVersionNumber >= 120000) {
         QByteArray state;
         stream >> state;
-        restoreState(state, 0);
+        if (stream.status() == QDataStream::Ok)
+            DockLayoutCheck::Apply(state, *this);
     }
     table->GetWidget()->show();
 }

@@ -1,6 +1,6 @@
-#include "shell/DockLayoutCheck.h"
+#include "frames/DockLayoutCheck.h"
 
-#include "shell/DockLayoutShape.h"
+#include "frames/DockLayoutShape.h"
 
 #include <QApplication>
 #include <QCoreApplication>

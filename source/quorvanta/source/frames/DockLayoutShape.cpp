@@ -1,4 +1,4 @@
-#include "shell/DockLayoutShape.h"
+#include "frames/DockLayoutShape.h"
 
 #include <QDataStream>
 #include <QString>
