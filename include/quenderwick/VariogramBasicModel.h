@@ -31,9 +31,10 @@ public:
     double contribution = 0.0;
     // Direction of the maximum range, radians.
     double azimuth = 0.0;
-    // Range perpendicular to the azimuth; the minimum exponent of a power structure.
+    // Range perpendicular to the azimuth; for a power structure the exponent divided by the ratio by
+    // which distances across the azimuth count more than along it.
     double minimumRange = 0.0;
-    // Range along the azimuth; the maximum exponent of a power structure.
+    // Range along the azimuth; the exponent of a power structure.
     double maximumRange = 0.0;
     ModelType type = Nugget;
 };

@@ -70,6 +70,18 @@ double VariogramBasicModel::GetBasicModelValue(double h, double direction) const
         VELT_ASSERT_MSG(type >= Nugget && type <= Cubic, "Invalid variogram model type");
         return c;
     }
+    // A power structure has one exponent; anisotropy stretches the distance across the azimuth by
+    // the ratio of the two, as the model fit reads it.
+    if (type == Power) {
+        double reduced = h;
+        if (minimumRange != maximumRange) {
+            const double ratio = maximumRange / minimumRange;
+            const double cosine = std::cos(direction - azimuth);
+            const double sine = std::sin(direction - azimuth);
+            reduced = h * std::sqrt(cosine * cosine + ratio * ratio * sine * sine);
+        }
+        return c * std::pow(reduced, maximumRange);
+    }
     double a = maximumRange;
     if (minimumRange != maximumRange) {
         const double big = maximumRange * maximumRange;
@@ -87,8 +99,8 @@ double VariogramBasicModel::GetBasicModelValue(double h, double direction) const
         return c * (1.0 - std::exp(-3.0 * h / a));
     case Gaussian:
         return c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
-    case Power:
-        return c * std::pow(h, a);
+    case Power:  // reached only through the branch above
+        return c * std::pow(h, maximumRange);
     case Cubic:
         return h >= a ? c : c * cubicShape(s);
     }

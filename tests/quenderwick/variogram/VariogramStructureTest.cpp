@@ -1,9 +1,12 @@
 #include "VariogramModelAtT.h"
 
+#include "TestPaths.h"
 #include "velt_error.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,33 @@ TEST(VariogramStructure, StreamRecords)
     QDataStream badIn(badType);
     badIn >> target;
     EXPECT_EQ(QDataStream::ReadCorruptData, badIn.status());
+}
+
+// One structure of every kind, isotropic and anisotropic, against gstat::variogramLine and the
+// cubic worked by hand (tests/data/variogram/model_values.txt, variogram_fit.R). An anisotropic
+// power structure stretches the distance and keeps its one exponent, as gstat's does.
+TEST(VariogramStructure, OneStructureOfEachKindAsGstat)
+{
+    QFile file(TestPaths::Data(QStringLiteral("variogram/model_values.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&file);
+    int compared = 0;
+    while (!in.atEnd()) {
+        const QStringList row = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (row.isEmpty() || row.at(0).startsWith(QLatin1Char('#')) || row.at(1) != QLatin1String("1"))
+            continue;
+        // Columns: case, structure count, nugget, type, contribution, range, angle, ratio, ..., theta, h, gamma.
+        const double nugget = row.at(2).toDouble();
+        const double range = row.at(5).toDouble();
+        const VariogramBasicModel structure(Type(row.at(3).toInt()), row.at(4).toDouble(), row.at(6).toDouble(),
+                                            range / row.at(7).toDouble(), range);
+        const double h = row.at(14).toDouble();
+        if (h < 1e-6)
+            continue;
+        const double expected = row.at(15).toDouble() - nugget;
+        EXPECT_NEAR(structure.GetBasicModelValue(h, row.at(13).toDouble()), expected, 1e-12 * std::max(1.0, expected))
+            << "case " << row.at(0).toStdString() << " theta " << row.at(13).toStdString() << " h " << h;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 10 * 5 * 5);
 }

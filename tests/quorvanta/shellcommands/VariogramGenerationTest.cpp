@@ -12,9 +12,14 @@
 #include "geography/MGeoVectorData.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
+#include "TestPaths.h"
+#include "pluginapi/VariogramAPI.h"
 #include "variogram/AdHocVariogramGeneration.h"
 
+#include <QFile>
 #include <QProgressDialog>
+#include <QTextStream>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -73,6 +78,47 @@ protected:
     {
         return controller->GenerateVariogramModel(model, dataset, interval, VariogramModel::Traditional, DataId(), 0,
                                                   true, 0.0, discretize);
+    }
+
+    // meuse of package sp (tests/data/variogram/meuse_points.txt) over [0, 100], with log(zinc)
+    // times (1 + step x i) over [10 i, 10 i + 5] for i < intervals.
+    DataId AddMeuse(int intervals, double step)
+    {
+        QVector<QPointF> places;
+        QVector<double> values;
+        QFile file(TestPaths::Data(QStringLiteral("variogram/meuse_points.txt")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QStringList row = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (row.size() < 3 || row.at(0).startsWith(QLatin1Char('#')))
+                continue;
+            places.append({ row.at(0).toDouble(), row.at(1).toDouble() });
+            values.append(row.at(2).toDouble());
+        }
+        EXPECT_EQ(places.size(), 155);
+        QRectF box(places.at(0), QSizeF());
+        for (const QPointF& place : places)
+            box = box.united(QRectF(place, QSizeF()));
+        VELTBuilder builder(RectInT(Rect2D { box.left(), box.right(), box.top(), box.bottom() },
+                                    timeRange(0, 100, true, true)),
+                            nullptr, nullptr);
+        for (const QPointF& place : places)
+            builder.CreateChain({ new KRPoint(place.x(), place.y()) }, { timeRange(0, 100, true, true) }, -1);
+        const QString path = mFolder.filePath(QStringLiteral("meuse"));
+        if (!builder.Finish(path.toLocal8Bit().constData(), nullptr))
+            return DataId(-1);
+        const int geography =
+            controller->AddNewVectorGeography(path, QStringLiteral("meuse"), QString(), PlainNumber, -1, nullptr);
+        const int id = VELT_NewVectorDataset(geography, QStringLiteral("log zinc"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        for (int i = 0; i < intervals; ++i) {
+            QVector<double> scaled = values;
+            for (double& value : scaled)
+                value *= 1.0 + step * i;
+            EXPECT_TRUE(VELT_AddDataValues(id, 0, Closed(10 * i, 10 * i + 5), scaled, {}, false, false));
+        }
+        return DataId(id);
     }
 
     static QString ProgressText() { return VELT_Progress::Dialog()->labelText(); }
@@ -168,11 +214,15 @@ TEST_F(VariogramGeneration, AnsweredWithSettingsAndTheProgressServiceAsFound)
     const DataId depth = Dataset(mWells, QStringLiteral("depth"), { Closed(0, 100) });
     VELT_Progress progress("Method", "Working", "Cancel");
     VariogramModel model;
-    // The empirical variogram is computed, but the fit that would come next is not part of the program yet.
-    EXPECT_FALSE(Generate(model, depth, Closed(0, 100)));
+    EXPECT_TRUE(Generate(model, depth, Closed(0, 100)));
     EXPECT_EQ(model.name, QStringLiteral("Ad hoc model"));
     EXPECT_DOUBLE_EQ(model.cloudMaxDistance, 250.0); // half the diagonal of 300 x 400
-    EXPECT_TRUE(model.centroidModel.isEmpty());
+    // At most two of the three wells at a time give at most one pair: too few to fit, so every
+    // object time gets the default model, which the store refuses later.
+    ASSERT_EQ(model.centroidModel.size(), 3);
+    for (const VariogramModelAtT& fitted : model.centroidModel)
+        EXPECT_EQ(fitted, VariogramModelAtT());
+    EXPECT_EQ(model.deconvolutionModel, model.centroidModel);
     EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::calculatingText));
     EXPECT_EQ(ShownFor(40), 40);
 }
@@ -222,6 +272,69 @@ TEST_F(VariogramGeneration, LinesAndUnknownGeographiesAreFalse)
     EXPECT_FALSE(Generate(model, length, Closed(0, 100)));
     EXPECT_FALSE(Generate(model, DataId(77 << 16), Closed(0, 100)));
     EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
+}
+
+// The model a plug-in asks for on meuse log(zinc) is stored with the dataset, and fits the
+// empirical variogram at least as well as gstat's fit.variogram of a nugget and a spherical or an
+// exponential structure on the same bins (meuse_adhoc.txt, variogram_fit.R): its candidates
+// include those and nested pairs of them.
+TEST_F(VariogramGeneration, MeuseModelIsStoredAndFitsAsWellAsGstat)
+{
+    const DataId zinc = AddMeuse(1, 0.0);
+    const VariogramModelProps summary = VELT_GenerateVariogramModel(QStringLiteral("zinc model"), int(zinc), Closed(0, 100),
+                                                                    0, -1, 0, true, 0.0, false, true);
+    ASSERT_GE(summary.id, 0);
+    // The summary keeps the application's name; the stored model carries the one asked for.
+    EXPECT_EQ(summary.name, QStringLiteral("Ad hoc model"));
+    ASSERT_EQ(summary.models.size(), 1);
+    EXPECT_TRUE(VELT_GetVariogramModelIds(int(zinc)).contains(summary.id));
+    const MDataset* dataset = controller->GetGeography(zinc.GeoId())->GetDataSource()->GetDataset(zinc);
+    ASSERT_NE(dataset, nullptr);
+    VariogramModel stored;
+    ASSERT_TRUE(dataset->GetVariogramModel(summary.id, stored));
+    EXPECT_EQ(stored.name, QStringLiteral("zinc model"));
+    ASSERT_EQ(stored.centroidModel.size(), 1);
+    const VariogramModelAtT fitted = stored.centroidModel.first();
+    EXPECT_TRUE(fitted.isValid());
+    EXPECT_NEAR(summary.models.first().sill, fitted.GetSill(), 1e-12);
+
+    double sse = 0.0;
+    double gstatSse = HUGE_VAL;
+    int bins = 0;
+    QFile file(TestPaths::Data(QStringLiteral("variogram/meuse_adhoc.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList row = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (row.value(0) == QLatin1String("bin")) {
+            const double residual = row.at(4).toDouble() - fitted.GetModelValue(row.at(3).toDouble(), 0.0);
+            sse += residual * residual;
+            ++bins;
+        } else if (row.value(0) == QLatin1String("sse")) {
+            gstatSse = std::min(gstatSse, row.at(2).toDouble());
+        }
+    }
+    EXPECT_EQ(bins, 20);
+    EXPECT_LE(sse, 1.01 * gstatSse);
+}
+
+TEST_F(VariogramGeneration, TheSameModelsOnOneTwoAndEightThreads)
+{
+    const DataId zinc = AddMeuse(8, 0.15);
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QVector<VariogramModel> models;
+    for (int count : { 1, 2, 8 }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(count);
+        VariogramModel model;
+        EXPECT_TRUE(Generate(model, zinc, Closed(0, 100)));
+        models.append(model);
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    ASSERT_EQ(models.at(0).centroidModel.size(), 8);
+    for (const VariogramModelAtT& fitted : models.at(0).centroidModel)
+        EXPECT_TRUE(fitted.isValid());
+    EXPECT_EQ(models.at(1).centroidModel, models.at(0).centroidModel);
+    EXPECT_EQ(models.at(2).centroidModel, models.at(0).centroidModel);
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 #include "MGeoData.h"
 #include "TimeStamp.h"
 #include "VELT_Progress.h"
+#include "pluginapi/ApplicationAPI.h"
 #include "pluginapi/DatasetAccessAPI.h"
 #include "pluginapi/GeographyAccessAPI.h"
 #include "pluginapi/IntervalAPI.h"
 #include "pluginapi/ObjectGeometryAPI.h"
 #include "variogram/AdHocVariogramSettings.h"
 #include "variogram/DatasetVariogram.h"
+#include "variogram/VariogramFunctions.h"
 #include "variogram/VariogramRasterWindow.h"
+#include "variogram/VariogramWorkers.h"
 
+#include <QAtomicInt>
 #include <QMap>
 
 #include <cmath>
@@ -77,12 +81,10 @@ struct RasterWindow
     QVector<float> angles;
 };
 
-// The empirical variogram of the interval is computed here; the fit of the best nested model and the
-// deconvolution into a point-support model are the variogram core's, which this program does not
-// have yet, so the interval is never fitted.
-bool FitInterval(const IntervalInput& input, const AdHocVariogramGeneration::Request& request,
-                 const AdHocVariogramGeneration::ObjectLocations& locations, const RasterWindow& window,
-                 VariogramModel&)
+// The empirical variogram of the interval; false when the calculation failed or the user cancelled.
+bool IntervalVariogram(const IntervalInput& input, const AdHocVariogramGeneration::Request& request,
+                       const AdHocVariogramGeneration::ObjectLocations& locations, const RasterWindow& window, int skip,
+                       EmpiricalVariogram& variogram)
 {
     VariogramRequest empirical;
     empirical.dataset = request.dataset;
@@ -97,6 +99,7 @@ bool FitInterval(const IntervalInput& input, const AdHocVariogramGeneration::Req
     empirical.searchExtents = window.extents;
     empirical.pixelOffsetAngles = window.angles;
     empirical.pixelOffsetDistances = window.distances;
+    empirical.skip = skip;
     if (input.stamp >= 0 && input.stamp < locations.points.size()) {
         // Absent objects have no place: they never pair.
         QVector<QPointF> places = locations.points.at(input.stamp);
@@ -106,12 +109,27 @@ bool FitInterval(const IntervalInput& input, const AdHocVariogramGeneration::Req
                 places[object] = QPointF(nowhere, nowhere);
         empirical.centroids.insert(TimeStamp(input.time), places);
     }
-    QVector<int> counts;
-    QVector<QPair<double, double>> values;
-    VELT_MissingData missing;
-    DatasetVariogram::Calculate(empirical, nullptr, counts, values, missing);
-    // Without the fit no model comes of the interval, whether or not the user cancelled.
-    return false;
+    variogram.angles = input.directions;
+    variogram.bins = input.lags;
+    variogram.excludedPairs = input.excludedPairs.value(input.interval);
+    return DatasetVariogram::Calculate(empirical, nullptr, variogram.binCounts, variogram.values, variogram.missingData);
+}
+
+struct IntervalFit
+{
+    VariogramModelAtT model;
+    VariogramFitReport report;
+};
+
+// The best of one or two spherical, exponential or cubic structures, with equal lag weights.
+IntervalFit FitInterval(const EmpiricalVariogram& variogram, const AdHocVariogramGeneration::Request& request)
+{
+    const QVector<int> types = { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential,
+                                 VariogramBasicModel::Cubic };
+    IntervalFit fit;
+    fit.model = VariogramFunctions::CalculateBestModel(3, variogram, request.fit, 1, types, types, request.fitValue,
+                                                       &fit.report);
+    return fit;
 }
 
 RasterWindow MakeRasterWindow(const GeoProps& geography, const VariogramModel& model)
@@ -249,6 +267,8 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
     const RasterWindow window = MakeRasterWindow(properties, model);
 
     const int count = intervals.size();
+    QVector<TimeStamp> stamps;
+    QVector<EmpiricalVariogram> variograms;
     for (int u = 0; u < count; ++u) {
         progress.Restrict(u * 100 / count, (u * 100 + 50) / count);
         IntervalInput input;
@@ -263,8 +283,27 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
         input.missing = MissingRecord(properties, locations, input.stamp);
         input.directions = DirectionClasses(model);
         input.lags = LagClasses(model);
-        if (!FitInterval(input, request, locations, window, model))
+        EmpiricalVariogram variogram;
+        if (!IntervalVariogram(input, request, locations, window, model.skipFactor, variogram))
             return false;
+        stamps.append(input.interval);
+        variograms.append(variogram);
+    }
+    // Each fit keeps its state to itself: the intervals are fitted on the thread pool at once.
+    QVector<IntervalFit> fits(count);
+    IntervalFit* const fitted = fits.data();
+    QAtomicInt next(0);
+    VariogramWorkers::Run(0, [&](bool) {
+        for (int u = next.fetchAndAddRelaxed(1); u < count; u = next.fetchAndAddRelaxed(1))
+            fitted[u] = FitInterval(variograms.at(u), request);
+    });
+    for (int u = 0; u < count; ++u) {
+        const QString message = fits.at(u).report.Message();
+        if (!message.isEmpty())
+            VELT_AddToLog(QStringLiteral("%1, time interval %2 of %3: %4").arg(model.name).arg(u + 1).arg(count).arg(message));
+        // Without deconvolution the point-support model is the fitted one.
+        model.centroidModel.insert(stamps.at(u), fits.at(u).model);
+        model.deconvolutionModel.insert(stamps.at(u), fits.at(u).model);
     }
     return true;
 }

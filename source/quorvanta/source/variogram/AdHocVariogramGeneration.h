@@ -4,10 +4,10 @@
 // the objects lie at each of the geography's object times, and per interval the lag and direction
 // classes and the missing-value record that the empirical variogram reads.
 //
-// Each interval's empirical variogram is computed; the fit of the nested model, polygon centroids
-// and discretization belong to the variogram core, which this program does not have yet: the
-// operation goes as far as the first of them and then answers false, leaving the progress service
-// as it found it.
+// Each interval's empirical variogram is computed and the best nested model fitted to it; the fits'
+// warnings go to the log. Polygon centroids and discretization belong to the variogram core, which
+// this program does not have yet: for polygons the operation goes as far as them and then answers
+// false, leaving the progress service as it found it.
 
 #include "DataId.h"
 #include "GeoProps.h"
@@ -54,9 +54,9 @@ public:
         bool discretize = false;
     };
 
-    // Fills the model for the request on the dataset's geography; false for a geography of lines
-    // or mixed objects, when no common interval exists, when the user cancels, or when a step needs the
-    // variogram core.
+    // Fills the model for the request on the dataset's geography, one fitted model per common
+    // interval; false for a geography of lines or mixed objects, when no common interval exists, when
+    // the user cancels, or for polygons, whose centroids the program cannot compute yet.
     static bool Generate(VariogramModel& model, const MGeoData& geography, const Request& request);
 
     // The geography's object times intersected with the dataset's times of realization 0, with the

@@ -1,0 +1,654 @@
+#include "variogram/VariogramFunctions.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+const char* const VariogramFunctions::notConvergedTitle = "Model estimation";
+const char* const VariogramFunctions::notConvergedText =
+    "Warning: the estimation procedure for one or more of the selected model types failed to converge.";
+const char* const VariogramFunctions::lagWeightRefusedText =
+    "The lag weight N / ln(h) needs mean lag distances above 1: at a mean lag distance of 1 or less the weight "
+    "is negative or infinite. Choose another lag weight, or express the distances in a smaller unit.";
+
+QString VariogramFitReport::Message() const
+{
+    switch (outcome) {
+    case TooFewPairs:
+        return QCoreApplication::translate("VariogramFunctions",
+                                           "The empirical variogram has fewer than 2 pairs: no model can be fitted.");
+    case NoLagDistance:
+        return QCoreApplication::translate("VariogramFunctions",
+                                           "No lag of the empirical variogram has a positive distance: no model can be fitted.");
+    case LagWeightRefused:
+        return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::lagWeightRefusedText);
+    case NothingFitted:
+        return QCoreApplication::translate("VariogramFunctions", "No model type was given to fit.");
+    case Fitted:
+        break;
+    }
+    if (unconvergedSearches > 0)
+        return QCoreApplication::translate("VariogramFunctions", VariogramFunctions::notConvergedText);
+    return {};
+}
+
+namespace VariogramFunctions {
+namespace {
+
+constexpr double outsideBounds = 1e15;
+constexpr double piLessAHundredth = 3.1315926535897933;
+constexpr double convergedSpread = 5e-9;
+// Below this distance the model is 0: no nugget at zero lag.
+constexpr double zeroLag = 1e-06;
+
+enum Role { A1, A2, C1, C2, Phi1, K1, Phi2, K2, C0 };
+
+// The parameter roles of each layout, in vector order.
+int Roles(const NestedModelLayout& layout, Role* roles)
+{
+    int n = 0;
+    if (layout.structureCount == 1) {
+        roles[n++] = A1;
+        if (layout.anisotropic) {
+            roles[n++] = Phi1;
+            roles[n++] = K1;
+        }
+        roles[n++] = C1;
+    } else {
+        roles[n++] = A1;
+        roles[n++] = A2;
+        roles[n++] = C1;
+        roles[n++] = C2;
+        if (layout.anisotropic) {
+            roles[n++] = Phi1;
+            roles[n++] = K1;
+            roles[n++] = Phi2;
+            roles[n++] = K2;
+        }
+    }
+    if (layout.fitNugget)
+        roles[n++] = C0;
+    return n;
+}
+
+bool IsPower(int type)
+{
+    return type == VariogramBasicModel::Power;
+}
+
+struct LagRange
+{
+    double hmin;
+    double hmax;
+    double gmin;
+};
+
+void Bounds(const NestedModelLayout& layout, const LagRange& range, double* lower, double* upper)
+{
+    Role roles[maxParameters];
+    const int n = Roles(layout, roles);
+    const bool two = layout.structureCount == 2;
+    const bool anyPower = IsPower(layout.type1) || (two && IsPower(layout.type2));
+    for (int i = 0; i < n; ++i) {
+        double& l = lower[i];
+        double& u = upper[i];
+        switch (roles[i]) {
+        case A1:
+        case A2: {
+            const bool first = roles[i] == A1;
+            if (IsPower(first ? layout.type1 : layout.type2)) {
+                l = 1e-05;
+                u = 1.9;
+            } else if (!two) {
+                l = range.hmin;
+                u = 4.0 * range.hmax;
+            } else if (first) {
+                l = 0.75 * range.hmax;
+                u = 4.5 * range.hmax;
+            } else {
+                l = range.hmin;
+                u = 1.5 * range.hmax;
+            }
+            break;
+        }
+        case C1:
+        case C2:
+            if (IsPower(roles[i] == C1 ? layout.type1 : layout.type2)) {
+                l = 1e-05;
+                u = 2.0 / range.hmax;
+            } else {
+                l = 0.1;
+                u = two ? 3.0 : 2.25;
+            }
+            break;
+        case Phi1:
+        case Phi2:
+            l = 0.0;
+            u = piLessAHundredth;
+            break;
+        case K1:
+        case K2:
+            l = 1.0;
+            u = two ? 50.0 : 20.0;
+            break;
+        case C0:
+            l = 0.0;
+            u = anyPower ? 2.0 * range.gmin : 1.0;
+            break;
+        }
+    }
+}
+
+// The vertices of the initial simplex as corners of the bound box ('L' lower, 'U' upper), per
+// parameter count.
+const char* const* InitialCorners(int n)
+{
+    static const char* const two[] = { "LL", "LU", "UU" };
+    static const char* const three[] = { "LLL", "LLU", "LUL", "UUU" };
+    static const char* const four[] = { "LLLL", "LLLU", "LLUL", "LULL", "UUUU" };
+    static const char* const five[] = { "LLLLL", "LLLLU", "LLLUL", "LLULL", "LULLL", "UUUUL" };
+    static const char* const eight[] = { "LLLLLLLL", "LLLLULUL", "LLLULLUU", "LLLLLLUU", "LULLLLUL",
+                                         "UULULLUL", "UULUULUU", "LUUUUUUL", "LUUULUUL" };
+    static const char* const nine[] = { "LLLLLLLLL", "LLLLULULL", "LLLULLUUU", "LLULLLUUU", "LULLLLULL",
+                                        "UUUULLULL", "UUUUULUUU", "LUUUUUUUU", "LUUULUULL", "LUUULUULU" };
+    switch (n) {
+    case 2: return two;
+    case 3: return three;
+    case 4: return four;
+    case 5: return five;
+    case 8: return eight;
+    case 9: return nine;
+    default: return nullptr;
+    }
+}
+
+// cos^2 + k^2 sin^2 of the angle between lag and structure, under the square root: the factor that
+// turns a distance into the reduced distance; 1 for an isotropic structure.
+double ReductionFactor(double theta, double phi, double k)
+{
+    if (!(k > 1.0))
+        return 1.0;
+    const double cosine = std::cos(theta - phi);
+    const double sine = std::sin(theta - phi);
+    return std::sqrt(cosine * cosine + k * k * sine * sine);
+}
+
+double StructureShape(int type, double r, double a)
+{
+    switch (type) {
+    case VariogramBasicModel::Spherical: {
+        if (r > a)
+            return 1.0;
+        const double s = r / a;
+        return 1.5 * s - 0.5 * s * s * s;
+    }
+    case VariogramBasicModel::Exponential:
+        return 1.0 - std::exp(-3.0 * r / a);
+    case VariogramBasicModel::Gaussian:
+        return 1.0 - std::exp(-3.0 * r * r / (a * a));
+    case VariogramBasicModel::Power:
+        return std::pow(r, a);
+    case VariogramBasicModel::Cubic: {
+        if (r > a)
+            return 1.0;
+        const double s = r / a;
+        const double s2 = s * s;
+        const double s3 = s2 * s;
+        const double s5 = s3 * s2;
+        return 7.0 * s2 - 8.75 * s3 + 3.5 * s5 - 0.75 * s5 * s2;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+double ValueWithFactors(double h, double factor1, double factor2, const NestedModelLayout& layout,
+                        const NestedModelParameters& p)
+{
+    if (h < zeroLag)
+        return 0.0;
+    double value = p.c0 + p.c1 * StructureShape(layout.type1, h * factor1, p.a1);
+    if (layout.structureCount == 2)
+        value += p.c2 * StructureShape(layout.type2, h * factor2, p.a2);
+    return value;
+}
+
+double LagWeight(int code, double pairs, double h, double model, double floor)
+{
+    switch (code) {
+    case 1:
+        return 1.0;
+    case 2:
+        return std::sqrt(pairs) / std::max(model, floor);
+    case 3: {
+        const double g = std::max(model, floor);
+        return 1.0 / (g * g);
+    }
+    case 4:
+        return pairs;
+    default:
+        return pairs / std::log(h);
+    }
+}
+
+} // namespace
+
+int NestedModelLayout::ParameterCount() const
+{
+    Role roles[maxParameters];
+    return Roles(*this, roles);
+}
+
+NestedModelParameters NestedModelLayout::Unpack(const double* x) const
+{
+    Role roles[maxParameters];
+    const int n = Roles(*this, roles);
+    NestedModelParameters p;
+    for (int i = 0; i < n; ++i) {
+        switch (roles[i]) {
+        case A1: p.a1 = x[i]; break;
+        case A2: p.a2 = x[i]; break;
+        case C1: p.c1 = x[i]; break;
+        case C2: p.c2 = x[i]; break;
+        case Phi1: p.phi1 = x[i]; break;
+        case K1: p.k1 = x[i]; break;
+        case Phi2: p.phi2 = x[i]; break;
+        case K2: p.k2 = x[i]; break;
+        case C0: p.c0 = x[i]; break;
+        }
+    }
+    return p;
+}
+
+double NestedModelValue(double h, double theta, const NestedModelLayout& layout, const NestedModelParameters& p)
+{
+    const double factor2 = layout.structureCount == 2 ? ReductionFactor(theta, p.phi2, p.k2) : 1.0;
+    return ValueWithFactors(h, ReductionFactor(theta, p.phi1, p.k1), factor2, layout, p);
+}
+
+double NestedModelObjective(const double* x, const double* lower, const double* upper,
+                            const NestedModelLayout& layout, const NestedFitData& data, int& evaluations)
+{
+    const int n = layout.ParameterCount();
+    for (int i = 0; i < n; ++i)
+        if (x[i] < lower[i] || x[i] > upper[i])
+            return outsideBounds;
+    ++evaluations;
+    const NestedModelParameters p = layout.Unpack(x);
+    const bool two = layout.structureCount == 2;
+    double sum = 0.0;
+    for (int d = 0; d < data.directions; ++d) {
+        const double theta = data.directionCentres[d];
+        const double factor1 = ReductionFactor(theta, p.phi1, p.k1);
+        const double factor2 = two ? ReductionFactor(theta, p.phi2, p.k2) : 1.0;
+        for (int l = 0; l < data.lagsPerDirection[d]; ++l) {
+            const int entry = d + l * data.directions;
+            const double h = data.meanDistances[entry];
+            if (!(h > 0.0))
+                continue;
+            const double model = ValueWithFactors(h, factor1, factor2, layout, p);
+            const double residual = data.semivariances[entry] - model;
+            sum += LagWeight(data.lagWeight, data.pairCounts[entry], h, model, data.weightFloor) * residual * residual;
+        }
+    }
+    return sum;
+}
+
+double SimplexSpread(const double* values, int count)
+{
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += values[i];
+    mean /= count;
+    double squares = 0.0;
+    for (int i = 0; i < count; ++i)
+        squares += (values[i] - mean) * (values[i] - mean);
+    return std::sqrt(squares / count);
+}
+
+void SimplexMinimize(const double* lower, const double* upper, const NestedModelLayout& layout,
+                     const NestedFitData& data, int maxEvaluations, double* x, double& objective, int& evaluations)
+{
+    const int n = layout.ParameterCount();
+    const int vertices = n + 1;
+    double simplex[maxParameters + 1][maxParameters];
+    double values[maxParameters + 1];
+    double centroid[maxParameters];
+    double reflected[maxParameters];
+    double trial[maxParameters];
+    evaluations = 0;
+
+    const char* const* corners = InitialCorners(n);
+    for (int v = 0; v < vertices; ++v)
+        for (int i = 0; i < n; ++i)
+            simplex[v][i] = corners[v][i] == 'U' ? upper[i] : lower[i];
+    // A power structure alone with a nugget starts its last vertex halfway up its range and slope.
+    if (n == 3 && layout.structureCount == 1 && IsPower(layout.type1)) {
+        simplex[3][0] = upper[0] / 2.0;
+        simplex[3][1] = upper[1] / 2.0;
+        simplex[3][2] = lower[2];
+    }
+    for (int v = 0; v < vertices; ++v)
+        values[v] = NestedModelObjective(simplex[v], lower, upper, layout, data, evaluations);
+
+    auto replaceHighest = [&](int high, const double* point, double value) {
+        std::copy(point, point + n, simplex[high]);
+        values[high] = value;
+    };
+
+    int low = 0;
+    for (;;) {
+        // Ties go to the later vertex, for the highest and the lowest alike.
+        int high = 0;
+        low = 0;
+        for (int v = 1; v < vertices; ++v) {
+            if (values[v] >= values[high])
+                high = v;
+            if (values[v] <= values[low])
+                low = v;
+        }
+        double secondHighest = -std::numeric_limits<double>::infinity();
+        for (int v = 0; v < vertices; ++v)
+            if (v != high)
+                secondHighest = std::max(secondHighest, values[v]);
+        if (evaluations > maxEvaluations)
+            break;
+
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int v = 0; v < vertices; ++v)
+                if (v != high)
+                    sum += simplex[v][i];
+            centroid[i] = sum / n;
+        }
+        for (int i = 0; i < n; ++i)
+            reflected[i] = 1.95 * centroid[i] - 0.95 * simplex[high][i];
+        const double reflectedValue = NestedModelObjective(reflected, lower, upper, layout, data, evaluations);
+        const double lowest = values[low];
+        const double highest = values[high];
+
+        if (lowest < reflectedValue && reflectedValue < secondHighest) {
+            replaceHighest(high, reflected, reflectedValue);
+        } else if (reflectedValue < lowest) {
+            for (int i = 0; i < n; ++i)
+                trial[i] = 2.8 * reflected[i] - 1.8 * centroid[i];
+            const double expandedValue = NestedModelObjective(trial, lower, upper, layout, data, evaluations);
+            if (expandedValue < lowest)
+                replaceHighest(high, trial, expandedValue);
+            else
+                replaceHighest(high, reflected, reflectedValue);
+        } else {
+            if (reflectedValue < highest)
+                replaceHighest(high, reflected, reflectedValue);
+            const double towardsCentroid = 1.0 - 0.95;
+            for (int i = 0; i < n; ++i)
+                trial[i] = 0.95 * simplex[high][i] + towardsCentroid * centroid[i];
+            const double contractedValue = NestedModelObjective(trial, lower, upper, layout, data, evaluations);
+            if (contractedValue <= highest) {
+                replaceHighest(high, trial, contractedValue);
+            } else {
+                for (int v = 0; v < vertices; ++v) {
+                    for (int i = 0; i < n; ++i)
+                        simplex[v][i] = 0.5 * (simplex[v][i] + simplex[low][i]);
+                    values[v] = NestedModelObjective(simplex[v], lower, upper, layout, data, evaluations);
+                }
+            }
+        }
+        if (SimplexSpread(values, vertices) < convergedSpread)
+            break;
+    }
+    std::copy(simplex[low], simplex[low] + n, x);
+    objective = values[low];
+}
+
+NestedFitResult FitNestedModel(int directions, int maxLags, const double* directionCentres, int structureCount,
+                               const int* types, int lagWeight, const double* pairCounts,
+                               const double* meanDistances, const double* semivariances, bool fitNugget,
+                               int maxEvaluations)
+{
+    NestedFitResult result;
+    const std::size_t cells = std::size_t(directions) * std::size_t(std::max(maxLags, 0));
+    std::vector<double> counts(cells), distances(cells), gammas(cells);
+    std::vector<int> lagsPerDirection(std::size_t(std::max(directions, 0)), 0);
+    LagRange range{ 1e15, -1e15, 1e15 };
+    double gmax = -1e15;
+    int usable = 0;
+    for (int d = 0; d < directions; ++d) {
+        int kept = 0;
+        for (int l = 0; l < maxLags; ++l) {
+            const std::size_t from = std::size_t(d) + std::size_t(l) * directions;
+            if (!(pairCounts[from] > 0.0) || !(meanDistances[from] > 0.0))
+                continue;
+            const std::size_t to = std::size_t(d) + std::size_t(kept) * directions;
+            counts[to] = pairCounts[from];
+            distances[to] = meanDistances[from];
+            gammas[to] = std::max(semivariances[from], 0.0);
+            range.hmin = std::min(range.hmin, distances[to]);
+            range.hmax = std::max(range.hmax, distances[to]);
+            range.gmin = std::min(range.gmin, gammas[to]);
+            gmax = std::max(gmax, gammas[to]);
+            ++kept;
+        }
+        lagsPerDirection[std::size_t(d)] = kept;
+        usable += kept;
+    }
+    if (usable == 0) {
+        result.objective = std::numeric_limits<double>::infinity();
+        return result;
+    }
+    const double scale = gmax;
+    if (scale != 0.0) {
+        for (int d = 0; d < directions; ++d)
+            for (int l = 0; l < lagsPerDirection[std::size_t(d)]; ++l)
+                gammas[std::size_t(d) + std::size_t(l) * directions] /= scale;
+        range.gmin /= scale;
+    }
+
+    NestedModelLayout layout;
+    layout.structureCount = structureCount == 2 ? 2 : 1;
+    layout.type1 = types[0];
+    layout.type2 = layout.structureCount == 2 ? types[1] : types[0];
+    layout.anisotropic = directions > 1;
+    layout.fitNugget = fitNugget;
+    double lower[maxParameters];
+    double upper[maxParameters];
+    Bounds(layout, range, lower, upper);
+
+    NestedFitData data;
+    data.directions = directions;
+    data.lagsPerDirection = lagsPerDirection.data();
+    data.directionCentres = directionCentres;
+    data.pairCounts = counts.data();
+    data.meanDistances = distances.data();
+    data.semivariances = gammas.data();
+    data.lagWeight = lagWeight;
+    // The semivariances are in units of the largest one, of the order of the data's variance.
+    data.weightFloor = 1e-12;
+
+    double x[maxParameters];
+    SimplexMinimize(lower, upper, layout, data, maxEvaluations, x, result.objective, result.evaluations);
+    const NestedModelParameters p = layout.Unpack(x);
+    result.nugget = p.c0 * scale;
+    const double as[2] = { p.a1, p.a2 };
+    const double phis[2] = { p.phi1, p.phi2 };
+    const double ks[2] = { p.k1, p.k2 };
+    const double cs[2] = { p.c1, p.c2 };
+    for (int s = 0; s < layout.structureCount; ++s) {
+        result.contributions[s] = cs[s] * scale;
+        result.angles[s] = phis[s];
+        result.minRanges[s] = as[s] / ks[s];
+        result.maxRanges[s] = as[s];
+    }
+    return result;
+}
+
+namespace {
+
+bool Fittable(int type)
+{
+    return type >= VariogramBasicModel::Spherical && type <= VariogramBasicModel::Cubic;
+}
+
+VariogramBasicModel FittedStructure(int type, const NestedFitResult& fit, int s)
+{
+    return VariogramBasicModel(VariogramBasicModel::ModelType(type), fit.contributions[s], fit.angles[s],
+                               fit.minRanges[s], fit.maxRanges[s]);
+}
+
+VariogramBasicModel NuggetStructure(double contribution)
+{
+    return VariogramBasicModel(VariogramBasicModel::Nugget, contribution, 0.0, 0.0, 0.0);
+}
+
+NestedFitResult Fit(const FitArrays& arrays, int structureCount, const int* types, int lagWeight, bool fitNugget)
+{
+    return FitNestedModel(arrays.directions, arrays.lags, arrays.directionCentres.constData(), structureCount, types,
+                          lagWeight, arrays.pairCounts.constData(), arrays.meanDistances.constData(),
+                          arrays.semivariances.constData(), fitNugget, defaultMaxEvaluations);
+}
+
+// Notes a fit that stopped at its evaluation limit; true, with the model reset to the fit's nugget
+// alone, when the fit is strictly better than the best so far (the earlier candidate wins ties).
+bool TakeIfBetter(const NestedFitResult& fit, bool fitNugget, double& best, VariogramModelAtT& model,
+                  bool& notConverged)
+{
+    if (fit.evaluations > defaultMaxEvaluations)
+        notConverged = true;
+    if (!(fit.objective < best))
+        return false;
+    best = fit.objective;
+    model.basicModels.clear();
+    if (fitNugget)
+        model.basicModels.append(NuggetStructure(fit.nugget));
+    return true;
+}
+
+} // namespace
+
+double FitBestSingleStructure(const FitArrays& arrays, bool fitNugget, int lagWeight, const QVector<int>& types,
+                              VariogramModelAtT& model, bool& notConverged)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int type : types) {
+        if (!Fittable(type))
+            continue;
+        const NestedFitResult fit = Fit(arrays, 1, &type, lagWeight, fitNugget);
+        if (TakeIfBetter(fit, fitNugget, best, model, notConverged))
+            model.basicModels.append(FittedStructure(type, fit, 0));
+    }
+    return best;
+}
+
+double FitBestTwoStructures(const FitArrays& arrays, bool fitNugget, int lagWeight, const QVector<int>& firstTypes,
+                            const QVector<int>& secondTypes, VariogramModelAtT& model, bool& notConverged)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int first : firstTypes) {
+        for (int second : secondTypes) {
+            if (!Fittable(first) || !Fittable(second))
+                continue;
+            const int types[2] = { first, second };
+            const NestedFitResult fit = Fit(arrays, 2, types, lagWeight, fitNugget);
+            if (TakeIfBetter(fit, fitNugget, best, model, notConverged)) {
+                const int shorter = fit.minRanges[1] < fit.minRanges[0] ? 1 : 0;
+                model.basicModels.append(FittedStructure(types[shorter], fit, shorter));
+                model.basicModels.append(FittedStructure(types[1 - shorter], fit, 1 - shorter));
+            }
+        }
+    }
+    return best;
+}
+
+VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empirical, bool fitNugget, int lagWeight,
+                                     const QVector<int>& firstTypes, const QVector<int>& secondTypes, double nugget,
+                                     VariogramFitReport* report)
+{
+    VariogramFitReport own;
+    VariogramFitReport& status = report ? *report : own;
+    status = VariogramFitReport();
+    status.objective = std::numeric_limits<double>::infinity();
+
+    const int directions = empirical.angles.size();
+    const int lags = empirical.bins.size();
+    const int cells = directions * lags;
+    qint64 pairs = 0;
+    for (int count : empirical.binCounts)
+        pairs += count;
+    if (pairs < 2) {
+        status.outcome = VariogramFitReport::TooFewPairs;
+        return {};
+    }
+    // Bins and values of another variogram than the classes describe fit nothing.
+    if (cells == 0 || empirical.values.size() != cells || empirical.binCounts.size() != cells) {
+        status.outcome = VariogramFitReport::NoLagDistance;
+        return {};
+    }
+
+    FitArrays arrays;
+    arrays.directions = directions;
+    arrays.lags = lags;
+    for (const QPair<double, double>& angle : empirical.angles)
+        arrays.directionCentres.append(0.5 * (angle.first + angle.second));
+    arrays.pairCounts.resize(cells);
+    arrays.meanDistances.resize(cells);
+    arrays.semivariances.resize(cells);
+    bool anyDistance = false;
+    bool lagBelowOne = false;
+    for (int d = 0; d < directions; ++d) {
+        for (int l = 0; l < lags; ++l) {
+            const int from = d * lags + l;
+            const int to = d + l * directions;
+            const QPair<double, double>& value = empirical.values.at(from);
+            arrays.pairCounts[to] = empirical.binCounts.at(from);
+            arrays.meanDistances[to] = value.first;
+            arrays.semivariances[to] = fitNugget ? value.second : value.second - nugget;
+            anyDistance = anyDistance || value.first > 0.0;
+            if (empirical.binCounts.at(from) > 0 && value.first > 0.0 && value.first <= 1.0)
+                lagBelowOne = true;
+        }
+    }
+    if (!anyDistance) {
+        status.outcome = VariogramFitReport::NoLagDistance;
+        return {};
+    }
+    // N / ln h turns negative at a mean lag of 1 or less and infinite at 1: the search would reward residuals.
+    if ((lagWeight < 1 || lagWeight > 4) && lagBelowOne) {
+        status.outcome = VariogramFitReport::LagWeightRefused;
+        return {};
+    }
+
+    VariogramModelAtT model;
+    double objective = std::numeric_limits<double>::infinity();
+    bool singleNotConverged = false;
+    bool twoNotConverged = false;
+    if (mode == 1) {
+        objective = FitBestSingleStructure(arrays, fitNugget, lagWeight, firstTypes, model, singleNotConverged);
+    } else if (mode == 2) {
+        objective = FitBestTwoStructures(arrays, fitNugget, lagWeight, firstTypes, secondTypes, model, twoNotConverged);
+    } else if (mode == 3) {
+        VariogramModelAtT single;
+        VariogramModelAtT two;
+        const double singleObjective =
+            FitBestSingleStructure(arrays, fitNugget, lagWeight, firstTypes, single, singleNotConverged);
+        const double twoObjective =
+            FitBestTwoStructures(arrays, fitNugget, lagWeight, firstTypes, firstTypes, two, twoNotConverged);
+        const bool takeTwo = twoObjective <= singleObjective;
+        model = takeTwo ? two : single;
+        objective = takeTwo ? twoObjective : singleObjective;
+    }
+    status.unconvergedSearches = int(singleNotConverged) + int(twoNotConverged);
+    if (!(objective < std::numeric_limits<double>::infinity())) {
+        status.outcome = VariogramFitReport::NothingFitted;
+        return {};
+    }
+    status.outcome = VariogramFitReport::Fitted;
+    status.objective = objective;
+    if (!fitNugget)
+        model.basicModels.prepend(NuggetStructure(nugget));
+    return model;
+}
+
+} // namespace VariogramFunctions
