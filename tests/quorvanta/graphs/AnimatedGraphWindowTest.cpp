@@ -462,7 +462,7 @@ TEST_F(AnimatedGraphWindowTest, ARecordInATimeFormatItsGeographyCannotShowIsLeft
 
 TEST_F(AnimatedGraphWindowTest, AChangedDatasetOfAKindWithoutARebuildKeepsItsGraphAndShowsNoBox)
 {
-    for (const int kind : { int(MAnimatedGraphWindow::Histogram2DKind), int(MAnimatedGraphWindow::VariogramCloudKind) }) {
+    for (const int kind : { int(MAnimatedGraphWindow::VariogramCloudKind) }) {
         SCOPED_TRACE(kind);
         delete window.data();
         window = new MAnimatedGraphWindow(DateAndTime);

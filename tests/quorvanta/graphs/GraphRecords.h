@@ -23,7 +23,9 @@ inline QByteArray SavedRecord(MSerial& object)
     return buffer.data();
 }
 
-inline std::unique_ptr<MGraphWindow> ReadWindowRecord(QByteArray bytes, bool& atEnd)
+// The record read back as a window of the given class; null when it was refused or is another kind.
+template <typename Window>
+std::unique_ptr<Window> ReadRecordAs(QByteArray bytes, bool& atEnd)
 {
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
@@ -33,8 +35,13 @@ inline std::unique_ptr<MGraphWindow> ReadWindowRecord(QByteArray bytes, bool& at
     MSerial* record = nullptr;
     stream >> record;
     atEnd = stream.atEnd() && stream.status() == QDataStream::Ok;
-    auto* read = dynamic_cast<MGraphWindow*>(record);
+    auto* read = dynamic_cast<Window*>(record);
     if (!read)
         delete record;
-    return std::unique_ptr<MGraphWindow>(read);
+    return std::unique_ptr<Window>(read);
+}
+
+inline std::unique_ptr<MGraphWindow> ReadWindowRecord(QByteArray bytes, bool& atEnd)
+{
+    return ReadRecordAs<MGraphWindow>(std::move(bytes), atEnd);
 }

@@ -939,7 +939,7 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
 {
     Start();
     const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
-                                "histogram", "animated graph window", "scatterplot", "box plot" };
+                                "histogram", "animated graph window", "scatterplot", "2D histogram", "box plot" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -954,7 +954,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
                  { "lcnv", "layer canvas" }, { "mplr", "map layer" }, { "tmgw", "graph window" },
                  { "tmgf", "graph window" }, { "hswd", "histogram" }, { "hsvw", "histogram" },
                  { "angw", "animated graph window" }, { "grph", "animated graph window" },
-                 { "spwd", "scatterplot" }, { "spvw", "scatterplot" }, { "bpwd", "box plot" }, { "bxpv", "box plot" } };
+                 { "spwd", "scatterplot" }, { "spvw", "scatterplot" }, { "h2wd", "2D histogram" },
+                 { "h2vw", "2D histogram" }, { "bpwd", "box plot" }, { "bxpv", "box plot" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;

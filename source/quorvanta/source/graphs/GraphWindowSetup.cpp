@@ -5,9 +5,11 @@
 #include "frames/MAnimationToolBar.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/HistogramSetup.h"
+#include "graphs/M2DHistogramWidget.h"
 #include "graphs/MGraphWidget.h"
 #include "graphs/MHistogramLayer.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MStatsView.h"
 #include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
@@ -119,6 +121,8 @@ GraphRequests::Kind GraphWindowSetup::RequestOfGraphCode(GraphTypes code)
 
 bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
 {
+    if (request.kind == GraphRequests::Histogram2D)
+        return request.geography && request.datasets.size() == 3;
     return request.kind == GraphRequests::Histogram && request.geography && request.datasets.size() == 1;
 }
 
@@ -126,6 +130,10 @@ MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequ
 {
     if (!CanSetUp(request))
         return nullptr;
+    if (request.kind == GraphRequests::Histogram2D)
+        return Setup2DHistogram(request.datasets[0], request.horizontalBins, window, request.geography,
+                                request.datasets[1], request.verticalBins, request.datasets[2],
+                                request.equalIntervals, request.title);
     return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography, request.title);
 }
 
@@ -159,8 +167,39 @@ MGeoLayer* GraphWindowSetup::SetupHistogram(int binCount, const DataId& dataset,
     return Run(window, MAnimatedGraphWindow::HistogramKind, title, std::move(graph));
 }
 
+MGeoLayer* GraphWindowSetup::Setup2DHistogram(const DataId& x, int xBins, MAnimatedGraphWindow& window,
+                                              MGeoData* geography, const DataId& y, int yBins, const DataId& cellData,
+                                              bool equalIntervals, const QString& title)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return nullptr;
+    auto* widget = new M2DHistogramWidget;
+    const QString xName = source->GetDisplayName(x), yName = source->GetDisplayName(y);
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("2D Histogram: %1 by %2 (%3)").arg(xName, yName, geography->GetName());
+    graph.xAxisTitle = xName;
+    graph.yAxisTitle = yName;
+    graph.span = SharedSpan(geography, x, y);
+    const MDataset* data = source->GetDataset(x);
+    graph.realizations = data ? data->GetRealizationCount() : 1;
+    graph.buildLayer = [=]() -> MGeoLayer* {
+        return widget->AddLayer(geography, x, xBins, y, yBins, cellData, equalIntervals, false, false, 0, 0, false, 0,
+                                0);
+    };
+    return Run(window, MAnimatedGraphWindow::Histogram2DKind, title, std::move(graph));
+}
+
 void GraphWindowSetup::InstallRebuilds()
 {
+    // A changed dataset gives the two-dimensional histogram its cells anew, with all its settings.
+    MAnimatedGraphWindow::SetRebuild(
+        MAnimatedGraphWindow::Histogram2DKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+            auto* histogram = dynamic_cast<M2DHistogramWidget*>(&old);
+            VELT_ASSERT_MSG(histogram, "hview");
+            return Rebuild2DHistogram(window, *histogram);
+        });
     MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::HistogramKind,
                                      [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
                                          auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
@@ -185,6 +224,52 @@ TimeStamp GraphWindowSetup::SharedSpan(MGeoData* geography, DataId first, DataId
         span = span.intersect(other);
     }
     return span;
+}
+
+MGeoLayer* GraphWindowSetup::Rebuild2DHistogram(MAnimatedGraphWindow& window, const M2DHistogramWidget& old)
+{
+    MGeoLayer* oldLayer = old.GetHistogramLayer();
+    MGeoData* geography = oldLayer ? oldLayer->GetGeoData() : nullptr;
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return nullptr;
+    auto* widget = new M2DHistogramWidget;
+    // The settings and look the user gave, and the axis titles the user may have changed.
+    const DataId cellData = old.ShowsMeans() ? old.mCellDataId : DataId();
+    widget->mPalette = old.mPalette;
+    widget->mEqualIntervalColorClasses = old.mEqualIntervalColorClasses;
+    widget->mCorrection = old.mCorrection;
+    widget->mSigLowColor = old.mSigLowColor;
+    widget->mSigHighColor = old.mSigHighColor;
+    widget->mAlpha = old.mAlpha;
+    widget->mRandomizations = old.mRandomizations;
+    widget->SetTitleFont(old.GetTitleFont());
+    const bool labelBins = old.mLabelBins;
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = window.windowTitle();
+    graph.xAxisTitle = old.GetXAxisTitle();
+    graph.yAxisTitle = old.GetYAxisTitle();
+    graph.span = SharedSpan(geography, old.mXDataId, old.mYDataId);
+    const MDataset* data = source->GetDataset(old.mXDataId);
+    graph.realizations = data ? data->GetRealizationCount() : 1;
+    graph.buildLayer = [widget, geography, cellData, labelBins, x = old.mXDataId, y = old.mYDataId,
+                        xBins = old.mXBinCount, yBins = old.mYBinCount, equal = old.mEqualIntervals,
+                        assess = old.mAssessSignificance, specifyX = old.mSpecifyXBounds, xMin = old.mXMin,
+                        xMax = old.mXMax, specifyY = old.mSpecifyYBounds, yMin = old.mYMin,
+                        yMax = old.mYMax]() -> MGeoLayer* {
+        MHistogramLayer* layer = widget->AddLayer(geography, x, xBins, y, yBins, cellData, equal, assess, specifyX,
+                                                  xMin, xMax, specifyY, yMin, yMax, false);
+        if (layer)
+            widget->SetLabelBins(labelBins);
+        return layer;
+    };
+    // The dock stays as the user left it.
+    const bool docked = window.GetStatsView() && !window.GetStatsView()->isHidden();
+    MGeoLayer* layer = Run(window, MAnimatedGraphWindow::Histogram2DKind, QString(), std::move(graph));
+    if (layer && docked)
+        window.MakeStatsDock(true);
+    return layer;
 }
 
 MGeoLayer* GraphWindowSetup::Run(MAnimatedGraphWindow& window, int kind, const QString& userTitle, Graph graph)

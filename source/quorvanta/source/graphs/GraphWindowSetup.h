@@ -16,6 +16,7 @@
 
 class MAnimatedGraphWindow;
 class MGeoData;
+class M2DHistogramWidget;
 class MGeoLayer;
 class MGraphWidget;
 
@@ -53,6 +54,13 @@ public:
     // A histogram of the dataset over the bins (0: as many as suit the dataset).
     static MGeoLayer* SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,
                                      MGeoData* geography, const QString& title);
+    // A two-dimensional histogram of x by y over the bins, showing the cells' shares of the objects
+    // or, with a cell dataset, its means.
+    static MGeoLayer* Setup2DHistogram(const DataId& x, int xBins, MAnimatedGraphWindow& window, MGeoData* geography,
+                                       const DataId& y, int yBins, const DataId& cellData, bool equalIntervals,
+                                       const QString& title);
+    // The histogram again over the old one's datasets, with its settings, look and titles.
+    static MGeoLayer* Rebuild2DHistogram(MAnimatedGraphWindow& window, const M2DHistogramWidget& old);
     // Lets the windows rebuild the kinds the program has when their datasets change.
     static void InstallRebuilds();
 

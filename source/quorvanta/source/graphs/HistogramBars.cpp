@@ -26,26 +26,8 @@ QRectF BoundsOf(const HistogramBins& bins, double top, const QVector<int>& offse
 
 HistogramBars::HistogramBars(const timeRange& range, MLayer* layer, int stamp, const HistogramBins& bins, double top,
                              const QVector<int>& offsets, const QVector<int>& ids)
-    : MGraphicsBase(range, layer, stamp, BoundsOf(bins, top, offsets)), mBins(bins), mTop(top), mOffsets(offsets),
-      mIds(ids), mSelected(bins.count, 0)
+    : BinnedItem(range, layer, stamp, BoundsOf(bins, top, offsets), offsets, ids), mBins(bins), mTop(top)
 {
-    setVisible(false);
-}
-
-void HistogramBars::SetSelected(const QVector<int>& perBin)
-{
-    QMutexLocker lock(&mMutex);
-    mSelected = perBin;
-    mSelected.resize(mBins.count);
-}
-
-QVector<unsigned> HistogramBars::IdsOf(int bin) const
-{
-    QVector<unsigned> ids;
-    ids.reserve(Count(bin));
-    for (int i = mOffsets[bin]; i < mOffsets[bin + 1]; ++i)
-        ids.append(unsigned(mIds[i]));
-    return ids;
 }
 
 QRectF HistogramBars::BarRect(int bin) const
@@ -100,9 +82,4 @@ void HistogramBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(bar);
     }
-}
-
-void HistogramBars::Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
-{
-    paint(painter, option, widget);
 }

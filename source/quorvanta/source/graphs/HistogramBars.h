@@ -4,35 +4,22 @@
 // bar stands on the bin from height 0 up to its count, with its foot reaching below the plot; its
 // selected share fills its lower part in the layer's selection colour.
 
+#include "graphs/BinnedItem.h"
 #include "graphs/HistogramBins.h"
-#include "layers/MGraphicsBase.h"
 
 #include <QColor>
-#include <QGraphicsItem>
 #include <QVector>
 
-class HistogramBars : public MGraphicsBase, public QGraphicsItem
+class HistogramBars : public BinnedItem
 {
 public:
     // offsets holds bins.count + 1 entries: the ids of bin b are ids[offsets[b]] .. ids[offsets[b + 1] - 1].
     HistogramBars(const timeRange& range, MLayer* layer, int stamp, const HistogramBins& bins, double top,
                   const QVector<int>& offsets, const QVector<int>& ids);
 
-    QGraphicsItem* AsGraphicsItem() override { return this; }
-    QRectF GetSceneBoundingRect() const override { return mBounds; }
-    QRectF boundingRect() const override { return mBounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-    void Paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     const HistogramBins& Bins() const { return mBins; }
-    int BinCount() const { return mBins.count; }
-    int Count(int bin) const { return mOffsets[bin + 1] - mOffsets[bin]; }
-    int Selected(int bin) const { return mSelected[bin]; }
-    void SetSelected(const QVector<int>& perBin);
-    void AddSelected(int bin, int delta) { mSelected[bin] += delta; }
-    QVector<unsigned> IdsOf(int bin) const;
-    const QVector<int>& Ids() const { return mIds; }
-    const QVector<int>& Offsets() const { return mOffsets; }
     double LowerBound(int bin) const { return mBins.Break(bin); }
     double UpperBound(int bin) const { return mBins.Break(bin + 1); }
 
@@ -40,14 +27,11 @@ public:
     QRectF BarRect(int bin) const;
     // The bins whose bars meet the scene rectangle, in bin order; the bars' own grid, one bin
     // wide, finds them without a scene query.
-    QVector<int> BinsMeeting(const QRectF& rect) const;
+    QVector<int> BinsMeeting(const QRectF& rect) const override;
 
     static const QColor kFill;
 
 private:
     HistogramBins mBins;
     double mTop;
-    QVector<int> mOffsets;
-    QVector<int> mIds;
-    QVector<int> mSelected;
 };

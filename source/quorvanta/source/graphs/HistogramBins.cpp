@@ -1,5 +1,7 @@
 #include "graphs/HistogramBins.h"
 
+#include "MDatum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -87,4 +89,33 @@ DistributionStatistics DistributionStatistics::Of(const QVector<double>& values)
         s.kurtosis = n * (n + 1) * (n - 1) / ((n - 2) * (n - 3)) * s4 / (s2 * s2)
             - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
     return s;
+}
+
+namespace {
+
+QStringList FigureLabels()
+{
+    return { QStringLiteral("Minimum: "),    QStringLiteral("Maximum: "),        QStringLiteral("Mean: "),
+             QStringLiteral("Std dev.: "),   QStringLiteral("Coef. of var.: "), QStringLiteral("Coef. of skew.: "),
+             QStringLiteral("Coef. of kurt.: ") };
+}
+
+} // namespace
+
+QStringList DistributionStatistics::Lines() const
+{
+    const QStringList labels = FigureLabels();
+    QStringList lines { QStringLiteral("Number of data: ") + QString::number(n) };
+    const double figures[] = { minimum, maximum, mean, deviation, Variation(), skewness, kurtosis };
+    for (int i = 0; i < labels.size(); ++i)
+        lines << labels[i] + (n == 0 ? QStringLiteral("-") : FormatNumberToWidth(figures[i], 8));
+    return lines;
+}
+
+QStringList DistributionStatistics::Lines(std::nullptr_t)
+{
+    QStringList lines { QStringLiteral("Number of points: -") };
+    for (const QString& label : FigureLabels())
+        lines << label + QLatin1Char('-');
+    return lines;
 }

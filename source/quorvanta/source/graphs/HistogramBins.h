@@ -4,7 +4,10 @@
 // units in the last place so that the maximum falls inside the last bin, or the user's bounds as
 // they stand; a range too narrow for its bins has one bin over the whole range.
 
+#include <QStringList>
 #include <QVector>
+
+#include <cstddef>
 
 struct HistogramBins
 {
@@ -41,4 +44,10 @@ struct DistributionStatistics
 
     // Of the finite values among those given.
     static DistributionStatistics Of(const QVector<double>& values);
+    // The statistics dock's lines: "Number of data: " and the seven figures, each at most 8
+    // characters wide ("-" without values).
+    QStringList Lines() const;
+    // The lines of a graph without a layer: "Number of points: " and the figures' labels, each
+    // followed by "-".
+    static QStringList Lines(std::nullptr_t);
 };

@@ -1,6 +1,7 @@
 #include "graphs/MHistogramLayer.h"
 
 #include "graphs/HistogramBars.h"
+#include "graphs/HistogramCells.h"
 #include "layers/LayerCanvasHost.h"
 #include "schemes/MLayerColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
@@ -29,13 +30,41 @@ MHistogramLayer::MHistogramLayer(MGeoData* geography, const DataId& dataset)
         mTimeSpan = bounds;
 }
 
+MHistogramLayer::MHistogramLayer(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
+                                 const DataId& cellData, bool equalIntervals)
+    : MHistogramLayer(geography, DataId())
+{
+    mHorizontal = horizontal;
+    mVertical = vertical;
+    mCellData = cellData;
+    mEqualIntervals = equalIntervals;
+}
+
 void MHistogramLayer::SetBars(const QVector<HistogramBars*>& bars, const QRectF& bounds)
 {
-    mShown = nullptr;
+    mCells.clear();
     mBars = bars;
+    SetItems(QVector<BinnedItem*>(bars.begin(), bars.end()), bounds);
+}
+
+void MHistogramLayer::SetCells(const QVector<HistogramCells*>& cells, const QRectF& bounds)
+{
+    mBars.clear();
+    mCells = cells;
+    SetItems(QVector<BinnedItem*>(cells.begin(), cells.end()), bounds);
+}
+
+HistogramBars* MHistogramLayer::ShownBars() const { return dynamic_cast<HistogramBars*>(mShown); }
+
+HistogramCells* MHistogramLayer::ShownCells() const { return dynamic_cast<HistogramCells*>(mShown); }
+
+void MHistogramLayer::SetItems(const QVector<BinnedItem*>& items, const QRectF& bounds)
+{
+    mShown = nullptr;
+    mItems = items;
     QVector<QVector<MGraphicsBase*>> groups;
-    groups.reserve(bars.size());
-    for (HistogramBars* set : bars)
+    groups.reserve(items.size());
+    for (BinnedItem* set : items)
         groups.append({ set });
     SetGraphicsItems(groups);
     mItemRect = bounds;
@@ -52,8 +81,8 @@ bool MHistogramLayer::UpdateTime(qint64 time)
     mTimeShown = true;
     mShownTime = time;
     MGeoLayer::UpdateTime(time);
-    HistogramBars* shown = nullptr;
-    for (HistogramBars* set : qAsConst(mBars))
+    BinnedItem* shown = nullptr;
+    for (BinnedItem* set : qAsConst(mItems))
         if (set->isVisible()) {
             shown = set;
             break;

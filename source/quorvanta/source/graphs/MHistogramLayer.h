@@ -3,7 +3,8 @@
 // dataset, built once, of which the set of the layer's time shows. It knows for every object the
 // bin of the shown bar that counts it, so that a selection made anywhere changes only the counts
 // of the bins of the objects whose selection changed; clicks and rubber bands select whole bins in
-// the geography's shared selection.
+// the geography's shared selection. The same layer holds the cells of a two-dimensional histogram,
+// one grid per time stamp of its two datasets, whose cells are its bins.
 
 #include "DataId.h"
 #include "graphs/HistogramBins.h"
@@ -11,7 +12,9 @@
 
 #include <QVector>
 
+class BinnedItem;
 class HistogramBars;
+class HistogramCells;
 
 class MHistogramLayer : public MGeoLayer
 {
@@ -19,13 +22,26 @@ class MHistogramLayer : public MGeoLayer
 
 public:
     MHistogramLayer(MGeoData* geography, const DataId& dataset);
+    // The layer of a two-dimensional histogram's cells over the horizontal and vertical datasets,
+    // with the cells' dataset (invalid for proportions) and the bin rule.
+    MHistogramLayer(MGeoData* geography, const DataId& horizontal, const DataId& vertical, const DataId& cellData,
+                    bool equalIntervals);
 
     DataId GetDataId() const { return mDataId; }
     // Replaces the bars by one set per stamp (in stamp order) and takes the bounds they span.
     void SetBars(const QVector<HistogramBars*>& bars, const QRectF& bounds);
     // The shown set of bars, null when none is shown.
-    HistogramBars* ShownBars() const { return mShown; }
+    HistogramBars* ShownBars() const;
     const QVector<HistogramBars*>& AllBars() const { return mBars; }
+    // Replaces the bars or cells by the cells of each stamp (in stamp order) and takes their bounds.
+    void SetCells(const QVector<HistogramCells*>& cells, const QRectF& bounds);
+    HistogramCells* ShownCells() const;
+    const QVector<HistogramCells*>& AllCells() const { return mCells; }
+    DataId GetHorizontalDataId() const { return mHorizontal; }
+    DataId GetVerticalDataId() const { return mVertical; }
+    DataId GetCellDataId() const { return mCellData; }
+    bool GetEqualIntervals() const { return mEqualIntervals; }
+    void SetTimeSpan(const TimeStamp& span) { mTimeSpan = span; }
 
     // Selects or deselects the objects of the shown bar of the bin; false when no bar of the bin shows.
     bool SelectBin(int bin, bool state);
@@ -59,11 +75,18 @@ private:
     void RepaintShown();
     // The bins under the scene rectangle of the shown bars.
     QVector<int> BinsIn(const QRectF& rect) const;
+    void SetItems(const QVector<BinnedItem*>& items, const QRectF& bounds);
 
     DataId mDataId;
+    DataId mHorizontal;
+    DataId mVertical;
+    DataId mCellData;
+    bool mEqualIntervals = false;
     QVector<int> mObjectBins;
     QVector<HistogramBars*> mBars;
-    HistogramBars* mShown = nullptr;
+    QVector<HistogramCells*> mCells;
+    QVector<BinnedItem*> mItems;
+    BinnedItem* mShown = nullptr;
     bool mTimeShown = false;
     qint64 mShownTime = 0;
 };

@@ -17,6 +17,7 @@
 #include "graphs/HistogramBars.h"
 #include "graphs/HistogramBins.h"
 #include "graphs/MHistogramLayer.h"
+#include "graphs/ValueAxisPainter.h"
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MLayerColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
@@ -66,25 +67,6 @@ QList<TimeStamp> StampsOf(MDataSource* source, const DataId& dataset, int realiz
 timeRange RangeOf(const TimeStamp& stamp)
 {
     return timeRange(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart, stamp.inclusiveEnd);
-}
-
-QStringList StatisticLines(const DistributionStatistics* s, bool withLayer)
-{
-    const QStringList labels = { QStringLiteral("Minimum: "), QStringLiteral("Maximum: "), QStringLiteral("Mean: "),
-                                 QStringLiteral("Std dev.: "), QStringLiteral("Coef. of var.: "),
-                                 QStringLiteral("Coef. of skew.: "), QStringLiteral("Coef. of kurt.: ") };
-    QStringList lines;
-    if (!withLayer) {
-        lines << QStringLiteral("Number of points: -");
-        for (const QString& label : labels)
-            lines << label + QLatin1Char('-');
-        return lines;
-    }
-    lines << QStringLiteral("Number of data: ") + QString::number(s->n);
-    const double values[] = { s->minimum, s->maximum, s->mean, s->deviation, s->Variation(), s->skewness, s->kurtosis };
-    for (int i = 0; i < labels.size(); ++i)
-        lines << labels[i] + (s->n == 0 ? QStringLiteral("-") : FormatNumberToWidth(values[i], 8));
-    return lines;
 }
 
 } // namespace
@@ -274,7 +256,7 @@ void MHistogramWidget::CalculateStatistics(bool selected, qint64 time)
     }
     QStringList lines;
     if (!layer) {
-        lines = StatisticLines(nullptr, false);
+        lines = DistributionStatistics::Lines(nullptr);
     } else {
         const VELT_ConstDataContainer values(mDataId, time, layer->GetRealization(), false);
         QVector<double> taken;
@@ -290,7 +272,7 @@ void MHistogramWidget::CalculateStatistics(bool selected, qint64 time)
             }
         }
         const DistributionStatistics s = DistributionStatistics::Of(taken);
-        lines = StatisticLines(&s, true);
+        lines = s.Lines();
     }
     (selected ? mSelectedStatistics : mAllStatistics) = lines;
 }
@@ -402,53 +384,12 @@ void MHistogramWidget::SelectionChanged()
 
 void MHistogramWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 {
-    painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->fillRect(rect, QColor(255, 255, 255));
-    painter->setPen(QPen(Qt::black, 1));
-    const int n = std::max(2, GetYTickCount());
-    const int m = GetTickLength();
-    const QRectF world = mCanvas->GetWorldRect();
-    const QFontMetrics label(mLabelFont, painter->device());
-    const QFontMetrics title(GetTitleFont(), painter->device());
-    const double right = rect.right();
-    for (int g = 0; g < n; ++g) {
-        const int y = int(rect.bottom() - 1 - g * (rect.height() - 1) / (n - 1));
-        painter->drawLine(QPointF(right, y), QPointF(right - m, y));
-        const QString text = FormatAxisNumber(world.y() + g * world.height() / (n - 1));
-        const int width = label.boundingRect(text).width();
-        const double start = g == 0 ? y : (g == n - 1 ? y + width : y + width / 2);
-        DrawVerticalText(painter, QPointF(right - m - label.descent(), start), mLabelFont, text);
-    }
-    const int titleWidth = title.boundingRect(GetYAxisTitle()).width();
-    DrawVerticalText(painter,
-                     QPointF(right - m - label.height() - title.height() / 2,
-                             rect.top() + rect.height() / 2 + titleWidth / 2),
-                     GetTitleFont(), GetYAxisTitle());
+    ValueAxisPainter::DrawLeft(*this, painter, rect);
 }
 
 void MHistogramWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 {
-    painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->fillRect(rect, QColor(255, 255, 255));
-    painter->setPen(QPen(Qt::black, 1));
-    const int n = std::max(2, GetXTickCount());
-    const int m = GetTickLength();
-    const double top = rect.top() - 1;
-    const QRectF world = mCanvas->GetWorldRect();
-    const QFontMetrics label(mLabelFont, painter->device());
-    const QFontMetrics title(GetTitleFont(), painter->device());
-    for (int i = 0; i < n; ++i) {
-        const int x = int(rect.left() + i * (rect.width() - 1) / (n - 1));
-        painter->drawLine(QPointF(x, top), QPointF(x, top + m));
-        const QString text = FormatAxisNumber(world.x() + i * world.width() / (n - 1));
-        const int width = label.boundingRect(text).width();
-        const int left = i == 0 ? x : (i == n - 1 ? x - width : x - width / 2);
-        DrawTextAt(painter, QPointF(left, top + m + label.ascent()), mLabelFont, text);
-    }
-    const int titleWidth = title.boundingRect(GetXAxisTitle()).width();
-    DrawTextAt(painter,
-               QPointF(rect.left() + rect.width() / 2 - titleWidth / 2, top + m + label.height() + title.height()),
-               GetTitleFont(), GetXAxisTitle());
+    ValueAxisPainter::DrawBottom(*this, painter, rect);
 }
 
 QSize MHistogramWidget::GetLeftAxisSize(QPaintDevice* device) const { return QSize(LabelledAxisBreadth(device), 0); }

@@ -397,7 +397,8 @@ void Controller::CreateActions()
             &Controller::commandMap);
     NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
     NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, false);
-    NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, false);
+    connect(NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, true),
+            &QAction::triggered, this, &Controller::command2DHistogram);
     NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, false);
     NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, false);
     NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, false);
@@ -1101,6 +1102,33 @@ GraphRequests::Request OneDatasetGraph(GraphRequests::Kind kind, MGeoData* geogr
 void Controller::CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title)
 {
     GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::Histogram, geography, dataset, title));
+}
+
+void Controller::command2DHistogram()
+{
+    ErrorReporting::RunCommand(tr("creating the histogram"), [this] {
+        if (!GraphRequests::histogram2DDialog) {
+            GraphRequests::NotAvailable(*this);
+            return;
+        }
+        const QList<DataId> selected = GetDataView() ? GetDataView()->GetSelectedDatasets() : QList<DataId>();
+        GraphRequests::Histogram2DChoice choice;
+        if (!GraphRequests::histogram2DDialog(GetGeoData(), selected.value(0), selected.value(1), choice))
+            return;
+        MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
+        VELT_ASSERT(source);
+        const char* empty = !source->IsValid(int(choice.x))
+            ? "The histogram could not be created.  The horizontal axis dataset contains no valid values."
+            : !source->IsValid(int(choice.y))
+            ? "The histogram could not be created.  The vertical axis dataset contains no valid values."
+            : nullptr;
+        if (empty) {
+            Warn(tr(empty), tr("Empty dataset"));
+            return;
+        }
+        Create2DHistogramWindow(choice.geography, choice.x, choice.y, choice.cell, choice.horizontalBins,
+                                choice.verticalBins, choice.equalIntervals, QString());
+    });
 }
 
 void Controller::Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,

@@ -242,6 +242,7 @@ public slots:
     void commandLinkViews();
     void commandLinkAllViews(bool link);
     void commandTable();
+    void command2DHistogram();
 
     void FrameWindowDyingSlot(MFrameWindow* view);
     void AnimatingWindowDyingSlot(MAnimatingWindow* view);

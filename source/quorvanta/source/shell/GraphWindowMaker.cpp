@@ -2,6 +2,7 @@
 
 #include "frames/ViewKindRegistry.h"
 #include "graphs/GraphWindowSetup.h"
+#include "graphs/Histogram2DInputDlg.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "shell/Controller.h"
 
@@ -19,12 +20,14 @@ void GraphWindowMaker::Install(Controller& controller)
         return controller.GetUniqueViewTitle(title);
     };
     GraphWindowSetup::InstallRebuilds();
+    GraphRequests::histogram2DDialog = &Histogram2DInputDlg::Choose;
 }
 
 void GraphWindowMaker::Uninstall()
 {
     GraphRequests::windowMaker = nullptr;
     GraphWindowSetup::uniqueViewTitle = nullptr;
+    GraphRequests::histogram2DDialog = nullptr;
 }
 
 int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Request& request)

@@ -2,6 +2,7 @@
 
 #include "frames/MLayerCanvas.h"
 #include "frames/ViewKindRegistry.h"
+#include "graphs/M2DHistogramWidget.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWindow.h"
@@ -38,6 +39,8 @@ void ViewRecordTypes::Register()
                                  { MSerial::Tag("grph") }, &MAnimatedGraphWindow::Create });
     ViewKindRegistry::Register({ QStringLiteral("scatterplot"), MSerial::Tag("spwd"), { MSerial::Tag("spvw") },
                                  &MScatterPlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("2D histogram"), MSerial::Tag("h2wd"), { MSerial::Tag("h2vw") },
+                                 &M2DHistogramWidget::Create });
     ViewKindRegistry::Register({ QStringLiteral("box plot"), MSerial::Tag("bpwd"), { MSerial::Tag("bxpv") },
                                  &MBoxPlotWidget::Create });
 }

@@ -1,0 +1,509 @@
+// The two-dimensional histogram in its animated graph window: cells as R's cut, table and tapply
+// count them on columbus, their colours from the palette, the marks of significant cells on the
+// side of the overall mean, the tool tips, the ticks on the bin boundaries, the statistics of the
+// selected objects, bad input refused with its message, a cancel during the permutations that
+// leaves no graph, the rebuild after a change of values, and the record with the settings a user
+// can give, corrupt ones refused.
+
+#include "../mapcanvas/MapFixture.h"
+
+#include "GraphRecords.h"
+#include "ReferenceRecords.h"
+#include "VELT_Progress.h"
+#include "VersionNumbers.h"
+#include "base/ProgramRandom.h"
+#include "base/ProgramServices.h"
+#include "graphs/GraphWindowSetup.h"
+#include "graphs/HistogramCells.h"
+#include "graphs/M2DHistogramWidget.h"
+#include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MHistogramLayer.h"
+#include "map/MGeoLayerCanvas.h"
+
+#include <QBuffer>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "QtWaitsFailTests.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One grid of tests/data/graphs/histogram2d.out with the counts and means (or proportions) R found.
+struct RGrid
+{
+    QString x, y, cell;
+    int nx = 0, ny = 0;
+    double bounds[4] = {};
+    std::vector<int> counts;
+    std::vector<double> values;
+};
+
+QList<RGrid> ReadGrids(const ReferenceRecords& records)
+{
+    QList<RGrid> grids;
+    for (int k = 0; k + 2 < records.other.size(); ++k) {
+        const QStringList& line = records.other[k];
+        if (line[0] != QLatin1String("grid"))
+            continue;
+        RGrid grid;
+        grid.x = line[1];
+        grid.y = line[2];
+        grid.cell = line[3] == QLatin1String("none") ? QString() : line[3];
+        grid.nx = line[4].toInt();
+        grid.ny = line[5].toInt();
+        for (int i = 0; i < 4; ++i)
+            grid.bounds[i] = line[6 + i].toDouble();
+        const QStringList& counts = records.other[k + 1];
+        const QStringList& values = records.other[k + 2];
+        for (int i = 0; i < counts[1].toInt(); ++i) {
+            grid.counts.push_back(counts[2 + i].toInt());
+            grid.values.push_back(values[2 + i] == QLatin1String("nan") ? kNaN : values[2 + i].toDouble());
+        }
+        grids << grid;
+    }
+    return grids;
+}
+
+bool SameValue(double ours, double theirs)
+{
+    return std::isnan(theirs) ? std::isnan(ours) : NearRelative(ours, theirs, 1e-12);
+}
+
+} // namespace
+
+class Histogram2DTest : public MapFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
+        window = new MAnimatedGraphWindow(DateOnly);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(600, 450);
+        records = ReferenceRecords::Read(QStringLiteral("histogram2d.out"));
+        ASSERT_EQ(records.values.value(QStringLiteral("CRIME")).size(), 49u);
+        columbus = Objects(49, QStringLiteral("columbus"));
+        for (const char* name : { "CRIME", "HOVAL", "INC" })
+            ids[name] = Values(columbus, name, records.values.value(name));
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        ProgramServices::warningBox = nullptr;
+        MapFixture::TearDown();
+    }
+
+    // n points in a row, existing from 0 to 100.
+    MGeoVectorData* Objects(int n, const QString& name)
+    {
+        VELTBuilder builder(RectInT(Rect2D { 0, double(n), 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < n; ++i)
+            builder.CreateChain({ new KRPoint(i, 0.5) }, { Range("[0,100]") }, i);
+        return Register(builder, name);
+    }
+
+    // A decimal dataset of one slice over 0 .. 100, NaN values missing.
+    static DataId Values(MGeoVectorData* geography, const QString& name, const std::vector<double>& values,
+                         const TimeStamp& stamp = TimeStamp(0, 100, true, true))
+    {
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        QSet<int> missing;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (std::isnan(values[i]))
+                missing.insert(int(i));
+        const QVector<double> slice(values.begin(), values.end());
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, slice, missing, true, true));
+        return DataId(id);
+    }
+
+    M2DHistogramWidget* Open(MGeoData* geography, const DataId& x, int nx, const DataId& y, int ny,
+                             const DataId& cell = DataId(), bool equalIntervals = true)
+    {
+        if (!GraphWindowSetup::Setup2DHistogram(x, nx, *window, geography, y, ny, cell, equalIntervals, QString()))
+            return nullptr;
+        return dynamic_cast<M2DHistogramWidget*>(window->GetGraphWidget());
+    }
+
+    static const HistogramCells* Shown(const M2DHistogramWidget* graph)
+    {
+        return graph->GetHistogramLayer() ? graph->GetHistogramLayer()->ShownCells() : nullptr;
+    }
+
+    // The middle of a cell in the graph's world.
+    static QPointF Centre(const M2DHistogramWidget* graph, int cell)
+    {
+        return Shown(graph)->GetGeometry().CellRect(cell).center();
+    }
+
+    QPointer<MAnimatedGraphWindow> window;
+    QStringList warnings;
+    ReferenceRecords records;
+    MGeoVectorData* columbus = nullptr;
+    QMap<QString, DataId> ids;
+};
+
+TEST_F(Histogram2DTest, CellsEqualRsCutTableAndTapplyOnColumbus)
+{
+    const QList<RGrid> grids = ReadGrids(records);
+    ASSERT_EQ(grids.size(), 5);
+    for (const RGrid& r : grids) {
+        const std::string what = QStringLiteral("%1 by %2 (%3) %4 x %5").arg(r.x, r.y, r.cell).arg(r.nx).arg(r.ny).toStdString();
+        M2DHistogramWidget* graph = Open(columbus, ids[r.x], r.nx, ids[r.y], r.ny, r.cell.isEmpty() ? DataId() : ids[r.cell]);
+        ASSERT_TRUE(graph) << what;
+        const HistogramCells* cells = Shown(graph);
+        ASSERT_TRUE(cells) << what;
+        ASSERT_EQ(cells->BinCount(), r.nx * r.ny) << what;
+        EXPECT_DOUBLE_EQ(graph->mXMin, r.bounds[0]) << what;
+        EXPECT_DOUBLE_EQ(graph->mXMax, r.bounds[1]) << what;
+        EXPECT_DOUBLE_EQ(graph->mYMin, r.bounds[2]) << what;
+        EXPECT_DOUBLE_EQ(graph->mYMax, r.bounds[3]) << what;
+        for (int cell = 0; cell < cells->BinCount(); ++cell) {
+            EXPECT_EQ(cells->Count(cell), r.counts[size_t(cell)]) << what << " cell " << cell;
+            EXPECT_TRUE(SameValue(cells->Value(cell), r.values[size_t(cell)]))
+                << what << " cell " << cell << ": " << cells->Value(cell) << " against " << r.values[size_t(cell)];
+        }
+        EXPECT_EQ(graph->GetLayerCanvas()->GetWorldRect(),
+                  QRectF(QPointF(r.bounds[0], r.bounds[2]), QPointF(r.bounds[1], r.bounds[3])))
+            << what;
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("2D Histogram: %1 by %2 (columbus)").arg(r.x, r.y)) << what;
+        EXPECT_TRUE(warnings.isEmpty()) << what;
+    }
+}
+
+TEST_F(Histogram2DTest, ANewHistogramTakesItsLookAndColoursItsCellsFromThePalette)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5, ids["CRIME"]);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->mPalette.GetName(), QStringLiteral("Blue-yellow-red"));
+    EXPECT_EQ(graph->mAlpha, 0.05);
+    EXPECT_EQ(graph->mRandomizations, 999);
+    EXPECT_EQ(graph->mCorrection, 0);
+    EXPECT_EQ(graph->mSigLowColor, QColor(100, 100, 255));
+    EXPECT_EQ(graph->mSigHighColor, QColor(255, 100, 100));
+    EXPECT_TRUE(graph->mEqualIntervalColorClasses);
+    EXPECT_FALSE(graph->mProportion);
+    // The largest mean (cell 0, 52.8) takes the palette's last anchor, the smallest (cell 3, 0.18)
+    // its first, and a cell without objects is white.
+    const HistogramCells* cells = Shown(graph);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->Fill(0), QColor(215, 48, 39));
+    EXPECT_EQ(cells->Fill(3), QColor(69, 117, 180));
+    EXPECT_EQ(cells->Fill(2), QColor(255, 255, 255));
+    for (int cell = 0; cell < cells->BinCount(); ++cell)
+        EXPECT_FALSE(cells->Mark(cell).isValid()) << cell;
+}
+
+TEST_F(Histogram2DTest, SignificantCellsAreMarkedOnTheirSideOfTheOverallMean)
+{
+    // R's brute-force P values of these cells (9,999 permutations): cells 0 (52.8) and 5 (43.2)
+    // lie above the overall mean of 35.1 with P 0.0008 and 0.013, cell 3 (0.18) below it with
+    // 0.0174; cells 1, 7, 8 have P of 0.28 and more. 999 permutations keep each of them on its side
+    // of alpha 0.05 by four standard errors.
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5, ids["CRIME"]);
+    ASSERT_TRUE(graph);
+    graph->mAssessSignificance = true;
+    ProgramRandom::Seed(20261219);
+    ASSERT_TRUE(graph->CalculateHistogram(graph->GetHistogramLayer()));
+    const HistogramCells* cells = Shown(graph);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->Mark(0), QColor(255, 100, 100));
+    EXPECT_EQ(cells->Mark(5), QColor(255, 100, 100));
+    EXPECT_EQ(cells->Mark(3), QColor(100, 100, 255));
+    for (int cell : { 1, 7, 8 })
+        EXPECT_FALSE(cells->Mark(cell).isValid()) << cell;
+    // Cells without a mean are never significant and have P 1.
+    EXPECT_FALSE(cells->Mark(2).isValid());
+    EXPECT_EQ(cells->PValue(2), 1.0);
+    EXPECT_LT(cells->PValue(0), 0.05);
+}
+
+TEST_F(Histogram2DTest, ToolTipsTellTheCellsFigures)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5);
+    ASSERT_TRUE(graph);
+    // Cell 0 holds 7 of 49 objects; row 0 holds 7 + 1 + 1 = 9, column 0 holds 7 + 14 + 4 = 25
+    // (counts of R's table).
+    const QString proportion = QString::asprintf("Object proportion in bin: %f\nRow proportion: %f\nColumn proportion: %f",
+                                                 7.0 / 49, 9.0 / 49, 25.0 / 49);
+    EXPECT_EQ(graph->CellText(Centre(graph, 0)), proportion);
+    EXPECT_EQ(graph->CellText(Centre(graph, 2)), QString()) << "an empty cell has no tool tip";
+    EXPECT_EQ(graph->CellText(QPointF(graph->mXMax + 100, graph->mYMin)), QString());
+
+    graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5, ids["CRIME"]);
+    ASSERT_TRUE(graph);
+    const std::vector<double>& crime = records.values["CRIME"];
+    EXPECT_TRUE(graph->CellText(Centre(graph, 0))
+                    .startsWith(QString::asprintf("Mean bin value for CRIME: %f\nMean row value: ", 52.777295285714281)));
+    EXPECT_FALSE(graph->CellText(Centre(graph, 0)).contains(QStringLiteral("P value")));
+    graph->mAssessSignificance = true;
+    ASSERT_TRUE(graph->CalculateHistogram(graph->GetHistogramLayer()));
+    const QString text = graph->CellText(Centre(graph, 0));
+    EXPECT_TRUE(text.contains(QString::asprintf("\nP value: %f", Shown(graph)->PValue(0)))) << text.toStdString();
+    EXPECT_FALSE(crime.empty());
+}
+
+TEST_F(Histogram2DTest, LabelledBinsPutTheTicksOnTheBinBoundaries)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 8);
+    ASSERT_TRUE(graph);
+    graph->SetLabelBins(true);
+    EXPECT_EQ(graph->GetXTickCount(), 6);
+    EXPECT_EQ(graph->GetYTickCount(), 9);
+    graph->SetLabelBins(false);
+    EXPECT_EQ(graph->GetXTickCount(), 2);
+    EXPECT_EQ(graph->GetYTickCount(), 2);
+}
+
+TEST_F(Histogram2DTest, StatisticsOfBothDatasetsForAllAndSelectedObjects)
+{
+    M2DHistogramWidget empty;
+    const QStringList placeholder = { "Number of points: -", "Minimum: -", "Maximum: -", "Mean: -", "Std dev.: -",
+                                      "Coef. of var.: -", "Coef. of skew.: -", "Coef. of kurt.: -" };
+    const QStringList noLayer = QStringList { "Statistics:" } + placeholder + QStringList { QString(), "Statistics:" }
+        + placeholder;
+    EXPECT_EQ(empty.GetStatEntries(false, 0), noLayer);
+
+    MGeoVectorData* four = Objects(4, QStringLiteral("four"));
+    const DataId x = Values(four, "x", { 1, 2, 3, 4 }), y = Values(four, "y", { 10, 20, 30, 50 });
+    M2DHistogramWidget* graph = Open(four, x, 2, y, 2);
+    ASSERT_TRUE(graph);
+    graph->SetTime(0);
+    const QStringList all = graph->GetStatEntries(false, 0);
+    ASSERT_EQ(all.size(), 19);
+    EXPECT_EQ(all[0], QStringLiteral("x statistics:"));
+    EXPECT_EQ(all[1], QStringLiteral("Number of data: 4"));
+    EXPECT_EQ(all[4], QStringLiteral("Mean: ") + FormatNumberToWidth(2.5, 8));
+    EXPECT_EQ(all[9], QString());
+    EXPECT_EQ(all[10], QStringLiteral("y statistics:"));
+    EXPECT_EQ(all[14], QStringLiteral("Mean: ") + FormatNumberToWidth(27.5, 8));
+    // The selection is layer 1 of the geography's attributes; layer 0 holds every object.
+    four->GetAttributes(0)->SetAttributeIds(1, QVector<unsigned> { 3 }, true);
+    const QStringList one = graph->GetStatEntries(true, 0);
+    EXPECT_EQ(one[1], QStringLiteral("Number of data: 1"));
+    EXPECT_EQ(one[2], QStringLiteral("Minimum: ") + FormatNumberToWidth(4, 8));
+    EXPECT_EQ(one[5], QStringLiteral("Std dev.: ") + FormatNumberToWidth(0, 8));
+    EXPECT_EQ(one[12], QStringLiteral("Minimum: ") + FormatNumberToWidth(50, 8));
+}
+
+TEST_F(Histogram2DTest, AClickOnACellSelectsItsObjectsAndTheCellShowsTheirShare)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5);
+    ASSERT_TRUE(graph);
+    MHistogramLayer* layer = graph->GetHistogramLayer();
+    ASSERT_TRUE(layer->SelectAtPoint(Centre(graph, 5), false));
+    const QVector<unsigned> selected = columbus->GetAttributes(0)->GetIdsByState(1, true);
+    EXPECT_EQ(selected.size(), 14);
+    EXPECT_EQ(Shown(graph)->Selected(5), 14);
+    // The ids are those of cell 5: HOVAL in its first column and INC in its second row.
+    for (unsigned id : selected)
+        EXPECT_EQ(Shown(graph)->CellAt(QPointF(records.values["HOVAL"][id], records.values["INC"][id])), 5) << id;
+    ASSERT_TRUE(layer->SelectAtPoint(Centre(graph, 0), true));
+    EXPECT_EQ(layer->GetSelectedCount(), 21);
+}
+
+TEST_F(Histogram2DTest, BadInputGivesItsMessageAndNoGraph)
+{
+    const QString invalid = QStringLiteral(
+        "Invalid dataset: The histogram could not be created.  The dataset is empty or contains no valid values.");
+    const QString range = QStringLiteral("Invalid bin range: The specified bin ranges don't encompass any values");
+    MGeoVectorData* four = Objects(4, QStringLiteral("few"));
+    const DataId twoValues = Values(four, "two", { 1, 1, 2, 2 }), spread = Values(four, "spread", { 1, 2, 3, 4 });
+    const DataId missing = Values(four, "missing", { kNaN, kNaN, kNaN, kNaN });
+    const DataId later = Values(four, "later", { 1, 2, 3, 4 }, TimeStamp(200, 300, true, true));
+    struct Case
+    {
+        const char* what;
+        DataId x, y, cell;
+        bool equalIntervals;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        { "fewer distinct x values than quantile bins", twoValues, spread, DataId(), false,
+          { QStringLiteral("Quantile calculation: The x-axis quantiles could not be calculated.  Try reducing the "
+                           "number of bins or using equal-interval bins instead"),
+            invalid } },
+        { "fewer distinct y values than quantile bins", spread, twoValues, DataId(), false,
+          { QStringLiteral("Quantile calculation: The y-axis quantiles could not be calculated.  Try reducing the "
+                           "number of bins or using equal-interval bins instead"),
+            invalid } },
+        { "all x missing", missing, spread, DataId(), true, { range, invalid } },
+        { "all cell values missing", spread, spread, missing, true, { range, invalid } },
+        { "no common time stamp", spread, later, DataId(), true, { range, invalid } },
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        EXPECT_FALSE(Open(four, c.x, 3, c.y, 3, c.cell, c.equalIntervals)) << c.what;
+        EXPECT_EQ(warnings, c.messages) << c.what;
+    }
+}
+
+TEST_F(Histogram2DTest, ACancelDuringThePermutationsLeavesNoGraph)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 5, ids["CRIME"]);
+    ASSERT_TRUE(graph);
+    graph->mAssessSignificance = true;
+    graph->mRandomizations = M2DHistogramWidget::kMaxRandomizations;
+    VELT_Progress progress("Histogram", "Creating 2D histogram...", "Cancel");
+    // The bar lets events through once while binning 49 objects, once after the cell means and
+    // then after every permutation: the fifth pass is the third permutation's.
+    int passes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (++passes == 5 && VELT_Progress::Dialog())
+            VELT_Progress::Dialog()->cancel();
+    });
+    watch.start(0);
+    warnings.clear();
+    EXPECT_FALSE(graph->CalculateHistogram(graph->GetHistogramLayer()));
+    // Stopped long before the 9,999 permutations were through.
+    EXPECT_GE(passes, 5);
+    EXPECT_LT(passes, 100);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(graph->GetHistogramLayer()->AllCells().isEmpty());
+}
+
+TEST_F(Histogram2DTest, ChangedValuesRebuildTheGraphWithItsSettings)
+{
+    GraphWindowSetup::InstallRebuilds();
+    MGeoVectorData* four = Objects(4, QStringLiteral("four"));
+    const DataId x = Values(four, "x", { 1, 2, 3, 3.5 }), y = Values(four, "y", { 1, 2, 3, 4 });
+    M2DHistogramWidget* graph = Open(four, x, 2, y, 2);
+    ASSERT_TRUE(graph);
+    graph->mPalette = MClassPalette({ QColor(0, 0, 0), QColor(255, 255, 255) }, QStringLiteral("Black to white"));
+    graph->mSpecifyXBounds = true;
+    graph->mXMin = 0;
+    graph->mXMax = 8;
+    ASSERT_TRUE(graph->CalculateHistogram(graph->GetHistogramLayer()));
+    graph->SetLabelBins(true);
+    // x 1 .. 3.5 in [0, 4) and [4, 8]: every object in column 0, and after the change in column 1.
+    EXPECT_EQ(Shown(graph)->Count(0) + Shown(graph)->Count(2), 4);
+    MVectorDataSource* source = four->GetVectorDataSource();
+    ASSERT_TRUE(source->AddTimeSliceValues(int(x), 0, TimeStamp(0, 100, true, true), QVector<double> { 5, 6, 7, 8 },
+                                           {}, true, true));
+    QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, QList<DataId> { x }));
+    auto* rebuilt = dynamic_cast<M2DHistogramWidget*>(window->GetGraphWidget());
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt, graph);
+    EXPECT_EQ(rebuilt->mPalette.GetName(), QStringLiteral("Black to white"));
+    EXPECT_TRUE(rebuilt->mSpecifyXBounds);
+    EXPECT_EQ(rebuilt->mXMax, 8);
+    EXPECT_TRUE(rebuilt->mLabelBins);
+    EXPECT_EQ(rebuilt->GetXTickCount(), 3);
+    ASSERT_TRUE(Shown(rebuilt));
+    EXPECT_EQ(Shown(rebuilt)->Count(1) + Shown(rebuilt)->Count(3), 4);
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+class Histogram2DRecordTest : public Histogram2DTest
+{
+protected:
+    // The window's record read back as a project reads it; null when it was refused.
+    std::unique_ptr<MAnimatedGraphWindow> RoundTrip(bool& atEnd)
+    {
+        return ReadRecordAs<MAnimatedGraphWindow>(SavedRecord(*window), atEnd);
+    }
+};
+
+TEST_F(Histogram2DRecordTest, SettingsAndLookComeBack)
+{
+    M2DHistogramWidget* graph = Open(columbus, ids["HOVAL"], 5, ids["INC"], 4, ids["CRIME"]);
+    ASSERT_TRUE(graph);
+    graph->mPalette = MClassPalette({ QColor(0, 0, 0), QColor(240, 240, 240) }, QStringLiteral("Black to white"));
+    graph->mEqualIntervalColorClasses = false;
+    graph->mCorrection = 2;
+    graph->mAlpha = 0.1;
+    graph->mRandomizations = 99;
+    graph->mSigLowColor = QColor(1, 2, 3);
+    graph->mSigHighColor = QColor(4, 5, 6);
+    graph->mSpecifyYBounds = true;
+    graph->mYMin = 0;
+    graph->mYMax = 40;
+    ASSERT_TRUE(graph->CalculateHistogram(graph->GetHistogramLayer()));
+    graph->SetLabelBins(true);
+    bool atEnd = false;
+    std::unique_ptr<MAnimatedGraphWindow> back = RoundTrip(atEnd);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(atEnd);
+    auto* restored = dynamic_cast<M2DHistogramWidget*>(back->GetGraphWidget());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(back->GetGraphKind(), int(MAnimatedGraphWindow::Histogram2DKind));
+    EXPECT_EQ(restored->mXDataId, ids["HOVAL"]);
+    EXPECT_EQ(restored->mYDataId, ids["INC"]);
+    EXPECT_EQ(restored->mCellDataId, ids["CRIME"]);
+    EXPECT_EQ(restored->mXBinCount, 5);
+    EXPECT_EQ(restored->mYBinCount, 4);
+    EXPECT_EQ(restored->mPalette.GetName(), QStringLiteral("Black to white"));
+    EXPECT_FALSE(restored->mEqualIntervalColorClasses);
+    EXPECT_EQ(restored->mCorrection, 2);
+    EXPECT_EQ(restored->mAlpha, 0.1);
+    EXPECT_EQ(restored->mRandomizations, 99);
+    EXPECT_EQ(restored->mSigLowColor, QColor(1, 2, 3));
+    EXPECT_EQ(restored->mSigHighColor, QColor(4, 5, 6));
+    EXPECT_TRUE(restored->mSpecifyYBounds);
+    EXPECT_EQ(restored->mYMax, 40);
+    EXPECT_TRUE(restored->mLabelBins);
+    EXPECT_EQ(restored->GetXTickCount(), 6);
+    EXPECT_EQ(restored->GetYTickCount(), 5);
+    EXPECT_EQ(restored->GetXAxisTitle(), QStringLiteral("HOVAL"));
+    EXPECT_EQ(restored->GetYAxisTitle(), QStringLiteral("INC"));
+    ASSERT_TRUE(Shown(restored));
+    for (int cell = 0; cell < 20; ++cell)
+        EXPECT_EQ(Shown(restored)->Count(cell), Shown(graph)->Count(cell)) << cell;
+}
+
+TEST_F(Histogram2DRecordTest, SettingsNoDialogGivesAreRefusedAsCorrupt)
+{
+    MGeoVectorData* four = Objects(4, QStringLiteral("four"));
+    const DataId x = Values(four, "x", { 1, 2, 3, 4 });
+    struct Case
+    {
+        const char* what;
+        std::function<void(M2DHistogramWidget*)> spoil;
+    };
+    const Case cases[] = {
+        { "no x bins", [](M2DHistogramWidget* g) { g->mXBinCount = 0; } },
+        { "negative y bins", [](M2DHistogramWidget* g) { g->mYBinCount = -1; } },
+        { "the smallest int of bins", [](M2DHistogramWidget* g) { g->mXBinCount = INT_MIN; } },
+        { "1001 bins", [](M2DHistogramWidget* g) { g->mYBinCount = 1001; } },
+        { "the largest int of bins", [](M2DHistogramWidget* g) { g->mXBinCount = INT_MAX; } },
+        { "one tick", [](M2DHistogramWidget* g) { g->SetXTickCount(1); } },
+        { "descending bounds", [](M2DHistogramWidget* g) { g->mSpecifyXBounds = true; g->mXMin = 4; g->mXMax = 1; } },
+        { "infinite bound", [](M2DHistogramWidget* g) {
+             g->mSpecifyYBounds = true;
+             g->mYMax = std::numeric_limits<double>::infinity();
+         } },
+        { "no permutations", [](M2DHistogramWidget* g) { g->mRandomizations = 0; } },
+        { "ten thousand permutations", [](M2DHistogramWidget* g) { g->mRandomizations = 10000; } },
+        { "alpha 0", [](M2DHistogramWidget* g) { g->mAlpha = 0; } },
+        { "alpha NaN", [](M2DHistogramWidget* g) { g->mAlpha = kNaN; } },
+    };
+    for (const Case& c : cases) {
+        M2DHistogramWidget* graph = Open(four, x, 2, x, 2);
+        ASSERT_TRUE(graph) << c.what;
+        c.spoil(graph);
+        bool atEnd = false;
+        EXPECT_FALSE(RoundTrip(atEnd)) << c.what;
+        // Passed over by its length: the project goes on after it.
+        EXPECT_TRUE(atEnd) << c.what;
+    }
+    // 1 and 1000 bins are what a record may hold.
+    for (int bins : { 1, 1000 }) {
+        M2DHistogramWidget* graph = Open(four, x, 2, x, 2);
+        ASSERT_TRUE(graph);
+        graph->mXBinCount = bins;
+        bool atEnd = false;
+        EXPECT_TRUE(RoundTrip(atEnd)) << bins;
+    }
+}
