@@ -38,6 +38,10 @@ public:
                            QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const;
     // Replaces ids with those of the points within the distance, one hit of excludedId left out.
     bool GetRangeNeighbors(const QPointF& p, double distance, int excludedId, QVector<int>& ids) const;
+    // Replaces ids with those of the points within the distance that come after (p, id) in the order
+    // of x, then y, then id. Asked from every point of the tree it finds each pair within the distance
+    // once, from the pair's first member, and walks only the half of the circle ahead of p.
+    bool GetRangeNeighborsAfter(const QPointF& p, double distance, int id, QVector<int>& ids) const;
     bool GetPointsInRect(const QRectF& rect, const QSet<int>& excluded, QVector<ptTreeQueryResult>& results) const;
     // Points of the polygon's box that the exact polygon contains, its boundary included, in box-query
     // order. Throws the C string "Bad polygon" when the polygon has no exact form.

@@ -5,6 +5,7 @@
 #include "KRPolygon.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -80,6 +81,62 @@ bool KR_PointTree::GetRangeNeighbors(const QPointF& p, double distance, int excl
 {
     QVector<QPointF> points;
     mTree->FindInRange(p, distance, QSet<int>{excludedId}, points, ids);
+    return true;
+}
+
+bool KR_PointTree::GetRangeNeighborsAfter(const QPointF& p, double distance, int id, QVector<int>& ids) const
+{
+    ids.clear();
+    const KDTreeNode* root = mTree->Root();
+    if (!root || !(distance >= 0.0))
+        return true;
+    const double px = p.x();
+    const double py = p.y();
+    const double limit = distance * distance;
+    auto after = [&](const KDTreeNode* n) {
+        if (n->x != px)
+            return n->x > px;
+        if (n->y != py)
+            return n->y > py;
+        return n->id > id;
+    };
+    // An entry marked inside heads a subtree wholly ahead of p and within reach, taken without tests.
+    struct Pending
+    {
+        const KDTreeNode* node;
+        bool inside;
+    };
+    // Two entries at most join per node taken: room for them is made before, so that the pushes
+    // stay plain stores.
+    std::vector<Pending> pending(64);
+    size_t size = 0;
+    auto push = [&](const KDTreeNode* node, bool inside) { pending[size++] = {node, inside}; };
+    push(root, false);
+    while (size > 0) {
+        const Pending top = pending[--size];
+        if (pending.size() < size + 2)
+            pending.resize(2 * pending.size());
+        const KDTreeNode* node = top.node;
+        bool inside = top.inside;
+        if (!inside) {
+            // A node's cell holds its whole subtree: a cell wholly before p, or out of reach, is passed over.
+            if (node->cellXMax < px)
+                continue;
+            const double nearX = std::max(0.0, std::max(node->cellXMin - px, px - node->cellXMax));
+            const double nearY = std::max(0.0, std::max(node->cellYMin - py, py - node->cellYMax));
+            if (nearX * nearX + nearY * nearY > limit)
+                continue;
+            const double farX = std::max(node->cellXMax - px, px - node->cellXMin);
+            const double farY = std::max(node->cellYMax - py, py - node->cellYMin);
+            inside = node->cellXMin > px && farX * farX + farY * farY <= limit;
+        }
+        if (inside || (SquaredDistance(p, QPointF(node->x, node->y)) <= limit && after(node)))
+            ids.append(node->id);
+        if (node->right)
+            push(node->right, inside);
+        if (node->left)
+            push(node->left, inside);
+    }
     return true;
 }
 

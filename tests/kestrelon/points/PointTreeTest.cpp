@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -156,4 +157,66 @@ TEST(PointTree, PolygonQueryKeepsThePointsTheExactPolygonHolds)
     } catch (const char* text) {
         EXPECT_STREQ("Bad polygon", text);
     }
+}
+
+TEST(PointTree, RangeQueryAheadFindsEveryPairWithinReachOnce)
+{
+    // A grid of points 1 apart with doubled points (same place, other id), queried from each with
+    // reach sqrt(2): diagonal neighbours lie on the circle and count.
+    QVector<QPointF> points;
+    QVector<int> ids;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 4; ++y) {
+            points.append(QPointF(x, y));
+            ids.append(ids.size());
+        }
+    for (const QPointF& twin : {QPointF(2, 2), QPointF(2, 2), QPointF(0, 3), QPointF(4.5, 0)}) {
+        points.append(twin);
+        ids.append(ids.size());
+    }
+    KR_PointTree tree;
+    ASSERT_TRUE(tree.SetPoints(points, ids));
+    const double reach = std::sqrt(2.0);
+    std::multiset<std::pair<int, int>> found;
+    QVector<int> near{-7};
+    for (int i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(tree.GetRangeNeighborsAfter(points[i], reach, ids[i], near));
+        for (int j : near)
+            found.insert(std::minmax(ids[i], j));
+    }
+    std::multiset<std::pair<int, int>> expected;
+    for (int i = 0; i < points.size(); ++i)
+        for (int j = i + 1; j < points.size(); ++j) {
+            const double dx = points[j].x() - points[i].x();
+            const double dy = points[j].y() - points[i].y();
+            if (dx * dx + dy * dy <= 2.0)
+                expected.insert({i, j});
+        }
+    EXPECT_EQ(expected, found);
+    EXPECT_GT(expected.size(), 40u);
+
+    // Which points come after a query place: x, then y, then the id decide.
+    const struct {
+        QPointF p;
+        int id;
+        double distance;
+        std::multiset<int> ids;
+    } cases[] = {
+        {QPointF(2, 2), 10, 0.0, {20, 21}},       // the doubles at (2, 2) carry higher ids
+        {QPointF(2, 2), 20, 0.0, {21}},
+        {QPointF(2, 2), 21, 0.0, {}},
+        {QPointF(2, 2), 21, 1.0, {14, 11}},       // (3, 2) ahead in x, (2, 3) ahead in y; (1, 2), (2, 1) behind
+        {QPointF(4.5, 0), 23, 5.0, {}},           // nothing lies right of x = 4.5
+        {QPointF(-1, 0), -1, 1.0, {0}},           // a place outside the tree
+        {QPointF(2, 2), 10, -1.0, {}},            // no reach
+    };
+    for (const auto& c : cases) {
+        tree.GetRangeNeighborsAfter(c.p, c.distance, c.id, near);
+        EXPECT_EQ(c.ids, std::multiset<int>(near.begin(), near.end())) << c.p.x() << "," << c.p.y() << " " << c.id;
+    }
+
+    KR_PointTree empty;
+    near = {3};
+    EXPECT_TRUE(empty.GetRangeNeighborsAfter(QPointF(0, 0), 10.0, 0, near));
+    EXPECT_TRUE(near.isEmpty());
 }

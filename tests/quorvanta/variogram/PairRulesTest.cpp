@@ -200,6 +200,75 @@ TEST(PairRules, EntriesWithoutPairWeight)
     }
 }
 
+TEST(PairRules, EveryPairWithinReachCountsOnceInEveryBinAndClassHoldingIt)
+{
+    // Points on a grid of unit steps, some of them doubled, so that many pairs lie exactly on a bin
+    // bound or share a place; the figures are those of a plain loop over all pairs i < j. The bins
+    // ascend by their lower bounds, as the scan needs, and the last one's upper bound is the reach.
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> coordinate(0, 40);
+    QVector<QPointF> places;
+    QVector<double> values;
+    for (int i = 0; i < 260; ++i) {
+        places.append(i % 13 == 5 ? places.at(i - 1) : QPointF(coordinate(random), coordinate(random)));
+        values.append(std::uniform_real_distribution<double>(-2, 9)(random));
+    }
+    const VariogramBounds binSets[] = {
+        Bins(5, 8),
+        { { 0, 10 }, { 5, 15 }, { 10, 20 } },
+        { { 0, 0.001 }, { 0.0005, 1 }, { 0.001, 2 }, { 0.002, 30 } }, // narrow bins below a wide one
+        { { 0, 20 }, { 10, 20 }, { 15, 25 } },               // equal upper bounds
+        { { 0, 30 }, { 5, 10 }, { 5, 12 } },                 // upper bounds not ascending; reach 12
+    };
+    const VariogramBounds classSets[] = {
+        { AllDirections() },
+        { Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5), Direction(135, 22.5) },
+    };
+    for (const VariogramBounds& bins : binSets)
+        for (const VariogramBounds& classes : classSets) {
+            VariogramPairInput input = Line(places, values);
+            input.bins = bins;
+            input.angles = classes;
+            const int nb = bins.size();
+            QVector<int> counts(nb * classes.size());
+            QVector<double> distances(counts.size()), terms(counts.size());
+            for (int i = 0; i < places.size(); ++i)
+                for (int j = i + 1; j < places.size(); ++j) {
+                    const double dx = places[j].x() - places[i].x();
+                    const double dy = places[j].y() - places[i].y();
+                    const double squared = dx * dx + dy * dy;
+                    const double theta = std::atan2(dy, dx);
+                    // The last bin's upper bound is the largest distance considered.
+                    if (squared > bins.last().second * bins.last().second)
+                        continue;
+                    for (int c = 0; c < classes.size(); ++c) {
+                        const double width = classes[c].second - classes[c].first;
+                        double g = theta - classes[c].first;
+                        double opposite = (theta < 0 ? theta + M_PI : theta - M_PI) - classes[c].first;
+                        g += g < 0 ? 2 * M_PI : 0;
+                        opposite += opposite < 0 ? 2 * M_PI : 0;
+                        if (g > width && opposite > width)
+                            continue;
+                        for (int k = 0; k < nb; ++k)
+                            if (squared >= bins[k].first * bins[k].first && squared <= bins[k].second * bins[k].second) {
+                                const int entry = c * nb + k;
+                                ++counts[entry];
+                                distances[entry] += std::sqrt(squared);
+                                terms[entry] += (values[j] - values[i]) * (values[j] - values[i]);
+                            }
+                    }
+                }
+            const Outcome outcome = Compute(input);
+            EXPECT_EQ(outcome.counts, counts) << nb << " bins, " << classes.size() << " classes";
+            for (int e = 0; e < counts.size() && outcome.values.size() == counts.size(); ++e) {
+                if (counts[e] == 0)
+                    continue;
+                EXPECT_NEAR(outcome.values[e].first, distances[e] / counts[e], 1e-12 * distances[e] / counts[e]) << e;
+                EXPECT_NEAR(outcome.values[e].second, terms[e] / (2 * counts[e]), 1e-12 * terms[e] / counts[e]) << e;
+            }
+        }
+}
+
 TEST(PairRules, EgosWithoutValueOrPlaceAreMissingAndNeverPair)
 {
     // Object 1 has no value, object 2 no place, object 4 lies beyond the list of places.

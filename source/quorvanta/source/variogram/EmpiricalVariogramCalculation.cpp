@@ -30,14 +30,38 @@ struct Binning
             width.push_back(angle.second - angle.first);
         }
         highsAscending = std::is_sorted(high.begin(), high.end());
+        const double largest = LargestBound();
+        highThenInfinity = high;
+        highThenInfinity.push_back(std::numeric_limits<double>::infinity());
+        if (highsAscending && largest > 0) {
+            const int cells = 1024;
+            cellScale = cells / largest;
+            // Each cell starts its search at the previous cell's start, safely below every distance
+            // that rounding may put into the cell.
+            firstBinOfCell.push_back(0);
+            for (int c = 1; c < cells; ++c) {
+                const double below = (c - 1) / cellScale;
+                firstBinOfCell.push_back(int(std::lower_bound(high.begin(), high.end(), below) - high.begin()));
+            }
+        }
         // A class at least pi wide holds every direction or its opposite.
         everyDirection = std::all_of(width.begin(), width.end(), [](double w) { return w >= M_PI; });
     }
     // The first bin that can hold the distance: with ascending upper bounds every earlier one ends
-    // below it, so the scan may start there and still visit the bins in order.
+    // below it, so the scan may start there and still visit the bins in order. A table over equal
+    // cells of [0, largest bound] gives the bin to start from, a few foreseeable steps before the
+    // distance's own; a binary search would guess wrong at about every other step.
     int FirstBin(double s) const
     {
-        return highsAscending ? int(std::lower_bound(high.begin(), high.end(), s) - high.begin()) : 0;
+        if (firstBinOfCell.empty())
+            return 0;
+        const double cell = s * cellScale;
+        const size_t last = firstBinOfCell.size() - 1;
+        int k = firstBinOfCell[cell >= double(last) ? last : cell > 0 ? size_t(cell) : 0];
+        // The bounds end in +infinity, where every walk stops.
+        while (highThenInfinity[size_t(k)] < s)
+            ++k;
+        return k;
     }
     int Entries() const { return int(low.size() * from.size()); }
     double LargestBound() const { return high.empty() ? -1.0 : high.back(); }
@@ -47,6 +71,9 @@ struct Binning
     std::vector<double> low, high, from, width;
     bool highsAscending = false;
     bool everyDirection = false;
+    double cellScale = 0.0;
+    std::vector<int> firstBinOfCell;
+    std::vector<double> highThenInfinity;
 };
 
 // The sums of one block of egos, entry = class x bins + bin.
@@ -60,7 +87,7 @@ public:
 
     // s is the squared distance when root is set, else the distance; z and e the values and second
     // values of the ego (1) and the neighbour (2).
-    void Add(double s, bool root, double theta, double z1, double e1, double z2, double e2)
+    [[gnu::always_inline]] void Add(double s, bool root, double theta, double z1, double e1, double z2, double e2)
     {
         double w = 1.0;
         double t = 0.0;
@@ -86,6 +113,7 @@ public:
         }
         const double opposite = theta < 0 ? theta + M_PI : theta - M_PI;
         const int bins = int(mBinning.low.size());
+        const double plain = root ? std::sqrt(s) : s;
         const int firstBin = mBinning.FirstBin(s);
         for (size_t i = 0; i < mBinning.from.size(); ++i) {
             double g = theta - mBinning.from[i];
@@ -103,7 +131,7 @@ public:
                 double* sums = mSums.data();
                 sums[entry] += t;
                 sums[mEntries + entry] += w;
-                sums[2 * mEntries + entry] += root ? std::sqrt(s) : s;
+                sums[2 * mEntries + entry] += plain;
                 if (mBinning.estimator == Standardized) {
                     sums[3 * mEntries + entry] += z1 + z2;
                     sums[4 * mEntries + entry] += z1 * z1 + z2 * z2;
@@ -318,25 +346,59 @@ bool PointPairsByRange(const VariogramPairInput& input, const PairSource& source
             missing.setMissing(i);
         }
     }
+    // The pairs read their members in a tree's pre-order, in which neighbours in space lie close in
+    // memory; the tree that answers the queries is built over that order with the ranks as ids.
+    QVector<QPointF> ranked;
+    QVector<int> objects;
+    {
+        KR_PointTree byObject;
+        byObject.SetPoints(points, ids);
+        byObject.GetPoints(ranked, objects);
+    }
+    struct Member
+    {
+        double x, y, z, second;
+        qint64 order;
+        int object;
+    };
+    std::vector<Member> members;
+    members.reserve(size_t(objects.size()));
+    QVector<int> ranks;
+    for (int r = 0; r < objects.size(); ++r) {
+        const int i = objects.at(r);
+        members.push_back({ ranked.at(r).x(), ranked.at(r).y(), source.Value(i), source.Second(i), source.Order(i), i });
+        ranks.append(r);
+    }
     KR_PointTree tree;
-    tree.SetPoints(points, ids);
+    tree.SetPoints(ranked, ranks);
     const double maxBound = binning.LargestBound();
     // The query reaches a little further than the bound, which the pair test itself applies.
     const double range = std::sqrt(std::max(maxBound, 0.0)) * (1.0 + 1e-9);
-    BlockRun blocks(ids.size(), binning);
+    const bool excluding = !input.excluded.isEmpty();
+    const bool direction = !binning.everyDirection;
+    BlockRun blocks(int(members.size()), binning);
     return blocks.Run(input.threads, progress, sums, [&](PairSums& blockSums, int first, int end) {
-        // The tree answers in an order of its own, the same on every run and thread.
+        // Each pair comes once, from the member met first in x, then y; it is weighed as the member
+        // first in object order met it, so that its key, distance and direction are those of that
+        // order. The tree answers in an order of its own, the same on every run and thread.
         QVector<int> near;
         for (int e = first; e < end; ++e) {
-            const int ego = ids.at(e);
-            const qint64 egoOrder = source.Order(ego);
-            tree.GetRangeNeighbors(source.Position(ego), range, ego, near);
+            const Member& ego = members[size_t(e)];
+            tree.GetRangeNeighborsAfter(QPointF(ego.x, ego.y), range, e, near);
             for (int j : near) {
-                if (source.Order(j) <= egoOrder || source.Excluded(ego, j))
+                // The first in object order is chosen by a mask: a branch would guess wrong every
+                // other pair.
+                const unsigned swap = 0u - unsigned(members[size_t(j)].order < ego.order);
+                const unsigned lead = unsigned(e) ^ ((unsigned(e) ^ unsigned(j)) & swap);
+                const Member& a = members[lead];
+                const Member& b = members[unsigned(e) ^ unsigned(j) ^ lead];
+                if (excluding && source.Excluded(a.object, b.object))
                     continue;
-                const QPointF d = source.Position(j) - source.Position(ego);
-                if (d.x() * d.x() + d.y() * d.y() <= maxBound)
-                    source.AddPoints(blockSums, ego, j, !binning.everyDirection);
+                const double dx = b.x - a.x;
+                const double dy = b.y - a.y;
+                const double s = dx * dx + dy * dy;
+                if (s <= maxBound)
+                    blockSums.Add(s, true, direction ? std::atan2(dy, dx) : 0.0, a.z, a.second, b.z, b.second);
             }
         }
     });
