@@ -13,6 +13,9 @@
 #include "graphs/MHistogramLayer.h"
 #include "map/MGeoLayerCanvas.h"
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolTip>
@@ -151,6 +154,45 @@ TEST_P(Histogram2DBesideMap, CellsShowRsCountsAndMeansAndAClickSelectsTheirObjec
         }
     }
     EXPECT_GE(reddish, selected.size() / 2);
+
+    // The permutation test of the means, switched on in the graph's properties with the keyboard.
+    script.On("Histogram2DPropertiesDlg", [](QWidget* dialog) {
+        DialogScript::Later(dialog, [dialog] {
+            auto* assess = dialog->findChild<QCheckBox*>(QStringLiteral("assessSignificanceCheckBox"));
+            assess->setFocus();
+            QTest::keyClick(assess, Qt::Key_Space);
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_Space);
+        });
+    });
+    QAction* properties = nullptr;
+    for (QAction* action : window->GetGraphMenu()->actions())
+        if (action->text() == QLatin1String("Properties"))
+            properties = action;
+    ASSERT_TRUE(properties);
+    properties->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(graph->mAssessSignificance, 10000);
+    cells = graph->GetHistogramLayer()->ShownCells();
+    ASSERT_TRUE(cells);
+    // R's brute-force P of cell 0 (above the mean of all, 52.8 against 35.1) is 0.0008 and of
+    // cell 3 (below it, 0.18) 0.0174: both marked, on their side, in a frame inside the cell,
+    // which keeps its colour in the middle.
+    const auto innerEdge = [&](int cell) {
+        const QRectF rect = cells->GetGeometry().CellRect(cell);
+        const QPoint right = graph->GetLayerCanvas()->mapFromScene(QPointF(rect.right(), rect.center().y()));
+        return right - QPoint(2, 0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(Near(GraphImage().pixelColor(innerEdge(0)), QColor(255, 100, 100)), 5000);
+    {
+        const QImage marked = GraphImage();
+        EXPECT_TRUE(Near(marked.pixelColor(innerEdge(3)), QColor(100, 100, 255)))
+            << marked.pixelColor(innerEdge(3)).name().toStdString();
+        EXPECT_TRUE(Near(marked.pixelColor(Pixel(0)), QColor(215, 48, 39)));
+        EXPECT_FALSE(Near(marked.pixelColor(innerEdge(1)), QColor(255, 100, 100)));
+    }
+    QTest::mouseMove(plot, Pixel(0));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("\nP value: 0.00")), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Histogram2DBesideMap, ::testing::Values(QSize(1280, 1024)));

@@ -5,7 +5,7 @@
 // leaves no graph, the rebuild after a change of values, and the record with the settings a user
 // can give, corrupt ones refused.
 
-#include "../mapcanvas/MapFixture.h"
+#include "Histogram2DFixture.h"
 
 #include "GraphRecords.h"
 #include "ReferenceRecords.h"
@@ -34,8 +34,6 @@
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // One grid of tests/data/graphs/histogram2d.out with the counts and means (or proportions) R found.
 struct RGrid
@@ -80,79 +78,6 @@ bool SameValue(double ours, double theirs)
 
 } // namespace
 
-class Histogram2DTest : public MapFixture
-{
-protected:
-    void SetUp() override
-    {
-        MapFixture::SetUp();
-        ProgramServices::warningBox = [this](const QString& title, const QString& text) { warnings << title + ": " + text; };
-        window = new MAnimatedGraphWindow(DateOnly);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->resize(600, 450);
-        records = ReferenceRecords::Read(QStringLiteral("histogram2d.out"));
-        ASSERT_EQ(records.values.value(QStringLiteral("CRIME")).size(), 49u);
-        columbus = Objects(49, QStringLiteral("columbus"));
-        for (const char* name : { "CRIME", "HOVAL", "INC" })
-            ids[name] = Values(columbus, name, records.values.value(name));
-    }
-
-    void TearDown() override
-    {
-        delete window.data();
-        ProgramServices::warningBox = nullptr;
-        MapFixture::TearDown();
-    }
-
-    // n points in a row, existing from 0 to 100.
-    MGeoVectorData* Objects(int n, const QString& name)
-    {
-        VELTBuilder builder(RectInT(Rect2D { 0, double(n), 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
-        for (int i = 0; i < n; ++i)
-            builder.CreateChain({ new KRPoint(i, 0.5) }, { Range("[0,100]") }, i);
-        return Register(builder, name);
-    }
-
-    // A decimal dataset of one slice over 0 .. 100, NaN values missing.
-    static DataId Values(MGeoVectorData* geography, const QString& name, const std::vector<double>& values,
-                         const TimeStamp& stamp = TimeStamp(0, 100, true, true))
-    {
-        MVectorDataSource* source = geography->GetVectorDataSource();
-        const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
-        QSet<int> missing;
-        for (size_t i = 0; i < values.size(); ++i)
-            if (std::isnan(values[i]))
-                missing.insert(int(i));
-        const QVector<double> slice(values.begin(), values.end());
-        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, slice, missing, true, true));
-        return DataId(id);
-    }
-
-    M2DHistogramWidget* Open(MGeoData* geography, const DataId& x, int nx, const DataId& y, int ny,
-                             const DataId& cell = DataId(), bool equalIntervals = true)
-    {
-        if (!GraphWindowSetup::Setup2DHistogram(x, nx, *window, geography, y, ny, cell, equalIntervals, QString()))
-            return nullptr;
-        return dynamic_cast<M2DHistogramWidget*>(window->GetGraphWidget());
-    }
-
-    static const HistogramCells* Shown(const M2DHistogramWidget* graph)
-    {
-        return graph->GetHistogramLayer() ? graph->GetHistogramLayer()->ShownCells() : nullptr;
-    }
-
-    // The middle of a cell in the graph's world.
-    static QPointF Centre(const M2DHistogramWidget* graph, int cell)
-    {
-        return Shown(graph)->GetGeometry().CellRect(cell).center();
-    }
-
-    QPointer<MAnimatedGraphWindow> window;
-    QStringList warnings;
-    ReferenceRecords records;
-    MGeoVectorData* columbus = nullptr;
-    QMap<QString, DataId> ids;
-};
 
 TEST_F(Histogram2DTest, CellsEqualRsCutTableAndTapplyOnColumbus)
 {
@@ -203,6 +128,8 @@ TEST_F(Histogram2DTest, ANewHistogramTakesItsLookAndColoursItsCellsFromThePalett
     EXPECT_EQ(cells->Fill(2), QColor(255, 255, 255));
     for (int cell = 0; cell < cells->BinCount(); ++cell)
         EXPECT_FALSE(cells->Mark(cell).isValid()) << cell;
+    // The cells' means come from the cell dataset: a change or the loss of it reaches the graph.
+    EXPECT_TRUE(graph->UsesAnyDataset({ ids["CRIME"] }));
 }
 
 TEST_F(Histogram2DTest, SignificantCellsAreMarkedOnTheirSideOfTheOverallMean)
@@ -404,6 +331,34 @@ TEST_F(Histogram2DTest, ChangedValuesRebuildTheGraphWithItsSettings)
     ASSERT_TRUE(Shown(rebuilt));
     EXPECT_EQ(Shown(rebuilt)->Count(1) + Shown(rebuilt)->Count(3), 4);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(Histogram2DTest, EachSharedTimeStampHasItsOwnGrid)
+{
+    MGeoVectorData* four = Objects(4, QStringLiteral("four"));
+    MVectorDataSource* source = four->GetVectorDataSource();
+    const int x = source->NewVectorDataset(QStringLiteral("x"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(x, 0, TimeStamp(0, 49, true, true), QVector<double> { 1, 1, 1, 4 }, {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(x, 0, TimeStamp(50, 100, true, true), QVector<double> { 4, 4, 4, 1 }, {}, true, true));
+    const DataId y = Values(four, "y", { 1, 2, 3, 4 });
+    // Two bins over 1 .. 4 each way: y 1 and 2 in row 0, 3 and 4 in row 1.
+    M2DHistogramWidget* graph = Open(four, DataId(x), 2, y, 2);
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(graph->GetHistogramLayer()->AllCells().size(), 2);
+    struct Step
+    {
+        qint64 time;
+        QVector<int> counts;
+    };
+    for (const Step& step : { Step { 10, { 2, 0, 1, 1 } }, Step { 60, { 0, 2, 1, 1 } }, Step { 10, { 2, 0, 1, 1 } } }) {
+        graph->SetTime(step.time);
+        const HistogramCells* cells = Shown(graph);
+        ASSERT_TRUE(cells) << step.time;
+        QVector<int> counts;
+        for (int cell = 0; cell < cells->BinCount(); ++cell)
+            counts << cells->Count(cell);
+        EXPECT_EQ(counts, step.counts) << step.time;
+    }
 }
 
 class Histogram2DRecordTest : public Histogram2DTest

@@ -4,6 +4,7 @@
 #include "base/ProgramServices.h"
 #include "frames/MAnimationToolBar.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/Histogram2DPropertiesDlg.h"
 #include "graphs/HistogramSetup.h"
 #include "graphs/M2DHistogramWidget.h"
 #include "graphs/MGraphWidget.h"
@@ -189,6 +190,17 @@ MGeoLayer* GraphWindowSetup::Setup2DHistogram(const DataId& x, int xBins, MAnima
                                 0);
     };
     return Run(window, MAnimatedGraphWindow::Histogram2DKind, title, std::move(graph));
+}
+
+void GraphWindowSetup::InstallPropertiesDialogs()
+{
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::Histogram2DKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+                                                  auto* histogram = dynamic_cast<M2DHistogramWidget*>(&graph);
+                                                  VELT_ASSERT_MSG(histogram, "hview");
+                                                  Histogram2DPropertiesDlg dialog(histogram, &window);
+                                                  dialog.exec();
+                                              });
 }
 
 void GraphWindowSetup::InstallRebuilds()

@@ -61,6 +61,8 @@ public:
                                        const QString& title);
     // The histogram again over the old one's datasets, with its settings, look and titles.
     static MGeoLayer* Rebuild2DHistogram(MAnimatedGraphWindow& window, const M2DHistogramWidget& old);
+    // Lets the windows open the properties dialogs of the kinds the program has.
+    static void InstallPropertiesDialogs();
     // Lets the windows rebuild the kinds the program has when their datasets change.
     static void InstallRebuilds();
 

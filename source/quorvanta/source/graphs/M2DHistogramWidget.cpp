@@ -28,6 +28,7 @@
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MLayerColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
+#include "schemes/NamedClassPalettes.h"
 #include "velt_error.h"
 
 #include <QMenu>
@@ -131,11 +132,7 @@ M2DHistogramWidget::M2DHistogramWidget() : mPalette(QList<QColor>(), QStringLite
 
 MClassPalette M2DHistogramWidget::NewHistogramPalette()
 {
-    PaletteItem blue, yellow, red;
-    blue.color = QColor(69, 117, 180);
-    yellow.color = QColor(255, 255, 191);
-    red.color = QColor(215, 48, 39);
-    return MClassPalette(QStringLiteral("Blue-yellow-red"), blue, yellow, red);
+    return *NamedClassPalettes::Create(QStringLiteral("Blue-yellow-red"));
 }
 
 void M2DHistogramWidget::TakeNewLook()

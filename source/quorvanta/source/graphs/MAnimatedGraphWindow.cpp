@@ -87,6 +87,21 @@ void MAnimatedGraphWindow::InitializeWindow()
 
 void MAnimatedGraphWindow::SetRebuild(int kind, const Rebuild& rebuild) { Rebuilds().insert(kind, rebuild); }
 
+namespace {
+
+QMap<int, MAnimatedGraphWindow::PropertiesDialog>& PropertiesDialogs()
+{
+    static QMap<int, MAnimatedGraphWindow::PropertiesDialog> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+void MAnimatedGraphWindow::SetPropertiesDialog(int kind, const PropertiesDialog& dialog)
+{
+    PropertiesDialogs().insert(kind, dialog);
+}
+
 void MAnimatedGraphWindow::WithGraph(const std::function<void(MGraphWidget&)>& work) const
 {
     if (mGraph)
@@ -358,6 +373,10 @@ void MAnimatedGraphWindow::ShowLayerProperties(MLayer*)
 {
     ErrorReporting::RunCommand(QStringLiteral("in the graph properties dialog"), [this] {
         VELT_ASSERT_MSG(IsKnownKind(mGraphKind), "Invalid graph type");
+        if (const PropertiesDialog dialog = PropertiesDialogs().value(mGraphKind); dialog && mGraph) {
+            dialog(*this, *mGraph);
+            return;
+        }
         // The graphs' property dialogs are not part of the program yet.
         if (ProgramServices* program = ProgramServices::Instance())
             program->NotAvailableYet(tr("The graph properties dialog"));

@@ -79,6 +79,10 @@ public:
     // a new graph up and gives its layer, or null. Installed by the graph kinds that can rebuild.
     using Rebuild = std::function<MGeoLayer*(MAnimatedGraphWindow& window, MGraphWidget& old)>;
     static void SetRebuild(int kind, const Rebuild& rebuild);
+    // The kind's properties dialog, run modally over the window's graph; installed by the graph
+    // kinds that have one.
+    using PropertiesDialog = std::function<void(MAnimatedGraphWindow& window, MGraphWidget& graph)>;
+    static void SetPropertiesDialog(int kind, const PropertiesDialog& dialog);
 
     void UpdateTime(qint64 time, bool force) override;
     void RemoveLayers(const QList<MGeoLayer*>& layers) override;

@@ -20,6 +20,7 @@ void GraphWindowMaker::Install(Controller& controller)
         return controller.GetUniqueViewTitle(title);
     };
     GraphWindowSetup::InstallRebuilds();
+    GraphWindowSetup::InstallPropertiesDialogs();
     GraphRequests::histogram2DDialog = &Histogram2DInputDlg::Choose;
 }
 

@@ -13,6 +13,8 @@ public:
 
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    // The text fixup gives before the field has held an acceptable one.
+    void SetFallback(const QString& text) { mLastAcceptable = text; }
 
 private:
     mutable QString mLastAcceptable = QStringLiteral("100");
