@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -56,9 +57,10 @@ double FitVariogramSeconds()
 {
     static const double seconds = [] {
         std::ostringstream script;
+        // No dollar signs: the shell would expand them.
         script << "suppressPackageStartupMessages({ library(sp); library(gstat) }); data(meuse); "
-               << "coordinates(meuse) <- ~x + y; meuse$lz <- log(meuse$zinc); "
-               << "half <- sqrt(diff(range(meuse$x))^2 + diff(range(meuse$y))^2) / 2; "
+               << "half <- sqrt(diff(range(meuse[['x']]))^2 + diff(range(meuse[['y']]))^2) / 2; "
+               << "meuse[['lz']] <- log(meuse[['zinc']]); coordinates(meuse) <- ~x + y; "
                << "b <- 0.05 * half * (0:20); v <- variogram(lz ~ 1, meuse, boundaries = b, cutoff = max(b)); "
                << "m <- vgm(c('Sph', 'Exp', 'Gau')); "
                << "t <- system.time(for (i in 1:20) suppressWarnings(fit.variogram(v, m, fit.method = 6)))[['elapsed']]; "
@@ -88,7 +90,8 @@ void MeuseSearch(benchmark::State& state)
         benchmark::DoNotOptimize(model.basicModels.data());
     }
     seconds /= double(state.iterations());
-    state.counters["structures"] = report.outcome == VariogramFitReport::Fitted ? 1 : 0;
+    state.counters["fitted"] = report.outcome == VariogramFitReport::Fitted ? 1 : 0;
+    state.counters["unconverged_searches"] = report.unconvergedSearches;
     const double peer = FitVariogramSeconds();
     if (peer <= 0) {
         state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
