@@ -13,6 +13,7 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "TestPaths.h"
+#include "pluginapi/RasterAPI.h"
 #include "pluginapi/VariogramAPI.h"
 #include "variogram/AdHocVariogramGeneration.h"
 
@@ -316,6 +317,27 @@ TEST_F(VariogramGeneration, MeuseModelIsStoredAndFitsAsWellAsGstat)
     }
     EXPECT_EQ(bins, 20);
     EXPECT_LE(sse, 1.01 * gstatSse);
+}
+
+// A raster's pixels pair through the offset tables: a smooth field of 30 by 30 pixels of 1 gets
+// a valid model, the same as the point-support one without deconvolution.
+TEST_F(VariogramGeneration, ARasterGetsItsModel)
+{
+    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 30, 30, QRectF(0, 0, 30, 30),
+                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int pixels = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_GE(pixels, 0);
+    QVector<double> values;
+    for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 30; ++column)
+            values.append(std::sin(column / 5.0) + std::cos(row / 7.0));
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Closed(0, 100), values, -9999.0, true, false));
+    VariogramModel model;
+    ASSERT_TRUE(Generate(model, DataId(pixels), Closed(0, 100)));
+    ASSERT_EQ(model.centroidModel.size(), 1);
+    EXPECT_TRUE(model.centroidModel.first().isValid());
+    EXPECT_EQ(model.deconvolutionModel, model.centroidModel);
 }
 
 TEST_F(VariogramGeneration, TheSameModelsOnOneTwoAndEightThreads)
