@@ -426,7 +426,8 @@ TEST_F(DataViewCommand, WithoutGraphWindowsTheUserIsToldSoInTheLog)
     GraphRequests::windowMaker = nullptr;
     Select({ a });
     ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
-    // No dialog of the scatterplot either.
+    // No dialog of the scatterplot either: the program installs one, taken out here.
+    GraphRequests::scatterplotDialog = nullptr;
     Select({ a });
     ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create scatterplot")));
     const QString log = controller->GetLogView()->toPlainText();

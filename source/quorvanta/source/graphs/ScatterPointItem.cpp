@@ -30,7 +30,7 @@ void ScatterPointItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
     const ScatterPointLayer::Stamp* stamp = mLayer->CurrentStamp();
     if (!stamp || stamp->objects.empty() || !mLayer->IsVisible())
         return;
-    PaintLayers(painter, option, stamp, std::max(mLayer->GetPointSize(), mLayer->GetSelectedPointSize()) + 2);
+    PaintLayers(painter, option, stamp, mLayer->LargestPointSize() + 2);
 }
 
 void ScatterPointItem::DrawUnselected(QImage& image, const QRect& area, const QTransform& toDevice) const
@@ -47,9 +47,16 @@ void ScatterPointItem::DrawSelected(QImage& image, const QRect& area, const QTra
 void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const
 {
     const ScatterPointLayer::Stamp* stamp = mLayer->CurrentStamp();
-    const QRgb fill = mLayer->GetPointFill().rgba();
-    const QRgb line = selectedOnly ? mLayer->GetSelectedOutlineColor().rgba() : mLayer->GetPointOutline().rgba();
-    const int side = selectedOnly ? mLayer->GetSelectedPointSize() : mLayer->GetPointSize();
+    // Selected points take the selection's fill, outline and size where the layer gives them; a
+    // selected size of 0 keeps each point's own.
+    const bool selectedFill = selectedOnly && mLayer->GetUseSelectedFillColor();
+    const QRgb fill = selectedFill ? mLayer->GetSelectedFillColor().rgba() : mLayer->GetPointFill().rgba();
+    const QRgb line = selectedOnly && mLayer->GetUseSelectedOutlineColor() ? mLayer->GetSelectedOutlineColor().rgba()
+                                                                          : mLayer->GetPointOutline().rgba();
+    const int side = selectedOnly && mLayer->GetSelectedPointSize() > 0 ? mLayer->GetSelectedPointSize()
+                                                                         : mLayer->GetPointSize();
+    // Points coloured or sized by a dataset differ from their neighbours: each is drawn.
+    const bool byScheme = mLayer->LookFollowsSchemes();
     const SelectionBytes selection(mLayer->GetAttributes());
     const int width = area.width(), height = area.height();
     // A point on the pixel of an earlier point is left out: it would draw the same marker again,
@@ -65,13 +72,24 @@ void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTran
         const QPointF p = plain ? QPointF(sx * stamp->x[i] + dx, sy * stamp->y[i] + dy)
                                 : toDevice.map(QPointF(stamp->x[i], stamp->y[i])) - QPointF(area.topLeft());
         const int x = int(std::floor(p.x())), y = int(std::floor(p.y()));
-        if (x >= 0 && y >= 0 && x < width && y < height) {
+        if (!byScheme && x >= 0 && y >= 0 && x < width && y < height) {
             uchar& at = marked[size_t(y) * size_t(width) + size_t(x)];
             if (at)
                 continue;
             at = 1;
         }
-        const int left = x - side / 2, top = y - side / 2;
-        DrawBox(image, left, top, left + side - 1, top + side - 1, fill, line);
+        QRgb pointFill = fill;
+        int pointSide = side;
+        if (byScheme) {
+            QRgb own = fill;
+            int ownSide = side;
+            mLayer->SchemeLookOf(stamp->objects[i], own, ownSide);
+            if (!selectedFill)
+                pointFill = own;
+            if (!selectedOnly || mLayer->GetSelectedPointSize() <= 0)
+                pointSide = ownSide;
+        }
+        const int left = x - pointSide / 2, top = y - pointSide / 2;
+        DrawBox(image, left, top, left + pointSide - 1, top + pointSide - 1, pointFill, line);
     }
 }

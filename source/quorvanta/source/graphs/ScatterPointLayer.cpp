@@ -3,6 +3,9 @@
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointItem.h"
 
+#include "schemes/MSingleColorScheme.h"
+#include "schemes/MSingleSizeScheme.h"
+
 #include "MAttributes.h"
 
 #include <algorithm>
@@ -52,6 +55,62 @@ void ScatterPointLayer::SetPointLook(const QColor& fill, const QColor& outline, 
     mOutline = outline;
     mPointSize = size;
     LookChanged();
+}
+
+void ScatterPointLayer::SetPointSchemes(const MLayerColorScheme& colors, const MLayerSizeScheme& sizes)
+{
+    SetFillColorScheme(colors);
+    SetPointSizeScheme(sizes);
+    QColor fill = mFill;
+    int brush = 0, pen = 0;
+    if (auto* single = dynamic_cast<MSingleColorScheme*>(colors.GetScheme()))
+        single->GetSingleColor(&fill, &brush, &pen);
+    int size = mPointSize;
+    if (auto* single = dynamic_cast<MSingleSizeScheme*>(sizes.GetScheme()))
+        size = single->GetSize();
+    SetPointLook(fill, mOutline, size);
+}
+
+bool ScatterPointLayer::LookFollowsSchemes() const
+{
+    return mFillColorScheme.IsValid() || mPointSizeScheme.GetDataId().isValid();
+}
+
+void ScatterPointLayer::SchemeLookOf(int object, QRgb& fill, int& size) const
+{
+    fill = mFill.rgba();
+    size = mPointSize;
+    if (mFillColorScheme.IsValid()) {
+        QColor color;
+        int brush = 0, pen = 0;
+        fill = mFillColorScheme.GetColor(object, &color, &brush, &pen) && color.isValid() ? color.rgba()
+                                                                                          : mMissingFillColor.rgba();
+    }
+    if (mPointSizeScheme.GetDataId().isValid() && !mPointSizeScheme.GetValue(object, &size))
+        size = mMissingPointSize;
+}
+
+int ScatterPointLayer::LargestPointSize() const
+{
+    int largest = std::max(mPointSize, GetSelectedPointSize());
+    if (mPointSizeScheme.GetDataId().isValid())
+        largest = std::max({ largest, mPointSizeScheme.GetMaxValue(), mMissingPointSize });
+    return largest;
+}
+
+bool ScatterPointLayer::UpdateTime(qint64 time)
+{
+    const bool changed = GraphItemLayer::UpdateTime(time);
+    // The stamp may stay while the values that colour or size its points change.
+    if (changed && LookFollowsSchemes())
+        LookChanged();
+    return changed;
+}
+
+bool ScatterPointLayer::RefreshItems()
+{
+    LookChanged();
+    return GraphItemLayer::RefreshItems();
 }
 
 int ScatterPointLayer::ObjectAt(const QPointF& point, const QSizeF& reach) const

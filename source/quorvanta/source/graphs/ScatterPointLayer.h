@@ -41,6 +41,20 @@ public:
     int GetPointSize() const { return mPointSize; }
     void SetPointLook(const QColor& fill, const QColor& outline, int size);
 
+    // The point schemes a new scatterplot is given: a scheme of one colour or one size becomes the
+    // look of every point, one that follows a dataset colours or sizes each point by its value.
+    void SetPointSchemes(const MLayerColorScheme& colors, const MLayerSizeScheme& sizes);
+    // Whether the points' fill or size follows a dataset, point by point.
+    bool LookFollowsSchemes() const;
+    // The object's fill and marker size by the schemes at the layer's time; an object without a
+    // value in a scheme's dataset takes the look of missing values.
+    void SchemeLookOf(int object, QRgb& fill, int& size) const;
+    // The largest marker a point can have, selected or not.
+    int LargestPointSize() const;
+    bool UpdateTime(qint64 time) override;
+    // The points are painted again with the layer's look.
+    bool RefreshItems() override;
+
 protected:
     size_t StampCount() const override { return mStamps.size(); }
     const TimeStamp& StampOf(size_t index) const override { return mStamps[index].stamp; }

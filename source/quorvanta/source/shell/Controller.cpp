@@ -19,6 +19,7 @@
 #include "base/HelpPages.h"
 #include "dialogs/ImportFileDlg.h"
 #include "dialogs/ImportGALDlg.h"
+#include "graphs/GraphDialogs.h"
 #include "graphs/GraphWindowSetup.h"
 #include "shell/GraphWindowMaker.h"
 #include "shell/InstanceLock.h"
@@ -149,6 +150,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     DrawableObjectTypes::Register();
     ViewRecordTypes::Register();
     GraphWindowMaker::Install(*this);
+    GraphDialogs::Install();
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
@@ -169,6 +171,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
 Controller::~Controller()
 {
     GraphWindowMaker::Uninstall();
+    GraphDialogs::Uninstall();
     const QList<QWidget*> views = mViews.values();
     mViews.clear();
     for (QWidget* view : views) {
@@ -395,7 +398,8 @@ void Controller::CreateActions()
     connect(exit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, true), &QAction::triggered, this,
             &Controller::commandMap);
-    NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, false);
+    connect(NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, true), &QAction::triggered,
+            this, &Controller::commandScatterPlot);
     NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, false);
     connect(NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, true),
             &QAction::triggered, this, &Controller::command2DHistogram);
@@ -889,6 +893,28 @@ void Controller::CreateCentroidGeography(int parentGeoId)
 void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::Open(this, geography, true); }
 
 void Controller::commandTable() { TableCommands::ChooseAndOpen(this); }
+
+void Controller::commandScatterPlot()
+{
+    ErrorReporting::RunCommand(tr("creating a scatterplot"), [this] {
+        if (!GraphRequests::scatterplotDialog) {
+            GraphRequests::NotAvailable(*this);
+            return;
+        }
+        QList<DataId> selected;
+        if (MDataView* tree = GetDataView())
+            selected = tree->GetSelectedDatasets();
+        GraphRequests::ScatterplotChoice choice;
+        if (!GraphRequests::scatterplotDialog(GetGeoData(), selected.value(0, DataId()), selected.value(1, DataId()),
+                                              choice))
+            return;
+        if (choice.twoTimes)
+            CreateScatterplotWindow(choice.firstTime, QString(), choice.geography, choice.timeDataset,
+                                    choice.secondTime);
+        else
+            CreateScatterplotWindow(choice.x, choice.y, choice.geography, choice.colors, choice.sizes, QString());
+    });
+}
 
 void Controller::CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
                                        const QSet<int>& objectIndexes)

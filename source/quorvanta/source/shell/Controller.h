@@ -243,6 +243,7 @@ public slots:
     void commandLinkAllViews(bool link);
     void commandTable();
     void command2DHistogram();
+    void commandScatterPlot();
 
     void FrameWindowDyingSlot(MFrameWindow* view);
     void AnimatingWindowDyingSlot(MAnimatingWindow* view);

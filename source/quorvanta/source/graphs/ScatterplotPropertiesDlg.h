@@ -1,0 +1,111 @@
+#pragma once
+// The properties of a scatterplot in an animated graph window: the window title, the axis titles
+// and their font, the bounds, the tick counts, the axis lines through an origin and the look of
+// selected points. Preview applies everything, OK checks, applies and closes, and Cancel or
+// closing puts back the plot as it was when the dialog opened. The points keep the colour and
+// size schemes they have.
+
+#include "layers/MLayerProperties.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class MColorBarWidget;
+class MGeoLayer;
+class MScatterPlotWidget;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+class ScatterplotPropertiesDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The plot's canvas must hold exactly one layer.
+    ScatterplotPropertiesDlg(MScatterPlotWidget* plot, QWidget* parent);
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void on_applyButton_clicked();
+    void on_helpButton_clicked();
+    void on_mFontButton_clicked();
+    void on_mShowAxesCheckBox_toggled(bool);
+    void on_mSelectedPointFillColorButton_clicked();
+    void on_mSelectedPointOutlineColorButton_clicked();
+    void on_mNoSelectedPointFillColorCheckBox_toggled(bool checked);
+    void on_mNoSelectedPointOutlineColorCheckBox_toggled(bool checked);
+    void on_mSelectedPointSizeSBox_valueChanged(int value);
+    void on_mXMinLineEdit_editingFinished();
+    void on_mXMaxLineEdit_editingFinished();
+    void on_mYMinLineEdit_editingFinished();
+    void on_mYMaxLineEdit_editingFinished();
+
+private:
+    void BuildForm();
+    void Connect();
+    void Fill();
+    // Both bound pairs ascending; otherwise the user is told which is not, and false.
+    bool BoundsAreAscending() const;
+    MGeoLayer* Layer() const;
+    QWidget* GraphWindow() const;
+    static void ShowColor(MColorBarWidget* bar, const QColor& color, bool shown);
+    // The colour dialog from the colour; a colour chosen replaces it and shows in the bar.
+    static void ChooseColor(QColor& color, MColorBarWidget* bar);
+    static void WarnUnlessAscending(const QLineEdit* minimum, const QLineEdit* maximum, QLabel* warning);
+
+public:
+    QLineEdit* mTitleLineEdit;
+    QTabWidget* tabWidget;
+    QPushButton* mSelectedPointFillColorButton;
+    QCheckBox* mNoSelectedPointFillColorCheckBox;
+    MColorBarWidget* mSelectedPointFillColorBar;
+    QPushButton* mSelectedPointOutlineColorButton;
+    QCheckBox* mNoSelectedPointOutlineColorCheckBox;
+    MColorBarWidget* mSelectedPointOutlineColorBar;
+    QSpinBox* mSelectedPointSizeSBox;
+    QLineEdit* mXLabelLineEdit;
+    QLineEdit* mYLabelLineEdit;
+    QPushButton* mFontButton;
+    QLineEdit* mXMinLineEdit;
+    QLineEdit* mXMaxLineEdit;
+    QLabel* horizontalBoundsWarningLabel;
+    QLineEdit* mYMinLineEdit;
+    QLineEdit* mYMaxLineEdit;
+    QLabel* verticalBoundsWarningLabel;
+    QSpinBox* mXTicksSpinBox;
+    QSpinBox* mYTicksSpinBox;
+    QCheckBox* mShowAxesCheckBox;
+    QLineEdit* mXOriginLineEdit;
+    QLineEdit* mYOriginLineEdit;
+    QCheckBox* mDrawAxisLabelsCheckBox;
+    QPushButton* helpButton;
+    QPushButton* applyButton;
+    QPushButton* OKButton;
+    QPushButton* cancelButton;
+
+private:
+    MScatterPlotWidget* mSPWidget;
+    QFont mAxisTitleFont;
+    MLayerProperties mSavedProperties;
+    MLayerProperties mProperties;
+    QString mSavedWindowTitle;
+    QString mSavedXAxisTitle;
+    QString mSavedYAxisTitle;
+    QFont mSavedTitleFont;
+    QRectF mSavedVisibleRect;
+    QRectF mSavedWorldRect;
+    bool mSavedZoomedToFit = true;
+    bool mSavedShowAxes = false;
+    bool mSavedDrawAxisLabels = false;
+    QPointF mSavedAxesOrigin;
+    int mSavedXTickCount = 2;
+    int mSavedYTickCount = 2;
+};
