@@ -7,6 +7,7 @@
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramPlotWidget.h"
+#include "variogram/VariogramRasterWindow.h"
 #include "variogram/VariogramSeries.h"
 #include "velt_error.h"
 
@@ -92,20 +93,22 @@ void VariogramPlotFrame::ProgressBarFinished()
     }
 }
 
-int VariogramPlotFrame::FindTimeIndex(qint64 time) const
+int VariogramPlotFrame::FindTimeIndex(qint64 time, bool alternative) const
 {
     VELT_ASSERT(mModelDlg);
-    const QVector<TimeStamp> stamps = mModelDlg->GetTimeStamps();
+    const QVector<TimeStamp> stamps =
+        alternative ? mModelDlg->GetDeconvolutionTimeStamps() : mModelDlg->GetTimeStamps();
     for (int i = 0; i < stamps.size(); ++i)
         if (stamps.at(i).contains(time))
             return i;
     return -1;
 }
 
-int VariogramPlotFrame::FindModelTimeIndex(qint64 time) const
+int VariogramPlotFrame::FindModelTimeIndex(qint64 time, bool alternative) const
 {
     VELT_ASSERT(mModelDlg);
-    const QVector<TimeStamp> stamps = mModelDlg->GetModelTimeStamps();
+    const QVector<TimeStamp> stamps =
+        alternative ? mModelDlg->GetDeconvolutionModelTimeStamps() : mModelDlg->GetModelTimeStamps();
     for (int i = 0; i < stamps.size(); ++i)
         if (stamps.at(i).contains(time))
             return i;
@@ -116,14 +119,20 @@ void VariogramPlotFrame::SetDataAndTime(qint64 time, const DataId& dataset, int 
                                         const DataId& estimatorDataset, int populationDenominator, int estimator,
                                         bool stale)
 {
-    const int dataIndex = FindTimeIndex(time);
-    const int modelIndex = FindModelTimeIndex(time);
-    if (dataIndex == mDataTimeIndex && modelIndex == mModelTimeIndex && dataset == mDataset
+    const int dataIndex = FindTimeIndex(time, false);
+    const int modelIndex = FindModelTimeIndex(time, false);
+    const int deconvolutionDataIndex = FindTimeIndex(time, true);
+    const int deconvolutionModelIndex = FindModelTimeIndex(time, true);
+    if (dataIndex == mDataTimeIndex && modelIndex == mModelTimeIndex
+        && deconvolutionDataIndex == mDeconvolutionDataTimeIndex
+        && deconvolutionModelIndex == mDeconvolutionModelTimeIndex && dataset == mDataset
         && realization == mRealization && estimatorDataset == mEstimatorDataset
         && populationDenominator == mPopulationDenominator && estimator == mEstimator)
         return;
     mDataTimeIndex = dataIndex;
     mModelTimeIndex = modelIndex;
+    mDeconvolutionDataTimeIndex = deconvolutionDataIndex;
+    mDeconvolutionModelTimeIndex = deconvolutionModelIndex;
     mDataset = dataset;
     mRealization = realization;
     mEstimatorDataset = estimatorDataset;
@@ -139,10 +148,55 @@ void VariogramPlotFrame::SetBins(const VariogramBounds& bins)
     if (bins == mBins)
         return;
     mBins = bins;
-    if (mXLabelFrame)
-        mXLabelFrame->SetLabels(QStringLiteral("0.0"), FormatNumberToWidth(mBins.last().second, 10), LabelFont());
+    SetHorizontalLabels();
     ResetBinValues();
+    UpdateSearchWindow();
     PostUpdateEvent();
+}
+
+void VariogramPlotFrame::SetEmpiricalVariogram(const VariogramBounds& bins, const VariogramBounds& angles,
+                                               const QVector<QPair<double, double>>& values,
+                                               const QVector<int>& binCounts)
+{
+    VELT_ASSERT_MSG(bins.size() > 0, "bins.size()>0");
+    VELT_ASSERT_MSG(angles.size() > 0, "angles.size()>0");
+    VELT_ASSERT_MSG(values.size() > 0, "values.size()>0");
+    VELT_ASSERT_MSG(binCounts.size() > 0, "binCounts.size()>0");
+    mBins = bins;
+    mAngles = angles;
+    mValues = values;
+    mBinCounts = binCounts;
+    SetHorizontalLabels();
+    if (mAngleDisplay != 0) {
+        mAngleDisplay = 0;
+        CalculateModelCurve();
+        PostPixmapUpdateEvent();
+    }
+    ResetBinValues();
+    CalculateModelCurve();
+    UpdateSearchWindow();
+    PostPixmapUpdateEvent();
+}
+
+void VariogramPlotFrame::SetRasterGrid(int columns, double cellWidth, double cellHeight)
+{
+    mRasterColumns = columns;
+    mCellWidth = cellWidth;
+    mCellHeight = cellHeight;
+    UpdateSearchWindow();
+}
+
+void VariogramPlotFrame::SetHorizontalLabels()
+{
+    if (mXLabelFrame && !mBins.isEmpty())
+        mXLabelFrame->SetLabels(QStringLiteral("0.0"), FormatNumberToWidth(mBins.last().second, 10), LabelFont());
+}
+
+void VariogramPlotFrame::UpdateSearchWindow()
+{
+    // A raster's pairs are looked for within the largest lag only: the window follows the bins.
+    if (mRasterColumns > 0 && !mBins.isEmpty())
+        mSearchExtents = VariogramRasterWindow::SearchExtents(mRasterColumns, mCellWidth, mCellHeight, mBins.last().second);
 }
 
 void VariogramPlotFrame::SetAngles(const VariogramBounds& angles)
@@ -207,6 +261,104 @@ double VariogramPlotFrame::CalculateDataVariance(qint64 time) const
     return DatasetVariogram::DataVariance(request);
 }
 
+bool VariogramPlotFrame::Compute(qint64 time, VariogramPlotHost* progressHost, const QString& progressText,
+                                 QVector<int>& counts, QVector<QPair<double, double>>& values, VELT_MissingData& missing,
+                                 QString& problem)
+{
+    VELT_ASSERT(mModelDlg);
+    VariogramRequest request;
+    request.dataset = mDataset;
+    request.estimatorDataset = mEstimatorDataset;
+    request.realization = mRealization;
+    request.populationDenominator = mPopulationDenominator;
+    request.time = time;
+    request.estimator = mEstimator;
+    request.bins = mBins;
+    request.angles = mAngles;
+    request.excludedDataPairs = mExcludedDataPairs;
+    if (!request.excludedDataPairs.contains(TimeStamp(time)))
+        request.excludedDataPairs.insert(TimeStamp(time), {});
+    request.searchExtents = mSearchExtents;
+    request.pixelOffsetAngles = mModelDlg->GetPixelOffsetAngles();
+    request.pixelOffsetDistances = mModelDlg->GetPixelOffsetDistances();
+    request.useCustomCentroids = mModelDlg->UsesCustomCentroids();
+    request.centroids = mModelDlg->GetCentroidMap();
+    request.skip = mSkipFactor;
+
+    // The values are read here, the pairs are worked on another thread while the progress bar runs.
+    VariogramPairInput input;
+    problem = DatasetVariogram::Prepare(request, input, missing);
+    bool completed = true;
+    if (!problem.isEmpty()) {
+        // Nothing to pair: every bin empty.
+        VariogramPairInput empty;
+        empty.bins = mBins;
+        empty.angles = mAngles;
+        EmpiricalVariogramCalculation::Run(empty, nullptr, counts, values, missing);
+    }
+    if (!progressHost) {
+        if (problem.isEmpty())
+            EmpiricalVariogramCalculation::Run(input, nullptr, counts, values, missing, &problem);
+        return true;
+    }
+    progressHost->SetProgressText(progressText);
+    progressHost->BeginProgress();
+    if (!problem.isEmpty()) {
+        progressHost->EndProgress();
+        return true;
+    }
+    ThreadProgress progress;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&]() {
+        completed = EmpiricalVariogramCalculation::Run(input, &progress, counts, values, missing, &problem);
+    });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&]() {
+        if (!progressHost->UpdateProgress(progress.percent))
+            progress.cancelled = true;
+    });
+    ticker.start(50);
+    worker->start();
+    if (!worker->isFinished())
+        loop.exec();
+    worker->wait();
+    delete worker;
+    progressHost->EndProgress();
+    if (!completed)
+        QMessageBox::warning(window(), QStringLiteral("Variogram plot"),
+                             QStringLiteral("Creation of the variogram plot was terminated before it was complete."),
+                             QMessageBox::Ok);
+    return completed;
+}
+
+void VariogramPlotFrame::GetValuesAtTime(const QString& progressText, const TimeStamp& stamp,
+                                         EmpiricalVariogram& record, bool showProgress)
+{
+    VELT_ASSERT(mModelDlg);
+    record.angles = mAngles;
+    record.bins = mBins;
+    const QVector<TimeStamp> times = mModelDlg->GetModelTimeStamps();
+    if (times.isEmpty())
+        return;
+    const bool onDisplay = mModelTimeIndex >= 0 && mModelTimeIndex < times.size() && times.at(mModelTimeIndex) == stamp;
+    // While the frame's own computation runs its values are not ready: the stamp is computed apart.
+    if (onDisplay && !mCalculating) {
+        if (mValuesStale)
+            Recalculate();
+        record.values = mValues;
+        record.binCounts = mBinCounts;
+        record.missingData = mMissingData;
+        return;
+    }
+    VELT_ASSERT_MSG(!WaitingForEstimatorDatasetToBeSpecified(), "!WaitingForEstimatorDatasetToBeSpecified()");
+    if (!mDataset.isValid())
+        return;
+    QString problem;
+    Compute(stamp.timeInInterval(), showProgress ? mModelDlg : nullptr, progressText, record.binCounts, record.values,
+            record.missingData, problem);
+}
+
 void VariogramPlotFrame::Recalculate()
 {
     VELT_ASSERT(mModelDlg);
@@ -232,64 +384,11 @@ void VariogramPlotFrame::Recalculate()
         return;
     }
     mCalculating = true;
-    VariogramRequest request;
-    request.dataset = mDataset;
-    request.estimatorDataset = mEstimatorDataset;
-    request.realization = mRealization;
-    request.populationDenominator = mPopulationDenominator;
-    request.time = time;
-    request.estimator = mEstimator;
-    request.bins = mBins;
-    request.angles = mAngles;
-    request.excludedDataPairs = mExcludedDataPairs;
-    if (!request.excludedDataPairs.contains(TimeStamp(time)))
-        request.excludedDataPairs.insert(TimeStamp(time), {});
-    request.searchExtents = mSearchExtents;
-    request.pixelOffsetAngles = mModelDlg->GetPixelOffsetAngles();
-    request.pixelOffsetDistances = mModelDlg->GetPixelOffsetDistances();
-    request.useCustomCentroids = mModelDlg->UsesCustomCentroids();
-    request.centroids = mModelDlg->GetCentroidMap();
-    request.skip = mSkipFactor;
-
-    // The values are read here, the pairs are worked on another thread while the progress bar runs.
-    VariogramPairInput input;
-    VELT_MissingData missing;
-    QString problem = DatasetVariogram::Prepare(request, input, missing);
     QVector<int> counts;
     QVector<QPair<double, double>> values;
-    bool completed = true;
-    mModelDlg->SetProgressText(tr("Calculating plot values..."));
-    mModelDlg->BeginProgress();
-    if (problem.isEmpty()) {
-        ThreadProgress progress;
-        QEventLoop loop;
-        QThread* worker = QThread::create([&]() {
-            completed = EmpiricalVariogramCalculation::Run(input, &progress, counts, values, missing, &problem);
-        });
-        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&]() {
-            if (!mModelDlg->UpdateProgress(progress.percent))
-                progress.cancelled = true;
-        });
-        ticker.start(50);
-        worker->start();
-        if (!worker->isFinished())
-            loop.exec();
-        worker->wait();
-        delete worker;
-    } else {
-        // Nothing to pair: every bin empty.
-        VariogramPairInput empty;
-        empty.bins = mBins;
-        empty.angles = mAngles;
-        EmpiricalVariogramCalculation::Run(empty, nullptr, counts, values, missing);
-    }
-    mModelDlg->EndProgress();
-    if (!completed)
-        QMessageBox::warning(window(), QStringLiteral("Variogram plot"),
-                             QStringLiteral("Creation of the variogram plot was terminated before it was complete."),
-                             QMessageBox::Ok);
+    VELT_MissingData missing;
+    QString problem;
+    const bool completed = Compute(time, mModelDlg, tr("Calculating plot values..."), counts, values, missing, problem);
     mBinCounts = counts;
     mValues = values;
     mMissingData = missing;

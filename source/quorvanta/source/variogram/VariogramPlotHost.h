@@ -4,6 +4,7 @@
 // its work and whose end it hears through ProgressBarFinished.
 
 #include "TimeStamp.h"
+#include "VariogramModelAtT.h"
 
 #include <QMap>
 #include <QObject>
@@ -24,10 +25,29 @@ public:
     virtual QVector<float> GetPixelOffsetAngles() const = 0;
     virtual QVector<float> GetPixelOffsetDistances() const = 0;
 
+    // The stamps of the dialog's deconvolution page and those of them with a model; none without
+    // the page.
+    virtual QVector<TimeStamp> GetDeconvolutionTimeStamps() const { return {}; }
+    virtual QVector<TimeStamp> GetDeconvolutionModelTimeStamps() const { return {}; }
+    // The model stamp at the time slider; an empty stamp when the dataset has none.
+    virtual TimeStamp GetCurrentTimeStamp() const { return TimeStamp(); }
+    // Keeps the fitted model of the stamp; the dialog also shows it when the stamp is on display.
+    virtual void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp)
+    {
+        Q_UNUSED(model);
+        Q_UNUSED(stamp);
+    }
+
     virtual void SetProgressText(const QString& text) = 0;
     virtual void BeginProgress() = 0;
     // False when the user cancelled.
     virtual bool UpdateProgress(int percent) = 0;
+    // The same with a new text for the progress label.
+    virtual bool UpdateProgress(int percent, const QString& text)
+    {
+        SetProgressText(text);
+        return UpdateProgress(percent);
+    }
     virtual void EndProgress() = 0;
 
     // Above 0 while a progress bar is up: the plot only notes its work then.

@@ -3,6 +3,8 @@
 #include "MDatum.h"
 #include "base/ErrorReporting.h"
 #include "layers/MPoint.h"
+#include "variogram/VariogramFitMessages.h"
+#include "variogram/VariogramFunctions.h"
 #include "variogram/VariogramPlotFrame.h"
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
@@ -20,6 +22,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -195,10 +198,14 @@ void VariogramPlotWidget::Initialize(const GeoProps& geography, VariogramPlotHos
     mYAxisPlotLabelFrame->title = QStringLiteral("g");
     mYAxisPlotLabelFrame->titleFont = QFont(QStringLiteral("Symbol"), 12);
     mYAxisPlotLabelFrame->update();
-    if (geography.geoType == GeoProps::Raster && geography.columns > 0 && geography.rows > 0)
+    if (geography.geoType == GeoProps::Raster && geography.columns > 0 && geography.rows > 0) {
         mPlotFrame->mSearchExtents =
             VariogramRasterWindow::SearchExtents(geography.columns, mExtent.width() / geography.columns,
                                                  mExtent.height() / geography.rows, maximum);
+        // Bins reaching further than half the diagonal widen the window with them.
+        mPlotFrame->SetRasterGrid(geography.columns, mExtent.width() / geography.columns,
+                                  mExtent.height() / geography.rows);
+    }
 }
 
 void VariogramPlotWidget::SetDataAndTime(qint64 time, const DataId& dataset, int realization,
@@ -209,12 +216,18 @@ void VariogramPlotWidget::SetDataAndTime(qint64 time, const DataId& dataset, int
 
 void VariogramPlotWidget::SetTime(qint64 time)
 {
-    const int dataIndex = mPlotFrame->FindTimeIndex(time);
-    const int modelIndex = mPlotFrame->FindModelTimeIndex(time);
-    if (dataIndex == mPlotFrame->mDataTimeIndex && modelIndex == mPlotFrame->mModelTimeIndex)
+    const int dataIndex = mPlotFrame->FindTimeIndex(time, false);
+    const int modelIndex = mPlotFrame->FindModelTimeIndex(time, false);
+    const int deconvolutionDataIndex = mPlotFrame->FindTimeIndex(time, true);
+    const int deconvolutionModelIndex = mPlotFrame->FindModelTimeIndex(time, true);
+    if (dataIndex == mPlotFrame->mDataTimeIndex && modelIndex == mPlotFrame->mModelTimeIndex
+        && deconvolutionDataIndex == mPlotFrame->mDeconvolutionDataTimeIndex
+        && deconvolutionModelIndex == mPlotFrame->mDeconvolutionModelTimeIndex)
         return;
     mPlotFrame->mDataTimeIndex = dataIndex;
     mPlotFrame->mModelTimeIndex = modelIndex;
+    mPlotFrame->mDeconvolutionDataTimeIndex = deconvolutionDataIndex;
+    mPlotFrame->mDeconvolutionModelTimeIndex = deconvolutionModelIndex;
     mPlotFrame->PostUpdateEvent();
 }
 
@@ -230,6 +243,77 @@ void VariogramPlotWidget::SetModel(const VariogramModelAtT& model)
         UpdateModelError();
     else
         mModelErrorLabel->setText(QString());
+}
+
+void VariogramPlotWidget::CalculateBestModelSlot() { CalculateBestModelSlot(true); }
+
+void VariogramPlotWidget::CalculateBestModelSlot(bool showFittingDialog)
+{
+    if (!mDialog || mPlotFrame->WaitingForEstimatorDatasetToBeSpecified())
+        return;
+    if (showFittingDialog) {
+        ModelFittingSpecsDlg specs;
+        specs.SetSpecs(mFittingSpecs.firstTypes, mFittingSpecs.mode, mFittingSpecs.secondTypes,
+                       mFittingSpecs.specifyNugget, mFittingSpecs.lagWeightIndex, mFittingSpecs.fitEachInterval,
+                       mFittingSpecs.nugget);
+        if (specs.exec() != QDialog::Accepted)
+            return;
+        mFittingSpecs = specs.Specs();
+    }
+    ErrorReporting::RunCommand(QStringLiteral("in the variogram plot"), [&]() {
+        const QVector<TimeStamp> stamps = mDialog->GetModelTimeStamps();
+        if (mFittingSpecs.fitEachInterval && stamps.size() > 1) {
+            // The progress ends however the fitting does, so that the dialog's controls come back.
+            struct Progress
+            {
+                VariogramPlotHost* host;
+                ~Progress() { host->EndProgress(); }
+            };
+            bool anyValid = false;
+            {
+                mDialog->BeginProgress();
+                const Progress progress { mDialog };
+                for (int i = 0; i < stamps.size(); ++i) {
+                    const VariogramModelAtT model = FitModelAtTime(stamps.at(i), false);
+                    mDialog->SetModelAtTime(model, stamps.at(i));
+                    anyValid = anyValid || model.isValid();
+                    if (!mDialog->UpdateProgress(100 * i / stamps.size(), QStringLiteral("Calculating variogram models:")))
+                        break;
+                }
+            }
+            if (!anyValid)
+                QMessageBox::warning(window(), QStringLiteral("Invalid model"),
+                                     QStringLiteral("No valid models could be calculated for any time period.  There "
+                                                    "are too few data points, they are all coincident, or the data "
+                                                    "values are all zero"),
+                                     QMessageBox::Ok);
+            UpdateModelError();
+            return;
+        }
+        const TimeStamp stamp = mDialog->GetCurrentTimeStamp();
+        const VariogramModelAtT model = FitModelAtTime(stamp, true);
+        if (model.isValid()) {
+            mDialog->SetModelAtTime(model, stamp);
+            UpdateModelError();
+        } else {
+            QMessageBox::warning(window(), QStringLiteral("Invalid model"),
+                                 QStringLiteral("No best-fitting model could be calculated.  There are too few data "
+                                                "points, they are all coincident, or the data values are all zero"),
+                                 QMessageBox::Ok);
+        }
+    });
+}
+
+VariogramModelAtT VariogramPlotWidget::FitModelAtTime(const TimeStamp& stamp, bool showProgress)
+{
+    EmpiricalVariogram record;
+    mPlotFrame->GetValuesAtTime(QStringLiteral("Calculating plot values..."), stamp, record, showProgress);
+    VariogramFitReport report;
+    const VariogramModelAtT model = VariogramFunctions::CalculateBestModel(
+        mFittingSpecs.mode, record, !mFittingSpecs.specifyNugget, mFittingSpecs.lagWeight, mFittingSpecs.firstTypes,
+        mFittingSpecs.secondTypes, mFittingSpecs.nugget, &report);
+    VariogramFitMessages::Show(report, window());
+    return model;
 }
 
 void VariogramPlotWidget::ApplyLagSettings()

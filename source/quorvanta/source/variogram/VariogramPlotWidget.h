@@ -3,10 +3,12 @@
 // count, lag and tolerance; angle count, start angle, angle lag and tolerance; skip factor), the
 // angle class on display, the variance line and model switches and the read-outs under the mouse.
 // The texts of the fields are the only store of the binning: every change rebuilds the plot's bins
-// and angle classes.
+// and angle classes. The page also fits the best variogram model to the time on display or to every
+// model time, by settings the user confirms in the model fitting dialog.
 
 #include "GeoProps.h"
 #include "VariogramModelAtT.h"
+#include "variogram/ModelFittingSpecsDlg.h"
 
 #include <QWidget>
 
@@ -34,6 +36,8 @@ public:
                         int populationDenominator, int estimator);
     void SetTime(qint64 time);
     void SetModel(const VariogramModelAtT& model);
+    // The empirical variogram of the stamp and the best model fitted to it by the fitting settings.
+    VariogramModelAtT FitModelAtTime(const TimeStamp& stamp, bool showProgress);
     void ApplyLagSettings();
     // The mean squared difference of the scaled values and model over the entries with pairs; NaN
     // when there is nothing to compare.
@@ -63,6 +67,14 @@ public:
     QLabel* mPlotVarianceLabel;
     QLabel* mPlotPairsLabel;
     QLabel* mModelErrorLabel;
+    // What the best-model fitting tries; kept between fittings for the life of the page.
+    ModelFittingSpecs mFittingSpecs;
+
+public slots:
+    // Fits the best model to the time on display, or to every model time when the settings ask for
+    // each interval; with showFittingDialog the user first confirms the settings.
+    void CalculateBestModelSlot(bool showFittingDialog);
+    void CalculateBestModelSlot();
 
 private slots:
     void on_mLagCountLineEdit_editingFinished();
