@@ -11,12 +11,11 @@
 #include "VersionNumbers.h"
 #include "base/ProgramServices.h"
 #include "graphs/GraphWindowSetup.h"
-#include "graphs/HistogramBars.h"
 #include "graphs/MAnimatedGraphWindow.h"
-#include "graphs/MHistogramLayer.h"
 #include "graphs/MHistogramWidget.h"
 #include "graphs/MStatsView.h"
 #include "map/MGeoLayerCanvas.h"
+#include "ShownBarCounts.h"
 
 #include <QBuffer>
 #include <QMdiArea>
@@ -64,14 +63,6 @@ protected:
         return DataId(id);
     }
     MHistogramWidget* Graph() const { return dynamic_cast<MHistogramWidget*>(window->GetGraphWidget()); }
-    static QVector<int> Counts(const MHistogramWidget* graph)
-    {
-        QVector<int> counts;
-        const HistogramBars* shown = graph->GetHistogramLayer()->ShownBars();
-        for (int b = 0; shown && b < shown->BinCount(); ++b)
-            counts << shown->Count(b);
-        return counts;
-    }
 
     MGeoVectorData* four = nullptr;
     DataId values;
@@ -85,7 +76,7 @@ TEST_F(HistogramWindowTest, TheWindowIsTitledByTheDatasetAndItsDockShowsTheGraph
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Histogram: v (four)"));
     MHistogramWidget* graph = Graph();
     ASSERT_TRUE(graph);
-    EXPECT_EQ(Counts(graph), (QVector<int> { 1, 1, 1, 1 }));
+    EXPECT_EQ(ShownBarCounts(graph), (QVector<int> { 1, 1, 1, 1 }));
     const QStringList lines = window->GetStatsView()->GetLabelTexts(false);
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines, graph->GetStatEntries(false, window->GetCurrentTime()));
@@ -126,7 +117,7 @@ TEST_F(HistogramWindowTest, AnEditedValueMovesItsBarAndTheWindowKeepsItsOneDock)
     const QList<DataId> changed { values };
     QMetaObject::invokeMethod(window, "DatasetsChangedSlot", Q_ARG(QList<DataId>, changed));
     QTRY_VERIFY_WITH_TIMEOUT(Graph() && Graph() != before, 5000);
-    EXPECT_EQ(Counts(Graph()), (QVector<int> { 2, 1, 0, 1 }));
+    EXPECT_EQ(ShownBarCounts(Graph()), (QVector<int> { 2, 1, 0, 1 }));
     EXPECT_EQ(window->findChildren<MStatsView*>().size(), 1);
     EXPECT_EQ(window->GetStatsView(), dock);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Histogram: v (four)"));
@@ -161,7 +152,7 @@ TEST_F(HistogramWindowTest, TheRecordBringsBackTheBarsTheKindAndTheHiddenDock)
     auto* graph = dynamic_cast<MHistogramWidget*>(read->GetGraphWidget());
     ASSERT_TRUE(graph);
     EXPECT_EQ(read->GetGraphKind(), int(MAnimatedGraphWindow::HistogramKind));
-    EXPECT_EQ(Counts(graph), (QVector<int> { 1, 1, 1, 1 }));
+    EXPECT_EQ(ShownBarCounts(graph), (QVector<int> { 1, 1, 1, 1 }));
     ASSERT_TRUE(read->GetStatsView());
     EXPECT_TRUE(read->GetStatsView()->isHidden());
     EXPECT_FALSE(read->GetStatsAction()->isChecked());

@@ -3,6 +3,7 @@
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
 #include "frames/MAnimationToolBar.h"
+#include "graphs/GraphPropertiesDialogs.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/Histogram2DPropertiesDlg.h"
 #include "graphs/HistogramSetup.h"
@@ -201,6 +202,11 @@ void GraphWindowSetup::InstallPropertiesDialogs()
                                                   Histogram2DPropertiesDlg dialog(histogram, &window);
                                                   dialog.exec();
                                               });
+    // The histogram's and the box plot's dialogs, as the plain graph window opens them too.
+    for (const int kind : { MAnimatedGraphWindow::HistogramKind, MAnimatedGraphWindow::BoxPlotKind })
+        MAnimatedGraphWindow::SetPropertiesDialog(kind, [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+            VELT_ASSERT_MSG(GraphPropertiesDialogs::Show(graph, &window), "Invalid graph type");
+        });
 }
 
 void GraphWindowSetup::InstallRebuilds()

@@ -3,6 +3,7 @@
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
 #include "frames/DockLayoutCheck.h"
+#include "graphs/GraphPropertiesDialogs.h"
 #include "graphs/MGraphWidget.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -188,7 +189,9 @@ void MGraphWindow::Print()
 
 void MGraphWindow::ShowLayerProperties(MLayer*)
 {
-    // The graphs' property dialogs are not part of the program yet.
+    if (mGraph && GraphPropertiesDialogs::Show(*mGraph, this))
+        return;
+    // The other graphs' property dialogs are not part of the program yet.
     if (ProgramServices* program = ProgramServices::Instance())
         program->NotAvailableYet(tr("The graph properties dialog"));
 }

@@ -42,6 +42,9 @@ public:
     bool GetUseFixedScale() const { return mUseFixedScale; }
     int GetFixedTop() const { return mUpperBound; }
     bool GetUseDatasetBounds() const { return mUseGlobalHBounds; }
+    // "Label bin divisions": the caller sets the tick count that puts labels on the breaks.
+    bool GetLabelBins() const { return mLabelBins; }
+    void SetLabelBins(bool label) { mLabelBins = label; }
     // The settings the properties dialog edits; the caller recalculates.
     void SetBinCount(int count) { mBinCount = count; }
     void SetFixedScale(bool fixed, int top);

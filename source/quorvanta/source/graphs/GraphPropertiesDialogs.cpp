@@ -1,0 +1,37 @@
+#include "graphs/GraphPropertiesDialogs.h"
+
+#include "graphs/BoxplotPropertiesDlg.h"
+#include "graphs/HistogramPropertiesDlg.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MHistogramWidget.h"
+
+namespace {
+
+template <class Widget, class Dialog>
+bool Open(MGraphWidget& graph, QWidget* parent)
+{
+    auto* widget = dynamic_cast<Widget*>(&graph);
+    if (!widget)
+        return false;
+    Dialog dialog(widget, parent);
+    dialog.exec();
+    return true;
+}
+
+using Opener = bool (*)(MGraphWidget&, QWidget*);
+
+// One entry for each graph with a dialog.
+const Opener kOpeners[] = {
+    &Open<MHistogramWidget, HistogramPropertiesDlg>,
+    &Open<MBoxPlotWidget, BoxplotPropertiesDlg>,
+};
+
+} // namespace
+
+bool GraphPropertiesDialogs::Show(MGraphWidget& graph, QWidget* parent)
+{
+    for (const Opener open : kOpeners)
+        if (open(graph, parent))
+            return true;
+    return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The objects counted in each bar a histogram shows at its present time, bin by bin.
+
+#include "graphs/HistogramBars.h"
+#include "graphs/MHistogramLayer.h"
+#include "graphs/MHistogramWidget.h"
+
+#include <QVector>
+
+inline QVector<int> ShownBarCounts(const MHistogramWidget* graph)
+{
+    QVector<int> counts;
+    const HistogramBars* shown = graph->GetHistogramLayer()->ShownBars();
+    for (int b = 0; shown && b < shown->BinCount(); ++b)
+        counts << shown->Count(b);
+    return counts;
+}
