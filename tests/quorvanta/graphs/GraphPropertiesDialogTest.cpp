@@ -5,6 +5,7 @@
 
 #include "../importdialogs/DialogScript.h"
 #include "../mapcanvas/MapFixture.h"
+#include "DrawnGraph.h"
 
 #include "graphs/BoxplotPropertiesDlg.h"
 #include "graphs/GraphWindowSetup.h"
@@ -14,7 +15,7 @@
 #include "graphs/MHistogramWidget.h"
 #include "map/MGeoLayerCanvas.h"
 #include "ShownBarCounts.h"
-#include "movie/CanvasFrameSource.h"
+#include "UserTyping.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -23,29 +24,15 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
+
+#include <memory>
 
 #include "QtWaitsFailTests.h"
 
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
-
-// Replaces a field's text as a user does: everything selected, then the new text typed.
-void Retype(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-// The graph as drawn once its strips are laid out and the canvas's layers have drawn what it shows.
-QImage Drawn(MGraphWidget* graph)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(QTest::qWaitFor([graph] { return CanvasFrameSource::IsSettled(*graph->GetLayerCanvas()); }, 10000));
-    return graph->grab().toImage();
-}
 
 void Toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
@@ -64,14 +51,23 @@ int TickMarks(QWidget* strip)
     return runs;
 }
 
-// Picks the font in the standard font dialog and confirms it.
+// Picks the font in the standard font dialog and confirms it; the dialog may still be filling its
+// lists when it comes up, so the choice is made again until it shows.
 DialogScript::Step ChooseFont(const QFont& font)
 {
     return [font](QWidget* modal) {
         auto* chooser = qobject_cast<QFontDialog*>(modal);
         ASSERT_TRUE(chooser);
-        chooser->setCurrentFont(font);
-        QMetaObject::invokeMethod(chooser, &QDialog::accept, Qt::QueuedConnection);
+        auto* timer = new QTimer(chooser);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, chooser, [chooser, font, timer, tries] {
+            chooser->setCurrentFont(font);
+            if (chooser->currentFont().pointSize() == font.pointSize() || ++*tries > 250) {
+                timer->stop();
+                chooser->accept();
+            }
+        });
+        timer->start(20);
     };
 }
 
@@ -189,7 +185,7 @@ TEST_F(GraphPropertiesDialogTest, EqualBoundsAreRefusedEvenWithTheDatasetsBounds
 {
     MHistogramWidget* graph = OpenHistogram();
     ASSERT_TRUE(graph);
-    const QImage before = Drawn(graph);
+    const QImage before = DrawnGraph(graph);
     DialogScript script;
     script.On("HistogramPropertiesDlg", [](QWidget* modal) {
         auto* dialog = qobject_cast<HistogramPropertiesDlg*>(modal);
@@ -217,14 +213,14 @@ TEST_F(GraphPropertiesDialogTest, EqualBoundsAreRefusedEvenWithTheDatasetsBounds
     EXPECT_EQ(script.boxes, (QStringList { warning, warning }));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_EQ(graph->GetBinCount(), 4);
-    EXPECT_EQ(Drawn(graph), before);
+    EXPECT_EQ(DrawnGraph(graph), before);
 }
 
 TEST_F(GraphPropertiesDialogTest, PreviewShowsTheSettingsAndCancelOrClosingBringsBackTheBars)
 {
     MHistogramWidget* graph = OpenHistogram();
     ASSERT_TRUE(graph);
-    const QImage before = Drawn(graph);
+    const QImage before = DrawnGraph(graph);
     const QString title = window->windowTitle();
     // From 0.5 to 12.5 in four bins of 3, no value on a break: 1..3, 4..6, 7 and 8, none.
     const QVector<int> previewedCounts { 3, 3, 2, 0 };
@@ -245,7 +241,7 @@ TEST_F(GraphPropertiesDialogTest, PreviewShowsTheSettingsAndCancelOrClosingBring
             Toggle(dialog->mUseFixedScaleCheckBox);
             Retype(dialog->mUpperBoundSpinBox, QStringLiteral("10"));
             QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
-            previewed = Drawn(graph);
+            previewed = DrawnGraph(graph);
             counts = ShownBarCounts(graph);
             previewedTitle = window->windowTitle();
             if (byCloseButton)
@@ -264,7 +260,7 @@ TEST_F(GraphPropertiesDialogTest, PreviewShowsTheSettingsAndCancelOrClosingBring
         EXPECT_FALSE(graph->GetUseFixedScale());
         EXPECT_NEAR(graph->GetLowerBound(), 1, 1e-9);
         EXPECT_EQ(ShownBarCounts(graph), (QVector<int> { 2, 2, 2, 2 }));
-        EXPECT_EQ(Drawn(graph), before);
+        EXPECT_EQ(DrawnGraph(graph), before);
     }
 }
 
@@ -272,7 +268,7 @@ TEST_F(GraphPropertiesDialogTest, BoxPlotCancelAfterTwoPreviewsBringsBackTitleLa
 {
     MBoxPlotWidget* graph = OpenBoxPlot();
     ASSERT_TRUE(graph);
-    const QImage before = Drawn(graph);
+    const QImage before = DrawnGraph(graph);
     const QFont font = graph->GetTitleFont();
     const QString title = window->windowTitle();
     QFont large = font;
@@ -296,7 +292,7 @@ TEST_F(GraphPropertiesDialogTest, BoxPlotCancelAfterTwoPreviewsBringsBackTitleLa
         auto* dialog = qobject_cast<BoxplotPropertiesDlg*>(modal);
         EXPECT_EQ(dialog->mLabelLineEdit->font().pointSize(), large.pointSize());
         QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
-        first = Drawn(graph);
+        first = DrawnGraph(graph);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Spread"));
         EXPECT_EQ(graph->GetDatasetName(), QStringLiteral("Values of the eight points"));
         EXPECT_EQ(graph->GetTitleFont().pointSize(), large.pointSize());
@@ -307,7 +303,7 @@ TEST_F(GraphPropertiesDialogTest, BoxPlotCancelAfterTwoPreviewsBringsBackTitleLa
     script.On("BoxplotPropertiesDlg", [&](QWidget* modal) {
         auto* dialog = qobject_cast<BoxplotPropertiesDlg*>(modal);
         QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
-        second = Drawn(graph);
+        second = DrawnGraph(graph);
         EXPECT_EQ(graph->GetDatasetName(), QString());
         QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
     });
@@ -319,7 +315,7 @@ TEST_F(GraphPropertiesDialogTest, BoxPlotCancelAfterTwoPreviewsBringsBackTitleLa
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(graph->GetDatasetName(), QStringLiteral("v"));
     EXPECT_EQ(graph->GetTitleFont(), font);
-    EXPECT_EQ(Drawn(graph), before);
+    EXPECT_EQ(DrawnGraph(graph), before);
 }
 
 TEST_F(GraphPropertiesDialogTest, BoxPlotOkKeepsTheLabelAndACancelledFontChoiceKeepsTheFont)
