@@ -5,6 +5,7 @@
 
 #include "../mapcanvas/MapFixture.h"
 
+#include "GraphRecords.h"
 #include "LoadingVersionScope.h"
 #include "ModalAnswerer.h"
 #include "VELT_Progress.h"
@@ -179,18 +180,7 @@ protected:
     }
     static std::unique_ptr<MAnimatedGraphWindow> Read(QByteArray bytes, bool& atEnd, int version = serializationVersionNumber)
     {
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        QDataStream stream(&in);
-        LoadingVersionScope scope(version);
-        VELT_Progress progress("Opening project", "", "Cancel");
-        MSerial* record = nullptr;
-        stream >> record;
-        atEnd = stream.atEnd() && stream.status() == QDataStream::Ok;
-        auto* read = dynamic_cast<MAnimatedGraphWindow*>(record);
-        if (!read)
-            delete record;
-        return std::unique_ptr<MAnimatedGraphWindow>(read);
+        return ReadRecordAs<MAnimatedGraphWindow>(std::move(bytes), atEnd, version);
     }
 
     int kinds = -1;

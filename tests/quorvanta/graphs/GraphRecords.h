@@ -23,14 +23,15 @@ inline QByteArray SavedRecord(MSerial& object)
     return buffer.data();
 }
 
-// The record read back as a window of the given class; null when it was refused or is another kind.
+// The record read back as a window of the given class, as a project of the version reads it;
+// null when it was refused or is another kind.
 template <typename Window>
-std::unique_ptr<Window> ReadRecordAs(QByteArray bytes, bool& atEnd)
+std::unique_ptr<Window> ReadRecordAs(QByteArray bytes, bool& atEnd, int version = serializationVersionNumber)
 {
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     QDataStream stream(&in);
-    LoadingVersionScope scope(serializationVersionNumber);
+    LoadingVersionScope scope(version);
     VELT_Progress progress("Opening project", "", "Cancel");
     MSerial* record = nullptr;
     stream >> record;
