@@ -34,9 +34,6 @@ namespace {
 constexpr int kFirstVersionWithTimeFormat = 107000;
 // Records from this version on end with the window's dock and toolbar layout.
 constexpr int kFirstVersionWithLayout = 120000;
-// Window names longer than this are cut in the progress text.
-constexpr int kLongestProgressName = 25;
-constexpr int kCutProgressName = 22;
 
 QMap<int, MAnimatedGraphWindow::Rebuild>& Rebuilds()
 {
@@ -70,19 +67,14 @@ bool IsDateFormat(TimeFormat format) { return format == DateOnly || format == Da
 
 } // namespace
 
-MAnimatedGraphWindow::MAnimatedGraphWindow(TimeFormat format) : MAnimatedCanvasWindow(format) { InitializeWindow(); }
-
-MAnimatedGraphWindow::~MAnimatedGraphWindow() { delete mGraphMenu; }
+MAnimatedGraphWindow::MAnimatedGraphWindow(TimeFormat format) : GraphFrame(format) { InitializeWindow(); }
 
 MSerial* MAnimatedGraphWindow::Create() { return new MAnimatedGraphWindow; }
 
 void MAnimatedGraphWindow::InitializeWindow()
 {
     MAnimatedCanvasWindow::InitializeWindow();
-    mGraphMenu = new QMenu(tr("&Graph"));
-    mGraphMenu->setObjectName(QStringLiteral("Graph"));
-    menuBar()->addMenu(mGraphMenu);
-    statusBar()->show();
+    AddGraphMenu();
 }
 
 void MAnimatedGraphWindow::SetRebuild(int kind, const Rebuild& rebuild) { Rebuilds().insert(kind, rebuild); }
@@ -100,12 +92,6 @@ QMap<int, MAnimatedGraphWindow::PropertiesDialog>& PropertiesDialogs()
 void MAnimatedGraphWindow::SetPropertiesDialog(int kind, const PropertiesDialog& dialog)
 {
     PropertiesDialogs().insert(kind, dialog);
-}
-
-void MAnimatedGraphWindow::WithGraph(const std::function<void(MGraphWidget&)>& work) const
-{
-    if (mGraph)
-        work(*mGraph);
 }
 
 void MAnimatedGraphWindow::SetGraph(MGraphWidget* graph, int kind)
@@ -129,6 +115,8 @@ void MAnimatedGraphWindow::ConnectGraphCanvas()
     if (mStatsView)
         mStatsView->FollowSelectionOf(mCanvas);
 }
+
+void MAnimatedGraphWindow::RemoveLayerSlot(MLayer* layer) { RemoveGraphLayer(layer); }
 
 bool MAnimatedGraphWindow::FitsTimeFormat(MGeoData* geography) const
 {
@@ -279,35 +267,10 @@ void MAnimatedGraphWindow::UpdateTime(qint64 time, bool force)
         controller->MarkProjectDirty();
 }
 
-void MAnimatedGraphWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
-{
-    auto* canvas = mGraph ? mGraph->GetLayerCanvas() : nullptr;
-    if (!canvas)
-        return;
-    for (MGeoLayer* layer : layers)
-        canvas->RemoveGeoLayer(layer, true);
-}
-
-void MAnimatedGraphWindow::RemoveLayerSlot(MLayer* layer)
-{
-    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
-    VELT_ASSERT_MSG(geoLayer, "geoLayer");
-    RemoveLayers({ geoLayer });
-}
-
-bool MAnimatedGraphWindow::UsesGeography(MGeoData* geography) const
-{
-    return mGraph && mGraph->UsesGeography(geography);
-}
-
-bool MAnimatedGraphWindow::UsesDataSource(MDataSource* source) const
-{
-    return mGraph && mGraph->UsesDataSource(source);
-}
-
 void MAnimatedGraphWindow::SetRealization(int realization)
 {
-    WithGraph([realization](MGraphWidget& graph) { graph.SetRealization(realization); });
+    if (mGraph)
+        mGraph->SetRealization(realization);
 }
 
 void MAnimatedGraphWindow::UpdateRealizationCount()
@@ -322,29 +285,7 @@ void MAnimatedGraphWindow::ShowAnimationControls(bool hide)
     SetupGraphTools(HasModeTools(mGraphKind), hide);
 }
 
-void MAnimatedGraphWindow::ShowContextMenu(QMenu* menu)
-{
-    WithGraph([menu](MGraphWidget& graph) { graph.ShowContextMenu(menu); });
-}
-
-QString MAnimatedGraphWindow::FormatPosition(const QPointF& position) const
-{
-    return mGraph ? mGraph->ShowPosition(position) : MAnimatedCanvasWindow::FormatPosition(position);
-}
-
 void MAnimatedGraphWindow::ExportMovie() { AnimatedWindowFrames::ExportMovie(this); }
-
-void MAnimatedGraphWindow::CopyToClipboard()
-{
-    if (mGraph)
-        QMetaObject::invokeMethod(mGraph, "CopyToClipboard");
-}
-
-void MAnimatedGraphWindow::Print()
-{
-    if (mGraph)
-        QMetaObject::invokeMethod(mGraph, "Print");
-}
 
 void MAnimatedGraphWindow::toggleGraphStatistics()
 {
@@ -383,14 +324,6 @@ void MAnimatedGraphWindow::ShowLayerProperties(MLayer*)
     });
 }
 
-void MAnimatedGraphWindow::CloseFrame()
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
 void MAnimatedGraphWindow::GeographyChanged(MGeoData* geography)
 {
     if (!mAnimationToolBar || !mGraph)
@@ -401,31 +334,6 @@ void MAnimatedGraphWindow::GeographyChanged(MGeoData* geography)
             break;
         }
     mAnimationToolBar->SetTime(mCurrentTime);
-}
-
-void MAnimatedGraphWindow::GeographyDying(MGeoData* geography)
-{
-    if (!mGraph)
-        return;
-    mGraph->RemoveGeographyLayers(geography);
-    if (mGraph->GetLayerCanvas()->GetLayerCount() == 0)
-        CloseFrame();
-}
-
-void MAnimatedGraphWindow::DatasetsDyingSlot(const QList<DataId>& ids)
-{
-    if (!mGraph)
-        return;
-    MGeoLayerCanvas* canvas = mGraph->GetLayerCanvas();
-    for (MGeoLayer* layer : canvas->GetGeoLayers()) {
-        if (!mGraph->UsesAnyDataset(ids))
-            continue;
-        canvas->RemoveGeoLayer(layer, true);
-        if (canvas->GetLayerCount() == 0) {
-            CloseFrame();
-            return;
-        }
-    }
 }
 
 void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
@@ -461,46 +369,6 @@ void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
         setWindowTitle(layer->GetName());
     if (linker)
         MLinker::LinkViews(layer, linker);
-}
-
-void MAnimatedGraphWindow::DatasetNameChangedSlot(const DataId& id, const QString&)
-{
-    WithGraph([&id](MGraphWidget& graph) { graph.DatasetChanged(id); });
-}
-
-void MAnimatedGraphWindow::SuspendDataUsageSlot(MDataSource* source)
-{
-    WithGraph([source](MGraphWidget& graph) { graph.SuspendDataUsage(source); });
-}
-
-void MAnimatedGraphWindow::ResumeDataUsageSlot(MDataSource* source)
-{
-    WithGraph([source](MGraphWidget& graph) { graph.ResumeDataUsage(source); });
-}
-
-void MAnimatedGraphWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices)
-{
-    WithGraph([&](MGraphWidget& graph) { graph.ObjectsWillBeRemoved(geographyId, objectIndices); });
-}
-
-void MAnimatedGraphWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices)
-{
-    WithGraph([&](MGraphWidget& graph) { graph.ObjectsWereRemoved(geographyId, objectIndices); });
-}
-
-void MAnimatedGraphWindow::GeographyNameChangedSlot(MGeoData* geography, const char* name)
-{
-    WithGraph([&](MGraphWidget& graph) { graph.GeographyNameChanged(geography, name); });
-}
-
-void MAnimatedGraphWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId)
-{
-    WithGraph([&](MGraphWidget& graph) { graph.WeightSetRemoved(geography, weightSetId); });
-}
-
-void MAnimatedGraphWindow::WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId)
-{
-    WithGraph([&](MGraphWidget& graph) { graph.WeightSetChanged(geography, weightSetId); });
 }
 
 void MAnimatedGraphWindow::selectionChangedSlot()
@@ -540,10 +408,7 @@ void MAnimatedGraphWindow::ShowView()
 void MAnimatedGraphWindow::Save(QDataStream& stream)
 {
     MAnimatedCanvasWindow::Save(stream);
-    VELT_ASSERT_MSG(mGraph, "graph");
-    stream << *mGraph;
-    stream << qint32(mGraphKind);
-    stream << saveState(0);
+    SaveGraph(stream, mGraphKind);
 }
 
 void MAnimatedGraphWindow::Restore(QDataStream& stream)
@@ -552,26 +417,10 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     MAnimatedCanvasWindow::Restore(stream);
     if (stream.status() != QDataStream::Ok)
         return;
-    QString name = GetName();
-    if (name.size() > kLongestProgressName)
-        name = name.left(kCutProgressName) + QStringLiteral("...");
-    if (VELT_Progress::UsingProgressBar())
-        ProgressSection::Text(QStringLiteral("Creating \"") + name + QStringLiteral("\""));
-
-    MSerial* record = nullptr;
-    stream >> record;
-    auto* graph = dynamic_cast<MGraphWidget*>(record);
-    if (!graph) {
-        delete record;
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return;
-    }
-    if (VELT_Progress::ProgressBarCanceled()) {
-        delete graph;
-        return;
-    }
     qint32 kind = -1;
-    stream >> kind;
+    MGraphWidget* graph = ReadGraph(stream, kind);
+    if (!graph)
+        return;
     const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
     MGeoData* geography = layers.size() == 1 ? layers.first()->GetGeoData() : nullptr;
     // Records before the window kept its time format take the geography's; a later record whose

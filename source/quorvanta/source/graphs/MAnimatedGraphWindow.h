@@ -7,6 +7,7 @@
 // kind; GraphWindowSetup fills a window with a graph of a kind.
 
 #include "frames/MAnimatedCanvasWindow.h"
+#include "graphs/GraphFrame.h"
 
 #include "TimeStamp.h"
 
@@ -24,7 +25,7 @@ class MStatsView;
 class QAction;
 class QMenu;
 
-class MAnimatedGraphWindow : public MAnimatedCanvasWindow
+class MAnimatedGraphWindow : public GraphFrame<MAnimatedCanvasWindow>
 {
     Q_OBJECT
 
@@ -41,7 +42,6 @@ public:
 
     // The window is initialised; the format is the one of the geography it is to show.
     explicit MAnimatedGraphWindow(TimeFormat format = DateAndTime);
-    ~MAnimatedGraphWindow() override;
 
     // For the record reader: an empty window in the default format.
     static MSerial* Create();
@@ -50,11 +50,9 @@ public:
     // After the whole project has been read: the graph takes its place and the dock its texts.
     void ShowView() override;
 
-    MGraphWidget* GetGraphWidget() const { return mGraph; }
     int GetGraphKind() const { return mGraphKind; }
     MStatsView* GetStatsView() const { return mStatsView; }
     QAction* GetStatsAction() const { return mStatsAction; }
-    QMenu* GetGraphMenu() const { return mGraphMenu; }
 
     // Makes the graph the window's central widget (deleting the one before, with its layers) and
     // its canvas the window's canvas, wired to the window, and notes the kind.
@@ -85,14 +83,9 @@ public:
     static void SetPropertiesDialog(int kind, const PropertiesDialog& dialog);
 
     void UpdateTime(qint64 time, bool force) override;
-    void RemoveLayers(const QList<MGeoLayer*>& layers) override;
-    bool UsesGeography(MGeoData* geography) const override;
-    bool UsesDataSource(MDataSource* source) const override;
     void SetRealization(int realization) override;
     void UpdateRealizationCount() override;
     void ShowAnimationControls(bool hide) override;
-    void ShowContextMenu(QMenu* menu) override;
-    QString FormatPosition(const QPointF& position) const override;
 
     int GetSerialId() const override { return Tag("angw"); }
     void Save(QDataStream& stream) override;
@@ -106,42 +99,25 @@ signals:
 public slots:
     void RemoveLayerSlot(MLayer* layer);
     void ExportMovie() override;
-    void CopyToClipboard() override;
 
 protected slots:
-    void Print() override;
     void StatsViewVisibilityChanged(bool visible);
     void ShowLayerProperties(MLayer* layer) override;
     void DockWindowClosed(MDockWidget* dock);
     void GeographyChanged(MGeoData* geography) override;
-    void GeographyDying(MGeoData* geography) override;
-    void DatasetsDyingSlot(const QList<DataId>& ids) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
-    void DatasetNameChangedSlot(const DataId& id, const QString& name) override;
-    void SuspendDataUsageSlot(MDataSource* source) override;
-    void ResumeDataUsageSlot(MDataSource* source) override;
-    void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices) override;
-    void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices) override;
-    void GeographyNameChangedSlot(MGeoData* geography, const char* name) override;
-    void WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId) override;
-    void WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId) override;
     void selectionChangedSlot() override;
     void toggleGraphStatistics();
 
 private:
-    void CloseFrame();
     void ConnectGraphCanvas();
     // Whether a layer of the geography can show in this window's time format.
     bool FitsTimeFormat(MGeoData* geography) const;
     void CheckTimeFormat(MGeoData* geography);
     // Start and end from the stamp, an exclusive end one unit in; 0 and 0 without a stamp.
     void TakeInclusiveSpan(const TimeStamp& span);
-    // Runs the work on the graph when there is one.
-    void WithGraph(const std::function<void(MGraphWidget&)>& work) const;
 
-    MGraphWidget* mGraph = nullptr;
     QAction* mStatsAction = nullptr;
-    QMenu* mGraphMenu = nullptr;
     int mGraphKind = -1;
     MStatsView* mStatsView = nullptr;
     QString mSelectionText;

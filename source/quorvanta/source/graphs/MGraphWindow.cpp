@@ -25,15 +25,10 @@ namespace {
 
 // Records from this version on end with the window's dock and toolbar layout.
 constexpr int kFirstVersionWithLayout = 120000;
-// Window names longer than this are cut in the progress text.
-constexpr int kLongestProgressName = 25;
-constexpr int kCutProgressName = 22;
 
 } // namespace
 
 MGraphWindow::MGraphWindow() = default;
-
-MGraphWindow::~MGraphWindow() { delete mGraphMenu; }
 
 MSerial* MGraphWindow::Create()
 {
@@ -45,9 +40,7 @@ MSerial* MGraphWindow::Create()
 void MGraphWindow::InitializeWindow()
 {
     MCanvasWindow::InitializeWindow();
-    mGraphMenu = new QMenu(tr("&Graph"));
-    menuBar()->addMenu(mGraphMenu);
-    statusBar()->show();
+    AddGraphMenu();
 }
 
 void MGraphWindow::ShowView()
@@ -132,27 +125,9 @@ void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
         toolbar->show();
 }
 
+void MGraphWindow::RemoveLayerSlot(MLayer* layer) { RemoveGraphLayer(layer); }
+
 QList<DataId> MGraphWindow::GetDataIds() const { return mGraph ? mGraph->GetDataIds(false) : QList<DataId>(); }
-
-void MGraphWindow::RemoveLayers(const QList<MGeoLayer*>& layers)
-{
-    auto* canvas = mGraph ? mGraph->GetLayerCanvas() : nullptr;
-    if (!canvas)
-        return;
-    for (MGeoLayer* layer : layers)
-        canvas->RemoveGeoLayer(layer, true);
-}
-
-void MGraphWindow::RemoveLayerSlot(MLayer* layer)
-{
-    auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
-    VELT_ASSERT_MSG(geoLayer, "geoLayer");
-    RemoveLayers({ geoLayer });
-}
-
-bool MGraphWindow::UsesGeography(MGeoData* geography) const { return mGraph && mGraph->UsesGeography(geography); }
-
-bool MGraphWindow::UsesDataSource(MDataSource* source) const { return mGraph && mGraph->UsesDataSource(source); }
 
 void MGraphWindow::SetRealization(int realization)
 {
@@ -164,29 +139,6 @@ int MGraphWindow::GetRealizationCount() const { return mGraph ? mGraph->GetReali
 
 void MGraphWindow::ShowAnimationControls(bool show) { SetupToolsAndMenu(mGraphType == TwoTimeScatterplotGraph, show); }
 
-void MGraphWindow::ShowContextMenu(QMenu* menu)
-{
-    if (mGraph)
-        mGraph->ShowContextMenu(menu);
-}
-
-QString MGraphWindow::FormatPosition(const QPointF& position) const
-{
-    return mGraph ? mGraph->ShowPosition(position) : MCanvasWindow::FormatPosition(position);
-}
-
-void MGraphWindow::CopyToClipboard()
-{
-    if (mGraph)
-        QMetaObject::invokeMethod(mGraph, "CopyToClipboard");
-}
-
-void MGraphWindow::Print()
-{
-    if (mGraph)
-        QMetaObject::invokeMethod(mGraph, "Print");
-}
-
 void MGraphWindow::ShowLayerProperties(MLayer*)
 {
     if (mGraph && GraphPropertiesDialogs::Show(*mGraph, this))
@@ -196,39 +148,6 @@ void MGraphWindow::ShowLayerProperties(MLayer*)
         program->NotAvailableYet(tr("The graph properties dialog"));
 }
 
-void MGraphWindow::CloseFrame()
-{
-    if (QWidget* frame = parentWidget())
-        frame->close();
-    else
-        close();
-}
-
-void MGraphWindow::GeographyDying(MGeoData* geography)
-{
-    if (!mGraph)
-        return;
-    mGraph->RemoveGeographyLayers(geography);
-    if (mGraph->GetLayerCanvas()->GetLayerCount() == 0)
-        CloseFrame();
-}
-
-void MGraphWindow::DatasetsDyingSlot(const QList<DataId>& ids)
-{
-    if (!mGraph)
-        return;
-    MGeoLayerCanvas* canvas = mGraph->GetLayerCanvas();
-    for (MGeoLayer* layer : canvas->GetGeoLayers()) {
-        if (!mGraph->UsesAnyDataset(ids))
-            continue;
-        canvas->RemoveGeoLayer(layer, true);
-        if (canvas->GetLayerCount() == 0) {
-            CloseFrame();
-            return;
-        }
-    }
-}
-
 void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
 {
     // Rebuilding comes with the graphs' own set-ups; until then the graph renames and repaints.
@@ -236,54 +155,6 @@ void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
         return;
     for (const DataId& id : ids)
         mGraph->DatasetChanged(id);
-}
-
-void MGraphWindow::DatasetNameChangedSlot(const DataId& id, const QString&)
-{
-    if (mGraph)
-        mGraph->DatasetChanged(id);
-}
-
-void MGraphWindow::SuspendDataUsageSlot(MDataSource* source)
-{
-    if (mGraph)
-        mGraph->SuspendDataUsage(source);
-}
-
-void MGraphWindow::ResumeDataUsageSlot(MDataSource* source)
-{
-    if (mGraph)
-        mGraph->ResumeDataUsage(source);
-}
-
-void MGraphWindow::ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices)
-{
-    if (mGraph)
-        mGraph->ObjectsWillBeRemoved(geographyId, objectIndices);
-}
-
-void MGraphWindow::ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices)
-{
-    if (mGraph)
-        mGraph->ObjectsWereRemoved(geographyId, objectIndices);
-}
-
-void MGraphWindow::GeographyNameChangedSlot(MGeoData* geography, const char* name)
-{
-    if (mGraph)
-        mGraph->GeographyNameChanged(geography, name);
-}
-
-void MGraphWindow::WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId)
-{
-    if (mGraph)
-        mGraph->WeightSetRemoved(geography, weightSetId);
-}
-
-void MGraphWindow::WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId)
-{
-    if (mGraph)
-        mGraph->WeightSetChanged(geography, weightSetId);
 }
 
 void MGraphWindow::selectionChangedSlot()
@@ -313,10 +184,7 @@ void MGraphWindow::selectionChangedSlot()
 void MGraphWindow::Save(QDataStream& stream)
 {
     MFrameWindow::Save(stream);
-    VELT_ASSERT_MSG(mGraph, "graph");
-    stream << *mGraph;
-    stream << qint32(mGraphType);
-    stream << saveState(0);
+    SaveGraph(stream, mGraphType);
 }
 
 void MGraphWindow::Restore(QDataStream& stream)
@@ -325,26 +193,10 @@ void MGraphWindow::Restore(QDataStream& stream)
     MFrameWindow::Restore(stream);
     if (stream.status() != QDataStream::Ok)
         return;
-    QString name = GetName();
-    if (name.size() > kLongestProgressName)
-        name = name.left(kCutProgressName) + QStringLiteral("...");
-    if (VELT_Progress::UsingProgressBar())
-        ProgressSection::Text(QStringLiteral("Creating \"") + name + QStringLiteral("\""));
-
-    MSerial* record = nullptr;
-    stream >> record;
-    auto* graph = dynamic_cast<MGraphWidget*>(record);
-    if (!graph) {
-        delete record;
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return;
-    }
-    if (VELT_Progress::ProgressBarCanceled()) {
-        delete graph;
-        return;
-    }
     qint32 type = -1;
-    stream >> type;
+    MGraphWidget* graph = ReadGraph(stream, type);
+    if (!graph)
+        return;
     const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
     if (stream.status() != QDataStream::Ok || layers.size() != 1) {
         delete graph;

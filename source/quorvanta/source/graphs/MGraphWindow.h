@@ -6,6 +6,7 @@
 // reads itself under the view tag "tmgw".
 
 #include "frames/MCanvasWindow.h"
+#include "graphs/GraphFrame.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ class MLayer;
 class QAction;
 class QMenu;
 
-class MGraphWindow : public MCanvasWindow
+class MGraphWindow : public GraphFrame<MCanvasWindow>
 {
     Q_OBJECT
 
@@ -24,7 +25,6 @@ public:
     enum GraphType { TwoTimeScatterplotGraph = 0, TimePlotGraph = 3 };
 
     MGraphWindow();
-    ~MGraphWindow() override;
 
     // For the record reader: an empty window, initialised.
     static MSerial* Create();
@@ -43,20 +43,13 @@ public:
     // animation export unless told not to, copy, properties, print, and the graph's own entries.
     void SetupToolsAndMenu(bool withToolModes, bool withoutExport);
 
-    MGraphWidget* GetGraphWidget() const { return mGraph; }
     int GetGraphType() const { return mGraphType; }
-    QMenu* GetGraphMenu() const { return mGraphMenu; }
     QList<DataId> GetDataIds() const;
     QString GetSelectionText() const { return mSelectionText; }
 
-    void RemoveLayers(const QList<MGeoLayer*>& layers) override;
-    bool UsesGeography(MGeoData* geography) const override;
-    bool UsesDataSource(MDataSource* source) const override;
     void SetRealization(int realization) override;
     int GetRealizationCount() const;
     void ShowAnimationControls(bool show) override;
-    void ShowContextMenu(QMenu* menu) override;
-    QString FormatPosition(const QPointF& position) const override;
 
     int GetSerialId() const override { return Tag("tmgw"); }
     void Save(QDataStream& stream) override;
@@ -70,35 +63,19 @@ signals:
 public slots:
     void RemoveLayerSlot(MLayer* layer);
     void ExportMovie() override {}
-    void CopyToClipboard() override;
 
 protected slots:
-    void Print() override;
     void StatsViewVisibilityChanged(bool) {}
     void ShowLayerProperties(MLayer* layer) override;
-    void GeographyDying(MGeoData* geography) override;
-    void DatasetsDyingSlot(const QList<DataId>& ids) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
-    void DatasetNameChangedSlot(const DataId& id, const QString& name) override;
-    void SuspendDataUsageSlot(MDataSource* source) override;
-    void ResumeDataUsageSlot(MDataSource* source) override;
-    void ObjectsWillBeRemovedSlot(int geographyId, const QSet<int>& objectIndices) override;
-    void ObjectsWereRemovedSlot(int geographyId, const QSet<int>& objectIndices) override;
-    void GeographyNameChangedSlot(MGeoData* geography, const char* name) override;
-    void WeightSetRemovedSlot(MGeoData* geography, qint32 weightSetId) override;
-    void WeightSetChangedSlot(MGeoData* geography, qint32 weightSetId) override;
     void LayerOrderChangedSlot() {}
     void selectionChangedSlot() override;
     void commandProperties() {}
     void commandPrint() { Print(); }
 
 private:
-    // Closes the sub-window around the window, or the window itself without one.
-    void CloseFrame();
     void ConnectGraphCanvas();
 
-    MGraphWidget* mGraph = nullptr;
-    QMenu* mGraphMenu = nullptr;
     int mGraphType = TwoTimeScatterplotGraph;
     QString mSelectionText;
     QString mOtherStatusText;
