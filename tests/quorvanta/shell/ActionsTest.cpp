@@ -45,7 +45,8 @@ const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save 
                                            "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",
                                            "Time-synchronize views", "Time-synchronize all views",
                                            "Check for updates", "About", "Create centroid geography",
-                                           "Derive new dataset", "Map", "Table", "2D Histogram", "Scatterplot" };
+                                           "Derive new dataset", "Map", "Table", "2D Histogram", "Scatterplot",
+                                           "Histogram" };
 
 // The rules of an open project that is not busy and has no geography and no view.
 const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",

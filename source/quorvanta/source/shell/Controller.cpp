@@ -22,6 +22,7 @@
 #include "graphs/GraphDialogs.h"
 #include "graphs/GraphWindowSetup.h"
 #include "shell/GraphWindowMaker.h"
+#include "shell/HistogramCommand.h"
 #include "shell/InstanceLock.h"
 #include "shell/KeptProject.h"
 #include "shell/LinkViewsDlg.h"
@@ -400,7 +401,8 @@ void Controller::CreateActions()
             &Controller::commandMap);
     connect(NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, true), &QAction::triggered,
             this, &Controller::commandScatterPlot);
-    NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, false);
+    connect(NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, true), &QAction::triggered,
+            this, &Controller::commandHistogram);
     connect(NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, true),
             &QAction::triggered, this, &Controller::command2DHistogram);
     NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, false);
@@ -1055,6 +1057,8 @@ MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, 
 }
 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
+
+void Controller::commandHistogram() { HistogramCommand::Run(*this); }
 
 int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString& title,
                                   const ColorSchemeInfo&, const QPointF*, const QRectF*)

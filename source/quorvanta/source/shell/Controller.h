@@ -209,6 +209,7 @@ public slots:
     void commandImportProblemFile();
     // The New map dialog and the map or layer it describes.
     void commandMap();
+    void commandHistogram();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.
