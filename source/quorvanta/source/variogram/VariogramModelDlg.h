@@ -1,0 +1,171 @@
+#pragma once
+// The modal dialog in which the user builds the variogram model of one numeric dataset of a point
+// or raster geography: dataset, realization, estimator and the dataset the estimator reads, the
+// empirical variogram on the Plot page, one nested model per time interval fitted automatically or
+// edited by hand, and the model's name. On OK the caller takes GetVariogramModel. Polygon
+// geographies need their centroids and are refused (Refusal) until the program computes them.
+
+#include "DataId.h"
+#include "TimeStamp.h"
+#include "VariogramModel.h"
+#include "variogram/EmpiricalVariogram.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPointF>
+
+class MGeoData;
+class MRasterData;
+class MVectorData;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QIntValidator;
+class VariogramModelParametersWidget;
+class VariogramPlotHost;
+class VariogramPlotWidget;
+class VariogramProgressStrip;
+class VariogramTimeSlider;
+
+class VariogramModelDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What the dialog keeps per dataset the user has chosen.
+    struct DatasetSettings
+    {
+        int realization = 0;
+        int estimator = Traditional;
+        int estimatorDatasetId = -1;
+        int populationDenominator = 1;
+        QMap<TimeStamp, VariogramModelAtT> centroidModels;
+        QMap<TimeStamp, VariogramModelAtT> deconvolutionModels;
+        ExcludedPairs excludedPairs;
+    };
+
+    VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MGeoData* geography, QWidget* parent = nullptr);
+    ~VariogramModelDlg() override;
+
+    // Why the dialog cannot model the geography; empty when it can.
+    static QString Refusal(const MGeoData& geography);
+
+    bool IsInitializationCancelled() const { return mInitializationCancelled; }
+    void SetDatasetChangeAllowed(bool allowed);
+    void SetPowerModelAllowed(bool allowed);
+    // Bits 0x01 Traditional, 0x02 Standardized, 0x04 Residuals, 0x08 Weighted, 0x10 Poisson.
+    void FillEstimatorCombo(int mask);
+    // As if the user picked the dataset; false, nothing changed, when it is not listed.
+    bool SelectDataset(const DataId& dataset);
+    // Loads a stored model after the dialog is shown; false when its dataset is not listed.
+    bool SetVariogramModel(VariogramModel& model);
+    VariogramModel GetVariogramModel() const;
+
+    QMap<TimeStamp, VariogramModelAtT> GetCentroidModels() const;
+    QList<TimeStamp> GetModelTimeStamps() const;
+    QList<TimeStamp> GetTimeStamps() const { return mTimeStamps; }
+    TimeStamp GetCurrentTimeStamp() const;
+    bool HasValidModel() const;
+    void UpdateOkButton();
+    // Stores a model under the exact key of one of the model intervals.
+    void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp);
+
+    void BeginProgress();
+    void EndProgress();
+    bool UpdateProgress(int percent, const char* text = nullptr);
+
+    QLineEdit* mModelNameLineEdit;
+    QComboBox* mDatasetCombo;
+    QLabel* mRealizationLabel;
+    QLineEdit* mRealizationLineEdit;
+    QComboBox* mCentroidWeightGeographyCombo;
+    QComboBox* mCentroidWeightDatasetCombo;
+    QPushButton* mExportCentroidsButton;
+    QTabWidget* mMainTabWidget;
+    QComboBox* mEstimatorCombo;
+    QLabel* mEstimatorDatasetLabel;
+    QComboBox* mEstimatorDatasetCombo;
+    QLabel* mEstimatorPopulationLabel;
+    QSpinBox* mEstimatorPopSpinBox;
+    QSlider* mTimeIntervalSlider;
+    QLineEdit* mTimeIntervalLineEdit;
+    QTabWidget* mGraphTabWidget;
+    VariogramPlotWidget* mPlotWidget;
+    VariogramModelParametersWidget* mModelParametersWidget;
+    QLabel* mProgressTextLabel;
+    QProgressBar* mProgressBar;
+    QPushButton* mStopProgressButton;
+    QPushButton* helpButton;
+    QPushButton* OKButton;
+    QPushButton* cancelButton;
+
+signals:
+    void ProgressBarFinished();
+
+public slots:
+    void ModelChangedSlot(const VariogramModelAtT& model);
+    void ApplyModelAcrossTimeSlot(const VariogramModelAtT& unused);
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_mModelNameLineEdit_textEdited(const QString& text);
+    void on_mDatasetCombo_activated(int index);
+    void on_mRealizationLineEdit_editingFinished();
+    void on_mEstimatorCombo_activated(int index);
+    void on_mEstimatorDatasetCombo_activated(int index);
+    void on_mEstimatorPopSpinBox_editingFinished();
+    void on_helpButton_clicked();
+    void SetCurrentTime(qint64 time);
+
+private:
+    friend class VariogramModelDlgHost;
+
+    DatasetSettings& Current() { return mDatasetSettings[mCurrentDatasetId]; }
+    DatasetSettings CurrentCopy() const { return mDatasetSettings.value(mCurrentDatasetId); }
+    int Estimator() const;
+    bool ActivateDataset(int index);
+    void FillEstimatorDatasetCombo(bool withSpecify);
+    void SetEstimatorRow(int estimator, int estimatorDatasetId, int populationDenominator);
+    // False, with a warning and the record as it was, when the choice leaves no interval.
+    bool UpdateModelIntervals(qint64 t);
+    void PassSelectionToViews(qint64 t);
+    void ShowCurrentModel();
+    bool IsSpecificationIncomplete() const;
+    void SetDefaultModelName();
+    void FitAllIntervals();
+    bool CheckInput();
+    QMap<TimeStamp, QVector<QPointF>> CentroidMap() const;
+    void BuildForm();
+
+    QMap<int, MGeoData*> mGeographies;
+    MGeoData* mGeoData;
+    MVectorData* mGeoVectorData;
+    MRasterData* mGeoRasterData;
+    QMap<TimeStamp, QVector<QPointF>> mDefaultCentroids;
+    QVector<float> mPixelOffsetAngles;
+    QVector<float> mPixelOffsetDistances;
+    QVector<int> mSearchExtents;
+    int mCurrentDatasetId = -1;
+    int mRealization = 0;
+    bool mDatasetChangeAllowed = true;
+    bool mIsNewModel = true;
+    bool mModelNameEdited = false;
+    QString mOriginalModelName;
+    QList<TimeStamp> mObjectTimeStamps;
+    QList<TimeStamp> mTimeStamps;
+    QMap<int, DatasetSettings> mDatasetSettings;
+    bool mInitializationCancelled = false;
+    QIntValidator* mRealizationValidator;
+    VariogramPlotHost* mHost;
+    VariogramProgressStrip* mProgress;
+    VariogramTimeSlider* mTimeAxis;
+};

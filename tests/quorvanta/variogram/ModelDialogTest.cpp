@@ -1,0 +1,257 @@
+// The variogram model dialog as a new user meets it, offscreen, on meuse log(zinc) of package sp
+// (tests/data/variogram/meuse_points.txt) with its trend as a second dataset: the dataset and the
+// estimators picked with the keyboard, the automatic fit, Auto-fit pressed, the nugget typed with
+// keys and the model curve seen to move in the grabbed plot, OK building the model, Cancel, and the
+// refusals: an empty name, a duplicate name, an estimator dataset whose times miss the data (the
+// data over [0, 50], the weights over [60, 70]).
+
+#include "InstalledController.h"
+#include "MDataSource.h"
+#include "MDataset.h"
+#include "PluginGeographies.h"
+#include "ShellApplication.h"
+#include "TestPaths.h"
+#include "pluginapi/DatasetCreationAPI.h"
+#include "pluginapi/DatasetValuesAPI.h"
+#include "variogram/ModelFittingSpecsDlg.h"
+#include "variogram/VariogramModelDlg.h"
+#include "variogram/VariogramModelParametersWidget.h"
+#include "variogram/VariogramPlotFrame.h"
+#include "variogram/VariogramPlotWidget.h"
+
+#include "ModalAnswerer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+
+#include "QtWaitsFailTests.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+class ModelDialog : public InstalledController
+{
+protected:
+    void SetUp() override
+    {
+        InstalledController::SetUp();
+        QVector<QPointF> places;
+        QVector<double> zinc, trend;
+        QFile file(TestPaths::Data(QStringLiteral("variogram/meuse_points.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QStringList row = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (row.size() < 4 || row.at(0).startsWith(QLatin1Char('#')))
+                continue;
+            places.append({ row.at(0).toDouble(), row.at(1).toDouble() });
+            zinc.append(row.at(2).toDouble());
+            trend.append(row.at(3).toDouble());
+        }
+        ASSERT_EQ(places.size(), 155);
+        geography = BuildGeography(QRectF(178000, 329000, 4000, 5000), 0, 100, [&] {
+            for (const QPointF& p : places)
+                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                    return false;
+            return true;
+        });
+        ASSERT_GE(geography, 0);
+        zincId = Dataset("log zinc", zinc, Span(0, 50));
+        trendId = Dataset("trend", trend, Span(0, 50));
+        lateId = Dataset("late", trend, Span(60, 70));
+    }
+
+    int Dataset(const char* name, const QVector<double>& values, const Interval& interval)
+    {
+        const int id = VELT_NewVectorDataset(geography, QString::fromLatin1(name), VectorStorage::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, values, {}, false, true));
+        return id;
+    }
+
+    std::unique_ptr<VariogramModelDlg> Open()
+    {
+        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    // Picks the next entry of a combo with the keyboard, as a user does.
+    static void Next(QComboBox* combo)
+    {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    static void Type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    static QImage Plot(VariogramModelDlg& dialog)
+    {
+        return dialog.mPlotWidget->mPlotFrame->grab().toImage();
+    }
+
+    int geography = -1;
+    int zincId = -1, trendId = -1, lateId = -1;
+};
+
+} // namespace
+
+TEST_F(ModelDialog, FittedPerEstimatorEditedWithKeysAndBuiltOnOk)
+{
+    auto dialog = Open();
+    EXPECT_EQ(dialog->mDatasetCombo->itemText(0), QStringLiteral("<specify>"));
+    EXPECT_FALSE(dialog->OKButton->isEnabled());
+    EXPECT_FALSE(dialog->mRealizationLineEdit->isVisible());
+
+    // The first dataset after "<specify>": fitted at once with the traditional estimator.
+    Next(dialog->mDatasetCombo);
+    EXPECT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    EXPECT_EQ(dialog->mDatasetCombo->findText(QStringLiteral("<specify>")), -1);
+    ASSERT_EQ(dialog->GetCentroidModels().size(), 1);
+    EXPECT_TRUE(dialog->GetCentroidModels().first().isValid());
+    EXPECT_TRUE(dialog->OKButton->isEnabled());
+    EXPECT_EQ(dialog->mModelNameLineEdit->text(), QStringLiteral("Variogram model"));
+
+    // Standardized, then Residuals: the latter waits for its mean dataset and fits nothing yet.
+    Next(dialog->mEstimatorCombo);
+    EXPECT_EQ(dialog->mModelNameLineEdit->text(), QStringLiteral("Standardized model"));
+    Next(dialog->mEstimatorCombo);
+    EXPECT_EQ(dialog->mEstimatorCombo->currentText(), QStringLiteral("Residuals"));
+    EXPECT_TRUE(dialog->mEstimatorDatasetCombo->isEnabled());
+    EXPECT_FALSE(dialog->GetCentroidModels().first().isValid());
+    EXPECT_FALSE(dialog->OKButton->isEnabled());
+    Next(dialog->mEstimatorDatasetCombo);
+    EXPECT_EQ(dialog->mEstimatorDatasetCombo->currentText(), QStringLiteral("trend"));
+    EXPECT_TRUE(dialog->GetCentroidModels().first().isValid());
+    EXPECT_EQ(dialog->mModelNameLineEdit->text(), QStringLiteral("Residuals model (using \"trend\")"));
+    EXPECT_TRUE(dialog->OKButton->isEnabled());
+
+    // Auto-fit asks for the fitting settings first; their defaults are taken.
+    {
+        ModalAnswerer answerer([](QWidget* modal) {
+            if (auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal))
+                QTest::mouseClick(specs->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
+        EXPECT_EQ(answerer.Count(), 1);
+    }
+    const VariogramModelAtT fitted = dialog->GetCentroidModels().first();
+    EXPECT_TRUE(fitted.isValid());
+    QTRY_VERIFY(!dialog->mPlotWidget->mPlotFrame->mValuesStale);
+    QTest::qWait(200);
+    const QImage before = Plot(*dialog);
+
+    // A nugget well above the fitted one lifts the model curve.
+    Type(dialog->mModelParametersWidget->mNuggetLineEdit, QStringLiteral("0.3"));
+    const VariogramModelAtT edited = dialog->GetCentroidModels().first();
+    ASSERT_FALSE(edited.basicModels.isEmpty());
+    EXPECT_EQ(edited.basicModels.first(), VariogramBasicModel(VariogramBasicModel::Nugget, 0.3, 0, 0, 0));
+    QTRY_VERIFY(Plot(*dialog) != before);
+
+    QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const VariogramModel model = dialog->GetVariogramModel();
+    EXPECT_EQ(model.name, QStringLiteral("Residuals model (using \"trend\")"));
+    EXPECT_EQ(int(model.datasetId), zincId);
+    EXPECT_EQ(model.estimator, int(Residuals));
+    EXPECT_EQ(int(model.estimatorDatasetId), trendId);
+    ASSERT_EQ(model.centroidModel.size(), 1);
+    EXPECT_EQ(model.centroidModel.first(), edited);
+    EXPECT_EQ(model.deconvolutionModel, model.centroidModel);
+    EXPECT_EQ(model.lagCount, dialog->mPlotWidget->mLagCountLineEdit->text().toInt());
+}
+
+TEST_F(ModelDialog, KeysDoNotCloseAndCancelRejects)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    QTest::keyClick(dialog->mModelNameLineEdit, Qt::Key_Return);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(ModelDialog, RefusalsKeepTheDialogAndItsModels)
+{
+    // A stored model already carries the name the user will type.
+    {
+        VariogramModel stored;
+        stored.name = QStringLiteral("zinc");
+        stored.datasetId = DataId(zincId);
+        MDataset* dataset = controller.GetGeoData().value(geography)->GetDataSource()->GetDataset(zincId);
+        ASSERT_NE(dataset, nullptr);
+        ASSERT_TRUE(dataset->AddVariogramModel(stored, true));
+    }
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    const VariogramModelAtT fitted = dialog->GetCentroidModels().first();
+    ASSERT_TRUE(fitted.isValid());
+
+    struct Answer
+    {
+        QString title;
+        QString text;
+    };
+    auto press = [&](QPushButton* button, QMessageBox::StandardButton reply) {
+        QVector<Answer> seen;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            seen.append({ box->windowTitle(), box->text() });
+            QTest::mouseClick(box->button(reply), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return seen;
+    };
+
+    Type(dialog->mModelNameLineEdit, QString());
+    QVector<Answer> seen = press(dialog->OKButton, QMessageBox::Ok);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().text, QStringLiteral("You must specify a name for the variogram model."));
+    EXPECT_TRUE(dialog->isVisible());
+
+    Type(dialog->mModelNameLineEdit, QStringLiteral("zinc"));
+    seen = press(dialog->OKButton, QMessageBox::Cancel);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().title, QStringLiteral("Duplicate name"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Weighted with a dataset of other times: refused with a warning, the models kept.
+    Next(dialog->mEstimatorCombo);
+    Next(dialog->mEstimatorCombo);
+    Next(dialog->mEstimatorCombo);
+    EXPECT_EQ(dialog->mEstimatorCombo->currentText(), QStringLiteral("Weighted"));
+    ASSERT_GT(dialog->mEstimatorDatasetCombo->findText(QStringLiteral("late")), 0);
+    QVector<Answer> warned;
+    {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                warned.append({ box->windowTitle(), box->text() });
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        dialog->mEstimatorDatasetCombo->setFocus();
+        for (int press = 0; press < 5 && dialog->mEstimatorDatasetCombo->currentText() != QStringLiteral("late"); ++press)
+            QTest::keyClick(dialog->mEstimatorDatasetCombo, Qt::Key_Down);
+    }
+    ASSERT_FALSE(warned.isEmpty());
+    EXPECT_TRUE(warned.last().text.contains(QStringLiteral("do not meet")));
+    EXPECT_EQ(dialog->GetCentroidModels().size(), 1);
+}
