@@ -1,0 +1,60 @@
+#pragma once
+// The variogram model of one kriging interval, prepared for covariances: the data library's nested
+// model with the sill that its covariances are taken from and the lag beyond which the model
+// counts as uncorrelated.
+
+#include "PluginAPI.h"
+#include "VariogramModelAtT.h"
+
+#include <QVector>
+
+class KrigingModel
+{
+public:
+    // The tail share at which a structure counts as having reached its contribution.
+    static constexpr double CutoffEpsilon = 1e-6;
+
+    KrigingModel() { mModel.basicModels.clear(); }
+    // Power structures take their value at the geography's diagonal (the summary's sill) as the
+    // sill their covariance is measured from.
+    explicit KrigingModel(const VariogramModelAtTProps& summary);
+    KrigingModel(const VariogramModelAtT& model, const QVector<double>& powerSills);
+
+    bool IsEmpty() const { return mModel.basicModels.isEmpty(); }
+    int StructureCount() const { return mModel.basicModels.size(); }
+    const VariogramModelAtT& Model() const { return mModel; }
+
+    // The sum of the contributions; negative when a power structure leaves the model unbounded.
+    double Sill() const { return mSill; }
+    // The covariance at lag 0: the sill, power structures counted at their diagonal value.
+    double SillSubstitute() const { return mSillSubstitute; }
+    bool HasNoSill() const { return mNoSill; }
+    bool IsAnisotropic() const { return mAnisotropic; }
+    // The lag at and beyond which the whole model is uncorrelated; +infinity with a power structure.
+    double Cutoff() const { return mCutoff; }
+    double StructureCutoff(int structure) const { return mStructureCutoffs[structure]; }
+    // What one structure adds to the covariance at lag 0.
+    double StructureSill(int structure) const { return mStructureSills[structure]; }
+
+    double StructureVariogram(int structure, double h, double direction) const;
+    double StructureCovariance(int structure, double h, double direction) const;
+    double Variogram(double h, double direction) const;
+    double Covariance(double h, double direction) const;
+    // The whole model for structure -1, else that structure alone.
+    double Covariance(int structure, double h, double direction) const
+    {
+        return structure < 0 ? Covariance(h, direction) : StructureCovariance(structure, h, direction);
+    }
+
+private:
+    void Prepare(const QVector<double>& powerSills);
+
+    VariogramModelAtT mModel;
+    QVector<double> mStructureSills;
+    QVector<double> mStructureCutoffs;
+    double mSill = 0.0;
+    double mSillSubstitute = 0.0;
+    double mCutoff = 0.0;
+    bool mNoSill = false;
+    bool mAnisotropic = false;
+};

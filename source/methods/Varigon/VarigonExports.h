@@ -1,0 +1,44 @@
+#pragma once
+// What the geostatistics plug-in exports to the host: its method list, the method entry points,
+// the tab entry points of its dialogs and the data-change notifications that its open dialogs hear.
+
+#include "PluginAPI.h"
+
+#include <QDataStream>
+#include <QList>
+#include <QMap>
+#include <QVector>
+
+#include <vector>
+
+class QWidget;
+struct KrigingArguments;
+
+extern "C" {
+
+Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods();
+
+Q_DECL_EXPORT bool UnivariateKriging(const QVector<MethodParameter>& values, MethodReport* report);
+// The kriging run with its arguments read; the dialogs and the smoothing methods call it.
+Q_DECL_EXPORT bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps,
+                              MethodReport* report);
+Q_DECL_EXPORT bool SGS(const QVector<MethodParameter>& values, MethodReport* report);
+Q_DECL_EXPORT bool PField(const QVector<MethodParameter>& values, MethodReport* report);
+Q_DECL_EXPORT bool PoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* report);
+Q_DECL_EXPORT bool NoiseFiltering(const QVector<MethodParameter>& values, MethodReport* report);
+
+// A dialog for methods 800, 810 and 815; null for every other id.
+Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
+                                             const QMap<int, QMap<int, DatasetProps>>& datasets,
+                                             const QMap<int, VariogramModelProps>& variogramModels,
+                                             const QVector<MethodParameter>& presets);
+Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey);
+Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey);
+Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version);
+Q_DECL_EXPORT bool RunTabMethod(int tabKey);
+
+Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change);
+Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change);
+Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography);
+Q_DECL_EXPORT void VELTVariogramModelChanged(const DatasetProps& dataset);
+}

@@ -1,0 +1,441 @@
+// The geostatistics plug-in in the method host: its five method records in order, its tab
+// dialogs created, saved, restored and deleted through the host's task tabs, its notifications
+// reaching the open dialogs in ascending tab order, and calls of the kriging method with bad
+// input refused with their messages before anything is created.
+
+#include "KrigingArguments.h"
+#include "KrigingDialogRegistry.h"
+#include "KrigingSettings.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "FreshBlockStore.h"
+#include "ShellApplication.h"
+#include "TestPaths.h"
+#include "methods/CustomTaskTab.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodsInterface.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QLibrary>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+class LoggingController : public ControllerBase
+{
+public:
+    void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
+
+    QStringList log;
+};
+
+class VarigonHost : public FreshBlockStore
+{
+protected:
+    void SetUp() override
+    {
+        FreshBlockStore::SetUp();
+        InitializeCInterface(&controller);
+        host = std::make_unique<MethodsInterface>(&controller);
+        host->ScanPlugins(TestPaths::MethodsFolder());
+        library = host->GetStatsModules().value(QStringLiteral("Varigon"));
+        ASSERT_NE(library, nullptr);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        qDeleteAll(controller.GetGeoData());
+        controller.GetGeoData().clear();
+        host.reset();
+        InitializeCInterface(nullptr);
+        FreshBlockStore::TearDown();
+    }
+    template <class Function>
+    Function Export(const char* name) const
+    {
+        auto function = reinterpret_cast<Function>(library->resolve(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+    MTaskManagerView& Manager()
+    {
+        if (!manager)
+            manager = std::make_unique<MTaskManagerView>(host.get(), nullptr);
+        return *manager;
+    }
+
+    LoggingController controller;
+    std::unique_ptr<MethodsInterface> host;
+    std::unique_ptr<MTaskManagerView> manager;
+    QLibrary* library = nullptr;
+};
+
+struct ExpectedRecord
+{
+    int id;
+    const char* key;
+    const char* menuPath;
+    const char* name;
+    const char* helpPath;
+    bool useTab;
+    bool showInMenu;
+};
+
+const ExpectedRecord expectedRecords[] = {
+    { 800, "UnivariateKriging", "", "Kriging", "Statistics/Kriging/Perform_Univariate_Kriging.htm", true, true },
+    { 810, "SGS", "Kriging", "Sequential Gaussian simulation", "", true, false },
+    { 510, "PoissonSmoothing", "Smoothing", "Poisson smoother", "Statistics/Smoothing/Poisson_Smoother.htm", false, true },
+    { int(0x80000000u), "NoiseFiltering", "Smoothing", "Noise filtering", "", false, true },
+    { 815, "PField", "Kriging", "P-field simulation", "", true, false },
+};
+
+} // namespace
+
+TEST_F(VarigonHost, ListsItsFiveMethodsInOrderAndTheHostRegistersAllButNoiseFiltering)
+{
+    const std::vector<StatsMethodInfo> records = Export<GetStatsMethodsFunction>("GetStatsMethods")();
+    ASSERT_EQ(records.size(), 5u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ExpectedRecord& expected = expectedRecords[i];
+        const StatsMethodInfo& record = records[i];
+        SCOPED_TRACE(expected.key);
+        EXPECT_EQ(record.id, expected.id);
+        EXPECT_EQ(record.key, QString::fromLatin1(expected.key));
+        EXPECT_EQ(record.menuPath, QString::fromLatin1(expected.menuPath));
+        EXPECT_EQ(record.name, QString::fromLatin1(expected.name));
+        EXPECT_EQ(record.helpPath, QString::fromLatin1(expected.helpPath));
+        EXPECT_TRUE(record.description.isEmpty());
+        EXPECT_EQ(record.useTab, expected.useTab);
+        EXPECT_EQ(record.showInMenu, expected.showInMenu);
+        EXPECT_EQ(record.function, nullptr);
+        // Bound by key, so every record's export exists.
+        EXPECT_NE(library->resolve(expected.key), nullptr);
+    }
+    for (int id : { 800, 810, 510, 815 }) {
+        EXPECT_TRUE(host->GetMethods().contains(id)) << id;
+        EXPECT_EQ(host->GetMethodLibrary(id), library) << id;
+    }
+    EXPECT_FALSE(host->GetMethods().contains(int(0x80000000u)));
+    EXPECT_NE(library->resolve("NoiseFiltering"), nullptr);
+    EXPECT_NE(library->resolve("UniKriging"), nullptr);
+    for (const char* absent : { "InitializeDLL", "UninitializeDLL", "SaveDLLState", "RestoreDLLState", "VELTDatasetsInUse" })
+        EXPECT_EQ(library->resolve(absent), nullptr) << absent;
+}
+
+TEST_F(VarigonHost, TabsOfItsDialogsAreCreatedSavedRestoredAndDeletedThroughTheHost)
+{
+    QByteArray saved;
+    for (int method : { 800, 810, 815 }) {
+        SCOPED_TRACE(method);
+        auto* tab = qobject_cast<CustomTaskTab*>(Manager().ShowTaskTab(method, true));
+        ASSERT_NE(tab, nullptr);
+        QPointer<QWidget> panel = tab->pluginWidget();
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_EQ(panel->objectName(), QStringLiteral("KrigingMethodPanel"));
+        EXPECT_EQ(panel->parentWidget(), tab);
+
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            tab->saveSettings(out);
+        }
+        EXPECT_FALSE(bytes.isEmpty());
+        QDataStream in(bytes);
+        EXPECT_TRUE(tab->restoreSettings(in, in.version()));
+        if (method == 800) {
+            saved = bytes;
+        } else {
+            // A record of another method's tab is not taken.
+            QDataStream other(saved);
+            EXPECT_FALSE(tab->restoreSettings(other, other.version()));
+        }
+        // Truncated: refused, not read past its end.
+        QDataStream empty(QByteArray {});
+        EXPECT_FALSE(tab->restoreSettings(empty, empty.version()));
+
+        // As the tab's close button does.
+        QTabWidget* tabs = Manager().tabWidget();
+        ASSERT_EQ(tabs->currentWidget(), tab);
+        Manager().CloseCurrentTab();
+        EXPECT_TRUE(panel.isNull());
+    }
+}
+
+TEST_F(VarigonHost, TabEntryPointsActOnlyOnTheirMethodsAndRegisteredTabs)
+{
+    using Create = QWidget* (*)(int, int, const QList<GeoProps>&, const QMap<int, QMap<int, DatasetProps>>&,
+                                const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>&);
+    auto create = Export<Create>("CreateMethodTabWidget");
+    auto run = Export<bool (*)(int)>("RunTabMethod");
+    auto restore = Export<bool (*)(QDataStream&, int, int)>("RestoreMethodDialogSettings");
+    auto save = Export<void (*)(QDataStream&, int)>("SaveMethodDialogSettings");
+    auto remove = Export<void (*)(int)>("DeleteMethodTabWidget");
+    for (int method : { 510, int(0x80000000u), 0, 801, -1 })
+        EXPECT_EQ(create(method, 9001, {}, {}, {}, {}), nullptr) << method;
+    EXPECT_FALSE(run(9001));
+    QByteArray bytes("\x00\x00\x03\x20", 4);
+    QDataStream in(bytes);
+    EXPECT_TRUE(restore(in, 9001, in.version()));
+    EXPECT_EQ(in.device()->pos(), 0) << "an unregistered tab reads nothing";
+    QByteArray written;
+    {
+        QDataStream out(&written, QIODevice::WriteOnly);
+        save(out, 9001);
+    }
+    EXPECT_TRUE(written.isEmpty());
+    remove(9001); // ignored
+
+    // The same tab number twice keeps the second dialog; its panel goes with it.
+    QPointer<QWidget> first = create(800, 9002, {}, {}, {}, {});
+    QPointer<QWidget> second = create(815, 9002, {}, {}, {}, {});
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(first.isNull());
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        save(out, 9002);
+    }
+    QDataStream back(record);
+    qint32 method = 0;
+    back >> method;
+    EXPECT_EQ(method, 815);
+    remove(9002);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(run(9002));
+}
+
+namespace {
+
+// A dialog that writes what it hears into one shared list, by its tab.
+class RecordingDialog : public KrigingWidget
+{
+public:
+    RecordingDialog(QStringList* heard, int method) : mHeard(heard), mMethod(method) {}
+
+    void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>&,
+                    const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>& presets) override
+    {
+        mHeard->append(QStringLiteral("init %1 %2 %3").arg(mMethod).arg(geographies.size()).arg(presets.size()));
+    }
+    void OnGeographyChanged(const GeoProps& g, const QMap<int, DatasetProps>&, int change) override
+    {
+        Hear(QStringLiteral("geography %1 %2").arg(g.id).arg(change));
+    }
+    void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& d, int change) override
+    {
+        Hear(QStringLiteral("datasets %1 %2 %3").arg(geographyId).arg(d.size()).arg(change));
+    }
+    void OnWeightSetChanged(const GeoProps& g) override { Hear(QStringLiteral("weights %1").arg(g.id)); }
+    void OnVariogramModelChanged(const DatasetProps&) override { Hear(QStringLiteral("model")); }
+    void SaveSettings(QDataStream& stream) const override { stream << qint32(mMethod); }
+    bool RestoreSettings(QDataStream&, int) override { return false; }
+    bool Run() override { return true; }
+    QWidget* GetWidget() const override { return nullptr; }
+
+private:
+    void Hear(const QString& what) { mHeard->append(QStringLiteral("%1: %2").arg(mMethod).arg(what)); }
+
+    QStringList* mHeard;
+    int mMethod;
+};
+
+} // namespace
+
+TEST(KrigingDialogRegistry, NotificationsReachEveryOpenDialogInAscendingTabOrder)
+{
+    QStringList heard;
+    int made = 0;
+    KrigingDialogRegistry registry([&](int method) -> std::unique_ptr<KrigingWidget> {
+        if (method != 800 && method != 810 && method != 815)
+            return nullptr;
+        return std::make_unique<RecordingDialog>(&heard, method * 10 + made++);
+    });
+    GeoProps geography;
+    geography.id = 4;
+    registry.GeographyChanged(geography, {}, 2); // no dialog: nothing happens
+    EXPECT_TRUE(heard.isEmpty());
+
+    // Opened out of tab order; the registry walks by tab number.
+    registry.Create(815, 30, { geography }, {}, {}, { MethodParameter() });
+    registry.Create(800, 10, {}, {}, {}, {});
+    registry.Create(810, 20, {}, {}, {}, {});
+    EXPECT_EQ(heard, (QStringList { "init 8150 1 1", "init 8001 0 0", "init 8102 0 0" }));
+    heard.clear();
+    registry.GeographyChanged(geography, {}, 2);
+    registry.DatasetsChanged(4, { DatasetProps(), DatasetProps() }, 1);
+    registry.WeightSetChanged(geography);
+    registry.VariogramModelChanged(DatasetProps());
+    EXPECT_EQ(heard, (QStringList { "8001: geography 4 2", "8102: geography 4 2", "8150: geography 4 2",
+                                    "8001: datasets 4 2 1", "8102: datasets 4 2 1", "8150: datasets 4 2 1",
+                                    "8001: weights 4", "8102: weights 4", "8150: weights 4",
+                                    "8001: model", "8102: model", "8150: model" }));
+    EXPECT_TRUE(registry.Run(20));
+    EXPECT_FALSE(registry.Run(21));
+    registry.Delete(20);
+    EXPECT_EQ(registry.Count(), 2);
+    heard.clear();
+    registry.VariogramModelChanged(DatasetProps());
+    EXPECT_EQ(heard, (QStringList { "8001: model", "8150: model" }));
+}
+
+namespace {
+
+QVector<MethodParameter> KrigingValues(int count)
+{
+    QVector<MethodParameter> values(count);
+    for (MethodParameter& value : values)
+        value.integer = -1;
+    if (count < 22)
+        return values;
+    values[3].integer = 1;  // centroids
+    values[12].integer = 1;
+    values[20].integer = 0; // no secondary information
+    values[21].integer = 1; // ordinary
+    return values;
+}
+
+} // namespace
+
+TEST_F(VarigonHost, TheKrigingMethodRefusesBadCallsWithTheirMessagesAndCreatesNothing)
+{
+    auto univariate = Export<MethodFunction>("UnivariateKriging");
+    struct Case
+    {
+        const char* what;
+        int count;
+        qint64 estimationType;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "66 values", 66, 0, "<b>Kriging:</b> incorrect number of input parameters (66 instead of 67)" },
+        { "68 values", 68, 0, "<b>Kriging:</b> incorrect number of input parameters (68 instead of 67)" },
+        { "no values", 0, 0, "<b>Kriging:</b> incorrect number of input parameters (0 instead of 67)" },
+        { "estimation type 2", 67, 2, "<b>Kriging:</b> Invalid estimation type" },
+        { "estimation type -1", 67, -1, "<b>Kriging:</b> Invalid estimation type" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller.log.clear();
+        QVector<MethodParameter> values = KrigingValues(c.count);
+        if (c.count > 20)
+            values[20].integer = c.estimationType;
+        MethodReport report;
+        EXPECT_FALSE(univariate(values, &report));
+        EXPECT_TRUE(report.datasetIds.isEmpty());
+        ASSERT_FALSE(controller.log.isEmpty());
+        EXPECT_EQ(controller.log.first(), QString::fromLatin1(c.message));
+    }
+}
+
+TEST(KrigingArguments, ReadsEachValueFromItsFieldAndTimesWithAllSixtyFourBits)
+{
+    QVector<MethodParameter> values = KrigingValues(67);
+    values[0].integer = 0x00050003;
+    values[1].integer = 2; // any non-zero integer is a set flag
+    values[22].decimal = 4.5;
+    values[25].integer = 0;
+    values[26].integer = 1;
+    values[45].decimal = 1200.0;
+    values[49].text = QStringLiteral("Normal score");
+    values[59].integer = -(qint64(1) << 40);
+    values[60].integer = (qint64(3) << 33) + 7;
+    values[66].text = QStringLiteral("variance");
+    KrigingArguments a;
+    ASSERT_TRUE(ReadKrigingArguments(values, a));
+    EXPECT_EQ(a.srcDatasetId, 0x00050003);
+    EXPECT_TRUE(a.srcCustomCentroids);
+    EXPECT_EQ(a.globalMean, 4.5);
+    EXPECT_FALSE(a.trendXX);
+    EXPECT_TRUE(a.trendXY);
+    EXPECT_EQ(a.majorRadius, 1200.0);
+    EXPECT_EQ(a.backTransformFunction, QStringLiteral("Normal score"));
+    EXPECT_EQ(a.startTime, -(qint64(1) << 40));
+    EXPECT_EQ(a.endTime, (qint64(3) << 33) + 7);
+    EXPECT_EQ(a.varianceName, QStringLiteral("variance"));
+    EXPECT_TRUE(a.logNewDatasets);
+}
+
+TEST(KrigingSettings, DerivesTheKrigingTypeSupportsAndFlagsFromTheArguments)
+{
+    GeoProps polygons;
+    polygons.id = 1;
+    polygons.geoType = GeoProps::Polygons;
+    GeoProps otherPolygons = polygons;
+    otherPolygons.id = 3;
+    GeoProps raster;
+    raster.id = 2;
+    raster.geoType = GeoProps::Raster;
+    raster.bounds = QRectF(0, 0, 30, 20);
+    raster.rows = 4;
+    raster.columns = 3;
+    struct Case
+    {
+        const char* what;
+        int estimationType, basicKrigingType, useExternalDrifts;
+        int srcScheme, destScheme;
+        bool rasterSource, sameGeography, outputTrend, factorial;
+        int populationAdjustment;
+        int krigingType, srcSupport, destSupport, supportCase;
+        bool estimateMean, crossValidation;
+    };
+    const Case cases[] = {
+        { "simple", 0, 0, 0, 1, 1, false, false, false, false, 0, 0, 0, 0, 0, false, false },
+        { "ordinary", 0, 1, 0, 1, 1, false, false, false, false, 0, 1, 0, 0, 0, false, false },
+        { "trend from any other type", 0, 7, 0, 1, 1, false, false, false, false, 0, 2, 0, 0, 0, false, false },
+        { "local means", 1, 0, 0, 1, 1, false, false, false, false, 0, 3, 0, 0, 0, false, false },
+        { "external drift", 1, 0, 3, 1, 1, false, false, false, false, 0, 4, 0, 0, 0, false, false },
+        { "random points in a raster", 0, 1, 0, 3, 1, true, false, false, false, 0, 1, 1, 0, 2, false, false },
+        { "random points in polygons", 0, 1, 0, 1, 3, false, false, false, false, 0, 1, 0, 2, 1, false, false },
+        { "blocks both sides", 0, 1, 0, 2, 2, false, false, false, false, 0, 1, 2, 2, 3, false, false },
+        { "scheme 0 is a point", 0, 1, 0, 0, 0, true, false, false, false, 0, 1, 0, 0, 0, false, false },
+        { "onto itself", 0, 1, 0, 1, 1, false, true, false, false, 0, 1, 0, 0, 0, false, true },
+        { "onto itself with rates", 0, 1, 0, 1, 1, false, true, false, false, 1, 1, 0, 0, 0, false, false },
+        { "onto itself, factorial", 0, 1, 0, 1, 1, false, true, false, true, 0, 1, 0, 0, 0, true, false },
+        { "trend output only", 0, 7, 0, 1, 1, false, false, true, false, 0, 2, 0, 0, 0, true, false },
+        { "trend output and factorial", 0, 7, 0, 1, 1, false, false, true, true, 0, 2, 0, 0, 0, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KrigingArguments a;
+        a.estimationType = c.estimationType;
+        a.basicKrigingType = c.basicKrigingType;
+        a.useExternalDrifts = c.useExternalDrifts;
+        a.globalMean = 2.5;
+        a.srcDiscScheme = c.srcScheme;
+        a.destDiscScheme = c.destScheme;
+        a.outputTrendCoefficients = c.outputTrend;
+        a.factorial = c.factorial;
+        a.populationAdjustment = c.populationAdjustment;
+        a.trendY = a.trendYY = true;
+        const GeoProps& source = c.rasterSource ? raster : polygons;
+        const GeoProps& destination = c.sameGeography ? source : otherPolygons;
+        KrigingSettings k;
+        QString error;
+        ASSERT_TRUE(FillKrigingSettings(a, source, destination, k, error));
+        EXPECT_EQ(k.krigingType, c.krigingType);
+        EXPECT_EQ(k.srcSupport, c.srcSupport);
+        EXPECT_EQ(k.destSupport, c.destSupport);
+        EXPECT_EQ(k.supportCase, c.supportCase);
+        EXPECT_EQ(k.estimateMean, c.estimateMean);
+        EXPECT_EQ(k.crossValidation, c.crossValidation);
+        EXPECT_EQ(k.globalMean, c.krigingType == 0 ? 2.5 : 0.0);
+        EXPECT_EQ(k.trendCoefficients, (QVector<int> { 1, 4 }));
+        EXPECT_EQ(k.srcCellWidth, c.rasterSource ? 10.0 : 0.0);
+        EXPECT_EQ(k.srcCellHeight, c.rasterSource ? 5.0 : 0.0);
+    }
+    KrigingArguments bad;
+    bad.estimationType = 2;
+    KrigingSettings k;
+    QString error;
+    EXPECT_FALSE(FillKrigingSettings(bad, polygons, polygons, k, error));
+    EXPECT_EQ(error, QStringLiteral("Invalid estimation type"));
+}
