@@ -6,6 +6,7 @@
 
 #include "KrigingArguments.h"
 #include "KrigingDialogRegistry.h"
+#include "KrigingInputChecks.h"
 #include "KrigingMethodDialogs.h"
 #include "KrigingSettings.h"
 #include "VarigonMethods.h"
@@ -36,13 +37,13 @@ bool UnivariateKriging(const QVector<MethodParameter>& values, MethodReport* rep
     return UniKriging(arguments, &model, report);
 }
 
-bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps*, MethodReport*)
+bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps, MethodReport*)
 {
     const GeoProps source = VELT_GetGeographyProperties(DataId(arguments.srcDatasetId).GeoId());
     const GeoProps destination = VELT_GetGeographyProperties(arguments.destGeographyId);
     KrigingSettings kSettings;
-    QString error;
-    if (!FillKrigingSettings(arguments, source, destination, kSettings, error)) {
+    QString error = KrigingInputProblem(arguments, source, destination, vmProps);
+    if (!error.isEmpty() || !FillKrigingSettings(arguments, source, destination, kSettings, error)) {
         VELT_AddToLog(QStringLiteral("<b>Kriging:</b> %1").arg(error));
         return false;
     }

@@ -5,11 +5,16 @@
 
 #include "KrigingArguments.h"
 #include "KrigingDialogRegistry.h"
+#include "KrigingInputChecks.h"
 #include "KrigingSettings.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "DatasetCreationAPI.h"
+#include "DatasetValuesAPI.h"
 #include "FreshBlockStore.h"
+#include "MVectorDataset.h"
+#include "PluginGeographies.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"
 #include "methods/CustomTaskTab.h"
@@ -438,4 +443,77 @@ TEST(KrigingSettings, DerivesTheKrigingTypeSupportsAndFlagsFromTheArguments)
     QString error;
     EXPECT_FALSE(FillKrigingSettings(bad, polygons, polygons, k, error));
     EXPECT_EQ(error, QStringLiteral("Invalid estimation type"));
+}
+
+TEST_F(VarigonHost, CallsWithoutLocationsPointsOrModelAreRefusedBeforeAnythingIsMade)
+{
+    auto univariate = Export<MethodFunction>("UnivariateKriging");
+    const int points = PointGeography({ { 0, 0 }, { 1, 0 }, { 0, 1 } });
+    const int lines = BuildGeography(QRectF(-10, -10, 20, 20), 0, 100, [] {
+        return VELT_AddLineToChain(unsigned(VELT_CreateNewObjectChain()), { { { 0, 0 }, { 1, 1 } } }, Span(0, 100));
+    });
+    ASSERT_GE(points, 0);
+    ASSERT_GE(lines, 0);
+    const auto dataset = [](int geography) {
+        const int id = VELT_NewVectorDataset(geography, QStringLiteral("z"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        const int count = int(VELT_GetGeographyProperties(geography).objectCount);
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(0, 100), QVector<double>(count, 1.0), {}, true, true));
+        return id;
+    };
+    const int onPoints = dataset(points);
+    const int onLines = dataset(lines);
+    struct Case
+    {
+        const char* what;
+        int source, destination, srcScheme, srcCount, destScheme, destCount;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "line destination", onPoints, lines, 1, 0, 1, 0, "<b>Kriging:</b> Invalid geography" },
+        { "line source", onLines, points, 1, 0, 1, 0, "<b>Kriging:</b> Invalid geography" },
+        { "no random points at the source", onPoints, points, 3, 0, 1, 0, "<b>Kriging:</b> nRandomPts > 0" },
+        { "no random points at the destination", onPoints, points, 1, 0, 3, -2, "<b>Kriging:</b> nRandomPts > 0" },
+        { "no variogram model", onPoints, points, 1, 0, 3, 5,
+          "<b>Kriging:</b> The source dataset has no such variogram model" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller.log.clear();
+        QVector<MethodParameter> values = KrigingValues(67);
+        values[0].integer = c.source;
+        values[3].integer = c.srcScheme;
+        values[7].integer = c.srcCount;
+        values[8].integer = c.destination;
+        values[12].integer = c.destScheme;
+        values[16].integer = c.destCount;
+        values[38].integer = 1;
+        const int before = VELT_GetGeographyProperties(points).datasetIds.size();
+        MethodReport report;
+        EXPECT_FALSE(univariate(values, &report));
+        EXPECT_TRUE(report.datasetIds.isEmpty());
+        EXPECT_EQ(VELT_GetGeographyProperties(points).datasetIds.size(), before);
+        ASSERT_FALSE(controller.log.isEmpty());
+        EXPECT_EQ(controller.log.first(), QString::fromLatin1(c.message));
+    }
+}
+
+TEST(KrigingInputChecks, AModelWithoutStructuresAtAnyTimeIsRefused)
+{
+    GeoProps points;
+    points.geoType = GeoProps::Points;
+    KrigingArguments a;
+    VariogramModelProps model;
+    model.id = 1;
+    VariogramModelAtTProps full;
+    full.structures = { VariogramBasicModelProps() };
+    model.models.insert(TimeStamp(0, 10, true, false), full);
+    EXPECT_EQ(KrigingInputProblem(a, points, points, &model), QString());
+    model.models.insert(TimeStamp(10, 20, true, false), VariogramModelAtTProps());
+    EXPECT_EQ(KrigingInputProblem(a, points, points, &model), QStringLiteral("The variogram model has no structures"));
+    EXPECT_EQ(KrigingInputProblem(a, points, points, nullptr),
+              QStringLiteral("The source dataset has no such variogram model"));
+    GeoProps mixed;
+    mixed.geoType = GeoProps::Mixed;
+    EXPECT_EQ(KrigingInputProblem(a, mixed, points, &model), QStringLiteral("Invalid geography"));
 }

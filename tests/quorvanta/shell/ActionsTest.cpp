@@ -237,8 +237,11 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
 
     QMenu* methods = MenuBarMenu(*controller, "Methods");
     // The plug-ins built into Methods/ beside the program file their methods under "Clustering"
-    // and "Transforms", and "Zodederoz" in the menu itself.
+    // and "Transforms", and "Zodederoz" in the menu itself; the geostatistics plug-in its kriging
+    // in the menu itself and its smoothers under "Smoothing".
     QStringList own = Texts(methods);
+    own.removeAll(QStringLiteral("Kriging"));
+    own.removeAll(QStringLiteral("Smoothing"));
     own.removeAll(QStringLiteral("Clustering"));
     own.removeAll(QStringLiteral("Transforms"));
     own.removeAll(QStringLiteral("Zodederoz"));
