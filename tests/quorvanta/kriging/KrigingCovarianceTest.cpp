@@ -1,0 +1,358 @@
+// The covariances of the kriging engine: the variogram structures against hand-worked values and
+// against gstat's variogramLine, block averages against a double loop in R over the same points,
+// raster cells by their signed offset, power models measured from their value at the diagonal,
+// and the cache that keeps cell and block averages, filled from many threads at once.
+
+#include "CovariancePairs.h"
+#include "KrigingCovarianceCache.h"
+#include "KrigingGeometry.h"
+#include "KrigingModel.h"
+#include "KrigingSettings.h"
+
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Type = VariogramBasicModel::ModelType;
+
+struct Structure
+{
+    Type type;
+    double c, azimuth, minimumRange, maximumRange;
+};
+
+KrigingModel Model(const QVector<Structure>& structures, const QVector<double>& powerSills = {})
+{
+    VariogramModelAtT model;
+    model.basicModels.clear();
+    for (const Structure& s : structures)
+        model.basicModels.append(VariogramBasicModel(s.type, s.c, s.azimuth, s.minimumRange, s.maximumRange));
+    return KrigingModel(model, powerSills);
+}
+
+// The models of tests/data/kriging/covariances.R, by the names it writes.
+QMap<QString, QVector<Structure>> RModels()
+{
+    const double pi = M_PI;
+    return {
+        { "sph", { { Type::Spherical, 2, 0, 10, 10 } } },
+        { "exp", { { Type::Exponential, 1.5, 0, 12, 12 } } },
+        { "gau", { { Type::Gaussian, 3, 0, 8, 8 } } },
+        { "nug_sph", { { Type::Nugget, 0.4, 0, 0, 0 }, { Type::Spherical, 1.6, 0, 10, 10 } } },
+        { "sph_aniso", { { Type::Spherical, 2, pi / 6, 5, 20 } } },
+        { "nug_exp_aniso_gau",
+          { { Type::Nugget, 0.25, 0, 0, 0 }, { Type::Exponential, 1, pi / 4, 4, 16 }, { Type::Gaussian, 0.5, -pi / 3, 6, 9 } } },
+        { "pow", { { Type::Power, 0.5, 0, 1.5, 1.5 } } },
+        { "pow_aniso", { { Type::Power, 0.5, pi / 3, 0.75, 1.5 } } },
+        { "cubic", { { Type::Cubic, 2, 0, 10, 10 } } },
+    };
+}
+
+QList<QStringList> CsvRows(const char* name)
+{
+    QFile file(TestPaths::Data(QStringLiteral("kriging/%1").arg(QLatin1String(name))));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    QList<QStringList> rows;
+    file.readLine();
+    while (!file.atEnd()) {
+        QStringList cells = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(','));
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(KrigingModel, StructuresGiveTheHandWorkedValues)
+{
+    const KrigingModel spherical = Model({ { Type::Spherical, 2, 0, 10, 10 } });
+    EXPECT_DOUBLE_EQ(spherical.Variogram(5, 0), 1.375);
+    EXPECT_DOUBLE_EQ(spherical.Variogram(10, 0), 2.0);
+    EXPECT_DOUBLE_EQ(spherical.Variogram(25, 1), 2.0);
+    EXPECT_DOUBLE_EQ(spherical.Covariance(5, 0), 0.625);
+    EXPECT_DOUBLE_EQ(spherical.Covariance(0, 0), 2.0);
+    EXPECT_EQ(spherical.Covariance(10, 0), 0.0);
+
+    // Ranges 5 across and 20 along the azimuth 0: at h = 5 the range is reached across it only.
+    const KrigingModel anisotropic = Model({ { Type::Spherical, 1, 0, 5, 20 } });
+    EXPECT_DOUBLE_EQ(anisotropic.Variogram(5, M_PI / 2), 1.0);
+    EXPECT_DOUBLE_EQ(anisotropic.Variogram(5, 0), 1.5 * 0.25 - 0.5 * 0.25 * 0.25 * 0.25);
+    EXPECT_DOUBLE_EQ(anisotropic.Variogram(10, M_PI), anisotropic.Variogram(10, 0));
+
+    // The cut-off of an exponential structure is where it is within 1e-6 of its contribution.
+    const KrigingModel exponential = Model({ { Type::Exponential, 1.5, 0, 12, 12 } });
+    const double cutoff = -12 * std::log(1e-6) / 3;
+    EXPECT_NEAR(exponential.Cutoff(), cutoff, 1e-9);
+    EXPECT_EQ(exponential.Variogram(cutoff + 1e-9, 0), 1.5);
+    EXPECT_EQ(exponential.Covariance(cutoff + 1e-9, 0), 0.0);
+    EXPECT_GT(exponential.Covariance(cutoff - 1e-3, 0), 0.0);
+
+    const KrigingModel power = Model({ { Type::Power, 0.5, 0, 1.5, 1.5 } }, { 12.0 });
+    EXPECT_DOUBLE_EQ(power.Variogram(4, 0), 4.0);
+    EXPECT_TRUE(power.HasNoSill());
+    EXPECT_EQ(power.Sill(), -1.0);
+    EXPECT_EQ(power.Cutoff(), HUGE_VAL);
+
+    const KrigingModel nugget = Model({ { Type::Nugget, 0.3, 0, 0, 0 } });
+    EXPECT_EQ(nugget.Covariance(0, 0), 0.3);
+    EXPECT_EQ(nugget.Covariance(1e-12, 0), 0.0);
+    EXPECT_EQ(nugget.Variogram(0, 0), 0.3);
+}
+
+TEST(KrigingModel, CovariancesEqualGstatsVariogramLineForEveryTypeAndAnisotropy)
+{
+    const QMap<QString, QVector<Structure>> models = RModels();
+    const QList<QStringList> rows = CsvRows("covariances.csv");
+    ASSERT_EQ(rows.size(), 8 * 5 * 8 + 8);
+    // The power models' diagonal value, as the data library would give it.
+    const double diagonal = 40.0;
+    for (const QStringList& row : rows) {
+        const QString name = row[0];
+        const double h = row[1].toDouble();
+        const double theta = row[2].toDouble();
+        const double gamma = row[3].toDouble();
+        SCOPED_TRACE(QStringLiteral("%1 h=%2 theta=%3").arg(name).arg(h).arg(theta).toStdString());
+        ASSERT_TRUE(models.contains(name));
+        const QVector<Structure>& structures = models[name];
+        QVector<double> powerSills;
+        double nuggets = 0.0;
+        for (const Structure& s : structures) {
+            powerSills.append(s.type == Type::Power ? VariogramBasicModel(s.type, s.c, s.azimuth, s.minimumRange,
+                                                                          s.maximumRange)
+                                                          .GetBasicModelValue(diagonal, s.azimuth)
+                                                    : 0.0);
+            if (s.type == Type::Nugget)
+                nuggets += s.c;
+        }
+        const KrigingModel model = Model(structures, powerSills);
+        // gstat's semivariance at lag 0 leaves the nugget out; ours holds it.
+        EXPECT_NEAR(model.Variogram(h, theta), h == 0 ? gamma + nuggets : gamma, 1e-9 * std::max(1.0, gamma));
+        if (model.HasNoSill()) {
+            EXPECT_NEAR(model.Covariance(h, theta), model.SillSubstitute() - gamma, 1e-9 * model.SillSubstitute());
+            EXPECT_GT(model.SillSubstitute(), 0.0);
+        } else {
+            // The cut-off leaves at most 1e-6 of the contribution.
+            EXPECT_NEAR(model.Covariance(h, theta), row[4].toDouble(), 1e-6 * model.Sill());
+        }
+    }
+}
+
+TEST(KrigingCovarianceCache, BlockAveragesEqualAnRDoubleLoopOverTheSamePoints)
+{
+    const QMap<QString, QVector<Structure>> models = RModels();
+    const QList<QStringList> rows = CsvRows("blocks.csv");
+    ASSERT_EQ(rows.size(), 6);
+    for (const QStringList& row : rows) {
+        SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());
+        const QRectF first(row[1].toDouble(), row[2].toDouble(), row[3].toDouble(), row[4].toDouble());
+        const QRectF second(row[6].toDouble(), row[7].toDouble(), row[8].toDouble(), row[9].toDouble());
+        KrigingSettings k;
+        k.srcSupport = 2;
+        k.srcGeoProps.geoType = GeoProps::Polygons;
+        k.model = Model(models[row[0]]);
+        k.srcDiscretization = { BuildCellGrid(first, row[5].toInt()), BuildCellGrid(second, row[10].toInt()) };
+        k.srcBounds = { first, second };
+        KrigingCovarianceCache cache(k);
+        EXPECT_NEAR(cache.SourceCovariance(0, 1), row[11].toDouble(), 2e-6);
+        EXPECT_EQ(cache.SourceCovariance(1, 0), cache.SourceCovariance(0, 1));
+        if (first == second) {
+            EXPECT_NEAR(cache.SourceCovariance(0, 0), row[11].toDouble(), 2e-6);
+        }
+    }
+}
+
+TEST(KrigingGeometry, TheCellGridAndCellRectanglesFollowTheRasterConventions)
+{
+    // A 10 x 5 cell with 20 points: 6 by 3 of them, at x + 10 i / 7 and y + 5 j / 4.
+    const Discretization grid = BuildCellGrid(QRectF(100, 50, 10, 5), 20);
+    ASSERT_EQ(grid.size(), 18);
+    EXPECT_DOUBLE_EQ(grid[0].x, 100 + 10.0 / 7);
+    EXPECT_DOUBLE_EQ(grid[0].y, 50 + 5.0 / 4);
+    EXPECT_DOUBLE_EQ(grid[17].x, 100 + 60.0 / 7);
+    EXPECT_DOUBLE_EQ(grid[17].y, 50 + 15.0 / 4);
+    GeoProps raster;
+    raster.geoType = GeoProps::Raster;
+    raster.bounds = QRectF(10, 20, 6, 8);
+    raster.columns = 3;
+    raster.rows = 4;
+    raster.pixelWidth = 2;
+    raster.pixelHeight = 2;
+    EXPECT_EQ(RasterCellRect(raster, 0), QRectF(10, 26, 2, 2)); // row 0 is the top row
+    EXPECT_EQ(RasterCellCentre(raster, 4), QPointF(13, 25));
+    EXPECT_EQ(RasterCellRow(raster, 4), 1);
+    EXPECT_EQ(RasterCellColumn(raster, 5), 2);
+    GeoProps polygons;
+    polygons.geoType = GeoProps::Polygons;
+    EXPECT_THROW(RasterCellRow(polygons, 0), std::logic_error);
+    struct Case
+    {
+        QRectF a, b;
+        double distance;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1, 1 }, { 2, 0, 1, 1 }, 1.0 },  // side by side
+        { { 0, 0, 1, 1 }, { 4, 5, 1, 1 }, 5.0 },  // corner to corner
+        { { 0, 0, 2, 2 }, { 1, 1, 2, 2 }, 0.0 },  // overlapping
+        { { 0, 0, 1, 1 }, { 1, 1, 1, 1 }, 0.0 },  // touching at a corner
+        { { 0, 0, 1, 1 }, { 0.5, -3, 1, 1 }, 2.0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(RectToRectDistance(c.a, c.b), c.distance);
+        EXPECT_DOUBLE_EQ(RectToRectDistance(c.b, c.a), c.distance);
+    }
+    EXPECT_DOUBLE_EQ(PointToRectDistance(QPointF(4, 5), QRectF(0, 0, 1, 1)), 5.0);
+    EXPECT_EQ(PointToRectDistance(QPointF(0.5, 1), QRectF(0, 0, 1, 1)), 0.0);
+}
+
+namespace {
+
+KrigingSettings RasterCells(const KrigingModel& model)
+{
+    KrigingSettings k;
+    k.srcSupport = 1;
+    k.srcGeoProps.geoType = GeoProps::Raster;
+    k.srcGeoProps.bounds = QRectF(0, 0, 40, 30);
+    k.srcGeoProps.columns = 4;
+    k.srcGeoProps.rows = 3;
+    k.srcGeoProps.pixelWidth = k.srcCellWidth = 10;
+    k.srcGeoProps.pixelHeight = k.srcCellHeight = 10;
+    k.srcCellGrid = BuildRasterCellGrid(k.srcGeoProps, 9);
+    k.model = model;
+    return k;
+}
+
+// The mean covariance over the two cells' own grids, laid out from their rectangles.
+double CellPairByHand(const KrigingSettings& k, int i, int j)
+{
+    const Discretization a = BuildCellGrid(RasterCellRect(k.srcGeoProps, i), 9);
+    const Discretization b = BuildCellGrid(RasterCellRect(k.srcGeoProps, j), 9);
+    double sum = 0;
+    for (const DiscretizationPoint& p : a)
+        for (const DiscretizationPoint& q : b)
+            sum += k.model.Covariance(std::hypot(q.x - p.x, q.y - p.y), std::atan2(q.y - p.y, q.x - p.x));
+    return sum / (a.size() * b.size());
+}
+
+} // namespace
+
+TEST(KrigingCovarianceCache, RasterCellsKeepTheSignOfTheirOffset)
+{
+    // Oblique anisotropy: the diagonal neighbours down-right and down-left differ.
+    const KrigingSettings oblique = RasterCells(Model({ { Type::Spherical, 1, M_PI / 4, 8, 30 } }));
+    KrigingCovarianceCache cache(oblique);
+    // Cells 0 | 1 over 4 | 5 (4 columns): 0 -> 5 runs down-right, 1 -> 4 down-left.
+    const double downRight = cache.SourceCovariance(0, 5);
+    const double downLeft = cache.SourceCovariance(1, 4);
+    EXPECT_NEAR(downRight, CellPairByHand(oblique, 0, 5), 1e-12);
+    EXPECT_NEAR(downLeft, CellPairByHand(oblique, 1, 4), 1e-12);
+    EXPECT_GT(std::abs(downRight - downLeft), 0.05);
+    EXPECT_EQ(cache.SourceCovariance(5, 0), downRight);
+    EXPECT_EQ(cache.SourceCovariance(6, 11), downRight); // the same offset elsewhere
+    EXPECT_EQ(cache.CachedCount(), 2u);
+    EXPECT_NEAR(cache.SourceCovariance(3, 3), KrigingCovarianceCache::SupportVariance(oblique.model, oblique.srcCellGrid),
+                1e-15);
+
+    // Along the axes the two diagonals agree.
+    const KrigingSettings axis = RasterCells(Model({ { Type::Spherical, 1, 0, 8, 30 } }));
+    KrigingCovarianceCache straight(axis);
+    EXPECT_NEAR(straight.SourceCovariance(0, 5), straight.SourceCovariance(1, 4), 1e-12);
+
+    KrigingSettings notRaster = oblique;
+    notRaster.srcGeoProps.geoType = GeoProps::Polygons;
+    KrigingCovarianceCache wrong(notRaster);
+    EXPECT_THROW(wrong.SourceCovariance(0, 1), std::logic_error);
+}
+
+TEST(KrigingCovarianceCache, PointsPowerModelsBlocksAndSourcesToDestinations)
+{
+    // A power structure is measured from its value at the diagonal: the diagonal stays positive.
+    KrigingSettings k;
+    k.model = Model({ { Type::Nugget, 0.5, 0, 0, 0 }, { Type::Power, 0.5, 0, 1.5, 1.5 } }, { 0.0, 32.0 });
+    k.srcPoints = { { 0, 0 }, { 4, 0 } };
+    k.destPoints = { { 0, 4 } };
+    KrigingCovarianceCache points(k);
+    EXPECT_DOUBLE_EQ(points.SourceCovariance(1, 1), 32.5);
+    EXPECT_DOUBLE_EQ(points.SourceCovariance(0, 1), 32.0 - 4.0);
+    EXPECT_DOUBLE_EQ(points.SourceDestinationCovariance(0, 0), 28.0);
+    // One structure alone, without averaging.
+    EXPECT_DOUBLE_EQ(points.SourceDestinationCovariance(0, 0, 0), 0.0);
+    EXPECT_DOUBLE_EQ(points.SourceDestinationCovariance(0, 0, 1), 28.0);
+    EXPECT_EQ(points.CachedCount(), 0u); // point pairs are not kept
+
+    KrigingSettings b;
+    b.srcSupport = b.destSupport = 2;
+    b.supportCase = 3;
+    b.srcGeoProps.geoType = b.destGeoProps.geoType = GeoProps::Polygons;
+    b.model = Model({ { Type::Spherical, 1, 0, 10, 10 } });
+    b.srcDiscretization = { BuildCellGrid({ 0, 0, 4, 4 }, 4), {}, BuildCellGrid({ 0, 20, 4, 4 }, 4), {} };
+    b.srcBounds = { { 0, 0, 4, 4 }, { 100, 0, 4, 4 }, { 0, 20, 4, 4 }, { 2, 2, 4, 4 } };
+    b.destDiscretization = { BuildCellGrid({ 5, 0, 2, 2 }, 4), {} };
+    b.destBounds = { { 5, 0, 2, 2 }, { 5, 5, 1, 1 } };
+    KrigingCovarianceCache blocks(b);
+    // Farther apart than the range: 0 without points; the empty block near by cannot be computed.
+    EXPECT_EQ(blocks.SourceCovariance(0, 1), 0.0);
+    EXPECT_EQ(blocks.SourceCovariance(0, 2), 0.0);
+    EXPECT_EQ(blocks.SourceCovariance(0, 3), -1.0);
+    EXPECT_EQ(blocks.SourceCovariance(1, 1), -1.0);
+    EXPECT_EQ(blocks.DestinationCovariance(0, 1), 0.0);
+    EXPECT_EQ(blocks.DestinationCovariance(1, 1), -1.0);
+    const double sd = blocks.SourceDestinationCovariance(0, 0);
+    EXPECT_NEAR(sd, MeanCovariance(b.model, b.srcDiscretization[0], b.destDiscretization[0], QPointF(), -1), 1e-15);
+    EXPECT_GT(sd, 0.0);
+    EXPECT_EQ(blocks.SourceDestinationCovariance(2, 0), 0.0);
+}
+
+TEST(KrigingCovarianceCache, ManyThreadsFillTheCacheWithTheValuesOfOne)
+{
+    KrigingSettings k;
+    k.srcSupport = 2;
+    k.srcGeoProps.geoType = GeoProps::Polygons;
+    k.model = Model({ { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Exponential, 1, 0.3, 6, 15 } });
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(0, 60);
+    for (int i = 0; i < 60; ++i) {
+        const QRectF rect(place(random), place(random), 3, 2);
+        k.srcDiscretization.append(BuildCellGrid(rect, 6));
+        k.srcBounds.append(rect);
+    }
+    QVector<QPair<int, int>> pairs;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j)
+            pairs.append({ i, j });
+    KrigingCovarianceCache serial(k);
+    QVector<double> expected;
+    for (const auto& pair : pairs)
+        expected.append(serial.SourceCovariance(pair.first, pair.second));
+    for (int threads : { 2, 8 }) {
+        KrigingCovarianceCache shared(k);
+        // Every pair asked four times, in both orders, the threads taking turns through the list.
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                for (int n = t; n < 4 * pairs.size(); n += threads) {
+                    const QPair<int, int>& pair = pairs[n % pairs.size()];
+                    if (n & 1)
+                        shared.SourceCovariance(pair.second, pair.first);
+                    else
+                        shared.SourceCovariance(pair.first, pair.second);
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        for (int p = 0; p < pairs.size(); ++p)
+            ASSERT_EQ(shared.SourceCovariance(pairs[p].first, pairs[p].second), expected[p]) << threads;
+        EXPECT_EQ(shared.CachedCount(), size_t(60 * 61 / 2));
+    }
+}
