@@ -60,6 +60,8 @@ double AveragePairCovariance(const KrigingModel& model, const PairTable& pairs, 
 double MeanCovariance(const KrigingModel& model, const Discretization& first, const Discretization& second,
                       const QPointF& offset, int structure)
 {
+    // Without anisotropy the direction does not matter, and its arc tangent costs as much as the rest.
+    const bool directed = model.IsAnisotropic();
     double sum = 0.0;
     double weights = 0.0;
     for (const DiscretizationPoint& s : first)
@@ -67,7 +69,7 @@ double MeanCovariance(const KrigingModel& model, const Discretization& first, co
             const double dx = t.x + offset.x() - s.x;
             const double dy = t.y + offset.y() - s.y;
             const double w = s.weight * t.weight;
-            sum += w * model.Covariance(structure, std::hypot(dx, dy), std::atan2(dy, dx));
+            sum += w * model.Covariance(structure, std::hypot(dx, dy), directed ? std::atan2(dy, dx) : 0.0);
             weights += w;
         }
     return weights > 0.0 ? sum / weights : -1.0;

@@ -78,7 +78,7 @@ double KrigingCovarianceCache::Covariance(const Side& side, ShardedMap& cache, i
             return model.SillSubstitute();
         const QPointF& p = (*side.points)[i];
         const QPointF& q = (*side.points)[j];
-        return model.Covariance(PointDistance(p, q), PointAngle(p, q));
+        return model.Covariance(PointDistance(p, q), model.IsAnisotropic() ? PointAngle(p, q) : 0.0);
     }
     case 1: {
         if (side.geography->geoType != GeoProps::Raster)
@@ -166,7 +166,7 @@ double KrigingCovarianceCache::SourceDestinationCovariance(int source, int desti
     if (sourceIsPoint && destinationIsPoint) {
         const QPointF& p = (*mSource.points)[source];
         const QPointF& q = (*mDestination.points)[destination];
-        return model.Covariance(structure, PointDistance(p, q), PointAngle(p, q));
+        return model.Covariance(structure, PointDistance(p, q), model.IsAnisotropic() ? PointAngle(p, q) : 0.0);
     }
     if (sourceIsPoint) {
         const QPointF& p = (*mSource.points)[source];

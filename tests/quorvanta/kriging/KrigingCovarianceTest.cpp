@@ -356,3 +356,30 @@ TEST(KrigingCovarianceCache, ManyThreadsFillTheCacheWithTheValuesOfOne)
         EXPECT_EQ(shared.CachedCount(), size_t(60 * 61 / 2));
     }
 }
+
+TEST(KrigingCovarianceCache, SourcesToRasterCellsAverageOverEachCellsOwnGrid)
+{
+    KrigingSettings k;
+    k.model = Model({ { Type::Spherical, 1, M_PI / 4, 8, 30 } });
+    k.srcPoints = { { 5, 25 }, { 200, 200 } };
+    k.destSupport = 1;
+    k.supportCase = 1;
+    k.destGeoProps.geoType = GeoProps::Raster;
+    k.destGeoProps.bounds = QRectF(0, 0, 40, 30);
+    k.destGeoProps.columns = 4;
+    k.destGeoProps.rows = 3;
+    k.destGeoProps.pixelWidth = k.destCellWidth = 10;
+    k.destGeoProps.pixelHeight = k.destCellHeight = 10;
+    k.destCellGrid = BuildRasterCellGrid(k.destGeoProps, 9);
+    KrigingCovarianceCache cache(k);
+    for (int cell : { 0, 3, 5, 11 }) {
+        SCOPED_TRACE(cell);
+        const Discretization own = BuildCellGrid(RasterCellRect(k.destGeoProps, cell), 9);
+        double sum = 0;
+        for (const DiscretizationPoint& t : own)
+            sum += k.model.Covariance(std::hypot(t.x - 5, t.y - 25), std::atan2(t.y - 25, t.x - 5));
+        EXPECT_NEAR(cache.SourceDestinationCovariance(0, cell), sum / own.size(), 1e-12);
+    }
+    // Beyond the range of every point of the cell: 0.
+    EXPECT_EQ(cache.SourceDestinationCovariance(1, 0), 0.0);
+}

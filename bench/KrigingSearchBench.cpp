@@ -1,0 +1,146 @@
+// The neighbourhood search and covariance fill of kriging: 10,000 random source points and every
+// cell of a 1000 x 1000 raster as a destination, each destination's 16 nearest sources found in
+// the point tree and its 17 x 17 system of covariances filled, on 8 threads; FNN::get.knnx with
+// k = 16 on the same points and cell centres is timed in the same run.
+
+#include "KrigingCovarianceCache.h"
+#include "KrigingNeighbors.h"
+#include "KrigingSettings.h"
+#include "PeerScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr int kPoints = 10000;
+constexpr int kSide = 1000;
+constexpr int kNeighbors = 16;
+constexpr int kThreads = 8;
+
+const QVector<QPointF>& Sources()
+{
+    static const QVector<QPointF> points = [] {
+        std::mt19937 random(68);
+        std::uniform_real_distribution<double> place(0, kSide);
+        QVector<QPointF> result;
+        for (int i = 0; i < kPoints; ++i)
+            result.append(QPointF(place(random), place(random)));
+        return result;
+    }();
+    return points;
+}
+
+QPointF CellCentre(int cell) { return QPointF(cell % kSide + 0.5, kSide - cell / kSide - 0.5); }
+
+double FnnSeconds()
+{
+    static const double seconds = [] {
+        QTemporaryDir folder;
+        QFile data(folder.filePath(QStringLiteral("points.txt")));
+        if (!data.open(QIODevice::WriteOnly | QIODevice::Text))
+            return -1.0;
+        QTextStream out(&data);
+        out.setRealNumberPrecision(17);
+        for (const QPointF& p : Sources())
+            out << p.x() << ' ' << p.y() << '\n';
+        data.close();
+        std::ostringstream script;
+        script << "suppressPackageStartupMessages(library(FNN)); "
+               << "d <- as.matrix(read.table('" << data.fileName().toStdString() << "')); "
+               << "g <- expand.grid(c = 0:" << kSide - 1 << ", r = 0:" << kSide - 1 << "); "
+               << "q <- cbind(g[[1]] + 0.5, " << kSide << " - g[[2]] - 0.5); "
+               << "cat(system.time(get.knnx(d, q, k = " << kNeighbors << "))[['elapsed']], '\\n')";
+        const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
+        double result = -1;
+        if (line)
+            std::istringstream(*line) >> result;
+        return result;
+    }();
+    return seconds;
+}
+
+void SearchAndFill(benchmark::State& state)
+{
+    const bool fill = state.range(0) != 0;
+    KrigingSettings k;
+    VariogramModelAtT model;
+    model.basicModels = { VariogramBasicModel(VariogramBasicModel::Nugget, 0.1, 0, 0, 0),
+                          VariogramBasicModel(VariogramBasicModel::Spherical, 0.9, 0, 40, 40) };
+    k.model = KrigingModel(model, { 0.0, 0.0 });
+    k.srcPoints = Sources();
+    QVector<QPair<QPointF, int>> entries;
+    for (int i = 0; i < kPoints; ++i)
+        entries.append({ Sources()[i], i });
+    const int tree = VELT_CreatePointTreeFromPoints(entries, PT_RotationMatrix());
+    SearchSettings search;
+    search.pointTreeId = tree;
+    search.sourcePoints = Sources();
+    search.maxObservations = kNeighbors;
+    search.minObservations = 1;
+    search.radius = 1e9;
+    search.sourceChecker = VELT_MissingValueChecker(kPoints);
+    KrigingCovarianceCache cache(k);
+    // Destinations in blocks of rows, so that a worker's searches stay near each other.
+    QVector<int> blocks;
+    for (int b = 0; b < kSide; ++b)
+        blocks.append(b);
+    QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
+    double seconds = 0;
+    std::atomic<qint64> neighbours { 0 };
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QtConcurrent::blockingMap(blocks, [&](int row) {
+            QVector<int> found;
+            std::vector<double> matrix((kNeighbors + 1) * (kNeighbors + 1));
+            qint64 count = 0;
+            for (int cell = row * kSide; cell < (row + 1) * kSide; ++cell) {
+                found.clear();
+                const QPointF at = CellCentre(cell);
+                if (!FindKrigingNeighbors(-1, at, k, search, found) || !fill) {
+                    count += found.size();
+                    continue;
+                }
+                const int n = std::min(int(found.size()), kNeighbors);
+                for (int i = 0; i < n; ++i) {
+                    for (int j = i; j < n; ++j)
+                        matrix[i * (n + 1) + j] = matrix[j * (n + 1) + i] = cache.SourceCovariance(found[i], found[j]);
+                    const QPointF& p = Sources()[found[i]];
+                    matrix[i * (n + 1) + n] = k.model.Covariance(std::hypot(at.x() - p.x(), at.y() - p.y()), 0.0);
+                }
+                matrix[n * (n + 1) + n] = k.model.SillSubstitute();
+                benchmark::DoNotOptimize(matrix.data());
+                count += n;
+            }
+            neighbours += count;
+        });
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    VELT_DeletePointTree(tree);
+    seconds /= double(state.iterations());
+    state.counters["destinations"] = double(kSide) * kSide;
+    state.counters["neighbours_per_destination"] = double(neighbours) / (double(kSide) * kSide * state.iterations());
+    state.counters["threads"] = kThreads;
+    const double fnn = FnnSeconds();
+    if (fnn <= 0) {
+        state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+        return;
+    }
+    state.counters["fnn_s"] = fnn;
+    state.counters["fnn_over_ours"] = fnn / seconds;
+}
+
+} // namespace
+
+// 0: the search alone; 1: the search and the covariance fill.
+BENCHMARK(SearchAndFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
