@@ -9,11 +9,14 @@
 
 #include "graphs/BoxplotPropertiesDlg.h"
 #include "graphs/GraphWindowSetup.h"
+#include "graphs/HistogramSetup.h"
 #include "graphs/HistogramPropertiesDlg.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MBoxPlotWidget.h"
+#include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
 #include "map/MGeoLayerCanvas.h"
+#include "ProgressCanceller.h"
 #include "ShownBarCounts.h"
 #include "UserTyping.h"
 
@@ -123,9 +126,10 @@ protected:
         return dynamic_cast<Graph*>(window->GetGraphWidget());
     }
     // The window's Properties command from its "&Graph" menu; returns when the dialog has closed.
-    void Properties()
+    void Properties() { Properties(window->GetGraphMenu()); }
+    static void Properties(QMenu* graphMenu)
     {
-        for (QAction* action : window->GetGraphMenu()->actions())
+        for (QAction* action : graphMenu->actions())
             if (action->text() == QLatin1String("Properties")) {
                 action->trigger();
                 return;
@@ -343,4 +347,64 @@ TEST_F(GraphPropertiesDialogTest, BoxPlotOkKeepsTheLabelAndACancelledFontChoiceK
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_EQ(graph->GetDatasetName(), QStringLiteral("kept"));
     EXPECT_EQ(graph->GetTitleFont(), font);
+}
+
+TEST_F(GraphPropertiesDialogTest, ARestoringCountTheUserCancelsKeepsTheDialogOpenUntilCancelledAgain)
+{
+    MHistogramWidget* graph = OpenHistogram();
+    ASSERT_TRUE(graph);
+    const QImage before = DrawnGraph(graph);
+    bool stayedOpen = false;
+    int presses = 0;
+    QVector<int> whileOpen;
+    DialogScript script;
+    script.On("HistogramPropertiesDlg", [&](QWidget* modal) {
+        auto* dialog = qobject_cast<HistogramPropertiesDlg*>(modal);
+        ASSERT_TRUE(dialog);
+        Retype(dialog->mBinCountSpinBox, QStringLiteral("2"));
+        QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
+        {
+            // The user stops the count that Cancel starts: the bars are gone, the dialog stays.
+            ProgressCanceller canceller;
+            QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+            presses = canceller.Presses();
+        }
+        stayedOpen = dialog->isVisible();
+        whileOpen = ShownBarCounts(graph);
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+    });
+    Properties();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_GT(presses, 0);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(whileOpen.isEmpty());
+    EXPECT_EQ(graph->GetBinCount(), 4);
+    EXPECT_EQ(ShownBarCounts(graph), (QVector<int> { 2, 2, 2, 2 }));
+    EXPECT_EQ(DrawnGraph(graph), before);
+}
+
+TEST_F(GraphPropertiesDialogTest, APlainGraphWindowOpensTheHistogramsDialogToo)
+{
+    QPointer<MGraphWindow> plain = new MGraphWindow;
+    plain->InitializeWindow();
+    plain->resize(600, 400);
+    {
+        VELT_Progress progress("Histogram", "Creating histogram...", "Cancel");
+        ASSERT_TRUE(HistogramSetup::Open(plain, eight, values, 4, QString()));
+    }
+    plain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
+    auto* graph = dynamic_cast<MHistogramWidget*>(plain->GetGraphWidget());
+    ASSERT_TRUE(graph);
+    DialogScript script;
+    script.On("HistogramPropertiesDlg", [](QWidget* modal) {
+        auto* dialog = qobject_cast<HistogramPropertiesDlg*>(modal);
+        ASSERT_TRUE(dialog);
+        Retype(dialog->mBinCountSpinBox, QStringLiteral("8"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Properties(plain->GetGraphMenu());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_EQ(graph->GetBinCount(), 8);
+    delete plain.data();
 }
