@@ -174,6 +174,7 @@ void BM_BrushTenPercent(benchmark::State& state)
     MGeoLayer* layer = project.mScatter->GetLayerCanvas()->GetGeoLayers().first();
     project.mScatter->SetTime(50);
     project.mBox->SetTime(50);
+    double selectedSum = 0, scatterSum = 0, boxSum = 0;
     for (auto _ : state) {
         // The selection made before goes first, untimed.
         attributes->SetAttributeIds(1, tenth, false);
@@ -192,11 +193,15 @@ void BM_BrushTenPercent(benchmark::State& state)
         const double scatterPainted = timer.nsecsElapsed() / 1e6;
         Project::Repaint(project.mBox);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        state.counters["select_and_statistics_ms"] = selected;
-        state.counters["scatter_paint_ms"] = scatterPainted - selected;
-        state.counters["box_paint_ms"] = timer.nsecsElapsed() / 1e6 - scatterPainted;
+        selectedSum += selected;
+        scatterSum += scatterPainted - selected;
+        boxSum += timer.nsecsElapsed() / 1e6 - scatterPainted;
         QApplication::processEvents();
     }
+    // The parts' means over the iterations, as the time is.
+    state.counters["select_and_statistics_ms"] = benchmark::Counter(selectedSum, benchmark::Counter::kAvgIterations);
+    state.counters["scatter_paint_ms"] = benchmark::Counter(scatterSum, benchmark::Counter::kAvgIterations);
+    state.counters["box_paint_ms"] = benchmark::Counter(boxSum, benchmark::Counter::kAvgIterations);
     Peer(state);
 }
 

@@ -128,6 +128,8 @@ void MAttributes::SetAttributeIds(int attribute, const QVector<unsigned>& ids, b
         return;
     uchar* layer = mLayers[attribute];
     QSet<uint> changed;
+    // Room for every id at once: growing the set step by step rehashes it again and again.
+    changed.reserve(ids.size());
     for (unsigned index : ids) {
         if (IsObject(index) && (layer[index] != 0) != state) {
             layer[index] = state ? 1 : 0;

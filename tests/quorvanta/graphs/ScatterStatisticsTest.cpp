@@ -68,11 +68,38 @@ TEST(ScatterStatistics, TiedValuesShareTheMeanOfTheirRanks)
         {{5, 5, 5}, {2, 2, 2}},
         {{2, 1, 2, 1, 2}, {4, 1.5, 4, 1.5, 4}},
         {{-0.0, 0.0, 1}, {1.5, 1.5, 3}},
+        // Signs, magnitudes and ties together: -1e300 < -3 = -3 < -0 = 0 < 1e-300 < 2.
+        {{-3, 2, -1e300, 0.0, -0.0, 1e-300, -3}, {2.5, 7, 1, 4.5, 4.5, 6, 2.5}},
+        {{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 5}, {3, 1, 2}},
+        // Values that differ only in their last bit are not tied.
+        {{1.0, std::nextafter(1.0, 2.0), 1.0}, {1.5, 3, 1.5}},
         {{7}, {1}},
         {{}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.ranks, ScatterStatistics::MidRanks(c.values));
+}
+
+TEST(ScatterStatistics, MidRanksOfManyValuesFollowTheirDefinition)
+{
+    // The mid-rank of v is the count of smaller values plus half of one more than the count of
+    // values equal to it; rounded values of both signs give many ties.
+    std::vector<double> values;
+    unsigned state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1103515245u + 12345u;
+        values.push_back(std::round((double(state % 200000) - 100000.0) / 97.0) * 0.25 * (i % 7 == 0 ? 1e9 : 1.0));
+    }
+    const std::vector<double> ranks = ScatterStatistics::MidRanks(values);
+    ASSERT_EQ(ranks.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        size_t below = 0, equal = 0;
+        for (double other : values) {
+            below += other < values[i];
+            equal += other == values[i];
+        }
+        ASSERT_EQ(ranks[i], double(below) + (double(equal) + 1.0) / 2.0) << i;
+    }
 }
 
 TEST(ScatterStatistics, HandWorkedCases)

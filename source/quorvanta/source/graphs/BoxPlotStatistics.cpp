@@ -21,7 +21,9 @@ BoxPlotSummary BoxPlotStatistics::Summarize()
     summary.count = static_cast<long long>(n);
     if (n == 0)
         return summary;
-    std::sort(mValues.begin(), mValues.end());
+    // A box plot adds its stamp's values in ascending order already.
+    if (!std::is_sorted(mValues.begin(), mValues.end()))
+        std::sort(mValues.begin(), mValues.end());
     summary.minimum = mValues.front();
     summary.maximum = mValues.back();
     summary.mean = std::accumulate(mValues.begin(), mValues.end(), 0.0) / double(n);

@@ -98,9 +98,7 @@ SelectionBytes::SelectionBytes(MAttributes* attributes) : mAttributes(attributes
     }
 }
 
-bool SelectionBytes::IsSelected(int object) const
+bool SelectionBytes::IsSelectedBit(int object) const
 {
-    if (mBytes)
-        return unsigned(object) < mCount && mBytes[object] != 0;
     return mAttributes && mAttributes->GetAttribute(kSelectedState, unsigned(object));
 }

@@ -48,9 +48,17 @@ class SelectionBytes
 {
 public:
     explicit SelectionBytes(MAttributes* attributes);
-    bool IsSelected(int object) const;
+    // Inline: the graphs ask it for each of a million objects per repaint and per statistics pass.
+    bool IsSelected(int object) const
+    {
+        if (mBytes)
+            return unsigned(object) < mCount && mBytes[object] != 0;
+        return IsSelectedBit(object);
+    }
 
 private:
+    bool IsSelectedBit(int object) const;
+
     MAttributes* mAttributes;
     const uchar* mBytes = nullptr;
     unsigned mCount = 0;

@@ -3,6 +3,8 @@
 #include <MDatum.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -41,6 +43,46 @@ CentredSums Centred(const std::vector<double>& x, double meanX, const std::vecto
 QString Value(double value)
 {
     return std::isfinite(value) ? FormatNumberToWidth(value, 8) : QStringLiteral("-");
+}
+
+// An unsigned key that orders as the number does: a negative number has all its bits turned, any
+// other only its sign bit. -0 and 0 get neighbouring keys, so equal values still stand together.
+uint64_t SortKey(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// Sorts the values with their positions in ascending order of value by a radix sort of their
+// keys, 11 bits a pass: a selection's ranks are worked out at each change of selection, and this
+// takes a few passes over the values where a comparison sort takes a score of them. A pass whose
+// digit every key shares is skipped.
+void SortByValue(std::vector<std::pair<double, uint32_t>>& values)
+{
+    constexpr int kBits = 11;
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    const size_t n = values.size();
+    if (n < 2)
+        return;
+    std::vector<std::pair<double, uint32_t>> other(n);
+    std::vector<size_t> starts(size_t(1) << kBits);
+    for (int shift = 0; shift < 64; shift += kBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const auto& entry : values)
+            ++starts[(SortKey(entry.first) >> shift) & kMask];
+        if (starts[(SortKey(values.front().first) >> shift) & kMask] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t& start : starts) {
+            const size_t count = start;
+            start = sum;
+            sum += count;
+        }
+        for (const auto& entry : values)
+            other[starts[(SortKey(entry.first) >> shift) & kMask]++] = entry;
+        values.swap(other);
+    }
 }
 
 } // namespace
@@ -122,11 +164,10 @@ std::vector<double> ScatterStatistics::MidRanks(const std::vector<double>& value
 {
     const size_t n = values.size();
     // Values beside their positions, sorted together: no lookup through the positions per comparison.
-    std::vector<std::pair<double, size_t>> order(n);
+    std::vector<std::pair<double, uint32_t>> order(n);
     for (size_t i = 0; i < n; ++i)
-        order[i] = { values[i], i };
-    std::sort(order.begin(), order.end(),
-              [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) { return a.first < b.first; });
+        order[i] = { values[i], uint32_t(i) };
+    SortByValue(order);
     std::vector<double> ranks(n);
     size_t first = 0;
     while (first < n) {
