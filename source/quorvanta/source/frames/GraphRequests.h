@@ -11,9 +11,12 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class MGeoData;
 class MGeoVectorData;
@@ -44,6 +47,11 @@ public:
         double angle = 0.0;
         double angleTolerance = 0.0;
         double bandwidth = 0.0;
+        // A plug-in's graph: the time to show; for a scatterplot also its reference point and the
+        // world rectangle to show.
+        std::optional<qint64> time;
+        std::optional<QPointF> referencePoint;
+        std::optional<QRectF> worldRect;
     };
 
     // What the scatterplot dialog hands back: two datasets with point schemes, or, in its

@@ -8,10 +8,14 @@
 #include "graphs/Histogram2DPropertiesDlg.h"
 #include "graphs/HistogramSetup.h"
 #include "graphs/M2DHistogramWidget.h"
+#include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWidget.h"
+#include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramLayer.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MScatterPlotWidget.h"
 #include "graphs/MStatsView.h"
+#include "graphs/ScatterPointLayer.h"
 #include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
@@ -24,8 +28,10 @@
 #include <QIcon>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -72,6 +78,18 @@ MGeoLayer* BuildUnderProgress(const GraphWindowSetup::KindTexts& texts, const st
     MGeoLayer* layer = build ? build() : nullptr;
     cancelled = VELT_Progress::ProgressBarCanceled();
     return layer;
+}
+
+int RealizationCount(MDataSource* source, const DataId& id)
+{
+    const MDataset* data = source->GetDataset(id);
+    return data ? data->GetRealizationCount() : 1;
+}
+
+MGeoData* GeographyOfFirstLayer(MGraphWidget& graph)
+{
+    const QList<MGeoLayer*> layers = graph.GetLayerCanvas()->GetGeoLayers();
+    return layers.isEmpty() ? nullptr : layers.first()->GetGeoData();
 }
 
 } // namespace
@@ -123,20 +141,47 @@ GraphRequests::Kind GraphWindowSetup::RequestOfGraphCode(GraphTypes code)
 
 bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
 {
-    if (request.kind == GraphRequests::Histogram2D)
-        return request.geography && request.datasets.size() == 3;
-    return request.kind == GraphRequests::Histogram && request.geography && request.datasets.size() == 1;
+    if (!request.geography)
+        return false;
+    switch (request.kind) {
+    case GraphRequests::Histogram:
+    case GraphRequests::BoxPlot:
+        return request.datasets.size() == 1;
+    case GraphRequests::Scatterplot:
+        return request.datasets.size() == 2;
+    case GraphRequests::Histogram2D:
+        return request.datasets.size() == 3;
+    default:
+        return false;
+    }
 }
 
 MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request)
 {
     if (!CanSetUp(request))
         return nullptr;
-    if (request.kind == GraphRequests::Histogram2D)
+    switch (request.kind) {
+    case GraphRequests::Histogram2D:
         return Setup2DHistogram(request.datasets[0], request.horizontalBins, window, request.geography,
                                 request.datasets[1], request.verticalBins, request.datasets[2],
                                 request.equalIntervals, request.title);
-    return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography, request.title);
+    case GraphRequests::BoxPlot:
+        return SetupBoxPlot(request.datasets.first(), request.title, window, request.geography);
+    case GraphRequests::Scatterplot: {
+        const QPointF point = request.referencePoint.value_or(QPointF());
+        MGeoLayer* layer = SetupScatterPlot(request.datasets[0], request.datasets[1], window, request.geography,
+                                            request.referencePoint ? &point : nullptr, request.title);
+        if (auto* points = qobject_cast<ScatterPointLayer*>(layer)) {
+            points->SetPointSchemes(request.colors, request.sizes);
+            if (request.worldRect)
+                window.GetGraphWidget()->SetWorldRect(*request.worldRect);
+        }
+        return layer;
+    }
+    default:
+        return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography,
+                              request.title);
+    }
 }
 
 MGeoLayer* GraphWindowSetup::SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,
@@ -209,6 +254,53 @@ void GraphWindowSetup::InstallPropertiesDialogs()
         });
 }
 
+MGeoLayer* GraphWindowSetup::SetupScatterPlot(const DataId& x, const DataId& y, MAnimatedGraphWindow& window,
+                                              MGeoData* geography, const QPointF* referencePoint, const QString& title)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return nullptr;
+    auto* widget = new MScatterPlotWidget;
+    const QString xName = source->GetDisplayName(x);
+    const QString yName = source->GetDisplayName(y);
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("Scatterplot: %1 vs. %2 (%3)").arg(xName, yName, geography->GetName());
+    graph.xAxisTitle = xName;
+    graph.yAxisTitle = yName;
+    graph.span = SharedSpan(geography, x, y);
+    graph.realizations = std::max(RealizationCount(source, x), RealizationCount(source, y));
+    const bool own = x.GeoId() == geography->GetId() && y.GeoId() == geography->GetId();
+    const std::optional<QPointF> point = referencePoint ? std::optional<QPointF>(*referencePoint) : std::nullopt;
+    graph.buildLayer = [widget, geography, x, y, xName, yName, point, own]() -> MGeoLayer* {
+        // Datasets of another geography are no graph of this one: the user hears they are not valid.
+        if (!own)
+            return nullptr;
+        return widget->AddScatterLayer(geography, x, y, xName, yName, point ? &*point : nullptr);
+    };
+    return Run(window, MAnimatedGraphWindow::ScatterplotKind, title, std::move(graph));
+}
+
+MGeoLayer* GraphWindowSetup::SetupBoxPlot(const DataId& dataset, const QString& title, MAnimatedGraphWindow& window,
+                                          MGeoData* geography)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return nullptr;
+    auto* widget = new MBoxPlotWidget;
+    const QString name = source->GetDisplayName(dataset);
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("Box plot: %1 (%2)").arg(name, geography->GetName());
+    graph.span = SharedSpan(geography, dataset);
+    graph.realizations = RealizationCount(source, dataset);
+    const bool own = dataset.GeoId() == geography->GetId();
+    graph.buildLayer = [widget, geography, dataset, name, own]() -> MGeoLayer* {
+        return own ? widget->CreateBoxPlotLayer(geography, dataset, name) : nullptr;
+    };
+    return Run(window, MAnimatedGraphWindow::BoxPlotKind, title, std::move(graph));
+}
+
 void GraphWindowSetup::InstallRebuilds()
 {
     // A changed dataset gives the two-dimensional histogram its cells anew, with all its settings.
@@ -218,6 +310,30 @@ void GraphWindowSetup::InstallRebuilds()
             VELT_ASSERT_MSG(histogram, "hview");
             return Rebuild2DHistogram(window, *histogram);
         });
+    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::ScatterplotKind,
+                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+                                         auto* scatter = dynamic_cast<MScatterPlotWidget*>(&old);
+                                         VELT_ASSERT_MSG(scatter, "spview");
+                                         MGeoData* geography = GeographyOfFirstLayer(old);
+                                         const QPointF point = scatter->GetReferencePoint();
+                                         return SetupScatterPlot(scatter->GetXVariable(), scatter->GetYVariable(),
+                                                                 window, geography,
+                                                                 scatter->GetShowReferenceLines() ? &point : nullptr,
+                                                                 QString());
+                                     });
+    MGraphWindow::SetRebuild(HistogramSetup::kGraphKind, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+        auto* histogram = dynamic_cast<MHistogramWidget*>(&old);
+        VELT_ASSERT_MSG(histogram, "hview");
+        return HistogramSetup::Open(&window, GeographyOfFirstLayer(old), histogram->GetDataId(),
+                                    histogram->GetBinCount(), QString());
+    });
+    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::BoxPlotKind,
+                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+                                         auto* box = dynamic_cast<MBoxPlotWidget*>(&old);
+                                         VELT_ASSERT_MSG(box, "bpview");
+                                         return SetupBoxPlot(box->GetDataset(), QString(), window,
+                                                             GeographyOfFirstLayer(old));
+                                     });
     MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::HistogramKind,
                                      [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
                                          auto* histogram = dynamic_cast<MHistogramWidget*>(&old);

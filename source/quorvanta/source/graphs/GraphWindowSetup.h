@@ -10,6 +10,7 @@
 #include "GraphTypes.h"
 #include "TimeStamp.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -63,6 +64,13 @@ public:
     static MGeoLayer* Rebuild2DHistogram(MAnimatedGraphWindow& window, const M2DHistogramWidget& old);
     // Lets the windows open the properties dialogs of the kinds the program has.
     static void InstallPropertiesDialogs();
+    // A scatterplot of two datasets of the geography, the first across; with a reference point its
+    // reference lines are shown and its values marked on the axes.
+    static MGeoLayer* SetupScatterPlot(const DataId& x, const DataId& y, MAnimatedGraphWindow& window,
+                                       MGeoData* geography, const QPointF* referencePoint, const QString& title);
+    // A box plot of the dataset.
+    static MGeoLayer* SetupBoxPlot(const DataId& dataset, const QString& title, MAnimatedGraphWindow& window,
+                                   MGeoData* geography);
     // Lets the windows rebuild the kinds the program has when their datasets change.
     static void InstallRebuilds();
 

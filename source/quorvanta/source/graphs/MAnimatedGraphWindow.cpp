@@ -5,6 +5,7 @@
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
 #include "frames/MAnimationToolBar.h"
+#include "graphs/GraphRebuild.h"
 #include "graphs/MGraphWidget.h"
 #include "graphs/MStatsView.h"
 #include "layers/MGeoLayer.h"
@@ -239,7 +240,9 @@ void MAnimatedGraphWindow::TakeTimeSpan(const TimeStamp& span)
     TakeInclusiveSpan(span);
     if (mStartTime == mEndTime && mAnimationToolBar)
         mAnimationToolBar->hide();
-    UpdateTime(mStartTime, false);
+    // Forced: a graph rebuilt in the window has not seen the time yet, even when the window's
+    // time stays where it was, and would show no statistics and no least-squares lines.
+    UpdateTime(mStartTime, true);
     mTimeStep = GetDefaultTimeStep(mEndTime - mStartTime);
     if (mAnimationToolBar) {
         mAnimationToolBar->SetTimeRange(mStartTime, mEndTime);
@@ -347,28 +350,8 @@ void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
             mGraph->DatasetChanged(id);
         return;
     }
-    const QList<MGeoLayer*> layers = mGraph->GetLayerCanvas()->GetGeoLayers();
-    VELT_ASSERT_MSG(layers.size() == 1, "layers.size() == 1");
-    MLayerProperties properties = layers.first()->GetProperties();
-    MGeoData* geography = layers.first()->GetGeoData();
-    // A view that shares the selection with the old layer, to link the new one with.
-    MLinker* linker = nullptr;
-    if (MAttributes* selection = geography ? geography->GetAttributes(0) : nullptr)
-        for (MLinker* owner : selection->GetOwners())
-            if (owner != layers.first()) {
-                linker = owner;
-                break;
-            }
     // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
-    MGeoLayer* layer = rebuild(*this, *mGraph);
-    if (!layer)
-        return;
-    layer->SetProperties(properties);
-    // A layer without a name of its own keeps the title its set-up gave the window.
-    if (!layer->GetName().isEmpty())
-        setWindowTitle(layer->GetName());
-    if (linker)
-        MLinker::LinkViews(layer, linker);
+    GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); });
 }
 
 void MAnimatedGraphWindow::selectionChangedSlot()

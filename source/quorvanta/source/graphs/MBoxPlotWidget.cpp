@@ -1,7 +1,9 @@
 #include "graphs/MBoxPlotWidget.h"
 
 #include "graphs/BoxPlotLayer.h"
+#include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
+#include "frames/MCanvasWindow.h"
 #include "map/MGeoLayerCanvas.h"
 
 #include "DatasetLoader.h"
@@ -14,6 +16,7 @@
 #include "WaitCursor.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "velt_error.h"
 
 #include <MDatum.h>
 
@@ -145,7 +148,9 @@ bool MBoxPlotWidget::BuildBoxes(BoxPlotLayer* layer)
         stamps = { bounds.isValid() ? bounds : MDataset::WholeTime() };
     }
     std::vector<BoxPlotLayer::Stamp> built;
-    for (const TimeStamp& stamp : stamps) {
+    BuildProgress progress;
+    for (int j = 0; j < stamps.size(); ++j) {
+        const TimeStamp& stamp = stamps[j];
         const VELT_ConstDataContainer values(int(mDataset), DataTime(source, mDataset, stamp.timeInInterval()),
                                              realization, false);
         if (!values.isNumericData() || values.validCount() == 0)
@@ -156,7 +161,12 @@ bool MBoxPlotWidget::BuildBoxes(BoxPlotLayer* layer)
         box.stamp = stamp;
         box.objects.reserve(size_t(sorted.size()));
         box.values.reserve(size_t(sorted.size()));
-        for (int index : sorted) {
+        const double samples = std::max(values.count(), 1);
+        for (int k = 0; k < sorted.size(); ++k) {
+            // The boxes made so far go when the user cancels; the layer keeps the ones it has.
+            if (!progress.Report((k / samples + j) * 100 / stamps.size()))
+                return false;
+            const int index = sorted[k];
             const double value = values.value(index);
             if (!std::isfinite(value))
                 continue;
@@ -168,7 +178,7 @@ bool MBoxPlotWidget::BuildBoxes(BoxPlotLayer* layer)
         box.box = BoxQuartiles::OfSorted(box.values.data(), box.values.size());
         built.push_back(std::move(box));
     }
-    if (built.empty())
+    if (built.empty() || progress.Cancelled())
         return false;
     mAllSummaries.clear();
     layer->SetStamps(std::move(built));
@@ -220,7 +230,17 @@ bool MBoxPlotWidget::UsesAnyDataset(const QList<DataId>& ids) const
     return ids.contains(mDataset) || MGraphWidget::UsesAnyDataset(ids);
 }
 
-void MBoxPlotWidget::DatasetChanged(const DataId&) {}
+void MBoxPlotWidget::DatasetChanged(const DataId& id)
+{
+    // The name below the plot follows a renamed dataset; a name typed in the properties gives way.
+    const ControllerBase* program = InstalledController();
+    MGeoData* geography = program && id == mDataset && mDataset.isValid()
+        ? program->GetGeoData().value(mDataset.GeoId(), nullptr) : nullptr;
+    if (geography)
+        mDatasetName = geography->GetDataSource()->GetDisplayName(int(mDataset));
+    update();
+    GetBottomStrip()->update();
+}
 
 void MBoxPlotWidget::RemoveGeographyLayers(MGeoData* geography)
 {
@@ -266,7 +286,12 @@ void MBoxPlotWidget::SelectionChanged()
     CalculateStatistics(true, layer ? layer->GetTime() : 0);
 }
 
-void MBoxPlotWidget::ShowContextMenu(QMenu* menu) { AddTailEntries(menu); }
+void MBoxPlotWidget::ShowContextMenu(QMenu* menu)
+{
+    // A box plot offers no selection entries: only copying, its properties and printing.
+    VELT_ASSERT_MSG(qobject_cast<MCanvasWindow*>(parentWidget()), "cw");
+    AddTailEntries(menu);
+}
 
 QSize MBoxPlotWidget::GetBottomAxisSize(QPaintDevice* device) const
 {

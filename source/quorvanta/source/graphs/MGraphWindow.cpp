@@ -4,6 +4,7 @@
 #include "base/ProgressSection.h"
 #include "frames/DockLayoutCheck.h"
 #include "graphs/GraphPropertiesDialogs.h"
+#include "graphs/GraphRebuild.h"
 #include "graphs/MGraphWidget.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -25,6 +27,12 @@ namespace {
 
 // Records from this version on end with the window's dock and toolbar layout.
 constexpr int kFirstVersionWithLayout = 120000;
+
+QMap<int, MGraphWindow::Rebuild>& Rebuilds()
+{
+    static QMap<int, MGraphWindow::Rebuild> rebuilds;
+    return rebuilds;
+}
 
 } // namespace
 
@@ -148,13 +156,20 @@ void MGraphWindow::ShowLayerProperties(MLayer*)
         program->NotAvailableYet(tr("The graph properties dialog"));
 }
 
+void MGraphWindow::SetRebuild(int graphType, const Rebuild& rebuild) { Rebuilds().insert(graphType, rebuild); }
+
 void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
 {
-    // Rebuilding comes with the graphs' own set-ups; until then the graph renames and repaints.
     if (!mGraph || !mGraph->UsesAnyDataset(ids))
         return;
-    for (const DataId& id : ids)
-        mGraph->DatasetChanged(id);
+    const Rebuild rebuild = Rebuilds().value(mGraphType);
+    if (!rebuild) {
+        for (const DataId& id : ids)
+            mGraph->DatasetChanged(id);
+        return;
+    }
+    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
+    GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); });
 }
 
 void MGraphWindow::selectionChangedSlot()

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class MGraphWidget;
 class MGeoLayer;
 class MLayer;
@@ -42,6 +44,12 @@ public:
     // The toolbar and "&Graph" menu: the canvas tools when asked for, the select commands, the
     // animation export unless told not to, copy, properties, print, and the graph's own entries.
     void SetupToolsAndMenu(bool withToolModes, bool withoutExport);
+
+    // The graph type's rebuild after its datasets changed: given the window and the old graph, it
+    // sets a new graph up and gives its layer, or null. Installed by the graphs that can rebuild;
+    // a graph without one is renamed and repainted instead.
+    using Rebuild = std::function<MGeoLayer*(MGraphWindow& window, MGraphWidget& old)>;
+    static void SetRebuild(int graphType, const Rebuild& rebuild);
 
     int GetGraphType() const { return mGraphType; }
     QList<DataId> GetDataIds() const;

@@ -1,5 +1,6 @@
 #include "graphs/MScatterPlotWidget.h"
 
+#include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointLayer.h"
 #include "map/MGeoLayerCanvas.h"
@@ -175,7 +176,9 @@ bool MScatterPlotWidget::BuildScatterPoints(ScatterPointLayer* layer)
                                                   source->GetCommonTimeStamps(int(mYVariable), realization));
     }
     std::vector<ScatterPointLayer::Stamp> built;
-    for (const TimeStamp& stamp : stamps) {
+    BuildProgress progress;
+    for (int j = 0; j < stamps.size(); ++j) {
+        const TimeStamp& stamp = stamps[j];
         const qint64 time = stamp.timeInInterval();
         const VELT_ConstDataContainer xValues(int(mXVariable), xStatic ? 0 : time, realization, false);
         const VELT_ConstDataContainer yValues(int(mYVariable), yStatic ? 0 : time, realization, false);
@@ -188,6 +191,9 @@ bool MScatterPlotWidget::BuildScatterPoints(ScatterPointLayer* layer)
         points.x.reserve(size_t(xValues.validCount()));
         points.y.reserve(size_t(xValues.validCount()));
         for (int i = 0; i < count; ++i) {
+            // The points made so far go with the stamps when the user cancels.
+            if (!progress.Report((double(i) / count + j) * 100 / stamps.size()))
+                return false;
             if (xValues.isMissing(i) || yValues.isMissing(i))
                 continue;
             const double x = xValues.value(i), y = yValues.value(i);
@@ -199,6 +205,8 @@ bool MScatterPlotWidget::BuildScatterPoints(ScatterPointLayer* layer)
         }
         built.push_back(std::move(points));
     }
+    if (progress.Cancelled())
+        return false;
     layer->SetStamps(std::move(built));
     mAllSummaries.clear();
     return true;

@@ -47,6 +47,8 @@
 #include "ProjectDataStore.h"
 #include "shell/ProjectFile.h"
 #include "shell/RegistryFacts.h"
+#include "schemes/MSingleSizeScheme.h"
+#include "schemes/SchemesFromInfo.h"
 #include "importers/SpatialWeightsImport.h"
 #include "shell/TableCommands.h"
 #include "TimeStepParameter.h"
@@ -1060,8 +1062,8 @@ void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create 
 
 void Controller::commandHistogram() { HistogramCommand::Run(*this); }
 
-int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64, const QString& title,
-                                  const ColorSchemeInfo&, const QPointF*, const QRectF*)
+int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
+                                  const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rect)
 {
     QString problem;
     if (!ViewCreationRules::GraphRequestIsValid(*this, kind, datasetIds, problem)) {
@@ -1074,7 +1076,20 @@ int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetId
     request.geography = GetGeography(DataId(datasetIds.first()).GeoId());
     for (int id : datasetIds)
         request.datasets.append(DataId(id));
-    request.title = title;
+    // The title as it comes back through the local 8-bit encoding.
+    request.title = QString::fromLocal8Bit(title.toLocal8Bit());
+    if (kind != TimePlotGraph)
+        request.time = time;
+    if (kind == ScatterPlotGraph) {
+        // The plug-in's colours; every point at the size of 5.
+        request.colors = CreateColorSchemeFromInfo(colors);
+        auto* size = new MSingleSizeScheme(5);
+        request.sizes = MLayerSizeScheme(size, DataId(), false);
+        if (point)
+            request.referencePoint = *point;
+        if (rect)
+            request.worldRect = *rect;
+    }
     return GraphWindowMaker::OpenView(*this, request);
 }
 

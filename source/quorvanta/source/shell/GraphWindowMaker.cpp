@@ -46,8 +46,12 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (frame)
         frame->resize(600, 450);
-    if (GraphWindowSetup::SetUp(*window, request))
+    if (GraphWindowSetup::SetUp(*window, request)) {
+        // A plug-in's graph opens at the time it asked for.
+        if (request.time)
+            window->SetCurrentTime(*request.time);
         return viewId;
+    }
     // The window goes with its frame; the set-up has said why, or the user cancelled.
     if (frame)
         delete frame;
