@@ -6,6 +6,9 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "GraphRecords.h"
+#include "LoadingVersionScope.h"
+#include "PluginGeographies.h"
+#include "RasterAPI.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
@@ -19,7 +22,9 @@
 #include "map/MGeoLayerCanvas.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
+#include <QFont>
 #include <QTextStream>
 
 #include <cmath>
@@ -250,7 +255,7 @@ protected:
         return DataId(id);
     }
 
-    MHistogramWidget* Open(MGeoVectorData* geography, const DataId& dataset, int bins)
+    MHistogramWidget* Open(MGeoData* geography, const DataId& dataset, int bins)
     {
         VELT_Progress progress("Histogram", "Creating histogram...", "Cancel");
         if (!HistogramSetup::Open(window, geography, dataset, bins, QString()))
@@ -516,5 +521,129 @@ TEST_F(HistogramRecordTest, SettingsNoDialogGivesAreRefusedAsCorrupt)
         EXPECT_FALSE(RoundTrip(read)) << c.what;
         // Passed over by its length: the project goes on after it.
         EXPECT_TRUE(read) << c.what;
+    }
+}
+
+// A raster's pixels are counted stamp by stamp through the raster's intervals; the bars follow the
+// realization and count again after objects were removed; records of the versions before and
+// after the one that added the bounds.
+TEST_F(HistogramTest, ARastersPixelsAreCountedStampByStamp)
+{
+    const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 6, 8),
+                                                   Span(0, 100), DateOnly, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int pixels = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_GE(pixels, 0);
+    // -9 marks the missing pixel.
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(0, 50, true, false), QVector<double> { 1, 2, 7, -9 }, -9.0,
+                                     true, false));
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(50, 100), QVector<double> { 7, 7, 6, 1 }, -9.0,
+                                     true, false));
+    MHistogramWidget* graph = Open(controller.GetGeoData().value(grid), DataId(pixels), 2);
+    ASSERT_TRUE(graph) << qPrintable(warnings.join('\n'));
+    // Two bins 3 wide over 1 to 7, found in both stamps: 1 and 2 below 4, 6 and 7 above.
+    EXPECT_EQ(graph->GetHistogramLayer()->AllBars().size(), 2);
+    graph->SetTime(20);
+    EXPECT_EQ(Counts(graph), (QVector<int> { 2, 1 }));
+    graph->SetTime(70);
+    EXPECT_EQ(Counts(graph), (QVector<int> { 1, 3 }));
+}
+
+TEST_F(HistogramTest, TheBarsFollowTheRealization)
+{
+    MGeoVectorData* four = Points(4, QStringLiteral("four"));
+    ASSERT_TRUE(four);
+    MVectorDataSource* source = four->GetVectorDataSource();
+    const int id = source->NewVectorDataset(QStringLiteral("v"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+    const TimeStamp stamp(0, 100, true, true);
+    ASSERT_TRUE(source->AddTimeSliceValues(id, 0, stamp, QVector<double> { 1, 2, 6, 7 }, {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(id, 1, stamp, QVector<double> { 1, 1, 2, 7 }, {}, true, true));
+    MHistogramWidget* graph = Open(four, DataId(id), 2);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->GetRealizationCount(), 2);
+    // Bins 3 wide over 1 to 7.
+    EXPECT_EQ(Counts(graph), (QVector<int> { 2, 2 }));
+    graph->SetRealization(1);
+    EXPECT_EQ(Counts(graph), (QVector<int> { 3, 1 }));
+    graph->SetRealization(0);
+    EXPECT_EQ(Counts(graph), (QVector<int> { 2, 2 }));
+}
+
+TEST_F(HistogramTest, RemovedObjectsLeaveTheBars)
+{
+    MGeoVectorData* four = Points(4, QStringLiteral("four"));
+    ASSERT_TRUE(four);
+    MHistogramWidget* graph = Open(four, Values(four, "v", { { 1, 2, 6, 7 } }), 2);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(Counts(graph), (QVector<int> { 2, 2 }));
+    // Without the object valued 1 the bins are 2.5 wide over 2 to 7: 2 below 4.5, 6 and 7 above.
+    four->RemoveObjects({ 0 });
+    QMetaObject::invokeMethod(window, "ObjectsWereRemovedSlot", Q_ARG(int, four->GetId()), Q_ARG(QSet<int>, QSet<int> { 0 }));
+    EXPECT_EQ(Counts(graph), (QVector<int> { 1, 2 }));
+    EXPECT_EQ(graph->GetLowerBound() < 2.0 + 1e-9 && graph->GetLowerBound() > 2.0 - 1e-9, true);
+}
+
+// The histogram's own record as a project of the version writes it, with no layer: the canvas, the
+// axis fields, the histogram's fields, and a layer count of 0.
+QByteArray OldHistogramRecord(int version, const DataId& dataset)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    // Canvas before 112001: the world's corners, four unused corners and an int; the font; a double.
+    out << 0.0 << 7.0 << 0.0 << 9.0;
+    for (int i = 0; i < 4; ++i)
+        out << 0.0;
+    out << qint32(0) << QFont() << 0.0;
+    // Axis fields, with the four ints of versions up to 112000.
+    out << qint32(5) << QFont() << qint32(1) << qint32(5) << qint32(3) << QStringLiteral("v") << QStringLiteral("Frequency");
+    for (int i = 0; i < 4; ++i)
+        out << qint32(0);
+    out << dataset << qint32(2) << qint8(1);
+    if (version >= 101000)
+        out << qint8(0);
+    out << qint32(9);
+    if (version >= 101000)
+        out << 1.5 << 6.5;
+    out << qint32(0);
+    return buffer.data();
+}
+
+TEST_F(HistogramTest, BoundsAreReadFromRecordsOfTheirVersionOn)
+{
+    const struct
+    {
+        int written;
+        int read;
+        bool whole;
+        bool datasetBounds;
+        double lower, upper;
+    } cases[] = {
+        // Before the bounds: the dataset's own bounds, whatever the widget held.
+        { 100999, 100999, true, true, 0.0, 0.0 },
+        { 101000, 101000, true, false, 1.5, 6.5 },
+        // Read as the older version, the newer record's flag and bounds are left over.
+        { 101000, 100999, false, true, 0.0, 0.0 },
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = OldHistogramRecord(c.written, DataId(5));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        LoadingVersionScope scope(c.read);
+        MHistogramWidget graph;
+        graph.Restore(in);
+        EXPECT_EQ(in.status() == QDataStream::Ok && in.atEnd(), c.whole) << c.written << " read as " << c.read;
+        if (!c.whole)
+            continue;
+        EXPECT_EQ(graph.GetDataId(), DataId(5)) << c.written;
+        EXPECT_EQ(graph.GetBinCount(), 2) << c.written;
+        EXPECT_TRUE(graph.GetUseFixedScale()) << c.written;
+        EXPECT_EQ(graph.GetFixedTop(), 9) << c.written;
+        EXPECT_EQ(graph.GetUseDatasetBounds(), c.datasetBounds) << c.written;
+        if (!c.datasetBounds) {
+            EXPECT_EQ(graph.GetLowerBound(), c.lower);
+            EXPECT_EQ(graph.GetUpperBound(), c.upper);
+        }
     }
 }

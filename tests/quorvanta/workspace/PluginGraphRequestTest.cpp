@@ -91,4 +91,22 @@ TEST_F(PluginGraphRequestTest, ABoxPlotRequestOpensAtItsTime)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Box plot: Spread"));
     EXPECT_EQ(graph->GetDatasetName(), QStringLiteral("z"));
     EXPECT_EQ(window->GetCurrentTime(), 30);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(400, 440));
+}
+
+TEST_F(PluginGraphRequestTest, WithEveryViewLinkedANewGraphOpensAtTheFirstAnimatedViewsTime)
+{
+    ASSERT_TRUE(controller->AreAllViewsLinked());
+    const int first = controller->CreateGraphWindow(BoxPlotGraph, { z }, 60, QString(), ColorSchemeInfo(), nullptr,
+                                                    nullptr);
+    ASSERT_GE(first, 0);
+    controller->CreateBoxPlotWindow(controller->GetGeography(geographyId), DataId(lag), QString());
+    MAnimatedGraphWindow* second = nullptr;
+    for (auto it = controller->GetViews().cbegin(); it != controller->GetViews().cend(); ++it)
+        if (it.key() != first && View(it.key()))
+            second = View(it.key());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetCurrentTime(), 60);
 }

@@ -11,6 +11,24 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+namespace {
+
+// The size a new graph window's frame takes, by its kind.
+QSize FrameSize(GraphRequests::Kind kind)
+{
+    switch (kind) {
+    case GraphRequests::Histogram:
+    case GraphRequests::Histogram2D:
+        return QSize(440, 440);
+    case GraphRequests::BoxPlot:
+        return QSize(400, 440);
+    default:
+        return QSize(600, 450);
+    }
+}
+
+} // namespace
+
 void GraphWindowMaker::Install(Controller& controller)
 {
     GraphRequests::windowMaker = [&controller](const GraphRequests::Request& request) {
@@ -41,12 +59,16 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
         GraphRequests::NotAvailable(controller);
         return -1;
     }
+    // With every view linked, a new graph opens at the time the first animated view shows.
+    const qint64 linkedTime = controller.AreAllViewsLinked() ? controller.GetFirstAnimatedViewTime() : -1;
     QPointer<MAnimatedGraphWindow> window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
     const int viewId = controller.AddView(window);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (frame)
-        frame->resize(600, 450);
+        frame->resize(FrameSize(request.kind));
     if (GraphWindowSetup::SetUp(*window, request)) {
+        if (linkedTime >= 0)
+            window->SetCurrentTime(linkedTime);
         // A plug-in's graph opens at the time it asked for.
         if (request.time)
             window->SetCurrentTime(*request.time);
