@@ -334,3 +334,27 @@ TEST_F(ScatterBoxWindowTest, AnEditedValueRebuildsAHistogramInThePlainGraphWindo
     EXPECT_EQ(plain->windowTitle(), QStringLiteral("Bars of x"));
     delete plain;
 }
+
+TEST_F(ScatterBoxWindowTest, APluginsColourSchemeColoursEachPointByItsObject)
+{
+    // Labels 1, 2, 1, 2 coloured as the map fixture colours its categories.
+    MVectorDataSource* source = four->GetVectorDataSource();
+    const int labels = source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(labels, 0, TimeStamp(0, 100, true, true), QVector<int> { 1, 2, 1, 2 }, {},
+                                           true, true));
+    GraphRequests::Request request = ScatterRequest(x, y);
+    request.colors = CategoryScheme(DataId(labels));
+    ASSERT_TRUE(GraphWindowSetup::SetUp(*window, request));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Room round the points, so that none lies on the plot's edge.
+    Scatter()->SetWorldRect(QRectF(0, 0, 5, 10));
+    MGeoLayerCanvas* canvas = Scatter()->GetLayerCanvas();
+    const auto colourAt = [canvas](const QPointF& world) {
+        return canvas->viewport()->grab().toImage().pixelColor(canvas->mapFromScene(world));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(colourAt({ 1, 2 }), kFillA, 5000);
+    EXPECT_EQ(colourAt({ 2, 4 }), kFillB);
+    EXPECT_EQ(colourAt({ 3, 6 }), kFillA);
+    EXPECT_EQ(colourAt({ 4, 8 }), kFillB);
+}
