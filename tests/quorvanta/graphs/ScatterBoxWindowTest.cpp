@@ -24,6 +24,8 @@
 #include "schemes/MSingleSizeScheme.h"
 
 #include <QGraphicsRectItem>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <cmath>
@@ -357,4 +359,23 @@ TEST_F(ScatterBoxWindowTest, APluginsColourSchemeColoursEachPointByItsObject)
     EXPECT_EQ(colourAt({ 2, 4 }), kFillB);
     EXPECT_EQ(colourAt({ 3, 6 }), kFillA);
     EXPECT_EQ(colourAt({ 4, 8 }), kFillB);
+}
+
+TEST_F(ScatterBoxWindowTest, AGraphWindowKeepsItsFrameInsideTheWorkspace)
+{
+    QMdiArea workspace;
+    workspace.resize(500, 400);
+    workspace.show();
+    ASSERT_TRUE(GraphWindowSetup::SetupBoxPlot(x, QString(), *window, four));
+    QMdiSubWindow* frame = workspace.addSubWindow(window);
+    frame->show();
+    const QSize room = workspace.contentsRect().size();
+    // Partly beyond the right and bottom edges: moved back in, its size kept.
+    frame->setGeometry(room.width() - 100, room.height() - 50, 200, 150);
+    window->FitIntoWorkspace();
+    EXPECT_EQ(frame->geometry(), QRect(room.width() - 200, room.height() - 150, 200, 150));
+    // Larger than the workspace: as large as it, at its corner.
+    frame->setGeometry(30, 40, 900, 700);
+    window->FitIntoWorkspace();
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), room));
 }

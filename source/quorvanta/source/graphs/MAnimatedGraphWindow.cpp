@@ -23,11 +23,15 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMap>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -373,9 +377,28 @@ void MAnimatedGraphWindow::selectionChangedSlot()
     }
 }
 
+void MAnimatedGraphWindow::FitIntoWorkspace()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || area->viewMode() != QMdiArea::SubWindowView || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QSize room = area->contentsRect().size();
+    const auto place = [](int at, int size, int room) {
+        size = std::max(1, std::min(size, room));
+        return std::make_pair(std::max(0, std::min(at, room - size)), size);
+    };
+    const QRect stored = frame->geometry();
+    const auto [x, width] = place(stored.x(), stored.width(), room.width());
+    const auto [y, height] = place(stored.y(), stored.height(), room.height());
+    if (QRect(x, y, width, height) != stored)
+        frame->setGeometry(x, y, width, height);
+}
+
 void MAnimatedGraphWindow::ShowView()
 {
     MAnimatedCanvasWindow::ShowView();
+    FitIntoWorkspace();
     if (mGraph)
         mGraph->Initialize();
     if (mStatsView) {

@@ -72,6 +72,9 @@ public:
     void TakeTimeSpan(const TimeStamp& span);
     // The graph's lines at the window's current time.
     QStringList GetStatEntries(bool selected) const;
+    // Moves and, where it must, shrinks the window's frame into the workspace, so that the
+    // workspace shows no scroll bars for it and the other windows keep their room.
+    void FitIntoWorkspace();
 
     // The kind's rebuild after its datasets changed: given the window and the old graph, it sets
     // a new graph up and gives its layer, or null. Installed by the graph kinds that can rebuild.

@@ -67,6 +67,7 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     if (frame)
         frame->resize(FrameSize(request.kind));
     if (GraphWindowSetup::SetUp(*window, request)) {
+        window->FitIntoWorkspace();
         if (linkedTime >= 0)
             window->SetCurrentTime(linkedTime);
         // A plug-in's graph opens at the time it asked for.
