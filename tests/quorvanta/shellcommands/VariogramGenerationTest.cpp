@@ -16,6 +16,7 @@
 #include "pluginapi/RasterAPI.h"
 #include "pluginapi/VariogramAPI.h"
 #include "variogram/AdHocVariogramGeneration.h"
+#include "variogram/VariogramRegularization.h"
 
 #include <QFile>
 #include <QProgressDialog>
@@ -250,17 +251,41 @@ TEST_F(VariogramGeneration, CancelAtTheFirstTextEnds)
     EXPECT_EQ(ProgressText(), QString::fromLatin1(AdHocVariogramGeneration::creatingText));
 }
 
-TEST_F(VariogramGeneration, PolygonsStopAtTheirCentroidsOrDiscretization)
+TEST_F(VariogramGeneration, PolygonsArePlacedAtTheirCentroidsAndDiscretizedInside)
 {
+    // Three unit squares [i, i + 1] x [1, 2] over [0, 100].
     const int parcels = mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    for (const int count : { 0, 15 }) {
+        const AdHocVariogramGeneration::ObjectLocations locations =
+            AdHocVariogramGeneration::PolygonLocations(parcels, count);
+        ASSERT_EQ(locations.stamps.size(), 1);
+        ASSERT_EQ(locations.points.at(0).size(), 3);
+        EXPECT_TRUE(locations.absent.at(0).isEmpty());
+        ASSERT_EQ(locations.discretization.size(), count > 0 ? 1 : 0);
+        for (int object = 0; object < 3; ++object) {
+            const QRectF square(object + 1, 1, 1, 1);
+            EXPECT_EQ(locations.points.at(0).at(object), square.center()) << object;
+            if (count == 0)
+                continue;
+            const VariogramCalcSettings& settings = locations.discretization.at(0);
+            EXPECT_EQ(settings.objectExtents.at(object), square) << object;
+            ASSERT_EQ(settings.objectPoints.at(object).size(), count) << object;
+            for (const DiscretizationPoint& point : settings.objectPoints.at(object)) {
+                EXPECT_TRUE(square.contains(point.x, point.y)) << object;
+                EXPECT_EQ(point.weight, 1.0);
+            }
+        }
+    }
     const DataId area = Dataset(parcels, QStringLiteral("area"), { Closed(0, 100) });
     for (const bool discretize : { false, true }) {
         VELT_Progress progress("Method", "Working", "Cancel");
         VariogramModel model;
-        EXPECT_FALSE(Generate(model, area, Closed(0, 100), discretize));
+        EXPECT_TRUE(Generate(model, area, Closed(0, 100), discretize));
         EXPECT_EQ(model.discretizationScheme, discretize ? 2 : 0);
-        EXPECT_EQ(ProgressText(), QString::fromLatin1(discretize ? AdHocVariogramGeneration::discretizingText
-                                                                 : AdHocVariogramGeneration::centroidsText));
+        EXPECT_EQ(model.centroidModel.size(), 1);
+        EXPECT_EQ(model.deconvolutionModel.size(), 1);
+        if (!discretize)
+            EXPECT_EQ(model.deconvolutionModel.first(), model.centroidModel.first());
         EXPECT_EQ(ShownFor(40), 40);
     }
 }

@@ -10,6 +10,7 @@
 #include "pluginapi/ObjectGeometryAPI.h"
 #include "variogram/AdHocVariogramSettings.h"
 #include "variogram/DatasetVariogram.h"
+#include "variogram/VariogramDeconvolution.h"
 #include "variogram/VariogramFunctions.h"
 #include "variogram/VariogramRasterWindow.h"
 #include "variogram/VariogramWorkers.h"
@@ -44,7 +45,7 @@ public:
     ProgressUse& operator=(const ProgressUse&) = delete;
 
     // False when the user cancelled.
-    bool Report(const char* text) const { return !mInUse || VELT_Progress::UpdateProgress(0, text); }
+    bool Report(const char* text, int percent = 0) const { return !mInUse || VELT_Progress::UpdateProgress(percent, text); }
     void Push()
     {
         if (mInUse)
@@ -122,14 +123,55 @@ struct IntervalFit
 };
 
 // The best of one or two spherical, exponential or cubic structures, with equal lag weights.
+DeconvolutionFitChoices FitChoices(const AdHocVariogramGeneration::Request& request)
+{
+    DeconvolutionFitChoices choices;
+    choices.mode = 3;
+    choices.firstTypes = { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential, VariogramBasicModel::Cubic };
+    choices.secondTypes = choices.firstTypes;
+    choices.nuggetSpecified = !request.fit;
+    choices.nugget = request.fitValue;
+    choices.lagWeight = 1;
+    return choices;
+}
+
 IntervalFit FitInterval(const EmpiricalVariogram& variogram, const AdHocVariogramGeneration::Request& request)
 {
-    const QVector<int> types = { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential,
-                                 VariogramBasicModel::Cubic };
+    const DeconvolutionFitChoices choices = FitChoices(request);
     IntervalFit fit;
-    fit.model = VariogramFunctions::CalculateBestModel(3, variogram, request.fit, 1, types, types, request.fitValue,
+    fit.model = VariogramFunctions::CalculateBestModel(choices.mode, variogram, request.fit, choices.lagWeight,
+                                                       choices.firstTypes, choices.secondTypes, choices.nugget,
                                                        &fit.report);
     return fit;
+}
+
+// The point-support model of one interval's fit, from the discretization of the interval's own object
+// time; false when the user cancelled.
+bool DeconvolveInterval(const EmpiricalVariogram& variogram, const AdHocVariogramGeneration::ObjectLocations& locations,
+                        int stamp, const AdHocVariogramGeneration::Request& request, const ProgressUse& progress,
+                        VariogramModelAtT& model)
+{
+    if (stamp < 0 || stamp >= locations.discretization.size())
+        return true;
+    VariogramCalcExtras extras;
+    extras.useLocations = true;
+    extras.locations = locations.points.at(stamp);
+    const double nowhere = std::numeric_limits<double>::quiet_NaN();
+    for (int object : locations.absent.at(stamp))
+        if (object >= 0 && object < extras.locations.size())
+            extras.locations[object] = QPointF(nowhere, nowhere);
+    DeconvolutionInput input;
+    input.objectCount = extras.locations.size();
+    input.empirical = &variogram;
+    input.settings = &locations.discretization.at(stamp);
+    input.extras = &extras;
+    const DeconvolutionResult result = VariogramFunctions::Deconvolve(
+        input, FitChoices(request), model, model,
+        [&](int percent) { return progress.Report(AdHocVariogramGeneration::calculatingText, percent); });
+    if (result.outcome == DeconvolutionResult::Canceled)
+        return false;
+    model = result.bestPointModel;
+    return true;
 }
 
 RasterWindow MakeRasterWindow(const GeoProps& geography, const VariogramModel& model)
@@ -145,14 +187,6 @@ RasterWindow MakeRasterWindow(const GeoProps& geography, const VariogramModel& m
     VariogramRasterWindow::PixelOffsetTables(geography.columns, geography.rows, width, height, window.distances,
                                              window.angles);
     return window;
-}
-
-// Polygons are placed by their centroids and, when asked, discretized: both are the variogram
-// core's. The step's progress text is still shown (a cancel there fails the same way).
-bool PolygonLocations(bool discretize, const ProgressUse& progress)
-{
-    progress.Report(discretize ? AdHocVariogramGeneration::discretizingText : AdHocVariogramGeneration::centroidsText);
-    return false;
 }
 
 } // namespace
@@ -203,6 +237,42 @@ AdHocVariogramGeneration::ObjectLocations AdHocVariogramGeneration::PointLocatio
                 absent.insert(object);
         locations.points.append(points);
         locations.absent.append(absent);
+    }
+    return locations;
+}
+
+AdHocVariogramGeneration::ObjectLocations AdHocVariogramGeneration::PolygonLocations(int geographyId, int randomPointCount)
+{
+    ObjectLocations locations;
+    const GeoProps geography = VELT_GetGeographyProperties(geographyId);
+    if (geography.geoType != GeoProps::Polygons || !VELT_GetAllObjectTimes(geographyId, locations.stamps))
+        return {};
+    for (const Interval& stamp : locations.stamps) {
+        const qint64 time = TimeStamp(stamp).timeInInterval();
+        QVector<QPointF> centroids(int(geography.objectCount));
+        QSet<int> absent;
+        VariogramCalcSettings discretization;
+        discretization.objectPoints.resize(centroids.size());
+        discretization.objectExtents.resize(centroids.size());
+        for (int object = 0; object < centroids.size(); ++object) {
+            const VELT_Object polygon = VELT_GetObject(geographyId, unsigned(object), time);
+            if (polygon.isEmpty() || !VELT_GetPolygonCentroid(polygon, centroids[object])) {
+                VELT_ReturnObject(polygon);
+                absent.insert(object);
+                continue;
+            }
+            QVector<QPointF> points;
+            if (randomPointCount > 0 && VELT_GetRandomPointsInPolygon(polygon, randomPointCount, points)) {
+                for (const QPointF& point : points)
+                    discretization.objectPoints[object].append({ point.x(), point.y(), 1.0 });
+                VELT_GetObjectBounds(geographyId, unsigned(object), time, discretization.objectExtents[object]);
+            }
+            VELT_ReturnObject(polygon);
+        }
+        locations.points.append(centroids);
+        locations.absent.append(absent);
+        if (randomPointCount > 0)
+            locations.discretization.append(discretization);
     }
     return locations;
 }
@@ -260,14 +330,18 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
     ObjectLocations locations;
     if (points)
         locations = PointLocations(properties.id);
-    else if (polygons && !PolygonLocations(request.discretize, progress))
-        return false;
+    else if (polygons) {
+        if (!progress.Report(request.discretize ? discretizingText : centroidsText))
+            return false;
+        locations = PolygonLocations(properties.id, request.discretize ? model.discretizationRandomPointCount : 0);
+    }
     if (!progress.Report(calculatingText))
         return false;
     const RasterWindow window = MakeRasterWindow(properties, model);
 
     const int count = intervals.size();
     QVector<TimeStamp> stamps;
+    QVector<int> objectStamps;
     QVector<EmpiricalVariogram> variograms;
     for (int u = 0; u < count; ++u) {
         progress.Restrict(u * 100 / count, (u * 100 + 50) / count);
@@ -287,6 +361,7 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
         if (!IntervalVariogram(input, request, locations, window, model.skipFactor, variogram))
             return false;
         stamps.append(input.interval);
+        objectStamps.append(input.stamp);
         variograms.append(variogram);
     }
     // Each fit keeps its state to itself: the intervals are fitted on the thread pool at once.
@@ -301,9 +376,17 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
         const QString message = fits.at(u).report.Message();
         if (!message.isEmpty())
             VELT_AddToLog(QStringLiteral("%1, time interval %2 of %3: %4").arg(model.name).arg(u + 1).arg(count).arg(message));
-        // Without deconvolution the point-support model is the fitted one.
         model.centroidModel.insert(stamps.at(u), fits.at(u).model);
-        model.deconvolutionModel.insert(stamps.at(u), fits.at(u).model);
+    }
+    // Without deconvolution the point-support model is the fitted one.
+    for (int u = 0; u < count; ++u) {
+        VariogramModelAtT pointModel = fits.at(u).model;
+        if (polygons && request.discretize) {
+            progress.Restrict((u * 100 + 50) / count, (u + 1) * 100 / count);
+            if (!DeconvolveInterval(variograms.at(u), locations, objectStamps.at(u), request, progress, pointModel))
+                return false;
+        }
+        model.deconvolutionModel.insert(stamps.at(u), pointModel);
     }
     return true;
 }

@@ -5,15 +5,16 @@
 // classes and the missing-value record that the empirical variogram reads.
 //
 // Each interval's empirical variogram is computed and the best nested model fitted to it; the fits'
-// warnings go to the log. Polygon centroids and discretization belong to the variogram core, which
-// this program does not have yet: for polygons the operation goes as far as them and then answers
-// false, leaving the progress service as it found it.
+// warnings go to the log. Polygons are placed at their centroids; when asked, each is discretized by
+// random points at every object time and the fitted model deconvolved to point support per interval,
+// from the discretization of that interval's own object time.
 
 #include "DataId.h"
 #include "GeoProps.h"
 #include "Interval.h"
 #include "VELT_MissingData.h"
 #include "VariogramModel.h"
+#include "variogram/VariogramRegularization.h"
 
 #include <QPair>
 #include <QPointF>
@@ -36,6 +37,8 @@ public:
         QVector<Interval> stamps;
         QVector<QVector<QPointF>> points;
         QVector<QSet<int>> absent;
+        // Polygons discretized: per stamp, the random points and bounding box of every object.
+        QVector<VariogramCalcSettings> discretization;
 
         // The first stamp that holds the time; -1 when none does.
         int StampContaining(qint64 time) const;
@@ -55,8 +58,8 @@ public:
     };
 
     // Fills the model for the request on the dataset's geography, one fitted model per common
-    // interval; false for a geography of lines or mixed objects, when no common interval exists, when
-    // the user cancels, or for polygons, whose centroids the program cannot compute yet.
+    // interval; false for a geography of lines or mixed objects, when no common interval exists, or when
+    // the user cancels.
     static bool Generate(VariogramModel& model, const MGeoData& geography, const Request& request);
 
     // The geography's object times intersected with the dataset's times of realization 0, with the
@@ -65,6 +68,9 @@ public:
     static QVector<Interval> CommonIntervals(int geographyId, const DataId& dataset, const DataId& secondDataset,
                                              const Interval& requested);
     static ObjectLocations PointLocations(int geographyId);
+    // The polygons' area centroids at each object time stamp and, for a positive point count, that many
+    // random points in each; an object absent at a stamp, or one no point could be placed in, gets none.
+    static ObjectLocations PolygonLocations(int geographyId, int randomPointCount);
     // Direction i spans [a - w, a + w], a the start angle plus i angle lags, w the angle tolerance,
     // all in radians; lag i spans [i lag, i lag + 2 lag tolerance].
     static QVector<Bounds> DirectionClasses(const VariogramModel& model);
