@@ -357,3 +357,48 @@ TEST(Regularization, BadInputEndsCleanly)
     const double expected = ReferenceFigure(QStringLiteral("between"), 0, 1) - ReferenceFigure(QStringLiteral("within"), 0);
     EXPECT_NEAR(withoutPoints.binValues.at(0).second, expected, blockTolerance * expected);
 }
+
+// The 281 polygons of spData NY8, 16 random points each, against the vectorised brute force of
+// bench/regularization_brute.R in ny8_regularized.txt: the centres' pairs in lags of 5 km.
+TEST(Regularization, NY8PolygonsAsRBruteForce)
+{
+    Blocks blocks;
+    blocks.extras.useLocations = true;
+    int objects = 0;
+    for (const QStringList& row : VariogramReference::Rows(QStringLiteral("ny8_discretization.txt"))) {
+        const int object = row.at(1).toInt();
+        const QPointF place(row.at(2).toDouble(), row.at(3).toDouble());
+        if (object >= objects) {
+            objects = object + 1;
+            blocks.settings.objectPoints.resize(objects);
+            blocks.settings.objectExtents.resize(objects);
+            blocks.extras.locations.resize(objects);
+        }
+        if (row.at(0) == QLatin1String("c")) {
+            blocks.extras.locations[object] = place;
+            continue;
+        }
+        blocks.settings.objectPoints[object].append({ place.x(), place.y(), 1.0 });
+        QRectF& extent = blocks.settings.objectExtents[object];
+        extent = extent.isNull() ? QRectF(place, QSizeF()) : extent.united(QRectF(place, QSizeF()));
+    }
+    ASSERT_EQ(objects, 281);
+    const QVector<QStringList> expected = VariogramReference::Rows(QStringLiteral("ny8_regularized.txt"));
+    ASSERT_EQ(expected.size(), 10);
+    EmpiricalVariogram empirical;
+    empirical.angles = { VariogramReference::AllDirections() };
+    empirical.bins = VariogramReference::Bins(5000, 10);
+    for (int k = 0; k < 10; ++k) {
+        empirical.values.append({ (k + 0.5) * 5000, 1.0 });
+        empirical.binCounts.append(1);
+    }
+    empirical.missingData = VELT_MissingData(MissingData::Vector, objects);
+    const VariogramModelAtT model = Model({ VariogramBasicModel(VariogramBasicModel::Spherical, 1, 0, 40000, 40000) });
+    const RegularizationResult result =
+        CalculateRegularizedBinValues(model, RegularizationGrid(), objects, empirical, blocks.settings, blocks.extras);
+    ASSERT_EQ(result.outcome, RegularizationResult::Complete);
+    for (int k = 0; k < 10; ++k) {
+        const double value = expected.at(k).at(0).toDouble();
+        EXPECT_NEAR(result.binValues.at(k).second, value, blockTolerance * value) << k;
+    }
+}
