@@ -402,3 +402,30 @@ TEST(Regularization, NY8PolygonsAsRBruteForce)
         EXPECT_NEAR(result.binValues.at(k).second, value, blockTolerance * value) << k;
     }
 }
+
+// Grid centres lie on bin and class boundaries; the pairs must land in the cells an empirical
+// variogram with exact distances and angles counted them in.
+TEST(Regularization, BlockPairsOnBoundariesLandWhereTheEmpiricalVariogramCountsThem)
+{
+    EmpiricalVariogram empirical;
+    empirical.angles = { VariogramReference::Direction(0, 45), VariogramReference::Direction(90, 45) };
+    empirical.bins = { { 0.0, 1.0 }, { 1.0, 2.0 } };
+    empirical.values = { { 0.5, 1 }, { 1.5, 1 }, { 0.5, 1 }, { 1.5, 1 } };
+    empirical.binCounts = { 1, 1, 1, 1 };
+    empirical.missingData = VELT_MissingData(MissingData::Vector, 2);
+    const struct {
+        QPointF second;
+        QVector<bool> filled;
+    } cases[] = {
+        { { 1, 0 }, { false, true, false, false } }, // east at exactly 1: the second bin
+        { { 0, 1 }, { false, false, false, true } }, // north at exactly 1
+        { { 1, 1 }, { false, true, false, true } },  // exactly 45 degrees: both classes
+    };
+    for (const auto& c : cases) {
+        const Blocks blocks = FromSquares({ QPointF(0, 0), c.second });
+        const RegularizationResult result =
+            CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, empirical, blocks.settings, blocks.extras);
+        for (int cell = 0; cell < 4; ++cell)
+            EXPECT_EQ(result.binValues.at(cell).second > 0, c.filled.at(cell)) << c.second.x() << " " << c.second.y() << " " << cell;
+    }
+}

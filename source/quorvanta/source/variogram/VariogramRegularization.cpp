@@ -308,7 +308,17 @@ void Finish(const EmpiricalVariogram& empirical, const CellSums& total, Regulari
     }
 }
 
-// The separation of two objects from their locations; false when one of them has none.
+// The direction of a block pair, exact: the pair must fall in the cells the empirical variogram
+// counted it in, and the fast arctangent is 0.005 off at 45 degrees, a common class boundary.
+double SeparationAngle(double dy, double dx)
+{
+    if (dx == 0)
+        return dy == 0 ? 0.0 : M_PI / 2;
+    return std::atan(dy / dx);
+}
+
+// The separation of two objects from their locations; false when one of them has none. Exact for the
+// same reason as the angle: grid centres lie on bin boundaries, which the fast square root misses.
 bool LocationSeparation(const VariogramCalcExtras& extras, int e, int g, double& distance, double& angle)
 {
     if (e >= extras.locations.size() || g >= extras.locations.size())
@@ -316,8 +326,8 @@ bool LocationSeparation(const VariogramCalcExtras& extras, int e, int g, double&
     const QPointF d = extras.locations.at(e) - extras.locations.at(g);
     if (!std::isfinite(d.x()) || !std::isfinite(d.y()))
         return false;
-    angle = FastArcTan(d.y(), d.x());
-    distance = FastSquareRoot(d.x() * d.x() + d.y() * d.y());
+    angle = SeparationAngle(d.y(), d.x());
+    distance = std::sqrt(d.x() * d.x() + d.y() * d.y());
     return true;
 }
 
@@ -326,8 +336,8 @@ void PixelSeparation(const RegularizationGrid& grid, int f, int g, double& dista
 {
     const double dx = double(g % grid.columns - f % grid.columns) * grid.CellWidth();
     const double dy = -double(g / grid.columns - f / grid.columns) * grid.CellHeight();
-    angle = FastArcTan(dy, dx);
-    distance = std::hypot(dx, dy);
+    angle = SeparationAngle(dy, dx);
+    distance = std::sqrt(dx * dx + dy * dy);
 }
 
 RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const RegularizationGrid& grid, int objectCount,
@@ -534,7 +544,8 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
             for (int r = c == 0 ? 1 : -(rows - 1); r < rows; ++r) {
                 const double dx = c * w;
                 const double dy = -r * h;
-                const QVector<int> cells = FindPairBins(empirical.bins, empirical, std::hypot(dx, dy), FastArcTan(dy, dx));
+                const QVector<int> cells = FindPairBins(empirical.bins, empirical, std::sqrt(dx * dx + dy * dy),
+                                                        SeparationAngle(dy, dx));
                 total.Add(cells, table.at(int(entry(c, r))) - within);
             }
             if (progress && !progress(int(100.0 * (c + 1) / columns))) {
