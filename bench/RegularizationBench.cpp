@@ -29,6 +29,19 @@ struct Layout
     VariogramCalcExtras extras;
 };
 
+// The box of the points: a stand-in for the polygon's, which holds it.
+QRectF PointsBox(const QVector<DiscretizationPoint>& points)
+{
+    double left = points.first().x, right = left, bottom = points.first().y, top = bottom;
+    for (const DiscretizationPoint& point : points) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        bottom = std::min(bottom, point.y);
+        top = std::max(top, point.y);
+    }
+    return QRectF(left, bottom, right - left, top - bottom);
+}
+
 Layout Read(const QString& path)
 {
     Layout layout;
@@ -53,9 +66,9 @@ Layout Read(const QString& path)
             layout.extras.locations[object] = QPointF(x, y);
             continue;
         }
-        layout.settings.objectPoints[object].append({ x, y, 1.0 });
-        QRectF& extent = layout.settings.objectExtents[object];
-        extent = extent.isNull() ? QRectF(x, y, 0, 0) : extent.united(QRectF(x, y, 0, 0));
+        QVector<DiscretizationPoint>& points = layout.settings.objectPoints[object];
+        points.append({ x, y, 1.0 });
+        layout.settings.objectExtents[object] = PointsBox(points);
     }
     return layout;
 }

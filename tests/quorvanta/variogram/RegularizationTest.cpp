@@ -378,9 +378,13 @@ TEST(Regularization, NY8PolygonsAsRBruteForce)
             blocks.extras.locations[object] = place;
             continue;
         }
-        blocks.settings.objectPoints[object].append({ place.x(), place.y(), 1.0 });
+        QVector<DiscretizationPoint>& points = blocks.settings.objectPoints[object];
+        points.append({ place.x(), place.y(), 1.0 });
+        // The box of the points stands in for the polygon's, which holds it.
         QRectF& extent = blocks.settings.objectExtents[object];
-        extent = extent.isNull() ? QRectF(place, QSizeF()) : extent.united(QRectF(place, QSizeF()));
+        extent = points.size() == 1 ? QRectF(place, QSizeF())
+                                    : QRectF(QPointF(std::min(extent.left(), place.x()), std::min(extent.top(), place.y())),
+                                             QPointF(std::max(extent.right(), place.x()), std::max(extent.bottom(), place.y())));
     }
     ASSERT_EQ(objects, 281);
     const QVector<QStringList> expected = VariogramReference::Rows(QStringLiteral("ny8_regularized.txt"));
