@@ -425,6 +425,19 @@ TEST(Regularization, BlockPairsOnBoundariesLandWhereTheEmpiricalVariogramCountsT
         { { 0, 1 }, { false, false, false, true } }, // north at exactly 1
         { { 1, 1 }, { false, true, false, true } },  // exactly 45 degrees: both classes
     };
+    // All directions hold a pair at 90 degrees and its opposite: it still counts once, so that a
+    // north neighbour weighs as much as an east one in the bin's mean.
+    EmpiricalVariogram allDirections = OneCell(3, 1.6); // leaves out the third pair, at 1.8
+    const Blocks row = FromSquares({ QPointF(0, 0), QPointF(1, 0), QPointF(0, 1.5) });
+    const RegularizationResult mean =
+        CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 3, allDirections, row.settings, row.extras);
+    const Blocks eastPair = FromSquares({ QPointF(0, 0), QPointF(1, 0) });
+    const double east = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2, 2),
+                                                      eastPair.settings, eastPair.extras).binValues.at(0).second;
+    const Blocks north = FromSquares({ QPointF(0, 0), QPointF(0, 1.5) });
+    const double northValue = CalculateRegularizedBinValues(ScriptModel(), RegularizationGrid(), 2, OneCell(2, 2),
+                                                            north.settings, north.extras).binValues.at(0).second;
+    EXPECT_NEAR(mean.binValues.at(0).second, (east + northValue) / 2, 1e-12);
     for (const auto& c : cases) {
         const Blocks blocks = FromSquares({ QPointF(0, 0), c.second });
         const RegularizationResult result =

@@ -68,9 +68,14 @@ struct CellSums
     QVector<double> sums;
     QVector<int> counts;
 
+    // A pair counts once in a cell, as in the empirical variogram, also when a class of width pi holds
+    // both its direction and the opposite one (a pair exactly at 90 degrees in all directions).
     void Add(const QVector<int>& cells, double value)
     {
-        for (int cell : cells) {
+        for (int i = 0; i < cells.size(); ++i) {
+            const int cell = cells.at(i);
+            if (std::find(cells.begin(), cells.begin() + i, cell) != cells.begin() + i)
+                continue;
             sums[cell] += value;
             ++counts[cell];
         }
