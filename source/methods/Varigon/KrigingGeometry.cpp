@@ -92,3 +92,29 @@ Discretization BuildCellGrid(const QRectF& rect, int n)
 }
 
 Discretization BuildRasterCellGrid(const GeoProps& raster, int n) { return BuildCellGrid(RasterCellRect(raster, 0), n); }
+
+PT_RotationMatrix RotationMatrix(double a)
+{
+    PT_RotationMatrix r;
+    r.m11 = std::cos(a);
+    r.m12 = -std::sin(a);
+    r.m21 = std::sin(a);
+    r.m22 = std::cos(a);
+    return r;
+}
+
+PT_RotationMatrix MultiplyRotation(const PT_RotationMatrix& left, const PT_RotationMatrix& right)
+{
+    PT_RotationMatrix p;
+    p.m11 = left.m11 * right.m11 + left.m12 * right.m21;
+    p.m12 = left.m11 * right.m12 + left.m12 * right.m22;
+    p.m21 = left.m21 * right.m11 + left.m22 * right.m21;
+    p.m22 = left.m21 * right.m12 + left.m22 * right.m22;
+    return p;
+}
+
+bool TimeStampContains(const TimeStamp& stamp, qint64 t)
+{
+    return (stamp.startTime < t && t < stamp.endTime) || (t == stamp.startTime && stamp.inclusiveStart)
+        || (t == stamp.endTime && stamp.inclusiveEnd);
+}

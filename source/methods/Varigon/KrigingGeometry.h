@@ -3,7 +3,9 @@
 // and directions of points and rectangles, and the point grid that stands for a raster cell.
 
 #include "KrigingSettings.h"
+#include "PT_RotationMatrix.h"
 #include "PluginAPI.h"
+#include "TimeStamp.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -25,6 +27,15 @@ double PointToRectDistance(const QPointF& p, const QRectF& rect);
 double RectToRectDistance(const QRectF& a, const QRectF& b);
 // A location is missing when both its coordinates are NaN.
 bool IsMissingPoint(const QPointF& p);
+
+// (cos a, -sin a; sin a, cos a): turns a point anticlockwise by a radians.
+PT_RotationMatrix RotationMatrix(double a);
+// left x right: right acts first on a point.
+PT_RotationMatrix MultiplyRotation(const PT_RotationMatrix& left, const PT_RotationMatrix& right);
+
+// Whether t lies in the stamp, its ends counted only when the stamp includes them; an interval's
+// data are read at one time inside it, so an excluded end must not match.
+bool TimeStampContains(const TimeStamp& stamp, qint64 t);
 
 // About n points in a regular grid inside the rectangle, none on its edges, weight 1 each:
 // floor(sqrt(n w / h)) by floor(sqrt(n h / w)) of them, which may be fewer than n.
