@@ -10,11 +10,14 @@
 #include "base/ProgramServices.h"
 #include "graphs/GraphDialogs.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MGraphWindow.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/PCPlotPropertiesDlg.h"
 #include "graphs/ScatterPlotInputDlg.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/ScatterPointSchemes.h"
 #include "graphs/ScatterplotPropertiesDlg.h"
+#include "graphs/TimelessScatterplotPropertiesDlg.h"
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MClassifiedSizeScheme.h"
 #include "schemes/MContinuousColorScheme.h"
@@ -147,11 +150,11 @@ protected:
 
     // The scatterplot of the datasets in an animated graph window, with the point schemes.
     MScatterPlotWidget* ShowScatter(const DataId& x, const DataId& y, const MLayerColorScheme& colors,
-                                    const MLayerSizeScheme& sizes)
+                                    const MLayerSizeScheme& sizes, int kind = MAnimatedGraphWindow::ScatterplotKind)
     {
         auto* graph = new MScatterPlotWidget;
         window = new MAnimatedGraphWindow(DateOnly);
-        window->SetGraph(graph, MAnimatedGraphWindow::ScatterplotKind);
+        window->SetGraph(graph, kind);
         auto* layer = dynamic_cast<ScatterPointLayer*>(
             graph->AddScatterLayer(four, x, y, QStringLiteral("X"), QStringLiteral("Y"), nullptr));
         EXPECT_TRUE(layer);
@@ -175,6 +178,7 @@ protected:
 
     MGeoVectorData* four = nullptr;
     QPointer<MAnimatedGraphWindow> window;
+    QPointer<MGraphWindow> plain;
     QStringList warnings;
 };
 
@@ -738,3 +742,66 @@ TEST_F(ScatterplotPropertiesTest, TheWindowsPropertiesCommandOpensTheDialog)
     EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(title, QStringLiteral("Scatterplot properties"));
 }
+
+// The parallel-coordinate plot's dialog edits only its window's title and its label font: opened
+// by the window's properties command, Preview then Cancel gives both back, and an empty title is
+// taken as it is.
+TEST_F(ScatterplotDialogsTest, ThePCPlotDialogSetsTitleAndFontAndCancelGivesThemBack)
+{
+    const DataId x = Decimal(QStringLiteral("x"), { { Always(), { 1, 2, 4, 5 } } });
+    // A window that holds its graph as a parallel-coordinate plot.
+    MScatterPlotWidget* graph = ShowScatter(x, x, ScatterPointSchemes::SingleColor(Qt::gray),
+                                            ScatterPointSchemes::SingleSize(5), MAnimatedGraphWindow::PCPlotKind);
+    ASSERT_TRUE(graph);
+    auto* plot = window->GetGraphWidget();
+    window->setWindowTitle(QStringLiteral("PC Plot: four"));
+    const QFont font = plot->GetTitleFont();
+    QFont larger = font;
+    larger.setPointSize(font.pointSize() + 8);
+    const auto picture = [this] {
+        QCoreApplication::processEvents();
+        return window->GetGraphWidget()->grab().toImage();
+    };
+    const QImage before = picture();
+    PCPlotPropertiesDlg dialog(window, plot);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("PC plot properties"));
+    EXPECT_EQ(dialog.mTitleLineEdit->text(), QStringLiteral("PC Plot: four"));
+    {
+        ModalAnswerer fonts([larger](QWidget* modal) {
+            auto* chooser = qobject_cast<QFontDialog*>(modal);
+            ASSERT_TRUE(chooser);
+            chooser->setCurrentFont(larger);
+            QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+        });
+        QTest::mouseClick(dialog.mFontButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(plot->GetTitleFont(), font) << "the font reaches the plot only with Preview";
+    dialog.mTitleLineEdit->setText(QStringLiteral("Renamed"));
+    QTest::mouseClick(dialog.applyButton, Qt::LeftButton);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Renamed"));
+    EXPECT_EQ(plot->GetTitleFont().pointSize(), larger.pointSize());
+    EXPECT_NE(picture(), before);
+    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("PC Plot: four"));
+    EXPECT_EQ(plot->GetTitleFont(), font);
+    QTRY_VERIFY_WITH_TIMEOUT(picture() == before, 5000);
+
+    // Through the window's command.
+    ModalAnswerer answer([](QWidget* modal) {
+        auto* opened = qobject_cast<PCPlotPropertiesDlg*>(modal);
+        ASSERT_TRUE(opened);
+        opened->mTitleLineEdit->clear();
+        QTest::mouseClick(opened->OKButton, Qt::LeftButton);
+    });
+    QAction* properties = nullptr;
+    for (QAction* action : window->GetGraphMenu()->actions())
+        if (action->text() == QStringLiteral("Properties"))
+            properties = action;
+    ASSERT_TRUE(properties);
+    properties->trigger();
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+}
+

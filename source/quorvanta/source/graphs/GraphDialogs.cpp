@@ -3,6 +3,7 @@
 #include "base/ProgramServices.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/PCPlotPropertiesDlg.h"
 #include "graphs/ScatterPlotInputDlg.h"
 #include "graphs/ScatterplotPropertiesDlg.h"
 
@@ -16,6 +17,11 @@ void GraphDialogs::Install()
                                                   auto* plot = dynamic_cast<MScatterPlotWidget*>(&graph);
                                                   VELT_ASSERT_MSG(plot, "spview");
                                                   ScatterplotPropertiesDlg dialog(plot, &window);
+                                                  dialog.exec();
+                                              });
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::PCPlotKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+                                                  PCPlotPropertiesDlg dialog(&window, &graph);
                                                   dialog.exec();
                                               });
 }

@@ -4,6 +4,8 @@
 #include "graphs/HistogramPropertiesDlg.h"
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MScatterPlotWidget.h"
+#include "graphs/TimelessScatterplotPropertiesDlg.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ using Opener = bool (*)(MGraphWidget&, QWidget*);
 const Opener kOpeners[] = {
     &Open<MHistogramWidget, HistogramPropertiesDlg>,
     &Open<MBoxPlotWidget, BoxplotPropertiesDlg>,
+    // A scatterplot in the plain window, where its points have one look.
+    &Open<MScatterPlotWidget, TimelessScatterplotPropertiesDlg>,
 };
 
 } // namespace

@@ -15,4 +15,9 @@ public:
     static bool Read(const QLineEdit* edit, double& value);
     // An ascending pair of numbers.
     static bool ReadAscending(const QLineEdit* minimum, const QLineEdit* maximum, double& low, double& high);
+    // A scatterplot's two pairs of bounds ascending and, while its axes are shown, its origin a pair
+    // of numbers; otherwise the user is told which is not, and false.
+    static bool ScatterFieldsAreSound(const QLineEdit* xMin, const QLineEdit* xMax, const QLineEdit* yMin,
+                                      const QLineEdit* yMax, bool axesShown, const QLineEdit* xOrigin,
+                                      const QLineEdit* yOrigin);
 };

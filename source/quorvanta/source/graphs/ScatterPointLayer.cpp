@@ -63,8 +63,12 @@ void ScatterPointLayer::SetPointSchemes(const MLayerColorScheme& colors, const M
     SetPointSizeScheme(sizes);
     QColor fill = mFill;
     int brush = 0, pen = 0;
-    if (auto* single = dynamic_cast<MSingleColorScheme*>(colors.GetScheme()))
+    if (auto* single = dynamic_cast<MSingleColorScheme*>(colors.GetScheme())) {
         single->GetSingleColor(&fill, &brush, &pen);
+        // A colour of none leaves the markers' insides empty.
+        if (!fill.isValid())
+            fill = QColor(0, 0, 0, 0);
+    }
     int size = mPointSize;
     if (auto* single = dynamic_cast<MSingleSizeScheme*>(sizes.GetScheme()))
         size = single->GetSize();

@@ -6,13 +6,13 @@
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/PlotBoundText.h"
+#include "graphs/PlotDialogForm.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MColorBarWidget.h"
 
 #include "ApplicationNames.h"
 #include "MDatum.h"
-#include "decimalValidator.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
@@ -31,40 +31,9 @@
 
 #include <cmath>
 
+using namespace PlotDialogForm;
+
 namespace {
-
-constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint
-    | Qt::WindowCloseButtonHint;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* Button(const QString& text, const char* name, const char* shortcut)
-{
-    auto* button = Named(new QPushButton(text), name);
-    if (shortcut)
-        button->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    button->setAutoDefault(true);
-    return button;
-}
-
-QSpinBox* TickSpinBox(const char* name)
-{
-    auto* box = Named(new QSpinBox, name);
-    box->setRange(2, 99);
-    return box;
-}
-
-QLineEdit* NumberEdit(const char* name)
-{
-    auto* edit = Named(new QLineEdit, name);
-    edit->setValidator(new decimalValidator(-HUGE_VAL, HUGE_VAL, 15, edit));
-    return edit;
-}
 
 // A bound as the edits show it: negative numbers get one more place for their sign.
 QString BoundText(double value) { return FormatNumberToWidth(value, value < 0 ? 10 : 9); }
@@ -194,8 +163,8 @@ void ScatterplotPropertiesDlg::BuildForm()
     };
     boundRow(0, QStringLiteral("Horizontal:"), mXMinLineEdit, mXMaxLineEdit, horizontalBoundsWarningLabel);
     boundRow(2, QStringLiteral("Vertical:"), mYMinLineEdit, mYMaxLineEdit, verticalBoundsWarningLabel);
-    mXTicksSpinBox = TickSpinBox("mXTicksSpinBox");
-    mYTicksSpinBox = TickSpinBox("mYTicksSpinBox");
+    mXTicksSpinBox = SpinBox("mXTicksSpinBox", 2);
+    mYTicksSpinBox = SpinBox("mYTicksSpinBox", 2);
     boundGrid->addWidget(new QLabel(QStringLiteral("Horizontal tick marks:")), 4, 0, 1, 2);
     boundGrid->addWidget(mXTicksSpinBox, 4, 2);
     boundGrid->addWidget(new QLabel(QStringLiteral("Vertical tick marks:")), 5, 0, 1, 2);
@@ -217,18 +186,11 @@ void ScatterplotPropertiesDlg::BuildForm()
     axisGrid->addWidget(mDrawAxisLabelsCheckBox, 3, 0, 1, 2);
     page->addWidget(axes, 1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    helpButton = Button(QStringLiteral("&Help"), "helpButton", "Alt+H");
-    applyButton = Button(QStringLiteral("Preview"), "applyButton", "Alt+A");
-    OKButton = Button(QStringLiteral("&OK"), "OKButton", "Alt+O");
-    OKButton->setDefault(true);
-    cancelButton = Button(QStringLiteral("&Cancel"), "cancelButton", "Alt+C");
-    buttons->addWidget(helpButton);
-    buttons->addStretch();
-    buttons->addWidget(applyButton);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
+    const PlotDialogForm::Buttons buttons = PlotDialogForm::AddButtonRow(layout, true);
+    helpButton = buttons.help;
+    applyButton = buttons.apply;
+    OKButton = buttons.ok;
+    cancelButton = buttons.cancel;
 }
 
 void ScatterplotPropertiesDlg::Connect()
@@ -391,21 +353,8 @@ void ScatterplotPropertiesDlg::on_helpButton_clicked()
 
 bool ScatterplotPropertiesDlg::BoundsAreAscending() const
 {
-    double low = 0, high = 0;
-    if (!PlotBoundText::ReadAscending(mXMinLineEdit, mXMaxLineEdit, low, high)) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("The minimum x value must be less than the maximum."));
-        return false;
-    }
-    if (!PlotBoundText::ReadAscending(mYMinLineEdit, mYMaxLineEdit, low, high)) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("The minimum y value must be less than the maximum."));
-        return false;
-    }
-    double x = 0, y = 0;
-    if (mShowAxesCheckBox->isChecked() && !(PlotBoundText::Read(mXOriginLineEdit, x) && PlotBoundText::Read(mYOriginLineEdit, y))) {
-        ProgramServices::warningBox(applicationName, QStringLiteral("The axis origin must be a pair of numbers."));
-        return false;
-    }
-    return true;
+    return PlotBoundText::ScatterFieldsAreSound(mXMinLineEdit, mXMaxLineEdit, mYMinLineEdit, mYMaxLineEdit,
+                                                mShowAxesCheckBox->isChecked(), mXOriginLineEdit, mYOriginLineEdit);
 }
 
 void ScatterplotPropertiesDlg::on_applyButton_clicked()
