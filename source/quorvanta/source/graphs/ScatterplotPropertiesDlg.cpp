@@ -60,18 +60,9 @@ ScatterplotPropertiesDlg::ScatterplotPropertiesDlg(MScatterPlotWidget* plot, QWi
     VELT_ASSERT_MSG(mSPWidget->GetLayerCanvas()->GetGeoLayers().size() == 1, "layers.size() == 1");
     mSavedProperties = Layer()->GetProperties();
     mProperties = mSavedProperties;
-    mSavedWindowTitle = GraphWindow() ? GraphWindow()->windowTitle() : QString();
-    mSavedXAxisTitle = mSPWidget->GetXAxisTitle();
-    mSavedYAxisTitle = mSPWidget->GetYAxisTitle();
-    mSavedTitleFont = mSPWidget->GetTitleFont();
+    mSaved = ScatterAxesState::Read(*mSPWidget);
     mSavedVisibleRect = mSPWidget->GetLayerCanvas()->GetVisibleRect();
-    mSavedWorldRect = mSPWidget->GetLayerCanvas()->GetWorldRect();
     mSavedZoomedToFit = mSPWidget->GetLayerCanvas()->IsZoomedToFit();
-    mSavedShowAxes = mSPWidget->GetShowReferenceLines();
-    mSavedDrawAxisLabels = mSPWidget->GetMarkReferenceValues();
-    mSavedAxesOrigin = mSPWidget->GetReferencePoint();
-    mSavedXTickCount = mSPWidget->GetXTickCount();
-    mSavedYTickCount = mSPWidget->GetYTickCount();
     Fill();
     Connect();
 }
@@ -219,25 +210,25 @@ void ScatterplotPropertiesDlg::Connect()
 
 void ScatterplotPropertiesDlg::Fill()
 {
-    mTitleLineEdit->setText(mSavedWindowTitle);
+    mTitleLineEdit->setText(mSaved.windowTitle);
     mAxisTitleFont = mSPWidget->GetTitleFont();
     mXLabelLineEdit->setFont(mAxisTitleFont);
     mYLabelLineEdit->setFont(mAxisTitleFont);
-    mXLabelLineEdit->setText(mSavedXAxisTitle);
-    mYLabelLineEdit->setText(mSavedYAxisTitle);
+    mXLabelLineEdit->setText(mSaved.xAxisTitle);
+    mYLabelLineEdit->setText(mSaved.yAxisTitle);
     const QRectF& visible = mSavedVisibleRect;
     mXMinLineEdit->setText(BoundText(visible.x()));
     mXMaxLineEdit->setText(BoundText(visible.x() + visible.width()));
     mYMinLineEdit->setText(BoundText(visible.y()));
     mYMaxLineEdit->setText(BoundText(visible.y() + visible.height()));
-    mXTicksSpinBox->setValue(mSavedXTickCount);
-    mYTicksSpinBox->setValue(mSavedYTickCount);
-    mShowAxesCheckBox->setChecked(mSavedShowAxes);
-    on_mShowAxesCheckBox_toggled(mSavedShowAxes);
-    if (mSavedShowAxes) {
-        mXOriginLineEdit->setText(QString::number(mSavedAxesOrigin.x(), 'g', 6));
-        mYOriginLineEdit->setText(QString::number(mSavedAxesOrigin.y(), 'g', 6));
-        mDrawAxisLabelsCheckBox->setChecked(mSavedDrawAxisLabels);
+    mXTicksSpinBox->setValue(mSaved.xTickCount);
+    mYTicksSpinBox->setValue(mSaved.yTickCount);
+    mShowAxesCheckBox->setChecked(mSaved.showAxes);
+    on_mShowAxesCheckBox_toggled(mSaved.showAxes);
+    if (mSaved.showAxes) {
+        mXOriginLineEdit->setText(QString::number(mSaved.axesOrigin.x(), 'g', 6));
+        mYOriginLineEdit->setText(QString::number(mSaved.axesOrigin.y(), 'g', 6));
+        mDrawAxisLabelsCheckBox->setChecked(mSaved.drawAxisLabels);
     } else {
         mXOriginLineEdit->setText(QStringLiteral("0"));
         mYOriginLineEdit->setText(QStringLiteral("0"));
@@ -408,19 +399,9 @@ void ScatterplotPropertiesDlg::accept()
 
 void ScatterplotPropertiesDlg::reject()
 {
-    if (QWidget* window = GraphWindow())
-        window->setWindowTitle(mSavedWindowTitle);
-    mSPWidget->SetXAxisTitle(mSavedXAxisTitle);
-    mSPWidget->SetYAxisTitle(mSavedYAxisTitle);
-    mSPWidget->SetTitleFont(mSavedTitleFont);
     // The plot's own rectangle, not the one it showed: a fitted view shows a margin round its
     // rectangle, and taking that as the rectangle would grow the plot at every Cancel.
-    mSPWidget->SetWorldRect(mSavedWorldRect);
-    mSPWidget->SetXTickCount(mSavedXTickCount);
-    mSPWidget->SetYTickCount(mSavedYTickCount);
-    mSPWidget->SetReferencePoint(mSavedAxesOrigin);
-    mSPWidget->SetMarkReferenceValues(mSavedDrawAxisLabels);
-    mSPWidget->SetReferenceLinesVisible(mSavedShowAxes);
+    mSaved.GiveBack(*mSPWidget);
     VELT_ASSERT_MSG(mSPWidget->GetLayerCanvas()->GetLayers().size() == 1,
                     "mSPWidget->GetLayerCanvas()->GetLayers().size() == 1");
     MGeoLayer* layer = Layer();

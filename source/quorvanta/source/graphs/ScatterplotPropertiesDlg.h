@@ -5,6 +5,7 @@
 // closing puts back the plot as it was when the dialog opened. The points keep the colour and
 // size schemes they have.
 
+#include "graphs/ScatterAxesState.h"
 #include "layers/MLayerProperties.h"
 
 #include <QDialog>
@@ -96,16 +97,8 @@ private:
     QFont mAxisTitleFont;
     MLayerProperties mSavedProperties;
     MLayerProperties mProperties;
-    QString mSavedWindowTitle;
-    QString mSavedXAxisTitle;
-    QString mSavedYAxisTitle;
-    QFont mSavedTitleFont;
+    ScatterAxesState mSaved;
+    // What the plot showed at opening, which the bound fields start from.
     QRectF mSavedVisibleRect;
-    QRectF mSavedWorldRect;
     bool mSavedZoomedToFit = true;
-    bool mSavedShowAxes = false;
-    bool mSavedDrawAxisLabels = false;
-    QPointF mSavedAxesOrigin;
-    int mSavedXTickCount = 2;
-    int mSavedYTickCount = 2;
 };

@@ -102,16 +102,7 @@ TimelessScatterplotPropertiesDlg::TimelessScatterplotPropertiesDlg(MScatterPlotW
         mSavedFillColor = QColor();
     mSavedSymbol = singleSymbol ? singleSymbol->GetSymbol() : 0;
     mSavedSelectedPointSize = layer->GetSelectedPointSize();
-    mSavedWindowTitle = PlotWindow() ? PlotWindow()->windowTitle() : QString();
-    mSavedXAxisTitle = mPlot->GetXAxisTitle();
-    mSavedYAxisTitle = mPlot->GetYAxisTitle();
-    mSavedTitleFont = mPlot->GetTitleFont();
-    mSavedWorldRect = mPlot->GetLayerCanvas()->GetWorldRect();
-    mSavedShowAxes = mPlot->GetShowReferenceLines();
-    mSavedAxesOrigin = mPlot->GetReferencePoint();
-    mSavedDrawAxisLabels = mPlot->GetMarkReferenceValues();
-    mSavedXTickCount = mPlot->GetXTickCount();
-    mSavedYTickCount = mPlot->GetYTickCount();
+    mSaved = ScatterAxesState::Read(*mPlot);
     Fill();
 
     connect(OKButton, &QPushButton::clicked, this, &TimelessScatterplotPropertiesDlg::accept);
@@ -233,27 +224,27 @@ QString TimelessScatterplotPropertiesDlg::BoundText(double value, bool decimal)
 
 void TimelessScatterplotPropertiesDlg::Fill()
 {
-    mTitleLineEdit->setText(mSavedWindowTitle);
-    mFont = mSavedTitleFont;
+    mTitleLineEdit->setText(mSaved.windowTitle);
+    mFont = mSaved.titleFont;
     mXLabelLineEdit->setFont(mFont);
     mYLabelLineEdit->setFont(mFont);
-    mXLabelLineEdit->setText(mSavedXAxisTitle);
-    mYLabelLineEdit->setText(mSavedYAxisTitle);
+    mXLabelLineEdit->setText(mSaved.xAxisTitle);
+    mYLabelLineEdit->setText(mSaved.yAxisTitle);
     const bool xDecimal = IsDecimal(mPlot, mPlot->GetXVariable());
     const bool yDecimal = IsDecimal(mPlot, mPlot->GetYVariable());
-    const QRectF& world = mSavedWorldRect;
+    const QRectF& world = mSaved.worldRect;
     mXMinLineEdit->setText(BoundText(world.x(), xDecimal));
     mXMaxLineEdit->setText(BoundText(world.x() + world.width(), xDecimal));
     mYMinLineEdit->setText(BoundText(world.y(), yDecimal));
     mYMaxLineEdit->setText(BoundText(world.y() + world.height(), yDecimal));
-    mXTicksSpinBox->setValue(mSavedXTickCount);
-    mYTicksSpinBox->setValue(mSavedYTickCount);
-    mShowAxesCheckBox->setChecked(mSavedShowAxes);
-    on_mShowAxesCheckBox_toggled(mSavedShowAxes);
-    if (mSavedShowAxes) {
-        mXOriginLineEdit->setText(QString::number(mSavedAxesOrigin.x(), 'g', 6));
-        mYOriginLineEdit->setText(QString::number(mSavedAxesOrigin.y(), 'g', 6));
-        mDrawAxisLabelsCheckBox->setChecked(mSavedDrawAxisLabels);
+    mXTicksSpinBox->setValue(mSaved.xTickCount);
+    mYTicksSpinBox->setValue(mSaved.yTickCount);
+    mShowAxesCheckBox->setChecked(mSaved.showAxes);
+    on_mShowAxesCheckBox_toggled(mSaved.showAxes);
+    if (mSaved.showAxes) {
+        mXOriginLineEdit->setText(QString::number(mSaved.axesOrigin.x(), 'g', 6));
+        mYOriginLineEdit->setText(QString::number(mSaved.axesOrigin.y(), 'g', 6));
+        mDrawAxisLabelsCheckBox->setChecked(mSaved.drawAxisLabels);
     } else {
         mXOriginLineEdit->setText(QStringLiteral("0"));
         mYOriginLineEdit->setText(QStringLiteral("0"));
@@ -352,17 +343,7 @@ void TimelessScatterplotPropertiesDlg::accept()
 
 void TimelessScatterplotPropertiesDlg::reject()
 {
-    if (QWidget* window = PlotWindow())
-        window->setWindowTitle(mSavedWindowTitle);
-    mPlot->SetXAxisTitle(mSavedXAxisTitle);
-    mPlot->SetYAxisTitle(mSavedYAxisTitle);
-    mPlot->SetTitleFont(mSavedTitleFont);
-    mPlot->SetWorldRect(mSavedWorldRect);
-    mPlot->SetXTickCount(mSavedXTickCount);
-    mPlot->SetYTickCount(mSavedYTickCount);
-    mPlot->SetReferencePoint(mSavedAxesOrigin);
-    mPlot->SetMarkReferenceValues(mSavedDrawAxisLabels);
-    mPlot->SetReferenceLinesVisible(mSavedShowAxes);
+    mSaved.GiveBack(*mPlot);
     GiveLook(mSavedFillColor, mSavedPointSize, mSavedSymbol, mSavedSelectedPointSize);
     QDialog::reject();
 }

@@ -5,6 +5,8 @@
 // for all of them. Preview applies everything, OK checks, applies and closes, Cancel or closing
 // puts back the plot as it was at opening.
 
+#include "graphs/ScatterAxesState.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -82,16 +84,7 @@ private:
     QFont mFont;
     QColor mFillColor;
     QColor mRememberedFillColor;
-    QString mSavedWindowTitle;
-    QString mSavedXAxisTitle;
-    QString mSavedYAxisTitle;
-    QFont mSavedTitleFont;
-    QRectF mSavedWorldRect;
-    bool mSavedShowAxes = false;
-    bool mSavedDrawAxisLabels = false;
-    QPointF mSavedAxesOrigin;
-    int mSavedXTickCount = 2;
-    int mSavedYTickCount = 2;
+    ScatterAxesState mSaved;
     int mSavedPointSize = 5;
     int mSavedSelectedPointSize = 5;
     int mSavedSymbol = 0;
