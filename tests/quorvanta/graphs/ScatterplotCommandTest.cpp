@@ -1,18 +1,14 @@
 // The scatterplot command as a new user meets it: columbus imported, Graphics > Scatterplot, the
 // datasets chosen with the keyboard in the dialog, OK, and the window's points where the canvas's
 // transform puts them, with R's correlation and least-squares line (tests/data/graphs/scatter.R).
-// The windows of scatterplot requests are opened here through the graph window set-up and the
-// scatterplot widget, by a window maker of the test's own.
 
 #include "../firsthour/FirstHourFixture.h"
 
-#include "graphs/GraphWindowSetup.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/ScatterPlotInputDlg.h"
 #include "graphs/ScatterPointLayer.h"
 #include "map/MGeoLayerCanvas.h"
-#include "schemes/MSingleColorScheme.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -51,40 +47,11 @@ void ChooseWithKeys(QComboBox* combo, const QString& text)
 class ScatterplotCommand : public FirstHourFixture
 {
 protected:
-    void SetUp() override
+    // The scatterplot window the command opened in the workspace.
+    MAnimatedGraphWindow* Window() const
     {
-        FirstHourFixture::SetUp();
-        GraphRequests::windowMaker = [this](const GraphRequests::Request& request) { Open(request); };
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        FirstHourFixture::TearDown();
-    }
-
-    void Open(const GraphRequests::Request& request)
-    {
-        requests << request;
-        if (request.kind != GraphRequests::Scatterplot)
-            return;
-        window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
-        window->resize(600, 450);
-        auto* widget = new MScatterPlotWidget;
-        MDataSource* source = request.geography->GetDataSource();
-        const DataId x = request.datasets.value(0), y = request.datasets.value(1);
-        GraphWindowSetup::Graph graph;
-        graph.widget = widget;
-        graph.defaultTitle = QStringLiteral("Scatterplot: %1 vs. %2 (%3)")
-                                 .arg(source->GetDisplayName(x), source->GetDisplayName(y), request.geography->GetName());
-        graph.span = GraphWindowSetup::SharedSpan(request.geography, x, y);
-        graph.buildLayer = [=]() -> MGeoLayer* {
-            auto* layer = dynamic_cast<ScatterPointLayer*>(widget->AddScatterLayer(
-                request.geography, x, y, source->GetDisplayName(x), source->GetDisplayName(y), nullptr));
-            if (layer)
-                layer->SetPointSchemes(request.colors, request.sizes);
-            return layer;
-        };
-        GraphWindowSetup::Run(*window, MAnimatedGraphWindow::ScatterplotKind, request.title, graph);
+        const QList<MAnimatedGraphWindow*> windows = ViewsOf<MAnimatedGraphWindow>();
+        return windows.size() == 1 ? windows.front() : nullptr;
     }
 
     static DataId DatasetNamed(MGeoData* geography, const QString& name)
@@ -96,8 +63,6 @@ protected:
         return DataId();
     }
 
-    QList<GraphRequests::Request> requests;
-    QPointer<MAnimatedGraphWindow> window;
 };
 
 TEST_P(ScatterplotCommand, TheDialogsDatasetsGiveTheScatterplotWithRsLine)
@@ -119,21 +84,18 @@ TEST_P(ScatterplotCommand, TheDialogsDatasetsGiveTheScatterplotWithRsLine)
         QTest::keyClick(dialog->YDataSetComboBox, Qt::Key_Return);
     });
     ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Scatterplot"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests.isEmpty(); }, 10000)) << script.boxes.join(" | ").toStdString() << script.unexpected.join(" ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window() != nullptr; }, 10000))
+        << script.boxes.join(" | ").toStdString() << script.unexpected.join(" ").toStdString();
     EXPECT_TRUE(shown);
-    const GraphRequests::Request& request = requests.front();
-    EXPECT_EQ(request.kind, GraphRequests::Scatterplot);
-    EXPECT_EQ(request.geography, columbus);
-    EXPECT_EQ(request.datasets, (QList<DataId> { DatasetNamed(columbus, "CRIME"), DatasetNamed(columbus, "HOVAL") }));
-    EXPECT_TRUE(request.title.isEmpty());
-    EXPECT_FALSE(request.colors.IsValid()) << "grey points without a colour dataset";
-    EXPECT_TRUE(dynamic_cast<MSingleColorScheme*>(request.colors.GetScheme()));
-
-    ASSERT_TRUE(window);
+    MAnimatedGraphWindow* window = Window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Scatterplot: CRIME vs. HOVAL (columbus)"));
     auto* graph = dynamic_cast<MScatterPlotWidget*>(window->GetGraphWidget());
     ASSERT_TRUE(graph);
-    window->show();
+    EXPECT_EQ(graph->GetXVariable(), DatasetNamed(columbus, "CRIME"));
+    EXPECT_EQ(graph->GetYVariable(), DatasetNamed(columbus, "HOVAL"));
+    auto* points = qobject_cast<ScatterPointLayer*>(graph->GetLayerCanvas()->GetGeoLayers().value(0));
+    ASSERT_TRUE(points);
+    EXPECT_FALSE(points->LookFollowsSchemes()) << "grey points without a colour dataset";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     graph->ShowRegressionLines(true);
     EXPECT_NEAR(graph->GetSlope(), kSlope, 1e-12);
