@@ -379,3 +379,27 @@ TEST_F(ScatterBoxWindowTest, AGraphWindowKeepsItsFrameInsideTheWorkspace)
     window->FitIntoWorkspace();
     EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), room));
 }
+
+TEST_F(ScatterBoxWindowTest, TheRealizationsOfferedAreThoseOfEveryDatasetThePointsFollow)
+{
+    MVectorDataSource* source = four->GetVectorDataSource();
+    const TimeStamp stamp(0, 100, true, true);
+    const auto realizations = [&](const char* name, int count) {
+        const int id = source->NewVectorDataset(QString::fromLatin1(name), DataTypeCode::Decimal,
+                                                MVectorDataset::TimeSlice, count);
+        for (int r = 0; r < count; ++r)
+            EXPECT_TRUE(source->AddTimeSliceValues(id, r, stamp, QVector<double> { 1.0 + r, 2, 3, 4 }, {}, true, true));
+        return DataId(id);
+    };
+    const DataId across = realizations("across", 3);
+    const DataId up = realizations("up", 3);
+    ASSERT_TRUE(GraphWindowSetup::SetupScatterPlot(across, up, *window, four, nullptr, QString()));
+    EXPECT_EQ(Scatter()->GetRealizationCount(), 3);
+    // Points coloured by a dataset of one realization have no colour in the others.
+    const int labels = source->NewVectorDataset(QStringLiteral("label"), DataTypeCode::Integer, MVectorDataset::TimeSlice, 1);
+    ASSERT_TRUE(source->AddTimeSliceValues(labels, 0, stamp, QVector<int> { 1, 2, 1, 2 }, {}, true, true));
+    GraphRequests::Request request = ScatterRequest(across, up);
+    request.colors = CategoryScheme(DataId(labels));
+    ASSERT_TRUE(GraphWindowSetup::SetUp(*window, request));
+    EXPECT_EQ(Scatter()->GetRealizationCount(), 1);
+}

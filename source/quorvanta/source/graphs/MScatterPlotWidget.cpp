@@ -261,7 +261,8 @@ int MScatterPlotWidget::GetRealizationCount() const
     VELT_ASSERT_MSG(layer, "layers.size()");
     int count = INT_MAX;
     MDataSource* source = layer->GetGeoData() ? layer->GetGeoData()->GetDataSource() : nullptr;
-    for (const DataId& id : { mXVariable, mYVariable }) {
+    // The datasets that colour or size the points count as well: a realization they lack has no look.
+    for (const DataId& id : QList<DataId> { mXVariable, mYVariable } + layer->GetDataIds()) {
         const MDataset* dataset = source ? source->GetDataset(int(id)) : nullptr;
         if (dataset)
             count = std::min(count, dataset->GetRealizationCount());
