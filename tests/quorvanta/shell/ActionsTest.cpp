@@ -175,11 +175,10 @@ TEST_P(Availability, ActionsFollowTheirRulesWhereTheirCommandIsBuilt)
         }
     }
     EXPECT_TRUE(Action("Exit")->isEnabled());
-    // The weight-set submenu follows its rule; the variogram-model dialog comes later: present, disabled.
+    // The weight-set and variogram-model submenus follow their rules.
     QMenu* tools = MenuBarMenu(*controller, "Tools");
-    EXPECT_EQ(Submenu(tools, QStringLiteral("Create spatial weight set"))->isEnabled(),
-              c.enabled.count("Create spatial weight set") == 1);
-    EXPECT_FALSE(Submenu(tools, QStringLiteral("Create variogram model"))->isEnabled());
+    for (const char* text : { "Create spatial weight set", "Create variogram model" })
+        EXPECT_EQ(Submenu(tools, QString::fromLatin1(text))->isEnabled(), c.enabled.count(text) == 1) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Availability, ::testing::ValuesIn(availabilityCases),

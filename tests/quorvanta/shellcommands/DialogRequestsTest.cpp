@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        mInstalled = { DialogRequests::weightSetDialog, DialogRequests::variogramModelDialog,
+                       DialogRequests::generalVariogramModelDialog, DialogRequests::neutralModelDialog };
         DialogRequests::weightSetDialog = [this](MGeoData& geography, bool includeEgo, bool egoChoice, QWidget*) {
             weightSetRuns.append({ geography.GetId(), includeEgo, egoChoice });
             return std::unique_ptr<AdjacencySet>(accept ? MGeoData::CreateDefaultAdjacencySet(&geography, includeEgo)
@@ -86,10 +88,10 @@ protected:
     void TearDown() override
     {
         Controller::warningBox = mSavedWarning;
-        DialogRequests::weightSetDialog = nullptr;
-        DialogRequests::variogramModelDialog = nullptr;
-        DialogRequests::generalVariogramModelDialog = nullptr;
-        DialogRequests::neutralModelDialog = nullptr;
+        DialogRequests::weightSetDialog = mInstalled.weightSet;
+        DialogRequests::variogramModelDialog = mInstalled.variogram;
+        DialogRequests::generalVariogramModelDialog = mInstalled.general;
+        DialogRequests::neutralModelDialog = mInstalled.neutral;
         ShellFixture::TearDown();
     }
 
@@ -157,6 +159,14 @@ protected:
 
 private:
     Controller::WarningBox mSavedWarning;
+    // The program's own dialogs, put back for the tests after these.
+    struct
+    {
+        DialogRequests::WeightSetDialog weightSet;
+        DialogRequests::VariogramModelDialog variogram;
+        DialogRequests::GeneralVariogramModelDialog general;
+        DialogRequests::NeutralModelDialog neutral;
+    } mInstalled;
 };
 
 TEST_F(DialogRequestsTest, PluginWeightSetRequestAddsTheAcceptedSet)
@@ -294,9 +304,28 @@ TEST_F(DialogRequestsTest, NeutralModelNeedsTheDatasetAndItsGeography)
     EXPECT_EQ(neutralRuns.size(), 1);
 }
 
-// Until the dialogs exist the Tools submenus stay disabled.
+// A Tools submenu whose dialog is not installed stays disabled.
 class DialogRequestsWithoutDialogs : public ShellFixture
 {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        mSavedWeightSet = DialogRequests::weightSetDialog;
+        mSavedVariogram = DialogRequests::variogramModelDialog;
+        DialogRequests::weightSetDialog = nullptr;
+        DialogRequests::variogramModelDialog = nullptr;
+    }
+    void TearDown() override
+    {
+        DialogRequests::weightSetDialog = mSavedWeightSet;
+        DialogRequests::variogramModelDialog = mSavedVariogram;
+        ShellFixture::TearDown();
+    }
+
+private:
+    DialogRequests::WeightSetDialog mSavedWeightSet;
+    DialogRequests::VariogramModelDialog mSavedVariogram;
 };
 
 TEST_F(DialogRequestsWithoutDialogs, ToolsSubmenusStayDisabled)

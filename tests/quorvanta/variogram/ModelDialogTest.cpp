@@ -8,8 +8,10 @@
 #include "InstalledController.h"
 #include "MDataSource.h"
 #include "MDataset.h"
+#include "MeuseSamples.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
+#include "UserKeys.h"
 #include "TestPaths.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
@@ -21,15 +23,22 @@
 
 #include "ModalAnswerer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QTextStream>
 
 #include "QtWaitsFailTests.h"
+
+using UserKeys::Next;
+using UserKeys::Type;
 
 namespace {
 
@@ -41,19 +50,10 @@ protected:
     void SetUp() override
     {
         InstalledController::SetUp();
-        QVector<QPointF> places;
-        QVector<double> zinc, trend;
-        QFile file(TestPaths::Data(QStringLiteral("variogram/meuse_points.txt")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const QStringList row = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (row.size() < 4 || row.at(0).startsWith(QLatin1Char('#')))
-                continue;
-            places.append({ row.at(0).toDouble(), row.at(1).toDouble() });
-            zinc.append(row.at(2).toDouble());
-            trend.append(row.at(3).toDouble());
-        }
+        const MeuseSamples meuse = MeuseSamples::Read();
+        const QVector<QPointF>& places = meuse.places;
+        const QVector<double>& zinc = meuse.zinc;
+        const QVector<double>& trend = meuse.trend;
         ASSERT_EQ(places.size(), 155);
         geography = BuildGeography(QRectF(178000, 329000, 4000, 5000), 0, 100, [&] {
             for (const QPointF& p : places)
@@ -65,6 +65,7 @@ protected:
         zincId = Dataset("log zinc", zinc, Span(0, 50));
         trendId = Dataset("trend", trend, Span(0, 50));
         lateId = Dataset("late", trend, Span(60, 70));
+        this->zinc = zinc;
     }
 
     int Dataset(const char* name, const QVector<double>& values, const Interval& interval)
@@ -83,22 +84,6 @@ protected:
         return dialog;
     }
 
-    // Picks the next entry of a combo with the keyboard, as a user does.
-    static void Next(QComboBox* combo)
-    {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Down);
-    }
-
-    static void Type(QLineEdit* field, const QString& text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-
     static QImage Plot(VariogramModelDlg& dialog)
     {
         return dialog.mPlotWidget->mPlotFrame->grab().toImage();
@@ -106,6 +91,7 @@ protected:
 
     int geography = -1;
     int zincId = -1, trendId = -1, lateId = -1;
+    QVector<double> zinc;
 };
 
 } // namespace
@@ -254,4 +240,69 @@ TEST_F(ModelDialog, RefusalsKeepTheDialogAndItsModels)
     ASSERT_FALSE(warned.isEmpty());
     EXPECT_TRUE(warned.last().text.contains(QStringLiteral("do not meet")));
     EXPECT_EQ(dialog->GetCentroidModels().size(), 1);
+}
+
+TEST_F(ModelDialog, StopDuringAFitOfEveryIntervalKeepsTheModelsFittedSoFar)
+{
+    // Three slices of log zinc, each scaled apart, so that each interval has a model of its own.
+    const int slices = VELT_NewVectorDataset(geography, QStringLiteral("slices"), VectorStorage::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+    for (int k = 0; k < 3; ++k) {
+        QVector<double> scaled = zinc;
+        for (double& value : scaled)
+            value *= 1 + 0.5 * k;
+        ASSERT_TRUE(VELT_AddDataValues(slices, 0, Span(10 * k, 10 * k + 10, true, false), scaled, {}, false, true));
+    }
+    auto dialog = Open();
+    dialog->mDatasetCombo->setFocus();
+    for (int press = 0; press < 5 && dialog->mDatasetCombo->currentText() != QStringLiteral("slices"); ++press)
+        QTest::keyClick(dialog->mDatasetCombo, Qt::Key_Down);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("slices"));
+    // Choosing the dataset fitted every interval.
+    const QList<VariogramModelAtT> first = dialog->GetCentroidModels().values();
+    ASSERT_EQ(first.size(), 3);
+    for (const VariogramModelAtT& model : first)
+        ASSERT_TRUE(model.isValid());
+
+    // Auto-fit again with a fixed nugget of 0.05, and Stop pressed once the first interval is done.
+    QTimer stopper;
+    int stops = 0;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (stops == 0 && dialog->mStopProgressButton->isEnabled()
+            && dialog->mProgressTextLabel->text() == QStringLiteral("Calculating variogram models:")) {
+            ++stops;
+            QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
+        }
+    });
+    stopper.start(0);
+    {
+        ModalAnswerer answerer([](QWidget* modal) {
+            auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal);
+            if (!specs)
+                return;
+            specs->mNuggetCheckBox->setFocus();
+            QTest::keyClick(specs->mNuggetCheckBox, Qt::Key_Space);
+            specs->mNuggetSpinBox->setFocus();
+            specs->mNuggetSpinBox->selectAll();
+            QTest::keyClicks(specs->mNuggetSpinBox, QStringLiteral("0.05"));
+            QTest::mouseClick(specs->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
+        EXPECT_EQ(answerer.Count(), 1);
+    }
+    stopper.stop();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(dialog->mModelParametersWidget->mCalculateBestFitButton->isEnabled());
+
+    // The first interval holds its new fit with the fixed nugget; the others keep theirs.
+    const QList<VariogramModelAtT> after = dialog->GetCentroidModels().values();
+    ASSERT_EQ(after.size(), 3);
+    ASSERT_TRUE(after.at(0).isValid());
+    EXPECT_NE(after.at(0), first.at(0));
+    ASSERT_FALSE(after.at(0).basicModels.isEmpty());
+    EXPECT_EQ(after.at(0).basicModels.first().type, VariogramBasicModel::Nugget);
+    EXPECT_DOUBLE_EQ(after.at(0).basicModels.first().contribution, 0.05);
+    EXPECT_EQ(after.at(1), first.at(1));
+    EXPECT_EQ(after.at(2), first.at(2));
+    EXPECT_TRUE(dialog->OKButton->isEnabled());
 }

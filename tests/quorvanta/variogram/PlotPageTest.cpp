@@ -121,6 +121,12 @@ TEST_F(PlotPage, FieldsTypedWithKeys)
     page.ApplyLagSettings();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The readout names the semivariance by its symbol, gamma.
+    QStringList labels;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(QString(QChar(0x03b3)).prepend(QStringLiteral("Semivariance (")) + QStringLiteral("):")))
+        << qPrintable(labels.join(QLatin1Char('|')));
     // Half the diagonal of a 0 by 100 box is 50: ten lags of 5 with tolerance 2.5.
     EXPECT_EQ(page.mLagCountLineEdit->text(), QStringLiteral("10"));
     EXPECT_EQ(page.mLagLineEdit->text(), QStringLiteral("5"));

@@ -7,6 +7,7 @@
 #include "base/ErrorReporting.h"
 #include "dialogs/CreateAdjacencySetDlg.h"
 #include "shell/Controller.h"
+#include "variogram/VariogramModelDlg.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
@@ -29,10 +30,39 @@ std::unique_ptr<AdjacencySet> RunWeightSetDialog(MGeoData& geography, bool inclu
     return std::unique_ptr<AdjacencySet>(dialog.mWeightSet);
 }
 
+// The variogram model dialog of a point or raster geography; a geography it cannot model is refused
+// with its reason. A preset is loaded once the dialog is shown, as its views need their sizes.
+std::optional<VariogramModel> RunVariogramModelDialog(const QMap<int, MGeoData*>& geographies, MGeoData& geography,
+                                                      const VariogramModel* preset,
+                                                      const DialogRequests::VariogramOptions& options, QWidget* parent)
+{
+    const QString refusal = VariogramModelDlg::Refusal(geography);
+    if (!refusal.isEmpty()) {
+        Controller::warningBox(QCoreApplication::translate("DialogRequests", "Variogram model"), refusal);
+        return std::nullopt;
+    }
+    VariogramModelDlg dialog(geographies, &geography, parent);
+    if (dialog.IsInitializationCancelled())
+        return std::nullopt;
+    VariogramModel loaded;
+    if (preset) {
+        dialog.SetDatasetChangeAllowed(options.datasetChoice);
+        dialog.FillEstimatorCombo(options.estimatorFlags);
+        dialog.SetPowerModelAllowed(options.tabFlag);
+        loaded = *preset;
+    }
+    dialog.show();
+    if (preset && !dialog.SetVariogramModel(loaded))
+        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetVariogramModel();
+}
+
 } // namespace
 
 DialogRequests::WeightSetDialog DialogRequests::weightSetDialog = RunWeightSetDialog;
-DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog;
+DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog = RunVariogramModelDialog;
 DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog;
 DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog;
 

@@ -138,7 +138,7 @@ VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
     auto* readouts = new QHBoxLayout;
     readouts->addWidget(new QLabel(QStringLiteral("Distance (|h|):"), this));
     readouts->addWidget(mPlotDistanceLabel);
-    readouts->addWidget(new QLabel(QStringLiteral("Semivariance (g):"), this));
+    readouts->addWidget(new QLabel(QString::fromUtf8("Semivariance (\u03b3):"), this));
     readouts->addWidget(mPlotVarianceLabel);
     readouts->addWidget(new QLabel(QStringLiteral("Data pairs:"), this));
     readouts->addWidget(mPlotPairsLabel);

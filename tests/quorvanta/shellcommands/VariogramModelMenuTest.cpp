@@ -1,0 +1,253 @@
+// Tools > Create variogram model as a new user meets it, offscreen, on meuse log(zinc) of package sp
+// (tests/data/variogram/meuse_points.txt): the dialog opened from the menu, the dataset and the
+// estimator picked with the keyboard, Auto-fit pressed, the nugget and a range typed with keys and
+// the model curve seen to move, Export model writing the model's XML, OK storing the model with
+// the dataset and Cancel storing nothing; a polygon geography is refused with its reason.
+
+#include "MDataSource.h"
+#include "MDataset.h"
+#include "MeuseSamples.h"
+#include "MVectorDataset.h"
+#include "ModalAnswerer.h"
+#include "ProgramGeographies.h"
+#include "ShellApplication.h"
+#include "UserKeys.h"
+#include "ShellFixture.h"
+#include "TestPaths.h"
+#include "VELTBuilder.h"
+#include "base/ProcessValues.h"
+#include "pluginapi/DatasetCreationAPI.h"
+#include "pluginapi/DatasetValuesAPI.h"
+#include "variogram/ModelFittingSpecsDlg.h"
+#include "variogram/VariogramModelDlg.h"
+#include "variogram/VariogramModelParametersWidget.h"
+#include "variogram/VariogramModelTabWidget.h"
+#include "variogram/VariogramModelXml.h"
+#include "variogram/VariogramPlotFrame.h"
+#include "variogram/VariogramPlotWidget.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "QtWaitsFailTests.h"
+
+using UserKeys::Next;
+using UserKeys::Type;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+class VariogramModelMenu : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Start();
+        mSavedWarning = Controller::warningBox;
+        Controller::warningBox = [this](const QString& title, const QString& text) {
+            warnings.append(title + QStringLiteral(": ") + text);
+        };
+        const MeuseSamples samples = MeuseSamples::Read();
+        const QVector<QPointF>& places = samples.places;
+        zinc = samples.zinc;
+        ASSERT_EQ(places.size(), 155);
+        VELTBuilder builder(RectInT(Rect2D { 178000, 182000, 329000, 334000 }, timeRange(0, 100, true, true)), nullptr,
+                            nullptr);
+        for (const QPointF& p : places)
+            builder.CreateChain({ new KRPoint(p.x(), p.y()) }, { timeRange(0, 100, true, true) }, -1);
+        const QString path = mFolder.filePath(QStringLiteral("meuse"));
+        ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+        meuse = controller->AddNewVectorGeography(path, QStringLiteral("meuse"), QString(), DateOnly, -1, nullptr);
+        ASSERT_GE(meuse, 0);
+        zincId = VELT_NewVectorDataset(meuse, QStringLiteral("log zinc"), MVectorDataset::TimeSlice,
+                                       DataTypeCode::Decimal, 1, QString());
+        ASSERT_TRUE(VELT_AddDataValues(zincId, 0, Interval { 0, 50, true, true }, zinc, {}, false, true));
+        controller->UpdateActions();
+    }
+
+    void TearDown() override
+    {
+        Controller::warningBox = mSavedWarning;
+        ShellFixture::TearDown();
+    }
+
+    // Chooses the geography in Tools > Create variogram model; the dialog it opens is handed to drive.
+    int Choose(const QString& geography, const std::function<void(VariogramModelDlg&)>& drive)
+    {
+        auto* menu = controller->findChild<QMenu*>(QStringLiteral("Create variogram model"));
+        EXPECT_TRUE(menu && menu->isEnabled());
+        if (!menu)
+            return 0;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<VariogramModelDlg*>(modal))
+                drive(*dialog);
+            else
+                ADD_FAILURE() << "unexpected modal " << qPrintable(modal->windowTitle());
+        });
+        for (QAction* action : menu->actions())
+            if (action->text() == geography)
+                action->trigger();
+        return answerer.Count();
+    }
+
+    static QImage Plot(VariogramModelDlg& dialog) { return dialog.mPlotWidget->mPlotFrame->grab().toImage(); }
+
+    // Waits until the plot drew what it holds, and grabs it.
+    static QImage SettledPlot(VariogramModelDlg& dialog)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.mPlotWidget->mPlotFrame->mValuesStale; }, 10000));
+        QTest::qWait(200);
+        return Plot(dialog);
+    }
+
+    QList<int> ModelIds() const
+    {
+        return controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModelIds();
+    }
+
+    int meuse = -1;
+    int zincId = -1;
+    QVector<double> zinc;
+    QStringList warnings;
+    QTemporaryDir mFolder;
+
+private:
+    Controller::WarningBox mSavedWarning;
+};
+
+} // namespace
+
+TEST_F(VariogramModelMenu, FittedEditedExportedAndStoredOnOk)
+{
+    const QString xmlPath = mFolder.filePath(QStringLiteral("zinc model.xml"));
+    VariogramModelAtT shown;
+    const int opened = Choose(QStringLiteral("meuse"), [&](VariogramModelDlg& dialog) {
+        EXPECT_FALSE(dialog.OKButton->isEnabled());
+        Next(dialog.mDatasetCombo);
+        EXPECT_EQ(dialog.mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+        Next(dialog.mEstimatorCombo);
+        EXPECT_EQ(dialog.mEstimatorCombo->currentText(), QStringLiteral("Standardized"));
+        {
+            ModalAnswerer specs([](QWidget* modal) {
+                if (auto* box = qobject_cast<ModelFittingSpecsDlg*>(modal))
+                    QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog.mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
+            EXPECT_EQ(specs.Count(), 1);
+        }
+        ASSERT_EQ(dialog.GetCentroidModels().size(), 1);
+        ASSERT_TRUE(dialog.GetCentroidModels().first().isValid());
+        QImage before = SettledPlot(dialog);
+
+        // The fitted standardized model reaches about 1; a nugget of 0.6 lifts the curve near 0.
+        Type(dialog.mModelParametersWidget->mNuggetLineEdit, QStringLiteral("0.6"));
+        EXPECT_EQ(dialog.GetCentroidModels().first().basicModels.first(),
+                  VariogramBasicModel(VariogramBasicModel::Nugget, 0.6, 0, 0, 0));
+        QTRY_VERIFY(Plot(dialog) != before);
+        before = SettledPlot(dialog);
+
+        // A range of 200 m, well short of the fitted one, makes the curve rise sooner.
+        auto* tab = dialog.mModelParametersWidget->findChild<VariogramModelTabWidget*>();
+        ASSERT_NE(tab, nullptr);
+        Type(tab->mMinRangeOrExponentLineEdit, QStringLiteral("200"));
+        Type(tab->mMaxRangeOrExponentLineEdit, QStringLiteral("200"));
+        shown = dialog.GetCentroidModels().first();
+        ASSERT_EQ(shown.basicModels.size(), 2);
+        EXPECT_EQ(shown.basicModels.at(1).maximumRange, 200.0);
+        QTRY_VERIFY(Plot(dialog) != before);
+
+        ModalAnswerer fileDialog([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            QTest::keyClicks(name, xmlPath);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(dialog.mModelParametersWidget->mExportModelButton, Qt::LeftButton);
+        EXPECT_EQ(fileDialog.Count(), 1);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+
+    const QList<int> ids = ModelIds();
+    ASSERT_EQ(ids.size(), 1);
+    VariogramModel stored;
+    ASSERT_TRUE(controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModel(
+        ids.first(), stored));
+    EXPECT_EQ(stored.name, QStringLiteral("Standardized model"));
+    EXPECT_EQ(stored.estimator, int(Standardized));
+    ASSERT_EQ(stored.centroidModel.size(), 1);
+    EXPECT_EQ(stored.centroidModel.first(), shown);
+
+    QFile file(xmlPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), VariogramModelXml::Document(shown));
+}
+
+TEST_F(VariogramModelMenu, CancelStoresNothing)
+{
+    const int opened = Choose(QStringLiteral("meuse"), [](VariogramModelDlg& dialog) {
+        Next(dialog.mDatasetCombo);
+        EXPECT_TRUE(dialog.OKButton->isEnabled());
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ModelIds().isEmpty());
+}
+
+TEST_F(VariogramModelMenu, APolygonGeographyIsRefusedWithItsReason)
+{
+    ProgramGeographies geographies;
+    geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    controller->UpdateActions();
+    EXPECT_EQ(Choose(QStringLiteral("parcels"), [](VariogramModelDlg&) {}), 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Variogram model: Variogram models of polygon datasets")))
+        << qPrintable(warnings.first());
+}
+
+// Two objects make one pair: the dialog opens from the menu, as the menu checks nothing, but no model
+// can be fitted; the user is told so, OK stays disabled and nothing is stored.
+TEST_F(VariogramModelMenu, TwoObjectsGiveNoModel)
+{
+    VELTBuilder builder(RectInT(Rect2D { 0, 10, 0, 10 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+    builder.CreateChain({ new KRPoint(1, 1) }, { timeRange(0, 100, true, true) }, -1);
+    builder.CreateChain({ new KRPoint(4, 5) }, { timeRange(0, 100, true, true) }, -1);
+    const QString path = mFolder.filePath(QStringLiteral("pair"));
+    ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+    const int pair = controller->AddNewVectorGeography(path, QStringLiteral("pair"), QString(), DateOnly, -1, nullptr);
+    ASSERT_GE(pair, 0);
+    const int depth = VELT_NewVectorDataset(pair, QStringLiteral("depth"), MVectorDataset::TimeSlice,
+                                            DataTypeCode::Decimal, 1, QString());
+    ASSERT_TRUE(VELT_AddDataValues(depth, 0, Interval { 0, 50, true, true }, QVector<double> { 1.0, 3.0 }, {}, false, true));
+    controller->UpdateActions();
+
+    QStringList boxes;
+    const int opened = Choose(QStringLiteral("pair"), [&](VariogramModelDlg& dialog) {
+        {
+            ModalAnswerer answerer([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes.append(box->windowTitle());
+                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                }
+            });
+            Next(dialog.mDatasetCombo);
+            QTest::qWait(100);
+        }
+        EXPECT_EQ(dialog.mDatasetCombo->currentText(), QStringLiteral("depth"));
+        EXPECT_FALSE(dialog.OKButton->isEnabled());
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Invalid model"))) << qPrintable(boxes.join(QLatin1Char('|')));
+    EXPECT_TRUE(controller->GetGeography(pair)->GetDataSource()->GetDataset(DataId(depth))->GetVariogramModelIds().isEmpty());
+}
