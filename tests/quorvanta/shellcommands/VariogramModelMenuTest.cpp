@@ -28,6 +28,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -86,16 +87,19 @@ protected:
         EXPECT_TRUE(menu && menu->isEnabled());
         if (!menu)
             return 0;
+        int opened = 0;
         ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<VariogramModelDlg*>(modal))
+            if (auto* dialog = qobject_cast<VariogramModelDlg*>(modal)) {
+                ++opened;
                 drive(*dialog);
-            else
+            } else {
                 ADD_FAILURE() << "unexpected modal " << qPrintable(modal->windowTitle());
+            }
         });
         for (QAction* action : menu->actions())
             if (action->text() == geography)
                 action->trigger();
-        return answerer.Count();
+        return opened;
     }
 
     static QImage Plot(VariogramModelDlg& dialog) { return dialog.mPlotWidget->mPlotFrame->grab().toImage(); }
@@ -136,12 +140,16 @@ TEST_F(VariogramModelMenu, FittedEditedExportedAndStoredOnOk)
         Next(dialog.mEstimatorCombo);
         EXPECT_EQ(dialog.mEstimatorCombo->currentText(), QStringLiteral("Standardized"));
         {
-            ModalAnswerer specs([](QWidget* modal) {
-                if (auto* box = qobject_cast<ModelFittingSpecsDlg*>(modal))
+            // The model dialog itself may be seen again as the active modal once the settings close.
+            int answered = 0;
+            ModalAnswerer specs([&answered](QWidget* modal) {
+                if (auto* box = qobject_cast<ModelFittingSpecsDlg*>(modal)) {
+                    ++answered;
                     QTest::mouseClick(box->OKButton, Qt::LeftButton);
+                }
             });
             QTest::mouseClick(dialog.mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
-            EXPECT_EQ(specs.Count(), 1);
+            EXPECT_EQ(answered, 1);
         }
         ASSERT_EQ(dialog.GetCentroidModels().size(), 1);
         ASSERT_TRUE(dialog.GetCentroidModels().first().isValid());
@@ -164,7 +172,11 @@ TEST_F(VariogramModelMenu, FittedEditedExportedAndStoredOnOk)
         EXPECT_EQ(shown.basicModels.at(1).maximumRange, 200.0);
         QTRY_VERIFY(Plot(dialog) != before);
 
+        int saved = 0;
         ModalAnswerer fileDialog([&](QWidget* modal) {
+            if (!qobject_cast<QFileDialog*>(modal))
+                return;
+            ++saved;
             auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             name->selectAll();
@@ -172,7 +184,7 @@ TEST_F(VariogramModelMenu, FittedEditedExportedAndStoredOnOk)
             QTest::keyClick(name, Qt::Key_Return);
         });
         QTest::mouseClick(dialog.mModelParametersWidget->mExportModelButton, Qt::LeftButton);
-        EXPECT_EQ(fileDialog.Count(), 1);
+        EXPECT_EQ(saved, 1);
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
     });
     EXPECT_EQ(opened, 1);

@@ -128,12 +128,16 @@ TEST_F(ModelDialog, FittedPerEstimatorEditedWithKeysAndBuiltOnOk)
 
     // Auto-fit asks for the fitting settings first; their defaults are taken.
     {
-        ModalAnswerer answerer([](QWidget* modal) {
-            if (auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal))
+        // The model dialog itself is window-modal and may be seen again once the settings close.
+        int answered = 0;
+        ModalAnswerer answerer([&answered](QWidget* modal) {
+            if (auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal)) {
+                ++answered;
                 QTest::mouseClick(specs->OKButton, Qt::LeftButton);
+            }
         });
         QTest::mouseClick(dialog->mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
-        EXPECT_EQ(answerer.Count(), 1);
+        EXPECT_EQ(answered, 1);
     }
     const VariogramModelAtT fitted = dialog->GetCentroidModels().first();
     EXPECT_TRUE(fitted.isValid());
@@ -276,10 +280,12 @@ TEST_F(ModelDialog, StopDuringAFitOfEveryIntervalKeepsTheModelsFittedSoFar)
     });
     stopper.start(0);
     {
-        ModalAnswerer answerer([](QWidget* modal) {
+        int answered = 0;
+        ModalAnswerer answerer([&answered](QWidget* modal) {
             auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal);
             if (!specs)
                 return;
+            ++answered;
             specs->mNuggetCheckBox->setFocus();
             QTest::keyClick(specs->mNuggetCheckBox, Qt::Key_Space);
             specs->mNuggetSpinBox->setFocus();
@@ -288,7 +294,7 @@ TEST_F(ModelDialog, StopDuringAFitOfEveryIntervalKeepsTheModelsFittedSoFar)
             QTest::mouseClick(specs->OKButton, Qt::LeftButton);
         });
         QTest::mouseClick(dialog->mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
-        EXPECT_EQ(answerer.Count(), 1);
+        EXPECT_EQ(answered, 1);
     }
     stopper.stop();
     EXPECT_EQ(stops, 1);
