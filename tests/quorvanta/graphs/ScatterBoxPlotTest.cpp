@@ -77,18 +77,8 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        FillMap(map);
-        MLayerProperties properties = squareLayer->GetProperties();
-        properties.drawSelectedFill = true;
-        properties.selectedFillColor = kHighlight;
-        properties.selectedFillPattern = 1;
-        squareLayer->SetProperties(properties);
-        squares->AddObjectManager(squareLayer);
         // The map selects in its top layer: the squares, not the wells.
-        map.canvas->MoveLayer(squareLayer->GetLayerId(), 0);
-        map.resize(400, 120);
-        map.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+        ShowSelectableMap(map);
     }
 
     void TearDown() override
@@ -100,16 +90,7 @@ protected:
     // A decimal dataset of the squares, one value per square at each stamp; NaN stands for missing.
     int Dataset(const QString& name, const QList<QPair<TimeStamp, QVector<double>>>& stamps)
     {
-        MVectorDataSource* source = squares->GetVectorDataSource();
-        const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
-        for (const auto& stamp : stamps) {
-            QSet<int> missing;
-            for (int i = 0; i < stamp.second.size(); ++i)
-                if (std::isnan(stamp.second[i]))
-                    missing.insert(i);
-            EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp.first, stamp.second, missing, true, true));
-        }
-        return id;
+        return int(SquaresDataset(name, stamps));
     }
     static TimeStamp Whole() { return TimeStamp(0, 100, true, true); }
 

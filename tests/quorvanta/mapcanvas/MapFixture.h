@@ -21,6 +21,7 @@
 #include "frames/MAnimatedCanvasWindow.h"
 #include "geography/MGeoVectorData.h"
 #include "layers/MGraphicsBase.h"
+#include "layers/MLayerProperties.h"
 #include "layers/MMapLayer.h"
 #include "layers/MMapPolygon.h"
 #include "map/MMapCanvas.h"
@@ -59,7 +60,8 @@ public:
 class StandInMapWindow : public MAnimatedCanvasWindow
 {
 public:
-    explicit StandInMapWindow(const QString& name = QStringLiteral("Squares map")) : MAnimatedCanvasWindow(DateOnly)
+    explicit StandInMapWindow(const QString& name = QStringLiteral("Squares map"), TimeFormat format = DateOnly)
+        : MAnimatedCanvasWindow(format)
     {
         canvas = new MMapCanvas(this);
         setCentralWidget(canvas);
@@ -120,12 +122,12 @@ protected:
         return QPolygonF(QVector<QPointF> { { x, y }, { x + size, y }, { x + size, y + size }, { x, y + size } });
     }
 
-    MGeoVectorData* Register(VELTBuilder& builder, const QString& name)
+    MGeoVectorData* Register(VELTBuilder& builder, const QString& name, TimeFormat format = DateOnly)
     {
         const std::string path = dir.filePath(name).toStdString();
         if (!builder.Finish(path.c_str(), nullptr))
             return nullptr;
-        auto* geography = new MGeoVectorData(name, DateOnly, QString());
+        auto* geography = new MGeoVectorData(name, format, QString());
         if (!geography->Initialize(OpenGeography<Kestrels>(path).release(), false)) {
             delete geography;
             return nullptr;
@@ -143,7 +145,7 @@ protected:
         std::reverse(hole.begin(), hole.end());
         builder.CreateChain({ new KRPolygon(QList<QPolygonF> { Square(20, 0, 10), hole }, 2) }, { Range("[0,100]") }, 1);
         builder.CreateChain({ new KRPolygon(Square(40, 0, 10)) }, { Range("[0,100]") }, 2);
-        return Register(builder, QStringLiteral("squares"));
+        return Register(builder, QStringLiteral("squares"), squaresTimeFormat);
     }
 
     MGeoVectorData* AddPoints()
@@ -194,6 +196,38 @@ protected:
         window.canvas->UpdateTime(window.time, DateOnly);
     }
 
+    // A decimal dataset of the squares, one value per square at each stamp; NaN stands for missing.
+    DataId SquaresDataset(const QString& name, const QList<QPair<TimeStamp, QVector<double>>>& stamps)
+    {
+        MVectorDataSource* source = squares->GetVectorDataSource();
+        const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        for (const auto& stamp : stamps) {
+            QSet<int> missing;
+            for (int i = 0; i < stamp.second.size(); ++i)
+                if (std::isnan(stamp.second[i]))
+                    missing.insert(i);
+            EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp.first, stamp.second, missing, true, true));
+        }
+        return DataId(id);
+    }
+
+    // The map of FillMap shown, its squares filled in the highlight colour when selected and a
+    // click selecting in their layer, which manages the squares' objects.
+    void ShowSelectableMap(StandInMapWindow& window)
+    {
+        FillMap(window);
+        MLayerProperties properties = squareLayer->GetProperties();
+        properties.drawSelectedFill = true;
+        properties.selectedFillColor = kHighlight;
+        properties.selectedFillPattern = 1;
+        squareLayer->SetProperties(properties);
+        squares->AddObjectManager(squareLayer);
+        window.canvas->MoveLayer(squareLayer->GetLayerId(), 0);
+        window.resize(400, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
     // Every polygon item rebuilt and applied for the canvas's current view.
     static bool Settled(const MLayerCanvas& canvas, const MMapLayer& layer)
     {
@@ -212,6 +246,8 @@ protected:
 
     LoggingController controller;
     QTemporaryDir dir;
+    // A fixture that plots the squares against plain numbers sets this in its constructor.
+    TimeFormat squaresTimeFormat = DateOnly;
     MGeoVectorData* squares = nullptr;
     MGeoVectorData* wells = nullptr;
     MMapLayer* squareLayer = nullptr;

@@ -2,6 +2,7 @@
 // plug-in requests for maps and graphs with their log texts.
 
 #include "ColorSchemeInfo.h"
+#include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
@@ -9,6 +10,8 @@
 #include "SymbolSchemeInfo.h"
 #include "frames/MLogView.h"
 #include "shell/ViewCreationRules.h"
+
+#include <QMessageBox>
 
 namespace {
 
@@ -100,12 +103,23 @@ TEST_F(ViewRequests, GraphRequestsAreCheckedAndLogged)
         else
             EXPECT_EQ(Log(), request.log) << int(request.kind);
     }
-    // A sound request meets a version without graph windows: refused, and the log says why.
+    // A request that passes the checks opens its window: a PC plot of datasets the wells do not hold
+    // tells the user that they have no values, and no window stays.
     controller->GetLogView()->clear();
+    const int views = controller->GetViews().size();
+    QStringList boxes;
+    const ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->accept();
+        }
+    });
     EXPECT_EQ(controller->CreateGraphWindow(ParallelCoordinatePlotGraph, { Dataset(wells, 1), Dataset(wells, 2) }, 0,
                                             QString(), colors, nullptr, nullptr),
               -1);
-    EXPECT_TRUE(Log().contains(QStringLiteral("not available in this version yet"))) << qPrintable(Log());
+    EXPECT_EQ(boxes, QStringList { "Invalid dataset: The PC plot could not be created.  One or more datasets are "
+                                   "empty or contain no valid values." });
+    EXPECT_EQ(controller->GetViews().size(), views);
 }
 
 TEST_F(ViewRequests, MapRequestsNameWhatTheyMiss)

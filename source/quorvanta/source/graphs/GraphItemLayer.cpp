@@ -23,6 +23,8 @@ constexpr int kSelectedState = 1;
 
 GraphItemLayer::GraphItemLayer(MGeoData* geography) : MGeoLayer(geography, MLayer::Points) {}
 
+GraphItemLayer::GraphItemLayer(MGeoData* geography, int layerType) : MGeoLayer(geography, layerType) {}
+
 GraphItemLayer::~GraphItemLayer() { delete mItem; }
 
 QGraphicsItem* GraphItemLayer::GetItem() const { return mItem; }

@@ -20,6 +20,8 @@ class GraphItemLayer : public MGeoLayer
 
 public:
     explicit GraphItemLayer(MGeoData* geography);
+    // A layer of the kind's objects: lines for the graphs that draw polylines.
+    GraphItemLayer(MGeoData* geography, int layerType);
     ~GraphItemLayer() override;
 
     QGraphicsItem* GetItem() const;

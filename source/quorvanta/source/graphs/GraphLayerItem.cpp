@@ -59,6 +59,14 @@ void GraphLayerItem::PaintLayers(QPainter* painter, const QStyleOptionGraphicsIt
     EndImage(painter, area, image);
 }
 
+QRectF GraphLayerItem::BoundsAround(const Rect2D& data)
+{
+    if (!(data.xmax >= data.xmin && data.ymax >= data.ymin))
+        return QRectF();
+    const double reach = std::max({ data.xmax - data.xmin, data.ymax - data.ymin, 1.0 }) * 10;
+    return QRectF(QPointF(data.xmin - reach, data.ymin - reach), QPointF(data.xmax + reach, data.ymax + reach));
+}
+
 void GraphLayerItem::EndImage(QPainter* painter, const QRect& area, const QImage& image)
 {
     painter->save();

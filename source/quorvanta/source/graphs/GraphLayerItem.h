@@ -3,6 +3,8 @@
 // exposed device pixels, with a square or bar per object written straight into the image, as a
 // million QPainter calls would take too long; and it reads the selection's bytes directly.
 
+#include "Rect2D.h"
+
 #include <QGraphicsItem>
 #include <QImage>
 
@@ -28,6 +30,9 @@ protected:
     // size; false when nothing is exposed.
     static bool BeginImage(QPainter* painter, const QStyleOptionGraphicsItem* option, const QRectF& bounds,
                            int margin, QRect& area, QImage& image);
+    // Bounds round the data for marks a few pixels wide, however far the view zooms out: ten
+    // times the data's size on every side; empty without data.
+    static QRectF BoundsAround(const Rect2D& data);
     // Draws the image at its area, in device pixels.
     static void EndImage(QPainter* painter, const QRect& area, const QImage& image);
     // The rectangle from (left, top) to (right, bottom) inclusive: a one-pixel outline round the

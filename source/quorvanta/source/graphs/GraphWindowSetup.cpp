@@ -16,11 +16,16 @@
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/MStatsView.h"
 #include "graphs/ScatterPointLayer.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/PolylineLayer.h"
 #include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"
+#include "MVectorData.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
 
@@ -151,6 +156,8 @@ bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
         return request.datasets.size() == 2;
     case GraphRequests::Histogram2D:
         return request.datasets.size() == 3;
+    case GraphRequests::PCPlot:
+        return qobject_cast<MVectorData*>(request.geography) && request.datasets.size() > 1;
     default:
         return false;
     }
@@ -178,10 +185,37 @@ MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequ
         }
         return layer;
     }
+    case GraphRequests::PCPlot:
+        return SetupPCPlot(request.title, window, request.geography, request.datasets);
     default:
         return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography,
                               request.title);
     }
+}
+
+MGeoLayer* GraphWindowSetup::SetupPCPlot(const QString& title, MAnimatedGraphWindow& window, MGeoData* geography,
+                                         const QList<DataId>& datasets)
+{
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!qobject_cast<MVectorData*>(geography) || !source || datasets.size() < 2)
+        return nullptr;
+    auto* widget = new MPCPlotWidget;
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("PC Plot: %1").arg(geography->GetName());
+    graph.xAxisTitle = QStringLiteral("Variables");
+    graph.yAxisTitle = QStringLiteral("Value");
+    graph.span = source->GetTimeBounds();
+    for (const DataId& id : datasets) {
+        TimeStamp bounds;
+        graph.span = source->GetTimeBounds(int(id), bounds) ? graph.span.intersect(bounds) : TimeStamp();
+    }
+    const MDataset* first = source->GetDataset(int(datasets.first()));
+    graph.realizations = first ? first->GetRealizationCount() : 1;
+    graph.buildLayer = [widget, geography, datasets]() -> MGeoLayer* {
+        return widget->CreatePCPlotLayer(geography, datasets);
+    };
+    return Run(window, MAnimatedGraphWindow::PCPlotKind, title, std::move(graph));
 }
 
 MGeoLayer* GraphWindowSetup::SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,
@@ -303,6 +337,20 @@ MGeoLayer* GraphWindowSetup::SetupBoxPlot(const DataId& dataset, const QString& 
 
 void GraphWindowSetup::InstallRebuilds()
 {
+    // The plain graph window's plots are set up again over their dataset and times.
+    MGraphWindow::SetRebuild(MGraphWindow::TwoTimeScatterplotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+        auto* scatter = dynamic_cast<M2TimeScatterPlotWidget*>(&old);
+        VELT_ASSERT_MSG(scatter, "spview");
+        const QPointF point = scatter->GetReferencePoint();
+        return MGraphWindow::SetupScatterPlot(scatter->GetFirstTime(), scatter->GetSecondTime(), &window,
+                                              GeographyOfFirstLayer(old), scatter->GetVariable(),
+                                              scatter->GetShowReferenceLines() ? &point : nullptr, QString());
+    });
+    MGraphWindow::SetRebuild(MGraphWindow::TimePlotGraph, [](MGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+        auto* timePlot = dynamic_cast<MTimePlotWidget*>(&old);
+        VELT_ASSERT_MSG(timePlot, "tpview");
+        return MGraphWindow::SetupTimePlot(timePlot->GetVariable(), QString(), &window, GeographyOfFirstLayer(old));
+    });
     // A changed dataset gives the two-dimensional histogram its cells anew, with all its settings.
     MAnimatedGraphWindow::SetRebuild(
         MAnimatedGraphWindow::Histogram2DKind, [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
@@ -333,6 +381,14 @@ void GraphWindowSetup::InstallRebuilds()
                                          VELT_ASSERT_MSG(box, "bpview");
                                          return SetupBoxPlot(box->GetDataset(), QString(), window,
                                                              GeographyOfFirstLayer(old));
+    MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::PCPlotKind,
+                                     [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
+                                         auto* plot = dynamic_cast<MPCPlotWidget*>(&old);
+                                         VELT_ASSERT_MSG(plot, "pcpview");
+                                         MGeoLayer* layer = plot->GetPCPlotLayer();
+                                         MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
+                                         VELT_ASSERT_MSG(qobject_cast<MVectorData*>(geography), "gvd");
+                                         return SetupPCPlot(QString(), window, geography, plot->GetDatasets());
                                      });
     MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::HistogramKind,
                                      [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {

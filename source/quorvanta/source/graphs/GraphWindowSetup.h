@@ -71,6 +71,9 @@ public:
     // A box plot of the dataset.
     static MGeoLayer* SetupBoxPlot(const DataId& dataset, const QString& title, MAnimatedGraphWindow& window,
                                    MGeoData* geography);
+    // A parallel-coordinate plot of the datasets, two or more of the vector geography, in axis order.
+    static MGeoLayer* SetupPCPlot(const QString& title, MAnimatedGraphWindow& window, MGeoData* geography,
+                                  const QList<DataId>& datasets);
     // Lets the windows rebuild the kinds the program has when their datasets change.
     static void InstallRebuilds();
 

@@ -23,6 +23,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace {
 
 // Records up to this version hold four ints after the axis titles that nothing reads.
@@ -226,6 +228,31 @@ void MGraphWidget::DrawTextAt(QPainter* painter, const QPointF& point, const QFo
 }
 
 QString MGraphWidget::FormatAxisNumber(double value) { return FormatNumberToWidth(value, value < 0 ? 7 : 6); }
+
+void MGraphWidget::DrawValueAxis(QPainter* painter, const QRectF& rect, double bottom, double height)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->fillRect(rect, Qt::white);
+    painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    const QFontMetrics labels(mLabelFont, painter->device());
+    const QFontMetrics titles(GetTitleFont(), painter->device());
+    const int rx = int(rect.x()), ry = int(rect.y()), rw = int(rect.width()), rh = int(rect.height());
+    const int n = std::max(2, mYTickCount);
+    for (int i = 0; i < n; ++i) {
+        const int y = ry + rh - i * (rh - 1) / (n - 1) - 1;
+        painter->drawLine(rx + rw - mTickLength, y, rx + rw, y);
+        const QString text = FormatAxisNumber(i * height / (n - 1) + bottom);
+        const int width = labels.horizontalAdvance(text);
+        const int at = i == 0 ? y : (i == n - 1 ? y + width : y + width / 2);
+        DrawVerticalText(painter, QPointF(rx + rw - mTickLength - labels.descent(), at), mLabelFont, text);
+    }
+    DrawVerticalText(painter,
+                     QPointF(rx + rw - mTickLength - labels.height() - titles.height() / 2,
+                             ry + rh / 2 + titles.horizontalAdvance(mYAxisTitle) / 2),
+                     GetTitleFont(), mYAxisTitle);
+    painter->restore();
+}
 
 void MGraphWidget::Save(QDataStream& stream) { mCanvas->Save(stream); }
 

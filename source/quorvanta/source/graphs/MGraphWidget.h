@@ -126,6 +126,10 @@ public:
     static void DrawTextAt(QPainter* painter, const QPointF& point, const QFont& font, const QString& text);
     // A tick label: at most 6 characters, 7 for a negative number.
     static QString FormatAxisNumber(double value);
+    // A value axis on a left strip: the Y tick count's ticks along its right edge for the values
+    // from bottom to bottom + height, written upwards beside them, and the Y axis title upwards
+    // in the middle of the strip.
+    void DrawValueAxis(QPainter* painter, const QRectF& rect, double bottom, double height);
 
     // The canvas's view state, without a record frame of its own.
     void Save(QDataStream& stream) override;

@@ -1,15 +1,24 @@
 #include "graphs/MGraphWindow.h"
 
+#include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
 #include "base/ProgressSection.h"
 #include "frames/DockLayoutCheck.h"
 #include "graphs/GraphPropertiesDialogs.h"
 #include "graphs/GraphRebuild.h"
+#include "graphs/GraphWindowSetup.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
 #include "graphs/MGraphWidget.h"
+#include "graphs/MStatsView.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/TwoTimePoints.h"
+#include "layers/MLayerProperties.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
 
+#include "MDataSource.h"
 #include "MGeoData.h"
+#include "MVectorData.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
 #include "velt_error.h"
@@ -23,6 +32,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <functional>
+#include <memory>
+#include <new>
+
 namespace {
 
 // Records from this version on end with the window's dock and toolbar layout.
@@ -32,6 +45,36 @@ QMap<int, MGraphWindow::Rebuild>& Rebuilds()
 {
     static QMap<int, MGraphWindow::Rebuild> rebuilds;
     return rebuilds;
+void Warn(const char* title, const QString& text)
+{
+    if (ProgramServices::warningBox)
+        ProgramServices::warningBox(QCoreApplication::translate("MGraphWindow", title), text);
+}
+
+// Builds the layer inside the progress dialog that is open, or inside one of its own, and notes
+// whether the user cancelled it before the dialog closes.
+MGeoLayer* BuildUnderProgress(const char* title, const char* text, const std::function<MGeoLayer*()>& build,
+                              bool& cancelled)
+{
+    std::unique_ptr<VELT_Progress> own;
+    if (!VELT_Progress::UsingProgressBar())
+        own = std::make_unique<VELT_Progress>(title, text, "Cancel");
+    MGeoLayer* layer = build();
+    cancelled = VELT_Progress::ProgressBarCanceled();
+    return layer;
+}
+
+// Runs a set-up's building, telling the user of exhausted memory or an internal error.
+MGeoLayer* Guarded(const char* memoryText, const char* task, const std::function<MGeoLayer*()>& build)
+{
+    try {
+        return build();
+    } catch (const std::bad_alloc&) {
+        Warn("Insufficient memory", QCoreApplication::translate("MGraphWindow", memoryText));
+    } catch (...) {
+        ErrorReporting::Report(std::current_exception(), ErrorReporting::CommandFailureText(QString::fromLatin1(task)));
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -56,6 +99,10 @@ void MGraphWindow::ShowView()
     MFrameWindow::ShowView();
     if (mGraph)
         mGraph->Initialize();
+    if (mStatsView) {
+        mStatsAction->setChecked(mStatsView->isVisible());
+        mStatsView->UpdateValuesSlot(true);
+    }
     if (layout())
         layout()->activate();
     show();
@@ -108,6 +155,8 @@ void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
             toolbar->addActions(tools);
         toolbar->addAction(mPropertiesAction);
         toolbar->addAction(mPrintAction);
+        if (mStatsAction)
+            toolbar->addAction(mStatsAction);
     }
 
     mGraphMenu->clear();
@@ -126,6 +175,8 @@ void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
     mGraphMenu->addAction(mPropertiesAction);
     mGraphMenu->addAction(mPrintAction);
     mGraphMenu->addSeparator();
+    if (mStatsAction)
+        mGraphMenu->addAction(mStatsAction);
 
     if (mGraph)
         mGraph->AddToolBarActions(toolbar, mGraphMenu);
@@ -170,6 +221,127 @@ void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
     }
     // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
     GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); });
+}
+
+void MGraphWindow::MakeStatsDock()
+{
+    if (!mStatsView) {
+        mStatsView = new MStatsView(
+            this, [this](bool selected) { return mGraph ? mGraph->GetStatEntries(selected, 0) : QStringList(); },
+            mCanvas, true);
+        addDockWidget(Qt::RightDockWidgetArea, mStatsView);
+        connect(this, &MGraphWindow::GraphTimeChangedSignal, mStatsView, [this] { mStatsView->UpdateValuesSlot(); });
+        connect(mStatsView, &MStatsView::StatsViewVisibilityChanged, this, &MGraphWindow::StatsViewVisibilityChanged);
+        connect(mStatsView, &MDockWidget::DockWindowClosed, this, &MGraphWindow::DockWindowClosed);
+        mStatsAction = new QAction(QIcon(QStringLiteral(":/visualization images/statistics.png")), tr("Graph statistics"), this);
+        mStatsAction->setCheckable(true);
+        mStatsAction->setChecked(true);
+        connect(mStatsAction, &QAction::triggered, this, &MGraphWindow::toggleGraphStatistics);
+    } else {
+        mStatsView->FollowSelectionOf(mCanvas);
+    }
+    mStatsView->UpdateValuesSlot(true);
+}
+
+void MGraphWindow::toggleGraphStatistics()
+{
+    if (!mStatsView)
+        return;
+    mStatsView->setVisible(!mStatsView->isVisible());
+    StatsViewVisibilityChanged(mStatsView->isVisible());
+    mStatsView->UpdateValuesSlot(false);
+}
+
+void MGraphWindow::StatsViewVisibilityChanged(bool visible)
+{
+    if (mStatsAction)
+        mStatsAction->setChecked(visible);
+    if (visible && mStatsView)
+        mStatsView->UpdateValuesSlot(false);
+}
+
+void MGraphWindow::DockWindowClosed(MDockWidget*)
+{
+    if (mStatsAction)
+        mStatsAction->setChecked(false);
+}
+
+MGeoLayer* MGraphWindow::SetupScatterPlot(qint64 firstTime, qint64 secondTime, MGraphWindow* window,
+                                          MGeoData* geography, const DataId& dataset, const QPointF* referencePoint,
+                                          const QString& title)
+{
+    if (!window || !geography || !geography->GetDataSource())
+        return nullptr;
+    auto* graph = new M2TimeScatterPlotWidget;
+    window->SetGraph(graph, TwoTimeScatterplotGraph);
+    if (QWidget* frame = window->parentWidget())
+        frame->setWindowIcon(QIcon(QStringLiteral(":/visualization images/scatterplot.png")));
+    const QString x = M2TimeScatterPlotWidget::TimeTitle(geography, dataset, firstTime);
+    const QString y = M2TimeScatterPlotWidget::TimeTitle(geography, dataset, secondTime);
+    QString windowTitle = QStringLiteral("Scatterplot: %1 vs. %2 (%3)").arg(x, y, geography->GetName());
+    if (!title.isEmpty()) {
+        windowTitle = QStringLiteral("Scatterplot: ") + title;
+        if (GraphWindowSetup::uniqueViewTitle)
+            windowTitle = GraphWindowSetup::uniqueViewTitle(windowTitle);
+    }
+    window->setWindowTitle(windowTitle);
+    graph->SetXAxisTitle(x);
+    graph->SetYAxisTitle(y);
+    graph->GetStatistics(false);
+    graph->GetStatistics(true);
+    window->show();
+    QCoreApplication::processEvents();
+    return Guarded("There is insufficient memory to generate the scatterplot", "creating the scatterplot", [&]() -> MGeoLayer* {
+        bool cancelled = false;
+        MGeoLayer* layer = BuildUnderProgress("Scatterplot", "Creating scatterplot...", [&] {
+            return graph->AddTimeScatterLayer(geography, dataset, firstTime, secondTime, x, y, referencePoint);
+        }, cancelled);
+        if (!layer) {
+            if (!cancelled)
+                Warn("Invalid dataset", TwoTimePoints::FailureText());
+            return nullptr;
+        }
+        window->AttachGraphLayer(layer);
+        layer->UpdateTime(0);
+        window->MakeStatsDock();
+        window->SetupToolsAndMenu(true, true);
+        return layer;
+    });
+}
+
+MGeoLayer* MGraphWindow::SetupTimePlot(const DataId& dataset, const QString& title, MGraphWindow* window,
+                                       MGeoData* geography)
+{
+    if (!window || !geography || !geography->GetDataSource())
+        return nullptr;
+    auto* graph = new MTimePlotWidget;
+    window->SetGraph(graph, TimePlotGraph);
+    if (QWidget* frame = window->parentWidget())
+        frame->setWindowIcon(QIcon(QStringLiteral(":/visualization images/time.png")));
+    const QString name = geography->GetDataSource()->GetDisplayName(int(dataset));
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral("Time plot: %1 (%2)").arg(name, geography->GetName())
+                                           : title);
+    graph->SetXAxisTitle(QStringLiteral("Time"));
+    graph->SetYAxisTitle(name);
+    window->show();
+    QCoreApplication::processEvents();
+    return Guarded("There is insufficient memory to generate the time plot", "creating the time plot", [&]() -> MGeoLayer* {
+        bool cancelled = false;
+        auto* vector = qobject_cast<MVectorData*>(geography);
+        MGeoLayer* layer = BuildUnderProgress("Time plot", "Creating time plot...", [&]() -> MGeoLayer* {
+            return vector ? graph->CreateTimePlotLayer(vector, dataset, QStringLiteral("Time"), name) : nullptr;
+        }, cancelled);
+        if (!layer) {
+            if (!cancelled)
+                Warn("Invalid dataset", QCoreApplication::translate("MGraphWindow", "The time plot could not be created.  "
+                                                                                  "The dataset is empty or contains no valid values."));
+            return nullptr;
+        }
+        graph->SetConnectObservations(true);
+        window->AttachGraphLayer(layer);
+        window->SetupToolsAndMenu(false, true);
+        return layer;
+    });
 }
 
 void MGraphWindow::selectionChangedSlot()
@@ -219,6 +391,8 @@ void MGraphWindow::Restore(QDataStream& stream)
         return;
     }
     SetGraph(graph, type);
+    if (type == TwoTimeScatterplotGraph)
+        MakeStatsDock();
     SetupToolsAndMenu(type == TwoTimeScatterplotGraph, true);
     MGeoLayer* layer = layers.first();
     AttachGraphLayer(layer);
@@ -228,5 +402,9 @@ void MGraphWindow::Restore(QDataStream& stream)
         stream >> state;
         if (stream.status() == QDataStream::Ok)
             DockLayoutCheck::Apply(state, *this);
+    } else if (mStatsView) {
+        mStatsView->hide();
     }
+    if (mStatsView)
+        mStatsAction->setChecked(!mStatsView->isHidden());
 }

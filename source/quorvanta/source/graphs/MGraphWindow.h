@@ -8,14 +8,19 @@
 #include "frames/MCanvasWindow.h"
 #include "graphs/GraphFrame.h"
 
+#include "DataId.h"
+
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
 
+class MDockWidget;
 class MGraphWidget;
 class MGeoLayer;
 class MLayer;
+class MStatsView;
 class QAction;
 class QMenu;
 
@@ -30,6 +35,17 @@ public:
 
     // For the record reader: an empty window, initialised.
     static MSerial* Create();
+
+    // Fills the window with a scatterplot of the dataset at the two times, its statistics dock and
+    // its tools; the graph's layer, or null after telling the user why (nothing when the user
+    // cancelled). An empty title asks for "Scatterplot: <X title> vs. <Y title> (<geography>)".
+    static MGeoLayer* SetupScatterPlot(qint64 firstTime, qint64 secondTime, MGraphWindow* window,
+                                       MGeoData* geography, const DataId& dataset, const QPointF* referencePoint,
+                                       const QString& title);
+    // Fills the window with a time plot of the dataset, its observations connected; an empty title
+    // asks for "Time plot: <dataset> (<geography>)".
+    static MGeoLayer* SetupTimePlot(const DataId& dataset, const QString& title, MGraphWindow* window,
+                                    MGeoData* geography);
 
     void InitializeWindow() override;
     void ShowView() override;
@@ -54,6 +70,8 @@ public:
     int GetGraphType() const { return mGraphType; }
     QList<DataId> GetDataIds() const;
     QString GetSelectionText() const { return mSelectionText; }
+    MStatsView* GetStatsView() const { return mStatsView; }
+    QAction* GetStatsAction() const { return mStatsAction; }
 
     void SetRealization(int realization) override;
     int GetRealizationCount() const;
@@ -73,7 +91,9 @@ public slots:
     void ExportMovie() override {}
 
 protected slots:
-    void StatsViewVisibilityChanged(bool) {}
+    void StatsViewVisibilityChanged(bool visible);
+    void DockWindowClosed(MDockWidget* dock);
+    void toggleGraphStatistics();
     void ShowLayerProperties(MLayer* layer) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
     void LayerOrderChangedSlot() {}
@@ -83,8 +103,12 @@ protected slots:
 
 private:
     void ConnectGraphCanvas();
+    // The "Graph statistics" dock beside a scatterplot and its action; a rebuilt graph keeps them.
+    void MakeStatsDock();
 
     int mGraphType = TwoTimeScatterplotGraph;
     QString mSelectionText;
     QString mOtherStatusText;
+    MStatsView* mStatsView = nullptr;
+    QAction* mStatsAction = nullptr;
 };

@@ -79,7 +79,7 @@ public:
 
 public slots:
     // "Reverse axes": the datasets change places.
-    void toggleAxes();
+    virtual void toggleAxes();
     void toggleDiagonal(bool show);
 
 protected slots:
@@ -92,6 +92,8 @@ protected:
     // flags that older projects lack keep their values. False when the record is corrupt.
     void SaveScatterFields(QDataStream& stream) const;
     bool RestoreScatterFields(QDataStream& stream);
+    // The statistics of all points kept by stamp are dropped: the points were made again.
+    void ForgetSummaries() { mAllSummaries.clear(); }
 
 private:
     ScatterPointLayer* FirstLayer() const;

@@ -13,14 +13,7 @@ void ScatterPointItem::BoundsChanged()
 {
     prepareGeometryChange();
     Invalidate();
-    const Rect2D data = mLayer->GetBounds();
-    if (!(data.xmax >= data.xmin && data.ymax >= data.ymin)) {
-        mBounds = QRectF();
-        return;
-    }
-    // Markers reach a few pixels past the points, however far the view zooms out.
-    const double reach = std::max({ data.xmax - data.xmin, data.ymax - data.ymin, 1.0 }) * 10;
-    mBounds = QRectF(QPointF(data.xmin - reach, data.ymin - reach), QPointF(data.xmax + reach, data.ymax + reach));
+    mBounds = BoundsAround(mLayer->GetBounds());
 }
 
 QRectF ScatterPointItem::boundingRect() const { return mBounds; }

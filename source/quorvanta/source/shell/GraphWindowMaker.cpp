@@ -4,6 +4,7 @@
 #include "graphs/GraphWindowSetup.h"
 #include "graphs/Histogram2DInputDlg.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MGraphWindow.h"
 #include "shell/Controller.h"
 
 #include "MGeoData.h"
@@ -49,12 +50,42 @@ void GraphWindowMaker::Uninstall()
     GraphRequests::histogram2DDialog = nullptr;
 }
 
+namespace {
+
+// Puts the new window in the workspace at the graph windows' size; its view id.
+int Place(Controller& controller, QWidget* window)
+{
+    const int viewId = controller.AddView(window);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->resize(600, 450);
+    return viewId;
+}
+
+// The view id when the set-up drew the graph; else the window goes with its frame (the set-up has
+// said why, or the user cancelled) and -1.
+int KeepIfDrawn(const QPointer<QWidget>& window, bool drawn, int viewId)
+{
+    if (drawn && window)
+        return viewId;
+    if (!window)
+        return -1;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        delete frame;
+    else
+        delete window.data();
+    return -1;
+}
+
+} // namespace
+
 int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Request& request)
 {
     if (const ViewKindRegistry::Kind* kind = ViewKindRegistry::ForGraph(request.kind)) {
         kind->open(request);
         return -1;
     }
+    if (request.kind == GraphRequests::TwoTimeScatterplot || request.kind == GraphRequests::TimePlot)
+        return OpenPlainView(controller, request);
     if (!GraphWindowSetup::CanSetUp(request)) {
         GraphRequests::NotAvailable(controller);
         return -1;
@@ -81,4 +112,21 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     else
         delete window.data();
     return -1;
+}
+
+int GraphWindowMaker::OpenPlainView(Controller& controller, const GraphRequests::Request& request)
+{
+    if (!request.geography || request.datasets.size() != 1) {
+        GraphRequests::NotAvailable(controller);
+        return -1;
+    }
+    QPointer<MGraphWindow> window = new MGraphWindow;
+    window->InitializeWindow();
+    const int viewId = Place(controller, window);
+    const DataId dataset = request.datasets.first();
+    MGeoLayer* layer = request.kind == GraphRequests::TimePlot
+        ? MGraphWindow::SetupTimePlot(dataset, request.title, window, request.geography)
+        : MGraphWindow::SetupScatterPlot(request.firstTime, request.secondTime, window, request.geography, dataset,
+                                         nullptr, request.title);
+    return KeepIfDrawn(window.data(), layer != nullptr, viewId);
 }

@@ -16,4 +16,6 @@ public:
     static void Uninstall();
     // The new window's view id, or -1 when no window stays open.
     static int OpenView(Controller& controller, const GraphRequests::Request& request);
+    // The two-time scatterplots and time plots open in a plain graph window.
+    static int OpenPlainView(Controller& controller, const GraphRequests::Request& request);
 };

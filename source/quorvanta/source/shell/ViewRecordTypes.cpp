@@ -4,10 +4,13 @@
 #include "frames/ViewKindRegistry.h"
 #include "graphs/M2DHistogramWidget.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MPCPlotWidget.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -43,4 +46,10 @@ void ViewRecordTypes::Register()
                                  &M2DHistogramWidget::Create });
     ViewKindRegistry::Register({ QStringLiteral("box plot"), MSerial::Tag("bpwd"), { MSerial::Tag("bxpv") },
                                  &MBoxPlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("two-time scatterplot"), MSerial::Tag("tspw"),
+                                 { MSerial::Tag("tspv") }, &M2TimeScatterPlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("time plot"), MSerial::Tag("tpwd"), { MSerial::Tag("tpvw") },
+                                 &MTimePlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("PC plot"), MSerial::Tag("pcwd"), { MSerial::Tag("pcvw") },
+                                 &MPCPlotWidget::Create });
 }

@@ -1,0 +1,250 @@
+#include "graphs/MPCPlotWidget.h"
+
+#include "graphs/GraphItemLayer.h"
+#include "graphs/ParallelCoordinates.h"
+#include "graphs/PolylineLayer.h"
+#include "map/MGeoLayerCanvas.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "DatasetLoader.h"
+#include "MDatum.h"
+#include "MVectorData.h"
+#include "MVectorDataSource.h"
+#include "VELT_Progress.h"
+#include "WaitCursor.h"
+#include "velt_error.h"
+
+#include <QDataStream>
+#include <QFontMetrics>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+MPCPlotWidget::MPCPlotWidget()
+{
+    mCanvas->SetKeepAspectRatio(false);
+    mCanvas->UpdateViewTransform();
+}
+
+MPCPlotWidget::~MPCPlotWidget() = default;
+
+void MPCPlotWidget::Initialize()
+{
+    MGraphWidget::Initialize();
+    SetFrameIcon(QStringLiteral(":/visualization images/pcp.png"), "cw");
+}
+
+PolylineLayer* MPCPlotWidget::GetPCPlotLayer() const
+{
+    const QList<MGeoLayer*> layers = mCanvas->GetGeoLayers();
+    return layers.isEmpty() ? nullptr : qobject_cast<PolylineLayer*>(layers.first());
+}
+
+void MPCPlotWidget::PlaceInteriorAxes(int count)
+{
+    // A plot built again keeps one line per axis.
+    qDeleteAll(mInteriorAxes);
+    mInteriorAxes.clear();
+    QPen pen(QBrush(QColor(0, 0, 0)), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    for (int j = 1; j + 1 < count; ++j) {
+        const double x = double(j) / (count - 1);
+        auto* axis = new QGraphicsLineItem(x, 0, x, 1);
+        axis->setPen(pen);
+        axis->setZValue(0);
+        mCanvas->scene()->addItem(axis);
+        mInteriorAxes << axis;
+    }
+}
+
+MGeoLayer* MPCPlotWidget::CreatePCPlotLayer(MGeoData* geography, const QList<DataId>& ids)
+{
+    auto* vector = qobject_cast<MVectorData*>(geography);
+    VELT_ASSERT_MSG(vector, "gvd");
+    VELT_ASSERT_MSG(ids.size() > 1, "ids.size() > 1");
+    const WaitCursor wait;
+    mDatasets = ids;
+    MVectorDataSource* source = vector->GetVectorDataSource();
+    std::vector<std::unique_ptr<DatasetLoader>> loaded;
+    for (const DataId& id : ids)
+        loaded.push_back(std::make_unique<DatasetLoader>(source, int(id), 0));
+
+    auto layer = std::make_unique<PolylineLayer>(geography);
+    layer->SetSingleLook(QColor(0, 0, 0), 1, 1);
+
+    QVector<double> minima, maxima;
+    TimeStamp span;
+    for (const DataId& id : ids) {
+        MDatum minimum, maximum;
+        if (!source->GetGlobalMax(int(id), 0, maximum) || !source->GetGlobalMin(int(id), 0, minimum)
+            || minimum.IsMissing() || maximum.IsMissing() || !minimum.IsNumeric() || !maximum.IsNumeric())
+            return nullptr;
+        minima << minimum.toDouble();
+        maxima << maximum.toDouble();
+        TimeStamp bounds;
+        if (source->GetTimeBounds(int(id), bounds))
+            span = span.isValid() ? span + bounds : bounds;
+    }
+    PlaceInteriorAxes(ids.size());
+    const ParallelCoordinates axes(minima, maxima);
+
+    PolylineLayer::Builder lines;
+    const unsigned count = source->GetObjectCount();
+    QVector<double> values(ids.size());
+    QVector<QPointF> polyline;
+    for (unsigned object = 0; object < count; ++object) {
+        QList<TimeStamp> common = source->GetDataIntervals(int(ids[0]), 0, object);
+        for (int j = 1; j < ids.size(); ++j)
+            common = TimeStamp::TimeStampIntersection(common, source->GetDataIntervals(int(ids[j]), 0, object));
+        for (const TimeStamp& interval : common) {
+            const qint64 time = interval.timeInInterval();
+            for (int j = 0; j < ids.size(); ++j) {
+                const MDatum datum = source->GetVectorDataValue(int(ids[j]), 0, object, time, false);
+                VELT_ASSERT_MSG(datum.IsMissing() || datum.IsNumeric(), "datum.IsNumeric()");
+                values[j] = datum.IsMissing() ? std::numeric_limits<double>::quiet_NaN() : datum.toDouble();
+            }
+            if (axes.Polyline(values, polyline))
+                lines.Add(int(object), lines.Range(interval), polyline);
+        }
+        if (VELT_Progress::UsingProgressBar() && !VELT_Progress::UpdateProgress(int(qint64(object) * 100 / count), nullptr))
+            return nullptr;
+    }
+    loaded.clear();
+    // Datasets without an object of values in all of them at one time give nothing to draw.
+    if (lines.LineCount() == 0)
+        return nullptr;
+    layer->SetPolylines(std::move(lines));
+    SetXAxisTitle(QStringLiteral("Variables"));
+    SetYAxisTitle(QStringLiteral("Value"));
+    SetWorldRect(QRectF(0, 0, 1, 1));
+    layer->SetTimeSpan(span);
+    PolylineLayer* shown = layer.release();
+    mCanvas->AddGeoLayer(shown, 0);
+    shown->PlaceItemIn(mCanvas->scene());
+    shown->SetVisible(true);
+    SetTime(span.startTime);
+    mCanvas->viewport()->update();
+    mCanvas->AnnounceSelectionChange();
+    return shown;
+}
+
+bool MPCPlotWidget::UsesAnyDataset(const QList<DataId>& ids) const
+{
+    for (const DataId& id : ids)
+        if (mDatasets.contains(id))
+            return true;
+    return MGraphWidget::UsesAnyDataset(ids);
+}
+
+void MPCPlotWidget::DatasetChanged(const DataId&) { GetBottomStrip()->update(); }
+
+void MPCPlotWidget::RemoveGeographyLayers(MGeoData* geography)
+{
+    RemoveLayersOf(geography);
+    mDatasets.clear();
+}
+
+void MPCPlotWidget::ShowContextMenu(QMenu* menu) { AddContextMenuSkeleton(menu); }
+
+QSize MPCPlotWidget::GetLeftAxisSize(QPaintDevice* device) const
+{
+    return QSize(QFontMetrics(GetTitleFont(), device).height() + 5, 0);
+}
+
+QSize MPCPlotWidget::GetBottomAxisSize(QPaintDevice* device) const
+{
+    return QSize(0, QFontMetrics(GetLabelFont(), device).height() + QFontMetrics(GetTitleFont(), device).height() + 10);
+}
+
+void MPCPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
+{
+    painter->save();
+    painter->fillRect(rect, QColor(255, 255, 255));
+    painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    const QFontMetrics titles(GetTitleFont(), painter->device());
+    const QString title = GetYAxisTitle();
+    // Every axis runs from its own minimum to its own maximum: no ticks, only the title.
+    DrawVerticalText(painter,
+                     QPointF(int(rect.right() - titles.height() / 2.0),
+                             int(titles.horizontalAdvance(title) / 2.0 + rect.height() / 2.0 + rect.top())),
+                     GetTitleFont(), title);
+    painter->restore();
+}
+
+void MPCPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
+{
+    painter->save();
+    painter->fillRect(rect, QColor(255, 255, 255));
+    painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    const QList<DataId> datasets = GetDatasets();
+    const ControllerBase* program = InstalledController();
+    MGeoData* geography = datasets.isEmpty() || !program ? nullptr
+                                                          : program->GetGeoData().value(datasets.first().GeoId(), nullptr);
+    auto* vector = qobject_cast<MVectorData*>(geography);
+    if (vector) {
+        MVectorDataSource* source = vector->GetVectorDataSource();
+        const QFontMetrics labels(GetLabelFont(), painter->device());
+        const QFontMetrics titles(GetTitleFont(), painter->device());
+        const int n = datasets.size();
+        for (int i = 0; i < n; ++i) {
+            const QString label = source->GetDisplayName(int(datasets[i]));
+            const double anchor = rect.left() + rect.width() * i / std::max(n - 1, 1);
+            const double width = labels.horizontalAdvance(label);
+            const double left = i == 0 ? rect.left() : (i == n - 1 ? anchor - width : anchor - width * 0.5);
+            DrawTextAt(painter, QPointF(int(left), int(rect.top() + labels.boundingRect(label).height())),
+                       GetLabelFont(), label);
+        }
+        const QString title = GetXAxisTitle();
+        DrawTextAt(painter,
+                   QPointF(int(rect.left() + rect.width() * 0.5 - titles.horizontalAdvance(title) / 2.0),
+                           int(rect.top() + titles.height() + labels.height())),
+                   GetTitleFont(), title);
+    }
+    painter->restore();
+}
+
+void MPCPlotWidget::Save(QDataStream& stream)
+{
+    MGraphWidget::Save(stream);
+    SaveAxisFields(stream);
+    stream << qint32(mDatasets.size());
+    for (const DataId& id : mDatasets)
+        stream << id;
+    SaveLayers(stream);
+}
+
+void MPCPlotWidget::Restore(QDataStream& stream)
+{
+    MGraphWidget::Restore(stream);
+    RestoreAxisFields(stream);
+    qint32 count = 0;
+    stream >> count;
+    QList<DataId> datasets;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        DataId id;
+        stream >> id;
+        datasets << id;
+    }
+    if (stream.status() != QDataStream::Ok)
+        return;
+    bool oneGeography = datasets.size() > 1;
+    for (const DataId& id : datasets)
+        oneGeography = oneGeography && id.isValid() && id.GeoId() == datasets.first().GeoId();
+    // A plot of fewer than two axes, or of several geographies' datasets, cannot be drawn.
+    if (!oneGeography) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    mDatasets = datasets;
+    GraphItemLayer::RestoreLayers(stream, mCanvas, [&](MGeoData* geography) -> MGeoLayer* {
+        if (!qobject_cast<MVectorData*>(geography) || mDatasets.first().GeoId() != geography->GetId())
+            return nullptr;
+        return CreatePCPlotLayer(geography, mDatasets);
+    });
+}
