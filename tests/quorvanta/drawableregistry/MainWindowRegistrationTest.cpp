@@ -8,9 +8,12 @@
 #include "StreamBytes.h"
 #include "base/MSerial.h"
 #include "frames/MLayerCanvas.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
 #include "layers/MLine.h"
 #include "layers/MMapLayer.h"
 #include "layers/MPoint.h"
@@ -72,7 +75,13 @@ TEST_F(MainWindowRegistration, DrawableObjectsAreKnownOnceTheWindowIsMade)
     EXPECT_TRUE(dynamic_cast<MHistogramWidget*>(Made("hsvw").get()));
     EXPECT_TRUE(dynamic_cast<MAnimatedGraphWindow*>(Made("angw").get()));
     EXPECT_TRUE(dynamic_cast<MAnimatedGraphWindow*>(Made("grph").get()));
+    EXPECT_TRUE(dynamic_cast<M2TimeScatterPlotWidget*>(Made("tspw").get()));
+    EXPECT_TRUE(dynamic_cast<M2TimeScatterPlotWidget*>(Made("tspv").get()));
+    EXPECT_TRUE(dynamic_cast<MTimePlotWidget*>(Made("tpwd").get()));
+    EXPECT_TRUE(dynamic_cast<MTimePlotWidget*>(Made("tpvw").get()));
+    EXPECT_TRUE(dynamic_cast<MPCPlotWidget*>(Made("pcwd").get()));
+    EXPECT_TRUE(dynamic_cast<MPCPlotWidget*>(Made("pcvw").get()));
     // Kinds this version has no class for stay unknown, so a project skips their records.
-    EXPECT_FALSE(Made("pcwd"));
+    EXPECT_FALSE(Made("rdgp"));
 }
 } // namespace

@@ -142,6 +142,7 @@ TEST_F(PlainGraphWindowTest, TimePlotDrawsEachSquaresLineAndAMapClickHighlightsI
     EXPECT_TRUE(graph->GetConnectObservations());
     EXPECT_EQ(graph->GetXAxisTitle(), QStringLiteral("Time"));
     EXPECT_EQ(graph->GetYAxisTitle(), QStringLiteral("v"));
+    EXPECT_EQ(window->GetDataIds(), QList<DataId> { v });
     // From the first start to one unit after the last end, over the values 1 to 3.
     EXPECT_EQ(Canvas()->GetWorldRect(), QRectF(0, 1, 31, 2));
     // A time plot window has neither the statistics dock nor the tool modes.
@@ -260,6 +261,20 @@ TEST_F(PlainGraphWindowTest, TwoTimeScatterplotPlotsTheFirstTimeAcrossAndReverse
     EXPECT_FALSE(window->GetStatsAction()->isChecked());
     window->GetStatsAction()->trigger();
     EXPECT_FALSE(window->GetStatsView()->isHidden());
+}
+
+TEST_F(PlainGraphWindowTest, DatesOfTheTwoTimesStandInTheTitles)
+{
+    // The wells count time in days since 14 September 1752; Python's datetime gives
+    // (date(2000, 1, 1) - date(1752, 9, 14)).days * 86400 = 7803907200, and 7835529600 for 2001.
+    MVectorDataSource* source = wells->GetVectorDataSource();
+    const DataId rate(source->NewVectorDataset(QStringLiteral("Rate"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+    EXPECT_EQ(M2TimeScatterPlotWidget::TimeTitle(wells, rate, 7803907200), QStringLiteral("Rate: 1 Jan 2000"));
+    EXPECT_EQ(M2TimeScatterPlotWidget::TimeTitle(wells, rate, 7835529600), QStringLiteral("Rate: 1 Jan 2001"));
+    // A dataset without values still titles its window before the user hears that it has none.
+    EXPECT_FALSE(MGraphWindow::SetupScatterPlot(7803907200, 7835529600, window, wells, rate, nullptr, QString()));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Scatterplot: Rate: 1 Jan 2000 vs. Rate: 1 Jan 2001 (wells)"));
+    EXPECT_EQ(warnings.size(), 1);
 }
 
 TEST_F(PlainGraphWindowTest, InputsThatGiveNoPlotTellTheUserWhy)

@@ -381,6 +381,7 @@ void GraphWindowSetup::InstallRebuilds()
                                          VELT_ASSERT_MSG(box, "bpview");
                                          return SetupBoxPlot(box->GetDataset(), QString(), window,
                                                              GeographyOfFirstLayer(old));
+                                     });
     MAnimatedGraphWindow::SetRebuild(MAnimatedGraphWindow::PCPlotKind,
                                      [](MAnimatedGraphWindow& window, MGraphWidget& old) -> MGeoLayer* {
                                          auto* plot = dynamic_cast<MPCPlotWidget*>(&old);

@@ -45,6 +45,8 @@ QMap<int, MGraphWindow::Rebuild>& Rebuilds()
 {
     static QMap<int, MGraphWindow::Rebuild> rebuilds;
     return rebuilds;
+}
+
 void Warn(const char* title, const QString& text)
 {
     if (ProgramServices::warningBox)

@@ -122,6 +122,7 @@ MGeoLayer* MPCPlotWidget::CreatePCPlotLayer(MGeoData* geography, const QList<Dat
     layer->SetPolylines(std::move(lines));
     SetXAxisTitle(QStringLiteral("Variables"));
     SetYAxisTitle(QStringLiteral("Value"));
+    mFirstDataIds = ids;
     SetWorldRect(QRectF(0, 0, 1, 1));
     layer->SetTimeSpan(span);
     PolylineLayer* shown = layer.release();
@@ -148,6 +149,7 @@ void MPCPlotWidget::RemoveGeographyLayers(MGeoData* geography)
 {
     RemoveLayersOf(geography);
     mDatasets.clear();
+    mFirstDataIds.clear();
 }
 
 void MPCPlotWidget::ShowContextMenu(QMenu* menu) { AddContextMenuSkeleton(menu); }

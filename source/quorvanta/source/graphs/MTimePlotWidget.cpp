@@ -118,6 +118,7 @@ MGeoLayer* MTimePlotWidget::CreateTimePlotLayer(MVectorData* geography, const Da
         return nullptr;
     SetXAxisTitle(xAxisTitle);
     SetYAxisTitle(yAxisTitle);
+    mFirstDataIds = { dataset };
     TimeStamp bounds;
     source->GetTimeBounds(int(dataset), bounds);
     layer->SetTimeSpan(bounds);
@@ -210,6 +211,7 @@ void MTimePlotWidget::RemoveGeographyLayers(MGeoData* geography)
 {
     RemoveLayersOf(geography);
     mVariable = DataId();
+    mFirstDataIds.clear();
 }
 
 void MTimePlotWidget::ShowContextMenu(QMenu* menu) { AddContextMenuSkeleton(menu); }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -207,42 +208,48 @@ void PolylineItem::DrawLines(QImage& image, const QRect& area, const QTransform&
     };
     const std::vector<unsigned>& shown = mLayer->ShownLines();
     const auto drawn = [&](unsigned index) { return !selectedOnly || selection.IsSelected(lines[index].object); };
-    // Covers the polylines of shown[from .. to), made when the first of them comes: brushing mostly
-    // finds no selected polyline at all.
-    const auto coverRange = [&](size_t from, size_t to, std::unique_ptr<PixelCover>& cover) {
+    // Brushing mostly finds no selected polyline at all: then nothing is set up.
+    if (std::none_of(shown.begin(), shown.end(), drawn))
+        return;
+    const auto coverRange = [&](size_t from, size_t to, PixelCover& cover) {
         for (size_t k = from; k < to; ++k) {
             if (!drawn(shown[k]))
                 continue;
-            if (!cover)
-                cover = std::make_unique<PixelCover>(area.width(), area.height());
             const PolylineLayer::Polyline& line = lines[shown[k]];
             QPointF start = device(points[line.first]);
             for (unsigned i = 1; i < line.count; ++i) {
                 const QPointF end = device(points[line.first + i]);
-                cover->Stroke(start, end, pen);
+                cover.Stroke(start, end, pen);
                 start = end;
             }
         }
     };
-    // The strokes of many polylines are shared out between threads, each covering into its own
-    // pixels; the union does not depend on who drew what.
-    const size_t threads = std::clamp<size_t>(shown.size() / kLinesPerThread, 1, size_t(std::clamp(QThread::idealThreadCount(), 1, kMostThreads)));
-    std::vector<std::unique_ptr<PixelCover>> covers(threads);
+    // The strokes of many polylines are shared out between threads, each covering into pixels of
+    // its own, made here so that the threads allocate nothing; the union does not depend on who
+    // drew what.
+    const size_t threads = std::clamp<size_t>(shown.size() / kLinesPerThread, 1,
+                                              size_t(std::clamp(QThread::idealThreadCount(), 1, kMostThreads)));
+    std::vector<std::unique_ptr<PixelCover>> covers;
+    for (size_t t = 0; t < threads; ++t)
+        covers.push_back(std::make_unique<PixelCover>(area.width(), area.height()));
+    const auto share = [&](size_t t) { coverRange(shown.size() * t / threads, shown.size() * (t + 1) / threads, *covers[t]); };
     std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] { coverRange(shown.size() * t / threads, shown.size() * (t + 1) / threads, covers[t]); });
-    coverRange(0, shown.size() / threads, covers[0]);
+    std::vector<size_t> left;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(share, t);
+        } catch (const std::system_error&) {
+            // No thread to be had: the share is drawn here.
+            left.push_back(t);
+        }
+    }
+    share(0);
+    for (size_t t : left)
+        share(t);
     for (std::thread& worker : workers)
         worker.join();
-    PixelCover* total = nullptr;
-    for (std::unique_ptr<PixelCover>& cover : covers) {
-        if (!cover)
-            continue;
-        if (total)
-            total->Add(*cover);
-        else
-            total = cover.get();
-    }
-    if (total)
-        total->Paint(image, color);
+    PixelCover* total = covers.front().get();
+    for (size_t t = 1; t < covers.size(); ++t)
+        total->Add(*covers[t]);
+    total->Paint(image, color);
 }
