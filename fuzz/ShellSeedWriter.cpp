@@ -173,6 +173,12 @@ void GraphWindowSeeds(Controller& controller, const FuzzProject& project)
         controller.AddView(animated);
     else
         delete animated;
+    auto* cells = new MAnimatedGraphWindow(DateAndTime);
+    if (GraphWindowSetup::Setup2DHistogram(project.integers, 3, *cells, polygons, project.decimals, 2, project.decimals,
+                                           true, QString()))
+        controller.AddView(cells);
+    else
+        delete cells;
 }
 
 // Views of every kind the project reader restores, then their records and the whole project.
