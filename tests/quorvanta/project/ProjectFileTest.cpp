@@ -940,7 +940,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
     Start();
     const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
                                 "histogram", "animated graph window", "scatterplot", "2D histogram", "box plot",
-                                "two-time scatterplot", "time plot", "PC plot" };
+                                "two-time scatterplot", "time plot", "PC plot",
+                                "variogram cloud" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())
@@ -958,7 +959,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
                  { "spwd", "scatterplot" }, { "spvw", "scatterplot" }, { "h2wd", "2D histogram" },
                  { "h2vw", "2D histogram" }, { "bpwd", "box plot" }, { "bxpv", "box plot" },
                  { "tspw", "two-time scatterplot" }, { "tspv", "two-time scatterplot" }, { "tpwd", "time plot" },
-                 { "tpvw", "time plot" }, { "pcwd", "PC plot" }, { "pcvw", "PC plot" } };
+                 { "tpvw", "time plot" }, { "pcwd", "PC plot" }, { "pcvw", "PC plot" },
+                 { "vcwd", "variogram cloud" }, { "vcvw", "variogram cloud" } };
     for (const auto& t : tags) {
         const ViewKindRegistry::Kind* kind = ViewKindRegistry::KindOf(MSerial::Tag(t.tag));
         ASSERT_TRUE(kind) << t.tag;

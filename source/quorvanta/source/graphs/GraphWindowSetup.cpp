@@ -20,10 +20,13 @@
 #include "graphs/MPCPlotWidget.h"
 #include "graphs/MTimePlotWidget.h"
 #include "graphs/PolylineLayer.h"
+#include "graphs/MVariogramCloudLayer.h"
+#include "graphs/MVariogramCloudWidget.h"
 #include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
 #include "MDataSource.h"
+#include "MDataset.h"
 #include "MGeoData.h"
 #include "MVectorData.h"
 #include "VELT_Progress.h"
@@ -158,6 +161,8 @@ bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
         return request.datasets.size() == 3;
     case GraphRequests::PCPlot:
         return qobject_cast<MVectorData*>(request.geography) && request.datasets.size() > 1;
+    case GraphRequests::VariogramCloud:
+        return request.datasets.size() == 1;
     default:
         return false;
     }
@@ -187,6 +192,8 @@ MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequ
     }
     case GraphRequests::PCPlot:
         return SetupPCPlot(request.title, window, request.geography, request.datasets);
+    case GraphRequests::VariogramCloud:
+        return SetupVariogramCloud(window, request);
     default:
         return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography,
                               request.title);
@@ -333,6 +340,39 @@ MGeoLayer* GraphWindowSetup::SetupBoxPlot(const DataId& dataset, const QString& 
         return own ? widget->CreateBoxPlotLayer(geography, dataset, name) : nullptr;
     };
     return Run(window, MAnimatedGraphWindow::BoxPlotKind, title, std::move(graph));
+}
+
+MGeoLayer* GraphWindowSetup::SetupVariogramCloud(MAnimatedGraphWindow& window, const GraphRequests::Request& request)
+{
+    MGeoData* geography = request.geography;
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source || request.datasets.isEmpty())
+        return nullptr;
+    const DataId dataset = request.datasets.first();
+    auto* widget = new MVariogramCloudWidget;
+    Graph graph;
+    graph.widget = widget;
+    graph.defaultTitle = QStringLiteral("Variogram cloud: ") + source->GetDisplayName(dataset);
+    graph.span = SharedSpan(geography, dataset);
+    const MDataset* data = source->GetDataset(dataset);
+    graph.realizations = data ? data->GetRealizationCount() : 1;
+    // The points stand at half the squared difference of their values: the axis says semivariance.
+    graph.buildLayer = [widget, geography, dataset, request]() -> MGeoLayer* {
+        MVariogramCloudLayer* layer =
+            widget->CreateCloudLayer(geography, dataset, QStringLiteral("Distance"), QStringLiteral("Semivariance"),
+                                     request.range, request.angle, request.angleTolerance, request.bandwidth, 1);
+        // A cloud the user cancelled, or that memory could not hold, opens no window; the user has
+        // heard why memory ran out, and hears nothing more.
+        const VariogramCloudPairs::Outcome outcome = layer ? layer->GetLastOutcome() : VariogramCloudPairs::Built;
+        if (outcome == VariogramCloudPairs::Cancelled || outcome == VariogramCloudPairs::OutOfMemory) {
+            widget->GetLayerCanvas()->RemoveGeoLayer(layer, true);
+            if (outcome == VariogramCloudPairs::OutOfMemory)
+                VELT_Progress::RequestCancel();
+            return nullptr;
+        }
+        return layer;
+    };
+    return Run(window, MAnimatedGraphWindow::VariogramCloudKind, request.title, std::move(graph));
 }
 
 void GraphWindowSetup::InstallRebuilds()

@@ -74,6 +74,8 @@ public:
     // A parallel-coordinate plot of the datasets, two or more of the vector geography, in axis order.
     static MGeoLayer* SetupPCPlot(const QString& title, MAnimatedGraphWindow& window, MGeoData* geography,
                                   const QList<DataId>& datasets);
+    // A variogram cloud of the request's dataset with its range and direction window.
+    static MGeoLayer* SetupVariogramCloud(MAnimatedGraphWindow& window, const GraphRequests::Request& request);
     // Lets the windows rebuild the kinds the program has when their datasets change.
     static void InstallRebuilds();
 

@@ -342,7 +342,11 @@ void MGraphWidget::RestoreLayers(QDataStream& stream, const std::function<MGeoLa
         }
         layer->Restore(stream);
         if (stream.status() != QDataStream::Ok) {
-            delete layer;
+            // A maker may have put the layer on the canvas already, which must not keep it.
+            if (mCanvas->GetGeoLayers().contains(layer))
+                mCanvas->RemoveGeoLayer(layer, true);
+            else
+                delete layer;
             return;
         }
         if (!mCanvas->GetGeoLayers().contains(layer))

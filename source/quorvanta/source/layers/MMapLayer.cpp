@@ -513,6 +513,15 @@ void MMapLayer::ShowPairLinks(const QVector<QPair<int, int>>& pairs)
     mPairLinks = links;
 }
 
+void MMapLayer::SetConnectedPairs(const QVector<quint64>& keys)
+{
+    QVector<QPair<int, int>> pairs;
+    pairs.reserve(keys.size());
+    for (quint64 key : keys)
+        pairs.append({ int(key >> 32), int(key & 0xFFFFFFFFu) });
+    ShowPairLinks(pairs);
+}
+
 void MMapLayer::DeletePairLinks()
 {
     qDeleteAll(mPairLinks);

@@ -45,6 +45,8 @@ public:
     // Grey lines between the objects of each pair, while the layer is visible; an empty list
     // removes them all.
     virtual void ShowPairLinks(const QVector<QPair<int, int>>& pairs);
+    // The same for pairs keyed first object x 2^32 + second object, as a variogram cloud hands them.
+    void SetConnectedPairs(const QVector<quint64>& keys);
     void ForgetItems() override;
     void ClearItems() override;
     // Shows every item of the layer's time: the shown items are collected again at the next time.

@@ -11,6 +11,7 @@
 #include "graphs/MPCPlotWidget.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/MTimePlotWidget.h"
+#include "graphs/MVariogramCloudWidget.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -52,4 +53,6 @@ void ViewRecordTypes::Register()
                                  &MTimePlotWidget::Create });
     ViewKindRegistry::Register({ QStringLiteral("PC plot"), MSerial::Tag("pcwd"), { MSerial::Tag("pcvw") },
                                  &MPCPlotWidget::Create });
+    ViewKindRegistry::Register({ QStringLiteral("variogram cloud"), MSerial::Tag("vcwd"), { MSerial::Tag("vcvw") },
+                                 &MVariogramCloudWidget::Create });
 }
