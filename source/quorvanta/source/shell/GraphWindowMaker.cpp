@@ -1,5 +1,6 @@
 #include "shell/GraphWindowMaker.h"
 
+#include "dialogs/VarioCloudDlg.h"
 #include "frames/ViewKindRegistry.h"
 #include "graphs/GraphWindowSetup.h"
 #include "graphs/Histogram2DInputDlg.h"
@@ -41,6 +42,19 @@ void GraphWindowMaker::Install(Controller& controller)
     GraphWindowSetup::InstallRebuilds();
     GraphWindowSetup::InstallPropertiesDialogs();
     GraphRequests::histogram2DDialog = &Histogram2DInputDlg::Choose;
+    GraphRequests::variogramCloudDialog = [](const QMap<int, MGeoVectorData*>& geographies, DataId dataset,
+                                             GraphRequests::VariogramCloudChoice& choice) {
+        VarioCloudDlg dialog(geographies, dataset);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        choice.geography = dialog.GetGeography();
+        choice.dataset = dialog.GetDataset();
+        choice.range = dialog.GetRange();
+        choice.angle = dialog.GetAngle();
+        choice.angleTolerance = dialog.GetTolerance();
+        choice.bandwidth = dialog.GetBandwidth();
+        return true;
+    };
 }
 
 void GraphWindowMaker::Uninstall()
@@ -48,6 +62,7 @@ void GraphWindowMaker::Uninstall()
     GraphRequests::windowMaker = nullptr;
     GraphWindowSetup::uniqueViewTitle = nullptr;
     GraphRequests::histogram2DDialog = nullptr;
+    GraphRequests::variogramCloudDialog = nullptr;
 }
 
 namespace {
