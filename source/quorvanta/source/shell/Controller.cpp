@@ -10,6 +10,7 @@
 #include "shell/ControllerEvents.h"
 #include "DefinitionDialogs.h"
 #include "shell/DialogRequests.h"
+#include "variogram/MVariogramModelsView.h"
 #include "layers/DrawableObjectTypes.h"
 #include "base/ErrorReporting.h"
 #include "exporters/ExportCommands.h"
@@ -128,14 +129,6 @@ void WarnNamingFile(const QString& path, const ProjectFile::Problem& problem)
 {
     Warn(problem.text + QStringLiteral("\n\n") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
          problem.title);
-}
-
-// A dock's content stands in for a view that a later part of the program provides.
-QWidget* Placeholder(const QString& objectName)
-{
-    auto* widget = new QWidget;
-    widget->setObjectName(objectName);
-    return widget;
 }
 
 } // namespace
@@ -486,7 +479,20 @@ void Controller::CreateDockWindows()
 
     mWeightsTabs = new QTabWidget;
     mWeightsView = new MSpatialWeightsView(this);
-    mVariogramModelsView = Placeholder(QStringLiteral("VariogramModelsView"));
+    mVariogramModelsView = new MVariogramModelsView;
+    connect(&Notices(), &GeographyNotices::NewGeographyCreated, mVariogramModelsView,
+            &MVariogramModelsView::NewGeographyCreatedSlot);
+    connect(&Notices(), SIGNAL(GeographyDying(MGeoData*)), mVariogramModelsView, SLOT(GeographyDying(MGeoData*)));
+    AddNonConVariogramModelListener(mVariogramModelsView);
+    // Defining and viewing models need the model dialog, which the program may not have.
+    mVariogramModelsView->SetModelDialog([this]() -> MVariogramModelsView::ModelDialog {
+        if (!DialogRequests::variogramModelDialog)
+            return {};
+        return [this](MGeoData& geography, const VariogramModel* preset, QWidget* parent) {
+            return DialogRequests::variogramModelDialog(GetGeoData(), geography, preset,
+                                                        DialogRequests::VariogramOptions(), parent);
+        };
+    });
     mWeightsTabs->addTab(mWeightsView, tr("Weight sets"));
     mWeightsTabs->addTab(mVariogramModelsView, tr("Variogram models"));
     makeDock(QStringLiteral("Spatial weights view widget"), tr("Spatial weight sets and variogram models"),

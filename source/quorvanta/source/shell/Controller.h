@@ -25,6 +25,7 @@ class MFrameWindow;
 class MDataSource;
 class MDataView;
 class MSpatialWeightsView;
+class MVariogramModelsView;
 class MDockWidget;
 class MGeoRasterData;
 class MGeoVectorData;
@@ -158,6 +159,7 @@ public:
     MDataView* GetDataView() const;
     // The "Weight sets" tree of the spatial weights dock.
     MSpatialWeightsView* GetWeightsView() const;
+    MVariogramModelsView* GetVariogramModelsView() const { return mVariogramModelsView; }
     // The action with the given text, or null.
     QAction* GetAction(const QString& text) const { return mActions.value(text, nullptr); }
     bool IsProjectOpen() const { return mProjectOpen; }
@@ -321,6 +323,6 @@ private:
     MLogView* mLogView = nullptr;
     QTabWidget* mWeightsTabs = nullptr;
     QWidget* mWeightsView = nullptr;
-    QWidget* mVariogramModelsView = nullptr;
+    MVariogramModelsView* mVariogramModelsView = nullptr;
     QWidget* mTaskManagerView = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "shell/Controller.h"
 #include "DetachedReading.h"
 #include "frames/DockLayoutCheck.h"
+#include "variogram/MVariogramModelsView.h"
 #include "base/ErrorReporting.h"
 #include "frames/MFrameWindow.h"
 #include "dataview/MDataView.h"
@@ -212,32 +213,17 @@ public:
     virtual MSpatialWeightsView& Weights() = 0;
     // Older files kept no weight-set tree.
     virtual void BuildWeightsTree() = 0;
+    // False when the record is damaged.
+    virtual bool ReadModelsTree(QDataStream& in) = 0;
+    // Older files kept no variogram-model tree.
+    virtual void BuildModelsTree() = 0;
     virtual void RestoreTaskTabs(QDataStream& in, int v) = 0;
     // The sections read so far applied, then the views read. False when the file is damaged.
     virtual bool Finish(QDataStream& in, int v, const QString& log, qint32 page, const QByteArray& state,
                         bool maximized) = 0;
 };
 
-// A section whose owner cannot read it yet: an empty one is read over; one that holds something
-// ends the reading, keeping what was read.
-enum class Section { Empty, Unreadable, Damaged };
-
-Section ReadEmptySection(QDataStream& in, const QString& what, WorkspaceTarget& target)
-{
-    qint32 count = 0;
-    in >> count;
-    if (!Sound(in))
-        return Section::Damaged;
-    if (count == 0)
-        return Section::Empty;
-    target.Note(QStringLiteral("<b>Note:</b> the %1 and the sections after it could not be read: this "
-                               "version cannot read them yet. The geographies and their data are loaded.")
-                    .arg(what));
-    return Section::Unreadable;
-}
-
-// The sections after the data model. False when the file is damaged; a section that cannot be
-// read yet ends the reading with true.
+// The sections after the data model. False when the file is damaged.
 bool ReadWorkspace(QDataStream& in, int v, WorkspaceTarget& target)
 {
     target.RestoreMethodStates(in, v);
@@ -265,10 +251,11 @@ bool ReadWorkspace(QDataStream& in, int v, WorkspaceTarget& target)
     }
     qint32 page = 0;
     if (v >= 130000) {
-        const Section section = ReadEmptySection(in, QStringLiteral("variogram-model tree"), target);
-        if (section != Section::Empty)
-            return section == Section::Unreadable;
+        if (!target.ReadModelsTree(in) || !Sound(in))
+            return false;
         in >> page;
+    } else {
+        target.BuildModelsTree();
     }
     target.Progress(QStringLiteral("Restoring methods..."));
     QByteArray state;
@@ -310,6 +297,12 @@ public:
     {
         for (MGeoData* geography : mController.GetGeoData())
             mController.GetWeightsView()->NewGeographyCreatedSlot(geography);
+    }
+    bool ReadModelsTree(QDataStream& in) override { return mController.GetVariogramModelsView()->Rebuild(in); }
+    void BuildModelsTree() override
+    {
+        for (MGeoData* geography : mController.GetGeoData())
+            mController.GetVariogramModelsView()->NewGeographyCreatedSlot(geography);
     }
     void RestoreTaskTabs(QDataStream& in, int v) override { mController.GetTaskManager()->RestoreFromStream(in, v); }
     bool Finish(QDataStream& in, int, const QString& log, qint32 page, const QByteArray& state,
@@ -364,6 +357,8 @@ public:
     MDataView& Tree() override { return mTree; }
     MSpatialWeightsView& Weights() override { return mWeights; }
     void BuildWeightsTree() override {}
+    bool ReadModelsTree(QDataStream& in) override { return MVariogramModelsView::SkipTree(in); }
+    void BuildModelsTree() override {}
     void RestoreTaskTabs(QDataStream& in, int v) override
     {
         qint32 nextKey = 0, count = 0;
@@ -548,7 +543,7 @@ bool ProjectFile::Write(Controller& controller, QIODevice& device, QString& fail
     controller.GetDataView()->Save(out);
     out << controller.GetLogView()->toHtml();
     controller.GetWeightsView()->WriteItems(out);
-    out << qint32(0);                                  // variogram-model tree
+    controller.GetVariogramModelsView()->SaveTree(out);
     out << qint32(controller.WeightsPage());
     controller.GetTaskManager()->SaveToStream(out);
     out << controller.saveState(0);

@@ -1,0 +1,56 @@
+#pragma once
+// One entry of the variogram models view: a geography, a dataset with models, or a model, naming
+// what it shows by ids; the models themselves live in the geographies' data sources. Items read
+// and write themselves, with their children, in the view's project record.
+
+#include "DataId.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QTreeWidgetItem>
+
+class MGeoData;
+class MVariogramModelsView;
+class QDataStream;
+class QTreeWidget;
+
+class VariogramModelItem : public QObject, public QTreeWidgetItem
+{
+    Q_OBJECT
+
+public:
+    enum Kind { NonConditioned = 0, Geography = 1, Dataset = 2, Model = 3 };
+
+    // At the front of the view's top level when after is null, else after it.
+    VariogramModelItem(QTreeWidget* view, QTreeWidgetItem* after);
+    explicit VariogramModelItem(QTreeWidgetItem* parent);
+    VariogramModelItem(QTreeWidgetItem* parent, QTreeWidgetItem* after);
+    explicit VariogramModelItem(QTreeWidget* view);
+
+    virtual void Save(QDataStream& stream) const;
+    // False when the record is damaged or names a geography the project lacks: the caller drops the
+    // item. The children whose geography is gone are dropped here.
+    virtual bool Restore(QDataStream& stream);
+    // Reads past one item record and its children's; false when it is damaged.
+    static bool Skip(QDataStream& stream);
+    // The picture of an item of the kind: by the geometry of a geography, by the type of a dataset.
+    static QIcon Icon(int kind, MGeoData* geography, const DataId& dataset);
+
+    int mKind = Geography;
+    MGeoData* mGeoData = nullptr;
+    DataId mDataId;
+    int mModelId = -1;
+
+public slots:
+    void contextMenuRequested();
+
+protected slots:
+    void AddModel();
+    void RemoveModel();
+    void EditModel();
+    void Rename();
+    void DuplicateModel();
+
+private:
+    MVariogramModelsView* View() const;
+};
