@@ -21,6 +21,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -281,6 +282,33 @@ TEST_F(VariogramCloudProperties, PreviewAppliesAndCancelPutsTheCloudBack)
     ASSERT_TRUE(graph->GetHistogramCheckBox() && graph->GetDivisionsSpinBox());
     EXPECT_TRUE(graph->GetHistogramCheckBox()->isChecked());
     EXPECT_EQ(graph->GetDivisionsSpinBox()->value(), 100);
+}
+
+// The window's own "Properties" command, from the graph's context menu, opens the dialog on the
+// window's cloud.
+TEST_F(VariogramCloudProperties, TheWindowsPropertiesCommandOpensTheDialog)
+{
+    GraphWindowSetup::InstallPropertiesDialogs();
+    cloudWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cloudWindow.data()));
+    QMenu menu;
+    graph->ShowContextMenu(&menu);
+    QAction* properties = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text() == QStringLiteral("Properties"))
+            properties = action;
+    ASSERT_TRUE(properties);
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<VariogramPropertiesDlg*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            QTest::mouseClick(Child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+        }
+    });
+    poll.start(10);
+    properties->trigger();
+    EXPECT_EQ(title, QStringLiteral("Variogram cloud properties"));
 }
 
 TEST_F(VariogramCloudProperties, BoundsOutOfOrderAreRefusedWithTheFocusOnTheirPair)

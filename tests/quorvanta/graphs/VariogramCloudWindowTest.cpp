@@ -293,9 +293,11 @@ TEST_F(VariogramCloudWindowTest, PairsAtTheirPixelsSelectAndFollowTheMap)
     QTRY_VERIFY_WITH_TIMEOUT(HighlightNear(CloudImage(), CloudPixel(r[0].dist, r[0].gamma)), 5000);
     {
         const QImage image = CloudImage();
-        for (const ReferencePair& p : r)
-            if (p.first == object || p.second == object)
+        for (const ReferencePair& p : r) {
+            if (p.first == object || p.second == object) {
                 EXPECT_TRUE(HighlightNear(image, CloudPixel(p.dist, p.gamma))) << p.first << " " << p.second;
+            }
+        }
     }
 
     // Back to the histogram with half the divisions: the cell of the marked pairs takes the

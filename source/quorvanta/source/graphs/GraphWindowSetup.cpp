@@ -22,6 +22,7 @@
 #include "graphs/PolylineLayer.h"
 #include "graphs/MVariogramCloudLayer.h"
 #include "graphs/MVariogramCloudWidget.h"
+#include "graphs/VariogramPropertiesDlg.h"
 #include "map/MGeoLayerCanvas.h"
 #include "layers/MGeoLayer.h"
 
@@ -293,6 +294,13 @@ void GraphWindowSetup::InstallPropertiesDialogs()
         MAnimatedGraphWindow::SetPropertiesDialog(kind, [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
             VELT_ASSERT_MSG(GraphPropertiesDialogs::Show(graph, &window), "Invalid graph type");
         });
+    MAnimatedGraphWindow::SetPropertiesDialog(MAnimatedGraphWindow::VariogramCloudKind,
+                                              [](MAnimatedGraphWindow& window, MGraphWidget& graph) {
+                                                  auto* cloud = dynamic_cast<MVariogramCloudWidget*>(&graph);
+                                                  VELT_ASSERT_MSG(cloud, "vcwidget");
+                                                  VariogramPropertiesDlg dialog(cloud, &window);
+                                                  dialog.exec();
+                                              });
 }
 
 MGeoLayer* GraphWindowSetup::SetupScatterPlot(const DataId& x, const DataId& y, MAnimatedGraphWindow& window,
