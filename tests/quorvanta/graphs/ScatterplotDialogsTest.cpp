@@ -805,3 +805,57 @@ TEST_F(ScatterplotDialogsTest, ThePCPlotDialogSetsTitleAndFontAndCancelGivesThem
     EXPECT_TRUE(window->windowTitle().isEmpty());
 }
 
+// The dialog's two-time choice opens the two-time scatterplot as the command opens it: with X time
+// 1 January 2000 and Y time 1 January 2001 the axis titles name the times, and the object whose
+// value went from 1 to 5 stands at 1 across and 5 up.
+TEST_F(ScatterplotDialogsTest, TheTwoTimeChoiceShowsTheFirstTimeAcross)
+{
+    const DataId rate = Decimal(QStringLiteral("rate"), { { Day(kJan2000), { 1, 2, 3, 4 } },
+                                                         { Day(kJan2001), { 5, 3, 4, 2 } } });
+    ModalAnswerer answer([](QWidget* modal) {
+        auto* dialog = qobject_cast<ScatterPlotInputDlg*>(modal);
+        ASSERT_TRUE(dialog);
+        Check(dialog->timeTypeRadioButton);
+        dialog->mXDateEdit->setDate(QDate(2000, 1, 1));
+        dialog->mYDateEdit->setDate(QDate(2001, 1, 1));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    GraphRequests::ScatterplotChoice choice;
+    ASSERT_TRUE(GraphRequests::scatterplotDialog(controller.GetGeoData(), rate, DataId(), choice));
+    ASSERT_TRUE(choice.twoTimes);
+    plain = new MGraphWindow;
+    plain->InitializeWindow();
+    plain->resize(500, 400);
+    ASSERT_TRUE(MGraphWindow::SetupScatterPlot(choice.firstTime, choice.secondTime, plain, choice.geography,
+                                               choice.timeDataset, nullptr, QString()));
+    auto* graph = dynamic_cast<MScatterPlotWidget*>(plain->GetGraphWidget());
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->GetXAxisTitle(), QStringLiteral("rate: 1 Jan 2000"));
+    EXPECT_EQ(graph->GetYAxisTitle(), QStringLiteral("rate: 1 Jan 2001"));
+    plain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
+    MGeoLayerCanvas* canvas = graph->GetLayerCanvas();
+    canvas->ZoomToFit();
+    graph->SetWorldRect(QRectF(0, 0, 6, 6));
+    const QPoint first = canvas->mapFromScene(QPointF(1, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(Near(canvas->viewport()->grab().toImage().pixelColor(first), QColor(128, 128, 128)), 5000);
+    EXPECT_TRUE(Near(canvas->viewport()->grab().toImage().pixelColor(canvas->mapFromScene(QPointF(5, 1))), Qt::white));
+    // Its properties dialog takes the points' one look: a larger size previewed, then given back.
+    {
+        TimelessScatterplotPropertiesDlg dialog(graph, plain);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.mXLabelLineEdit->text(), QStringLiteral("rate: 1 Jan 2000"));
+        dialog.mPointSizeSpinBox->setValue(11);
+        dialog.applyButton->click();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(" | ").toStdString();
+        EXPECT_EQ(qobject_cast<ScatterPointLayer*>(canvas->GetGeoLayers().value(0))->GetPointSize(), 11);
+        const auto beside = [canvas] {
+            return canvas->viewport()->grab().toImage().pixelColor(canvas->mapFromScene(QPointF(1, 5)) + QPoint(4, 0));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!Near(beside(), Qt::white), 5000);
+        dialog.cancelButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Near(beside(), Qt::white), 5000);
+    }
+    delete plain.data();
+}

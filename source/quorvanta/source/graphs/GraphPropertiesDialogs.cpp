@@ -5,6 +5,8 @@
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MHistogramWidget.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/TimePlotPropertiesDlg.h"
 #include "graphs/TimelessScatterplotPropertiesDlg.h"
 
 namespace {
@@ -28,6 +30,7 @@ const Opener kOpeners[] = {
     &Open<MBoxPlotWidget, BoxplotPropertiesDlg>,
     // A scatterplot in the plain window, where its points have one look.
     &Open<MScatterPlotWidget, TimelessScatterplotPropertiesDlg>,
+    &Open<MTimePlotWidget, TimePlotPropertiesDlg>,
 };
 
 } // namespace
