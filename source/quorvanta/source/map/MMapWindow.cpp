@@ -537,6 +537,25 @@ MLayer* MMapWindow::AddLayerWithProperties(MGeoData* geography, const MLayerProp
     }
 }
 
+bool MMapWindow::ShowsTimesOf(const QList<MGeoLayer*>& layers) const
+{
+    // The rule AddLayer holds a layer to: a window of dates shows any geography of dates, any other
+    // window only geographies of its own format. A record that breaks it is damaged.
+    const TimeFormat mine = GetTimeFormat();
+    if (mine < DateOnly || mine > PlainNumber)
+        return false;
+    for (MGeoLayer* layer : layers) {
+        const MGeoData* geography = layer->GetGeoData();
+        if (!geography)
+            return false;
+        const TimeFormat theirs = geography->GetTheTimeFormat();
+        const bool dates = theirs == DateOnly || theirs == DateAndTime;
+        if ((mine == DateOnly || mine == DateAndTime) ? !dates : theirs != mine)
+            return false;
+    }
+    return true;
+}
+
 void MMapWindow::AddLayer(MGeoLayer* layer)
 {
     MGeoData* geography = layer->GetGeoData();
@@ -996,6 +1015,10 @@ void MMapWindow::Restore(QDataStream& stream)
         return;
     const QList<MGeoLayer*> layers = mMapCanvas->GetGeoLayers();
     if (version >= kDockRecordsFirstVersion) {
+        if (!ShowsTimesOf(layers)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return;
+        }
         for (MGeoLayer* layer : layers)
             AddLayer(layer);
     } else {
@@ -1007,6 +1030,10 @@ void MMapWindow::Restore(QDataStream& stream)
         }
         if (!layers.isEmpty() && version < 107000)
             SetTimeFormat(format);
+        if (!ShowsTimesOf(layers)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return;
+        }
         for (int i = layers.size() - 1; i >= 0; --i)
             AddLayer(layers[i]);
     }

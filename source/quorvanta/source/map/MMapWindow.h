@@ -164,6 +164,8 @@ private:
     // A new layer of the geography given the properties, wired in at the position; null when it
     // could not be made.
     MLayer* AddLayerWithProperties(MGeoData* geography, const MLayerProperties& properties, int position, bool raster);
+    // Whether every layer's geography has a time format this window can show.
+    bool ShowsTimesOf(const QList<MGeoLayer*>& layers) const;
     // Removes the layer and makes it again from its properties at its position, keeping its link
     // to the geography's selection.
     void RebuildLayer(MGeoLayer* layer, int position);
