@@ -16,6 +16,7 @@
 #include "TestPaths.h"
 #include "VELTBuilder.h"
 #include "base/ProcessValues.h"
+#include "pluginapi/ApplicationAPI.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "variogram/ModelFittingSpecsDlg.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextStream>
 
 #include "QtWaitsFailTests.h"
@@ -110,6 +112,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.mPlotWidget->mPlotFrame->mValuesStale; }, 10000));
         QTest::qWait(200);
         return Plot(dialog);
+    }
+
+    // The dialog opened once, without a warning, and stored one model with log zinc.
+    bool OnlyStoredModel(int opened, VariogramModel& stored) const
+    {
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+        const QList<int> ids = ModelIds();
+        return ids.size() == 1
+               && controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModel(
+                   ids.first(), stored);
     }
 
     QList<int> ModelIds() const
@@ -262,4 +275,47 @@ TEST_F(VariogramModelMenu, TwoObjectsGiveNoModel)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(boxes.contains(QStringLiteral("Invalid model"))) << qPrintable(boxes.join(QLatin1Char('|')));
     EXPECT_TRUE(controller->GetGeography(pair)->GetDataSource()->GetDataset(DataId(depth))->GetVariogramModelIds().isEmpty());
+}
+
+// A plug-in asks for the model of log zinc, offering two estimators and no other dataset: the
+// dialog opens loaded with the plug-in's name and dataset, fixed, and the accepted model is stored.
+TEST_F(VariogramModelMenu, APluginRequestOpensTheDialogLoadedWithItsModel)
+{
+    // The loaded model is fitted under the progress strip, whose event loop the dialog may still be
+    // in when it appears: the user acts once it is idle, from the application's own loop.
+    int opened = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<VariogramModelDlg*>(QApplication::activeModalWidget());
+        if (!dialog || opened > 0 || dialog->mStopProgressButton->isEnabled())
+            return;
+        ++opened;
+        EXPECT_EQ(dialog->mModelNameLineEdit->text(), QStringLiteral("Depth model"));
+        EXPECT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+        EXPECT_FALSE(dialog->mDatasetCombo->isEnabled());
+        QStringList estimators;
+        for (int i = 0; i < dialog->mEstimatorCombo->count(); ++i)
+            estimators.append(dialog->mEstimatorCombo->itemText(i));
+        EXPECT_EQ(estimators, (QStringList { QStringLiteral("Traditional"), QStringLiteral("Standardized") }));
+        if (!dialog->OKButton->isEnabled()) {
+            ModalAnswerer specs([](QWidget* inner) {
+                if (auto* box = qobject_cast<ModelFittingSpecsDlg*>(inner))
+                    QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
+        }
+        EXPECT_TRUE(dialog->OKButton->isEnabled());
+        if (!dialog->OKButton->isEnabled()) {
+            QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    user.start(20);
+    VELT_ShowVariogramModelDialog(QStringLiteral("Depth model"), zincId, -1, 3, -1, 0, 0, -1, -1, 0, 15, false, true);
+    VariogramModel stored;
+    ASSERT_TRUE(OnlyStoredModel(opened, stored));
+    EXPECT_EQ(stored.name, QStringLiteral("Depth model"));
+    ASSERT_EQ(stored.centroidModel.size(), 1);
+    EXPECT_TRUE(stored.centroidModel.first().isValid());
 }
