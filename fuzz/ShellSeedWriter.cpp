@@ -173,6 +173,23 @@ void GraphWindowSeeds(Controller& controller, const FuzzProject& project)
         controller.AddView(animated);
     else
         delete animated;
+    auto* twoTimes = new MGraphWindow;
+    twoTimes->InitializeWindow();
+    if (MGraphWindow::SetupScatterPlot(10, 20, twoTimes, polygons, project.decimals, nullptr, QString()))
+        controller.AddView(twoTimes);
+    else
+        delete twoTimes;
+    auto* timePlot = new MGraphWindow;
+    timePlot->InitializeWindow();
+    if (MGraphWindow::SetupTimePlot(project.decimals, QString(), timePlot, polygons))
+        controller.AddView(timePlot);
+    else
+        delete timePlot;
+    auto* coordinates = new MAnimatedGraphWindow(DateAndTime);
+    if (GraphWindowSetup::SetupPCPlot(QString(), *coordinates, polygons, { project.integers, project.decimals }))
+        controller.AddView(coordinates);
+    else
+        delete coordinates;
     auto* cells = new MAnimatedGraphWindow(DateAndTime);
     if (GraphWindowSetup::Setup2DHistogram(project.integers, 3, *cells, polygons, project.decimals, 2, project.decimals,
                                            true, QString()))
