@@ -20,6 +20,7 @@ packages=(
   python3-pyshp python3-xlwt
   libxml2-utils
   ffmpeg
+  r-base-core r-cran-sf r-cran-jsonlite
   locales
 )
 

@@ -7,6 +7,7 @@
 
 #include "MDataSource.h"
 #include "MVectorDataset.h"
+#include "TimeAPI.h"
 
 #include <QSet>
 
@@ -46,6 +47,18 @@ public:
     // hold is an internal error.
     virtual int ImportDatasetFromDataSource(MDataSource* source, int datasetId, const QVector<int>& objectMap,
                                             bool announce);
+
+    // Write the datasets, in list order, as one row per object and stamp of their values within
+    // [start, end]: a dBASE table (UTF-8, with a ".cpg"), GEO-EAS text or CSV text. True when the
+    // whole file was written; false when it cannot be created or written or the user cancelled, and
+    // then no partial file is left. Every id must name a dataset of this source.
+    virtual bool ExportDatasetsAsDBF(const QString& fileName, const QList<DataId>& datasets, TimeFormat timeFormat,
+                                     qint64 start, qint64 end, const QString& missingText, int realization);
+    virtual bool ExportDatasetsAsGeoeas(const QString& fileName, const QString& title, const QList<DataId>& datasets,
+                                        TimeFormat timeFormat, qint64 start, qint64 end, const QString& missingText,
+                                        int realization);
+    virtual bool ExportDatasetsAsCSV(const QString& fileName, const QList<DataId>& datasets, TimeFormat timeFormat,
+                                     qint64 start, qint64 end, const QString& missingText, int realization);
 
     // Requests by dataset id, checked against the objects and the dataset's value type and handed
     // to the dataset; a failed check gets the missing value, false, an empty answer, 0 or -1.

@@ -1,5 +1,6 @@
 #include "DataManager.h"
 #include "DataManagerInspector.h"
+#include "FileSizeLimit.h"
 #include "velt_error.h"
 
 #include <QBuffer>
@@ -389,32 +390,6 @@ TEST(DataManager, StreamWriteFailureIsAFailure)
     QDataStream out(&readOnly);
     EXPECT_FALSE(store.SaveData(nullptr, out, { 0 }));
 }
-
-namespace
-{
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-
-private:
-    rlimit mOld;
-    void (*mOldHandler)(int);
-};
-} // namespace
 
 TEST(DataManager, FullDiskSurfacesAsAnError)
 {

@@ -1,0 +1,153 @@
+#include "DBFDatasetExport.h"
+
+#include "DataSetStats.h"
+#include "ExportTimeColumns.h"
+#include "MVectorDataset.h"
+#include "VELT_Progress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Widths of the object index and of the time columns of dates and times of day.
+const int indexWidth = 11;
+// A signed 64-bit plain-number time needs up to 20 characters.
+const int wideTimeWidth = 20;
+// Decimal datasets printed wider than this are written as text.
+const int widestNumber = 25;
+const int decimalTextWidth = 20;
+const int widestText = 255;
+
+int PrintedWidth(double value, int decimals)
+{
+    return int(QByteArray::number(value, 'f', decimals).size());
+}
+
+// The print width alone can leave out the sign and the leading zero of values below 1; the
+// longest value with fixed decimals is the smallest or the largest.
+int ValueWidth(const MVectorDataset& dataset, int realization, int decimals)
+{
+    DataSetStats stats;
+    if (!dataset.GetGlobalDataSetStats(realization, stats)
+        || stats.minimum.IsMissing() || stats.maximum.IsMissing())
+        return 0;
+    return std::max(PrintedWidth(stats.minimum.toDouble(), decimals), PrintedWidth(stats.maximum.toDouble(), decimals));
+}
+} // namespace
+
+DBFDatasetExport::DBFDatasetExport(const QString& fileName, const QString& missingText)
+    : mTable(fileName), mMissingText(missingText)
+{
+    mMissingLength = missingText.toUtf8().size();
+    bool number = false;
+    mMissingDecimal = missingText.toDouble(&number);
+    if (!number || !std::isfinite(mMissingDecimal))
+        mMissingDecimal = 0.0;
+    mMissingInteger = missingText.toLongLong(&number, 10);
+    if (!number)
+        mMissingInteger = 0;
+}
+
+int DBFDatasetExport::DigitBudget(double missingNumber)
+{
+    const double m = std::fabs(missingNumber);
+    if (m == 0.0)
+        return 2;
+    if (m < 1.0)
+        return int(std::fabs(std::log10(m))) + 3;
+    const double f = m - std::floor(m);
+    const int e = f == 0.0 ? 1 : int(std::fabs(std::log10(f)));
+    return int(std::log10(m) + 3 + e);
+}
+
+bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
+{
+    const int timeWidth = ExportTimeColumns::IsWide(rows.Format()) ? wideTimeWidth : indexWidth;
+    if (!mTable.AddField(QStringLiteral("ObjectId"), FTInteger, indexWidth, 0))
+        return false;
+    for (const QString& name : ExportTimeColumns::Names(rows.Format())) {
+        if (!mTable.AddField(name, FTInteger, timeWidth, 0))
+            return false;
+    }
+    for (int j = 0; j < rows.Datasets().size(); ++j) {
+        const MVectorDataset* dataset = rows.Datasets()[j];
+        int width = 0;
+        int decimals = 0;
+        dataset->GetDataWidths(width, decimals);
+        const QString name = dataset->GetDisplayName().replace(QLatin1Char(' '), QLatin1Char('_'));
+        bool added = false;
+        switch (dataset->GetDataType()) {
+        case DataTypeCode::Text:
+            mColumns.append(Column::Text);
+            width = std::max({ width, mMissingLength, rows.LongestText(j), 1 });
+            added = mTable.AddField(name, FTString, std::min(width, widestText), 0);
+            break;
+        case DataTypeCode::Integer:
+            // Wide enough for the missing code as well as for the values.
+            mColumns.append(Column::Integer);
+            added = mTable.AddField(name, FTInteger, std::max({ width, mMissingLength, 1 }), 0);
+            break;
+        default:
+            if (width <= widestNumber) {
+                mColumns.append(Column::Decimal);
+                width = std::max({ width, DigitBudget(mMissingDecimal), PrintedWidth(mMissingDecimal, decimals),
+                                   ValueWidth(*dataset, rows.Realization(), decimals) });
+                added = mTable.AddField(name, FTDouble, width, decimals);
+            } else {
+                mColumns.append(Column::DecimalAsText);
+                added = mTable.AddField(name, FTString, std::max(decimalTextWidth, mMissingLength), 0);
+            }
+        }
+        if (!added)
+            return false;
+    }
+    return true;
+}
+
+bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
+{
+    int field = 0;
+    bool written = mTable.WriteInteger(mRecord, field++, row.object);
+    for (qint64 t : row.times)
+        written = written && mTable.WriteInteger(mRecord, field++, t);
+    for (int j = 0; written && j < row.values.size(); ++j, ++field) {
+        const VELT_ConstDataContainer& values = row.values[j];
+        const int i = row.object;
+        const bool missing = values.isMissing(i);
+        switch (mColumns[j]) {
+        case Column::Text:
+            written = mTable.WriteString(mRecord, field, missing ? mMissingText : values.strvalue(i));
+            break;
+        case Column::Integer:
+            if (missing)
+                written = mTable.WriteInteger(mRecord, field, mMissingInteger);
+            else if (values.isUnsignedIntegerData())
+                written = values.uintvalue(i) <= quint64(std::numeric_limits<qint64>::max())
+                    && mTable.WriteInteger(mRecord, field, qint64(values.uintvalue(i)));
+            else
+                written = mTable.WriteInteger(mRecord, field, values.intvalue(i));
+            break;
+        case Column::Decimal:
+            written = mTable.WriteDouble(mRecord, field, missing ? mMissingDecimal : values.value(i));
+            break;
+        case Column::DecimalAsText:
+            written = mTable.WriteString(mRecord, field,
+                                         missing ? mMissingText : QString::number(values.value(i), 'g', 6));
+            break;
+        }
+    }
+    ++mRecord;
+    return written;
+}
+
+bool DBFDatasetExport::Write(DatasetExportRows& rows)
+{
+    rows.GatherStamps(false);
+    if (!mTable.Create() || !AddFields(rows))
+        return false;
+    VELT_Progress progress("Export", "Exporting datasets...", "Cancel");
+    const DatasetExportRows::Outcome outcome =
+        rows.WriteRows([this](const DatasetExportRows::Row& row) { return WriteRecord(row); });
+    return outcome == DatasetExportRows::Done && mTable.Commit();
+}

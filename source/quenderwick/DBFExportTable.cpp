@@ -1,0 +1,181 @@
+#include "DBFExportTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+// dBASE keeps at most this many bytes of a field name.
+const int nameBytes = 10;
+
+// The file's name with its last extension replaced, as shapelib names a table's companions.
+QString Companion(const QString& fileName, const QString& extension)
+{
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > slash + 1 ? fileName.left(dot) : fileName;
+    return base + extension;
+}
+
+// At most the given number of bytes of the UTF-8 text, never splitting a character.
+QByteArray CutUtf8(const QByteArray& text, int bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    int end = bytes;
+    while (end > 0 && (uchar(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    return text.left(end);
+}
+
+bool MoveOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+DBFExportTable::DBFExportTable(const QString& fileName) : mTarget(fileName) {}
+
+DBFExportTable::~DBFExportTable()
+{
+    Discard();
+}
+
+void DBFExportTable::Discard()
+{
+    if (mHandle) {
+        DBFClose(mHandle);
+        mHandle = nullptr;
+    }
+    if (!mTemporary.isEmpty()) {
+        QFile::remove(mTemporary);
+        QFile::remove(Companion(mTemporary, QStringLiteral(".cpg")));
+        mTemporary.clear();
+    }
+}
+
+bool DBFExportTable::Create()
+{
+    const QString folder = QFileInfo(mTarget).absolutePath();
+    QTemporaryFile reserved(folder + QStringLiteral("/.export-XXXXXX.dbf"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        return false;
+    mTemporary = reserved.fileName();
+    reserved.close();
+    mHandle = DBFCreateEx(QFile::encodeName(mTemporary).constData(), "UTF-8");
+    if (!mHandle)
+        return false;
+    // Older shapelib releases write no code page file; readers then guess the encoding.
+    QFile codePage(Companion(mTemporary, QStringLiteral(".cpg")));
+    if (!codePage.exists()) {
+        if (!codePage.open(QIODevice::WriteOnly) || codePage.write("UTF-8") != 5)
+            return false;
+    }
+    return true;
+}
+
+QByteArray DBFExportTable::UniqueName(const QString& name, const QSet<QByteArray>& taken)
+{
+    QByteArray bytes = name.toUtf8();
+    // Control characters have no place in a header; dBASE names hold no spaces.
+    for (char& c : bytes) {
+        if (uchar(c) < 0x20 || c == ' ' || c == 0x7F)
+            c = '_';
+    }
+    QByteArray base = CutUtf8(bytes, nameBytes);
+    if (base.isEmpty())
+        base = "Field";
+    if (!taken.contains(base.toLower()))
+        return base;
+    for (int n = 1; n < INT_MAX; ++n) {
+        const QByteArray suffix = '_' + QByteArray::number(n);
+        const QByteArray candidate = CutUtf8(base, nameBytes - suffix.size()) + suffix;
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+    return QByteArray();
+}
+
+bool DBFExportTable::AddField(const QString& name, DBFFieldType type, int width, int decimals)
+{
+    if (!mHandle || width < 1 || width > 255 || decimals < 0 || decimals >= width)
+        return false;
+    const QByteArray unique = UniqueName(name, mTaken);
+    if (unique.isEmpty() || DBFAddField(mHandle, unique.constData(), type, width, decimals) < 0)
+        return false;
+    mNames.append(unique);
+    mTaken.insert(unique.toLower());
+    mWidths.append(width);
+    mDecimals.append(decimals);
+    return true;
+}
+
+bool DBFExportTable::WriteInteger(int record, int field, qint64 value)
+{
+    if (!mHandle || field < 0 || field >= mWidths.size())
+        return false;
+    mRecords = std::max(mRecords, record + 1);
+    if (value >= INT_MIN && value <= INT_MAX)
+        return DBFWriteIntegerAttribute(mHandle, record, field, int(value)) != 0;
+    // Beyond 32 bits: the digits right-aligned in the field, as a numeric field holds them.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int length = int(end - digits);
+    const int width = mWidths[field];
+    if (length > width)
+        return false;
+    QByteArray cell(width - length, ' ');
+    cell.append(digits, length);
+    return DBFWriteAttributeDirectly(mHandle, record, field, cell.data()) != 0;
+}
+
+bool DBFExportTable::WriteDouble(int record, int field, double value)
+{
+    if (!mHandle || field < 0 || field >= mWidths.size())
+        return false;
+    mRecords = std::max(mRecords, record + 1);
+    // shapelib writes a field without decimals as a 32-bit integer.
+    if (mDecimals[field] == 0 && !(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
+        return false;
+    return DBFWriteDoubleAttribute(mHandle, record, field, value) != 0;
+}
+
+bool DBFExportTable::WriteString(int record, int field, const QString& text)
+{
+    if (!mHandle || field < 0 || field >= mWidths.size())
+        return false;
+    mRecords = std::max(mRecords, record + 1);
+    const QByteArray bytes = text.toUtf8();
+    // A text cut by the table would read back as another value.
+    if (bytes.size() > mWidths[field] || bytes.contains('\0'))
+        return false;
+    return DBFWriteStringAttribute(mHandle, record, field, bytes.constData()) != 0;
+}
+
+bool DBFExportTable::Commit()
+{
+    if (!mHandle)
+        return false;
+    const qint64 expected = qint64(mHandle->nHeaderLength) + qint64(mHandle->nRecordLength) * mRecords;
+    const bool counted = DBFGetRecordCount(mHandle) == mRecords;
+    DBFClose(mHandle);
+    mHandle = nullptr;
+    const QString codePage = Companion(mTemporary, QStringLiteral(".cpg"));
+    if (!counted || QFileInfo(mTemporary).size() < expected || !MoveOver(codePage, Companion(mTarget, QStringLiteral(".cpg"))))
+        return false;
+    if (!MoveOver(mTemporary, mTarget)) {
+        QFile::remove(Companion(mTarget, QStringLiteral(".cpg")));
+        return false;
+    }
+    mTemporary.clear();
+    return true;
+}
