@@ -22,6 +22,16 @@ StatsMethodInfo MethodDescription(int id, const char* key, const char* name, con
     return method;
 }
 
+MethodParameterInfo PlainParameter(const char* name, int type, const char* group, const char* defaultValue,
+                                   const char* info)
+{
+    MethodParameterInfo parameter(name, type);
+    parameter.group = QString::fromUtf8(group);
+    parameter.defaultValue = QString::fromUtf8(defaultValue);
+    parameter.info = QString::fromUtf8(info);
+    return parameter;
+}
+
 MethodParameterInfo NumericDatasetParameter(const char* name, const char* info)
 {
     MethodParameterInfo parameter(name, ParType_Dataset);

@@ -9,6 +9,9 @@
 StatsMethodInfo MethodDescription(int id, const char* key, const char* name, const char* menuPath,
                                   const char* helpPath);
 
+// A parameter of the type on the panel page, with its default value text and help text.
+MethodParameterInfo PlainParameter(const char* name, int type, const char* group, const char* defaultValue,
+                                   const char* info);
 // A numeric dataset of one realization on a polygon or point geography.
 MethodParameterInfo NumericDatasetParameter(const char* name, const char* info);
 MethodParameterInfo TimeParameter(const char* name, int usage, int datasetIndex, const char* info);

@@ -22,6 +22,24 @@ bool BuildPairTable(const Discretization& points, PairTable& pairs)
     return true;
 }
 
+void BuildTemplatePairTable(const Discretization& points, bool offsetX, bool offsetY, const QPointF& offset,
+                            PairTable& pairs, double& least, double& greatest)
+{
+    if (offsetX || offsetY) {
+        BuildPointPairs(points, points, offset, pairs, least, greatest);
+        for (PointPair& pair : pairs)
+            pair.weight = 1.0;
+        return;
+    }
+    least = greatest = 0.0;
+    Discretization unweighted = points;
+    for (DiscretizationPoint& point : unweighted)
+        point.weight = 1.0;
+    BuildPairTable(unweighted, pairs);
+    const int n = points.size();
+    pairs.resize(n * (n + 1) / 2);
+}
+
 void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset,
                      PairTable& pairs, double& least, double& greatest)
 {

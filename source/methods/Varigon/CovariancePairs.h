@@ -22,6 +22,13 @@ using PairTable = QVector<PointPair>;
 // for no points.
 bool BuildPairTable(const Discretization& points, PairTable& pairs);
 
+// The pairs of a raster cell's point template. In offset mode (either flag set) every ordered pair
+// (i, j) with j shifted by the offset, weight 1, and the least and greatest distance; otherwise the
+// n (n + 1) / 2 pairs of the template with itself, 0.5 on the diagonal and 1 elsewhere whatever the
+// points weigh, with least and greatest 0. The table holds exactly the pairs written.
+void BuildTemplatePairTable(const Discretization& points, bool offsetX, bool offsetY, const QPointF& offset,
+                            PairTable& pairs, double& least, double& greatest);
+
 // Every pair of the first support's points (outer) with the second's (inner), the second shifted
 // by the offset; the least and greatest distance come back.
 void BuildPointPairs(const Discretization& first, const Discretization& second, const QPointF& offset,

@@ -15,19 +15,9 @@ MethodParameterInfo RateDataset(const char* name, const QVector<int>& sameGeogra
     return parameter;
 }
 
-MethodParameterInfo Parameter(const char* name, int type, const char* group, const char* defaultValue,
-                              const char* info)
-{
-    MethodParameterInfo parameter(name, type);
-    parameter.group = QString::fromUtf8(group);
-    parameter.defaultValue = QString::fromUtf8(defaultValue);
-    parameter.info = QString::fromUtf8(info);
-    return parameter;
-}
-
 MethodParameterInfo ThresholdParameter(const char* name, const char* statisticType, const char* info)
 {
-    MethodParameterInfo parameter = Parameter(name, ParType_Decimal, "Advanced", "", info);
+    MethodParameterInfo parameter = PlainParameter(name, ParType_Decimal, "Advanced", "", info);
     parameter.rangeString = QStringLiteral("[0,inf)");
     parameter.depParValues = { { 4, { QString::fromUtf8(statisticType), QStringLiteral("Both") } },
                                { 8, { QStringLiteral("No") } } };
@@ -39,16 +29,16 @@ StatsMethodInfo CreateZodederozMethodInfo()
     StatsMethodInfo method = MethodDescription(ZodederozRun::MethodId, "Zodederoz", "Zodederoz", "",
                                                "Statistics/Zodederoz/Calculate_Zodederoz_Statistics.htm");
     MethodParameterInfo statisticType =
-        Parameter("Statistic type", ParType_ComboBox, "Input", "Both", "The disparity comparison type");
+        PlainParameter("Statistic type", ParType_ComboBox, "Input", "Both", "The disparity comparison type");
     statisticType.values = { QStringLiteral("Rate difference"), QStringLiteral("Rate ratio"), QStringLiteral("Both") };
-    MethodParameterInfo multiplier = Parameter("Rate multiplier", ParType_Integer, "Input", "100000",
-                                               "The population denominator for the rate and target population datasets");
+    MethodParameterInfo multiplier = PlainParameter("Rate multiplier", ParType_Integer, "Input", "100000",
+                                                    "The population denominator for the rate and target population datasets");
     multiplier.rangeString = QStringLiteral("[1,inf)");
-    MethodParameterInfo alpha = Parameter("Alpha level", ParType_Decimal, "Advanced", "0.05",
-                                          "The signficance level of the disparity statistic");
+    MethodParameterInfo alpha = PlainParameter("Alpha level", ParType_Decimal, "Advanced", "0.05",
+                                               "The signficance level of the disparity statistic");
     alpha.rangeString = QStringLiteral("(0.0,1.0)");
-    MethodParameterInfo correction = Parameter("Multiple testing correction", ParType_ComboBox, "Advanced", "FDR",
-                                               "The type of multiple testing correction to perform");
+    MethodParameterInfo correction = PlainParameter("Multiple testing correction", ParType_ComboBox, "Advanced", "FDR",
+                                                    "The type of multiple testing correction to perform");
     correction.values = { QStringLiteral("None"), QStringLiteral("Extended Simes"), QStringLiteral("FDR") };
     method.parameters = {
         RateDataset("Reference rate", { 1, 2, 3 }, true, "The reference rate dataset"),
@@ -59,15 +49,15 @@ StatsMethodInfo CreateZodederozMethodInfo()
         TimeParameter("Start time", MethodParameterInfo::StartTime, 0, "The start time for the disparity statistic"),
         TimeParameter("End time", MethodParameterInfo::EndTime, 0, "The end time for the disparity statistic"),
         multiplier,
-        Parameter("Use two-tailed test", ParType_Bool, "Advanced", "Yes",
-                  "Whether to use a one- or two-tailed test to assess disparity significance"),
+        PlainParameter("Use two-tailed test", ParType_Bool, "Advanced", "Yes",
+                       "Whether to use a one- or two-tailed test to assess disparity significance"),
         ThresholdParameter("Difference threshold", "Rate difference",
                            "The threshold used to assess the rate difference significance"),
         ThresholdParameter("Ratio threshold", "Rate ratio", "The threshold used to assess the rate ratio significance"),
         alpha,
         correction,
-        Parameter("Output folder", ParType_String, "Output", "Zodederoz",
-                  "The name of the folder holding the output datasets"),
+        PlainParameter("Output folder", ParType_String, "Output", "Zodederoz",
+                       "The name of the folder holding the output datasets"),
     };
     return method;
 }

@@ -383,3 +383,43 @@ TEST(KrigingCovarianceCache, SourcesToRasterCellsAverageOverEachCellsOwnGrid)
     // Beyond the range of every point of the cell: 0.
     EXPECT_EQ(cache.SourceDestinationCovariance(1, 0), 0.0);
 }
+
+TEST(CovariancePairs, PairTablesHoldEachPairOnceAndTemplatesTheirShiftedPairs)
+{
+    PairTable pairs;
+    EXPECT_FALSE(BuildPairTable({}, pairs));
+    ASSERT_TRUE(BuildPairTable({ { 3, 4, 2 } }, pairs));
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_EQ(pairs[0].weight, 2.0) << "half of 2 x 2 on the diagonal";
+
+    // Points (0, 0) and (1, 0) weighing 3 and 5, whose weights a template ignores.
+    const Discretization two { { 0, 0, 3 }, { 1, 0, 5 } };
+    const double r2 = std::sqrt(2.0);
+    const struct {
+        bool offsetX, offsetY;
+        QPointF offset;
+        QVector<PointPair> expected;
+        double least, greatest;
+        const char* what;
+    } cases[] = {
+        { false, false, { 7, 7 }, { { 0, 0, 0.5 }, { 1, 0, 1 }, { 0, 0, 0.5 } }, 0, 0, "compact: n (n + 1) / 2 pairs" },
+        { true, false, { 2, 0 }, { { 2, 0, 1 }, { 3, 0, 1 }, { 1, 0, 1 }, { 2, 0, 1 } }, 1, 3, "shifted along x" },
+        { false, true, { 0, 1 },
+          { { 1, M_PI / 2, 1 }, { r2, M_PI / 4, 1 }, { r2, 3 * M_PI / 4, 1 }, { 1, M_PI / 2, 1 } }, 1, r2,
+          "shifted along y" },
+        { true, true, { -1, 0 }, { { 1, M_PI, 1 }, { 0, 0, 1 }, { 2, M_PI, 1 }, { 1, M_PI, 1 } }, 0, 2,
+          "shifted back onto the first point" },
+    };
+    for (const auto& c : cases) {
+        double least = -5, greatest = -5;
+        BuildTemplatePairTable(two, c.offsetX, c.offsetY, c.offset, pairs, least, greatest);
+        ASSERT_EQ(pairs.size(), c.expected.size()) << c.what;
+        for (int k = 0; k < pairs.size(); ++k) {
+            EXPECT_NEAR(pairs[k].distance, c.expected[k].distance, 1e-12) << c.what << " " << k;
+            EXPECT_NEAR(pairs[k].angle, c.expected[k].angle, 1e-12) << c.what << " " << k;
+            EXPECT_EQ(pairs[k].weight, c.expected[k].weight) << c.what << " " << k;
+        }
+        EXPECT_NEAR(least, c.least, 1e-12) << c.what;
+        EXPECT_NEAR(greatest, c.greatest, 1e-12) << c.what;
+    }
+}

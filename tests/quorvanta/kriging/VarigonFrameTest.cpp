@@ -16,6 +16,7 @@
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
+#include "ModalAnswerer.h"
 #include "TestPaths.h"
 #include "methods/CustomTaskTab.h"
 #include "methods/MTaskManagerView.h"
@@ -24,6 +25,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -516,4 +518,129 @@ TEST(KrigingInputChecks, AModelWithoutStructuresAtAnyTimeIsRefused)
     GeoProps mixed;
     mixed.geoType = GeoProps::Mixed;
     EXPECT_EQ(KrigingInputProblem(a, mixed, points, &model), QStringLiteral("Invalid geography"));
+}
+
+TEST_F(VarigonHost, TheSmoothingMethodsDescribeTheirParametersInValueOrder)
+{
+    const std::vector<StatsMethodInfo> records = Export<GetStatsMethodsFunction>("GetStatsMethods")();
+    ASSERT_EQ(records.size(), 5u);
+    struct Expected
+    {
+        const char* name;
+        int type;
+        const char* group;
+        const char* defaultValue;
+        QVector<int> sameGeography, associated;
+        int dataTypes, geoTypes, usage, excludeEgo;
+        const char* range;
+    };
+    const int General = MethodParameterInfo::General;
+    const QVector<Expected> poisson {
+        { "Rate dataset", ParType_Dataset, "Input", "", { 1 }, {}, 257, 3, General, 1, "" },
+        { "Population dataset", ParType_Dataset, "Input", "", { 0 }, {}, 1795, 3, General, 1, "" },
+        { "Start time", ParType_Time, "Input", "", {}, { 0 }, 0, 0, MethodParameterInfo::StartTime, 1, "" },
+        { "End time", ParType_Time, "Input", "", {}, { 0 }, 0, 0, MethodParameterInfo::EndTime, 1, "" },
+        // Only weight sets that list each object among its own neighbours.
+        { "Spatial weight set", ParType_SpatialWeightSet, "Input", "", {}, { 0 }, 0, 0, General, 0, "" },
+        { "Units multiplier", ParType_Integer, "Input", "100000", {}, {}, 0, 0, General, 1, "[1,inf)" },
+        { "Use areal deconvolution", ParType_Bool, "Advanced", "Yes", {}, {}, 0, 0, General, 1, "" },
+        { "Variogram model name", ParType_String, "Output", "Poisson smoothing model", {}, {}, 0, 0, General, 1, "" },
+    };
+    const QVector<Expected> noise {
+        { "Dataset", ParType_Dataset, "Input", "", {}, {}, 1795, 11, General, 1, "" },
+        { "Number of neighbors", ParType_Integer, "Input", "24", {}, {}, 0, 0, General, 1, "" },
+        { "Start time", ParType_Time, "Input", "", {}, { 0 }, 0, 0, MethodParameterInfo::StartTime, 1, "" },
+        { "End time", ParType_Time, "Input", "", {}, { 0 }, 0, 0, MethodParameterInfo::EndTime, 1, "" },
+        { "Variogram model name", ParType_String, "Output", "Noise filtering model", {}, {}, 0, 0, General, 1, "" },
+    };
+    const struct {
+        const StatsMethodInfo& record;
+        const QVector<Expected>& expected;
+    } methods[] = { { records[2], poisson }, { records[3], noise } };
+    for (const auto& m : methods) {
+        ASSERT_EQ(m.record.parameters.size(), m.expected.size()) << m.record.key.toStdString();
+        for (int i = 0; i < m.expected.size(); ++i) {
+            const MethodParameterInfo& p = m.record.parameters[i];
+            const Expected& e = m.expected[i];
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(p.name, QString::fromUtf8(e.name));
+            EXPECT_EQ(p.type, e.type);
+            EXPECT_EQ(p.group, QString::fromUtf8(e.group));
+            EXPECT_EQ(p.defaultValue, QString::fromUtf8(e.defaultValue));
+            EXPECT_EQ(p.sameGeoPars, e.sameGeography);
+            EXPECT_EQ(p.assPars, e.associated);
+            EXPECT_EQ(p.usage, e.usage);
+            EXPECT_EQ(p.excludeEgo, e.excludeEgo);
+            EXPECT_EQ(p.rangeString, QString::fromUtf8(e.range));
+            EXPECT_FALSE(p.info.isNull() && e.type != ParType_Bool);
+            if (e.type == ParType_Dataset) {
+                ASSERT_EQ(p.dataFilters.size(), 1);
+                EXPECT_EQ(p.dataFilters[0].kind, 1);
+                EXPECT_EQ(p.dataFilters[0].dataType, e.dataTypes);
+                EXPECT_EQ(p.dataFilters[0].realizationType, 1);
+                EXPECT_EQ(p.dataFilters[0].geoType, e.geoTypes);
+            }
+        }
+    }
+    EXPECT_EQ(records[2].parameters[5].info,
+              QStringLiteral("Units multiplier.  E.g., if the rate units are \"deaths per 100,000 people\" then the "
+                             "multiplier is 100000"));
+    for (size_t i : { 0u, 1u, 4u })
+        EXPECT_TRUE(records[i].parameters.isEmpty()) << records[i].key.toStdString();
+}
+
+TEST_F(VarigonHost, AKrigingCallWithoutCommonTimesWarnsAndOneWithThemSetsUpEveryInterval)
+{
+    using UniKrigingFunction = bool (*)(const KrigingArguments&, const VariogramModelProps*, MethodReport*);
+    auto uniKriging = Export<UniKrigingFunction>("UniKriging");
+    // Two points at one place, with values over [0, 100].
+    const int points = PointGeography({ { 1, 2 }, { 1, 2 }, { 4, 4 } });
+    const int z = VELT_NewVectorDataset(points, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1,
+                                        QString());
+    ASSERT_TRUE(VELT_AddDataValues(z, 0, Span(0, 100), QVector<double> { 1, 2, 3 }, {}, true, true));
+    VariogramBasicModelProps spherical;
+    spherical.modelType = 1;
+    spherical.sill = 1;
+    spherical.minRange = spherical.maxRange = spherical.effectiveRange = 10;
+    VariogramModelAtTProps atT;
+    atT.structures = { spherical };
+    VariogramModelProps model;
+    model.id = 1;
+    model.models.insert(TimeStamp(0, 50, true, false), atT);
+    model.models.insert(TimeStamp(50, 100, true, true), atT);
+    KrigingArguments a;
+    a.srcDatasetId = z;
+    a.destGeographyId = points;
+    a.majorRadius = a.minorRadius = 10;
+    const QString coincident = QStringLiteral("Warning: Coincident points found at (1.000000, 2.000000).  This will "
+                                              "invalidate kriging systems including this location.");
+    const struct {
+        qint64 start, end;
+        QStringList log;
+        QString warning;
+    } cases[] = {
+        { 200, 300, { QStringLiteral("Univariate Kriging: No valid time intervals.") },
+          QStringLiteral("No time intervals were found where all the input data and kriging locations exist") },
+        // The source geometry stays the same in both intervals: its tree is built, and the
+        // coincident points reported, once.
+        { 0, 100, { coincident, QStringLiteral("<b>Kriging:</b> this method cannot run in this version.") }, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        controller.log.clear();
+        QString warning;
+        ModalAnswerer answerer([&](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                warning = box->windowTitle() + QLatin1Char('/') + box->text();
+                box->accept();
+            }
+        });
+        a.startTime = c.start;
+        a.endTime = c.end;
+        MethodReport report;
+        EXPECT_FALSE(uniKriging(a, &model, &report));
+        EXPECT_EQ(controller.log, c.log);
+        EXPECT_EQ(warning, c.warning.isEmpty() ? QString() : QStringLiteral("Method warning/") + c.warning);
+        EXPECT_TRUE(report.datasetIds.isEmpty());
+    }
 }
