@@ -55,16 +55,6 @@ QString Text(const std::vector<VariogramCloudPair>& pairs)
     return parts.join(QStringLiteral(", "));
 }
 
-class StopAt : public VariogramProgress
-{
-public:
-    explicit StopAt(int percent) : mPercent(percent) {}
-    bool Continue(int percent) override { return percent < mPercent; }
-
-private:
-    int mPercent;
-};
-
 } // namespace
 
 TEST(CloudPairs, MeuseAsGstatsCloudPairByPair)

@@ -5,7 +5,7 @@
 // refusals: an empty name, a duplicate name, an estimator dataset whose times miss the data (the
 // data over [0, 50], the weights over [60, 70]).
 
-#include "InstalledController.h"
+#include "MeuseDialogFixture.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MeuseSamples.h"
@@ -44,54 +44,8 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-class ModelDialog : public InstalledController
+class ModelDialog : public MeuseDialogFixture
 {
-protected:
-    void SetUp() override
-    {
-        InstalledController::SetUp();
-        const MeuseSamples meuse = MeuseSamples::Read();
-        const QVector<QPointF>& places = meuse.places;
-        const QVector<double>& zinc = meuse.zinc;
-        const QVector<double>& trend = meuse.trend;
-        ASSERT_EQ(places.size(), 155);
-        geography = BuildGeography(QRectF(178000, 329000, 4000, 5000), 0, 100, [&] {
-            for (const QPointF& p : places)
-                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
-                    return false;
-            return true;
-        });
-        ASSERT_GE(geography, 0);
-        zincId = Dataset("log zinc", zinc, Span(0, 50));
-        trendId = Dataset("trend", trend, Span(0, 50));
-        lateId = Dataset("late", trend, Span(60, 70));
-        this->zinc = zinc;
-    }
-
-    int Dataset(const char* name, const QVector<double>& values, const Interval& interval)
-    {
-        const int id = VELT_NewVectorDataset(geography, QString::fromLatin1(name), VectorStorage::TimeSlice,
-                                             DataTypeCode::Decimal, 1, QString());
-        EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, values, {}, false, true));
-        return id;
-    }
-
-    std::unique_ptr<VariogramModelDlg> Open()
-    {
-        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
-        dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        return dialog;
-    }
-
-    static QImage Plot(VariogramModelDlg& dialog)
-    {
-        return dialog.mPlotWidget->mPlotFrame->grab().toImage();
-    }
-
-    int geography = -1;
-    int zincId = -1, trendId = -1, lateId = -1;
-    QVector<double> zinc;
 };
 
 } // namespace
@@ -249,14 +203,7 @@ TEST_F(ModelDialog, RefusalsKeepTheDialogAndItsModels)
 TEST_F(ModelDialog, StopDuringAFitOfEveryIntervalKeepsTheModelsFittedSoFar)
 {
     // Three slices of log zinc, each scaled apart, so that each interval has a model of its own.
-    const int slices = VELT_NewVectorDataset(geography, QStringLiteral("slices"), VectorStorage::TimeSlice,
-                                             DataTypeCode::Decimal, 1, QString());
-    for (int k = 0; k < 3; ++k) {
-        QVector<double> scaled = zinc;
-        for (double& value : scaled)
-            value *= 1 + 0.5 * k;
-        ASSERT_TRUE(VELT_AddDataValues(slices, 0, Span(10 * k, 10 * k + 10, true, false), scaled, {}, false, true));
-    }
+    ASSERT_GE(AddSlices(), 0);
     auto dialog = Open();
     dialog->mDatasetCombo->setFocus();
     for (int press = 0; press < 5 && dialog->mDatasetCombo->currentText() != QStringLiteral("slices"); ++press)

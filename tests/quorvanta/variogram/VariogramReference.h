@@ -71,6 +71,17 @@ struct Outcome
     QString problem;
 };
 
+// A progress that asks to stop once the percentage reaches the given one.
+class StopAt : public VariogramProgress
+{
+public:
+    explicit StopAt(int percent) : mPercent(percent) {}
+    bool Continue(int percent) override { return percent < mPercent; }
+
+private:
+    int mPercent;
+};
+
 inline Outcome Compute(const VariogramPairInput& input, VariogramProgress* progress = nullptr)
 {
     Outcome outcome;

@@ -10,6 +10,8 @@
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "variogram/AdHocVariogramGeneration.h"
+#include "variogram/VariogramCloudFrame.h"
+#include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramModelIntervals.h"
 #include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramPlotFrame.h"
@@ -17,11 +19,13 @@
 #include "variogram/VariogramPlotWidget.h"
 #include "variogram/VariogramProgressStrip.h"
 #include "variogram/VariogramRasterWindow.h"
+#include "variogram/VariogramTabWidget.h"
 #include "variogram/VariogramTimeSlider.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +35,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QIcon>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -83,6 +89,8 @@ public:
     void BeginProgress() override { mDialog->BeginProgress(); }
     bool UpdateProgress(int percent) override { return mDialog->UpdateProgress(percent); }
     void EndProgress() override { mDialog->EndProgress(); }
+    void SetExcludedPairs(const ExcludedPairs& pairs) override { mDialog->SetExcludedPairs(pairs); }
+    int GetSkipFactor() const override { return mDialog->mPlotWidget->mPlotFrame->mSkipFactor; }
 
 private:
     VariogramModelDlg* mDialog;
@@ -136,8 +144,10 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
     mTimeAxis = new VariogramTimeSlider(mTimeIntervalSlider, mTimeIntervalLineEdit, mGeoData->GetTheTimeFormat(), this);
     connect(mTimeAxis, &VariogramTimeSlider::TimeChangeDone, this, &VariogramModelDlg::SetCurrentTime);
 
+    mCloudWidget->Initialize(mGeoData, mHost);
     mPlotWidget->Initialize(mGeoData->GetProperties(), mHost);
     mGraphTabWidget->addTab(mPlotWidget, tr("Plot"));
+    mGraphTabWidget->addTab(mCloudWidget, tr("Cloud"));
     connect(mModelParametersWidget->mCalculateBestFitButton, &QPushButton::clicked, mPlotWidget,
             QOverload<>::of(&VariogramPlotWidget::CalculateBestModelSlot));
     mModelParametersWidget->mCalculateBestFitButton->setEnabled(false);
@@ -162,10 +172,9 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
             mDefaultCentroids.insert(stamp, places);
         }
     } else {
-        const double width = properties.bounds.width() / std::max(1, properties.columns);
-        const double height = properties.bounds.height() / std::max(1, properties.rows);
-        VariogramRasterWindow::PixelOffsetTables(properties.columns, properties.rows, width, height,
-                                                 mPixelOffsetDistances, mPixelOffsetAngles);
+        FillCentroidWeightGeographies();
+        if (!PrepareRaster(properties))
+            return;
     }
 
     mDatasetCombo->addItem(tr("<specify>"), -1);
@@ -180,6 +189,48 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
     FillEstimatorDatasetCombo(true);
     mEstimatorDatasetCombo->setCurrentIndex(0);
     UpdateOkButton();
+}
+
+bool VariogramModelDlg::PrepareRaster(const GeoProps& properties)
+{
+    QProgressDialog progress(QString(), tr("Cancel"), 0, 100, nullptr,
+                             Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setWindowIcon(QIcon(QStringLiteral(":/application.png")));
+    progress.setLabelText(tr("Calculating neighbor relationships..."));
+    progress.setMinimumDuration(0);
+    progress.show();
+    const double width = properties.bounds.width() / std::max(1, properties.columns);
+    const double height = properties.bounds.height() / std::max(1, properties.rows);
+    const bool done = VariogramRasterWindow::PixelOffsetTables(
+        properties.columns, properties.rows, width, height, mPixelOffsetDistances, mPixelOffsetAngles, [&](int percent) {
+            progress.setValue(percent);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.close();
+    // The caller destroys a dialog whose preparation the user cancelled without showing it.
+    mInitializationCancelled = !done;
+    return done;
+}
+
+// An areal geography's centroids may be weighted by a dataset of another geography: a raster's by
+// another raster's.
+void VariogramModelDlg::FillCentroidWeightGeographies()
+{
+    mCentroidWeightLabel->setEnabled(true);
+    mCentroidWeightGeographyCombo->clear();
+    mCentroidWeightGeographyCombo->addItem(tr("<none>"), -1);
+    const int own = mGeoData->GetProperties().id;
+    for (auto it = mGeographies.cbegin(); it != mGeographies.cend(); ++it) {
+        if (it.key() == own || !it.value())
+            continue;
+        const GeoProps other = it.value()->GetProperties();
+        const bool fits = mGeoRasterData ? other.geoType == GeoProps::Raster : other.geoType != GeoProps::Lines;
+        if (fits)
+            mCentroidWeightGeographyCombo->addItem(other.name, it.key());
+    }
+    mCentroidWeightGeographyCombo->setCurrentIndex(0);
 }
 
 VariogramModelDlg::~VariogramModelDlg()
@@ -214,12 +265,12 @@ void VariogramModelDlg::BuildForm()
     rows->addLayout(datasetRow);
 
     auto* centroidRow = new QHBoxLayout;
-    auto* centroidLabel = new QLabel(tr("Point dataset for custom-weighted centroids:"), this);
+    mCentroidWeightLabel = new QLabel(tr("Point dataset for custom-weighted centroids:"), this);
     mCentroidWeightGeographyCombo = new QComboBox(this);
     mCentroidWeightDatasetCombo = new QComboBox(this);
     mExportCentroidsButton = new QPushButton(tr("Export centroids"), this);
     mExportCentroidsButton->setAutoDefault(false);
-    for (QWidget* widget : std::initializer_list<QWidget*> { centroidLabel, mCentroidWeightGeographyCombo,
+    for (QWidget* widget : std::initializer_list<QWidget*> { mCentroidWeightLabel, mCentroidWeightGeographyCombo,
                                                              mCentroidWeightDatasetCombo, mExportCentroidsButton }) {
         widget->setEnabled(false);
         centroidRow->addWidget(widget);
@@ -259,9 +310,10 @@ void VariogramModelDlg::BuildForm()
     timeRow->addWidget(mTimeIntervalLineEdit, 1);
     page->addLayout(timeRow);
     auto* views = new QHBoxLayout;
-    mGraphTabWidget = new QTabWidget(definition);
+    mGraphTabWidget = new VariogramTabWidget(definition);
     mGraphTabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mPlotWidget = new VariogramPlotWidget(mGraphTabWidget);
+    mCloudWidget = new VariogramCloudWidget(mGraphTabWidget);
     mModelParametersWidget = new VariogramModelParametersWidget(definition);
     views->addWidget(mGraphTabWidget, 1);
     views->addWidget(mModelParametersWidget);
@@ -365,7 +417,9 @@ bool VariogramModelDlg::HasValidModel() const
 void VariogramModelDlg::UpdateOkButton()
 {
     OKButton->setEnabled(mProgress->Usage() == 0 && HasValidModel() && mCurrentDatasetId != -1
-                         && (!mEstimatorDatasetCombo->isEnabled() || mEstimatorDatasetCombo->currentData().toInt() != -1));
+                         && (!mEstimatorDatasetCombo->isEnabled() || mEstimatorDatasetCombo->currentData().toInt() != -1)
+                         && (mCentroidWeightGeographyCombo->currentIndex() <= 0
+                             || mCentroidWeightDatasetCombo->currentData().toInt() != -1));
 }
 
 void VariogramModelDlg::BeginProgress() { mProgress->BeginProgress(); mHost->mProgressBarUsage = mProgress->Usage(); }
@@ -497,13 +551,41 @@ bool VariogramModelDlg::UpdateModelIntervals(qint64 t)
     }
     mTimeAxis->SetIntervals(choice.intervals, t);
     ShowCurrentModel();
+    PassExcludedPairsToCloud(record.excludedPairs);
     mPlotWidget->mPlotFrame->SetExcludedPairs(record.excludedPairs, true);
     return true;
+}
+
+void VariogramModelDlg::PassExcludedPairsToCloud(const ExcludedPairs& pairs)
+{
+    VariogramCloudFrame* frame = mCloudWidget->mCloudView;
+    if (frame->mExcludedDataPairs == pairs)
+        return;
+    frame->mExcludedDataPairs = pairs;
+    frame->Invalidate();
+}
+
+void VariogramModelDlg::SetCloudTime(qint64 t)
+{
+    // The page's vertical bounds follow the time too.
+    if (mCurrentDatasetId != -1)
+        mCloudWidget->SetDataset(DataId(mCurrentDatasetId), mRealization, t);
+    mCloudWidget->mCloudView->PostPixmapUpdateEvent();
+}
+
+void VariogramModelDlg::SetExcludedPairs(const ExcludedPairs& pairs)
+{
+    Current().excludedPairs = pairs;
+    ErrorReporting::RunCommand(QStringLiteral("in the variogram dialog"),
+                               [&] { mPlotWidget->mPlotFrame->SetExcludedPairs(pairs, true); });
 }
 
 void VariogramModelDlg::PassSelectionToViews(qint64 t)
 {
     const DatasetSettings record = CurrentCopy();
+    mCloudWidget->mCloudView->mExcludedDataPairs = record.excludedPairs;
+    mCloudWidget->mCloudView->Invalidate();
+    mCloudWidget->SetDataset(DataId(mCurrentDatasetId), mRealization, t);
     mPlotWidget->mPlotFrame->SetExcludedPairs(record.excludedPairs, true);
     mPlotWidget->SetDataAndTime(t, DataId(mCurrentDatasetId), mRealization, DataId(record.estimatorDatasetId),
                                 record.populationDenominator, Estimator());
@@ -576,6 +658,7 @@ void VariogramModelDlg::SetModelAtTime(const VariogramModelAtT& model, const Tim
 void VariogramModelDlg::SetCurrentTime(qint64 time)
 {
     mTimeAxis->SetCurrentTime(time);
+    SetCloudTime(time);
     mPlotWidget->SetTime(time);
     ShowCurrentModel();
 }
@@ -766,6 +849,7 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
             number.second->setText(QString::number(number.first, 'g', 6));
     mPlotWidget->mDrawVarLineCheckBox->setChecked(model.drawVarianceLine);
     mPlotWidget->mShowModelCheckBox->setChecked(model.showModel);
+    LoadCloudFields(model);
     UpdateModelIntervals(-1);
     DatasetSettings& loaded = Current();
     if (!model.centroidModel.isEmpty())
@@ -792,6 +876,22 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
         FitAllIntervals();
     UpdateOkButton();
     return true;
+}
+
+void VariogramModelDlg::LoadCloudFields(const VariogramModel& model)
+{
+    const std::pair<double, QLineEdit*> numbers[] = { { model.cloudMaxDistance, mCloudWidget->mCloudMaxDistanceLineEdit },
+                                                      { model.cloudAngle, mCloudWidget->mCloudAngleLineEdit },
+                                                      { model.cloudTolerance, mCloudWidget->mCloudToleranceLineEdit } };
+    for (const auto& number : numbers)
+        if (number.first > 0)
+            number.second->setText(QString::number(number.first, 'g', 6));
+    if (model.frequencyRasterResolution > 0)
+        mCloudWidget->mFrequencyRasterResolutionSpinBox->setValue(model.frequencyRasterResolution);
+    // A raster's cloud is always the frequency raster.
+    if (mCloudWidget->mShowFrequencyRasterCheckBox->isEnabled())
+        mCloudWidget->mShowFrequencyRasterCheckBox->setChecked(model.showFrequencyRaster);
+    mCloudWidget->ApplyFields();
 }
 
 VariogramModel VariogramModelDlg::GetVariogramModel() const
@@ -824,6 +924,11 @@ VariogramModel VariogramModelDlg::GetVariogramModel() const
     model.angleTolerance = mPlotWidget->mAngleToleranceLineEdit->text().toDouble();
     model.drawVarianceLine = mPlotWidget->mDrawVarLineCheckBox->isChecked();
     model.showModel = mPlotWidget->mShowModelCheckBox->isChecked();
+    model.cloudMaxDistance = mCloudWidget->mCloudMaxDistanceLineEdit->text().toDouble();
+    model.cloudAngle = mCloudWidget->mCloudAngleLineEdit->text().toDouble();
+    model.cloudTolerance = mCloudWidget->mCloudToleranceLineEdit->text().toDouble();
+    model.frequencyRasterResolution = mCloudWidget->mFrequencyRasterResolutionSpinBox->value();
+    model.showFrequencyRaster = mCloudWidget->mShowFrequencyRasterCheckBox->isChecked();
     return model;
 }
 

@@ -6,6 +6,7 @@
 // geographies need their centroids and are refused (Refusal) until the program computes them.
 
 #include "DataId.h"
+#include "GeoProps.h"
 #include "TimeStamp.h"
 #include "VariogramModel.h"
 #include "variogram/EmpiricalVariogram.h"
@@ -26,6 +27,7 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QIntValidator;
+class VariogramCloudWidget;
 class VariogramModelParametersWidget;
 class VariogramPlotHost;
 class VariogramPlotWidget;
@@ -72,6 +74,9 @@ public:
     TimeStamp GetCurrentTimeStamp() const;
     bool HasValidModel() const;
     void UpdateOkButton();
+    // The Cloud page's pairs left out of the variogram computations, kept for the current dataset
+    // and handed to the pages that read them.
+    void SetExcludedPairs(const ExcludedPairs& pairs);
     // Stores a model under the exact key of one of the model intervals.
     void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp);
 
@@ -83,6 +88,7 @@ public:
     QComboBox* mDatasetCombo;
     QLabel* mRealizationLabel;
     QLineEdit* mRealizationLineEdit;
+    QLabel* mCentroidWeightLabel;
     QComboBox* mCentroidWeightGeographyCombo;
     QComboBox* mCentroidWeightDatasetCombo;
     QPushButton* mExportCentroidsButton;
@@ -96,6 +102,7 @@ public:
     QLineEdit* mTimeIntervalLineEdit;
     QTabWidget* mGraphTabWidget;
     VariogramPlotWidget* mPlotWidget;
+    VariogramCloudWidget* mCloudWidget;
     VariogramModelParametersWidget* mModelParametersWidget;
     QLabel* mProgressTextLabel;
     QProgressBar* mProgressBar;
@@ -138,6 +145,10 @@ private:
     // False, with a warning and the record as it was, when the choice leaves no interval.
     bool UpdateModelIntervals(qint64 t);
     void PassSelectionToViews(qint64 t);
+    // The Cloud page's frame takes the record's pairs and the time's model interval.
+    void PassExcludedPairsToCloud(const ExcludedPairs& pairs);
+    void SetCloudTime(qint64 t);
+    void LoadCloudFields(const VariogramModel& model);
     void ShowCurrentModel();
     bool IsSpecificationIncomplete() const;
     void SetDefaultModelName();
@@ -145,6 +156,9 @@ private:
     bool CheckInput();
     QMap<TimeStamp, QVector<QPointF>> CentroidMap() const;
     void BuildForm();
+    // The pixel-offset tables under a progress dialog; false when the user cancelled it.
+    bool PrepareRaster(const GeoProps& properties);
+    void FillCentroidWeightGeographies();
 
     QMap<int, MGeoData*> mGeographies;
     MGeoData* mGeoData;

@@ -5,6 +5,7 @@
 
 #include "TimeStamp.h"
 #include "VariogramModelAtT.h"
+#include "variogram/EmpiricalVariogram.h"
 
 #include <QMap>
 #include <QObject>
@@ -37,6 +38,12 @@ public:
         Q_UNUSED(model);
         Q_UNUSED(stamp);
     }
+
+    // The dialog keeps the pairs the Cloud page leaves out, per dataset; the page hands back the
+    // whole record after each change.
+    virtual void SetExcludedPairs(const ExcludedPairs& pairs) { Q_UNUSED(pairs); }
+    // The Plot page's skip factor, which also thins the egos of a raster's cloud.
+    virtual int GetSkipFactor() const { return 1; }
 
     virtual void SetProgressText(const QString& text) = 0;
     virtual void BeginProgress() = 0;

@@ -3,6 +3,7 @@
 #include "MDatum.h"
 #include "base/ErrorReporting.h"
 #include "layers/MPoint.h"
+#include "variogram/DegreeValidator.h"
 #include "variogram/VariogramFitMessages.h"
 #include "variogram/VariogramFunctions.h"
 #include "variogram/VariogramPlotFrame.h"
@@ -47,14 +48,7 @@ QLineEdit* Field(QWidget* parent, const QString& text, QValidator* validator)
     return field;
 }
 
-QDoubleValidator* Degrees(double top)
-{
-    auto* validator = new QDoubleValidator(0.0, top, 15, nullptr);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-    validator->setLocale(c);
-    return validator;
-}
+QDoubleValidator* Degrees(double top) { return DegreeValidator(top, nullptr); }
 
 } // namespace
 

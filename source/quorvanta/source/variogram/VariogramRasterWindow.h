@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 class VariogramRasterWindow
 {
 public:
@@ -12,6 +14,11 @@ public:
     // c = 0, of the offset of c columns and r rows. Rows are computed in parallel.
     static void PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight,
                                   QVector<float>& distances, QVector<float>& angles);
+    // The same tables one column offset after another on the calling thread, asking the progress
+    // with the percentage done after each; false, with both tables empty, once it answers false.
+    static bool PixelOffsetTables(int columns, int rows, double cellWidth, double cellHeight,
+                                  QVector<float>& distances, QVector<float>& angles,
+                                  const std::function<bool(int percent)>& progress);
 
     // One entry per column, -1 beyond the last column offset k with k w <= d; entry k is the largest
     // row offset within d in that column, d / h for k = 0, sqrt(d^2 - (k w)^2) / h otherwise, truncated.

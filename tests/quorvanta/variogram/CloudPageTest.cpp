@@ -1,0 +1,418 @@
+// The Cloud page of the variogram model dialog as a user meets it, offscreen, on meuse log(zinc):
+// the page's tab clicked, the maximum distance typed, the pairs counted in the frequency raster and
+// drawn as points where gstat's cloud puts them (tests/data/variogram/variogram_cloud.R; the page
+// plots twice gstat's gamma), a rectangle dragged over the highest pairs and those pairs left out
+// from the context menu: they turn red, the empirical variogram of the Plot page loses them (its
+// bins recomputed here from gstat's pairs) and so does the next fit, OK stores them with the model,
+// and "Include all data pairs" takes them back. On a raster: the dialog prepared under a progress
+// dialog that Cancel ends unseen, only other rasters offered to weight its centroids, and the cloud
+// always a frequency raster whose pairs are those worked out by hand on a 3 x 2 grid.
+
+#include "MDatum.h"
+#include "MeuseDialogFixture.h"
+#include "ModalAnswerer.h"
+#include "ShellApplication.h"
+#include "UserKeys.h"
+#include "RasterAPI.h"
+#include "VariogramReference.h"
+#include "variogram/ModelFittingSpecsDlg.h"
+#include "variogram/VariogramCloudFrame.h"
+#include "variogram/VariogramCloudWidget.h"
+#include "variogram/VariogramModelParametersWidget.h"
+#include "variogram/VariogramPlotLabelFrame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "QtWaitsFailTests.h"
+
+using UserKeys::Next;
+using UserKeys::Type;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+struct RPair
+{
+    int first, second;
+    double dist, squared;
+};
+
+// gstat's cloud of meuse log(zinc) within 500, with the page's squared difference 2 gamma.
+std::vector<RPair> GstatCloud()
+{
+    std::vector<RPair> pairs;
+    for (const QStringList& row : VariogramReference::Rows(QStringLiteral("meuse_cloud.txt")))
+        if (row.at(0) == QLatin1String("all500"))
+            pairs.push_back({ row.at(1).toInt(), row.at(2).toInt(), row.at(3).toDouble(), 2.0 * row.at(4).toDouble() });
+    return pairs;
+}
+
+// Whether a pixel of the colour lies within 3 pixels of the point.
+bool ColourNear(const QImage& image, const QPointF& at, const QColor& colour)
+{
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint p(int(at.x()) + dx, int(at.y()) + dy);
+            if (image.rect().contains(p) && image.pixelColor(p) == colour)
+                return true;
+        }
+    return false;
+}
+
+void Drag(QWidget* viewport, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// A right click at the point, and the context menu's entry of that text clicked; the texts the
+// menu offered.
+QStringList ContextCommand(QWidget* viewport, const QPoint& at, const QString& command)
+{
+    QStringList offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        answer.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                offered << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == command) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        menu->close();
+    });
+    answer.start(20);
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+    return offered;
+}
+
+class CloudPage : public MeuseDialogFixture
+{
+protected:
+    // Traditional semivariance of a bin from gstat's pairs, without the pairs left out.
+    static double BinValue(const std::vector<RPair>& pairs, const QPair<double, double>& bin, const QSet<quint64>& out)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (const RPair& p : pairs)
+            if (p.dist >= bin.first && p.dist <= bin.second
+                && !out.contains(VariogramPairKey(quint64(p.first), quint64(p.second)))) {
+                sum += p.squared / 2.0;
+                ++count;
+            }
+        return count ? sum / count : 0.0;
+    }
+
+    void FitWithDefaults(VariogramModelDlg& dialog)
+    {
+        // The model dialog itself is window-modal and may be seen again once the settings close.
+        int answered = 0;
+        ModalAnswerer answerer([&answered](QWidget* modal) {
+            if (auto* specs = qobject_cast<ModelFittingSpecsDlg*>(modal)) {
+                ++answered;
+                QTest::mouseClick(specs->OKButton, Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(dialog.mModelParametersWidget->mCalculateBestFitButton, Qt::LeftButton);
+        EXPECT_EQ(answered, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(CloudPage, PairsLeftOutOfTheVariogramAndTakenBack)
+{
+    const std::vector<RPair> cloud = GstatCloud();
+    ASSERT_EQ(cloud.size(), 1601u);
+    const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
+
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    const VariogramModelAtT fittedBefore = dialog->GetCentroidModels().first();
+    ASSERT_TRUE(fittedBefore.isValid());
+
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    ASSERT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Cloud"));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudWidget* page = dialog->mCloudWidget;
+    ASSERT_TRUE(page->isVisible());
+    VariogramCloudFrame* frame = page->mCloudView;
+    // Half the diagonal of the 4000 x 5000 box: sqrt(41e6) / 2 = 3201.56.
+    EXPECT_EQ(page->mCloudMaxDistanceLineEdit->text(), QStringLiteral("3201.56"));
+    EXPECT_TRUE(page->mShowFrequencyRasterCheckBox->isChecked());
+
+    Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 1601);
+    EXPECT_GT(frame->mLargestFrequency, 1);
+
+    // Points: the highest pair where its distance and squared difference put it.
+    QTest::mouseClick(page->mShowFrequencyRasterCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(page->mShowFrequencyRasterCheckBox->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 1601);
+    QWidget* viewport = frame->viewport();
+    const double width = viewport->width();
+    const double height = viewport->height();
+    auto pixel = [&](const RPair& p) { return QPointF(p.dist / 500.0 * width, height - p.squared / top * height); };
+    std::vector<RPair> byHeight = cloud;
+    std::sort(byHeight.begin(), byHeight.end(), [](const RPair& a, const RPair& b) { return a.squared > b.squared; });
+    EXPECT_TRUE(ColourNear(viewport->grab().toImage(), pixel(byHeight.front()), Qt::black));
+
+    // The highest pairs down to a gap of 8 pixels or more below them, away from the sides.
+    int chosen = 0;
+    for (int k = 1; k < 40 && !chosen; ++k)
+        if ((byHeight[size_t(k - 1)].squared - byHeight[size_t(k)].squared) / top * height >= 8.0)
+            chosen = k;
+    ASSERT_GT(chosen, 0);
+    QSet<quint64> highest;
+    for (int k = 0; k < chosen; ++k) {
+        const RPair& p = byHeight[size_t(k)];
+        ASSERT_GT(pixel(p).x(), 4.0);
+        ASSERT_LT(pixel(p).x(), width - 4.0);
+        highest.insert(VariogramPairKey(quint64(p.first), quint64(p.second)));
+    }
+    const int edge = int((pixel(byHeight[size_t(chosen - 1)]).y() + pixel(byHeight[size_t(chosen)]).y()) / 2.0);
+    Drag(viewport, QPoint(1, 1), QPoint(int(width) - 2, edge));
+    const TimeStamp stamp = dialog->GetCurrentTimeStamp();
+
+    const QStringList offered =
+        ContextCommand(viewport, QPoint(int(width) / 2, edge / 2), QStringLiteral("Exclude data pairs"));
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("Exclude data pairs"), QStringLiteral("Include data pairs"),
+                                      QStringLiteral("Include all data pairs") }));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetVariogramModel().excludedPairs.value(stamp).isEmpty(), 5000);
+    QSet<quint64> stored;
+    for (qint64 key : dialog->GetVariogramModel().excludedPairs.value(stamp))
+        stored.insert(quint64(key));
+    EXPECT_EQ(stored, highest);
+    QTRY_VERIFY_WITH_TIMEOUT(ColourNear(viewport->grab().toImage(), pixel(byHeight.front()), Qt::red), 5000);
+
+    // The Plot page's bins within 500 lose the pairs, and so does the fit.
+    VariogramPlotFrame* plot = dialog->mPlotWidget->mPlotFrame;
+    FitWithDefaults(*dialog);
+    const VariogramModelAtT fittedWithout = dialog->GetCentroidModels().first();
+    EXPECT_TRUE(fittedWithout.isValid());
+    EXPECT_NE(fittedWithout, fittedBefore);
+    ASSERT_FALSE(plot->mValuesStale);
+    int checked = 0;
+    for (int b = 0; b < plot->mBins.size(); ++b)
+        if (plot->mBins.at(b).second < 500.0 && plot->mBinCounts.at(b) > 0) {
+            EXPECT_NEAR(plot->mValues.at(b).second, BinValue(cloud, plot->mBins.at(b), highest), 1e-9) << b;
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+
+    // A right click outside the rectangle offers only "Include all data pairs": every pair is back.
+    const QStringList outside =
+        ContextCommand(viewport, QPoint(int(width) / 2, int(height) - 2), QStringLiteral("Include all data pairs"));
+    EXPECT_EQ(outside, QStringList { QStringLiteral("Include all data pairs") });
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->GetVariogramModel().excludedPairs.value(stamp).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ColourNear(viewport->grab().toImage(), pixel(byHeight.front()), Qt::black), 5000);
+    FitWithDefaults(*dialog);
+    EXPECT_EQ(dialog->GetCentroidModels().first(), fittedBefore);
+    for (int b = 0; b < plot->mBins.size(); ++b) {
+        if (plot->mBins.at(b).second < 500.0 && plot->mBinCounts.at(b) > 0) {
+            EXPECT_NEAR(plot->mValues.at(b).second, BinValue(cloud, plot->mBins.at(b), {}), 1e-9) << b;
+        }
+    }
+
+    // Left out again, and kept with the model on OK.
+    ContextCommand(viewport, QPoint(int(width) / 2, edge / 2), QStringLiteral("Exclude data pairs"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetVariogramModel().excludedPairs.value(stamp).isEmpty(), 5000);
+    QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    const VariogramModel model = dialog->GetVariogramModel();
+    QSet<quint64> kept;
+    for (qint64 key : model.excludedPairs.value(stamp))
+        kept.insert(quint64(key));
+    EXPECT_EQ(kept, highest);
+    EXPECT_DOUBLE_EQ(model.cloudMaxDistance, 500.0);
+    EXPECT_FALSE(model.showFrequencyRaster);
+}
+
+namespace {
+
+// A raster of columns x rows unit cells over [0, 100] with the values over [0, 50], or -1.
+int Raster(const char* name, int columns, int rows, const QVector<double>& values, int* dataset = nullptr)
+{
+    const int grid = VELT_CreateNewRasterGeography(QString::fromLatin1(name), unsigned(rows), unsigned(columns),
+                                                   QRectF(0, 0, columns, rows), Span(0, 100), DateOnly, QString(), QString());
+    if (grid < 0)
+        return -1;
+    if (dataset) {
+        *dataset = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+        if (*dataset < 0 || !VELT_AddRasterValues(*dataset, 0, Span(0, 50), values, -9.0, true, true))
+            return -1;
+    }
+    return grid;
+}
+
+} // namespace
+
+TEST_F(CloudPage, RasterPreparedUnderProgressWithRasterWeightsAndAFrequencyCloud)
+{
+    // Row 0: 1 2 4; row 1: 8 16 32. Within 1.5 every pixel pairs with its eight neighbours:
+    // 4 east-west, 3 north-south and 4 diagonal pairs.
+    int values = -1;
+    const int grid = Raster("grid", 3, 2, { 1, 2, 4, 8, 16, 32 }, &values);
+    ASSERT_GE(grid, 0);
+    const int other = Raster("other", 2, 2, {});
+    ASSERT_GE(other, 0);
+    VariogramModelDlg dialog(controller.GetGeoData(), controller.GetGeoData().value(grid));
+    ASSERT_FALSE(dialog.IsInitializationCancelled());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Only other rasters may weigh a raster's centroids; the meuse points are not offered.
+    EXPECT_TRUE(dialog.mCentroidWeightLabel->isEnabled());
+    QStringList weights;
+    for (int i = 0; i < dialog.mCentroidWeightGeographyCombo->count(); ++i)
+        weights << dialog.mCentroidWeightGeographyCombo->itemText(i);
+    EXPECT_EQ(weights, (QStringList { QStringLiteral("<none>"), QStringLiteral("other") }));
+    EXPECT_EQ(dialog.mCentroidWeightGeographyCombo->currentIndex(), 0);
+
+    {
+        // Six pixels may leave a search unconverged: its warning is answered.
+        ModalAnswerer answerer([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        Next(dialog.mDatasetCombo);
+    }
+    ASSERT_EQ(dialog.mDatasetCombo->currentData().toInt(), values);
+    QTabBar* tabs = dialog.mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudWidget* page = dialog.mCloudWidget;
+    EXPECT_TRUE(page->mShowFrequencyRasterCheckBox->isChecked());
+    EXPECT_FALSE(page->mShowFrequencyRasterCheckBox->isEnabled());
+    Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("1.5"));
+    VariogramCloudFrame* frame = page->mCloudView;
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 11);
+    // (32 - 1)^2 tops the vertical axis.
+    EXPECT_DOUBLE_EQ(frame->mMaximumSemivariance, 961.0);
+    EXPECT_EQ(page->mYAxisCloudLabelFrame->UpperLabel(), FormatNumberToWidth(961.0, 8));
+    Type(page->mCloudAngleLineEdit, QStringLiteral("90"));
+    Type(page->mCloudToleranceLineEdit, QStringLiteral("10"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 3);
+}
+
+TEST_F(CloudPage, CancelledRasterPreparationLeavesTheDialogUnshown)
+{
+    const int wide = Raster("wide", 4000, 2, {});
+    ASSERT_GE(wide, 0);
+    // The progress dialog's Cancel, clicked as soon as it shows.
+    int clicks = 0;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(top))
+                if (progress->isVisible() && !progress->wasCanceled()) {
+                    EXPECT_EQ(progress->labelText(), QStringLiteral("Calculating neighbor relationships..."));
+                    if (auto* cancel = progress->findChild<QPushButton*>()) {
+                        ++clicks;
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                    }
+                }
+    });
+    canceller.start(0);
+    VariogramModelDlg dialog(controller.GetGeoData(), controller.GetGeoData().value(wide));
+    canceller.stop();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(dialog.IsInitializationCancelled());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(CloudPage, TimeSliderMovesTheCloudAndKeepsPairsLeftOutPerInterval)
+{
+    // Three slices of log zinc scaled by 1, 1.5 and 2: the cloud's top is (max - min)^2 times the
+    // square of the scale.
+    ASSERT_GE(AddSlices(), 0);
+    const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
+    auto dialog = Open();
+    dialog->mDatasetCombo->setFocus();
+    for (int press = 0; press < 5 && dialog->mDatasetCombo->currentText() != QStringLiteral("slices"); ++press)
+        QTest::keyClick(dialog->mDatasetCombo, Qt::Key_Down);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("slices"));
+    ASSERT_EQ(dialog->GetModelTimeStamps().size(), 3);
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudWidget* page = dialog->mCloudWidget;
+    VariogramCloudFrame* frame = page->mCloudView;
+    Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTest::mouseClick(page->mShowFrequencyRasterCheckBox, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_NEAR(frame->mMaximumSemivariance, top, 1e-12 * top);
+
+    // Every pair in the upper half of the first interval's cloud left out.
+    QWidget* viewport = frame->viewport();
+    const QList<TimeStamp> stamps = dialog->GetModelTimeStamps();
+    Drag(viewport, QPoint(1, 1), QPoint(viewport->width() - 2, viewport->height() / 2));
+    ContextCommand(viewport, QPoint(viewport->width() / 2, viewport->height() / 4), QStringLiteral("Exclude data pairs"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetVariogramModel().excludedPairs.value(stamps.at(0)).isEmpty(), 5000);
+    const QSet<qint64> firstOut = dialog->GetVariogramModel().excludedPairs.value(stamps.at(0));
+    // gstat's pairs well above half the top are out, those well below are in; a pair within 3
+    // pixels of the rectangle's edges may go either way.
+    const double width = viewport->width();
+    const double height = viewport->height();
+    for (const RPair& p : GstatCloud()) {
+        const double x = p.dist / 500.0 * width;
+        const double y = height - p.squared / top * height;
+        if (x < 3.0 || x > width - 5.0 || std::abs(y - height / 2) < 3.0)
+            continue;
+        EXPECT_EQ(firstOut.contains(qint64(VariogramPairKey(quint64(p.first), quint64(p.second)))), y < height / 2)
+            << p.first << "-" << p.second;
+    }
+    auto redPixels = [&] {
+        const QImage image = viewport->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        return red;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels() > 0, 5000);
+
+    // The last interval: its own top, nothing left out there, no red point.
+    dialog->mTimeIntervalSlider->setFocus();
+    QTest::keyClick(dialog->mTimeIntervalSlider, Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->mModelTimeIndex == 2 && !frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_NEAR(frame->mMaximumSemivariance, 4.0 * top, 1e-12 * top);
+    EXPECT_EQ(page->mYAxisCloudLabelFrame->UpperLabel(), FormatNumberToWidth(4.0 * top, 8));
+    EXPECT_TRUE(dialog->GetVariogramModel().excludedPairs.value(stamps.at(2)).isEmpty());
+    EXPECT_EQ(frame->mPairCount, 1601);
+    EXPECT_EQ(redPixels(), 0);
+
+    // Back at the first: its pairs are red again.
+    QTest::keyClick(dialog->mTimeIntervalSlider, Qt::Key_Home);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->mModelTimeIndex == 0 && !frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_NEAR(frame->mMaximumSemivariance, top, 1e-12 * top);
+    EXPECT_GT(redPixels(), 0);
+    EXPECT_EQ(dialog->GetVariogramModel().excludedPairs.value(stamps.at(0)), firstOut);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The variogram model dialog's tests on meuse log(zinc) of package sp
+// (tests/data/variogram/meuse_points.txt): a point geography of the 155 samples over [0, 100] with
+// log zinc and its trend over [0, 50] and the trend again over [60, 70], and the dialog opened on it.
+
+#include "InstalledController.h"
+#include "MDataSource.h"
+#include "MeuseSamples.h"
+#include "PluginGeographies.h"
+#include "pluginapi/DatasetCreationAPI.h"
+#include "pluginapi/DatasetValuesAPI.h"
+#include "variogram/VariogramModelDlg.h"
+#include "variogram/VariogramPlotFrame.h"
+#include "variogram/VariogramPlotWidget.h"
+
+#include <QTest>
+
+#include <memory>
+
+class MeuseDialogFixture : public InstalledController
+{
+protected:
+    void SetUp() override
+    {
+        InstalledController::SetUp();
+        const MeuseSamples meuse = MeuseSamples::Read();
+        const QVector<QPointF>& places = meuse.places;
+        const QVector<double>& zinc = meuse.zinc;
+        const QVector<double>& trend = meuse.trend;
+        ASSERT_EQ(places.size(), 155);
+        geography = BuildGeography(QRectF(178000, 329000, 4000, 5000), 0, 100, [&] {
+            for (const QPointF& p : places)
+                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                    return false;
+            return true;
+        });
+        ASSERT_GE(geography, 0);
+        zincId = Dataset("log zinc", zinc, Span(0, 50));
+        trendId = Dataset("trend", trend, Span(0, 50));
+        lateId = Dataset("late", trend, Span(60, 70));
+        this->zinc = zinc;
+    }
+
+    int Dataset(const char* name, const QVector<double>& values, const Interval& interval)
+    {
+        const int id = VELT_NewVectorDataset(geography, QString::fromLatin1(name), VectorStorage::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, interval, values, {}, false, true));
+        return id;
+    }
+
+    // Three slices of log zinc over [0, 10), [10, 20) and [20, 30), scaled by 1, 1.5 and 2, so that
+    // each interval has a model of its own; -1 when they cannot be stored.
+    int AddSlices()
+    {
+        const int slices = VELT_NewVectorDataset(geography, QStringLiteral("slices"), VectorStorage::TimeSlice,
+                                                 DataTypeCode::Decimal, 1, QString());
+        for (int k = 0; k < 3; ++k) {
+            QVector<double> scaled = zinc;
+            for (double& value : scaled)
+                value *= 1 + 0.5 * k;
+            if (!VELT_AddDataValues(slices, 0, Span(10 * k, 10 * k + 10, true, false), scaled, {}, false, true))
+                return -1;
+        }
+        return slices;
+    }
+
+    std::unique_ptr<VariogramModelDlg> Open()
+    {
+        auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(geography));
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    static QImage Plot(VariogramModelDlg& dialog)
+    {
+        return dialog.mPlotWidget->mPlotFrame->grab().toImage();
+    }
+
+    int geography = -1;
+    int zincId = -1, trendId = -1, lateId = -1;
+    QVector<double> zinc;
+};
+
