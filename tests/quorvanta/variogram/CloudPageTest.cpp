@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -152,6 +154,10 @@ TEST_F(CloudPage, PairsLeftOutOfTheVariogramAndTakenBack)
     const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
 
     auto dialog = Open();
+    // Points are located by themselves: the centroid row stays off and lists nothing.
+    EXPECT_FALSE(dialog->mCentroidWeightLabel->isEnabled());
+    EXPECT_FALSE(dialog->mCentroidWeightGeographyCombo->isEnabled());
+    EXPECT_EQ(dialog->mCentroidWeightGeographyCombo->count(), 0);
     Next(dialog->mDatasetCombo);
     ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
     const VariogramModelAtT fittedBefore = dialog->GetCentroidModels().first();
@@ -258,6 +264,8 @@ TEST_F(CloudPage, PairsLeftOutOfTheVariogramAndTakenBack)
 
 namespace {
 
+QWidget* viewport(VariogramCloudFrame* frame) { return frame->viewport(); }
+
 // A raster of columns x rows unit cells over [0, 100] with the values over [0, 50], or -1.
 int Raster(const char* name, int columns, int rows, const QVector<double>& values, int* dataset = nullptr)
 {
@@ -317,6 +325,24 @@ TEST_F(CloudPage, RasterPreparedUnderProgressWithRasterWeightsAndAFrequencyCloud
     // (32 - 1)^2 tops the vertical axis.
     EXPECT_DOUBLE_EQ(frame->mMaximumSemivariance, 961.0);
     EXPECT_EQ(page->mYAxisCloudLabelFrame->UpperLabel(), FormatNumberToWidth(961.0, 8));
+    // Cells of 2 pixels: the squared differences 1 (0-1) and 4 (1-2) at distance 1 share the
+    // bottom cell of their column, every other pair has a cell of its own. The fullest cell is
+    // black, a single pair among fuller cells grey 255 x 0.9 = 229, an empty cell white.
+    const QImage image = viewport(frame)->grab().toImage();
+    ASSERT_EQ(frame->mColumns, image.width() / 2 + 1);
+    ASSERT_EQ(frame->mRows, image.height() / 2 + 1);
+    ASSERT_LT(frame->mRows * 4.0 / 961.0, 1.0);
+    EXPECT_EQ(frame->mLargestFrequency, 2);
+    auto cellPixel = [&](double distance, double squared) {
+        const int column = std::min(frame->mColumns - 1, int(distance * frame->mColumns / 1.5));
+        const int row = std::min(frame->mRows - 1, int(squared * frame->mRows / 961.0));
+        return image.pixelColor(int((column + 0.5) * image.width() / frame->mColumns),
+                                int(image.height() - (row + 0.5) * image.height() / frame->mRows));
+    };
+    EXPECT_EQ(cellPixel(1.0, 1.0), QColor(0, 0, 0));
+    EXPECT_EQ(cellPixel(1.0, 784.0), QColor(229, 229, 229));
+    EXPECT_EQ(cellPixel(std::sqrt(2.0), 900.0), QColor(229, 229, 229));
+    EXPECT_EQ(cellPixel(1.0, 500.0), QColor(255, 255, 255));
     Type(page->mCloudAngleLineEdit, QStringLiteral("90"));
     Type(page->mCloudToleranceLineEdit, QStringLiteral("10"));
     QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
@@ -415,4 +441,50 @@ TEST_F(CloudPage, TimeSliderMovesTheCloudAndKeepsPairsLeftOutPerInterval)
     EXPECT_NEAR(frame->mMaximumSemivariance, top, 1e-12 * top);
     EXPECT_GT(redPixels(), 0);
     EXPECT_EQ(dialog->GetVariogramModel().excludedPairs.value(stamps.at(0)), firstOut);
+}
+
+TEST_F(CloudPage, StoredModelBringsBackItsCloudFieldsAndPairs)
+{
+    // gstat's cloud within 500 in the direction 45 +- 22.5 degrees; its first pair is left out.
+    std::vector<RPair> band;
+    for (const QStringList& row : VariogramReference::Rows(QStringLiteral("meuse_cloud.txt")))
+        if (row.at(0) == QLatin1String("dir45"))
+            band.push_back({ row.at(1).toInt(), row.at(2).toInt(), row.at(3).toDouble(), 2.0 * row.at(4).toDouble() });
+    ASSERT_EQ(band.size(), 465u);
+    const quint64 out = VariogramPairKey(quint64(band.front().first), quint64(band.front().second));
+    VariogramModel stored;
+    stored.name = QStringLiteral("stored");
+    stored.datasetId = DataId(zincId);
+    stored.cloudMaxDistance = 500;
+    stored.cloudAngle = 45;
+    stored.cloudTolerance = 22.5;
+    stored.frequencyRasterResolution = 5;
+    stored.showFrequencyRaster = false;
+    stored.excludedPairs.insert(TimeStamp(0, 50, true, true), { qint64(out) });
+
+    auto dialog = Open();
+    ASSERT_TRUE(dialog->SetVariogramModel(stored));
+    VariogramCloudWidget* page = dialog->mCloudWidget;
+    EXPECT_EQ(page->mCloudMaxDistanceLineEdit->text(), QStringLiteral("500"));
+    EXPECT_EQ(page->mCloudAngleLineEdit->text(), QStringLiteral("45"));
+    EXPECT_EQ(page->mCloudToleranceLineEdit->text(), QStringLiteral("22.5"));
+    EXPECT_EQ(page->mFrequencyRasterResolutionSpinBox->value(), 5);
+    EXPECT_FALSE(page->mShowFrequencyRasterCheckBox->isChecked());
+
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudFrame* frame = page->mCloudView;
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 465);
+    int red = 0;
+    for (QGraphicsItem* item : frame->scene()->items())
+        if (item->data(2).toBool()) {
+            ++red;
+            EXPECT_EQ(VariogramPairKey(quint64(item->data(0).toInt()), quint64(item->data(1).toInt())), out);
+        }
+    EXPECT_EQ(red, 1);
+    const VariogramModel rebuilt = dialog->GetVariogramModel();
+    EXPECT_EQ(rebuilt.excludedPairs.value(TimeStamp(0, 50, true, true)), QSet<qint64> { qint64(out) });
+    EXPECT_DOUBLE_EQ(rebuilt.cloudAngle, 45.0);
+    EXPECT_EQ(rebuilt.frequencyRasterResolution, 5);
 }
