@@ -2,6 +2,7 @@
 // subset geography of chosen objects and its parent links, objects removed from a parent, and the
 // selection layers a geography read from a project file gets.
 
+#include "CapturedWarnings.h"
 #include "KRObjectChain.h"
 #include "LoadingVersionScope.h"
 #include "KRPoint.h"
@@ -35,16 +36,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        Controller::warningBox = [this](const QString& title, const QString& text) {
-            warnings.append(title + QStringLiteral(": ") + text);
-        };
         Start();
-    }
-
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        Controller::warningBox = [](const QString&, const QString&) {};
     }
 
     // A vector geography of the objects, registered with the window; the geography.
@@ -108,7 +100,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    QStringList warnings;
+    CapturedWarnings warnings;
 };
 
 TEST_F(DerivedGeographies, CentroidsAgreeWithSfAndSelfIntersectingObservationsAreLeftOut)

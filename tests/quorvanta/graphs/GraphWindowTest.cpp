@@ -223,10 +223,10 @@ TEST_F(GraphWindowTest, ContextMenuOffersTheSelectionCommandsItsSelectionAllows)
     };
     EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "-", "Copy\tCtrl+C", "Properties", "Print" }));
     Layer()->SetObjectSelected(0, true);
-    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "Remove selected objects", "-",
+    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected", "Remove selected objects", "-",
                                       "Copy\tCtrl+C", "Properties", "Print" }));
     Layer()->SelectAll();
-    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "-", "Copy\tCtrl+C",
+    EXPECT_EQ(texts(), (QStringList { "Select all", "Deselect all", "Invert selection", "New geography from selected", "-", "Copy\tCtrl+C",
                                       "Properties", "Print" }));
 }
 

@@ -466,7 +466,7 @@ TEST_F(ScatterBoxPlotTest, ScatterplotContextMenuAndItsNeighbourEntries)
     {
         QMenu menu;
         EXPECT_EQ(texts(menu), (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all",
-                                              "Deselect all", "Invert selection", "Remove selected objects", "-",
+                                              "Deselect all", "Invert selection", "New geography from selected", "Remove selected objects", "-",
                                               "Copy\tCtrl+C", "Properties", "Print" }));
     }
     // With a weight set the menu offers it, and choosing it shows the selection's neighbours

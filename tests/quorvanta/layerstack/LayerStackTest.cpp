@@ -383,7 +383,7 @@ TEST_F(LayerStackTest, TheContextMenuFollowsTheSelectionOfTheFirstVisibleLayer)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_EQ(entries(inside),
               (QStringList { "Inspect this location", "-", "Zoom to selected", "Select all", "Deselect all",
-                             "Invert selection", "Remove selected objects", "-", "Copy\tCtrl+C", "Print" }));
+                             "Invert selection", "New geography from selected", "Remove selected objects", "-", "Copy\tCtrl+C", "Print" }));
     // With every object selected nothing would be left.
     view->SelectAll();
     EXPECT_FALSE(entries(inside).contains(QStringLiteral("Remove selected objects")));

@@ -363,13 +363,13 @@ TEST_F(MapWindowTest, ContextMenuFollowsTheSelectionAndSwitchesNeighbours)
     ASSERT_TRUE(Selected(squares, 1));
     EXPECT_EQ(ContextMenuAt(viewport, b),
               QStringLiteral("Inspect this location,-,Zoom to selected,Select all,Deselect all,Invert selection,"
-                             "Remove selected objects,-,Copy\tCtrl+C,Print"));
+                             "New geography from selected,Remove selected objects,-,Copy\tCtrl+C,Print"));
 
     // With every object selected nothing would be left to remove.
     window->GetMapCanvas()->SelectAll();
     EXPECT_EQ(ContextMenuAt(viewport, b),
-              QStringLiteral("Inspect this location,-,Zoom to selected,Select all,Deselect all,Invert selection,-,"
-                             "Copy\tCtrl+C,Print"));
+              QStringLiteral("Inspect this location,-,Zoom to selected,Select all,Deselect all,Invert selection,"
+                             "New geography from selected,-,Copy\tCtrl+C,Print"));
 
     // A weight set of the squares: its entry switches the neighbour display on, and off again.
     AdjacencySet* created = MGeoData::CreateDefaultAdjacencySet(squares, false);

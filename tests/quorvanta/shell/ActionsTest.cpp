@@ -34,7 +34,7 @@ const char* const ruledTexts[] = { "New", "Open project", "Save", "Save as", "Ge
                                    "Time-synchronize views", "Reset", "Close all", "Tile", "Cascade", "Map",
                                    "Scatterplot", "Histogram", "2D Histogram", "Box plot", "Time plot", "PC plot",
                                    "Table", "Variogram cloud", "Derive new dataset", "Create matching grid",
-                                   "Create centroid geography", "Create spatial weight set", "Create variogram model",
+                                   "Create matching raster", "Create centroid geography", "Create spatial weight set", "Create variogram model",
                                    "Methods" };
 
 // The commands this version carries out; every other action stays disabled whatever its rule.
@@ -46,7 +46,7 @@ const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save 
                                            "Time-synchronize views", "Time-synchronize all views",
                                            "Check for updates", "About", "Create centroid geography",
                                            "Derive new dataset", "Map", "Table", "2D Histogram", "Scatterplot",
-                                           "Histogram" };
+                                           "Histogram", "Create matching grid", "Create matching raster" };
 
 // The rules of an open project that is not busy and has no geography and no view.
 const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",
@@ -78,7 +78,7 @@ struct AvailabilityCase
 
 const std::set<std::string> withVector = { "Geography", "Datasets", "PC plot", "Table", "Scatterplot", "Histogram",
                                            "2D Histogram", "Box plot", "Time plot", "Derive new dataset",
-                                           "Create matching grid" };
+                                           "Create matching grid", "Create matching raster" };
 
 std::set<std::string> Union(const std::set<std::string>& a, const std::set<std::string>& b)
 {

@@ -32,7 +32,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
     controller->GetGeography(selected)->GetAttributes(0)->SetAttribute(1, 2, true);
 
     const QString vector = QStringLiteral("Create map,View table,Export geography~,Export datasets~,"
-                                          "Derive new dataset,Create matching grid~,");
+                                          "Derive new dataset,Create matching grid,");
     const struct {
         int geography;
         QString entries;
@@ -40,10 +40,10 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
         { polygons, vector + "Create centroid geography," + tail },
         { points, vector + tail },
         { lines, vector + tail },
-        { dummy, "View table,Export datasets~,Derive new dataset,Create matching grid~,Create centroid geography,"
+        { dummy, "View table,Export datasets~,Derive new dataset,Create matching grid,Create centroid geography,"
                      + tail },
-        { emptyRaster, "Create matching grid~," + tail },
-        { imageRaster, "Create map,Create matching grid~," + tail },
+        { emptyRaster, "Create matching grid," + tail },
+        { imageRaster, "Create map,Create matching grid," + tail },
         { selected, vector + "Create centroid geography,Remove selected objects," + tail },
     };
     for (const auto& c : cases)

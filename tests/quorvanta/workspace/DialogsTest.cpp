@@ -11,6 +11,7 @@
 #include "shell/MNewMapDlg.h"
 #include "MRasterData.h"
 #include "MVectorDataSource.h"
+#include "DialogDriving.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
@@ -38,6 +39,9 @@ public:
     int GetSerialId() const override { return MSerial::Tag("mapw"); }
 };
 
+using DialogDriving::Child;
+using DialogDriving::Choose;
+
 class WorkspaceDialogs : public ShellFixture
 {
 protected:
@@ -63,24 +67,6 @@ protected:
             if (geography->GetDataSource()->GetDisplayName(id) == name)
                 return id;
         return -1;
-    }
-
-    template <class Widget>
-    static Widget* Child(QWidget* dialog, const char* name)
-    {
-        auto* widget = dialog->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    // Picks the entry with the text in a combo box with the keyboard, as a user would.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int target = combo->findText(text);
-        ASSERT_GE(target, 0) << qPrintable(text);
-        combo->setFocus();
-        while (combo->currentIndex() != target)
-            QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     }
 
     static QStringList Entries(QComboBox* combo)

@@ -102,6 +102,13 @@ public:
     virtual void CreateTableWindow(MGeoVectorData* geography) = 0;
     // Asks for a polygon geography, a name and whether datasets are copied, then builds its centroids.
     virtual void CreateCentroidGeography(int parentGeoId = -1) = 0;
+    // The grid and raster geography dialogs over the geography of the id (-1: the first one).
+    virtual void CreateGridGeography(int geoId = -1) = 0;
+    virtual void CreateRasterGeography(int geoId = -1) = 0;
+    // Registers the geography of the chosen objects that the geography builds; nothing for no
+    // objects, and a warning when it cannot be built.
+    virtual void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
+                                       const QSet<int>& objectIndexes) = 0;
     virtual void ShowGeographyProperties(const MDataSource* source, QWidget* parent) = 0;
     // Removes the objects selected in the geography's shared selection.
     virtual void RemoveObjects(MGeoVectorData* geography) = 0;

@@ -31,6 +31,9 @@ public:
     void ShowLinkViewsDialog(int) override {}
     void CreateTableWindow(MGeoVectorData*) override {}
     void CreateCentroidGeography(int = -1) override {}
+    void CreateGridGeography(int = -1) override {}
+    void CreateRasterGeography(int = -1) override {}
+    void CreateSubsetGeography(MGeoVectorData*, const QString&, bool, const QSet<int>&) override {}
     void ShowGeographyProperties(const MDataSource*, QWidget*) override {}
     void RemoveObjects(MGeoVectorData*) override {}
     void CreateScatterplotWindow(const DataId&, const DataId&, MGeoData*, const MLayerColorScheme&,

@@ -122,7 +122,8 @@ QMenu* MGeographyItem::CreateContextMenu()
                 &QAction::triggered, this, [controller, geography] { controller->commandExportDatasets(geography); });
         connect(add(tr("Derive new dataset"), ":/data view images/calculator.png", true), &QAction::triggered, this,
                 [this] { NewDatasetDlg::Run(View()->GetController()->GetGeoData(), mGeoData->GetId()); });
-        add(tr("Create matching grid"), ":/data view images/grid.png", false);
+        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr),
+                &QAction::triggered, this, &MGeographyItem::MakeGridGeography);
         const Kestrels* store = static_cast<MGeoVectorData*>(mGeoData)->GetKestrels();
         if (store && store->GetGeographyType() == 2)
             connect(add(tr("Create centroid geography"), ":/data view images/point.png", Shell() != nullptr),
@@ -132,7 +133,8 @@ QMenu* MGeographyItem::CreateContextMenu()
                         Shell() != nullptr),
                     &QAction::triggered, this, &MGeographyItem::RemoveSelectedObjects);
     } else if (raster) {
-        add(tr("Create matching grid"), ":/data view images/grid.png", false);
+        connect(add(tr("Create matching grid"), ":/data view images/grid.png", Shell() != nullptr),
+                &QAction::triggered, this, &MGeographyItem::MakeGridGeography);
     }
     connect(add(tr("New dataset folder"), ":/file images/folder.png", true), &QAction::triggered, this,
             [this] { CreateDataFolder(); });
@@ -195,6 +197,12 @@ void MGeographyItem::RemoveGeography(bool confirm)
     ControllerBase* controller = View() ? View()->GetController() : nullptr;
     if (mGeoData && controller)
         controller->RemoveGeography(mGeoData->GetId());
+}
+
+void MGeographyItem::MakeGridGeography()
+{
+    if (ProgramServices* controller = Shell())
+        controller->CreateGridGeography(mGeoData->GetId());
 }
 
 void MGeographyItem::MakeCentroidGeography()

@@ -37,7 +37,8 @@ public slots:
     void RemoveSelectedObjects();
     // The geography's properties dialog, over the tree.
     void ShowDataProperties();
-    // Runs the centroid-geography dialog with this geography preselected.
+    // Run the grid and the centroid geography dialogs with this geography preselected.
+    void MakeGridGeography();
     void MakeCentroidGeography();
     // The geography as a new layer of the open map that the action's data numbers.
     void AddToMap(QAction* action);

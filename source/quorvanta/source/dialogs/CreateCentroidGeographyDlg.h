@@ -3,16 +3,14 @@
 // centroids, the new geography's name and whether the parent's datasets are copied. It proposes a
 // name that no point geography bears yet and creates nothing itself.
 
+#include "dialogs/DerivedGeographyForm.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QSet>
 
 class MGeoVectorData;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 class CreateCentroidGeographyDlg : public QDialog
 {
@@ -35,17 +33,7 @@ protected slots:
     virtual void on_geoNameLineEdit_textChanged(const QString& text);
 
 private:
-    void BuildForm();
-    void FillName(const QString& name);
-
     QList<MGeoVectorData*> mGeographies;
     QSet<QString> mPointGeographyNames;
-    bool mNameEdited = false;
-
-    QComboBox* geoComboBox;
-    QLineEdit* geoNameLineEdit;
-    QCheckBox* includeDatasetsCheckBox;
-    QPushButton* helpButton;
-    QPushButton* OKButton;
-    QPushButton* cancelButton;
+    DerivedGeographyForm mForm;
 };

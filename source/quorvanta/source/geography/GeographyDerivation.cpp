@@ -8,6 +8,7 @@
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "geography/MGeoVectorData.h"
+#include "geography/TemporaryGeographyFile.h"
 #include "MVectorDataSource.h"
 #include "VELTBuilder.h"
 #include "VELT_Progress.h"
@@ -27,25 +28,6 @@ namespace {
 using Series = QVector<QPair<TimeStamp, double>>;
 
 QString Now() { return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss")); }
-
-// The temporary file of a derived geography, removed when the scope ends.
-class TemporaryGeographyFile
-{
-public:
-    TemporaryGeographyFile() : mPath(ControllerBase::GetVELTTempFile("TMP")) {}
-    ~TemporaryGeographyFile()
-    {
-        if (!mPath.isEmpty())
-            QFile::remove(mPath);
-    }
-    TemporaryGeographyFile(const TemporaryGeographyFile&) = delete;
-    TemporaryGeographyFile& operator=(const TemporaryGeographyFile&) = delete;
-    const QString& Path() const { return mPath; }
-    QByteArray Name() const { return mPath.toUtf8(); }
-
-private:
-    QString mPath;
-};
 
 // The centroid of a simple polygon; false for one that has none.
 bool CentroidOf(const KRPolygon& polygon, double& x, double& y)

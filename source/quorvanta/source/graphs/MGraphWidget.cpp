@@ -392,9 +392,10 @@ void MGraphWidget::AddSelectionEntries(QMenu* menu, MGeoLayer* layer, int select
     if (!layer || selectedCount <= 0)
         return;
     menu->addAction(tr("Invert selection"), mCanvas, &MLayerCanvas::InvertSelection);
-    // The subset geography has no dialog in this program yet, so "New geography from selected" is
-    // not offered, as in the map windows.
-    if (qobject_cast<MVectorData*>(layer->GetGeoData()) && selectedCount < objectCount)
+    if (!qobject_cast<MVectorData*>(layer->GetGeoData()))
+        return;
+    menu->addAction(tr("New geography from selected"), mCanvas, &MGeoLayerCanvas::CreateSubsetGeography);
+    if (selectedCount < objectCount)
         menu->addAction(tr("Remove selected objects"), mCanvas, &MGeoLayerCanvas::RemoveSelectedObjects);
 }
 

@@ -485,6 +485,8 @@ void MScatterPlotWidget::ShowContextMenu(QMenu* menu)
     menu->addAction(tr("Deselect all"), mCanvas, SLOT(DeselectAll()), QKeySequence(tr("Ctrl+D")));
     if (selection) {
         menu->addAction(tr("Invert selection"), mCanvas, SLOT(InvertSelection()));
+        if (qobject_cast<MVectorData*>(first->GetGeoData()))
+            menu->addAction(tr("New geography from selected"), mCanvas, SLOT(CreateSubsetGeography()));
         if (qobject_cast<MVectorData*>(first->GetGeoData())
             && first->GetSelectedCount() < int(first->GetGeoData()->GetObjectCount()))
             menu->addAction(tr("Remove selected objects"), mCanvas, SLOT(RemoveSelectedObjects()));

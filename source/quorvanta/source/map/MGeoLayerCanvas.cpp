@@ -1,6 +1,7 @@
 #include "map/MGeoLayerCanvas.h"
 
 #include "base/ProgramServices.h"
+#include "dialogs/CreateSubsetGeographyDlg.h"
 #include "frames/MCanvasWindow.h"
 #include "MGeoData.h"
 #include "layers/MGeoLayer.h"
@@ -176,6 +177,8 @@ void MGeoLayerCanvas::ClickAt(const QPointF& point, bool extend, bool query)
             break;
     }
 }
+
+void MGeoLayerCanvas::CreateSubsetGeography() { CreateSubsetGeographyDlg::RunForLayers(GetLayers(), nullptr); }
 
 void MGeoLayerCanvas::RemoveSelectedObjects()
 {

@@ -46,6 +46,8 @@ public slots:
     void SelectAll() override;
     void DeselectAll() override;
     virtual void RemoveSelectedObjects();
+    // The subset geography dialog over the canvas's layers.
+    virtual void CreateSubsetGeography();
 
 protected:
     void LayersDropped() override { mGeoLayers.clear(); }

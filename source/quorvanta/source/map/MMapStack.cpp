@@ -2,6 +2,7 @@
 
 #include "AdjacencySet.h"
 #include "base/ProgramServices.h"
+#include "dialogs/CreateSubsetGeographyDlg.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "layers/LayerKind.h"
@@ -260,6 +261,11 @@ void MMapStack::FillContextMenu(QMenu* menu)
     menu->addAction(tr("Deselect all"), mView, &MLayerView::DeselectAll, QKeySequence(Qt::CTRL + Qt::Key_D));
     if (selected)
         menu->addAction(tr("Invert selection"), mView, SLOT(InvertSelection()));
+    bool anySelected = false;
+    for (MGeoLayer* layer : GetGeoLayers())
+        anySelected = anySelected || (qobject_cast<MVectorData*>(layer->GetGeoData()) && layer->HasSelection());
+    if (anySelected)
+        menu->addAction(tr("New geography from selected"), this, SLOT(CreateSubsetGeography()));
     if (selected && vector && first->GetSelectedCount() < first->GetObjectCount())
         menu->addAction(tr("Remove selected objects"), this, SLOT(RemoveSelectedObjects()));
     if (selected || mView->IsUsingSelectionRect())
@@ -296,6 +302,8 @@ void MMapStack::FillContextMenu(QMenu* menu)
         connect(copy, SIGNAL(triggered()), frame, SLOT(CopyMaptoClipboard()));
     menu->addAction(QIcon(QStringLiteral(":/file images/print.png")), tr("Print"), this, &MMapStack::Print);
 }
+
+void MMapStack::CreateSubsetGeography() { CreateSubsetGeographyDlg::RunForLayers(mView->GetLayers(), this); }
 
 void MMapStack::RemoveSelectedObjects()
 {

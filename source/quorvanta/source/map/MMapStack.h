@@ -51,6 +51,8 @@ signals:
 
 protected slots:
     virtual void RemoveSelectedObjects();
+    // The subset geography dialog over the stack's layers.
+    virtual void CreateSubsetGeography();
     virtual void SelectedObjectAdjacencyTypeChanged(QAction* action);
 
 private:

@@ -381,6 +381,8 @@ void MMapWindow::ShowContextMenu(QMenu* menu)
     if (selection) {
         menu->addAction(tr("Invert selection"), mMapCanvas, &MLayerCanvas::InvertSelection);
         auto* vector = qobject_cast<MVectorData*>(first->GetGeoData());
+        if (vector)
+            menu->addAction(tr("New geography from selected"), mMapCanvas, &MGeoLayerCanvas::CreateSubsetGeography);
         if (vector && first->GetSelectedCount() < first->GetObjectCount())
             menu->addAction(tr("Remove selected objects"), mMapCanvas, &MGeoLayerCanvas::RemoveSelectedObjects);
     }

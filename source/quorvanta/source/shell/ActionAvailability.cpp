@@ -38,6 +38,7 @@ const QHash<QString, Rule>& Rules()
         for (const char* text : { "Derive new dataset", "Create matching grid" })
             r.insert(QString::fromLatin1(text),
                      [](const RegistryFacts& f) { return f.projectOpen && (f.rasterData || f.vector); });
+        r.insert(QStringLiteral("Create matching raster"), openWithVector);
         r.insert(QStringLiteral("Create centroid geography"),
                  [](const RegistryFacts& f) { return f.projectOpen && f.polygons; });
         for (const char* text : { "Create spatial weight set", "Create variogram model" })

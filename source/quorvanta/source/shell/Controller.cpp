@@ -2,6 +2,8 @@
 
 #include "dialogs/AboutBox.h"
 #include "dialogs/CreateCentroidGeographyDlg.h"
+#include "dialogs/NewGridDlg.h"
+#include "dialogs/NewRasterDlg.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "shell/ActionAvailability.h"
 #include "variogram/AdHocVariogramGeneration.h"
@@ -437,8 +439,10 @@ void Controller::CreateActions()
     connect(NewAction(tr("Cascade"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandCascade);
     connect(NewAction(tr("Derive new dataset"), ":/data view images/calculator.png", {}, true), &QAction::triggered,
             this, [this] { NewDatasetDlg::Run(GetGeoData(), -1); });
-    NewAction(tr("Create matching grid"), ":/data view images/grid.png", {}, false);
-    NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, false);
+    connect(NewAction(tr("Create matching grid"), ":/data view images/grid.png", {}, true), &QAction::triggered, this,
+            [this] { CreateGridGeography(); });
+    connect(NewAction(tr("Create matching raster"), ":/data view images/raster.png", {}, true), &QAction::triggered,
+            this, [this] { CreateRasterGeography(); });
     connect(NewAction(tr("Create centroid geography"), ":/data view images/point.png", {}, true),
             &QAction::triggered, this, [this] { CreateCentroidGeography(); });
     connect(NewAction(tr("Help"), nullptr, {}, true), &QAction::triggered, this, &Controller::commandHelp);
@@ -575,6 +579,7 @@ void Controller::CreateMenus()
     mToolsMenu->setObjectName(QStringLiteral("Tools"));
     mToolsMenu->addAction(mActions.value(tr("Derive new dataset")));
     mToolsMenu->addAction(mActions.value(tr("Create matching grid")));
+    mToolsMenu->addAction(mActions.value(tr("Create matching raster")));
     mToolsMenu->addAction(mActions.value(tr("Create centroid geography")));
     mWeightSetMenu = mToolsMenu->addMenu(QIcon(QStringLiteral(":/weight set images/weightset.png")),
                                          tr("Create spatial weight set"));
@@ -898,6 +903,30 @@ void Controller::CreateCentroidGeography(int parentGeoId)
         return;
     // The geography builds, registers and reports its own failures.
     dialog.ParentGeography()->BuildCentroidGeography(dialog.GeographyName(), dialog.IncludeDatasets());
+}
+
+void Controller::CreateGridGeography(int geoId)
+{
+    if (GetGeoData().isEmpty())
+        return;
+    NewGridDlg dialog(GetGeoData(), geoId);
+    // The dialog has added the grid itself.
+    if (dialog.exec() == QDialog::Accepted)
+        MarkProjectDirty();
+}
+
+void Controller::CreateRasterGeography(int geoId)
+{
+    QMap<int, MGeoData*> vectors;
+    for (MGeoVectorData* geography : GetVectorGeographies())
+        vectors.insert(geography->GetId(), geography);
+    if (vectors.isEmpty())
+        return;
+    NewRasterDlg dialog(vectors, geoId);
+    if (dialog.exec() != QDialog::Accepted || !dialog.GetRasterGeography())
+        return;
+    AddGeoData(dialog.TakeRasterGeography());
+    MarkProjectDirty();
 }
 
 void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::Open(this, geography, true); }

@@ -109,7 +109,12 @@ public:
     void CreateCentroidGeography(int parentGeoId = -1) override;
     // Registers the geography of the chosen objects that the geography builds; nothing for no
     // objects, and a warning when it cannot be built.
-    void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy, const QSet<int>& objectIndexes);
+    void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
+                               const QSet<int>& objectIndexes) override;
+    // The grid geography dialog over every geography, which adds the grid itself.
+    void CreateGridGeography(int geoId = -1) override;
+    // The raster geography dialog over the vector geographies; its raster joins the project.
+    void CreateRasterGeography(int geoId = -1) override;
     // Opens a table window of the geography's datasets.
     void CreateTableWindow(MGeoVectorData* geography) override;
     // The open map windows in view-id order, as the map submenus list them.

@@ -6,6 +6,7 @@
 #include "MGeoData.h"
 #include "base/ErrorReporting.h"
 #include "dialogs/CreateAdjacencySetDlg.h"
+#include "dialogs/CreateNeutralModelDlg.h"
 #include "shell/Controller.h"
 #include "variogram/VariogramModelDlg.h"
 #include "velt_error.h"
@@ -64,7 +65,12 @@ std::optional<VariogramModel> RunVariogramModelDialog(const QMap<int, MGeoData*>
 DialogRequests::WeightSetDialog DialogRequests::weightSetDialog = RunWeightSetDialog;
 DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog = RunVariogramModelDialog;
 DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog;
-DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog;
+DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog
+    = [](const DataId& dataset, const QMap<int, MGeoData*>& geographies, ControllerBase& controller) {
+          // The dialog makes the realization stack itself.
+          CreateNeutralModelDlg dialog(dataset, geographies, dataset.GeoId(), dynamic_cast<QWidget*>(&controller));
+          dialog.exec();
+      };
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "VELT_ConstDataContainer.h"
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
+#include "dialogs/CreateSubsetGeographyDlg.h"
+#include "geography/MGeoVectorData.h"
 #include "tables/MAbstractTable.h"
 #include "tables/MAbstractTableView.h"
 #include "tables/MColumnDlg.h"
@@ -287,7 +289,7 @@ void MAbstractNumTable::headerContextMenu(const QPoint& pos)
     menu->addAction(tr("Invert selected objects"))->setData(pos);
     if (selectionModel() && selectionModel()->hasSelection()) {
         menu->addAction(tr("Copy selection"));
-        menu->addAction(tr("New geography from selected"))->setEnabled(false);
+        menu->addAction(tr("New geography from selected"))->setEnabled(IsVectorTable());
     }
     connect(menu, &QMenu::triggered, this, &MAbstractNumTable::handleColumnBasedMenuItem);
     RunMenu(menu, horizontalHeader()->mapToGlobal(pos));
@@ -300,7 +302,7 @@ void MAbstractNumTable::tableContextMenu(const QPoint& pos)
     menu->addAction(tr("Invert selected objects"))->setData(pos);
     if (selectionModel() && selectionModel()->hasSelection()) {
         menu->addAction(tr("Copy selection"));
-        menu->addAction(tr("New geography from selected"))->setEnabled(false);
+        menu->addAction(tr("New geography from selected"))->setEnabled(IsVectorTable());
     }
     connect(menu, &QMenu::triggered, this, &MAbstractNumTable::handleTableBasedMenuItem);
     RunMenu(menu, viewport()->mapToGlobal(pos));
@@ -342,8 +344,16 @@ void MAbstractNumTable::handleTableBasedMenuItem(QAction* action)
         NewGeographyFromSelected();
 }
 
-// The subset-geography dialog is not part of the program yet; its menu entries stay disabled.
-void MAbstractNumTable::NewGeographyFromSelected() {}
+bool MAbstractNumTable::IsVectorTable() const
+{
+    return owner && qobject_cast<MGeoVectorData*>(owner->GetGeography()) != nullptr;
+}
+
+void MAbstractNumTable::NewGeographyFromSelected()
+{
+    if (IsVectorTable() && !owner->GetSelectedIds().isEmpty())
+        CreateSubsetGeographyDlg::RunForTable(this, owner->GetGeography(), owner->GetSelectedIds());
+}
 
 // Sorting.
 

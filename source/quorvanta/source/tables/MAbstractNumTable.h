@@ -65,6 +65,8 @@ private:
     // false when the user cancelled part way.
     bool ApplyRowOrder(const std::vector<int>& order);
     void RunMenu(QMenu* menu, const QPoint& pos);
+    // Only a vector geography's objects make a subset geography.
+    bool IsVectorTable() const;
 
     MAbstractTable* owner;
     qint64 cachedTime = -1;

@@ -1,0 +1,347 @@
+#include "dialogs/CreateNeutralModelDlg.h"
+
+#include "ApplicationNames.h"
+#include "DataTypeCode.h"
+#include "MDataSource.h"
+#include "MDataset.h"
+#include "MGeoData.h"
+#include "base/ErrorReporting.h"
+#include "base/HelpPages.h"
+#include "base/ProgramServices.h"
+#include "dialogs/DerivedGeographyForm.h"
+#include "dialogs/NeutralModelRealizations.h"
+#include "velt_error.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char* const kCsrName = "CSR values";
+const char* const kSimulatedName = "Simulated values";
+
+QComboBox* NewCombo(const char* name)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(QString::fromLatin1(name));
+    return combo;
+}
+
+QLabel* NewLabel(const QString& text, const char* name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QCheckBox* NewCheckBox(const QString& text, const char* name)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+} // namespace
+
+CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<int, MGeoData*>& geographies,
+                                             int destinationId, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
+      mGeographies(geographies)
+{
+    BuildForm();
+    for (auto it = mGeographies.constBegin(); it != mGeographies.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        vmGeoCombo->addItem(it.value()->GetName(), it.key());
+        destGeoCombo->addItem(it.value()->GetName(), it.key());
+    }
+    vmGeoCombo->setCurrentIndex(std::max(0, vmGeoCombo->findData(dataset.GeoId())));
+    destGeoCombo->setCurrentIndex(std::max(0, destGeoCombo->findData(destinationId)));
+    destGeoCombo->setEnabled(false);
+    // The autocorrelated schemes simulate through the geostatistics plug-in, whose simulation
+    // entry the program does not have yet: only complete spatial randomness can be made.
+    autoCorrCheckBox->setChecked(false);
+    autoCorrCheckBox->setEnabled(false);
+    FillDatasetCombos(dataset);
+    UpdateEnabled();
+    mNameEdited = false;
+}
+
+void CreateNeutralModelDlg::BuildForm()
+{
+    setObjectName(QStringLiteral("CreateNeutralModelDlgBase"));
+    setWindowTitle(tr("Randomization scheme"));
+    setWindowIcon(QIcon(QStringLiteral(":/application.png")));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QGridLayout;
+    destGeoCombo = NewCombo("destGeoCombo");
+    maskCombo = NewCombo("maskCombo");
+    nameLineEdit = new QLineEdit(QString::fromLatin1(kCsrName));
+    nameLineEdit->setObjectName(QStringLiteral("nameLineEdit"));
+    top->setColumnMinimumWidth(0, 20);
+    top->addWidget(NewLabel(tr("Destination geography:"), "label_6"), 0, 0, 1, 2);
+    top->addWidget(destGeoCombo, 0, 2);
+    top->addWidget(NewLabel(tr("Mask dataset:"), "label_5"), 1, 1);
+    top->addWidget(maskCombo, 1, 2);
+    top->addWidget(NewLabel(tr("New randomization dataset name:"), "label_4"), 2, 0, 1, 2);
+    top->addWidget(nameLineEdit, 2, 2);
+    layout->addLayout(top);
+
+    auto* group = new QGroupBox(tr("Neutral model assumptions"));
+    group->setObjectName(QStringLiteral("groupBox"));
+    auto* rows = new QGridLayout(group);
+    rows->setColumnMinimumWidth(0, 20);
+    rows->setColumnMinimumWidth(1, 20);
+    autoCorrCheckBox = NewCheckBox(tr("Spatial autocorrelation"), "autoCorrCheckBox");
+    useModelCheckBox = NewCheckBox(tr("Use existing variogram model:"), "useModelCheckBox");
+    vmModelCombo = NewCombo("vmModelCombo");
+    modelDatasetLabel = NewLabel(tr("Variogram model dataset:"), "modelDatasetLabel");
+    vmGeoCombo = NewCombo("vmGeoCombo");
+    vmDatasetCombo = NewCombo("vmDatasetCombo");
+    estimatorDsLabel = NewLabel(tr("Local means dataset for residuals estimator:"), "estimatorDsLabel");
+    estimatorDsCombo = NewCombo("estimatorDsCombo");
+    nonUniformMeanCheckBox = NewCheckBox(tr("Spatially varying mean"), "nonUniformMeanCheckBox");
+    localMeanDsLabel = NewLabel(tr("Local means dataset:"), "localMeanDsLabel");
+    localMeanDsCombo = NewCombo("localMeanDsCombo");
+    nonUniformPopCheckBox = NewCheckBox(tr("Spatially varying population size"), "nonUniformPopCheckBox");
+    localPopDsLabel = NewLabel(tr("Local population dataset:"), "localPopDsLabel");
+    localPopDsCombo = NewCombo("localPopDsCombo");
+    popDenomLabel = NewLabel(tr("Population denominator:"), "popDenomLabel");
+    popDenomEdit = new QLineEdit(QStringLiteral("100000"));
+    popDenomEdit->setObjectName(QStringLiteral("popDenomEdit"));
+    // A denominator is a whole number of people: a typo would silently make it 0.
+    popDenomEdit->setValidator(new QIntValidator(1, INT_MAX, popDenomEdit));
+    doDeconvolutionCheckBox
+        = NewCheckBox(tr("Use deconvolution variogram for polygon geographies"), "doDeconvolutionCheckBox");
+    int row = 0;
+    rows->addWidget(autoCorrCheckBox, row++, 0, 1, 4);
+    rows->addWidget(useModelCheckBox, row, 1, 1, 2);
+    rows->addWidget(vmModelCombo, row++, 3);
+    rows->addWidget(modelDatasetLabel, row, 1, 1, 2);
+    auto* modelDataset = new QHBoxLayout;
+    modelDataset->addWidget(vmGeoCombo);
+    modelDataset->addWidget(vmDatasetCombo);
+    rows->addLayout(modelDataset, row++, 3);
+    rows->addWidget(estimatorDsLabel, row, 2);
+    rows->addWidget(estimatorDsCombo, row++, 3);
+    rows->addWidget(nonUniformMeanCheckBox, row++, 1, 1, 3);
+    rows->addWidget(localMeanDsLabel, row, 2);
+    rows->addWidget(localMeanDsCombo, row++, 3);
+    rows->addWidget(nonUniformPopCheckBox, row++, 1, 1, 3);
+    rows->addWidget(localPopDsLabel, row, 2);
+    rows->addWidget(localPopDsCombo, row++, 3);
+    rows->addWidget(popDenomLabel, row, 2);
+    rows->addWidget(popDenomEdit, row++, 3);
+    rows->addWidget(doDeconvolutionCheckBox, row++, 1, 1, 3);
+    layout->addWidget(group);
+
+    auto* count = new QHBoxLayout;
+    count->addWidget(NewLabel(tr("Number of realizations:"), "label"));
+    realizationsSpinBox = new QSpinBox;
+    realizationsSpinBox->setObjectName(QStringLiteral("realizationsSpinBox"));
+    realizationsSpinBox->setRange(9, 9999);
+    realizationsSpinBox->setValue(999);
+    count->addWidget(realizationsSpinBox);
+    count->addStretch();
+    layout->addLayout(count);
+
+    const DialogButtonRow buttons = DerivedGeographyForm::AcceptRejectRow(this, layout);
+    helpButton = buttons.help;
+    OKButton = buttons.ok;
+    cancelButton = buttons.cancel;
+    QMetaObject::connectSlotsByName(this);
+}
+
+MGeoData* CreateNeutralModelDlg::Geography(QComboBox* combo) const
+{
+    return mGeographies.value(combo->currentData().toInt(), nullptr);
+}
+
+void CreateNeutralModelDlg::FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone) const
+{
+    combo->clear();
+    if (withNone)
+        combo->addItem(tr("<none>"), -1);
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source)
+        return;
+    const bool vector = source->GetType() == MDataSource::VectorSource;
+    for (const DataId& id : source->GetDatasetIds()) {
+        const MDataset* dataset = source->GetDataset(id);
+        if (!dataset || dataset->GetRealizationCount() > 1)
+            continue;
+        if (vector && dataset->GetDataType() == DataTypeCode::Text)
+            continue;
+        combo->addItem(source->GetDisplayName(id), int(id));
+    }
+}
+
+void CreateNeutralModelDlg::FillDatasetCombos(const DataId& selected)
+{
+    MGeoData* destination = Geography(destGeoCombo);
+    const bool raster = destination && destination->GetDataSource()
+        && destination->GetDataSource()->GetType() == MDataSource::RasterSource;
+    FillDatasets(maskCombo, raster ? destination : nullptr, true);
+    FillDatasets(localMeanDsCombo, destination, false);
+    MGeoData* model = Geography(vmGeoCombo);
+    for (QComboBox* combo : { vmDatasetCombo, estimatorDsCombo, localPopDsCombo }) {
+        FillDatasets(combo, model, false);
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    }
+    const int index = vmDatasetCombo->findData(int(selected));
+    if (index >= 0)
+        vmDatasetCombo->setCurrentIndex(index);
+    UpdateOkButton();
+}
+
+void CreateNeutralModelDlg::UpdateEnabled()
+{
+    const bool a = autoCorrCheckBox->isChecked();
+    const bool u = useModelCheckBox->isChecked();
+    const bool m = nonUniformMeanCheckBox->isChecked();
+    const bool p = nonUniformPopCheckBox->isChecked();
+    const bool g = vmGeoCombo->currentData() != destGeoCombo->currentData();
+    MGeoData* destination = Geography(destGeoCombo);
+    maskCombo->setEnabled(destination && destination->GetDataSource()
+                          && destination->GetDataSource()->GetType() == MDataSource::RasterSource);
+    for (QWidget* widget : { static_cast<QWidget*>(nonUniformMeanCheckBox), static_cast<QWidget*>(nonUniformPopCheckBox),
+                             static_cast<QWidget*>(useModelCheckBox), static_cast<QWidget*>(doDeconvolutionCheckBox) })
+        widget->setEnabled(a);
+    localMeanDsLabel->setEnabled(a && m);
+    localMeanDsCombo->setEnabled(a && m);
+    for (QWidget* widget : { static_cast<QWidget*>(localPopDsLabel), static_cast<QWidget*>(localPopDsCombo),
+                             static_cast<QWidget*>(popDenomLabel), static_cast<QWidget*>(popDenomEdit) })
+        widget->setEnabled(a && p);
+    for (QWidget* widget : { static_cast<QWidget*>(modelDatasetLabel), static_cast<QWidget*>(vmGeoCombo),
+                             static_cast<QWidget*>(vmDatasetCombo) })
+        widget->setEnabled(a && (p || !u));
+    vmModelCombo->setEnabled(a && u);
+    // The residuals estimator needs local means only when the model is fitted on another geography.
+    const bool estimator = a && g && (p || !u) && !p && m;
+    estimatorDsLabel->setEnabled(estimator);
+    estimatorDsCombo->setEnabled(estimator);
+    modelDatasetLabel->setText(p ? tr("Poisson kriging dataset:") : tr("Variogram model dataset:"));
+    UpdateOkButton();
+}
+
+void CreateNeutralModelDlg::UpdateOkButton()
+{
+    bool ok = destGeoCombo->count() > 0 && !nameLineEdit->text().isEmpty();
+    for (const QComboBox* combo : { vmDatasetCombo, estimatorDsCombo, localMeanDsCombo, localPopDsCombo })
+        ok = ok && (!combo->isEnabled() || combo->count() > 0);
+    ok = ok && (!useModelCheckBox->isEnabled() || !useModelCheckBox->isChecked() || vmModelCombo->count() > 0);
+    ok = ok && popDenomEdit->hasAcceptableInput();
+    OKButton->setEnabled(ok);
+}
+
+void CreateNeutralModelDlg::SetNameField(const QString& name)
+{
+    nameLineEdit->setText(name);
+    mNameEdited = false;
+}
+
+QString CreateNeutralModelDlg::BuildDescription(const QString& modelName) const
+{
+    QString text = QStringLiteral("Realization stack created by the Neutral model dialog\nSettings:\n");
+    if (autoCorrCheckBox->isChecked()) {
+        text += QStringLiteral("Variogram model: ") + modelName + QLatin1Char('\n');
+        if (estimatorDsLabel->isEnabled())
+            text += estimatorDsLabel->text() + QLatin1Char(' ') + estimatorDsCombo->currentText() + QLatin1Char('\n');
+        if (nonUniformMeanCheckBox->isChecked())
+            text += QStringLiteral("Spatially varying mean assumed.\n") + localMeanDsLabel->text() + QLatin1Char(' ')
+                + localMeanDsCombo->currentText() + QLatin1Char('\n');
+        else
+            text += QStringLiteral("No spatially varying mean.\n");
+        if (nonUniformPopCheckBox->isChecked())
+            text += QStringLiteral("Spatially varying population size assumed.\n") + localPopDsLabel->text()
+                + QLatin1Char(' ') + localPopDsCombo->currentText() + QLatin1Char('\n') + popDenomLabel->text()
+                + QLatin1Char(' ') + popDenomEdit->text() + QLatin1Char('\n');
+        else
+            text += QStringLiteral("No spatially varying population size.\n");
+        if (doDeconvolutionCheckBox->isChecked())
+            text += QStringLiteral("Use deconvolution variogram model\n");
+    } else {
+        text += QStringLiteral("No spatial autocorrelation\n");
+    }
+    return text + QStringLiteral("Number of realizations: ") + QString::number(realizationsSpinBox->value());
+}
+
+bool CreateNeutralModelDlg::CreateRealizations()
+{
+    const QString name = nameLineEdit->text();
+    if (name.isEmpty()) {
+        ProgramServices::warningBox(applicationName, QStringLiteral("You must specify a name for the randomization dataset."));
+        return false;
+    }
+    MGeoData* destination = Geography(destGeoCombo);
+    if (!destination || autoCorrCheckBox->isChecked())
+        return false;
+    const DataId mask(maskCombo->isEnabled() ? maskCombo->currentData().toInt() : -1);
+    const int id = NeutralModelRealizations::GenerateUncorrelated(*destination, mask, realizationsSpinBox->value(), name);
+    if (id < 0)
+        return false;
+    MDataset* stack = destination->GetDataSource()->GetDataset(DataId(id));
+    VELT_ASSERT_MSG(stack, "csrDs");
+    stack->SetLongDescription(BuildDescription(QString()));
+    mMade = DataId(id);
+    return true;
+}
+
+void CreateNeutralModelDlg::accept()
+{
+    bool created = false;
+    if (ErrorReporting::RunCommand(QStringLiteral("in the neutral model dialog"), [&] { created = CreateRealizations(); })
+        && created)
+        QDialog::accept();
+}
+
+void CreateNeutralModelDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("Data_Preparation/new/Neutral_model.htm");
+}
+
+void CreateNeutralModelDlg::on_autoCorrCheckBox_toggled(bool checked)
+{
+    if (!checked) {
+        nonUniformMeanCheckBox->setChecked(false);
+        nonUniformPopCheckBox->setChecked(false);
+    }
+    if (!mNameEdited)
+        SetNameField(QString::fromLatin1(checked ? kSimulatedName : kCsrName));
+    UpdateEnabled();
+}
+
+void CreateNeutralModelDlg::on_useModelCheckBox_toggled(bool) { UpdateEnabled(); }
+
+void CreateNeutralModelDlg::on_nonUniformMeanCheckBox_toggled(bool) { UpdateEnabled(); }
+
+void CreateNeutralModelDlg::on_nonUniformPopCheckBox_toggled(bool) { UpdateEnabled(); }
+
+void CreateNeutralModelDlg::on_vmGeoCombo_activated(int)
+{
+    FillDatasetCombos(DataId());
+    UpdateEnabled();
+}
+
+void CreateNeutralModelDlg::on_destGeoCombo_activated(int) { UpdateEnabled(); }
+
+void CreateNeutralModelDlg::on_nameLineEdit_textChanged(const QString&)
+{
+    mNameEdited = true;
+    UpdateOkButton();
+}
+
+void CreateNeutralModelDlg::on_popDenomEdit_textChanged(const QString&) { UpdateOkButton(); }

@@ -1,0 +1,86 @@
+#pragma once
+// The randomization scheme of one dataset, generated at once as a realization stack of the
+// dataset's geography. Complete spatial randomness needs nothing else; the spatially
+// autocorrelated schemes need the geostatistics plug-in's simulation, and stay off while the
+// program has none.
+
+#include "DataId.h"
+
+#include <QDialog>
+#include <QMap>
+
+class MGeoData;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class CreateNeutralModelDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CreateNeutralModelDlg(const DataId& dataset, const QMap<int, MGeoData*>& geographies, int destinationId,
+                          QWidget* parent);
+
+    void accept() override;
+
+    // "Realization stack created by the Neutral model dialog\nSettings:\n" and the choices.
+    QString BuildDescription(const QString& modelName) const;
+    // The stack the last accepted run made; invalid before.
+    DataId GetRealizationStack() const { return mMade; }
+
+protected slots:
+    virtual void on_helpButton_clicked();
+    virtual void on_autoCorrCheckBox_toggled(bool checked);
+    virtual void on_useModelCheckBox_toggled(bool checked);
+    virtual void on_nonUniformMeanCheckBox_toggled(bool checked);
+    virtual void on_nonUniformPopCheckBox_toggled(bool checked);
+    virtual void on_vmGeoCombo_activated(int item);
+    virtual void on_destGeoCombo_activated(int item);
+    virtual void on_nameLineEdit_textChanged(const QString& text);
+    virtual void on_popDenomEdit_textChanged(const QString& text);
+
+private:
+    void BuildForm();
+    // The datasets of one realization that a list may offer, by display name.
+    void FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone) const;
+    void FillDatasetCombos(const DataId& selected);
+    // Every row follows the check boxes; OK follows the fields.
+    void UpdateEnabled();
+    void UpdateOkButton();
+    MGeoData* Geography(QComboBox* combo) const;
+    void SetNameField(const QString& name);
+    bool CreateRealizations();
+
+    QMap<int, MGeoData*> mGeographies;
+    bool mNameEdited = false;
+    DataId mMade;
+
+    QComboBox* destGeoCombo;
+    QComboBox* maskCombo;
+    QLineEdit* nameLineEdit;
+    QCheckBox* autoCorrCheckBox;
+    QCheckBox* useModelCheckBox;
+    QComboBox* vmModelCombo;
+    QLabel* modelDatasetLabel;
+    QComboBox* vmGeoCombo;
+    QComboBox* vmDatasetCombo;
+    QLabel* estimatorDsLabel;
+    QComboBox* estimatorDsCombo;
+    QCheckBox* nonUniformMeanCheckBox;
+    QLabel* localMeanDsLabel;
+    QComboBox* localMeanDsCombo;
+    QCheckBox* nonUniformPopCheckBox;
+    QLabel* localPopDsLabel;
+    QComboBox* localPopDsCombo;
+    QLabel* popDenomLabel;
+    QLineEdit* popDenomEdit;
+    QCheckBox* doDeconvolutionCheckBox;
+    QSpinBox* realizationsSpinBox;
+    QPushButton* helpButton;
+    QPushButton* OKButton;
+    QPushButton* cancelButton;
+};

@@ -1,0 +1,351 @@
+#include "geography/GridGeographyBuilder.h"
+
+#include "ApplicationNames.h"
+#include "GeometryFailure.h"
+#include "HilbertTreeRecordLoader.h"
+#include "KRObjectChain.h"
+#include "KRPoint.h"
+#include "KRPolygon.h"
+#include "KR_PointTree.h"
+#include "Kestrels.h"
+#include "MVectorDataSource.h"
+#include "VELTBuilder.h"
+#include "VELT_Progress.h"
+#include "WaitCursor.h"
+#include "base/ProgramServices.h"
+#include "geography/GridLattice.h"
+#include "geography/MGeoVectorData.h"
+#include "geography/TemporaryGeographyFile.h"
+#include "velt_error.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const kTooLarge = "The grid geography is too large to create.";
+
+void Warn(const QString& title, const QString& text) { ProgramServices::warningBox(title, text); }
+
+void WarnTooLarge() { Warn(QStringLiteral("Insufficient memory"), QString::fromLatin1(kTooLarge)); }
+
+// Tells the user why the lattice cannot be laid; false for a lattice that can.
+bool RefusedLattice(const GridLattice& lattice)
+{
+    switch (lattice.refusal()) {
+    case GridLattice::Refusal::None:
+        return false;
+    case GridLattice::Refusal::FlatExtent:
+        Warn(QStringLiteral("Invalid geography"),
+             QStringLiteral("A grid can't be created.  The geography has a width or height of zero (or consists of a "
+                            "single point)"));
+        break;
+    case GridLattice::Refusal::NonPositiveWidth:
+        Warn(QStringLiteral("Invalid parameter"), QStringLiteral("The pixel width must be greater than zero"));
+        break;
+    case GridLattice::Refusal::TooManyCells:
+        Warn(QStringLiteral("Invalid parameter"),
+             QStringLiteral("A grid can have at most 100,000,000 cells.  Choose fewer columns or a wider cell."));
+        break;
+    }
+    return true;
+}
+
+// The mask's polygons at one time, each with the lattice points inside it, searched on several
+// threads. The hits of each polygon are in the order the point index returns them, whatever
+// the number of threads.
+class PolygonQueries
+{
+public:
+    PolygonQueries(const KR_PointTree& tree, int threads) : mTree(tree), mThreads(threads) {}
+
+    // False when a polygon has no exact form or memory ran out on some thread.
+    bool Run(const std::vector<std::unique_ptr<KRPolygon>>& polygons, std::vector<QVector<int>>& hits) const
+    {
+        hits.assign(polygons.size(), QVector<int>());
+        std::atomic<size_t> next { 0 };
+        std::atomic<bool> failed { false };
+        auto work = [&] {
+            for (size_t i = next++; i < polygons.size() && !failed; i = next++) {
+                try {
+                    QVector<ptTreeQueryResult> found;
+                    const bool readable = !GeometryFailureOf([&] {
+                        mTree.GetPointsInPolygon(polygons[i].get(), QSet<int>(), found);
+                    });
+                    if (!readable) {
+                        failed = true;
+                        return;
+                    }
+                    QVector<int>& ids = hits[i];
+                    ids.reserve(found.size());
+                    for (const ptTreeQueryResult& hit : found)
+                        ids.append(hit.id);
+                } catch (const std::bad_alloc&) {
+                    failed = true;
+                }
+            }
+        };
+        const size_t count = std::min<size_t>(size_t(std::max(1, mThreads)), polygons.size());
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < count; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                // A thread the system cannot start leaves its share to the others.
+                break;
+            }
+        }
+        work();
+        for (std::thread& worker : workers)
+            worker.join();
+        return !failed;
+    }
+
+private:
+    const KR_PointTree& mTree;
+    int mThreads;
+};
+
+// The range a merged time becomes: an instant is closed at both ends.
+timeRange RangeOf(const TimeStamp& stamp)
+{
+    return timeRange(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart, stamp.inclusiveEnd);
+}
+
+class GridConstruction
+{
+public:
+    GridConstruction(const GridGeographyBuilder::Choice& choice, int threads)
+        : mChoice(choice),
+          mThreads(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()))
+    {
+    }
+
+    int Run()
+    {
+        MGeoData& parent = *mChoice.parent;
+        mExtent = parent.GetBoundingRect();
+        const Rect2D space = mExtent.Space();
+        mLattice = mChoice.byWidth ? GridLattice::ByWidth(space, mChoice.width)
+                                   : GridLattice::ByColumns(space, mChoice.columns);
+        if (RefusedLattice(mLattice))
+            return -1;
+
+        KRProjectionInfo projection;
+        if (parent.GetProperties().geoType != GeoProps::Raster)
+            if (const auto* vector = qobject_cast<const MVectorData*>(&parent))
+                if (vector->GetKestrels())
+                    projection = vector->GetKestrels()->GetProjectionSettings();
+        VELTBuilder builder(mExtent, nullptr, &projection);
+        VELT_Progress progress("Grid geography", "Creating grid geography...", "Cancel");
+        try {
+            mPoints = mLattice.Points();
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return -1;
+        }
+        const bool made = mChoice.mask ? MakeMaskedObjects(builder) : MakeObjects(builder);
+        if (!made)
+            return -1;
+
+        TemporaryGeographyFile file;
+        if (file.Path().isEmpty() || !builder.Finish(file.Name().constData(), &VELT_Progress::CheckForCancel))
+            return -1;
+        const QString when
+            = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
+        ProgramServices& services = ProgramServices::Required();
+        const int id = services.AddNewVectorGeography(
+            file.Path(), mChoice.name,
+            GridGeographyBuilder::Description(mChoice, mLattice.Rows(), mLattice.Columns(), when),
+            parent.GetTheTimeFormat(), -1, nullptr);
+        if (id < 0) {
+            Warn(QStringLiteral("Insufficient memory"), QStringLiteral("The grid geography is too large to create"));
+            return -1;
+        }
+        MGeoVectorData* grid = services.GetVectorGeography(id);
+        VELT_ASSERT_MSG(grid && grid->GetVectorDataSource(), "vds");
+        AddCoordinates(*grid);
+        return id;
+    }
+
+private:
+    // Reports the share done; false when the user cancelled.
+    bool Report(qint64 done, qint64 total, const char* text)
+    {
+        const int percent = int(done * 100 / std::max<qint64>(total, 1));
+        if (percent == mLastPercent)
+            return true;
+        mLastPercent = percent;
+        return VELT_Progress::UpdateProgress(percent, text);
+    }
+
+    bool MakeObjects(VELTBuilder& builder)
+    {
+        const timeRange always = mExtent.Time();
+        const qint64 n = mPoints.size();
+        for (qint64 k = 0; k < n; ++k) {
+            const KRObjectChain* chain
+                = builder.CreateChain({ new KRPoint(mPoints[int(k)]) }, { always }, -1);
+            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
+            if (!Report(k, n, nullptr))
+                return false;
+        }
+        return true;
+    }
+
+    bool MakeMaskedObjects(VELTBuilder& builder)
+    {
+        const int n = mPoints.size();
+        for (int k = 0; k < n; ++k) {
+            const KRObjectChain* chain = builder.CreateChain({}, {}, -1);
+            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
+        }
+        KR_PointTree tree;
+        try {
+            QVector<int> ids(n);
+            for (int k = 0; k < n; ++k)
+                ids[k] = k;
+            tree.SetPoints(mPoints, ids);
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return false;
+        }
+
+        MGeoVectorData& mask = *mChoice.mask;
+        const Kestrels* store = mask.GetKestrels();
+        VELT_ASSERT_MSG(store, "mask->GetKestrels()");
+        const unsigned objects = mask.GetObjectCount();
+        const QList<TimeStamp> times = mask.GetMergedObjectTimes();
+        const PolygonQueries queries(tree, mThreads);
+        // The polygons are copied out of the store a batch at a time, so that the searches run
+        // while no record is checked out and memory holds only one batch.
+        constexpr unsigned kBatch = 512;
+        qint64 covered = 0;
+        for (int a = 0; a < times.size(); ++a) {
+            const qint64 t = times[a].timeInInterval();
+            const timeRange range = RangeOf(times[a]);
+            for (unsigned first = 0; first < objects; first += kBatch) {
+                std::vector<std::unique_ptr<KRPolygon>> polygons;
+                std::vector<unsigned> owners;
+                for (unsigned o = first; o < std::min(objects, first + kBatch); ++o) {
+                    const KRObjectChain* chain = store->GetChainById(mask.GetKestreletId(o));
+                    if (!chain)
+                        continue;
+                    const int record = chain->GetObservation(t).second;
+                    if (record < 0)
+                        continue;
+                    HilbertTreeRecordLoader loan(store->GetRTree(), record);
+                    const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+                    VELT_ASSERT_MSG(polygon, "polygon");
+                    polygons.push_back(std::make_unique<KRPolygon>(*polygon));
+                    owners.push_back(o);
+                }
+                std::vector<QVector<int>> hits;
+                if (!queries.Run(polygons, hits)) {
+                    Warn(QStringLiteral("Invalid geography"),
+                         QStringLiteral("The mask geography holds a polygon that cannot be used."));
+                    return false;
+                }
+                for (size_t p = 0; p < hits.size(); ++p) {
+                    for (int k : hits[p]) {
+                        builder.AddObjectsToChain(k, { new KRPoint(mPoints[k]) }, { range }, true);
+                        ++covered;
+                    }
+                    const qint64 done = qint64(owners[p]) * 100 / objects + qint64(a) * 100;
+                    if (!Report(done, qint64(times.size()) * 100, "Creating masked geography..."))
+                        return false;
+                }
+            }
+        }
+        builder.DeleteEmptyChains();
+        if (covered == 0) {
+            Warn(applicationName, QStringLiteral("The mask geography covers no grid cell"));
+            return false;
+        }
+        return true;
+    }
+
+    void AddCoordinates(MGeoVectorData& grid)
+    {
+        WaitCursor wait;
+        MVectorDataSource& source = *grid.GetVectorDataSource();
+        const unsigned n = grid.GetObjectCount();
+        QVector<double> xs, ys;
+        try {
+            xs.resize(int(n));
+            ys.resize(int(n));
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return;
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            const int k = grid.GetKestreletId(i);
+            VELT_ASSERT_MSG(k >= 0 && k < mPoints.size(), "k < lattice.size()");
+            xs[int(i)] = mPoints[k].x();
+            ys[int(i)] = mPoints[k].y();
+        }
+        const TimeStamp stamp(TimeStamp::TimeFromDouble(mExtent.tmin), TimeStamp::TimeFromDouble(mExtent.tmax),
+                              mExtent.StartIncluded(), mExtent.EndIncluded());
+        const struct
+        {
+            const char* name;
+            const QVector<double>& values;
+            const char* description;
+        } coordinates[] = { { "X", xs, "X coordinate of centroid" }, { "Y", ys, "Y coordinate of centroid" } };
+        QList<int> ids;
+        for (const auto& coordinate : coordinates) {
+            const int id = source.NewVectorDataset(QString::fromLatin1(coordinate.name), DataTypeCode::Decimal,
+                                                   MVectorDataset::TimeSlice, 1, QString());
+            VELT_ASSERT_MSG(id >= 0, "id >= 0");
+            source.AddTimeSliceValues(id, 0, stamp, coordinate.values, QSet<int>(), true, true);
+            ids.append(id);
+        }
+        if (mChoice.parent->IsStatic())
+            grid.SetStatic(true);
+        for (int k = 0; k < ids.size(); ++k) {
+            source.GetDataset(ids[k])->SetMetaData(QStringLiteral("Origin"), QStringLiteral("Create new grid"));
+            source.SetShortDescription(ids[k], QString::fromLatin1(coordinates[k].description));
+            source.SetLongDescription(ids[k], QString::fromLatin1(coordinates[k].description));
+        }
+        for (int id : ids)
+            source.AnnounceNewDataset(id, false);
+    }
+
+    const GridGeographyBuilder::Choice& mChoice;
+    const int mThreads;
+    RectInT mExtent;
+    GridLattice mLattice;
+    QVector<QPointF> mPoints;
+    int mLastPercent = -1;
+};
+
+} // namespace
+
+int GridGeographyBuilder::Create(const Choice& choice, int threads)
+{
+    VELT_ASSERT_MSG(choice.parent, "parent");
+    return GridConstruction(choice, threads).Run();
+}
+
+QString GridGeographyBuilder::Description(const Choice& choice, int rows, int columns, const QString& when)
+{
+    QString text = choice.mask
+        ? QStringLiteral("Grid created on %1 from %2 geography, masked by %3 geography.\n")
+              .arg(when, choice.parent->GetName(), choice.mask->GetName())
+        : QStringLiteral("Grid created on %1 from %2 geography.\n").arg(when, choice.parent->GetName());
+    if (choice.byWidth)
+        text += QStringLiteral("Pixel width: ") + QString::number(choice.width, 'g', 6) + QLatin1Char('\n');
+    else
+        text += QString::number(rows) + QStringLiteral(" rows by") + QString::number(columns)
+            + QStringLiteral(" columns\n");
+    return text;
+}
