@@ -6,10 +6,9 @@
 
 #include "KrigingArguments.h"
 #include "KrigingDialogRegistry.h"
-#include "KrigingInputChecks.h"
-#include "KrigingIntervalLoop.h"
 #include "KrigingMethodDialogs.h"
-#include "KrigingSettings.h"
+#include "SmoothingMethods.h"
+#include "UnivariateKrigingRun.h"
 #include "VarigonMethods.h"
 
 namespace
@@ -18,12 +17,6 @@ KrigingDialogRegistry& OpenDialogs()
 {
     static KrigingDialogRegistry registry(MakeKrigingMethodDialog);
     return registry;
-}
-
-bool NotAvailable(const char* method)
-{
-    VELT_AddToLog(QStringLiteral("<b>%1:</b> this method cannot run in this version.").arg(QString::fromUtf8(method)));
-    return false;
 }
 } // namespace
 
@@ -38,54 +31,24 @@ bool UnivariateKriging(const QVector<MethodParameter>& values, MethodReport* rep
     return UniKriging(arguments, &model, report);
 }
 
-bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps, MethodReport*)
+bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps, MethodReport* report)
 {
-    const GeoProps source = VELT_GetGeographyProperties(DataId(arguments.srcDatasetId).GeoId());
-    const GeoProps destination = VELT_GetGeographyProperties(arguments.destGeographyId);
-    KrigingSettings kSettings;
-    QString error = KrigingInputProblem(arguments, source, destination, vmProps);
-    if (!error.isEmpty() || !FillKrigingSettings(arguments, source, destination, kSettings, error)) {
-        VELT_AddToLog(QStringLiteral("<b>Kriging:</b> %1").arg(error));
-        return false;
-    }
-    VELT_Progress progress("Kriging", "Calculating time intervals...", "Cancel");
-    try {
-        KrigingIntervalLoop loop(arguments, *vmProps);
-        switch (loop.Prepare()) {
-        case KrigingIntervalLoop::Outcome::NoIntervals:
-            VELT_ShowWarningDialog(QStringLiteral("Method warning"),
-                                   QStringLiteral("No time intervals were found where all the input data and kriging "
-                                                  "locations exist"));
-            VELT_AddToLog(QStringLiteral("Univariate Kriging: No valid time intervals."));
-            return false;
-        case KrigingIntervalLoop::Outcome::Refused:
-            VELT_AddToLog(QStringLiteral("<b>Kriging:</b> %1").arg(loop.Failure()));
-            return false;
-        case KrigingIntervalLoop::Outcome::Cancelled:
-            VELT_AddToLog(QStringLiteral("Kriging canceled"));
-            return false;
-        case KrigingIntervalLoop::Outcome::Ready:
-            break;
-        }
-        for (int i = 0; i < loop.Intervals().size(); ++i)
-            if (loop.BeginInterval(i) != KrigingIntervalLoop::Outcome::Ready) {
-                VELT_AddToLog(QStringLiteral("Kriging canceled"));
-                return false;
-            }
-    } catch (const std::exception& e) {
-        VELT_AddToLog(QStringLiteral("<b>Kriging:</b> %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
-    return NotAvailable("Kriging");
+    return RunUnivariateKriging(arguments, vmProps, report);
 }
 
-bool SGS(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable("Sequential Gaussian simulation"); }
+bool SGS(const QVector<MethodParameter>&, MethodReport*) { return MethodNotAvailable("Sequential Gaussian simulation"); }
 
-bool PField(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable("P-field simulation"); }
+bool PField(const QVector<MethodParameter>&, MethodReport*) { return MethodNotAvailable("P-field simulation"); }
 
-bool PoissonSmoothing(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable("Poisson smoother"); }
+bool PoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunPoissonSmoothing(values, report);
+}
 
-bool NoiseFiltering(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable("Noise filtering"); }
+bool NoiseFiltering(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunNoiseFiltering(values, report);
+}
 
 QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
                                const QMap<int, QMap<int, DatasetProps>>& datasets,

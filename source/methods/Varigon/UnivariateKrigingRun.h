@@ -1,0 +1,12 @@
+#pragma once
+// The univariate kriging run behind the plug-in's UniKriging export, which the smoothing methods
+// call as well.
+
+#include "KrigingArguments.h"
+#include "PluginAPI.h"
+
+// False after a refusal, a warning or a cancellation, each logged.
+bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps, MethodReport* report);
+
+// Logs that the method cannot run in this version; false.
+bool MethodNotAvailable(const char* method);
