@@ -60,6 +60,12 @@ public:
     virtual bool ExportDatasetsAsCSV(const QString& fileName, const QList<DataId>& datasets, TimeFormat timeFormat,
                                      qint64 start, qint64 end, const QString& missingText, int realization);
 
+    // A new dataset beside the given one (its folder, storage and realizations) holding its values
+    // as another value type: decimal, integer or text (with the given decimals for decimal values);
+    // announced, with a line of history. -1, with nothing made, when the type is the dataset's own
+    // or the conversion was cancelled. "Invalid dataset id" for an id this source does not hold.
+    virtual int ConvertDataset(int datasetId, const QString& name, DataType newType, int decimals);
+
     // Requests by dataset id, checked against the objects and the dataset's value type and handed
     // to the dataset; a failed check gets the missing value, false, an empty answer, 0 or -1.
     virtual bool GetDataWidths(int datasetId, int& width, int& decimals) const;

@@ -5,11 +5,21 @@
 
 #include "DataViewFixture.h"
 #include "ShellApplication.h"
+#include "TestPaths.h"
+#include "dialogs/ConvertDataSetDlg.h"
+#include "geography/GeographyDerivation.h"
+#include "importers/ImportOptions.h"
+#include "importers/ShapefileImporter.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -325,3 +335,98 @@ TEST_F(DataViewDrag, ForeignForgedAndStaleDropsChangeNothing)
 }
 
 } // namespace
+
+TEST_F(DataViewDrag, AColumbusDatasetCopiedToItsCentroidsAndConvertedThroughItsMenu)
+{
+    // columbus as the import command reads it, with HOVAL in folder A below a reference to CRIME.
+    QTemporaryDir folder;
+    for (const char* extension : { ".shp", ".shx", ".dbf" })
+        ASSERT_TRUE(QFile::copy(TestPaths::Data(QStringLiteral("spdata/columbus") + extension),
+                                folder.filePath(QStringLiteral("columbus") + extension)));
+    ShapefileImporter importer(folder.filePath(QStringLiteral("columbus.shp")));
+    ImportOptions options;
+    options.geographyName = QStringLiteral("columbus");
+    QString message;
+    QList<DatasetGroup> groups;
+    QList<DataId> made;
+    MGeoVectorData* columbus = nullptr;
+    ASSERT_TRUE(importer.Open(message) && importer.Import(options, groups, message, made, columbus)) << qPrintable(message);
+    MVectorDataSource* source = columbus->GetVectorDataSource();
+    QMap<QString, DataId> ids;
+    for (const DataId& id : source->GetDatasetIds())
+        ids[source->GetDisplayName(id)] = id;
+    const DataId crime = ids.value(QStringLiteral("CRIME"));
+    const DataId hoval = ids.value(QStringLiteral("HOVAL"));
+    source->SetHierarchyPath(hoval, QList<MDataset::pathLevel> { Named("A"), Numbered(crime) });
+
+    // The centroids with copies of every dataset: the reference follows the copy of CRIME.
+    // A warning about polygons without a centroid would be answered and show in the counts below.
+    Answering(Press(QStringLiteral("OK")),
+              [&] { GeographyDerivation::BuildCentroids(*columbus, QStringLiteral("with copies"), true); });
+    MGeoVectorData* copies = controller->GetVectorGeography(controller->GetGeoData().lastKey());
+    ASSERT_NE(copies, columbus);
+    QMap<QString, DataId> copied;
+    for (const DataId& id : copies->GetDataSource()->GetDatasetIds())
+        copied[copies->GetDataSource()->GetDisplayName(id)] = id;
+    EXPECT_EQ("A|" + std::to_string(int(copied.value(QStringLiteral("CRIME")))) + ":",
+              Path(copied.value(QStringLiteral("HOVAL"))));
+
+    // Centroids without datasets; CRIME dragged onto them in the tree.
+    Answering(Press(QStringLiteral("OK")),
+              [&] { GeographyDerivation::BuildCentroids(*columbus, QStringLiteral("centroids"), false); });
+    const int centroids = controller->GetGeoData().lastKey();
+    const QVector<int> parents = controller->GetGeography(centroids)->GetParentObjectIds();
+    ASSERT_EQ(49, parents.size());
+    view->expandAll();
+    Select({ Item(crime) });
+    ASSERT_TRUE(Drag(Item(crime), GeographyItem(centroids)).dropAccepted);
+    MVectorDataSource* into = Source(centroids);
+    DataId copy;
+    for (const DataId& id : into->GetDatasetIds())
+        if (into->GetDisplayName(id) == QStringLiteral("CRIME"))
+            copy = id;
+    ASSERT_TRUE(copy.isValid());
+    QVector<double> rates;
+    for (int i = 0; i < 49; ++i) {
+        const double rate = source->GetVectorDataValue(crime, 0, unsigned(parents[i]), 0, false).toDouble();
+        EXPECT_EQ(rate, into->GetVectorDataValue(copy, 0, unsigned(i), 0, false).toDouble()) << i;
+        rates << rate;
+    }
+
+    // Through the copy's menu to text with 2 decimals, and that text back to decimals.
+    auto convert = [&](DataId id, const char* button, const QString& name, int places) {
+        const int before = into->GetDatasetIds().size();
+        Answering(
+            [&](QWidget* modal) {
+                // The conversion's progress dialog is left to run.
+                auto* dialog = qobject_cast<ConvertDataSetDlg*>(modal);
+                if (!dialog)
+                    return;
+                QTimer::singleShot(0, dialog, [dialog, button, name, places] {
+                    dialog->findChild<QRadioButton*>(button)->click();
+                    if (places >= 0)
+                        dialog->findChild<QSpinBox*>(QStringLiteral("significantDigitsSpin"))->setValue(places);
+                    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("mNameEdit"));
+                    edit->selectAll();
+                    QTest::keyClicks(edit, name);
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+                });
+            },
+            [&] { Menu(Item(id), QStringLiteral("Convert data type")); });
+        EXPECT_EQ(before + 1, into->GetDatasetIds().size());
+        return into->GetDatasetIds().last();
+    };
+    const DataId text = convert(copy, "datasettype2", QStringLiteral("crime text"), 2);
+    ASSERT_EQ(DataTypeCode::Text, into->GetVectorDataset(text)->GetDataType());
+    EXPECT_EQ(QStringLiteral("crime text"), into->GetDisplayName(text));
+    ASSERT_TRUE(Item(text));
+    const DataId back = convert(text, "datasettype1", QStringLiteral("crime again"), -1);
+    ASSERT_EQ(DataTypeCode::Decimal, into->GetVectorDataset(back)->GetDataType());
+    for (int i = 0; i < 49; ++i) {
+        // printf's %.2f of the rate, and that text read as a number.
+        const QString rounded = QString::asprintf("%.2f", rates[i]);
+        EXPECT_EQ(rounded, into->GetVectorDataValue(text, 0, unsigned(i), 0, false).toString()) << i;
+        EXPECT_EQ(rounded.toDouble(), into->GetVectorDataValue(back, 0, unsigned(i), 0, false).toDouble()) << i;
+    }
+    EXPECT_TRUE(into->GetLongDescription(back).startsWith(QStringLiteral("Converted from string dataset (\"crime text\") on ")));
+}

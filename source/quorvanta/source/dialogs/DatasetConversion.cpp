@@ -4,23 +4,9 @@
 #include "dialogs/ConvertDataSetDlg.h"
 
 #include <MVectorDataSource.h>
-#include <VELT_Progress.h>
 #include <velt_error.h>
 
-#include <QDateTime>
 #include <QLineEdit>
-#include <QLocale>
-
-namespace {
-const char* SourceKind(int type)
-{
-    switch (type) {
-    case DataTypeCode::Decimal: return "decimal";
-    case DataTypeCode::Integer: return "integer";
-    default: return "string";
-    }
-}
-} // namespace
 
 void DatasetConversion::Run(MVectorDataSource& source, DataId id)
 {
@@ -44,30 +30,5 @@ void DatasetConversion::Run(MVectorDataSource& source, DataId id)
 
 int DatasetConversion::Convert(MVectorDataSource& source, int datasetId, const QString& name, int newType, int decimals)
 {
-    const MVectorDataset* old = source.GetVectorDataset(datasetId);
-    VELT_ASSERT_MSG(old, "Invalid dataset id");
-    VELT_ASSERT_MSG(newType == DataTypeCode::Decimal || newType == DataTypeCode::Integer || newType == DataTypeCode::Text,
-                    "Invalid data type");
-    VELT_Progress progress("Dataset conversion", "Creating new dataset...", "Cancel");
-    const int id = source.NewVectorDataset(name, newType, old->GetStorageType(), old->GetRealizationCount(),
-                                           old->GetHierarchyPath());
-    VELT_ASSERT_MSG(id >= 0, "No dataset id left");
-    MVectorDataset* made = source.GetVectorDataset(id);
-    made->SetStatic(old->IsStatic());
-    bool converted = false;
-    try {
-        converted = made->ConvertDataset(old, decimals);
-    } catch (...) {
-        source.RemoveDataset(DataId(id));
-        throw;
-    }
-    if (!converted) {
-        source.RemoveDataset(DataId(id));
-        return -1;
-    }
-    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
-    source.AddToLongDescription(id, QStringLiteral("Converted from %1 dataset (\"%2\") on %3\n")
-                                        .arg(QLatin1String(SourceKind(old->GetDataType())), old->GetDisplayName(), when));
-    source.AnnounceNewDataset(DataId(id), true);
-    return id;
+    return source.ConvertDataset(datasetId, name, newType, decimals);
 }

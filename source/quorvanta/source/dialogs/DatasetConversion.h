@@ -14,6 +14,6 @@ class DatasetConversion
 public:
     // The whole command: dialog, conversion, and the report of a failure.
     static void Run(MVectorDataSource& source, DataId id);
-    // The new dataset's id, announced; -1 when the conversion was cancelled (nothing is left).
+    // The new dataset's id, announced; -1 when nothing was made (the dataset's own type, or a cancel).
     static int Convert(MVectorDataSource& source, int datasetId, const QString& name, int newType, int decimals);
 };
