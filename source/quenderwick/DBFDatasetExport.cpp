@@ -107,38 +107,33 @@ bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
 
 bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
 {
+    mTable.BeginRecord();
     int field = 0;
-    bool written = mTable.WriteInteger(mRecord, field++, row.object);
+    bool written = mTable.SetInteger(field++, row.object);
     for (qint64 t : row.times)
-        written = written && mTable.WriteInteger(mRecord, field++, t);
+        written = written && mTable.SetInteger(field++, t);
     for (int j = 0; written && j < row.values.size(); ++j, ++field) {
         const VELT_ConstDataContainer& values = row.values[j];
         const int i = row.object;
         const bool missing = values.isMissing(i);
         switch (mColumns[j]) {
-        case Column::Text:
-            written = mTable.WriteString(mRecord, field, missing ? mMissingText : values.strvalue(i));
-            break;
+        case Column::Text: written = mTable.SetString(field, missing ? mMissingText : values.strvalue(i)); break;
         case Column::Integer:
             if (missing)
-                written = mTable.WriteInteger(mRecord, field, mMissingInteger);
+                written = mTable.SetInteger(field, mMissingInteger);
             else if (values.isUnsignedIntegerData())
                 written = values.uintvalue(i) <= quint64(std::numeric_limits<qint64>::max())
-                    && mTable.WriteInteger(mRecord, field, qint64(values.uintvalue(i)));
+                    && mTable.SetInteger(field, qint64(values.uintvalue(i)));
             else
-                written = mTable.WriteInteger(mRecord, field, values.intvalue(i));
+                written = mTable.SetInteger(field, values.intvalue(i));
             break;
-        case Column::Decimal:
-            written = mTable.WriteDouble(mRecord, field, missing ? mMissingDecimal : values.value(i));
-            break;
+        case Column::Decimal: written = mTable.SetDouble(field, missing ? mMissingDecimal : values.value(i)); break;
         case Column::DecimalAsText:
-            written = mTable.WriteString(mRecord, field,
-                                         missing ? mMissingText : QString::number(values.value(i), 'g', 6));
+            written = mTable.SetString(field, missing ? mMissingText : QString::number(values.value(i), 'g', 6));
             break;
         }
     }
-    ++mRecord;
-    return written;
+    return written && mTable.WriteRecord();
 }
 
 bool DBFDatasetExport::Write(DatasetExportRows& rows)

@@ -1,5 +1,7 @@
 #include "DBFExportTable.h"
 
+#include "DBFBufferedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -71,7 +75,8 @@ bool DBFExportTable::Create()
         return false;
     mTemporary = reserved.fileName();
     reserved.close();
-    mHandle = DBFCreateEx(QFile::encodeName(mTemporary).constData(), "UTF-8");
+    SAHooks hooks = DBFBufferedFile::Hooks();
+    mHandle = DBFCreateLL(QFile::encodeName(mTemporary).constData(), "UTF-8", &hooks);
     if (!mHandle)
         return false;
     // Older shapelib releases write no code page file; readers then guess the encoding.
@@ -119,46 +124,62 @@ bool DBFExportTable::AddField(const QString& name, DBFFieldType type, int width,
     return true;
 }
 
-bool DBFExportTable::WriteInteger(int record, int field, qint64 value)
+void DBFExportTable::BeginRecord()
 {
-    if (!mHandle || field < 0 || field >= mWidths.size())
+    if (mOffsets.isEmpty() && mHandle) {
+        for (int field = 0; field < mWidths.size(); ++field)
+            mOffsets.append(mHandle->panFieldOffset[field]);
+        mRecord = QByteArray(mHandle->nRecordLength, ' ');
+    }
+    mRecord.fill(' ');
+}
+
+bool DBFExportTable::SetRightAligned(int field, const char* text, int length)
+{
+    if (field < 0 || field >= mOffsets.size() || length > mWidths[field])
         return false;
-    mRecords = std::max(mRecords, record + 1);
-    if (value >= INT_MIN && value <= INT_MAX)
-        return DBFWriteIntegerAttribute(mHandle, record, field, int(value)) != 0;
-    // Beyond 32 bits: the digits right-aligned in the field, as a numeric field holds them.
+    char* cell = mRecord.data() + mOffsets[field];
+    std::memcpy(cell + mWidths[field] - length, text, std::size_t(length));
+    return true;
+}
+
+bool DBFExportTable::SetInteger(int field, qint64 value)
+{
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int length = int(end - digits);
-    const int width = mWidths[field];
-    if (length > width)
-        return false;
-    QByteArray cell(width - length, ' ');
-    cell.append(digits, length);
-    return DBFWriteAttributeDirectly(mHandle, record, field, cell.data()) != 0;
+    return SetRightAligned(field, digits, int(end - digits));
 }
 
-bool DBFExportTable::WriteDouble(int record, int field, double value)
+bool DBFExportTable::SetDouble(int field, double value)
 {
-    if (!mHandle || field < 0 || field >= mWidths.size())
+    if (field < 0 || field >= mOffsets.size() || !std::isfinite(value))
         return false;
-    mRecords = std::max(mRecords, record + 1);
-    // shapelib writes a field without decimals as a 32-bit integer.
-    if (mDecimals[field] == 0 && !(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
-        return false;
-    return DBFWriteDoubleAttribute(mHandle, record, field, value) != 0;
+    // A field without decimals holds the value truncated toward zero, as shapelib writes it.
+    if (mDecimals[field] == 0)
+        return std::fabs(value) < 9.2e18 && SetInteger(field, qint64(std::trunc(value)));
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, mDecimals[field]);
+    return result.ec == std::errc() && SetRightAligned(field, digits, int(result.ptr - digits));
 }
 
-bool DBFExportTable::WriteString(int record, int field, const QString& text)
+bool DBFExportTable::SetString(int field, const QString& text)
 {
-    if (!mHandle || field < 0 || field >= mWidths.size())
+    if (field < 0 || field >= mOffsets.size())
         return false;
-    mRecords = std::max(mRecords, record + 1);
     const QByteArray bytes = text.toUtf8();
-    // A text cut by the table would read back as another value.
+    // A text cut by the table would read back as another value; a zero byte would end it early.
     if (bytes.size() > mWidths[field] || bytes.contains('\0'))
         return false;
-    return DBFWriteStringAttribute(mHandle, record, field, bytes.constData()) != 0;
+    std::memcpy(mRecord.data() + mOffsets[field], bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+bool DBFExportTable::WriteRecord()
+{
+    if (!mHandle || mOffsets.isEmpty() || !DBFWriteTuple(mHandle, mRecords, mRecord.data()))
+        return false;
+    ++mRecords;
+    return true;
 }
 
 bool DBFExportTable::Commit()

@@ -2,7 +2,8 @@
 // A dBASE table written through shapelib for the dataset export: UTF-8 text with a ".cpg" file
 // saying so, field names unique after dBASE's cut to 10 bytes, and every write checked. The table
 // is written under a temporary name in the target's folder and takes the target's name only when
-// it is complete, so a failed or cancelled export leaves no partial table behind.
+// it is complete, so a failed or cancelled export leaves no partial table behind. Writes go to the
+// file in large pieces.
 
 #include <QByteArray>
 #include <QSet>
@@ -25,11 +26,15 @@ public:
     // Adds a field under the name made unique among the fields so far; false when the table refuses
     // the field (a width outside 1 to 255, a record longer than dBASE allows).
     bool AddField(const QString& name, DBFFieldType type, int width, int decimals);
-    // Each write is false when the value does not fit its field or the record cannot be written.
-    // Integers take all 64 bits.
-    bool WriteInteger(int record, int field, qint64 value);
-    bool WriteDouble(int record, int field, double value);
-    bool WriteString(int record, int field, const QString& text);
+    // A record is filled field by field, then written whole. Each cell is false when the value does
+    // not fit its field; integers take all 64 bits. The record is written as shapelib writes its
+    // cells: numbers right-aligned with the field's decimals, text left-aligned.
+    void BeginRecord();
+    bool SetInteger(int field, qint64 value);
+    bool SetDouble(int field, double value);
+    bool SetString(int field, const QString& text);
+    // False when the record cannot be written.
+    bool WriteRecord();
     // Closes the table, checks that every record reached the file and moves it and its ".cpg" to
     // their names. False (and nothing left behind) when any of that fails.
     bool Commit();
@@ -41,6 +46,8 @@ public:
 
 private:
     void Discard();
+    // Places the characters in the field's cell, right-aligned; false when they do not fit.
+    bool SetRightAligned(int field, const char* text, int length);
 
     QString mTarget;
     QString mTemporary;
@@ -49,5 +56,7 @@ private:
     QSet<QByteArray> mTaken;
     QVector<int> mWidths;
     QVector<int> mDecimals;
+    QVector<int> mOffsets;
+    QByteArray mRecord;
     int mRecords = 0;
 };

@@ -1,0 +1,13 @@
+#pragma once
+// File hooks for shapelib that gather a table's writes in memory and hand them to the file in large
+// pieces: shapelib seeks before every record, and through plain stdio each seek costs a write of
+// the record alone. Once a write fails, every later write fails too.
+
+#include <shapefil.h>
+
+namespace DBFBufferedFile {
+
+// shapelib's default hooks with the file functions replaced.
+SAHooks Hooks();
+
+} // namespace DBFBufferedFile
