@@ -488,3 +488,59 @@ TEST_F(CloudPage, StoredModelBringsBackItsCloudFieldsAndPairs)
     EXPECT_DOUBLE_EQ(rebuilt.cloudAngle, 45.0);
     EXPECT_EQ(rebuilt.frequencyRasterResolution, 5);
 }
+
+TEST_F(CloudPage, WhiteUntilADatasetAndStopLeavesAPartialCloudThatRecalculates)
+{
+    auto dialog = Open();
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudWidget* page = dialog->mCloudWidget;
+    VariogramCloudFrame* frame = page->mCloudView;
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mUpdatePosted, 5000);
+    {
+        const QImage image = frame->viewport()->grab().toImage();
+        int other = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                other += image.pixelColor(x, y) == QColor(Qt::white) ? 0 : 1;
+        EXPECT_EQ(other, 0);
+    }
+    Next(dialog->mDatasetCombo);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted, 10000);
+    EXPECT_EQ(frame->mPairCount, 1601);
+
+    // Stop pressed as soon as the cloud reports: a warning, the pairs found so far drawn.
+    QStringList warnings;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (dialog->mStopProgressButton->isEnabled()
+            && dialog->mProgressTextLabel->text() == QStringLiteral("Calculating cloud plot:")) {
+            stopper.stop();
+            QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
+        }
+    });
+    {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                warnings << box->windowTitle() + QStringLiteral(": ") + box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        stopper.start(0);
+        // The same distance again still recalculates.
+        Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+        QTRY_VERIFY_WITH_TIMEOUT(!warnings.isEmpty() && !frame->mDirty && !frame->mComputing, 10000);
+    }
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("Variogram cloud plot: Creation of the variogram cloud was "
+                                                     "terminated before it was complete.") });
+    EXPECT_GT(frame->mPairCount, 0);
+    EXPECT_LT(frame->mPairCount, 1601);
+    EXPECT_TRUE(dialog->mCloudWidget->isEnabled());
+
+    // The next request computes the whole cloud again.
+    Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted && !frame->mComputing, 10000);
+    EXPECT_EQ(frame->mPairCount, 1601);
+}
