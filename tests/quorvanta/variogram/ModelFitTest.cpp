@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -423,4 +424,43 @@ TEST(ModelFit, FitsOnSeveralThreadsEqualTheSequentialOnes)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(parallel, sequential);
+}
+
+TEST(ModelFit, ExactTiesKeepTheEarlierCandidateAndInModeThreeTheTwoStructures)
+{
+    // Every lag closer than 1e-6: every model is 0 there, so every candidate of every search has
+    // the same objective, the sum of the squared semivariances, to the last bit.
+    EmpiricalVariogram empirical;
+    empirical.angles = { VariogramReference::AllDirections() };
+    for (int l = 0; l < 4; ++l) {
+        empirical.bins.append({ l * 2e-7, (l + 1) * 2e-7 });
+        empirical.values.append({ (l + 1) * 2e-7, 0.2 * (l + 1) });
+        empirical.binCounts.append(10);
+    }
+    struct Case
+    {
+        int mode;
+        QVector<int> first, second;
+        QVector<int> types;
+    };
+    const Case cases[] = {
+        { 1, { 2, 1, 5 }, {}, { 2 } },
+        { 1, { 5, 2 }, {}, { 5 } },
+        // The two-structure search tries (first, second) in list order: (3, 2) before (3, 1).
+        { 2, { 3 }, { 2, 1 }, { 2, 3 } },
+        // Mode 3 keeps the two structures on a tie, here (1, 1), the first pair tried.
+        { 3, { 1, 2 }, {}, { 1, 1 } },
+    };
+    for (const Case& c : cases) {
+        VariogramFitReport report;
+        const VariogramModelAtT model = CalculateBestModel(c.mode, empirical, true, 1, c.first, c.second, 0.0, &report);
+        ASSERT_EQ(report.outcome, VariogramFitReport::Fitted) << c.mode;
+        ASSERT_FALSE(model.basicModels.isEmpty()) << c.mode;
+        EXPECT_EQ(model.basicModels.first().type, VariogramBasicModel::Nugget) << c.mode;
+        QVector<int> types;
+        for (int i = 1; i < model.basicModels.size(); ++i)
+            types.append(model.basicModels.at(i).type);
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, c.types) << "mode " << c.mode << " first " << c.first.first();
+    }
 }
