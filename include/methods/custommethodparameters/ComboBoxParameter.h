@@ -32,6 +32,8 @@ public:
     // Selects the first entry with exactly this text, when there is one.
     void setDefaultValue(const QString& text);
     void setCurrentIndex(int index);
+    // The combo's current index; -1 without a current entry.
+    int getCurrentIndex() const;
     QComboBox* combo() const { return mCombo; }
 
 signals:

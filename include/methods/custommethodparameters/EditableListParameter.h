@@ -33,6 +33,15 @@ public:
     void setItems(const QStringList& items, const QList<int>& ids);
     // Makes the first entry with the id current, when there is one.
     void setCurrentId(int id);
+    // The current entry's id; -1 without a current entry.
+    int getCurrentId() const;
+    // Appends an entry; the only entry becomes current. Modify and Delete are offered.
+    void addItem(const QString& text, int id);
+    // Deletes the first entry with the id (none: nothing); Modify and Delete are offered exactly
+    // while entries remain.
+    void removeItem(int id);
+    // Renames the first entry with the id, when there is one.
+    void renameItem(int id, const QString& text);
 
     QListWidget* listWidget() const { return mList; }
     QPushButton* createButton() const { return mCreate; }

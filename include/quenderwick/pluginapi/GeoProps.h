@@ -36,4 +36,16 @@ struct QUENDERWICK_EXPORT GeoProps
     double pixelHeight = 0;
     QSet<DataId> datasetIds;
     QMap<int, SpatialWeightSetProps> weightSets;
+
+    // The rectangle of one cell of a raster geography, cells counted by rows from the top row;
+    // the index must be below rows times columns (an empty rectangle without columns).
+    QRectF GetCellRect(unsigned int index) const
+    {
+        if (columns <= 0)
+            return QRectF();
+        const unsigned int column = index % unsigned(columns);
+        const unsigned int row = index / unsigned(columns);
+        return QRectF(bounds.x() + column * pixelWidth, bounds.y() + (rows - int(row) - 1) * pixelHeight, pixelWidth,
+                      pixelHeight);
+    }
 };

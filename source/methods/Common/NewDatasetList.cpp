@@ -37,14 +37,42 @@ int NewDatasetList::AddNewTextOutputDataset(int methodId, const QVector<MethodPa
                                             const QString& folderPath)
 {
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
-    const int id = VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Text,
-                                         realizationCount, folderPath);
-    if (id >= 0) {
-        Describe(id, methodId, QString(), values);
-        NoteName(id, name, baseName);
-        ids.append(id);
+    return Listed(VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Text,
+                                        realizationCount, folderPath),
+                  methodId, values, name, baseName);
+}
+
+int NewDatasetList::AddNewIntegerOutputDataset(int methodId, const QVector<MethodParameter>& values, int geographyId,
+                                               const QString& baseName, int storage, int realizationCount,
+                                               int bitsPerValue, const QString& folderPath)
+{
+    const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
+    const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
+        ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterSigned, bitsPerValue, realizationCount,
+                                folderPath)
+        : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Integer,
+                                realizationCount, folderPath);
+    return Listed(id, methodId, values, name, baseName);
+}
+
+int NewDatasetList::Listed(int datasetId, int methodId, const QVector<MethodParameter>& values, const QString& name,
+                           const QString& baseName)
+{
+    if (datasetId >= 0) {
+        Describe(datasetId, methodId, QString(), values);
+        NoteName(datasetId, name, baseName);
+        ids.append(datasetId);
     }
-    return id;
+    return datasetId;
+}
+
+void NewDatasetList::RemoveOutputDataset(int datasetId)
+{
+    const int index = ids.indexOf(datasetId);
+    if (datasetId < 0 || index < 0)
+        return;
+    ids.remove(index);
+    VELT_RemoveDataset(datasetId);
 }
 
 int NewDatasetList::AddDecimal(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,

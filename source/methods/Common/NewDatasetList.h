@@ -25,6 +25,14 @@ public:
     // dataset that was made is described and listed.
     int AddNewTextOutputDataset(int methodId, const QVector<MethodParameter>& values, int geographyId,
                                 const QString& baseName, int storage, int realizationCount, const QString& folderPath);
+    // An integer dataset: on a raster geography a raster dataset of signed integers of the given
+    // bits per value, a vector dataset otherwise. Named, described and listed as the decimal form.
+    int AddNewIntegerOutputDataset(int methodId, const QVector<MethodParameter>& values, int geographyId,
+                                   const QString& baseName, int storage, int realizationCount, int bitsPerValue,
+                                   const QString& folderPath);
+    // Takes a dataset of this list out of the project again (its first entry); an id the list did
+    // not create is left alone.
+    void RemoveOutputDataset(int datasetId);
     // The decimal form for a method found by its identifier text (such as ":NormalScoreTransform").
     int AddNewOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values, int geographyId,
                             const QString& baseName, int storage, int realizationCount, const QString& folderPath);
@@ -45,6 +53,9 @@ private:
     int AddDecimal(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
                    int geographyId, const QString& baseName, int storage, int realizationCount,
                    const QString& folderPath);
+    // Describes and lists a dataset that was made; the id either way.
+    int Listed(int datasetId, int methodId, const QVector<MethodParameter>& values, const QString& name,
+               const QString& baseName);
     // Notes the dataset when its unique name is not the one the method asked for.
     void NoteName(int datasetId, const QString& name, const QString& baseName);
     void Describe(int datasetId, int methodId, const QString& methodIdentifier,

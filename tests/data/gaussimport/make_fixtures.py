@@ -113,6 +113,9 @@ write("dated.DAT", kind2(["ID", "X", "Y", "DATE"], [1, 1, 1, 1], 8, len(dated)) 
 write("rows50.DAT", kind2(["V"], [1], 8, 50) + values("d", [(r,) for r in range(50)]))
 write("rows49.dat", kind2(["V"], [1], 8, 49) + values("d", [(r,) for r in range(49)]))
 write("norows.DAT", kind2(["V"], [1], 8, 0))
+# A regression problem's data for the 49 Columbus neighbourhoods: Y = 2 + X1 - X2 exactly.
+write("regdata.DAT", kind2(["Y", "X1", "X2"], [1, 1, 1], 8, 49)
+      + values("3d", [(2.0 + r - (r % 7), float(r), float(r % 7)) for r in range(49)]))
 
 # A point far beyond any map: the third row's x coordinate is 1e194.
 write("far.DAT", kind2(["X", "Y"], [1, 1], 8, 3) + values("2d", [(0.0, 0.0), (1.0, 1.0), (1e194, 0.0)]))

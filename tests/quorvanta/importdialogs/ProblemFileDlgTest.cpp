@@ -213,7 +213,9 @@ TEST_F(ProblemFileDlg, TimeRepresentationsGiveTheirStamps)
     }
 }
 
-TEST_F(ProblemFileDlg, AnAcceptedFileStopsAtTheMissingRegressionModule)
+// The geography, the data set and the weights come in before the first name the data set lacks
+// stops the import; they stay.
+TEST_F(ProblemFileDlg, AnAcceptedFileStopsAtAVariableTheDataSetLacks)
 {
     const QString path = Write(QStringLiteral("one.txt"), "1\n" + Problem("data"));
     QStringList warnings;
@@ -230,7 +232,14 @@ TEST_F(ProblemFileDlg, AnAcceptedFileStopsAtTheMissingRegressionModule)
     const int geographies = controller->GetVectorGeographies().size();
     controller->commandImportProblemFile();
     Controller::warningBox = saved;
-    EXPECT_EQ(warnings, QStringList { "Quorvanta: The regression module could not be found in the Methods folder" });
-    EXPECT_EQ(controller->GetVectorGeographies().size(), geographies);
+    EXPECT_EQ(warnings, QStringList { "Quorvanta: The dependent variable, y, does not exist" });
+    ASSERT_EQ(controller->GetVectorGeographies().size(), geographies + 1);
+    MGeoVectorData* columbus = controller->GetVectorGeographies().last();
+    EXPECT_EQ(columbus->GetName(), QStringLiteral("columbus"));
+    QStringList names;
+    for (const DataId& id : columbus->GetDataSource()->GetDatasetIds())
+        names.append(columbus->GetDataSource()->GetDisplayName(id));
+    EXPECT_EQ(names, QStringList { "V" });
+    EXPECT_EQ(columbus->GetSpatialWeightsIds().size(), 1);
     EXPECT_EQ(ProcessValues::lastFolder, folder.filePath(QStringLiteral("columbus.shp")));
 }

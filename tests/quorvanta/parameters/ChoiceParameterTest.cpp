@@ -40,6 +40,7 @@ TEST(ChoiceParameters, FreshListsAndTheirValidity)
     ComboBoxParameter combo(nullptr);
     EXPECT_EQ(Entries(combo.combo()), (QStringList { "item 1", "item 2" }));
     EXPECT_EQ(combo.getValueString(), QStringLiteral("item 1"));
+    EXPECT_EQ(combo.getCurrentIndex(), 0);
     EXPECT_EQ(combo.combo()->objectName(), QStringLiteral("ComboBoxParameter"));
 
     CheckableComboBoxParameter checks(nullptr);
@@ -51,7 +52,10 @@ TEST(ChoiceParameters, FreshListsAndTheirValidity)
     checks.setProperty("allowAllUnchecked", false);
     EXPECT_FALSE(checks.isValid());
 
+    combo.setDefaultValue(QStringLiteral("item 2"));
+    EXPECT_EQ(combo.getCurrentIndex(), 1);
     combo.setValuesList(QString());
+    EXPECT_EQ(combo.getCurrentIndex(), -1);
     EXPECT_FALSE(combo.isValid());
     EXPECT_EQ(combo.getValueString(), unspecified);
 }

@@ -264,6 +264,50 @@ TEST(EditableListParameters, RowsTravelThroughTheXml)
     EXPECT_EQ(widget.getValueString(), QStringLiteral("b"));
 }
 
+// The operations a method tab keeps its model list in step with the store by.
+TEST(EditableListParameters, EntriesFollowAddedRemovedAndRenamedModels)
+{
+    EditableListParameter widget(nullptr);
+    QSignalSpy current(&widget, &EditableListParameter::currentIdChanged);
+    EXPECT_EQ(widget.getCurrentId(), -1);
+
+    widget.addItem(QStringLiteral("A"), 4);
+    EXPECT_EQ(widget.getCurrentId(), 4);
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current.last().at(0).toInt(), 4);
+    EXPECT_TRUE(widget.modifyButton()->isEnabled());
+    EXPECT_TRUE(widget.deleteButton()->isEnabled());
+    widget.addItem(QStringLiteral("B"), 7);
+    widget.addItem(QStringLiteral("B again"), 7);
+    EXPECT_EQ(widget.getCurrentId(), 4);
+    EXPECT_EQ(current.count(), 1);
+
+    widget.renameItem(7, QStringLiteral("Bee"));
+    widget.renameItem(99, QStringLiteral("nobody"));
+    EXPECT_EQ(widget.listWidget()->item(1)->text(), QStringLiteral("Bee"));
+    EXPECT_EQ(widget.listWidget()->item(2)->text(), QStringLiteral("B again"));
+
+    // The current entry goes: the one that takes its place is reported.
+    widget.removeItem(4);
+    EXPECT_EQ(widget.listWidget()->count(), 2);
+    EXPECT_EQ(widget.getCurrentId(), 7);
+    EXPECT_EQ(current.last().at(0).toInt(), 7);
+    widget.removeItem(99);
+    EXPECT_EQ(widget.listWidget()->count(), 2);
+    widget.removeItem(7);
+    EXPECT_EQ(widget.listWidget()->item(0)->text(), QStringLiteral("B again"));
+    widget.removeItem(7);
+    EXPECT_EQ(widget.listWidget()->count(), 0);
+    EXPECT_EQ(widget.getCurrentId(), -1);
+    EXPECT_EQ(current.last().at(0).toInt(), -1);
+    EXPECT_FALSE(widget.modifyButton()->isEnabled());
+    EXPECT_FALSE(widget.deleteButton()->isEnabled());
+    // Removing from an empty list still settles the buttons by the count.
+    widget.modifyButton()->setEnabled(true);
+    widget.removeItem(1);
+    EXPECT_FALSE(widget.modifyButton()->isEnabled());
+}
+
 TEST(DistanceParameters, TheLabelNamesTheUnitOfTheChosenGeography)
 {
     ProjectFixture project;

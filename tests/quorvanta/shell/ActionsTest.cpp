@@ -39,7 +39,7 @@ const char* const ruledTexts[] = { "New", "Open project", "Save", "Save as", "Ge
 
 // The commands this version carries out; every other action stays disabled whatever its rule.
 const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save as", "Geography/data file",
-                                           "Esri geodatabase", "Spatial weight set", "Exit",
+                                           "Esri geodatabase", "Quorvanta 1.x file", "Spatial weight set", "Exit",
                                            "Use tabbed workspace", "Data view", "Log view",
                                            "Spatial weights and variogram model view", "Task manager view",
                                            "Close all", "Reset", "Tile", "Cascade", "Help", "Tutorials",
@@ -244,6 +244,10 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     own.removeAll(QStringLiteral("Clustering"));
     own.removeAll(QStringLiteral("Transforms"));
     own.removeAll(QStringLiteral("Zodederoz"));
+    // The regression plug-in files two methods in the menu itself and the rest under "Regression",
+    // which the methods registered here share.
+    own.removeAll(QStringLiteral("Principal components"));
+    own.removeAll(QStringLiteral("Discriminant analysis"));
     EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));

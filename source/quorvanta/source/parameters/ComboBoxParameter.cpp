@@ -41,6 +41,8 @@ void ComboBoxParameter::setDefaultValue(const QString& text)
 
 void ComboBoxParameter::setCurrentIndex(int index) { mCombo->setCurrentIndex(index); }
 
+int ComboBoxParameter::getCurrentIndex() const { return mCombo->currentIndex(); }
+
 void ComboBoxParameter::applyPreset(const MethodParameter& preset) { setCurrentIndex(int(preset.integer)); }
 
 void ComboBoxParameter::comboChanged(int index)

@@ -66,6 +66,43 @@ void EditableListParameter::setCurrentId(int id)
         }
 }
 
+int EditableListParameter::getCurrentId() const
+{
+    const QListWidgetItem* item = mList->currentItem();
+    return mList->currentRow() < 0 || !item ? -1 : item->data(Qt::UserRole).toInt();
+}
+
+void EditableListParameter::addItem(const QString& text, int id)
+{
+    auto* item = new QListWidgetItem(text, mList);
+    item->setData(Qt::UserRole, id);
+    if (mList->count() == 1)
+        mList->setCurrentRow(0);
+    mModify->setEnabled(true);
+    mDelete->setEnabled(true);
+}
+
+void EditableListParameter::removeItem(int id)
+{
+    for (int row = 0; row < mList->count(); ++row)
+        if (mList->item(row)->data(Qt::UserRole).toInt() == id) {
+            // Through the list's own change of the current entry, so that the new one is reported.
+            delete mList->takeItem(row);
+            break;
+        }
+    mModify->setEnabled(mList->count() > 0);
+    mDelete->setEnabled(mList->count() > 0);
+}
+
+void EditableListParameter::renameItem(int id, const QString& text)
+{
+    for (int row = 0; row < mList->count(); ++row)
+        if (mList->item(row)->data(Qt::UserRole).toInt() == id) {
+            mList->item(row)->setText(text);
+            return;
+        }
+}
+
 void EditableListParameter::applyPreset(const MethodParameter& preset)
 {
     const int row = int(preset.integer);

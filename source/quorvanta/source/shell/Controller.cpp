@@ -384,7 +384,8 @@ void Controller::CreateActions()
             &Controller::commandImportVectorData);
     connect(NewAction(tr("Esri geodatabase"), nullptr, {}, true), &QAction::triggered, this,
             &Controller::commandImportGeodatabase);
-    NewAction(tr("Quorvanta 1.x file"), nullptr, {}, false);
+    connect(NewAction(tr("Quorvanta 1.x file"), nullptr, {}, true), &QAction::triggered, this,
+            &Controller::commandImportProblemFile);
     connect(NewAction(tr("Spatial weight set"), nullptr, {}, true), &QAction::triggered, this,
             [this] { commandImportSpatialWeights(); });
     connect(NewAction(tr("Geography"), nullptr, {}, ExportCommands::GeographyExportAvailable()), &QAction::triggered,

@@ -8,6 +8,7 @@
 #include "geography/MGeoVectorData.h"
 #include "methods/MethodsInterface.h"
 #include "shell/Controller.h"
+#include "shell/ProblemImportRun.h"
 
 #include <QApplication>
 #include <QLibrary>
@@ -22,15 +23,18 @@ void ProblemFileImport::Run(Controller& controller)
         ProcessValues::lastFolder = dialog.mLastPath;
         MethodsInterface* methods = controller.GetMethodsInterface();
         QLibrary* regression = methods ? methods->GetStatsModules().value(QStringLiteral("Regression")) : nullptr;
-        if (!regression || !regression->resolve("ImportQuorvantaProblem")) {
+        if (!regression) {
             Controller::warningBox(applicationName,
                                    QObject::tr("The regression module could not be found in the Methods folder"));
             return;
         }
-        // No Regression plug-in of this version exports the problem import yet, so nothing is
-        // imported before the plug-in is there to take the problems.
-        Controller::warningBox(applicationName,
-                               QObject::tr("Problem files can't be handed to the regression module in this version"));
+        auto import = reinterpret_cast<ProblemImportRun::ImportFunction>(regression->resolve("ImportQuorvantaProblem"));
+        if (!import) {
+            Controller::warningBox(applicationName,
+                                   QObject::tr("An internal problem prevented the file from being imported"));
+            return;
+        }
+        ProblemImportRun(controller, dialog, import).Run();
     });
 }
 

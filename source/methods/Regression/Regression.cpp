@@ -1,0 +1,169 @@
+// The Regression plug-in's frame: the one model store, the six methods and a dialog per task tab,
+// the store in the project, and the host's notices passed to the store first and then to every
+// open dialog in tab order.
+
+#include "RegressionExports.h"
+
+#include "LocalMethodDescriptors.h"
+#include "ModelListDlg.h"
+#include "ParameterList.h"
+#include "RegressionModelManager.h"
+#include "TabRegistry.h"
+
+namespace {
+
+struct MethodEntry
+{
+    int id;
+    const char* key;
+    const char* name;
+    const char* menuPath;
+    const char* helpPath;
+    ModelKind kind;
+};
+
+const MethodEntry Methods[] = {
+    { 700, "AspatialRegression", "Aspatial regression", "Regression", "", ModelKind::Regression },
+    { 710, "GWR", "Geographically weighted regression", "Regression", "", ModelKind::Regression },
+    { 720, "MixedModelRegression", "Mixed model regression", "Regression", "", ModelKind::Mixed },
+    { 730, "SpatialRegression", "Spatial regression", "Regression", "", ModelKind::Regression },
+    { 750, "PCA", "Principal components", "",
+      "Statistics/Multivariate_Modeling/Principal_Component_Analysis/Calculate_Principal_Component_Analysis.htm",
+      ModelKind::PCA },
+    { 760, "Discriminant", "Discriminant analysis", "",
+      "Statistics/Multivariate_Modeling/Discriminant_Analysis/Performing_Discriminant_Analysis.htm",
+      ModelKind::Discriminant },
+};
+
+const MethodEntry* FindMethod(int methodId)
+{
+    for (const MethodEntry& entry : Methods)
+        if (entry.id == methodId)
+            return &entry;
+    return nullptr;
+}
+
+// The method bodies come with their dialogs; until then a run says so and changes nothing.
+bool NotAvailable(int methodId)
+{
+    VELT_AddToLog(QStringLiteral("%1 is not available yet in this version of the Regression plug-in.")
+                      .arg(QString::fromUtf8(FindMethod(methodId)->name)));
+    return false;
+}
+
+QList<int> Ids(const QList<DatasetProps>& datasets)
+{
+    QList<int> ids;
+    for (const DatasetProps& dataset : datasets)
+        ids.append(dataset.id);
+    return ids;
+}
+
+} // namespace
+
+bool InitializeDLL()
+{
+    delete RegressionModelManager::instance;
+    RegressionModelManager::instance = new RegressionModelManager;
+    return true;
+}
+
+void UninitializeDLL()
+{
+    delete RegressionModelManager::instance;
+    RegressionModelManager::instance = nullptr;
+}
+
+std::vector<StatsMethodInfo> GetStatsMethods()
+{
+    std::vector<StatsMethodInfo> methods;
+    for (const MethodEntry& entry : Methods) {
+        StatsMethodInfo method = MethodDescription(entry.id, entry.key, entry.name, entry.menuPath, entry.helpPath);
+        method.useTab = true;
+        methods.push_back(method);
+    }
+    return methods;
+}
+
+bool AspatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(700); }
+bool GWR(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(710); }
+bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
+bool SpatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(730); }
+bool PCA(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(750); }
+bool Discriminant(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(760); }
+
+QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps>& geographies,
+                               const QMap<int, QMap<int, DatasetProps>>& datasetsByGeography,
+                               const QMap<int, VariogramModelProps>& variogramModels,
+                               const QVector<MethodParameter>& presetValues)
+{
+    const MethodEntry* method = FindMethod(methodId);
+    if (!method || !RegressionModelManager::instance)
+        return nullptr;
+    auto* dialog = new ModelListDlg(QString::fromUtf8(method->name), method->kind);
+    ConnectModelSignals(RegressionModelManager::instance, method->kind, dialog);
+    dialog->Initialize(geographies, datasetsByGeography, variogramModels, presetValues);
+    TabRegistry::File(tabNumber, dialog);
+    return dialog->GetWidget();
+}
+
+void DeleteMethodTabWidget(int tabNumber) { TabRegistry::Delete(tabNumber); }
+
+void RunTabMethod(int tabNumber)
+{
+    if (RegressionWidget* dialog = TabRegistry::Find(tabNumber))
+        dialog->Run();
+}
+
+void SaveMethodDialogSettings(QDataStream& stream, int tabNumber)
+{
+    if (RegressionWidget* dialog = TabRegistry::Find(tabNumber))
+        dialog->SaveSettings(stream);
+}
+
+bool RestoreMethodDialogSettings(QDataStream& stream, int tabNumber, int version)
+{
+    RegressionWidget* dialog = TabRegistry::Find(tabNumber);
+    return !dialog || dialog->RestoreSettings(stream, version);
+}
+
+void SaveDLLState(QDataStream& stream) { RegressionModelManager::instance->SaveToStream(stream); }
+
+void RestoreDLLState(QDataStream& stream, int version) { RegressionModelManager::instance->RestoreFromStream(stream, version); }
+
+bool VELTDatasetsInUse(const QList<int>& datasetIds)
+{
+    const RegressionModelManager& store = *RegressionModelManager::instance;
+    return store.RegressionModelsUseDatasets(datasetIds) || store.MixedRegressionModelsUseDatasets(datasetIds) ||
+        store.PCAModelsUseDatasets(datasetIds) || store.DiscrimModelsUseDatasets(datasetIds);
+}
+
+void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int kind)
+{
+    if (kind == 0)
+        RegressionModelManager::instance->AddGeography(geography.id);
+    else if (kind == 1)
+        RegressionModelManager::instance->RemoveGeography(geography.id);
+    for (RegressionWidget* dialog : TabRegistry::All())
+        dialog->OnGeographyChanged(geography, datasets, kind);
+}
+
+void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int kind)
+{
+    if (kind == 1) {
+        RegressionModelManager& store = *RegressionModelManager::instance;
+        const QList<int> ids = Ids(datasets);
+        store.RemoveRegressionModelsUsingDatasets(geographyId, ids);
+        store.RemoveMixedRegressionModelsUsingDatasets(geographyId, ids);
+        store.RemovePCAModelsUsingDatasets(geographyId, ids);
+        store.RemoveDiscrimModelsUsingDatasets(geographyId, ids);
+    }
+    for (RegressionWidget* dialog : TabRegistry::All())
+        dialog->OnDatasetsChanged(geographyId, datasets, kind);
+}
+
+void VELTWeightSetChanged(const GeoProps& geography)
+{
+    for (RegressionWidget* dialog : TabRegistry::All())
+        dialog->OnWeightSetChanged(geography);
+}

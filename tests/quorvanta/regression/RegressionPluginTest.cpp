@@ -1,0 +1,431 @@
+// The Regression plug-in in the running program, used as a new user would: its six methods in the
+// Methods menu, a first-generation problem file imported through File > Import, the model it makes
+// kept through save, close and reopen, models following deleted datasets, and the plug-in's
+// exports refusing what they do not know. What the plug-in stores is read back from the project's
+// plug-in section with the store's own reader.
+
+#include "../importdialogs/ImportDialogFixture.h"
+
+#include "EditableListParameter.h"
+#include "ParameterList.h"
+#include "PluginAPI.h"
+#include "ProblemSummary.h"
+#include "RegressionModelManager.h"
+#include "VersionNumbers.h"
+#include "dialogs/ImportProblemFileDlg.h"
+#include "frames/MLogView.h"
+#include "methods/CustomTaskTab.h"
+#include "methods/MTaskManagerView.h"
+#include "methods/MethodsInterface.h"
+
+#include <QBuffer>
+#include <QLibrary>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+using ImportFunction = bool (*)(int, int, const QString&, int, const QList<int>&, bool, int, int, const QList<int>&,
+                                const QList<int>&, int, const QList<int>&, const QList<int>&, const QList<int>&, int,
+                                int);
+using CreateFunction = QWidget* (*)(int, int, const QList<GeoProps>&, const QMap<int, QMap<int, DatasetProps>>&,
+                                    const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>&);
+
+// Line A of a general regression problem: no weight files, an intercept, a dependent variable and
+// two explanatory variables; line B names the data set and the variables.
+const QByteArray GeneralProblem = "1\n1 0 0 1 1 0 2 0 0 0 0 0 0 0\nregdata Y X1 X2\n";
+
+class RegressionPlugin : public ImportDialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImportDialogFixture::SetUp();
+        ASSERT_NE(Library(), nullptr);
+        savedAccess = ModelDataAccess::Current();
+        // The store read back here checks nothing: what the plug-in kept is what is asked.
+        ModelDataAccess& access = ModelDataAccess::Current();
+        access.datasetExists = [](int) { return true; };
+        access.geographyExists = [](int) { return true; };
+        savedChooser = Controller::fileChooser;
+        Controller::fileChooser = [this](const QString&, const QString&, const QString&, bool) {
+            return chosen.isEmpty() ? QString() : chosen.takeFirst();
+        };
+        savedWarning = Controller::warningBox;
+        Controller::warningBox = [this](const QString& title, const QString& text) {
+            warnings.append(title + QStringLiteral(": ") + text);
+        };
+    }
+    void TearDown() override
+    {
+        Controller::warningBox = savedWarning;
+        Controller::fileChooser = savedChooser;
+        ModelDataAccess::Current() = savedAccess;
+        ImportDialogFixture::TearDown();
+    }
+
+    QLibrary* Library() const
+    {
+        return controller->GetMethodsInterface()->GetStatsModules().value(QStringLiteral("Regression"));
+    }
+    template <class Function>
+    Function Export(const char* name) const
+    {
+        auto function = reinterpret_cast<Function>(Library()->resolve(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    // File > Import > Quorvanta 1.x file with the problem file and the Columbus shapefile.
+    void ImportProblemFile(const QByteArray& problems)
+    {
+        Fixture(QStringLiteral("gaussimport"), QStringLiteral("regdata"), QStringLiteral(".DAT"));
+        const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+        const QString path = Write(QStringLiteral("problems.txt"), problems);
+        chosen = QStringList({ path, shapefile });
+        script.On("ImportProblemFileDlg", [](QWidget* modal) {
+            DialogScript::Later(modal, [modal] {
+                Press(modal, "filenameButton");
+                Press(modal, "shapefileNameButton_2");
+                Press(modal, "OKButton");
+            });
+        });
+        Action("Quorvanta 1.x file")->trigger();
+    }
+
+    // The plug-in's saved state, read with the store's reader.
+    std::unique_ptr<RegressionModelManager> SavedStore() const
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        controller->GetMethodsInterface()->SaveDLLStates(out);
+        QDataStream in(bytes);
+        qint32 modules = 0;
+        in >> modules;
+        auto store = std::make_unique<RegressionModelManager>();
+        for (int i = 0; i < modules; ++i) {
+            QString name;
+            qint32 length = 0;
+            in >> name >> length;
+            const QByteArray payload = bytes.mid(int(in.device()->pos()), length);
+            in.skipRawData(length);
+            if (name == QLatin1String("Regression")) {
+                QDataStream state(payload);
+                store->RestoreFromStream(state, serializationVersionNumber);
+                EXPECT_TRUE(state.atEnd());
+            }
+        }
+        return store;
+    }
+
+    MGeoVectorData* Columbus() const
+    {
+        for (MGeoVectorData* geography : controller->GetVectorGeographies())
+            if (geography->GetName() == QLatin1String("columbus"))
+                return geography;
+        return nullptr;
+    }
+    int DatasetId(const char* name) const
+    {
+        MGeoVectorData* geography = Columbus();
+        for (const DataId& id : geography->GetDataSource()->GetDatasetIds())
+            if (geography->GetDataSource()->GetDisplayName(id) == QLatin1String(name))
+                return id;
+        return -1;
+    }
+
+    // The model list of the spatial regression tab the import opened (the newest, when asked).
+    EditableListParameter* ModelList(bool newest = false) const
+    {
+        QTabWidget* tabs = controller->GetTaskManager()->tabWidget();
+        for (int k = 0; k < tabs->count(); ++k) {
+            const int i = newest ? tabs->count() - 1 - k : k;
+            if (auto* tab = qobject_cast<CustomTaskTab*>(tabs->widget(i)))
+                if (QWidget* panel = tab->pluginWidget())
+                    if (auto* list = panel->findChild<EditableListParameter*>(QStringLiteral("modelParameter")))
+                        return list;
+        }
+        return nullptr;
+    }
+    static QStringList Entries(const EditableListParameter* list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->listWidget()->count(); ++row)
+            texts.append(list->listWidget()->item(row)->text());
+        return texts;
+    }
+    QString Log() const { return controller->GetLogView()->toPlainText(); }
+
+    QStringList warnings;
+    QStringList chosen;
+
+private:
+    Controller::FileChooser savedChooser;
+    ModelDataAccess savedAccess;
+    Controller::WarningBox savedWarning;
+};
+
+} // namespace
+
+TEST_F(RegressionPlugin, TheMethodsMenuListsItsSixMethods)
+{
+    auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
+    ASSERT_NE(methods, nullptr);
+    auto* regression = methods->findChild<QMenu*>(QStringLiteral("Regression"));
+    ASSERT_NE(regression, nullptr);
+    QStringList entries;
+    for (QAction* action : regression->actions())
+        entries.append(action->text());
+    EXPECT_EQ(entries, QStringList({ "Aspatial regression", "Geographically weighted regression", "Mixed model regression",
+                                     "Spatial regression" }));
+    QStringList topLevel;
+    for (QAction* action : methods->actions())
+        topLevel.append(action->text());
+    EXPECT_TRUE(topLevel.contains(QStringLiteral("Principal components")));
+    EXPECT_TRUE(topLevel.contains(QStringLiteral("Discriminant analysis")));
+
+    const std::vector<StatsMethodInfo> records = Export<GetStatsMethodsFunction>("GetStatsMethods")();
+    const int ids[] = { 700, 710, 720, 730, 750, 760 };
+    const char* keys[] = { "AspatialRegression", "GWR", "MixedModelRegression", "SpatialRegression", "PCA", "Discriminant" };
+    ASSERT_EQ(records.size(), 6u);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].id, ids[i]);
+        EXPECT_EQ(records[i].key, QLatin1String(keys[i]));
+        EXPECT_TRUE(records[i].useTab);
+        EXPECT_EQ(records[i].function, nullptr);
+    }
+}
+
+TEST_F(RegressionPlugin, AGeneralRegressionProblemComesBackAsAModelThatTheProjectKeeps)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000))
+        << qPrintable(warnings.join('\n') + script.boxes.join('\n') + Log());
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Problem 1 (model type: general regression) successfully imported.  See "
+                                              "the task manager for the reconstructed analysis.")));
+    // The log shows its entries as HTML: the summary's leading blank is not drawn.
+    EXPECT_TRUE(Log().contains(QStringLiteral("\nDependent variable = Y\nIndependent variables = X1, X2\n")));
+
+    const int geo = Columbus()->GetId();
+    const int x1 = DatasetId("X1"), x2 = DatasetId("X2");
+    {
+        const auto store = SavedStore();
+        ASSERT_EQ(store->GetRegressionModelNames(geo), QStringList({ "Problem 1" }));
+        const RegressionModel* model = store->GetRegressionModel(geo, store->GetRegressionModelIds(geo).first());
+        EXPECT_EQ(model->GetDependentId(), DatasetId("Y"));
+        EXPECT_EQ(model->GetIndependentIds(), QList<int>({ x1, x2 }));
+        ASSERT_EQ(model->GetTerms().size(), 2);
+        EXPECT_EQ(model->GetTerms()[0].datasetIds, QList<int>({ x1 }));
+        EXPECT_EQ(model->GetTerms()[1].datasetIds, QList<int>({ x2 }));
+    }
+    EditableListParameter* list = ModelList();
+    EXPECT_EQ(Entries(list), QStringList({ "Problem 1" }));
+    EXPECT_EQ(list->getValueString(), QStringLiteral("Problem 1"));
+
+    const QString path = folder.filePath(QStringLiteral("with-model.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(path));
+    controller->MarkProjectClean();
+    Action("New")->trigger();
+    EXPECT_TRUE(SavedStore()->RegressionModels().isEmpty());
+    ASSERT_TRUE(controller->OpenProjectFile(path)) << qPrintable(warnings.join('\n'));
+    const auto reopened = SavedStore();
+    ASSERT_EQ(reopened->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1" }));
+    const int restoredId = reopened->GetRegressionModelIds(Columbus()->GetId()).first();
+
+    // A model made now takes a new id.
+    Export<ImportFunction>("ImportQuorvantaProblem")(1, Columbus()->GetId(), QStringLiteral("Problem 2"), 1, {}, false,
+                                                     DatasetId("Y"), -1, { DatasetId("X1") }, {}, -1, {}, {}, {}, 0, 0);
+    const QList<int> ids = SavedStore()->GetRegressionModelIds(Columbus()->GetId());
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids.first(), restoredId);
+    EXPECT_NE(ids.last(), restoredId);
+}
+
+TEST_F(RegressionPlugin, ModelsOfADeletedDatasetAreGoneAndStayGoneAfterReopening)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000)) << qPrintable(warnings.join('\n'));
+    const int geo = Columbus()->GetId();
+    // The first problem of another file: its task shows its own model chosen, not the first row.
+    Export<ImportFunction>("ImportQuorvantaProblem")(0, geo, QStringLiteral("Without X2"), 1, {}, false,
+                                                     DatasetId("Y"), -1, { DatasetId("X1") }, {}, -1, {}, {}, {}, 0, 0);
+    ASSERT_EQ(SavedStore()->GetRegressionModelNames(geo), QStringList({ "Problem 1", "Without X2" }));
+    EditableListParameter* first = ModelList();
+    ASSERT_EQ(Entries(first), QStringList({ "Problem 1", "Without X2" }));
+    ASSERT_NE(ModelList(true), first);
+    EXPECT_EQ(ModelList(true)->getValueString(), QStringLiteral("Without X2"));
+
+    ASSERT_TRUE(VELT_RemoveDataset(DatasetId("X2")));
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(geo), QStringList({ "Without X2" }));
+    EXPECT_EQ(Entries(first), QStringList({ "Without X2" }));
+    EXPECT_TRUE(Export<bool (*)(const QList<int>&)>("VELTDatasetsInUse")({ DatasetId("X1") }));
+    EXPECT_FALSE(Export<bool (*)(const QList<int>&)>("VELTDatasetsInUse")({}));
+
+    const QString path = folder.filePath(QStringLiteral("after-delete.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(path));
+    controller->MarkProjectClean();
+    Action("New")->trigger();
+    ASSERT_TRUE(controller->OpenProjectFile(path));
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Without X2" }));
+}
+
+struct ProblemKind
+{
+    int type;
+    bool accepted;
+    const char* message;
+};
+
+TEST_F(RegressionPlugin, OtherProblemKindsAreOnlyReported)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000));
+    const int geo = Columbus()->GetId();
+    const ProblemKind kinds[] = {
+        { 0, true, "Problem 3 (model type: explore) successfully imported" },
+        { 2, true, "Problem 3 (model type: trend surface regression) requires further dataset manipulation.\nPlease "
+                   "consult the help (under Reconstructing problem file analyses) for further instructions." },
+        { 5, true, "Problem 3 (model type: ANOVA) requires further dataset manipulation." },
+        { 6, false, "Problem 3 is not a recognized analysis type" },
+    };
+    const auto import = Export<ImportFunction>("ImportQuorvantaProblem");
+    for (const ProblemKind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        const int logged = Log().size();
+        EXPECT_EQ(import(2, geo, QStringLiteral("Problem 3"), kind.type, {}, true, DatasetId("Y"), 0, { DatasetId("X1") },
+                         {}, -1, {}, {}, {}, 2, 0),
+                  kind.accepted);
+        const QString added = Log().mid(logged);
+        EXPECT_TRUE(added.contains(QString::fromUtf8(kind.message))) << qPrintable(added);
+        // The summary follows every recognised kind, never the unknown one.
+        EXPECT_EQ(added.contains(QStringLiteral("Using zero intercept\nDependent variable = Y\nIndependent variables = "
+                                                "X1\nTrend order = 2")),
+                  kind.accepted);
+        EXPECT_FALSE(added.contains(QStringLiteral("Lagged dependent variable")));
+    }
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(geo), QStringList({ "Problem 1" }));
+}
+
+struct SummaryCase
+{
+    const char* what;
+    std::function<void(ImportedProblem&)> fill;
+    const char* text;
+};
+
+TEST_F(RegressionPlugin, TheProblemSummaryListsWhatTheProblemHolds)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000));
+    const int y = DatasetId("Y"), x1 = DatasetId("X1"), x2 = DatasetId("X2");
+    const SummaryCase cases[] = {
+        { "the dependent variable alone", [](ImportedProblem&) {}, " Dependent variable = Y\n" },
+        { "a lagged dependent id of 0", [](ImportedProblem& p) { p.laggedDependentId = 0; }, " Dependent variable = Y\n" },
+        { "a lagged dependent id of -1", [](ImportedProblem& p) { p.laggedDependentId = -1; },
+          " Dependent variable = Y\n" },
+        { "an unknown weight set and dataset",
+          [](ImportedProblem& p) {
+              p.weightSetIds = { 987654 };
+              p.independentIds = { 987654 };
+          },
+          "Spatial weight datasets = \n Dependent variable = Y\nIndependent variables = \n" },
+        { "every part",
+          [=](ImportedProblem& p) {
+              p.zeroIntercept = true;
+              p.laggedDependentId = x1;
+              p.independentIds = { x1, x2 };
+              p.laggedIndependentIds = { x2 };
+              p.structuralId = x2;
+              p.expansionIds = { x1 };
+              p.heteroskedasticIds = { x2, x1 };
+              p.instrumentalIds = { y };
+              p.trendOrder = 2;
+              p.expansionOrder = 3;
+          },
+          "Using zero intercept\n Dependent variable = Y\nLagged dependent variable = X1\nIndependent variables = X1, "
+          "X2\nLagged independent variables = X2\nStructural variable = X2\nExpansion variables = X1\n"
+          "Heteroskedastic variables = X2, X1\nInstrumental variables = Y\nTrend order = 2\nExpansion order = 3\n" },
+    };
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportedProblem problem;
+        problem.geographyId = Columbus()->GetId();
+        problem.dependentId = y;
+        c.fill(problem);
+        QString summary = QStringLiteral("left over");
+        BuildProblemSummary(problem, summary);
+        EXPECT_EQ(summary, QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(RegressionPlugin, AProblemFileOfAnUnknownKindIsRefusedAfterItsData)
+{
+    ImportProblemFile("1\n6 0 0 1 1 0 1 0 0 0 0 0 0 0\nregdata Y X1\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, 10000));
+    EXPECT_EQ(warnings, QStringList({ "Quorvanta: The problem file could not be processed" }));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Problem 1 is not a recognized analysis type")));
+    // What was imported before the refusal stays.
+    ASSERT_NE(Columbus(), nullptr);
+    EXPECT_GE(DatasetId("X1"), 0);
+    EXPECT_TRUE(SavedStore()->RegressionModels().value(Columbus()->GetId()).isEmpty());
+}
+
+TEST_F(RegressionPlugin, AStoredMixedModelWhoseUpperGeographyIsGoneIsDropped)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000));
+    const int geo = Columbus()->GetId();
+    RegressionModelManager written;
+    written.AddMixedRegressionModel(geo, new MixedRegressionModel(geo, "gone", DatasetId("Y"), false, -1, 9999, true,
+                                                                  { DatasetId("X1") }, {}, {}, false));
+    written.AddMixedRegressionModel(geo, new MixedRegressionModel(geo, "kept", DatasetId("Y"), false, -1, geo, true,
+                                                                  { DatasetId("X1") }, {}, {}, false));
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    written.SaveToStream(out);
+    QDataStream in(payload);
+    Export<void (*)(QDataStream&, int)>("RestoreDLLState")(in, serializationVersionNumber);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(SavedStore()->GetMixedRegressionModelNames(geo), QStringList({ "kept" }));
+}
+
+TEST_F(RegressionPlugin, TheTabExportsRefuseWhatTheyDoNotKnow)
+{
+    const auto create = Export<CreateFunction>("CreateMethodTabWidget");
+    EXPECT_EQ(create(740, 9001, {}, {}, {}, {}), nullptr);
+    QByteArray bytes("untouched");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    EXPECT_TRUE(Export<bool (*)(QDataStream&, int, int)>("RestoreMethodDialogSettings")(stream, 9001, 202006));
+    EXPECT_EQ(buffer.pos(), 0);
+    Export<void (*)(int)>("RunTabMethod")(9001);
+    Export<void (*)(int)>("DeleteMethodTabWidget")(9001);
+
+    // A tab number given twice: the first dialog goes with its panel (the sanitizer's leak check
+    // would find it otherwise), the second stays until its tab goes.
+    QPointer<QWidget> first = create(700, 9002, {}, {}, {}, {});
+    ASSERT_FALSE(first.isNull());
+    QPointer<QWidget> second = create(750, 9002, {}, {}, {}, {});
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    Export<void (*)(int)>("DeleteMethodTabWidget")(9002);
+    EXPECT_TRUE(second.isNull());
+
+    // Change kinds the store does not know leave it as it was.
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000));
+    const auto changed = Export<void (*)(int, const QList<DatasetProps>&, int)>("VELTDatasetsChanged");
+    QList<DatasetProps> datasets;
+    datasets.append(VELT_GetDatasetProperties(DatasetId("X1")));
+    for (int kind : { 0, 2, 3, 9 })
+        changed(Columbus()->GetId(), datasets, kind);
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1" }));
+}
