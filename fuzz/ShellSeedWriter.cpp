@@ -5,6 +5,7 @@
 #include "FuzzController.h"
 #include "FuzzInput.h"
 #include "FuzzProject.h"
+#include "frames/GraphRequests.h"
 #include "frames/MFrameWindow.h"
 #include "graphs/GraphWindowSetup.h"
 #include "graphs/HistogramSetup.h"
@@ -196,6 +197,18 @@ void GraphWindowSeeds(Controller& controller, const FuzzProject& project)
         controller.AddView(cells);
     else
         delete cells;
+    // The cloud of the polygons' centres: the four centres over [0, 100] are all within range.
+    GraphRequests::Request cloudRequest;
+    cloudRequest.kind = GraphRequests::VariogramCloud;
+    cloudRequest.geography = polygons;
+    cloudRequest.datasets = { project.decimals };
+    cloudRequest.range = 200;
+    cloudRequest.angleTolerance = 90;
+    auto* cloud = new MAnimatedGraphWindow(DateAndTime);
+    if (GraphWindowSetup::SetUp(*cloud, cloudRequest))
+        controller.AddView(cloud);
+    else
+        delete cloud;
 }
 
 // Views of every kind the project reader restores, then their records and the whole project.

@@ -3,6 +3,7 @@
 #include "variogram/MVariogramModelsView.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
+#include "weightsview/TreeItemRecord.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -92,9 +93,20 @@ void VariogramModelItem::Save(QDataStream& stream) const
     }
 }
 
+// The entry's texts come through the checked reader: a damaged count in a project file must not make
+// Qt's own reader reserve memory the file cannot fill.
+bool VariogramModelItem::ReadTexts(QDataStream& stream, QTreeWidgetItem& item)
+{
+    if (TreeItemRecord::Read(stream, item))
+        return true;
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
 bool VariogramModelItem::Restore(QDataStream& stream)
 {
-    read(stream);
+    if (!ReadTexts(stream, *this))
+        return false;
     qint8 expanded = 0;
     qint32 kind = -1, geography = -1, model = -1, children = 0;
     DataId dataset;
@@ -141,7 +153,8 @@ bool VariogramModelItem::Restore(QDataStream& stream)
 bool VariogramModelItem::Skip(QDataStream& stream)
 {
     QTreeWidgetItem item;
-    item.read(stream);
+    if (!ReadTexts(stream, item))
+        return false;
     qint8 expanded = 0;
     qint32 kind = -1, geography = -1, model = -1, children = 0;
     DataId dataset;

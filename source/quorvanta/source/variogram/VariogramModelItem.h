@@ -52,5 +52,6 @@ protected slots:
     void DuplicateModel();
 
 private:
+    static bool ReadTexts(QDataStream& stream, QTreeWidgetItem& item);
     MVariogramModelsView* View() const;
 };
