@@ -2,6 +2,7 @@
 // its bounds as the datasets' values read, the look of the points applied and given back, and the
 // inputs it refuses, leaving the plot as it was.
 
+#include "DrawnGraph.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ApplicationNames.h"
@@ -109,11 +110,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-    QImage Picture() const
-    {
-        QCoreApplication::processEvents();
-        return window->GetGraphWidget()->grab().toImage();
-    }
+    QImage Picture() const { return DrawnGraph(window->GetGraphWidget()); }
     MGeoLayerCanvas* Canvas() const { return window->GetGraphWidget()->GetLayerCanvas(); }
     QImage GraphImage() const { return Canvas()->viewport()->grab().toImage(); }
     QPoint Pixel(const QPointF& world) const { return Canvas()->mapFromScene(world); }

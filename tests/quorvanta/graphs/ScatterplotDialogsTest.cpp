@@ -3,6 +3,7 @@
 // colour or size dataset gives (checked at the points' pixels), the choices OK refuses, and a
 // Preview that Cancel takes back, compared in grabbed images.
 
+#include "DrawnGraph.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ApplicationNames.h"
@@ -527,11 +528,7 @@ protected:
         return dialog;
     }
     // The whole graph with its axis strips, after the repaints the change asked for.
-    QImage Picture() const
-    {
-        QCoreApplication::processEvents();
-        return window->GetGraphWidget()->grab().toImage();
-    }
+    QImage Picture() const { return DrawnGraph(window->GetGraphWidget()); }
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();

@@ -3,6 +3,7 @@
 // ways, the bounds it refuses with the plot left as it was, and Preview then Cancel giving back the
 // plot to the pixel.
 
+#include "DrawnGraph.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ModalAnswerer.h"
@@ -89,11 +90,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-    QImage Picture() const
-    {
-        QCoreApplication::processEvents();
-        return plot->grab().toImage();
-    }
+    QImage Picture() const { return DrawnGraph(plot); }
     QRectF World() const { return plot->GetLayerCanvas()->GetWorldRect(); }
 
     MGeoVectorData* days = nullptr;

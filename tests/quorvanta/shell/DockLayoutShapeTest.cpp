@@ -8,7 +8,9 @@
 
 #include <QDataStream>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 
 #include <functional>
@@ -112,6 +114,60 @@ TEST(DockLayoutShape, IsCheckedBeforeTheCheckingRun)
     window.setCentralWidget(new QWidget);
     EXPECT_TRUE(DockLayoutCheck::IsSafe(Layout([](QDataStream& out) { ToolBars(out, 1, 2, 1); }), window));
     EXPECT_FALSE(DockLayoutCheck::IsSafe(Layout([](QDataStream& out) { ToolBars(out, 0x7f000000, 2, 1); }), window));
+    DockLayoutCheck::checkingProgram = checking;
+}
+
+// Qt packs a floating tool bar's place and size into its two numbers of geometry: damaged to -1 they
+// float it at (32768, 32768) with 32767 x 65535 pixels, which the window system would back with
+// 8 GB. Once a layout is applied, a floating tool bar out of sight is docked again, and one in sight
+// is no larger than the screen.
+TEST(DockLayoutShape, FloatingToolBarsOfALayoutStayWithinTheScreen)
+{
+    const QString checking = DockLayoutCheck::checkingProgram;
+    DockLayoutCheck::checkingProgram = QStringLiteral("/bin/true");
+    // Qt's packing: the floating flag, then x and y offset by 0x7fff, width and height above them.
+    auto floating = [](int x, int y, int width, int height) {
+        QByteArray layout;
+        QDataStream out(&layout, QIODevice::WriteOnly);
+        const quint32 first = (((quint32(width) << 16) | quint32(x + 0x7fff)) << 1) | 1u;
+        const quint32 second = (quint32(height) << 16) | quint32(y + 0x7fff);
+        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1)
+            << QStringLiteral("bar") << quint8(1) << qint32(0) << qint32(-1) << first << second;
+        return layout;
+    };
+    QByteArray damaged;
+    {
+        QDataStream out(&damaged, QIODevice::WriteOnly);
+        out << qint32(0xff) << qint32(0) << quint8(0xfc) << qint32(1) << qint32(2) << qint32(1)
+            << QStringLiteral("bar") << quint8(1) << qint32(0) << qint32(-1) << qint32(-1) << qint32(-1);
+    }
+    struct Case
+    {
+        const char* what;
+        QByteArray layout;
+        bool staysFloating;
+    };
+    const Case cases[] = {
+        { "both numbers -1: out of sight", damaged, false },
+        { "in sight, 32767 x 65535", floating(10, 10, 32767, 65535), true },
+        { "in sight, 300 x 40", floating(10, 10, 300, 40), true },
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const Case& c : cases) {
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        QToolBar* bar = window.addToolBar(QStringLiteral("bar"));
+        bar->setObjectName(QStringLiteral("bar"));
+        bar->addAction(QStringLiteral("tool"));
+        window.resize(600, 300);
+        window.show();
+        ASSERT_TRUE(DockLayoutCheck::Apply(c.layout, window)) << c.what;
+        EXPECT_EQ(bar->isFloating(), c.staysFloating) << c.what;
+        if (bar->isFloating()) {
+            EXPECT_LE(bar->width(), screen.width()) << c.what;
+            EXPECT_LE(bar->height(), screen.height()) << c.what;
+        }
+    }
     DockLayoutCheck::checkingProgram = checking;
 }
 

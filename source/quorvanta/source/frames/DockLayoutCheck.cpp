@@ -63,6 +63,22 @@ bool CheckInSeparateRun(const QByteArray& layout, const QMainWindow& window)
     return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
+// A floating window of a layout keeps its stored size, and the window system backs every pixel of
+// it: a damaged size of 32767 x 65535 alone takes 8 GB. So one out of sight is docked again and none
+// outgrows the screen.
+template <class Floating, class DockAgain>
+void KeepFloatingInSight(QMainWindow& window, const QRect& visible, DockAgain dockAgain)
+{
+    for (Floating* floating : window.findChildren<Floating*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!floating->isFloating())
+            continue;
+        if (!floating->frameGeometry().intersects(visible))
+            dockAgain(*floating);
+        else if (floating->width() > visible.width() || floating->height() > visible.height())
+            floating->resize(floating->size().boundedTo(visible.size()));
+    }
+}
+
 } // namespace
 
 const char* const DockLayoutCheck::argument = "--check-dock-layout";
@@ -99,9 +115,9 @@ void DockLayoutCheck::KeepDocksInSight(QMainWindow& window)
     if (!screen)
         return;
     const QRect visible = screen->availableGeometry();
-    for (QDockWidget* dock : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (dock->isFloating() && !dock->frameGeometry().intersects(visible))
-            dock->setFloating(false);
+    KeepFloatingInSight<QDockWidget>(window, visible, [](QDockWidget& dock) { dock.setFloating(false); });
+    KeepFloatingInSight<QToolBar>(window, visible,
+                                  [&window](QToolBar& toolBar) { window.addToolBar(Qt::TopToolBarArea, &toolBar); });
 }
 
 int DockLayoutCheck::RunCheck(int argc, char** argv)
@@ -132,6 +148,7 @@ int DockLayoutCheck::RunCheck(int argc, char** argv)
     window.show();
     QCoreApplication::processEvents();
     const bool restored = window.restoreState(layout, 0);
+    KeepDocksInSight(window);
     QCoreApplication::processEvents();
     window.resize(800, 600);
     QCoreApplication::processEvents();

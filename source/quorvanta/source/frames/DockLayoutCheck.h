@@ -21,7 +21,8 @@ public:
     // Restores the layout on the window when it is safe and Qt takes it, then keeps the docks in
     // sight. False when the layout was refused: the window keeps the arrangement it had.
     static bool Apply(const QByteArray& layout, QMainWindow& window);
-    // Docks every floating dock of the window that lies out of sight of the primary screen.
+    // Docks every floating dock and tool bar of the window that lies out of sight of the primary
+    // screen, and makes the others no larger than the screen.
     static void KeepDocksInSight(QMainWindow& window);
 
     // How long the checking run may take to start, and then to answer. Generous: a busy machine

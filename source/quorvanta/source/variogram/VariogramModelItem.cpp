@@ -3,7 +3,7 @@
 #include "variogram/MVariogramModelsView.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
-#include "weightsview/TreeItemRecord.h"
+#include "base/TreeItemRecord.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"

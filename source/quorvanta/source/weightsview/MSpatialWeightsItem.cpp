@@ -9,7 +9,7 @@
 #include "MVectorDataSource.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "StreamVariant.h"
-#include "weightsview/TreeItemRecord.h"
+#include "base/TreeItemRecord.h"
 #include "VersionNumbers.h"
 #include "exporters/WeightsFileWriter.h"
 #include "velt_error.h"

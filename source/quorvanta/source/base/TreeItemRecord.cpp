@@ -1,4 +1,4 @@
-#include "weightsview/TreeItemRecord.h"
+#include "base/TreeItemRecord.h"
 
 #include "StreamVariant.h"
 
