@@ -145,7 +145,8 @@ int FuzzDockLayout(const uint8_t* data, size_t size)
         std::abort();
     }
     if (safe) {
-        controller.restoreState(layout, 0);
+        // The program's own path: the layout is applied, then its floating windows are kept in sight.
+        DockLayoutCheck::Apply(layout, controller);
         Settle();
         controller.restoreState(own, 0);
         Settle();
