@@ -116,6 +116,7 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Prepare()
         PT_RotationMatrix squeeze;
         squeeze.m11 = a.minorRadius / a.majorRadius;
         mRotation = MultiplyRotation(RotationMatrix(theta), MultiplyRotation(squeeze, RotationMatrix(-theta)));
+        mSqueezed = true;
     }
     PrepareRasterSearch();
     return Outcome::Ready;
@@ -271,7 +272,9 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
     s.minorRadius = mRasterMinor;
     s.azimuth = a.azimuth * M_PI / 180.0;
     s.distanceMetric = a.distanceMetric;
-    s.radius = a.minorRadius;
+    // The minor radius is the ellipse's in the space the tree was squeezed into; an unsqueezed
+    // search, as by variogram distance, reaches as far as its one radius.
+    s.radius = mSqueezed ? a.minorRadius : a.majorRadius;
     s.sourceChecker = k.srcChecker;
     return Outcome::Ready;
 }

@@ -65,6 +65,7 @@ private:
     BoundsMap mDestBounds;
     AreaRecordMap mAreas;
     PT_RotationMatrix mRotation;
+    bool mSqueezed = false;
 
     // The source-geometry interval of the last rebuild of the tree or the weights handle.
     bool mHaveSourceInterval = false;

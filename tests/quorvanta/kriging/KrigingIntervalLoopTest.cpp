@@ -145,6 +145,25 @@ TEST_F(KrigingLoop, TheTreeIsKeptWhileTheSourceGeometryStaysAndTheEllipseBecomes
 
     const SearchSettings& s = loop.Search();
     EXPECT_EQ(s.radius, 5.0);
+
+    // Searches that keep geographic distances reach the one radius they have, whatever the minor
+    // radius holds.
+    const struct {
+        int distanceMetric;
+        double minor;
+        const char* what;
+    } unsqueezed[] = { { 1, 0, "variogram distance" }, { 1, 5, "variogram distance with an ellipse" },
+                       { 0, 10, "a circle" } };
+    for (const auto& u : unsqueezed) {
+        KrigingArguments b = a;
+        b.distanceMetric = u.distanceMetric;
+        b.minorRadius = u.minor;
+        KrigingIntervalLoop other(b, model);
+        ASSERT_EQ(other.Prepare(), KrigingIntervalLoop::Outcome::Ready) << u.what;
+        ASSERT_EQ(other.BeginInterval(0), KrigingIntervalLoop::Outcome::Ready) << u.what;
+        EXPECT_EQ(other.Search().radius, 10.0) << u.what;
+        EXPECT_EQ(other.Search().rotation.Apply(QPointF(3, 4)), QPointF(3, 4)) << u.what;
+    }
     EXPECT_NEAR(s.azimuth, M_PI / 2, 1e-15);
     // The end of the major axis (0, 10) and of the minor axis (5, 0) both lie on the circle of 5.
     const struct {
