@@ -8,6 +8,7 @@
 #include "dialogs/CreateAdjacencySetDlg.h"
 #include "dialogs/CreateNeutralModelDlg.h"
 #include "shell/Controller.h"
+#include "variogram/GeneralVariogramModelDlg.h"
 #include "variogram/VariogramModelDlg.h"
 #include "velt_error.h"
 
@@ -60,11 +61,24 @@ std::optional<VariogramModel> RunVariogramModelDialog(const QMap<int, MGeoData*>
     return dialog.GetVariogramModel();
 }
 
+// The general dialog of a model of no dataset, loaded with the model when it holds one; a model
+// without an entry starts from the dialog's own.
+std::optional<VariogramModel> RunGeneralVariogramModelDialog(const QMap<int, MGeoData*>& geographies,
+                                                             const VariogramModel& model, QWidget* parent)
+{
+    GeneralVariogramModelDlg dialog(geographies, parent);
+    if (!model.deconvolutionModel.isEmpty())
+        dialog.SetModel(model);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetVariogramModel();
+}
+
 } // namespace
 
 DialogRequests::WeightSetDialog DialogRequests::weightSetDialog = RunWeightSetDialog;
 DialogRequests::VariogramModelDialog DialogRequests::variogramModelDialog = RunVariogramModelDialog;
-DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog;
+DialogRequests::GeneralVariogramModelDialog DialogRequests::generalVariogramModelDialog = RunGeneralVariogramModelDialog;
 DialogRequests::NeutralModelDialog DialogRequests::neutralModelDialog
     = [](const DataId& dataset, const QMap<int, MGeoData*>& geographies, ControllerBase& controller) {
           // The dialog makes the realization stack itself.

@@ -2,7 +2,6 @@
 
 #include "MDatum.h"
 #include "base/ErrorReporting.h"
-#include "layers/MPoint.h"
 #include "variogram/DegreeValidator.h"
 #include "variogram/VariogramFitMessages.h"
 #include "variogram/VariogramFunctions.h"
@@ -399,19 +398,10 @@ void VariogramPlotWidget::FillAngleDisplayCombo()
     const double start = mStartAngleLineEdit->text().toDouble();
     const double lag = mAngleLagLineEdit->text().toDouble();
     for (int i = 0; i < count; ++i) {
-        QPixmap icon(16, 16);
-        icon.fill(QColor(255, 255, 255));
-        QPainter painter(&icon);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QColor line;
-        QColor fill;
-        GetVariogramSeriesColors(i, line, fill);
-        MPoint::DrawSymbol(&painter, QPointF(7, 7), QString(), i % 21, 5, Qt::SolidLine, Qt::SolidPattern, fill, line);
-        painter.end();
         int degrees = int(i * lag + start);
         if (degrees > 360)
             degrees -= 360;
-        mAngleDisplayCombo->addItem(QIcon(icon), QString::asprintf("%d degrees", degrees));
+        mAngleDisplayCombo->addItem(VariogramDirectionIcon(i), QString::asprintf("%d degrees", degrees));
     }
     if (mPlotFrame->mAngleDisplay != 0) {
         mPlotFrame->mAngleDisplay = 0;
