@@ -2,7 +2,7 @@
 // (tests/data/variogram/meuse_points.txt): the dialog opened from the menu, the dataset and the
 // estimator picked with the keyboard, Auto-fit pressed, the nugget and a range typed with keys and
 // the model curve seen to move, Export model writing the model's XML, OK storing the model with
-// the dataset and Cancel storing nothing; a polygon geography is refused with its reason.
+// the dataset and Cancel storing nothing; a polygon geography opens at its polygons' centroids.
 
 #include "MDataSource.h"
 #include "MDataset.h"
@@ -229,15 +229,26 @@ TEST_F(VariogramModelMenu, CancelStoresNothing)
     EXPECT_TRUE(ModelIds().isEmpty());
 }
 
-TEST_F(VariogramModelMenu, APolygonGeographyIsRefusedWithItsReason)
+// The three unit squares of the fixture stand at their centres (i + 0.5, 1.5); lines are not offered.
+TEST_F(VariogramModelMenu, APolygonGeographyOpensAtItsCentroids)
 {
     ProgramGeographies geographies;
     geographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    geographies.AddVector(*controller, ProgramGeographies::Lines, QStringLiteral("roads"));
     controller->UpdateActions();
-    EXPECT_EQ(Choose(QStringLiteral("parcels"), [](VariogramModelDlg&) {}), 0);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Variogram model: Variogram models of polygon datasets")))
-        << qPrintable(warnings.first());
+    QVector<QPointF> centroids;
+    EXPECT_EQ(Choose(QStringLiteral("parcels"),
+                     [&](VariogramModelDlg& dialog) {
+                         centroids = dialog.GetCentroids(50);
+                         QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+                     }),
+              1);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
+    EXPECT_EQ(centroids, (QVector<QPointF> { { 1.5, 1.5 }, { 2.5, 1.5 }, { 3.5, 1.5 } }));
+    auto* menu = controller->findChild<QMenu*>(QStringLiteral("Create variogram model"));
+    ASSERT_TRUE(menu);
+    for (QAction* action : menu->actions())
+        EXPECT_NE(action->text(), QStringLiteral("roads"));
 }
 
 // Two objects make one pair: the dialog opens from the menu, as the menu checks nothing, but no model

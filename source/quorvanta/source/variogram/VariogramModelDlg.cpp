@@ -12,6 +12,7 @@
 #include "variogram/AdHocVariogramGeneration.h"
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramCloudWidget.h"
+#include "variogram/VariogramDiscretizationPoints.h"
 #include "variogram/VariogramModelIntervals.h"
 #include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramPlotFrame.h"
@@ -99,11 +100,9 @@ private:
 QString VariogramModelDlg::Refusal(const MGeoData& geography)
 {
     const GeoProps properties = geography.GetProperties();
-    if (properties.geoType == GeoProps::Points || properties.geoType == GeoProps::Raster)
+    if (properties.geoType == GeoProps::Points || properties.geoType == GeoProps::Polygons
+        || properties.geoType == GeoProps::Raster)
         return {};
-    if (properties.geoType == GeoProps::Polygons)
-        return tr("Variogram models of polygon datasets need the polygons' centroids, which this version cannot "
-                  "compute yet: model a point or raster dataset.");
     return tr("Variogram models can be built for datasets of point, polygon and raster geographies only.");
 }
 
@@ -113,7 +112,7 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
       mGeoRasterData(dynamic_cast<MRasterData*>(geography))
 {
     VELT_ASSERT_MSG(mGeoVectorData || mGeoRasterData, "mGeoVectorData or mGeoRasterData");
-    VELT_ASSERT_MSG(Refusal(*geography).isEmpty(), "a point or raster geography");
+    VELT_ASSERT_MSG(Refusal(*geography).isEmpty(), "a point, polygon or raster geography");
     BuildForm();
     setWindowModality(Qt::WindowModal);
     mModelNameLineEdit->setFocus();
@@ -156,7 +155,12 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
     FillEstimatorCombo(255);
 
     const GeoProps properties = mGeoData->GetProperties();
-    if (mGeoVectorData) {
+    if (mGeoVectorData && properties.geoType == GeoProps::Polygons) {
+        mObjectTimeStamps = VariogramModelIntervals::GetObjectTimeStamps(*mGeoVectorData, DataId(-1));
+        mTimeStamps = mObjectTimeStamps;
+        FillCentroidWeightGeographies();
+        mInitializationCancelled = !CalculateDefaultPolygonCentroids();
+    } else if (mGeoVectorData) {
         mObjectTimeStamps = VariogramModelIntervals::GetObjectTimeStamps(*mGeoVectorData, DataId(-1));
         mTimeStamps = mObjectTimeStamps;
         // Absent objects stand at infinity, where they pair with nothing.
@@ -404,6 +408,26 @@ TimeStamp VariogramModelDlg::GetCurrentTimeStamp() const
 QMap<TimeStamp, QVector<QPointF>> VariogramModelDlg::CentroidMap() const
 {
     return mDefaultCentroids;
+}
+
+QVector<QPointF> VariogramModelDlg::GetCentroids(qint64 t) const
+{
+    const QMap<TimeStamp, QVector<QPointF>> centroids = CentroidMap();
+    VELT_ASSERT_MSG(centroids.contains(TimeStamp(t)), "mDefaultCentroids.contains(t)");
+    return centroids.value(TimeStamp(t));
+}
+
+bool VariogramModelDlg::CalculateDefaultPolygonCentroids()
+{
+    // Polygons stand at their area centroids; absent ones at infinity, where they pair with nothing.
+    QProgressDialog progress(tr(VariogramFunctions::polygonCentroidsProgressText), tr("Cancel"), 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    return VariogramFunctions::CalculatePolygonCentroids(mGeoData->GetProperties().id, mTimeStamps, mDefaultCentroids,
+                                                         [&progress](int percent) {
+                                                             progress.setValue(percent);
+                                                             return !progress.wasCanceled();
+                                                         });
 }
 
 bool VariogramModelDlg::HasValidModel() const

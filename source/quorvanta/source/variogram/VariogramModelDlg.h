@@ -1,9 +1,9 @@
 #pragma once
-// The modal dialog in which the user builds the variogram model of one numeric dataset of a point
-// or raster geography: dataset, realization, estimator and the dataset the estimator reads, the
-// empirical variogram on the Plot page, one nested model per time interval fitted automatically or
-// edited by hand, and the model's name. On OK the caller takes GetVariogramModel. Polygon
-// geographies need their centroids and are refused (Refusal) until the program computes them.
+// The modal dialog in which the user builds the variogram model of one numeric dataset of a point,
+// polygon or raster geography: dataset, realization, estimator and the dataset the estimator reads,
+// the empirical variogram on the Plot page, one nested model per time interval fitted automatically or
+// edited by hand, and the model's name. On OK the caller takes GetVariogramModel. Polygons are
+// placed at their area centroids; geographies of lines are refused (Refusal).
 
 #include "DataId.h"
 #include "GeoProps.h"
@@ -71,6 +71,9 @@ public:
     QMap<TimeStamp, VariogramModelAtT> GetCentroidModels() const;
     QList<TimeStamp> GetModelTimeStamps() const;
     QList<TimeStamp> GetTimeStamps() const { return mTimeStamps; }
+    // The objects' places in the interval that holds t, by object index; an internal error when no
+    // interval holds it.
+    QVector<QPointF> GetCentroids(qint64 t) const;
     TimeStamp GetCurrentTimeStamp() const;
     bool HasValidModel() const;
     void UpdateOkButton();
@@ -155,6 +158,8 @@ private:
     void FitAllIntervals();
     bool CheckInput();
     QMap<TimeStamp, QVector<QPointF>> CentroidMap() const;
+    // False when the user cancelled.
+    bool CalculateDefaultPolygonCentroids();
     void BuildForm();
     // The pixel-offset tables under a progress dialog; false when the user cancelled it.
     bool PrepareRaster(const GeoProps& properties);
