@@ -26,17 +26,6 @@ namespace {
 
 constexpr int defaultFallbackCount = 20;
 
-RegularizationGrid GridOf(const GeoProps& geography)
-{
-    RegularizationGrid grid;
-    if (geography.geoType == GeoProps::Raster) {
-        grid.columns = geography.columns;
-        grid.rows = geography.rows;
-        grid.bounds = geography.bounds;
-    }
-    return grid;
-}
-
 // A handle of the point tree that is given back however the interval ends.
 class PointTreeUse
 {
@@ -225,6 +214,17 @@ VariogramCalcSettings DiscretizationPoints::Settings(int t) const
 
 namespace VariogramFunctions {
 
+RegularizationGrid GridOfGeography(const GeoProps& geography)
+{
+    RegularizationGrid grid;
+    if (geography.geoType == GeoProps::Raster) {
+        grid.columns = geography.columns;
+        grid.rows = geography.rows;
+        grid.bounds = geography.bounds;
+    }
+    return grid;
+}
+
 DiscretizationPoints CalculateDiscretizationPoints(const DiscretizationRequest& request,
                                                    const RegularizationProgress& progress)
 {
@@ -232,7 +232,7 @@ DiscretizationPoints CalculateDiscretizationPoints(const DiscretizationRequest& 
     IntervalContext context;
     context.request = &request;
     context.geography = VELT_GetGeographyProperties(request.geographyId);
-    context.grid = GridOf(context.geography);
+    context.grid = VariogramFunctions::GridOfGeography(context.geography);
     const bool raster = context.grid.IsRaster();
     if (!raster && context.geography.geoType != GeoProps::Polygons) {
         result.outcome = DiscretizationPoints::WrongGeography;
@@ -266,7 +266,7 @@ DiscretizationPoints CalculateDiscretizationPoints(const DiscretizationRequest& 
     }
     if (request.weighted) {
         context.weightGeography = VELT_GetGeographyProperties(request.weightGeographyId);
-        context.weightGrid = GridOf(context.weightGeography);
+        context.weightGrid = VariogramFunctions::GridOfGeography(context.weightGeography);
         if (!IsPointSource(context.weightGeography)) {
             result.outcome = DiscretizationPoints::WrongGeography;
             return result;

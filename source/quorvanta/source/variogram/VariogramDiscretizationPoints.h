@@ -7,6 +7,7 @@
 // No widgets: the caller shows the progress and the invalid-polygon warning.
 
 #include "DataId.h"
+#include "GeoProps.h"
 #include "TimeStamp.h"
 #include "variogram/VariogramRegularization.h"
 
@@ -73,6 +74,9 @@ extern const char* const polygonCentroidsProgressText;
 
 // The largest number of object lists and points a discretization may hold at once.
 constexpr qint64 maxDiscretizationEntries = qint64(1) << 27;
+
+// The pixel grid of a raster geography; no grid (0 columns) for any other.
+RegularizationGrid GridOfGeography(const GeoProps& geography);
 
 // Progress goes to the callback after each object, (i + N t) 100 / (intervals N); false cancels.
 // Random points come from the library's uniform generator, so a seed repeats them.

@@ -10,6 +10,7 @@
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "variogram/AdHocVariogramGeneration.h"
+#include "variogram/VariogramDeconvolutionTabWidget.h"
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramDiscretizationPoints.h"
@@ -38,6 +39,7 @@
 #include <QProgressBar>
 #include <QIcon>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -179,6 +181,13 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
         FillCentroidWeightGeographies();
         if (!PrepareRaster(properties))
             return;
+    }
+
+    // Areal data get the page that deconvolves their model to point support.
+    if (properties.geoType == GeoProps::Polygons || properties.geoType == GeoProps::Raster) {
+        mDeconvolutionTab = new VariogramDeconvolutionTabWidget;
+        mDeconvolutionTab->Initialize(this, mGeoData, mGeographies);
+        mMainTabWidget->addTab(mDeconvolutionTab, tr("Deconvolution settings"));
     }
 
     mDatasetCombo->addItem(tr("<specify>"), -1);
@@ -443,7 +452,8 @@ void VariogramModelDlg::UpdateOkButton()
     OKButton->setEnabled(mProgress->Usage() == 0 && HasValidModel() && mCurrentDatasetId != -1
                          && (!mEstimatorDatasetCombo->isEnabled() || mEstimatorDatasetCombo->currentData().toInt() != -1)
                          && (mCentroidWeightGeographyCombo->currentIndex() <= 0
-                             || mCentroidWeightDatasetCombo->currentData().toInt() != -1));
+                             || mCentroidWeightDatasetCombo->currentData().toInt() != -1)
+                         && (!mDeconvolutionTab || mDeconvolutionTab->IsDiscretizationDefined()));
 }
 
 void VariogramModelDlg::BeginProgress() { mProgress->BeginProgress(); mHost->mProgressBarUsage = mProgress->Usage(); }
@@ -896,6 +906,8 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
     PassSelectionToViews(t);
     ShowCurrentModel();
     mModelParametersWidget->mModelErrorEdit->clear();
+    if (mDeconvolutionTab && !mDeconvolutionTab->SetVariogramModel(model))
+        mDeconvolutionTab->mDiscretizationByCentroidsRadioButton->setChecked(true);
     if (!HasValidModel())
         FitAllIntervals();
     UpdateOkButton();
@@ -953,6 +965,18 @@ VariogramModel VariogramModelDlg::GetVariogramModel() const
     model.cloudTolerance = mCloudWidget->mCloudToleranceLineEdit->text().toDouble();
     model.frequencyRasterResolution = mCloudWidget->mFrequencyRasterResolutionSpinBox->value();
     model.showFrequencyRaster = mCloudWidget->mShowFrequencyRasterCheckBox->isChecked();
+    if (mDeconvolutionTab) {
+        const VariogramDeconvolutionTabWidget& tab = *mDeconvolutionTab;
+        model.discretizationScheme = tab.DiscretizationType();
+        if (model.discretizationScheme != VariogramDeconvolutionTabWidget::ByCentroids)
+            model.deconvolutionModel = tab.DeconvolutionModels();
+        model.discretizationGeographyId = tab.DiscretizationGeographyId();
+        model.discretizationMaxPointCount = tab.mDiscretizationMaxPointCountSpinBox->value();
+        model.discretizationRandomPointCount = tab.mDiscretizationRandomPointCountSpinBox->value();
+        model.discretizationWeightDatasetId = tab.WeightDatasetId();
+        model.showRegularizedModelValues = tab.ShowsRegularizedValues();
+        model.showCentroidModelValues = tab.ShowsCentroidValues();
+    }
     return model;
 }
 

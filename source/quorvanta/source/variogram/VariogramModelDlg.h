@@ -31,6 +31,7 @@ class VariogramCloudWidget;
 class VariogramModelParametersWidget;
 class VariogramPlotHost;
 class VariogramPlotWidget;
+class VariogramDeconvolutionTabWidget;
 class VariogramProgressStrip;
 class VariogramTimeSlider;
 
@@ -113,6 +114,8 @@ public:
     QPushButton* helpButton;
     QPushButton* OKButton;
     QPushButton* cancelButton;
+    // The page of polygon and raster datasets that deconvolves their model to point support.
+    VariogramDeconvolutionTabWidget* mDeconvolutionTab = nullptr;
 
 signals:
     void ProgressBarFinished();
@@ -138,6 +141,7 @@ private slots:
 
 private:
     friend class VariogramModelDlgHost;
+    friend class VariogramDeconvolutionTabWidget;
 
     DatasetSettings& Current() { return mDatasetSettings[mCurrentDatasetId]; }
     DatasetSettings CurrentCopy() const { return mDatasetSettings.value(mCurrentDatasetId); }
