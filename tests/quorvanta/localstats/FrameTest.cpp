@@ -70,6 +70,36 @@ TEST_F(LocalStatsTest, TextOutputsAreRefusedOnARasterGeography)
     EXPECT_EQ(QVector<int>({ decimal }), list.ids);
 }
 
+TEST_F(LocalStatsTest, IntegerOutputsTakeTheCallersBitsOnARasterAndSingleOutputsCanBeWithdrawn)
+{
+    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("r"), 2, 2, QRectF(0, 0, 2, 2), Span(0, 100),
+                                                     DateOnly, QString(), QString());
+    ASSERT_GE(raster, 0);
+    const int points = Points(2);
+    const int input = Dataset(points, { 1, 2 });
+    {
+        NewDatasetList list;
+        const int classes = list.AddNewIntegerOutputDataset(100, {}, raster, QStringLiteral("classes"), 1, 1, 8, QString());
+        ASSERT_GE(classes, 0);
+        EXPECT_EQ(DataTypeCode::RasterSigned, VELT_GetDatasetProperties(classes).dataType);
+        EXPECT_EQ(8, VELT_GetDatasetProperties(classes).bitDepth);
+        const int counts = list.AddNewIntegerOutputDataset(100, {}, points, QStringLiteral("counts"), 1, 1, 8, QString());
+        EXPECT_EQ(DataTypeCode::Integer, VELT_GetDatasetProperties(counts).dataType);
+        const int scratch = list.AddNewOutputDataset(100, {}, points, QStringLiteral("scratch"), 1, 1, QString());
+        list.RemoveOutputDataset(scratch);
+        // A dataset the list did not make is never removed through it.
+        list.RemoveOutputDataset(input);
+        list.RemoveOutputDataset(-1);
+        EXPECT_EQ(QVector<int>({ classes, counts }), list.ids);
+        list.keep = true;
+    }
+    EXPECT_EQ(QStringList({ QStringLiteral("counts"), QStringLiteral("x") }), DatasetNames(points));
+    EXPECT_EQ(QStringList({ QString(), QStringLiteral("<u>New datasets created:</u>\n"),
+                            QStringLiteral("  Integer dataset added to r: classes"),
+                            QStringLiteral("  Integer dataset added to built: counts") }),
+              recorder.log);
+}
+
 TEST(IdBlocks, SplitIdsByThreadCountAndLeaveMissingIdsOut)
 {
     const int threads = QThread::idealThreadCount();

@@ -238,6 +238,11 @@ TEST_F(RegressionPlugin, AGeneralRegressionProblemComesBackAsAModelThatTheProjec
     const auto reopened = SavedStore();
     ASSERT_EQ(reopened->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1" }));
     const int restoredId = reopened->GetRegressionModelIds(Columbus()->GetId()).first();
+    // The task comes back with the project, its model chosen again.
+    ASSERT_NE(ModelList(), nullptr);
+    EXPECT_EQ(Entries(ModelList()), QStringList({ "Problem 1" }));
+    EXPECT_EQ(ModelList()->getValueString(), QStringLiteral("Problem 1"));
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
 
     // A model made now takes a new id.
     Export<ImportFunction>("ImportQuorvantaProblem")(1, Columbus()->GetId(), QStringLiteral("Problem 2"), 1, {}, false,
