@@ -33,16 +33,12 @@ QString ReadInput(const VariogramRequest& request, const GeoProps& geography, Va
     input.excluded = request.excludedDataPairs.value(TimeStamp(request.time));
     input.skip = request.skip;
     input.threads = request.threads;
-    if (!DatasetVariogram::ReadValues(request.dataset, request.time, request.realization, input.values, input.present))
-        return QStringLiteral("The dataset has no numeric values at this time.");
+    const QString unread = DatasetVariogram::ReadWithEstimatorValues(
+        request.dataset, request.estimatorDataset, request.time, request.realization, input.values, input.secondValues,
+        input.present);
+    if (!unread.isEmpty())
+        return unread;
     if (request.estimatorDataset.isValid()) {
-        QVector<bool> secondPresent;
-        if (!DatasetVariogram::ReadValues(request.estimatorDataset, request.time, request.realization,
-                                          input.secondValues, secondPresent)
-            || secondPresent.size() != input.present.size())
-            return QStringLiteral("The estimator dataset has no numeric values at this time.");
-        for (int i = 0; i < input.present.size(); ++i)
-            input.present[i] = input.present.at(i) && secondPresent.at(i);
         const double mean = VariogramRasterWindow::WeightedMean(input.values, input.secondValues, input.present);
         if (request.estimator == Poisson)
             input.bias = request.populationDenominator * mean;
@@ -89,6 +85,23 @@ bool DatasetVariogram::ReadValues(const DataId& dataset, qint64 time, int realiz
     return true;
 }
 
+QString DatasetVariogram::ReadWithEstimatorValues(const DataId& dataset, const DataId& estimatorDataset, qint64 time,
+                                                  int realization, QVector<double>& values,
+                                                  QVector<double>& secondValues, QVector<bool>& present)
+{
+    if (!ReadValues(dataset, time, realization, values, present))
+        return QStringLiteral("The dataset has no numeric values at this time.");
+    if (!estimatorDataset.isValid())
+        return QString();
+    QVector<bool> secondPresent;
+    if (!ReadValues(estimatorDataset, time, realization, secondValues, secondPresent)
+        || secondPresent.size() != present.size())
+        return QStringLiteral("The estimator dataset has no numeric values at this time.");
+    for (int i = 0; i < present.size(); ++i)
+        present[i] = present.at(i) && secondPresent.at(i);
+    return QString();
+}
+
 bool DatasetVariogram::Calculate(const VariogramRequest& request, VariogramProgress* progress,
                                  QVector<int>& binCounts, QVector<QPair<double, double>>& values,
                                  VELT_MissingData& missingData, QString* problem)
@@ -125,15 +138,9 @@ double DatasetVariogram::DataVariance(const VariogramRequest& request)
     QVector<double> values;
     QVector<double> second;
     QVector<bool> present;
-    QVector<bool> secondPresent;
-    if (!ReadValues(request.dataset, request.time, request.realization, values, present))
+    if (!ReadWithEstimatorValues(request.dataset, request.estimatorDataset, request.time, request.realization, values,
+                                 second, present)
+             .isEmpty())
         return 0.0;
-    if (request.estimatorDataset.isValid()) {
-        if (!ReadValues(request.estimatorDataset, request.time, request.realization, second, secondPresent)
-            || secondPresent.size() != present.size())
-            return 0.0;
-        for (int i = 0; i < present.size(); ++i)
-            present[i] = present.at(i) && secondPresent.at(i);
-    }
     return EmpiricalVariogramCalculation::DataVariance(request.estimator, values, second, present);
 }

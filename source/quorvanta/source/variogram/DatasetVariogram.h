@@ -52,4 +52,9 @@ public:
     // dataset has no numeric values there.
     static bool ReadValues(const DataId& dataset, qint64 time, int realization, QVector<double>& values,
                            QVector<bool>& present);
+    // The dataset's values and, with an estimator dataset, that one's, an object present only where
+    // both have a value; the reason why they cannot be read, or an empty text.
+    static QString ReadWithEstimatorValues(const DataId& dataset, const DataId& estimatorDataset, qint64 time,
+                                           int realization, QVector<double>& values, QVector<double>& secondValues,
+                                           QVector<bool>& present);
 };

@@ -1,5 +1,6 @@
 #include "variogram/VariogramMapCalculation.h"
 
+#include "base/ProgramRandom.h"
 #include "variogram/VariogramRasterWindow.h"
 
 #include "velt_error.h"
@@ -141,8 +142,11 @@ bool VariogramMapCalculation::Run(const VariogramMapInput& input, VariogramProgr
             }
         } else {
             const int columns = input.gridColumns, rows = input.gridRows;
+            const unsigned skip = input.skip > 1 ? unsigned(input.skip) : 1u;
             for (int c = 0; c < columns && completed; ++c)
                 for (int r = 0; r < rows; ++r) {
+                    if (skip > 1 && ProgramRandom::Generator()() % skip != 0)
+                        continue;
                     const int p = r * columns + c;
                     if (!present(p))
                         continue;

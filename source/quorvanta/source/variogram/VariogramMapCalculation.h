@@ -34,6 +34,8 @@ struct VariogramMapInput
     double cellWidth = 0.0;
     double cellHeight = 0.0;
     QVector<int> searchExtents;
+    // The raster path keeps a pixel only when a draw of the program's generator modulo skip is 0.
+    int skip = 1;
     // Population denominator of the Poisson estimator: its bias is that times the weighted mean.
     int populationDenominator = 1;
 };

@@ -42,7 +42,8 @@ public:
     // The dialog keeps the pairs the Cloud page leaves out, per dataset; the page hands back the
     // whole record after each change.
     virtual void SetExcludedPairs(const ExcludedPairs& pairs) { Q_UNUSED(pairs); }
-    // The Plot page's skip factor, which also thins the egos of a raster's cloud.
+    // The Plot page's skip factor, which also thins the egos of a raster's cloud and the pixels of
+    // a raster's variogram map.
     virtual int GetSkipFactor() const { return 1; }
 
     virtual void SetProgressText(const QString& text) = 0;
