@@ -8,6 +8,7 @@
 #include "dialogs/DatasetPropertiesDlg.h"
 #include "base/ErrorReporting.h"
 #include "frames/GraphRequests.h"
+#include "frames/VariogramCloudCommand.h"
 #include "Kestrels.h"
 #include "MDataSource.h"
 #include "dataview/MDataView.h"
@@ -384,27 +385,8 @@ void MDataSetItem::CreateBoxplot()
 
 void MDataSetItem::CreateVariogramCloud()
 {
-    ProgramServices* controller = Shell();
-    if (!controller)
-        return;
-    ErrorReporting::RunCommand(tr("creating a variogram cloud plot"), [&] {
-        if (!GraphRequests::variogramCloudDialog) {
-            GraphRequests::NotAvailable(*controller);
-            return;
-        }
-        GraphRequests::VariogramCloudChoice choice;
-        if (!GraphRequests::variogramCloudDialog(controller->GetVectorGeographies(), mDataId, choice))
-            return;
-        MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
-        VELT_ASSERT(source);
-        bool number = false;
-        double range = choice.range.toDouble(&number);
-        // Only a finite number is a range; anything else counts as none given.
-        if (!number || !std::isfinite(range))
-            range = 0.0;
-        controller->CreateVariogramCloudWindow(choice.geography, choice.dataset, source->GetDisplayName(choice.dataset),
-                                               range, choice.angle, choice.angleTolerance, choice.bandwidth);
-    });
+    if (ProgramServices* controller = Shell())
+        VariogramCloudCommand::Run(*controller, mDataId);
 }
 
 void MDataSetItem::ConvertDataSet()

@@ -41,6 +41,7 @@
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
 #include "frames/MLogView.h"
+#include "frames/VariogramCloudCommand.h"
 #include "map/MMapWindow.h"
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
@@ -406,7 +407,8 @@ void Controller::CreateActions()
     NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, false);
     NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, false);
     NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, false);
-    NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, false);
+    connect(NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, true), &QAction::triggered,
+            this, &Controller::commandVariogramCloud);
     connect(NewAction(tr("Table"), ":/visualization images/table.png", {}, true), &QAction::triggered, this,
             &Controller::commandTable);
     QAction* tabbed = NewAction(tr("Use tabbed workspace"), nullptr, {}, true);
@@ -1097,6 +1099,17 @@ MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
 
 void Controller::commandHistogram() { HistogramCommand::Run(*this); }
+
+void Controller::commandVariogramCloud()
+{
+    DataId preselected;
+    if (MDataView* tree = GetDataView()) {
+        const QList<DataId> selected = tree->GetSelectedDatasets();
+        if (!selected.isEmpty())
+            preselected = selected.first();
+    }
+    VariogramCloudCommand::Run(*this, preselected);
+}
 
 int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                                   const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rect)

@@ -217,6 +217,8 @@ public slots:
     // The New map dialog and the map or layer it describes.
     void commandMap();
     void commandHistogram();
+    // The variogram cloud's parameters dialog, preset with the first dataset selected in the data view.
+    void commandVariogramCloud();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.

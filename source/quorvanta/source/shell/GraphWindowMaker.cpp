@@ -24,6 +24,8 @@ QSize FrameSize(GraphRequests::Kind kind)
         return QSize(440, 440);
     case GraphRequests::BoxPlot:
         return QSize(400, 440);
+    case GraphRequests::VariogramCloud:
+        return QSize(500, 350);
     default:
         return QSize(600, 450);
     }

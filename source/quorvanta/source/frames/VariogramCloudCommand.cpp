@@ -1,0 +1,34 @@
+#include "frames/VariogramCloudCommand.h"
+
+#include "MDataSource.h"
+#include "MGeoData.h"
+#include "base/ErrorReporting.h"
+#include "base/ProgramServices.h"
+#include "frames/GraphRequests.h"
+#include "velt_error.h"
+
+#include <QObject>
+
+#include <cmath>
+
+void VariogramCloudCommand::Run(ProgramServices& controller, const DataId& preselected)
+{
+    ErrorReporting::RunCommand(QObject::tr("creating a variogram cloud plot"), [&] {
+        if (!GraphRequests::variogramCloudDialog) {
+            GraphRequests::NotAvailable(controller);
+            return;
+        }
+        GraphRequests::VariogramCloudChoice choice;
+        if (!GraphRequests::variogramCloudDialog(controller.GetVectorGeographies(), preselected, choice))
+            return;
+        MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
+        VELT_ASSERT(source);
+        bool number = false;
+        double range = choice.range.toDouble(&number);
+        // Only a finite number is a range; anything else counts as none given.
+        if (!number || !std::isfinite(range))
+            range = 0.0;
+        controller.CreateVariogramCloudWindow(choice.geography, choice.dataset, source->GetDisplayName(choice.dataset),
+                                              range, choice.angle, choice.angleTolerance, choice.bandwidth);
+    });
+}
