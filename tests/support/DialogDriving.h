@@ -1,8 +1,11 @@
 #pragma once
-// Drives a dialog's widgets as a user would: finds them by their object names and picks combo-box
-// entries with the keyboard, so that the dialog hears the same signals as from a real choice.
+// Drives a dialog's widgets as a user would: finds them by their object names, picks combo-box
+// entries with the keyboard and clicks buttons where a user can, so that the dialog hears the same
+// signals as from a real choice.
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +30,18 @@ inline void Choose(QComboBox* combo, const QString& text)
     combo->setFocus();
     while (combo->currentIndex() != target)
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// Clicks a radio button or check box on its indicator: a button that its layout stretches wider
+// than its text takes no click beyond the text.
+inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+// Replaces a spin box's value by typing it.
+inline void SetSpinBox(QSpinBox* box, int value)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(value));
 }
 
 } // namespace DialogDriving

@@ -30,17 +30,11 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 
 using DialogDriving::Child;
 using DialogDriving::Choose;
+using DialogDriving::Click;
 
 class CreationDialogs : public CreationFixture
 {
 protected:
-    // Clicks a radio button or check box on its indicator: a button wider than its text takes no
-    // click beyond it.
-    static void Click(QAbstractButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-    }
-
     static void Type(QWidget* edit, const QString& text)
     {
         edit->setFocus();

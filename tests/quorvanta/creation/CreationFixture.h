@@ -116,24 +116,28 @@ protected:
 
     MGeoVectorData* Grid(int id) const { return id >= 0 ? controller->GetVectorGeography(id) : nullptr; }
 
-    // NY8_utm18 of tests/data/spdata imported as the geography "NY8".
-    MGeoVectorData* ImportNy8()
+    // The shapefile of tests/data/spdata imported under the name given.
+    MGeoVectorData* ImportSpData(const QString& layer, const QString& name = QString())
     {
         const QDir data(TestPaths::Data(QStringLiteral("spdata")));
-        for (const QString& file : data.entryList({ QStringLiteral("NY8_utm18.*") }))
-            if (!QFile::exists(folder.filePath(file)))
+        for (const QString& file : data.entryList({ layer + QStringLiteral(".*") }))
+            if (!QFile::exists(folder.filePath(file))) {
                 EXPECT_TRUE(QFile::copy(data.filePath(file), folder.filePath(file)));
-        ShapefileImporter importer(folder.filePath(QStringLiteral("NY8_utm18.shp")));
+            }
+        ShapefileImporter importer(folder.filePath(layer + QStringLiteral(".shp")));
         QString message;
         EXPECT_TRUE(importer.Open(message)) << message.toStdString();
         ImportOptions options;
-        options.geographyName = QStringLiteral("NY8");
+        options.geographyName = name.isEmpty() ? layer : name;
         QList<DatasetGroup> groups;
         QList<DataId> made;
-        MGeoVectorData* ny8 = nullptr;
-        EXPECT_TRUE(importer.Import(options, groups, message, made, ny8)) << message.toStdString();
-        return ny8;
+        MGeoVectorData* geography = nullptr;
+        EXPECT_TRUE(importer.Import(options, groups, message, made, geography)) << message.toStdString();
+        return geography;
     }
+
+    // NY8_utm18 imported as the geography "NY8".
+    MGeoVectorData* ImportNy8() { return ImportSpData(QStringLiteral("NY8_utm18"), QStringLiteral("NY8")); }
 
     // The cells of tests/data/creation/ny8_grid.txt by lattice index, and the lattice's box and size.
     struct SfGrid
