@@ -235,6 +235,55 @@ TEST_F(GridGeographies, AMaskedGridKeepsCoveredCellsForTheTimesTheyAreCoveredWha
         }
 }
 
+TEST_F(GridGeographies, CentresOnAMaskPolygonsBoundaryAreCovered)
+{
+    // A 4 x 2 parent: centres (0.5 + j, 1.5 - i), cell k = 4 i + j.
+    const RectInT bounds(Box(0, 4, 0, 2), timeRange(0, 100, true, true));
+    MGeoVectorData* parent
+        = Add(QStringLiteral("field"), { { { timeRange(0, 100, true, true), Square(0, 0, 4, 2) } } }, bounds);
+    ASSERT_TRUE(parent);
+    const struct {
+        const char* what;
+        QVector<QPointF> ring;
+        QVector<int> cells;
+    } cases[] = {
+        // Corners on four centres: the rows through the vertices are tested centre by centre.
+        { "square on centres", Square(0.5, 0.5, 1.5, 1.5), { 0, 1, 4, 5 } },
+        // The edge x + y = 3 runs through (1.5, 1.5) and (2.5, 0.5).
+        { "triangle through centres", { { 0, 0 }, { 3, 0 }, { 0, 3 } }, { 0, 1, 4, 5, 6 } },
+        // x + y = 3.2 passes just beyond them.
+        { "triangle short of centres", { { 0, 0 }, { 3.2, 0 }, { 0, 3.2 } }, { 0, 1, 4, 5, 6 } },
+        // x + y = 2.9 leaves them outside.
+        { "triangle inside centres", { { 0, 0 }, { 2.9, 0 }, { 0, 2.9 } }, { 0, 4, 5 } },
+        // A sliver between the rows covers no centre; a polygon far off covers none either.
+        { "sliver", Square(0, 0.8, 4, 1.2), {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        MGeoVectorData* mask = Add(QString::fromLatin1(c.what), { { { timeRange(0, 100, true, true), c.ring } } },
+                                   RectInT(Box(0, 4, 0, 4), timeRange(0, 100, true, true)));
+        ASSERT_TRUE(mask);
+        GridGeographyBuilder::Choice choice;
+        choice.parent = parent;
+        choice.mask = mask;
+        choice.name = QStringLiteral("cover");
+        choice.columns = 4;
+        MGeoVectorData* grid = Grid(GridGeographyBuilder::Create(choice, 2));
+        if (c.cells.isEmpty()) {
+            EXPECT_EQ(grid, nullptr);
+            EXPECT_EQ(warnings.join(QLatin1Char('|')).toStdString(), "Quorvanta: The mask geography covers no grid cell");
+            continue;
+        }
+        ASSERT_TRUE(grid);
+        QVector<int> cells;
+        for (unsigned i = 0; i < grid->GetObjectCount(); ++i)
+            cells.append(grid->GetKestreletId(i));
+        EXPECT_EQ(cells, c.cells);
+    }
+}
+
+
 // NY8_utm18 (tests/data/spdata) masked by itself over 100 columns equals the centres that
 // sf::st_make_grid lays and sf::st_intersects keeps (tests/data/creation/ny8_grid.R).
 TEST_F(GridGeographies, TheMaskedGridOverNy8IsTheOneSfMakes)

@@ -6,7 +6,6 @@
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
-#include "KR_PointTree.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
 #include "VELTBuilder.h"
@@ -23,6 +22,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -60,13 +60,99 @@ bool RefusedLattice(const GridLattice& lattice)
     return true;
 }
 
-// The mask's polygons at one time, each with the lattice points inside it, searched on several
-// threads. The hits of each polygon are in the order the point index returns them, whatever
-// the number of threads.
+// The lattice cells whose centres a polygon covers, its boundary included, row by row: a row's
+// centres between two crossings of the polygon's edges are inside by the even-odd rule. A centre
+// that lies within rounding of a crossing, or a row through one of the polygon's vertices, is left
+// to the exact test of the geometry kernel, so the answer is the kernel's for every centre.
+class LatticeCover
+{
+public:
+    explicit LatticeCover(const GridLattice& lattice) : mLattice(lattice) {}
+
+    // The covered cells in lattice order.
+    QVector<int> CellsIn(const KRPolygon& polygon) const
+    {
+        QVector<int> cells;
+        const Rect2D box = polygon.GetObjectBounds();
+        const int columns = mLattice.Columns();
+        const QPointF origin = mLattice.Point(0);
+        const double dx = mLattice.CellWidth();
+        const double dy = mLattice.CellHeight();
+        const double scale = std::abs(box.xmin) + std::abs(box.xmax) + std::abs(box.ymin) + std::abs(box.ymax);
+        const double tolerance = 1e-9 * std::max(1.0, scale);
+        const int firstRow = Index(std::ceil((origin.y() - box.ymax) / dy) - 1, mLattice.Rows());
+        const int lastRow = Index(std::floor((origin.y() - box.ymin) / dy) + 1, mLattice.Rows());
+        const QList<QPolygonF> rings = polygon.GetVertices();
+        std::vector<double> crossings;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const double y = mLattice.Point(qint64(row) * columns).y();
+            if (y < box.ymin - tolerance || y > box.ymax + tolerance)
+                continue;
+            crossings.clear();
+            bool throughVertex = false;
+            for (const QPolygonF& ring : rings) {
+                for (int v = 0; v < ring.size(); ++v) {
+                    const QPointF& a = ring[v];
+                    const QPointF& b = ring[(v + 1) % ring.size()];
+                    throughVertex = throughVertex || std::abs(a.y() - y) <= tolerance;
+                    if ((a.y() > y) != (b.y() > y))
+                        crossings.push_back(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+                }
+            }
+            const int first = Index(std::floor((box.xmin - origin.x()) / dx) - 1, columns);
+            const int last = Index(std::ceil((box.xmax - origin.x()) / dx) + 1, columns);
+            const qint64 rowStart = qint64(row) * columns;
+            if (throughVertex) {
+                for (int column = first; column <= last; ++column)
+                    AddIfCovered(polygon, rowStart + column, cells);
+                continue;
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (size_t c = 0; c + 1 < crossings.size(); c += 2) {
+                const double from = crossings[c];
+                const double to = crossings[c + 1];
+                const int left = std::max(first, Index(std::ceil((from - tolerance - origin.x()) / dx), columns));
+                const int right = std::min(last, Index(std::floor((to + tolerance - origin.x()) / dx), columns));
+                for (int column = left; column <= right; ++column) {
+                    const double x = mLattice.Point(rowStart + column).x();
+                    if (x - from > tolerance && to - x > tolerance)
+                        cells.append(int(rowStart + column));
+                    else
+                        AddIfCovered(polygon, rowStart + column, cells);
+                }
+            }
+        }
+        // Cells near a crossing were tested one by one: keep the row's cells in column order.
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        return cells;
+    }
+
+private:
+    // A row or column index held within [0, count - 1] before it becomes an int, so that a polygon
+    // far outside the lattice, or a NaN, cannot overflow it.
+    static int Index(double index, int count)
+    {
+        if (!(index > 0))
+            return 0;
+        return index < count - 1 ? int(index) : count - 1;
+    }
+
+    void AddIfCovered(const KRPolygon& polygon, qint64 k, QVector<int>& cells) const
+    {
+        if (polygon.OverlapsPoint(mLattice.Point(k)))
+            cells.append(int(k));
+    }
+
+    const GridLattice& mLattice;
+};
+
+// The cells of each of a batch of polygons, searched on several threads; the answer does not
+// depend on the number of threads.
 class PolygonQueries
 {
 public:
-    PolygonQueries(const KR_PointTree& tree, int threads) : mTree(tree), mThreads(threads) {}
+    PolygonQueries(const GridLattice& lattice, int threads) : mCover(lattice), mThreads(threads) {}
 
     // False when a polygon has no exact form or memory ran out on some thread.
     bool Run(const std::vector<std::unique_ptr<KRPolygon>>& polygons, std::vector<QVector<int>>& hits) const
@@ -77,18 +163,10 @@ public:
         auto work = [&] {
             for (size_t i = next++; i < polygons.size() && !failed; i = next++) {
                 try {
-                    QVector<ptTreeQueryResult> found;
-                    const bool readable = !GeometryFailureOf([&] {
-                        mTree.GetPointsInPolygon(polygons[i].get(), QSet<int>(), found);
-                    });
-                    if (!readable) {
+                    const bool readable
+                        = !GeometryFailureOf([&] { hits[i] = mCover.CellsIn(*polygons[i]); });
+                    if (!readable)
                         failed = true;
-                        return;
-                    }
-                    QVector<int>& ids = hits[i];
-                    ids.reserve(found.size());
-                    for (const ptTreeQueryResult& hit : found)
-                        ids.append(hit.id);
                 } catch (const std::bad_alloc&) {
                     failed = true;
                 }
@@ -111,7 +189,7 @@ public:
     }
 
 private:
-    const KR_PointTree& mTree;
+    const LatticeCover mCover;
     int mThreads;
 };
 
@@ -204,35 +282,19 @@ private:
 
     bool MakeMaskedObjects(VELTBuilder& builder)
     {
-        const int n = mPoints.size();
-        for (int k = 0; k < n; ++k) {
-            const KRObjectChain* chain = builder.CreateChain({}, {}, -1);
-            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
-        }
-        KR_PointTree tree;
-        try {
-            QVector<int> ids(n);
-            for (int k = 0; k < n; ++k)
-                ids[k] = k;
-            tree.SetPoints(mPoints, ids);
-        } catch (const std::bad_alloc&) {
-            WarnTooLarge();
-            return false;
-        }
-
         MGeoVectorData& mask = *mChoice.mask;
         const Kestrels* store = mask.GetKestrels();
         VELT_ASSERT_MSG(store, "mask->GetKestrels()");
         const unsigned objects = mask.GetObjectCount();
         const QList<TimeStamp> times = mask.GetMergedObjectTimes();
-        const PolygonQueries queries(tree, mThreads);
+        const PolygonQueries queries(mLattice, mThreads);
+        // Each covered cell with the index of a merged time it is covered at, in the order found.
+        std::vector<std::pair<int, int>> covered;
         // The polygons are copied out of the store a batch at a time, so that the searches run
         // while no record is checked out and memory holds only one batch.
         constexpr unsigned kBatch = 512;
-        qint64 covered = 0;
         for (int a = 0; a < times.size(); ++a) {
             const qint64 t = times[a].timeInInterval();
-            const timeRange range = RangeOf(times[a]);
             for (unsigned first = 0; first < objects; first += kBatch) {
                 std::vector<std::unique_ptr<KRPolygon>> polygons;
                 std::vector<unsigned> owners;
@@ -256,20 +318,32 @@ private:
                     return false;
                 }
                 for (size_t p = 0; p < hits.size(); ++p) {
-                    for (int k : hits[p]) {
-                        builder.AddObjectsToChain(k, { new KRPoint(mPoints[k]) }, { range }, true);
-                        ++covered;
-                    }
+                    for (int k : hits[p])
+                        covered.emplace_back(k, a);
                     const qint64 done = qint64(owners[p]) * 100 / objects + qint64(a) * 100;
                     if (!Report(done, qint64(times.size()) * 100, "Creating masked geography..."))
                         return false;
                 }
             }
         }
-        builder.DeleteEmptyChains();
-        if (covered == 0) {
+        if (covered.empty()) {
             Warn(applicationName, QStringLiteral("The mask geography covers no grid cell"));
             return false;
+        }
+        // A cell gets one observation per merged time it is covered at, however many polygons
+        // cover it then, under its lattice index; cells covered at no time get no object.
+        std::sort(covered.begin(), covered.end());
+        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+        for (size_t c = 0; c < covered.size();) {
+            const int k = covered[c].first;
+            QVector<TreeObject*> points;
+            QVector<timeRange> ranges;
+            for (; c < covered.size() && covered[c].first == k; ++c) {
+                points.append(new KRPoint(mPoints[k]));
+                ranges.append(RangeOf(times[covered[c].second]));
+            }
+            const KRObjectChain* chain = builder.CreateChain(points, ranges, k);
+            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
         }
         return true;
     }
