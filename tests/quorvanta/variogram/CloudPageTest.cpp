@@ -544,3 +544,25 @@ TEST_F(CloudPage, WhiteUntilADatasetAndStopLeavesAPartialCloudThatRecalculates)
     QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted && !frame->mComputing, 10000);
     EXPECT_EQ(frame->mPairCount, 1601);
 }
+
+TEST_F(CloudPage, StoredPairsOfAnotherIntervalLeaveTheDataItsVariogram)
+{
+    // The model names pairs for [60, 70] only, where the data has no values: the data's interval
+    // [0, 50] leaves nothing out, and its variogram and fit are those of all pairs.
+    VariogramModel stored;
+    stored.name = QStringLiteral("older");
+    stored.datasetId = DataId(zincId);
+    stored.excludedPairs.insert(TimeStamp(60, 70, true, true), { qint64(VariogramPairKey(0, 1)) });
+    auto dialog = Open();
+    ASSERT_TRUE(dialog->SetVariogramModel(stored));
+    ASSERT_EQ(dialog->GetModelTimeStamps().size(), 1);
+    EXPECT_TRUE(dialog->GetCentroidModels().first().isValid());
+    EXPECT_TRUE(dialog->OKButton->isEnabled());
+    const VariogramPlotFrame* plot = dialog->mPlotWidget->mPlotFrame;
+    EXPECT_TRUE(plot->mNotice.isEmpty()) << plot->mNotice.toStdString();
+    int pairs = 0;
+    for (int count : plot->mBinCounts)
+        pairs += count;
+    EXPECT_GT(pairs, 0);
+    EXPECT_TRUE(dialog->GetVariogramModel().excludedPairs.value(dialog->GetModelTimeStamps().first()).isEmpty());
+}
