@@ -9,6 +9,7 @@
 
 #include "TestPaths.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,14 +101,26 @@ QJsonObject ParseLine(const QByteArray& line)
     return document.object();
 }
 
-QList<QJsonObject> RunReader(const QString& program, const QStringList& arguments)
+// With QV_EXPORT_RECORD naming a folder, the exported files and what the readers printed are kept
+// there under the name given (tests/data/export/output was recorded so).
+void Record(const QString& name, const QByteArray& bytes)
+{
+    const QString folder = qEnvironmentVariable("QV_EXPORT_RECORD");
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!folder.isEmpty() && file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QList<QJsonObject> RunReader(const QString& program, const QStringList& arguments, const QString& recordAs)
 {
     QProcess process;
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(120000)) << qPrintable(program);
     EXPECT_EQ(0, process.exitCode()) << qPrintable(program) << "\n" << process.readAllStandardError().constData();
+    const QByteArray output = process.readAllStandardOutput();
+    Record(recordAs, output);
     QList<QJsonObject> tables;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : output.split('\n')) {
         if (!line.trimmed().isEmpty())
             tables << ParseLine(line);
     }
@@ -233,6 +246,8 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         ASSERT_TRUE(Export(Writer::Csv, source, csv, ids, c.format, missingText));
         ASSERT_TRUE(Export(Writer::Geoeas, source, geoeas, ids, c.format, missingText));
         ASSERT_TRUE(Export(Writer::Dbf, source, dbf, ids, c.format, missingText));
+        for (const QString& file : { csv, geoeas, dbf, File("columbus" + format + ".cpg") })
+            Record(QFileInfo(file).fileName(), Contents(file));
 
         QStringList textNames = QStringList { "ObjectId" } + (c.format == DateAndTime
                                                                   ? QStringList { "StartDate", "StartTime", "EndDate", "EndTime" }
@@ -241,12 +256,14 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         textNames << "crime rate" << "NEIG" << "label";
         dbfNames << "crime_rate" << "NEIG" << "label";
 
-        const QList<QJsonObject> fromPython = RunReader("python3", { scripts + "/read_csv.py", csv });
+        const QList<QJsonObject> fromPython = RunReader("python3", { scripts + "/read_csv.py", csv },
+                                                             "columbus" + format + "-python-csv.json");
         ASSERT_EQ(1, fromPython.size());
         Compare(python, fromPython[0], textNames, "CSV");
 
         const QList<QJsonObject> fromR = RunReader("Rscript", { scripts + "/read_export.R", "csv", csv, missingText, "geoeas",
-                                                          geoeas, missingText, "dbf", dbf, "-" });
+                                                                geoeas, missingText, "dbf", dbf, "-" },
+                                                    "columbus" + format + "-R.json");
         ASSERT_EQ(3, fromR.size());
         Compare(readCsv, fromR[0], textNames, "CSV");
         Compare(readTable, fromR[1], textNames, "GEO-EAS");
@@ -257,7 +274,9 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         QProcess ogrinfo;
         ogrinfo.start("ogrinfo", { "-so", "-al", dbf });
         ASSERT_TRUE(ogrinfo.waitForFinished(60000));
-        const QString info = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+        const QByteArray infoBytes = ogrinfo.readAllStandardOutput();
+        Record("columbus" + format + "-ogrinfo.txt", infoBytes);
+        const QString info = QString::fromUtf8(infoBytes);
         QStringList fields;
         const QRegularExpression field(QStringLiteral("^(\\w+): (\\w+ \\(\\d+\\.\\d+\\))$"),
                                        QRegularExpression::MultilineOption);
