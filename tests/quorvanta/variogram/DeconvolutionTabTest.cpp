@@ -3,7 +3,8 @@
 // value of a lag bin whose pairs all lie at one distance d equal the model's value at d, seen in
 // the grabbed plot; Auto-fit, whose point-support model regularizes closer to the centroid model
 // than the centroid model itself; OK storing both models and the discretization; polygons
-// discretized by random points and exported as a point geography; and a stored model whose
+// discretized by random points and pixels by their grid, exported as point geographies whose points
+// lie in the object they belong to; and a stored model whose
 // discretization geography is gone, which falls back to centroids.
 
 #include "InstalledController.h"
@@ -275,6 +276,46 @@ TEST_F(DeconvolutionTab, PolygonPointsAreExportedAsAPointGeography)
         const int c = parent % 4;
         const int r = parent / 4;
         EXPECT_TRUE(x > c * 10 + 1 && x < c * 10 + 9 && y > r * 10 + 1 && y < r * 10 + 9) << object;
+    }
+}
+
+// The pattern of a 2 x 2 grid lies in pixel 0, the top-left one: every other pixel's points are it
+// moved by that pixel's offset, rows running down from the top.
+TEST_F(DeconvolutionTab, PixelGridPointsAreExportedInTheirPixels)
+{
+    const int grid = Raster();
+    auto dialog = Open(grid);
+    VariogramDeconvolutionTabWidget* tab = ShowTab(*dialog);
+    QTest::mouseClick(tab->mDiscretizationByPointsRadioButton, Qt::LeftButton);
+    TypeCount(tab->mDiscretizationRandomPointCountSpinBox, 4);
+    const QList<int> before = controller.GetGeoData().keys();
+    QTest::mouseClick(tab->mExportDiscretizationPointsButton, Qt::LeftButton);
+    QList<int> added = controller.GetGeoData().keys();
+    for (int id : before)
+        added.removeAll(id);
+    ASSERT_EQ(added.size(), 1);
+    MGeoData* exported = controller.GetGeoData().value(added.first());
+    EXPECT_EQ(exported->GetName(), QStringLiteral("grid discretization"));
+    ASSERT_EQ(exported->GetProperties().objectCount, unsigned(rows * columns * 4));
+    const MDataSource* source = exported->GetDataSource();
+    QMap<QString, int> byName;
+    for (const DataId& id : source->GetDatasetIds())
+        byName.insert(source->GetDisplayName(int(id)), int(id));
+    for (unsigned object = 0; object < exported->GetProperties().objectCount; ++object) {
+        int parent = -1;
+        double x = 0, y = 0;
+        ASSERT_TRUE(VELT_GetDataValue(byName.value(QStringLiteral("Parent object id")), 0, object, 50, parent));
+        ASSERT_TRUE(VELT_GetDataValue(byName.value(QStringLiteral("X")), 0, object, 50, x));
+        ASSERT_TRUE(VELT_GetDataValue(byName.value(QStringLiteral("Y")), 0, object, 50, y));
+        EXPECT_EQ(parent, int(object / 4)) << object;
+        // Pixel p: column p mod 8, row p / 8 from the top; the grid's nodes at a third and two thirds.
+        const int c = parent % columns;
+        const int r = parent / columns;
+        const double left = c * side;
+        const double bottom = (rows - r - 1) * side;
+        const int k = int(object % 4);
+        EXPECT_NEAR(x, left + side * (k % 2 + 1) / 3.0, 1e-9) << object;
+        EXPECT_NEAR(y, bottom + side * (k / 2 + 1) / 3.0, 1e-9) << object;
     }
 }
 
