@@ -61,11 +61,10 @@ QList<int> Ids(const QList<DatasetProps>& datasets)
 
 } // namespace
 
-bool InitializeDLL()
+void InitializeDLL()
 {
     delete RegressionModelManager::instance;
     RegressionModelManager::instance = new RegressionModelManager;
-    return true;
 }
 
 void UninitializeDLL()

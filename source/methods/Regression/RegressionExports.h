@@ -16,7 +16,8 @@ class QWidget;
 
 extern "C" {
 
-Q_DECL_EXPORT bool InitializeDLL();
+// The host calls it as a function of no result: its type must match that call.
+Q_DECL_EXPORT void InitializeDLL();
 Q_DECL_EXPORT void UninitializeDLL();
 Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods();
 
