@@ -1,12 +1,15 @@
 // The "Graph statistics" dock beside a stand-in graph: its boxes and labels, when it refreshes (a
 // hidden dock never, a visible one once per pass of the event loop however many notices came), the
-// order of its close signals, its width limit, and a graph whose line count changes.
+// order of its close signals, its width limit, and a graph whose line count changes; the graph
+// windows' dock and its action, whose check mark follows the dock however it comes and goes.
 
 #include "ShellApplication.h"
 
 #include "base/ErrorReporting.h"
+#include "graphs/GraphStatsDock.h"
 #include "graphs/MStatsView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -15,6 +18,8 @@
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -228,6 +233,55 @@ TEST(StatsView, AGraphWhoseLineCountChangedIsReportedAndOnlyTheLinesBeforeTheFau
         EXPECT_EQ(dock->GetLabelTexts(false), Texts(c.allTextsNew ? 21 : 20, QStringLiteral("Count: ")));
         EXPECT_EQ(dock->GetLabelTexts(true), Texts(20, QStringLiteral("Selected: ")));
     }
+}
+
+TEST(GraphStatsDock, TheActionsCheckMarkFollowsTheDockAndAShownDockReadsTheGraph)
+{
+    QMainWindow window;
+    window.resize(700, 500);
+    StandInGraph graph;
+    GraphStatsDock dock(window, [&graph](bool selected) { return graph.Lines(selected); }, &graph, false);
+    dock.SetShown(true);
+    window.show();
+    QCoreApplication::processEvents();
+    QAction* action = dock.GetAction();
+    MStatsView* view = dock.GetView();
+    ASSERT_TRUE(action && view);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_EQ(action->text(), QStringLiteral("Graph statistics"));
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        { "the action hides it", [&] { action->trigger(); }, false },
+        { "the action shows it", [&] { action->trigger(); }, true },
+        { "its close button", [&] { view->close(); }, false },
+        { "shown as a restored layout shows it", [&] { view->show(); }, true },
+        { "hidden by the window", [&] { dock.SetShown(false); }, false },
+        { "shown by the window", [&] { dock.SetShown(true); }, true },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        graph.value += 10;
+        s.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->isVisible(), s.shown);
+        EXPECT_EQ(action->isChecked(), s.shown);
+        // A dock that comes into view shows the graph's lines of now; a hidden one keeps its texts.
+        if (s.shown)
+            EXPECT_EQ(view->GetLabelTexts(false), Texts(graph.value, QStringLiteral("Count: ")));
+    }
+
+    // A hidden dock does not read the graph when its lines change.
+    dock.SetShown(false);
+    QCoreApplication::processEvents();
+    const int reads = graph.reads;
+    dock.Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graph.reads, reads);
 }
 }  // namespace
 

@@ -30,7 +30,10 @@ bool GraphLayerItem::BeginImage(QPainter* painter, const QStyleOptionGraphicsIte
     const QTransform toDevice = painter->worldTransform();
     const QRect device(0, 0, painter->device()->width(), painter->device()->height());
     const QRectF exposed = option ? option->exposedRect : bounds;
-    area = toDevice.mapRect(exposed).toAlignedRect().adjusted(-margin, -margin, margin, margin) & device;
+    // Cut to the device before rounding to pixels: the bounds reach ten times the data's size
+    // beyond it, which a view stretched along one axis maps past the range of int.
+    const QRectF shown = toDevice.mapRect(exposed).adjusted(-margin, -margin, margin, margin) & QRectF(device);
+    area = shown.toAlignedRect() & device;
     if (area.isEmpty())
         return false;
     image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);

@@ -569,7 +569,9 @@ void M2DHistogramWidget::Restore(QDataStream& stream)
     if (!HistogramAxis::IsValidBinCount(xBins) || !HistogramAxis::IsValidBinCount(yBins) || xTicks < 2
         || yTicks < 2 || xTicks > kMaxTicks || yTicks > kMaxTicks || !soundBounds(specifyX, xMin, xMax)
         || !soundBounds(specifyY, yMin, yMax)
-        || (withLook && (randomizations < 1 || randomizations > kMaxRandomizations || !(alpha > 0 && alpha <= 1)))) {
+        || (withLook
+            && (randomizations < 1 || randomizations > kMaxRandomizations || !(alpha > 0 && alpha <= 1)
+                || correction < CellSignificance::NoCorrection || correction > CellSignificance::JointEmpiricalFrequency))) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }

@@ -117,8 +117,8 @@ void MAnimatedGraphWindow::ConnectGraphCanvas()
     mCanvas = mGraph->GetLayerCanvas();
     ConnectCanvas(mCanvas, this);
     connect(mCanvas, SIGNAL(boundsChanged()), mGraph, SLOT(boundsChangedSlot()), Qt::UniqueConnection);
-    if (mStatsView)
-        mStatsView->FollowSelectionOf(mCanvas);
+    if (MStatsView* dock = GetStatsView())
+        dock->FollowSelectionOf(mCanvas);
 }
 
 void MAnimatedGraphWindow::RemoveLayerSlot(MLayer* layer) { RemoveGraphLayer(layer); }
@@ -164,20 +164,12 @@ void MAnimatedGraphWindow::AttachGraphLayer(MGeoLayer* layer)
 
 void MAnimatedGraphWindow::MakeStatsDock(bool shown)
 {
-    if (!mStatsView) {
-        mStatsView = new MStatsView(
-            this, [this](bool selected) { return GetStatEntries(selected); }, mCanvas, false);
-        addDockWidget(Qt::RightDockWidgetArea, mStatsView);
-        connect(this, &MAnimatedGraphWindow::GraphTimeChangedSignal, mStatsView, [this] { mStatsView->UpdateValuesSlot(); });
-        connect(mStatsView, &MStatsView::StatsViewVisibilityChanged, this, &MAnimatedGraphWindow::StatsViewVisibilityChanged);
-        connect(mStatsView, &MDockWidget::DockWindowClosed, this, &MAnimatedGraphWindow::DockWindowClosed);
-        mStatsAction = new QAction(QIcon(QStringLiteral(":/visualization images/statistics.png")), tr("Graph statistics"), this);
-        mStatsAction->setCheckable(true);
-        connect(mStatsAction, &QAction::triggered, this, &MAnimatedGraphWindow::toggleGraphStatistics);
+    if (!mStatsDock) {
+        mStatsDock = new GraphStatsDock(*this, [this](bool selected) { return GetStatEntries(selected); }, mCanvas, false);
+        connect(this, &MAnimatedGraphWindow::GraphTimeChangedSignal, mStatsDock, &GraphStatsDock::Refresh);
     }
-    mStatsView->setVisible(shown);
-    mStatsAction->setChecked(shown);
-    mStatsView->UpdateValuesSlot(true);
+    mStatsDock->SetShown(shown);
+    mStatsDock->GetView()->UpdateValuesSlot(true);
 }
 
 QStringList MAnimatedGraphWindow::GetStatEntries(bool selected) const
@@ -198,8 +190,8 @@ void MAnimatedGraphWindow::SetupGraphTools(bool modeTools, bool noAnimation)
             toolbar->addActions(tools);
         toolbar->addAction(mPropertiesAction);
         toolbar->addAction(mPrintAction);
-        if (mStatsAction)
-            toolbar->addAction(mStatsAction);
+        if (QAction* statistics = GetStatsAction())
+            toolbar->addAction(statistics);
     }
 
     mGraphMenu->clear();
@@ -220,8 +212,8 @@ void MAnimatedGraphWindow::SetupGraphTools(bool modeTools, bool noAnimation)
     mGraphMenu->addAction(mPropertiesAction);
     mGraphMenu->addAction(mPrintAction);
     mGraphMenu->addSeparator();
-    if (mStatsAction)
-        mGraphMenu->addAction(mStatsAction);
+    if (QAction* statistics = GetStatsAction())
+        mGraphMenu->addAction(statistics);
 
     if (mGraph)
         mGraph->AddToolBarActions(toolbar, mGraphMenu);
@@ -294,29 +286,6 @@ void MAnimatedGraphWindow::ShowAnimationControls(bool hide)
 
 void MAnimatedGraphWindow::ExportMovie() { AnimatedWindowFrames::ExportMovie(this); }
 
-void MAnimatedGraphWindow::toggleGraphStatistics()
-{
-    if (!mStatsView)
-        return;
-    mStatsView->setVisible(!mStatsView->isVisible());
-    StatsViewVisibilityChanged(mStatsView->isVisible());
-    mStatsView->UpdateValuesSlot(false);
-}
-
-void MAnimatedGraphWindow::StatsViewVisibilityChanged(bool visible)
-{
-    if (mStatsAction)
-        mStatsAction->setChecked(visible);
-    if (visible && mStatsView)
-        mStatsView->UpdateValuesSlot(false);
-}
-
-void MAnimatedGraphWindow::DockWindowClosed(MDockWidget*)
-{
-    if (mStatsAction)
-        mStatsAction->setChecked(false);
-}
-
 void MAnimatedGraphWindow::ShowLayerProperties(MLayer*)
 {
     ErrorReporting::RunCommand(QStringLiteral("in the graph properties dialog"), [this] {
@@ -354,8 +323,10 @@ void MAnimatedGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
             mGraph->DatasetChanged(id);
         return;
     }
-    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
-    GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); });
+    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings. A
+    // graph the new values cannot draw leaves no empty window; the set-up has told the user why.
+    if (!GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); }))
+        CloseFrame();
 }
 
 void MAnimatedGraphWindow::selectionChangedSlot()
@@ -401,10 +372,10 @@ void MAnimatedGraphWindow::ShowView()
     FitIntoWorkspace();
     if (mGraph)
         mGraph->Initialize();
-    if (mStatsView) {
-        mStatsAction->setChecked(!mStatsView->isHidden());
-        if (!mStatsView->isHidden())
-            mStatsView->UpdateValuesSlot(true);
+    if (MStatsView* dock = GetStatsView()) {
+        GetStatsAction()->setChecked(!dock->isHidden());
+        if (!dock->isHidden())
+            dock->UpdateValuesSlot(true);
         if (layout())
             layout()->activate();
     }
@@ -458,8 +429,8 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     graph->SetTime(mCurrentTime);
     UpdateRealizationCount();
     if (version < kFirstVersionWithLayout) {
-        if (mStatsView)
-            mStatsView->hide();
+        if (MStatsView* dock = GetStatsView())
+            dock->hide();
         return;
     }
     QByteArray state;
@@ -467,6 +438,6 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     if (stream.status() != QDataStream::Ok)
         return;
     DockLayoutCheck::Apply(state, *this);
-    if (mStatsView)
-        StatsViewVisibilityChanged(!mStatsView->isHidden());
+    if (mStatsDock)
+        mStatsDock->StatsViewVisibilityChanged(!mStatsDock->GetView()->isHidden());
 }

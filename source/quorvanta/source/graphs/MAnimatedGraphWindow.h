@@ -8,6 +8,7 @@
 
 #include "frames/MAnimatedCanvasWindow.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphStatsDock.h"
 
 #include "TimeStamp.h"
 
@@ -17,11 +18,9 @@
 
 #include <functional>
 
-class MDockWidget;
 class MGeoLayer;
 class MGraphWidget;
 class MLayer;
-class MStatsView;
 class QAction;
 class QMenu;
 
@@ -51,8 +50,8 @@ public:
     void ShowView() override;
 
     int GetGraphKind() const { return mGraphKind; }
-    MStatsView* GetStatsView() const { return mStatsView; }
-    QAction* GetStatsAction() const { return mStatsAction; }
+    MStatsView* GetStatsView() const { return mStatsDock ? mStatsDock->GetView() : nullptr; }
+    QAction* GetStatsAction() const { return mStatsDock ? mStatsDock->GetAction() : nullptr; }
 
     // Makes the graph the window's central widget (deleting the one before, with its layers) and
     // its canvas the window's canvas, wired to the window, and notes the kind.
@@ -104,13 +103,10 @@ public slots:
     void ExportMovie() override;
 
 protected slots:
-    void StatsViewVisibilityChanged(bool visible);
     void ShowLayerProperties(MLayer* layer) override;
-    void DockWindowClosed(MDockWidget* dock);
     void GeographyChanged(MGeoData* geography) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
     void selectionChangedSlot() override;
-    void toggleGraphStatistics();
 
 private:
     void ConnectGraphCanvas();
@@ -120,8 +116,7 @@ private:
     // Start and end from the stamp, an exclusive end one unit in; 0 and 0 without a stamp.
     void TakeInclusiveSpan(const TimeStamp& span);
 
-    QAction* mStatsAction = nullptr;
     int mGraphKind = -1;
-    MStatsView* mStatsView = nullptr;
+    GraphStatsDock* mStatsDock = nullptr;
     QString mSelectionText;
 };

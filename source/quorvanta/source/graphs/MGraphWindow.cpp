@@ -101,9 +101,9 @@ void MGraphWindow::ShowView()
     MFrameWindow::ShowView();
     if (mGraph)
         mGraph->Initialize();
-    if (mStatsView) {
-        mStatsAction->setChecked(mStatsView->isVisible());
-        mStatsView->UpdateValuesSlot(true);
+    if (MStatsView* dock = GetStatsView()) {
+        GetStatsAction()->setChecked(dock->isVisible());
+        dock->UpdateValuesSlot(true);
     }
     if (layout())
         layout()->activate();
@@ -157,8 +157,8 @@ void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
             toolbar->addActions(tools);
         toolbar->addAction(mPropertiesAction);
         toolbar->addAction(mPrintAction);
-        if (mStatsAction)
-            toolbar->addAction(mStatsAction);
+        if (QAction* statistics = GetStatsAction())
+            toolbar->addAction(statistics);
     }
 
     mGraphMenu->clear();
@@ -177,8 +177,8 @@ void MGraphWindow::SetupToolsAndMenu(bool withToolModes, bool withoutExport)
     mGraphMenu->addAction(mPropertiesAction);
     mGraphMenu->addAction(mPrintAction);
     mGraphMenu->addSeparator();
-    if (mStatsAction)
-        mGraphMenu->addAction(mStatsAction);
+    if (QAction* statistics = GetStatsAction())
+        mGraphMenu->addAction(statistics);
 
     if (mGraph)
         mGraph->AddToolBarActions(toolbar, mGraphMenu);
@@ -221,51 +221,24 @@ void MGraphWindow::DatasetsChangedSlot(const QList<DataId>& ids)
             mGraph->DatasetChanged(id);
         return;
     }
-    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings.
-    GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); });
+    // The old graph stays alive until the set-up replaces it: the rebuild reads its settings. A
+    // graph the new values cannot draw leaves no empty window; the set-up has told the user why.
+    if (!GraphRebuild::Run(*this, *mGraph, [&] { return rebuild(*this, *mGraph); }))
+        CloseFrame();
 }
 
 void MGraphWindow::MakeStatsDock()
 {
-    if (!mStatsView) {
-        mStatsView = new MStatsView(
-            this, [this](bool selected) { return mGraph ? mGraph->GetStatEntries(selected, 0) : QStringList(); },
+    if (!mStatsDock) {
+        mStatsDock = new GraphStatsDock(
+            *this, [this](bool selected) { return mGraph ? mGraph->GetStatEntries(selected, 0) : QStringList(); },
             mCanvas, true);
-        addDockWidget(Qt::RightDockWidgetArea, mStatsView);
-        connect(this, &MGraphWindow::GraphTimeChangedSignal, mStatsView, [this] { mStatsView->UpdateValuesSlot(); });
-        connect(mStatsView, &MStatsView::StatsViewVisibilityChanged, this, &MGraphWindow::StatsViewVisibilityChanged);
-        connect(mStatsView, &MDockWidget::DockWindowClosed, this, &MGraphWindow::DockWindowClosed);
-        mStatsAction = new QAction(QIcon(QStringLiteral(":/visualization images/statistics.png")), tr("Graph statistics"), this);
-        mStatsAction->setCheckable(true);
-        mStatsAction->setChecked(true);
-        connect(mStatsAction, &QAction::triggered, this, &MGraphWindow::toggleGraphStatistics);
+        connect(this, &MGraphWindow::GraphTimeChangedSignal, mStatsDock, &GraphStatsDock::Refresh);
+        mStatsDock->SetShown(true);
     } else {
-        mStatsView->FollowSelectionOf(mCanvas);
+        mStatsDock->GetView()->FollowSelectionOf(mCanvas);
     }
-    mStatsView->UpdateValuesSlot(true);
-}
-
-void MGraphWindow::toggleGraphStatistics()
-{
-    if (!mStatsView)
-        return;
-    mStatsView->setVisible(!mStatsView->isVisible());
-    StatsViewVisibilityChanged(mStatsView->isVisible());
-    mStatsView->UpdateValuesSlot(false);
-}
-
-void MGraphWindow::StatsViewVisibilityChanged(bool visible)
-{
-    if (mStatsAction)
-        mStatsAction->setChecked(visible);
-    if (visible && mStatsView)
-        mStatsView->UpdateValuesSlot(false);
-}
-
-void MGraphWindow::DockWindowClosed(MDockWidget*)
-{
-    if (mStatsAction)
-        mStatsAction->setChecked(false);
+    mStatsDock->GetView()->UpdateValuesSlot(true);
 }
 
 MGeoLayer* MGraphWindow::SetupScatterPlot(qint64 firstTime, qint64 secondTime, MGraphWindow* window,
@@ -404,9 +377,9 @@ void MGraphWindow::Restore(QDataStream& stream)
         stream >> state;
         if (stream.status() == QDataStream::Ok)
             DockLayoutCheck::Apply(state, *this);
-    } else if (mStatsView) {
-        mStatsView->hide();
+    } else if (MStatsView* dock = GetStatsView()) {
+        dock->hide();
     }
-    if (mStatsView)
-        mStatsAction->setChecked(!mStatsView->isHidden());
+    if (MStatsView* dock = GetStatsView())
+        GetStatsAction()->setChecked(!dock->isHidden());
 }

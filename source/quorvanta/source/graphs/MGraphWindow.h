@@ -7,6 +7,7 @@
 
 #include "frames/MCanvasWindow.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphStatsDock.h"
 
 #include "DataId.h"
 
@@ -16,11 +17,9 @@
 
 #include <functional>
 
-class MDockWidget;
 class MGraphWidget;
 class MGeoLayer;
 class MLayer;
-class MStatsView;
 class QAction;
 class QMenu;
 
@@ -70,8 +69,8 @@ public:
     int GetGraphType() const { return mGraphType; }
     QList<DataId> GetDataIds() const;
     QString GetSelectionText() const { return mSelectionText; }
-    MStatsView* GetStatsView() const { return mStatsView; }
-    QAction* GetStatsAction() const { return mStatsAction; }
+    MStatsView* GetStatsView() const { return mStatsDock ? mStatsDock->GetView() : nullptr; }
+    QAction* GetStatsAction() const { return mStatsDock ? mStatsDock->GetAction() : nullptr; }
 
     void SetRealization(int realization) override;
     int GetRealizationCount() const;
@@ -91,9 +90,6 @@ public slots:
     void ExportMovie() override {}
 
 protected slots:
-    void StatsViewVisibilityChanged(bool visible);
-    void DockWindowClosed(MDockWidget* dock);
-    void toggleGraphStatistics();
     void ShowLayerProperties(MLayer* layer) override;
     void DatasetsChangedSlot(const QList<DataId>& ids) override;
     void LayerOrderChangedSlot() {}
@@ -109,6 +105,5 @@ private:
     int mGraphType = TwoTimeScatterplotGraph;
     QString mSelectionText;
     QString mOtherStatusText;
-    MStatsView* mStatsView = nullptr;
-    QAction* mStatsAction = nullptr;
+    GraphStatsDock* mStatsDock = nullptr;
 };

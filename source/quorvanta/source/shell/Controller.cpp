@@ -25,7 +25,7 @@
 #include "graphs/GraphDialogs.h"
 #include "graphs/GraphWindowSetup.h"
 #include "shell/GraphWindowMaker.h"
-#include "shell/HistogramCommand.h"
+#include "shell/GraphCommands.h"
 #include "shell/InstanceLock.h"
 #include "shell/KeptProject.h"
 #include "shell/LinkViewsDlg.h"
@@ -404,9 +404,12 @@ void Controller::CreateActions()
             this, &Controller::commandHistogram);
     connect(NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, true),
             &QAction::triggered, this, &Controller::command2DHistogram);
-    NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, false);
-    NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, false);
-    NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, false);
+    connect(NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, true), &QAction::triggered, this,
+            &Controller::commandTimePlot);
+    connect(NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, true), &QAction::triggered, this,
+            &Controller::commandPCPlot);
+    connect(NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, true), &QAction::triggered, this,
+            &Controller::commandBoxPlot);
     connect(NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, true), &QAction::triggered,
             this, &Controller::commandVariogramCloud);
     connect(NewAction(tr("Table"), ":/visualization images/table.png", {}, true), &QAction::triggered, this,
@@ -1098,7 +1101,13 @@ MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, 
 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
 
-void Controller::commandHistogram() { HistogramCommand::Run(*this); }
+void Controller::commandHistogram() { GraphCommands::Histogram(*this); }
+
+void Controller::commandBoxPlot() { GraphCommands::BoxPlot(*this); }
+
+void Controller::commandTimePlot() { GraphCommands::TimePlot(*this); }
+
+void Controller::commandPCPlot() { GraphCommands::PCPlot(*this); }
 
 void Controller::commandVariogramCloud()
 {

@@ -219,6 +219,9 @@ public slots:
     void commandHistogram();
     // The variogram cloud's parameters dialog, preset with the first dataset selected in the data view.
     void commandVariogramCloud();
+    void commandBoxPlot();
+    void commandTimePlot();
+    void commandPCPlot();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.

@@ -26,6 +26,8 @@ QSize FrameSize(GraphRequests::Kind kind)
         return QSize(400, 440);
     case GraphRequests::VariogramCloud:
         return QSize(500, 350);
+    case GraphRequests::PCPlot:
+        return QSize(350, 350);
     default:
         return QSize(600, 450);
     }
