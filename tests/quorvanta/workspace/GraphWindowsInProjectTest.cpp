@@ -1,5 +1,8 @@
 // Graph windows of every kind in the workspace of the main window, opened by the program's graph
-// commands on three wells and three time slices: each opens at its own size; a change of values
+// commands on three wells and three time slices: one of each saved with Save as, the project left
+// with New and opened again with Open project, each coming back with its kind, its graph drawn at
+// the same pixels, its statistics dock shown or hidden as it was, at its time and showing its
+// realization; each opens at its own size; a change of values
 // that leaves a graph nothing to draw closes its window after the set-up's message while the other
 // windows stay; the Graphics menu asks for the data of box plots, time plots and parallel-coordinate
 // plots; and the Help button of each graph's input and properties dialog opens the dialog's page.
@@ -66,6 +69,20 @@ public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
+// What a graph window shows of itself.
+struct Shown
+{
+    QString className;
+    int kind = -1;
+    QImage canvas;
+    bool hasDock = false;
+    bool dockShown = false;
+    bool actionChecked = false;
+    qint64 time = -1;
+    int realization = -1;
+    int realizationBox = -1;
+};
+
 MGraphWidget* GraphOf(QWidget* view)
 {
     if (auto* animated = qobject_cast<MAnimatedGraphWindow*>(view))
@@ -73,6 +90,19 @@ MGraphWidget* GraphOf(QWidget* view)
     if (auto* plain = qobject_cast<MGraphWindow*>(view))
         return plain->GetGraphWidget();
     return nullptr;
+}
+
+// The pixels in which the two pictures differ; more than every pixel when their sizes differ.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            differing += x.pixel(column, row) != y.pixel(column, row);
+    return differing;
 }
 
 class GraphWindowsInProject : public ShellFixture
@@ -159,6 +189,45 @@ protected:
         return byTitle;
     }
 
+    // The view with its graph zoomed to fit.
+    static QWidget* Fitted(QWidget* view)
+    {
+        if (MGraphWidget* graph = GraphOf(view))
+            graph->GetLayerCanvas()->ZoomToFit();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    static Shown Look(QWidget* view)
+    {
+        Shown shown;
+        shown.className = QString::fromLatin1(view->metaObject()->className());
+        MStatsView* dock = nullptr;
+        QAction* action = nullptr;
+        if (auto* animated = qobject_cast<MAnimatedGraphWindow*>(view)) {
+            shown.kind = animated->GetGraphKind();
+            dock = animated->GetStatsView();
+            action = animated->GetStatsAction();
+            shown.time = animated->GetCurrentTime();
+            if (MAnimationToolBar* toolbar = animated->GetAnimationToolBar(); toolbar && toolbar->GetRealizationBox())
+                shown.realizationBox = toolbar->GetRealizationBox()->value();
+        } else if (auto* plain = qobject_cast<MGraphWindow*>(view)) {
+            shown.kind = plain->GetGraphType();
+            dock = plain->GetStatsView();
+            action = plain->GetStatsAction();
+        }
+        shown.hasDock = dock != nullptr;
+        shown.dockShown = dock && !dock->isHidden();
+        shown.actionChecked = action && action->isChecked();
+        if (MGraphWidget* graph = GraphOf(view)) {
+            shown.canvas = graph->GetLayerCanvas()->viewport()->grab().toImage();
+            const QList<MGeoLayer*> layers = graph->GetLayerCanvas()->GetGeoLayers();
+            if (layers.size() == 1)
+                shown.realization = layers.first()->GetRealization();
+        }
+        return shown;
+    }
+
     void Trigger(const char* text)
     {
         QAction* action = Action(text);
@@ -175,6 +244,66 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GraphWindowsInProject, EveryKindComesBackAsItWasSaved)
+{
+    const QMap<QString, QWidget*> opened = OpenEveryKind();
+    ASSERT_EQ(opened.size(), 8);
+    auto* histogram = qobject_cast<MAnimatedGraphWindow*>(opened.value(QStringLiteral("Histogram: a (wells)")));
+    auto* boxPlot = qobject_cast<MAnimatedGraphWindow*>(opened.value(QStringLiteral("Box plot: b (wells)")));
+    ASSERT_TRUE(histogram && boxPlot) << qPrintable(QStringList(opened.keys()).join(QStringLiteral(" | ")));
+    // The histogram at the second realization and the last slice, its dock put away; the box
+    // plot's dock stays.
+    ASSERT_TRUE(histogram->GetAnimationToolBar() && histogram->GetAnimationToolBar()->GetRealizationBox());
+    histogram->GetAnimationToolBar()->GetRealizationBox()->setValue(1);
+    histogram->SetCurrentTime(70);
+    ASSERT_TRUE(histogram->GetStatsAction());
+    histogram->GetStatsAction()->trigger();
+    ASSERT_TRUE(histogram->GetStatsView()->isHidden());
+    ASSERT_TRUE(boxPlot->GetStatsView() && !boxPlot->GetStatsView()->isHidden());
+    QCoreApplication::processEvents();
+
+    // The pictures are compared with every graph shown whole.
+    QMap<QString, Shown> before;
+    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+        before.insert(it.key(), Look(Fitted(it.value())));
+    EXPECT_EQ(before.value(QStringLiteral("Histogram: a (wells)")).realization, 1);
+
+    chosen = folder.filePath(QStringLiteral("graphs.qzp"));
+    Trigger("Save as");
+    ASSERT_TRUE(QFileInfo::exists(chosen));
+    Trigger("New");
+    QTRY_VERIFY_WITH_TIMEOUT(controller->GetViews().isEmpty(), 10000);
+    Trigger("Open project");
+    QTRY_COMPARE_WITH_TIMEOUT(controller->GetViews().size(), 8, 20000);
+
+    QMap<QString, QWidget*> reopened;
+    for (QWidget* view : controller->GetViews())
+        reopened.insert(view->windowTitle(), view);
+    ASSERT_EQ(reopened.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QWidget* view = reopened.value(it.key());
+        const Shown& saved = it.value();
+        // The graph draws as it did once it has settled. The variogram cloud works its vertical
+        // range out from its pairs again and its points move by a pixel or two: it is left out.
+        Fitted(view);
+        if (!it.key().startsWith(QStringLiteral("Variogram cloud"))) {
+            static_cast<void>(QTest::qWaitFor([&] { return DifferingPixels(Look(view).canvas, saved.canvas) == 0; }, 10000));
+            EXPECT_EQ(DifferingPixels(Look(view).canvas, saved.canvas), 0);
+        }
+        const Shown back = Look(view);
+        EXPECT_EQ(back.className, saved.className);
+        EXPECT_EQ(back.kind, saved.kind);
+        EXPECT_EQ(back.hasDock, saved.hasDock);
+        EXPECT_EQ(back.dockShown, saved.dockShown);
+        EXPECT_EQ(back.actionChecked, saved.actionChecked);
+        EXPECT_EQ(back.time, saved.time);
+        EXPECT_EQ(back.realization, saved.realization);
+        EXPECT_EQ(back.realizationBox, saved.realizationBox);
+        EXPECT_EQ(back.actionChecked, back.dockShown);
+    }
+}
 
 TEST_F(GraphWindowsInProject, AChangeThatLeavesNothingToDrawClosesTheWindowAfterItsMessage)
 {

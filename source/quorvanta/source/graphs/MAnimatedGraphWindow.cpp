@@ -27,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -278,6 +280,20 @@ void MAnimatedGraphWindow::UpdateRealizationCount()
         mAnimationToolBar->SetRealizationCount(mGraph->GetRealizationCount());
 }
 
+void MAnimatedGraphWindow::ShowRestoredRealization(MGeoLayer& layer)
+{
+    // The graph counted its values before its layer read the realization it shows; one the data
+    // no longer has is shown as the first.
+    const int realization = layer.GetRealization();
+    const int shown = realization >= 0 && realization < mGraph->GetRealizationCount() ? realization : 0;
+    if (shown != 0 || realization != 0)
+        mGraph->SetRealization(shown);
+    if (QSpinBox* box = mAnimationToolBar ? mAnimationToolBar->GetRealizationBox() : nullptr) {
+        const QSignalBlocker quiet(box);
+        box->setValue(shown);
+    }
+}
+
 void MAnimatedGraphWindow::ShowAnimationControls(bool hide)
 {
     MAnimatedCanvasWindow::ShowAnimationControls(hide);
@@ -428,6 +444,7 @@ void MAnimatedGraphWindow::Restore(QDataStream& stream)
     }
     graph->SetTime(mCurrentTime);
     UpdateRealizationCount();
+    ShowRestoredRealization(*layers.first());
     if (version < kFirstVersionWithLayout) {
         if (MStatsView* dock = GetStatsView())
             dock->hide();

@@ -113,6 +113,8 @@ private:
     // Whether a layer of the geography can show in this window's time format.
     bool FitsTimeFormat(MGeoData* geography) const;
     void CheckTimeFormat(MGeoData* geography);
+    // The realization the restored layer read, in the graph and the animation toolbar.
+    void ShowRestoredRealization(MGeoLayer& layer);
     // Start and end from the stamp, an exclusive end one unit in; 0 and 0 without a stamp.
     void TakeInclusiveSpan(const TimeStamp& span);
 

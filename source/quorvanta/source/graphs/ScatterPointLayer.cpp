@@ -1,5 +1,7 @@
 #include "graphs/ScatterPointLayer.h"
 
+#include <QDataStream>
+
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointItem.h"
 
@@ -73,6 +75,13 @@ void ScatterPointLayer::SetPointSchemes(const MLayerColorScheme& colors, const M
     if (auto* single = dynamic_cast<MSingleSizeScheme*>(sizes.GetScheme()))
         size = single->GetSize();
     SetPointLook(fill, mOutline, size);
+}
+
+void ScatterPointLayer::Restore(QDataStream& stream)
+{
+    GraphItemLayer::Restore(stream);
+    if (stream.status() == QDataStream::Ok)
+        SetPointSchemes(GetFillColorScheme(), GetPointSizeScheme());
 }
 
 bool ScatterPointLayer::LookFollowsSchemes() const

@@ -52,6 +52,9 @@ public:
     // The largest marker a point can have, selected or not.
     int LargestPointSize() const;
     bool UpdateTime(qint64 time) override;
+    // The record keeps the point schemes the points' look was given from, not the look itself:
+    // the look follows the restored schemes again.
+    void Restore(QDataStream& stream) override;
     // The points are painted again with the layer's look.
     bool RefreshItems() override;
 
