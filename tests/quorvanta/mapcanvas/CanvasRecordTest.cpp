@@ -253,6 +253,9 @@ TEST_F(MapCanvasRecordTest, RecordsBeforeTaggedLayersRestoreFromTheGeographyId)
     EXPECT_EQ(layer->GetGeoData(), squares);
     EXPECT_EQ(layer->GetLayerType(), MLayer::Polygons);
     EXPECT_EQ(layer->GetObjectCount(), 3);
+    // The record marks neighbours through weight set 5, which the geography does not have.
+    EXPECT_FALSE(layer->GetUseSelectedObjectWeightSet());
+    EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), -1);
     EXPECT_EQ(window.canvas->GetWorldRect(), QRectF(0, 0, 50, 10));
 
     // 1.10.000: three more values after the canvas, an extra int per layer, and the legacy layer

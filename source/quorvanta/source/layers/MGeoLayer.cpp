@@ -549,4 +549,12 @@ void MGeoLayer::Restore(QDataStream& stream)
         mRealization = realization;
     }
     MLayer::Restore(stream);
+    // Marking the neighbours of the selection through a weight set the geography no longer has
+    // (or a damaged id) would fail an internal check at the first redraw: the layer keeps
+    // everything else and stops marking neighbours.
+    if (mUseSelectedObjectWeightSet
+        && (mSelectedObjectWeightSetId < 0 || !mGeoData->GetSpatialWeightSet(mSelectedObjectWeightSetId))) {
+        mUseSelectedObjectWeightSet = false;
+        mSelectedObjectWeightSetId = -1;
+    }
 }
