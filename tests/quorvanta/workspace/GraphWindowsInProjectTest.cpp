@@ -174,8 +174,8 @@ protected:
                 b, c, wells, MLayerColorScheme(new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId()),
                 MLayerSizeScheme(new MSingleSizeScheme(7), DataId(), false), QString());
         });
-        views << Opened([&] { controller->Create2DHistogramWindow(wells, b, c, DataId(), 2, 2, true, QString()); });
-        views << Opened([&] { controller->CreatePCPlotWindow(wells->GetId(), { int(b), int(c), int(a) }, QString()); });
+        views << Opened([&] { controller->Create2DHistogramWindow(wells, a, c, DataId(), 2, 2, true, QString()); });
+        views << Opened([&] { controller->CreatePCPlotWindow(wells->GetId(), { int(a), int(b), int(c) }, QString()); });
         views << Opened([&] { controller->CreateVariogramCloudWindow(wells, c, QString(), 5, 0, 90, 0); });
         views << Opened([&] { controller->CreateTimePlotWindow(wells, a, QString()); });
         views << Opened([&] { controller->CreateScatterplotWindow(10, QString(), wells, a, 70); });
@@ -257,6 +257,13 @@ TEST_F(GraphWindowsInProject, EveryKindComesBackAsItWasSaved)
     ASSERT_TRUE(histogram->GetAnimationToolBar() && histogram->GetAnimationToolBar()->GetRealizationBox());
     histogram->GetAnimationToolBar()->GetRealizationBox()->setValue(1);
     histogram->SetCurrentTime(70);
+    // The 2-D histogram counts the realizations of its X dataset, the PC plot those of its first.
+    for (const char* title : { "2D Histogram: a by c (wells)", "PC Plot: wells" }) {
+        auto* window = qobject_cast<MAnimatedGraphWindow*>(opened.value(QString::fromLatin1(title)));
+        ASSERT_TRUE(window && window->GetAnimationToolBar() && window->GetAnimationToolBar()->GetRealizationBox())
+            << title;
+        window->GetAnimationToolBar()->GetRealizationBox()->setValue(1);
+    }
     ASSERT_TRUE(histogram->GetStatsAction());
     histogram->GetStatsAction()->trigger();
     ASSERT_TRUE(histogram->GetStatsView()->isHidden());
@@ -267,7 +274,8 @@ TEST_F(GraphWindowsInProject, EveryKindComesBackAsItWasSaved)
     QMap<QString, Shown> before;
     for (auto it = opened.cbegin(); it != opened.cend(); ++it)
         before.insert(it.key(), Look(Fitted(it.value())));
-    EXPECT_EQ(before.value(QStringLiteral("Histogram: a (wells)")).realization, 1);
+    for (const char* title : { "Histogram: a (wells)", "2D Histogram: a by c (wells)", "PC Plot: wells" })
+        EXPECT_EQ(before.value(QString::fromLatin1(title)).realization, 1) << title;
 
     chosen = folder.filePath(QStringLiteral("graphs.qzp"));
     Trigger("Save as");

@@ -152,6 +152,13 @@ MGeoData* M2DHistogramWidget::GeographyOf(const DataId& id) const
     return controller && id.isValid() ? controller->GetGeoData().value(id.GeoId(), nullptr) : nullptr;
 }
 
+int M2DHistogramWidget::GetRealizationCount() const
+{
+    MGeoData* geography = GeographyOf(mXDataId);
+    const MDataset* dataset = geography ? geography->GetDataSource()->GetDataset(mXDataId) : nullptr;
+    return dataset ? dataset->GetRealizationCount() : 1;
+}
+
 MHistogramLayer* M2DHistogramWidget::GetHistogramLayer() const
 {
     const QList<MGeoLayer*> layers = mCanvas->GetGeoLayers();

@@ -54,6 +54,8 @@ public:
 
     void Initialize() override;
     void SetTime(qint64 time) override;
+    // The X dataset's realizations, as the window that made the graph counted them.
+    int GetRealizationCount() const override;
     bool UsesAnyDataset(const QList<DataId>& ids) const override;
     void DatasetChanged(const DataId& id) override;
     void RemoveGeographyLayers(MGeoData* geography) override;

@@ -135,6 +135,15 @@ MGeoLayer* MPCPlotWidget::CreatePCPlotLayer(MGeoData* geography, const QList<Dat
     return shown;
 }
 
+int MPCPlotWidget::GetRealizationCount() const
+{
+    PolylineLayer* layer = GetPCPlotLayer();
+    MGeoData* geography = layer ? layer->GetGeoData() : nullptr;
+    const MDataset* dataset =
+        geography && !mDatasets.isEmpty() ? geography->GetDataSource()->GetDataset(mDatasets.first()) : nullptr;
+    return dataset ? dataset->GetRealizationCount() : 1;
+}
+
 bool MPCPlotWidget::UsesAnyDataset(const QList<DataId>& ids) const
 {
     for (const DataId& id : ids)

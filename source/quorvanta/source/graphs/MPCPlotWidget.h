@@ -20,6 +20,8 @@ public:
     ~MPCPlotWidget() override;
 
     void Initialize() override;
+    // The first dataset's realizations, as the window that made the plot counted them.
+    int GetRealizationCount() const override;
     bool UsesAnyDataset(const QList<DataId>& ids) const override;
     void DatasetChanged(const DataId& id) override;
     void RemoveGeographyLayers(MGeoData* geography) override;
