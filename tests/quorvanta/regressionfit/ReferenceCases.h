@@ -1,5 +1,6 @@
 #pragma once
-// The reference fits that R's lm, glm and car wrote to tests/data/regression/fits.txt (fits.R):
+// The reference fits that R's lm, glm and car wrote to tests/data/regression/fits.txt (fits.R), and
+// the selections of leaps and MASS in selection.txt (selection.R):
 // each case's design matrix as model.matrix gave it, response, weights, term columns and R's figures.
 
 #include "TestPaths.h"
@@ -58,10 +59,10 @@ struct ReferenceCase
 
 // Lines that follow a case and are not its design belong to it as figures; a figure line before
 // any case (the correlation line after columbus_wlm) goes to the case before it.
-inline QMap<QString, ReferenceCase> ReadReferenceCases()
+inline QMap<QString, ReferenceCase> ReadReferenceCases(const QString& name = QStringLiteral("regression/fits.txt"))
 {
     QMap<QString, ReferenceCase> cases;
-    QFile file(TestPaths::Data(QStringLiteral("regression/fits.txt")));
+    QFile file(TestPaths::Data(name));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return cases;
     QTextStream in(&file);
