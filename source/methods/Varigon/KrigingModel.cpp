@@ -41,7 +41,12 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
             mStructureCutoffs[i] = HUGE_VAL;
         } else {
             mStructureSills[i] = s.contribution;
-            mStructureCutoffs[i] = s.type == VariogramBasicModel::Nugget ? 0.0 : s.GetEpsilonRange(share);
+            // Spherical and cubic structures reach their contribution at their range exactly:
+            // cutting them earlier would drop correlations that kriging weights still feel.
+            const bool compact = s.type == VariogramBasicModel::Spherical || s.type == VariogramBasicModel::Cubic;
+            mStructureCutoffs[i] = s.type == VariogramBasicModel::Nugget ? 0.0
+                : compact                                            ? s.maximumRange
+                                                                     : s.GetEpsilonRange(share);
             mSill += s.contribution;
         }
         mSillSubstitute += mStructureSills[i];

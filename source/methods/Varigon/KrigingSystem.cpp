@@ -1,0 +1,545 @@
+#include "KrigingSystem.h"
+
+#include "KrigingReport.h"
+#include "MatrixAPI.h"
+
+#include <cmath>
+#include <stdexcept>
+
+KrigingOutput::KrigingOutput(int destinations, int trendCount, int structureCount)
+    : estimates(destinations, 0.0),
+      variances(destinations, 0.0),
+      meanEstimates(destinations, 0.0),
+      meanVariances(destinations, 0.0),
+      trendEstimates(trendCount, QVector<double>(destinations, 0.0)),
+      trendVariances(trendCount, QVector<double>(destinations, 0.0)),
+      componentEstimates(structureCount, QVector<double>(destinations, 0.0)),
+      componentVariances(structureCount, QVector<double>(destinations, 0.0))
+{
+}
+
+TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation)
+{
+    TrendFrame frame;
+    frame.origin = blockLocation;
+    frame.scale = kSettings.searchRadius > 0 && std::isfinite(kSettings.searchRadius) ? kSettings.searchRadius : 1.0;
+    return frame;
+}
+
+double TrendTerm(int code, const TrendFrame& frame, const QPointF& point)
+{
+    const double x = (point.x() - frame.origin.x()) / frame.scale;
+    const double y = (point.y() - frame.origin.y()) / frame.scale;
+    switch (code) {
+    case 0: return x;
+    case 1: return y;
+    case 2: return x * x;
+    case 3: return x * y;
+    case 4: return y * y;
+    default: throw std::logic_error("Invalid trend term");
+    }
+}
+
+int TrendTermDegree(int code) { return code < 2 ? 1 : 2; }
+
+double ConstraintScale(const KrigingSettings& kSettings)
+{
+    const double sill = kSettings.model.Sill();
+    return sill < 0 ? kSettings.model.SillSubstitute() : sill;
+}
+
+bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix)
+{
+    const int n = neighbors.size();
+    if (krigingMatrix.rows() < n)
+        throw std::logic_error("krigingMatrix.rows() >= nNeighbors");
+    if (krigingMatrix.cols() < n)
+        throw std::logic_error("krigingMatrix.cols() >= nNeighbors");
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+            const double c = cache.SourceCovariance(neighbors[i], neighbors[j]);
+            if (!(c >= 0))
+                return false;
+            krigingMatrix(i, j) = c;
+            krigingMatrix(j, i) = c;
+        }
+    return true;
+}
+
+bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                       int destination, velt_vector& krigingVector)
+{
+    const int n = neighbors.size();
+    if (krigingVector.size() < n)
+        throw std::logic_error("krigingVector.size() >= nNeighbors");
+    const bool sameGeography = kSettings.srcGeoProps.id == kSettings.destGeoProps.id;
+    for (int k = 0; k < n; ++k) {
+        const double c = sameGeography ? cache.SourceCovariance(neighbors[k], destination)
+                                       : cache.SourceDestinationCovariance(neighbors[k], destination);
+        if (!(c >= 0))
+            return false;
+        krigingVector[k] = c;
+    }
+    return true;
+}
+
+namespace
+{
+double SourceValue(const VELT_ConstDataContainer& data, int index) { return data.value(index); }
+
+// The population adjustment of rate kriging, on the neighbours' diagonal.
+void AdjustForPopulation(const KrigingSettings& k, const QVector<int>& neighbors, velt_matrix& m)
+{
+    if (k.populationAdjustment != 1 && k.populationAdjustment != 2)
+        return;
+    const double d2 = k.populationDenominator * k.populationDenominator;
+    const double rate = k.meanRate;
+    for (int i = 0; i < neighbors.size(); ++i) {
+        const double p = SourceValue(k.populationData, neighbors[i]);
+        if (k.populationAdjustment == 1)
+            m(i, i) += d2 * rate / p;
+        else
+            // The rate's binomial variance in the data's units, per D like the Poisson one.
+            m(i, i) = (1.0 - 1.0 / p) * m(i, i) + d2 * rate * (1.0 - rate) / p;
+    }
+}
+
+void AddUnbiasedness(int n, double s, velt_matrix& m)
+{
+    for (int k = 0; k < n; ++k) {
+        m(n, k) = s;
+        m(k, n) = s;
+    }
+}
+
+bool Prepared(const QVector<int>& neighbors, KrigingCovarianceCache& cache, int size, velt_matrix& m)
+{
+    m = velt_matrix(size, size, 0.0);
+    return FillKrigingMatrix(neighbors, cache, m);
+}
+} // namespace
+
+bool BuildSimpleKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                              velt_matrix& m)
+{
+    if (!Prepared(neighbors, cache, neighbors.size(), m))
+        return false;
+    AdjustForPopulation(k, neighbors, m);
+    return true;
+}
+
+bool BuildOrdinaryKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors,
+                                KrigingCovarianceCache& cache, velt_matrix& m)
+{
+    const int n = neighbors.size();
+    if (!Prepared(neighbors, cache, n + 1, m))
+        return false;
+    AddUnbiasedness(n, ConstraintScale(k), m);
+    AdjustForPopulation(k, neighbors, m);
+    return true;
+}
+
+bool BuildTrendKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                             const TrendFrame& frame, velt_matrix& m)
+{
+    const int n = neighbors.size();
+    const int terms = k.trendCoefficients.size();
+    if (!Prepared(neighbors, cache, n + 1 + terms, m))
+        return false;
+    const double s = ConstraintScale(k);
+    AddUnbiasedness(n, s, m);
+    for (int i = 0; i < n; ++i) {
+        const QPointF& p = k.srcPoints[neighbors[i]];
+        for (int t = 0; t < terms; ++t) {
+            const double value = s * TrendTerm(k.trendCoefficients[t], frame, p);
+            m(n + 1 + t, i) = value;
+            m(i, n + 1 + t) = value;
+        }
+    }
+    AdjustForPopulation(k, neighbors, m);
+    return true;
+}
+
+QVector<double> DriftScales(const KrigingSettings& k, int destination)
+{
+    const double s = ConstraintScale(k);
+    QVector<double> scales;
+    for (const VELT_ConstDataContainer& drift : k.destDriftData) {
+        const double g = destination >= 0 && !drift.isMissing(destination) ? SourceValue(drift, destination) : 0.0;
+        scales.append(g != 0 ? s / std::fabs(g) : s);
+    }
+    return scales;
+}
+
+bool BuildDriftKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                             const QVector<double>& driftScales, velt_matrix& m)
+{
+    const int n = neighbors.size();
+    const int drifts = k.srcDriftData.size();
+    if (!Prepared(neighbors, cache, n + 1 + drifts, m))
+        return false;
+    AddUnbiasedness(n, ConstraintScale(k), m);
+    for (int t = 0; t < drifts; ++t)
+        for (int i = 0; i < n; ++i) {
+            const double value = SourceValue(k.srcDriftData[t], neighbors[i]) * driftScales.value(t, 1.0);
+            m(n + 1 + t, i) = value;
+            m(i, n + 1 + t) = value;
+        }
+    AdjustForPopulation(k, neighbors, m);
+    return true;
+}
+
+bool BuildSimpleKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                              int destination, velt_vector& v)
+{
+    v = velt_vector(neighbors.size(), 0.0);
+    return FillKrigingVector(k, neighbors, cache, destination, v);
+}
+
+bool BuildOrdinaryKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors,
+                                KrigingCovarianceCache& cache, int destination, velt_vector& v)
+{
+    const int n = neighbors.size();
+    v = velt_vector(n + 1, 0.0);
+    v[n] = ConstraintScale(k);
+    return FillKrigingVector(k, neighbors, cache, destination, v);
+}
+
+bool BuildTrendKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                             int destination, const TrendFrame& frame, velt_vector& v)
+{
+    const int n = neighbors.size();
+    const int terms = k.trendCoefficients.size();
+    const double s = ConstraintScale(k);
+    v = velt_vector(n + 1 + terms, 0.0);
+    v[n] = s;
+    // The terms at the destination itself: in areal kriging it need not lie at the block's location.
+    const QPointF at = destination < k.destPoints.size() ? k.destPoints[destination] : frame.origin;
+    for (int t = 0; t < terms; ++t)
+        v[n + 1 + t] = s * TrendTerm(k.trendCoefficients[t], frame, at);
+    return FillKrigingVector(k, neighbors, cache, destination, v);
+}
+
+bool BuildDriftKrigingVector(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                             int destination, const QVector<double>& driftScales, velt_vector& v)
+{
+    const int n = neighbors.size();
+    const int drifts = k.destDriftData.size();
+    v = velt_vector(n + 1 + drifts, 0.0);
+    v[n] = ConstraintScale(k);
+    for (int t = 0; t < drifts; ++t)
+        v[n + 1 + t] = SourceValue(k.destDriftData[t], destination) * driftScales.value(t, 1.0);
+    return FillKrigingVector(k, neighbors, cache, destination, v);
+}
+
+bool SimpleKrigingVariance(int krigingType, const velt_matrix& krigingMatrix, const velt_vector& rhs,
+                           const velt_vector& weights, double destinationVariance, int n, double localMeanVariance,
+                           double& variance)
+{
+    if (krigingType == 0 || krigingType == 3) {
+        double sum = 0.0;
+        if (krigingMatrix.rows() > 0)
+            for (int i = 0; i < rhs.size(); ++i)
+                sum += weights[i] * rhs[i];
+        variance = destinationVariance - sum + (krigingType == 3 ? localMeanVariance : 0.0);
+        return true;
+    }
+    if (n == 0) {
+        variance = destinationVariance;
+        return true;
+    }
+    velt_matrix block(n, n, 0.0);
+    velt_vector c(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        c[i] = rhs[i];
+        for (int j = 0; j < n; ++j)
+            block(i, j) = krigingMatrix(i, j);
+    }
+    velt_vector x;
+    if (!VELT_SolveMatrixEquation(block, c, x, false))
+        return false;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += x[i] * c[i];
+    variance = destinationVariance - sum;
+    return true;
+}
+
+namespace
+{
+// The first destination of the block that can be kriged, whose drift values scale the drift rows.
+int FirstUsable(const KrigingSettings& k, const QVector<int>& destinations)
+{
+    for (int v : destinations)
+        if (k.destChecker.checkId(v))
+            return v;
+    return -1;
+}
+
+void MarkAll(const QVector<int>& destinations, KrigingOutput& output)
+{
+    for (int v : destinations)
+        output.missing.append(v);
+}
+
+bool SameSystem(const KrigingSystemCache& c, int type, const QVector<int>& neighbors, const QVector<double>& scales)
+{
+    return c.krigingType == type && c.neighbors == neighbors && c.driftScales == scales;
+}
+
+double ColumnDot(const velt_matrix& a, int ca, const velt_matrix& b, int cb, int rows)
+{
+    double sum = 0.0;
+    for (int i = 0; i < rows; ++i)
+        sum += a(i, ca) * b(i, cb);
+    return sum;
+}
+
+velt_vector Column(const velt_matrix& a, int c)
+{
+    velt_vector v(a.rows(), 0.0);
+    for (int i = 0; i < a.rows(); ++i)
+        v[i] = a(i, c);
+    return v;
+}
+} // namespace
+
+bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& destinations,
+                           const QPointF& blockLocation, const QVector<int>& neighbors, KrigingOutput& output,
+                           KrigingSystemCache* reuse)
+{
+    const int type = k.krigingType;
+    if (type < 0 || type > 4)
+        throw std::logic_error("Invalid kriging type");
+    const int n = neighbors.size();
+    const int Y = destinations.size();
+    const double s = ConstraintScale(k);
+    const TrendFrame frame = TrendFrameOf(k, blockLocation);
+    const QVector<double> driftScales = type == 4 ? DriftScales(k, FirstUsable(k, destinations)) : QVector<double>();
+
+    // The matrix, or the one of the last block when it is the same system.
+    KrigingSystemCache local;
+    KrigingSystemCache& system = reuse && type != 2 ? *reuse : local;
+    if (!SameSystem(system, type, neighbors, driftScales)) {
+        bool built = false;
+        switch (type) {
+        case 0:
+        case 3: built = BuildSimpleKrigingMatrix(k, neighbors, cache, system.matrix); break;
+        case 1: built = BuildOrdinaryKrigingMatrix(k, neighbors, cache, system.matrix); break;
+        case 2: built = BuildTrendKrigingMatrix(k, neighbors, cache, frame, system.matrix); break;
+        case 4: built = BuildDriftKrigingMatrix(k, neighbors, cache, driftScales, system.matrix); break;
+        }
+        system.krigingType = type;
+        system.neighbors = neighbors;
+        system.driftScales = driftScales;
+        system.solvable = built && system.factorization.Factor(system.matrix, type == 0 || type == 3);
+        if (!built) {
+            system.krigingType = -1;
+            MarkAll(destinations, output);
+            return false;
+        }
+    }
+    const velt_matrix& matrix = system.matrix;
+    const int rows = matrix.rows();
+
+    const int a = k.estimateMean ? 1 : 0;
+    const int T = k.trendComponents && (type == 2 || type == 4)
+        ? 1 + (type == 2 ? k.trendCoefficients.size() : k.destDriftData.size())
+        : 0;
+    const int S = k.spatialComponents ? k.model.StructureCount() : 0;
+    const int m = 1 + a + T + S;
+    velt_matrix rhs(rows, m * Y, 0.0);
+    QVector<bool> built(Y, false);
+    for (int j = 0; j < Y; ++j) {
+        const int v = destinations[j];
+        if (!k.destChecker.checkId(v))
+            continue;
+        velt_vector main;
+        bool filled = false;
+        switch (type) {
+        case 0:
+        case 3: filled = BuildSimpleKrigingVector(k, neighbors, cache, v, main); break;
+        case 1: filled = BuildOrdinaryKrigingVector(k, neighbors, cache, v, main); break;
+        case 2: filled = BuildTrendKrigingVector(k, neighbors, cache, v, frame, main); break;
+        case 4: filled = BuildDriftKrigingVector(k, neighbors, cache, v, driftScales, main); break;
+        }
+        if (!filled)
+            continue;
+        const int base = j * m;
+        for (int i = 0; i < rows; ++i)
+            rhs(i, base) = main[i];
+        if (a) {
+            if (type == 4 && main.size() != n + 1 + k.destDriftData.size())
+                throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.destDriftData.size()");
+            if (type == 2 && main.size() != n + 1 + k.trendCoefficients.size())
+                throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.trendCoefficients.size()");
+            for (int i = n; i < rows; ++i)
+                rhs(i, base + 1) = main[i];
+            if (type == 2 || type == 4)
+                rhs(n, base + 1) = s;
+        }
+        for (int t = 0; t < T; ++t)
+            rhs(n + t, base + 1 + a + t) = s;
+        bool componentsFilled = true;
+        for (int l = 0; l < S && componentsFilled; ++l)
+            for (int i = 0; i < n; ++i) {
+                // A component has no mean of its own: every constraint entry of its column stays 0.
+                const double c = cache.SourceDestinationCovariance(neighbors[i], v, l);
+                if (!(c >= 0)) {
+                    componentsFilled = false;
+                    break;
+                }
+                rhs(i, base + 1 + a + T + l) = c;
+            }
+        built[j] = componentsFilled;
+    }
+
+    velt_matrix solution;
+    const bool solved = system.solvable && system.factorization.Solve(rhs, solution);
+    if (k.writeMatrixReport)
+        WriteKrigingMatrixReport(k, solved, neighbors, matrix, rhs, solved ? solution : velt_matrix(), destinations,
+                                 output.report);
+    if (!solved) {
+        MarkAll(destinations, output);
+        return false;
+    }
+
+    QVector<double> z(n);
+    QVector<double> localMeans(type == 3 ? n : 0);
+    for (int i = 0; i < n; ++i) {
+        z[i] = SourceValue(k.srcData, neighbors[i]);
+        if (type == 3)
+            localMeans[i] = SourceValue(k.srcLocalMeanData, neighbors[i]);
+    }
+    const bool localMeanVariances = type == 3 && k.destLocalMeanVarianceData.isValid();
+
+    for (int j = 0; j < Y; ++j) {
+        const int v = destinations[j];
+        const int base = j * m;
+        if (!built[j]) {
+            output.missing.append(v);
+            continue;
+        }
+        double cvv = 0.0;
+        QVector<double> structureVariances;
+        if (k.destSupport == 2) {
+            const Discretization points = k.destDiscretization.value(v);
+            if (points.isEmpty()) {
+                output.missing.append(v);
+                continue;
+            }
+            cvv = KrigingCovarianceCache::SupportVariance(k.model, points, -1);
+            for (int l = 0; l < S; ++l)
+                structureVariances.append(KrigingCovarianceCache::SupportVariance(k.model, points, l));
+        } else {
+            cvv = k.destVariance;
+            structureVariances = k.destStructureVariances;
+        }
+        double localMean = 0.0;
+        double localMeanVariance = 0.0;
+        if (type == 3) {
+            if (!k.destLocalMeanData.isValid() || k.destLocalMeanData.isMissing(v) ||
+                (localMeanVariances && k.destLocalMeanVarianceData.isMissing(v))) {
+                output.missing.append(v);
+                continue;
+            }
+            localMean = SourceValue(k.destLocalMeanData, v);
+            if (localMeanVariances)
+                localMeanVariance = SourceValue(k.destLocalMeanVarianceData, v);
+        }
+
+        double estimate = 0.0;
+        double weightSum = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double w = solution(i, base);
+            weightSum += w;
+            estimate += w * (type == 3 ? z[i] - localMeans[i] : z[i]);
+        }
+        if (type == 0)
+            estimate += (1.0 - weightSum) * k.globalMean;
+        else if (type == 3)
+            estimate += localMean;
+        if (!std::isfinite(estimate)) {
+            output.missing.append(v);
+            continue;
+        }
+
+        double variance = 0.0;
+        if (k.useSKVariance) {
+            if (!SimpleKrigingVariance(type, matrix, Column(rhs, base), Column(solution, base), cvv, n,
+                                       localMeanVariance, variance)) {
+                output.missing.append(v);
+                continue;
+            }
+            if ((type == 0 || (type == 3 && !localMeanVariances)) && k.transformName == QLatin1String("Normal score"))
+                variance /= k.model.Sill();
+        } else {
+            variance = cvv - ColumnDot(solution, base, rhs, base, rows) + localMeanVariance;
+        }
+        if (k.writeMatrixReport)
+            WriteKrigingWeightsReport(QStringLiteral("Kriging weights and vector"), k, v, k.destPoints.value(v),
+                                      neighbors, Column(rhs, base), Column(solution, base), output.report);
+        if (variance < 0)
+            variance = 0.0;
+        if (!std::isfinite(variance)) {
+            output.missing.append(v);
+            continue;
+        }
+        output.estimates[j] = estimate;
+        output.variances[j] = variance;
+
+        if (a) {
+            const int c = base + 1;
+            double mean = 0.0;
+            if (type == 0)
+                mean = k.globalMean;
+            else if (type == 3)
+                mean = localMean;
+            else
+                for (int i = 0; i < n; ++i)
+                    mean += solution(i, c) * z[i];
+            output.meanEstimates[j] = mean;
+            // The variance of the mean's own estimator: minus the constraint terms of its column.
+            output.meanVariances[j] = type == 0 || type == 3 ? 0.0 : -ColumnDot(solution, c, rhs, c, rows);
+        }
+        for (int t = 0; t < T; ++t) {
+            const int c = base + 1 + a + t;
+            double coefficient = 0.0;
+            for (int i = 0; i < n; ++i)
+                coefficient += solution(i, c) * z[i];
+            double coefficientVariance = -ColumnDot(solution, c, rhs, c, rows);
+            // From the block's frame to the units of the coordinates or of the drift.
+            double unit = 1.0;
+            if (t > 0 && type == 2)
+                unit = 1.0 / std::pow(frame.scale, TrendTermDegree(k.trendCoefficients[t - 1]));
+            else if (t > 0 && type == 4)
+                unit = driftScales.value(t - 1, s) / s;
+            output.trendEstimates[t][j] = coefficient * unit;
+            output.trendVariances[t][j] = coefficientVariance * unit * unit;
+        }
+        for (int l = 0; l < S; ++l) {
+            const int c = base + 1 + a + T + l;
+            double component = 0.0;
+            for (int i = 0; i < n; ++i) {
+                const double w = solution(i, c);
+                if (type == 0)
+                    component += w * (z[i] - k.globalMean);
+                else if (type == 3)
+                    component += w * (z[i] - localMeans[i]);
+                else
+                    component += w * z[i];
+            }
+            if (type == 0)
+                component += k.globalMean;
+            else if (type == 3)
+                component += localMean;
+            output.componentEstimates[l][j] = component;
+            output.componentVariances[l][j] = structureVariances.value(l) - ColumnDot(solution, c, rhs, c, rows);
+            if (k.writeMatrixReport)
+                WriteKrigingWeightsReport(QStringLiteral("Spatial component %1").arg(l + 1), k, v,
+                                          k.destPoints.value(v), neighbors, Column(rhs, c), Column(solution, c),
+                                          output.report);
+        }
+    }
+    return true;
+}

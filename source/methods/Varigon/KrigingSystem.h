@@ -1,0 +1,112 @@
+#pragma once
+// The kriging system of one destination block: a block is one destination point, or the
+// destinations inside one source object, which share one neighbourhood and so one kriging matrix;
+// each destination only adds right-hand-side columns to the one solve. Runs on many workers at
+// once; it reads the settings and the sources and writes only the block's output record.
+
+#include "KrigingCovarianceCache.h"
+#include "KrigingSettings.h"
+#include "KrigingSolver.h"
+#include "velt_matrix.h"
+#include "velt_vector.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+// The results of one block, by position of the destination in the block.
+struct KrigingOutput
+{
+    KrigingOutput() = default;
+    // One slot per destination; trendCount inner vectors for the trend coefficients (intercept
+    // first) and structureCount for the spatial components.
+    KrigingOutput(int destinations, int trendCount, int structureCount);
+
+    QVector<double> estimates;
+    QVector<double> variances;
+    QVector<double> meanEstimates;
+    QVector<double> meanVariances;
+    QVector<QVector<double>> trendEstimates;
+    QVector<QVector<double>> trendVariances;
+    QVector<QVector<double>> componentEstimates;
+    QVector<QVector<double>> componentVariances;
+    // Destination ids that got no value.
+    QVector<int> missing;
+    QString report;
+};
+
+// The frame of the trend terms of one block: coordinates are taken from the block's location and
+// in units of the search radius, so that the terms stay near 1 whatever the coordinates' origin.
+struct TrendFrame
+{
+    QPointF origin;
+    double scale = 1.0;
+};
+TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation);
+// Term code 0 X, 1 Y, 2 X-X, 3 X-Y, 4 Y-Y at the point, in the frame.
+double TrendTerm(int code, const TrendFrame& frame, const QPointF& point);
+// The power of the coordinate unit in a term: 1 for X and Y, 2 for the others.
+int TrendTermDegree(int code);
+
+// The constraint scale: the sill, or the sill substitute for a model without one.
+double ConstraintScale(const KrigingSettings& kSettings);
+
+// The neighbour covariances into the upper-left n x n block; false as soon as one cannot be had.
+bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+// Entries 0 .. n-1: neighbour to destination; false when one cannot be had (it would enter the
+// system as a number).
+bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                       int destination, velt_vector& krigingVector);
+
+bool BuildSimpleKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                              KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+bool BuildOrdinaryKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                                KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+bool BuildTrendKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                             KrigingCovarianceCache& cache, const TrendFrame& frame, velt_matrix& krigingMatrix);
+// driftScales: the factor of each drift row, from the block's first usable destination.
+bool BuildDriftKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                             KrigingCovarianceCache& cache, const QVector<double>& driftScales,
+                             velt_matrix& krigingMatrix);
+
+bool BuildSimpleKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                              KrigingCovarianceCache& cache, int destination, velt_vector& krigingVector);
+bool BuildOrdinaryKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                                KrigingCovarianceCache& cache, int destination, velt_vector& krigingVector);
+bool BuildTrendKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                             KrigingCovarianceCache& cache, int destination, const TrendFrame& frame,
+                             velt_vector& krigingVector);
+bool BuildDriftKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors,
+                             KrigingCovarianceCache& cache, int destination, const QVector<double>& driftScales,
+                             velt_vector& krigingVector);
+
+// s / |g| per drift, g the destination's drift value; s when g is 0.
+QVector<double> DriftScales(const KrigingSettings& kSettings, int destination);
+
+// The kriging variance in its simple-kriging form: for simple kriging C(v,v) - sum of weight times
+// covariance (plus the local mean's variance L for type 3); for the other types the weights are
+// those of the neighbour covariances alone. False when that system cannot be solved.
+bool SimpleKrigingVariance(int krigingType, const velt_matrix& krigingMatrix, const velt_vector& rhs,
+                           const velt_vector& weights, double destinationVariance, int nNeighbors,
+                           double localMeanVariance, double& variance);
+
+// The factorization of the last block a worker solved, reused while the next block has the same
+// matrix (the same neighbours, and the same drift scales).
+struct KrigingSystemCache
+{
+    int krigingType = -1;
+    QVector<int> neighbors;
+    QVector<double> driftScales;
+    velt_matrix matrix;
+    KrigingFactorization factorization;
+    bool solvable = false;
+};
+
+// Builds and solves the block's system and writes every destination's values into the output;
+// destinations that get none are listed in its missing ids. False, every destination missing,
+// when the system cannot be built or solved. Throws std::logic_error for an unknown kriging type.
+bool KrigeDestinationBlock(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
+                           const QVector<int>& destinations, const QPointF& blockLocation,
+                           const QVector<int>& neighbors, KrigingOutput& output,
+                           KrigingSystemCache* reuse = nullptr);

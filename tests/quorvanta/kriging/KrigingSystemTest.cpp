@@ -1,0 +1,472 @@
+// The kriging system of one destination block against gstat: log(zinc) of the meuse samples at
+// every meuse.grid cell with one fixed model, by ordinary, simple, universal and external-drift
+// kriging of the 16 nearest samples, ordinary kriging of all of them and of 40 m blocks
+// (tests/data/kriging/kriging.R writes the expected files). Beside them, systems small enough to
+// solve by hand.
+
+#include "KrigingIntervalFields.h"
+#include "KrigingNeighbors.h"
+#include "KrigingSystem.h"
+
+#include "DatasetCreationAPI.h"
+#include "DatasetValuesAPI.h"
+#include "InstalledController.h"
+#include "MVectorDataset.h"
+#include "PluginGeographies.h"
+#include "KrigingTestData.h"
+#include "TestPaths.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QVector<QVector<double>> Csv(const QString& name)
+{
+    QFile file(TestPaths::Data(QStringLiteral("kriging/%1").arg(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    file.readLine();
+    QVector<QVector<double>> rows;
+    while (!file.atEnd()) {
+        const QList<QByteArray> cells = file.readLine().trimmed().split(',');
+        QVector<double> row;
+        for (const QByteArray& cell : cells)
+            row.append(cell.toDouble());
+        if (!cells.isEmpty() && !cells[0].isEmpty())
+            rows.append(row);
+    }
+    return rows;
+}
+
+VariogramBasicModelProps Structure(int type, double sill, double range)
+{
+    VariogramBasicModelProps s;
+    s.modelType = type;
+    s.sill = sill;
+    s.minRange = s.maxRange = s.effectiveRange = range;
+    return s;
+}
+
+// vgm(0.59, "Sph", 897, 0.05).
+KrigingModel MeuseModel()
+{
+    VariogramModelAtTProps props;
+    props.structures = { Structure(0, 0.05, 0), Structure(1, 0.59, 897) };
+    return KrigingModel(props);
+}
+
+class Tree
+{
+public:
+    explicit Tree(const QVector<QPointF>& points)
+    {
+        QVector<QPair<QPointF, int>> entries;
+        for (int i = 0; i < points.size(); ++i)
+            entries.append({ points[i], i });
+        handle = VELT_CreatePointTreeFromPoints(entries, PT_RotationMatrix());
+    }
+    ~Tree() { VELT_DeletePointTree(handle); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+    int handle = -1;
+};
+
+class KrigingSystemFixture : public InstalledController
+{
+protected:
+    int Points(const QVector<QPointF>& points)
+    {
+        QRectF box;
+        for (const QPointF& p : points)
+            box = box.united(QRectF(p, QSizeF(1, 1)));
+        return BuildGeography(box.adjusted(-10, -10, 10, 10), 0, 100, [&] {
+            for (const QPointF& p : points)
+                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                    return false;
+            return true;
+        });
+    }
+
+    int Dataset(int geography, const QVector<double>& values) { return DecimalDataset(geography, values); }
+
+    // Sources and destinations on two geographies, the destination's variance that of a point.
+    KrigingSettings Settings(int type, int source, const QVector<QPointF>& sources, int values, int destination,
+                             const QVector<QPointF>& destinations, const KrigingModel& model)
+    {
+        KrigingSettings k;
+        k.krigingType = type;
+        k.srcGeoProps = VELT_GetGeographyProperties(source);
+        k.destGeoProps = VELT_GetGeographyProperties(destination);
+        k.srcPoints = sources;
+        k.destPoints = destinations;
+        k.model = model;
+        k.srcData = VELT_ConstDataContainer(values, 50, 0, false);
+        k.srcChecker = VELT_MissingValueChecker(k.srcData);
+        k.destChecker = VELT_MissingValueChecker(k.destGeoProps);
+        k.searchRadius = 1000;
+        SetDestinationVariances(k);
+        return k;
+    }
+};
+
+struct GstatCase
+{
+    const char* name;
+    int krigingType;
+    double globalMean;
+    QVector<int> trend;
+    bool drift;
+    // 0: every sample.
+    int neighbours;
+    bool blocks;
+    const char* expected;
+};
+
+class KrigingAgainstGstat : public KrigingSystemFixture, public ::testing::WithParamInterface<GstatCase>
+{
+};
+
+} // namespace
+
+TEST_P(KrigingAgainstGstat, EveryMeuseGridCellWithinOneInAHundredMillion)
+{
+    const GstatCase& c = GetParam();
+    const QVector<QVector<double>> samples = Csv(QStringLiteral("meuse_logzinc.csv"));
+    const QVector<QVector<double>> grid = Csv(QStringLiteral("meuse_grid_dist.csv"));
+    const QVector<QVector<double>> expected = Csv(QLatin1String(c.expected));
+    ASSERT_EQ(samples.size(), 155);
+    ASSERT_EQ(grid.size(), 3103);
+    ASSERT_EQ(expected.size(), 3103);
+    QVector<QPointF> sourcePoints, cellPoints;
+    QVector<double> logZinc, sourceDrift, cellDrift;
+    for (const QVector<double>& r : samples) {
+        sourcePoints.append({ r[0], r[1] });
+        logZinc.append(r[2]);
+        sourceDrift.append(r[3]);
+    }
+    for (const QVector<double>& r : grid) {
+        cellPoints.append({ r[0], r[1] });
+        cellDrift.append(r[2]);
+    }
+    const int source = Points(sourcePoints);
+    const int cells = Points(cellPoints);
+    ASSERT_GE(source, 0);
+    ASSERT_GE(cells, 0);
+    KrigingSettings k = Settings(c.krigingType, source, sourcePoints, Dataset(source, logZinc), cells, cellPoints,
+                                 MeuseModel());
+    k.globalMean = c.globalMean;
+    k.trendCoefficients = c.trend;
+    if (c.drift) {
+        k.srcDriftData = { VELT_ConstDataContainer(Dataset(source, sourceDrift), 50, 0, false) };
+        k.destDriftData = { VELT_ConstDataContainer(Dataset(cells, cellDrift), 50, 0, false) };
+    }
+    if (c.blocks) {
+        // 4 x 4 points 10 m apart, as gstat's block of the same offsets and weights.
+        k.destSupport = 2;
+        k.supportCase = 1;
+        for (const QPointF& p : cellPoints) {
+            Discretization points;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    points.append({ p.x() + (i - 1.5) * 10, p.y() + (j - 1.5) * 10, 1.0 / 16 });
+            k.destDiscretization.append(points);
+            k.destBounds.append(QRectF(p.x() - 15, p.y() - 15, 30, 30));
+        }
+    }
+    KrigingCovarianceCache cache(k);
+    Tree tree(sourcePoints);
+    SearchSettings search;
+    search.pointTreeId = tree.handle;
+    search.sourcePoints = sourcePoints;
+    search.maxObservations = c.neighbours;
+    search.minObservations = 1;
+    search.radius = 1e12;
+    search.sourceChecker = k.srcChecker;
+    QVector<int> everySample;
+    for (int i = 0; i < sourcePoints.size(); ++i)
+        everySample.append(i);
+
+    KrigingSystemCache reuse;
+    int worst = -1;
+    double worstError = 0;
+    for (int cell = 0; cell < cellPoints.size(); ++cell) {
+        QVector<int> neighbours = c.neighbours > 0 ? QVector<int>() : everySample;
+        if (c.neighbours > 0) {
+            ASSERT_TRUE(FindKrigingNeighbors(cell, cellPoints[cell], k, search, neighbours));
+        }
+        KrigingOutput output(1, 0, 0);
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { cell }, cellPoints[cell], neighbours, output, &reuse))
+            << "cell " << cell;
+        ASSERT_TRUE(output.missing.isEmpty()) << "cell " << cell;
+        const double estimateError = std::fabs(output.estimates[0] - expected[cell][0]) / std::fabs(expected[cell][0]);
+        // gstat leaves the nugget out of a block's mean covariance with itself; the mean over its
+        // 16 x 16 point pairs holds it on the 16 pairs of a point with itself.
+        const double expectedVariance = expected[cell][1] + (c.blocks ? 0.05 / 16 : 0.0);
+        const double varianceError = std::fabs(output.variances[0] - expectedVariance) / expectedVariance;
+        if (std::max(estimateError, varianceError) > worstError) {
+            worstError = std::max(estimateError, varianceError);
+            worst = cell;
+        }
+    }
+    EXPECT_LT(worstError, 1e-8) << "worst at cell " << worst;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meuse, KrigingAgainstGstat,
+    ::testing::Values(GstatCase { "ordinary", 1, 0, {}, false, 16, false, "ok16.csv" },
+                      GstatCase { "simple", 0, 5.9, {}, false, 16, false, "sk16.csv" },
+                      GstatCase { "universal", 2, 0, { 0, 1 }, false, 16, false, "uk16.csv" },
+                      GstatCase { "external_drift", 4, 0, {}, true, 16, false, "ked16.csv" },
+                      GstatCase { "ordinary_all_samples", 1, 0, {}, false, 0, false, "okglobal.csv" },
+                      GstatCase { "ordinary_blocks", 1, 0, {}, false, 16, true, "okblock16.csv" }),
+    [](const ::testing::TestParamInfo<GstatCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// One spherical structure of sill 1 and range 10, without nugget.
+KrigingModel UnitSpherical()
+{
+    VariogramModelAtTProps props;
+    props.structures = { Structure(1, 1.0, 10) };
+    return KrigingModel(props);
+}
+
+// gamma(h) of that structure.
+double UnitGamma(double h) { return h >= 10 ? 1.0 : 1.5 * h / 10 - 0.5 * std::pow(h / 10, 3); }
+
+struct SmallCase
+{
+    const char* name;
+    int krigingType;
+    QVector<QPointF> sources;
+    QVector<double> values;
+    QPointF destination;
+    double globalMean;
+    double estimate;
+    double variance;
+};
+
+class SmallSystems : public KrigingSystemFixture, public ::testing::WithParamInterface<SmallCase>
+{
+};
+
+} // namespace
+
+TEST_P(SmallSystems, EstimateAndVarianceAsWorkedByHand)
+{
+    const SmallCase& c = GetParam();
+    const int sources = Points(c.sources);
+    const int destinations = Points({ c.destination });
+    KrigingSettings k = Settings(c.krigingType, sources, c.sources, Dataset(sources, c.values), destinations,
+                                 { c.destination }, UnitSpherical());
+    k.globalMean = c.globalMean;
+    k.writeMatrixReport = true;
+    KrigingCovarianceCache cache(k);
+    QVector<int> neighbours;
+    for (int i = 0; i < c.sources.size(); ++i)
+        neighbours.append(i);
+    KrigingOutput output(1, 0, 0);
+    const bool solved = KrigeDestinationBlock(k, cache, { 0 }, c.destination, neighbours, output);
+    if (std::isnan(c.estimate)) {
+        EXPECT_FALSE(solved);
+        EXPECT_EQ(output.missing, QVector<int>({ 0 }));
+        EXPECT_TRUE(output.report.contains(QLatin1String("Note: This matrix was found to be non-invertible or "
+                                                         "ill-conditioned; estimation was skipped at this location\r\n")));
+        return;
+    }
+    ASSERT_TRUE(solved);
+    ASSERT_TRUE(output.missing.isEmpty());
+    EXPECT_NEAR(output.estimates[0], c.estimate, 1e-12);
+    EXPECT_NEAR(output.variances[0], c.variance, 1e-12);
+}
+
+// Ordinary, one neighbour at 5: the weight 1 and the variance 2 gamma(5) = 1.375. Simple, the same:
+// the weight c / C0 = 0.3125, the rest 0.6875 of the mean 2, the variance 1 - 0.3125^2. Two
+// neighbours at one place without nugget: no solution.
+INSTANTIATE_TEST_SUITE_P(
+    Hand, SmallSystems,
+    ::testing::Values(SmallCase { "ordinary_one_neighbour", 1, { { 0, 0 } }, { 10 }, { 5, 0 }, 0, 10, 2 * UnitGamma(5) },
+                      SmallCase { "simple_one_neighbour", 0, { { 0, 0 } }, { 10 }, { 5, 0 }, 2,
+                                  0.3125 * 10 + 0.6875 * 2, 1 - 0.3125 * 0.3125 },
+                      SmallCase { "ordinary_coincident", 1, { { 0, 0 }, { 0, 0 }, { 3, 0 } }, { 1, 2, 3 }, { 1, 1 },
+                                  0, NAN, NAN },
+                      SmallCase { "simple_coincident", 0, { { 0, 0 }, { 0, 0 } }, { 1, 2 }, { 1, 1 }, 0, NAN, NAN }),
+    [](const ::testing::TestParamInfo<SmallCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KrigingSystemFixture, BuildersOfOneNeighbourAndOfANegativeDrift)
+{
+    const int sources = Points({ { 0, 0 } });
+    const int destinations = Points({ { 5, 0 } });
+    KrigingSettings k = Settings(1, sources, { { 0, 0 } }, Dataset(sources, { 10 }), destinations, { { 5, 0 } },
+                                 UnitSpherical());
+    k.srcDriftData = { VELT_ConstDataContainer(Dataset(sources, { 6 }), 50, 0, false) };
+    k.destDriftData = { VELT_ConstDataContainer(Dataset(destinations, { -3 }), 50, 0, false) };
+    KrigingCovarianceCache cache(k);
+    velt_matrix m;
+    velt_vector v;
+    ASSERT_TRUE(BuildOrdinaryKrigingMatrix(k, { 0 }, cache, m));
+    ASSERT_TRUE(BuildOrdinaryKrigingVector(k, { 0 }, cache, 0, v));
+    ASSERT_EQ(m.rows(), 2);
+    EXPECT_EQ(m(0, 0), 1.0);
+    EXPECT_EQ(m(0, 1), 1.0);
+    EXPECT_EQ(m(1, 0), 1.0);
+    EXPECT_EQ(m(1, 1), 0.0);
+    ASSERT_EQ(v.size(), 2);
+    EXPECT_NEAR(v[0], 1 - UnitGamma(5), 1e-15);
+    EXPECT_EQ(v[1], 1.0);
+    // The drift row is scaled by s / |g| = 1 / 3, and its right-hand side is -s.
+    const QVector<double> scales = DriftScales(k, 0);
+    ASSERT_TRUE(BuildDriftKrigingMatrix(k, { 0 }, cache, scales, m));
+    ASSERT_TRUE(BuildDriftKrigingVector(k, { 0 }, cache, 0, scales, v));
+    ASSERT_EQ(m.rows(), 3);
+    EXPECT_DOUBLE_EQ(m(2, 0), 6.0 / 3);
+    EXPECT_DOUBLE_EQ(m(0, 2), 6.0 / 3);
+    EXPECT_EQ(m(2, 2), 0.0);
+    EXPECT_DOUBLE_EQ(v[2], -1.0);
+}
+
+TEST_F(KrigingSystemFixture, TrendTermsAreTakenFromTheBlockInUnitsOfTheSearchRadius)
+{
+    KrigingSettings k;
+    k.searchRadius = 100;
+    const TrendFrame frame = TrendFrameOf(k, QPointF(200, 50));
+    // A neighbour at (100, 100) lies at (-1, 0.5) radii from the block.
+    EXPECT_DOUBLE_EQ(TrendTerm(0, frame, QPointF(100, 100)), -1.0);
+    EXPECT_DOUBLE_EQ(TrendTerm(1, frame, QPointF(100, 100)), 0.5);
+    EXPECT_DOUBLE_EQ(TrendTerm(2, frame, QPointF(100, 100)), 1.0);
+    EXPECT_DOUBLE_EQ(TrendTerm(3, frame, QPointF(100, 100)), -0.5);
+    EXPECT_DOUBLE_EQ(TrendTerm(4, frame, QPointF(100, 100)), 0.25);
+    EXPECT_EQ(TrendTerm(0, frame, QPointF(200, 50)), 0.0);
+}
+
+namespace {
+
+struct PopulationCase
+{
+    const char* name;
+    int adjustment;
+    // The diagonal's term of source k, from the population p, D = 100 and the mean rate m = 0.052.
+    double (*diagonal)(double p);
+};
+
+class PopulationSystems : public KrigingSystemFixture, public ::testing::WithParamInterface<PopulationCase>
+{
+};
+
+} // namespace
+
+// Three sources farther apart than the range: the simple-kriging matrix is diagonal, so each weight
+// is its covariance to the destination over its own diagonal entry.
+TEST_P(PopulationSystems, ThreeSourcesWeighedByTheirOwnDiagonal)
+{
+    const PopulationCase& c = GetParam();
+    const QVector<QPointF> at = { { 0, 0 }, { 20, 0 }, { 40, 0 } };
+    const QVector<double> rates = { 2, 4, 6 };
+    const QVector<double> population = { 100, 200, 700 };
+    const int sources = Points(at);
+    const int destinations = Points({ { 3, 0 }, { 23, 0 } });
+    KrigingSettings k = Settings(0, sources, at, Dataset(sources, rates), destinations, { { 3, 0 }, { 23, 0 } },
+                                 UnitSpherical());
+    k.globalMean = 4;
+    k.populationAdjustment = c.adjustment;
+    k.populationDenominator = 100;
+    k.populationData = VELT_ConstDataContainer(Dataset(sources, population), 50, 0, false);
+    SetMeanRate(k);
+    // (2 + 8 + 42) / 1000.
+    ASSERT_NEAR(k.meanRate, 0.052, 1e-15);
+    KrigingCovarianceCache cache(k);
+    for (int d = 0; d < 2; ++d) {
+        KrigingOutput output(1, 0, 0);
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { d }, k.destPoints[d], { 0, 1, 2 }, output));
+        const double c0 = 1 - UnitGamma(3);
+        const double lambda = c0 / c.diagonal(population[d]);
+        EXPECT_NEAR(output.estimates[0], lambda * rates[d] + (1 - lambda) * 4, 1e-12) << d;
+        EXPECT_NEAR(output.variances[0], 1 - lambda * c0, 1e-12) << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hand, PopulationSystems,
+    ::testing::Values(PopulationCase { "poisson", 1, [](double p) { return 1 + 100.0 * 100 * 0.052 / p; } },
+                      PopulationCase { "binomial", 2,
+                                       [](double p) { return (1 - 1 / p) * 1 + 100.0 * 100 * 0.052 * 0.948 / p; } }),
+    [](const ::testing::TestParamInfo<PopulationCase>& info) { return std::string(info.param.name); });
+
+// The by-products of a block against gstat's generalized least-squares trend (its BLUE) over the
+// same 16 samples: the ordinary case's local mean, whose factorial components add up with it to
+// the estimate, and the universal case's trend at the cell with its slopes in units of the
+// coordinates (tests/data/kriging/kriging.R works them out with R's solve).
+TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTheirLeastSquares)
+{
+    const QVector<QVector<double>> samples = Csv(QStringLiteral("meuse_logzinc.csv"));
+    const QVector<QVector<double>> grid = Csv(QStringLiteral("meuse_grid_dist.csv"));
+    const QVector<QVector<double>> trend = Csv(QStringLiteral("trend16.csv"));
+    const QVector<QVector<double>> ordinary = Csv(QStringLiteral("ok16.csv"));
+    ASSERT_EQ(trend.size(), 3103);
+    QVector<QPointF> sourcePoints, cellPoints;
+    QVector<double> logZinc;
+    for (const QVector<double>& r : samples) {
+        sourcePoints.append({ r[0], r[1] });
+        logZinc.append(r[2]);
+    }
+    for (const QVector<double>& r : grid)
+        cellPoints.append({ r[0], r[1] });
+    const int source = Points(sourcePoints);
+    const int cells = Points(cellPoints);
+    const int values = Dataset(source, logZinc);
+    Tree tree(sourcePoints);
+    SearchSettings search;
+    search.pointTreeId = tree.handle;
+    search.sourcePoints = sourcePoints;
+    search.maxObservations = 16;
+    search.minObservations = 1;
+    search.radius = 1e12;
+
+    KrigingSettings factorial = Settings(1, source, sourcePoints, values, cells, cellPoints, MeuseModel());
+    factorial.spatialComponents = true;
+    factorial.estimateMean = true;
+    SetDestinationVariances(factorial);
+    KrigingSettings universal = Settings(2, source, sourcePoints, values, cells, cellPoints, MeuseModel());
+    universal.trendCoefficients = { 0, 1 };
+    universal.trendComponents = true;
+    universal.estimateMean = true;
+    search.sourceChecker = factorial.srcChecker;
+    KrigingCovarianceCache factorialCache(factorial);
+    KrigingCovarianceCache universalCache(universal);
+
+    auto near = [](double actual, double expected, double relative) {
+        return std::fabs(actual - expected) <= relative * std::fabs(expected);
+    };
+    int wrong = 0;
+    for (int cell = 0; cell < cellPoints.size(); ++cell) {
+        QVector<int> neighbours;
+        ASSERT_TRUE(FindKrigingNeighbors(cell, cellPoints[cell], factorial, search, neighbours));
+        KrigingOutput f(1, 0, 2);
+        ASSERT_TRUE(KrigeDestinationBlock(factorial, factorialCache, { cell }, cellPoints[cell], neighbours, f));
+        KrigingOutput u(1, 3, 0);
+        ASSERT_TRUE(KrigeDestinationBlock(universal, universalCache, { cell }, cellPoints[cell], neighbours, u));
+        const QVector<double>& r = trend[cell];
+        const bool ok = near(f.estimates[0], ordinary[cell][0], 1e-8) &&
+            near(f.componentEstimates[0][0] + f.componentEstimates[1][0] + f.meanEstimates[0], f.estimates[0], 1e-12) &&
+            // Away from the samples the nugget component is 0, with the nugget as its variance.
+            f.componentEstimates[0][0] == 0.0 && near(f.componentVariances[0][0], 0.05, 1e-12) &&
+            near(f.meanEstimates[0], r[0], 1e-8) && near(f.meanVariances[0], r[1], 1e-8) &&
+            near(u.meanEstimates[0], r[2], 1e-8) && near(u.meanVariances[0], r[3], 1e-8) &&
+            near(u.trendEstimates[0][0], r[2], 1e-8) && near(u.trendVariances[0][0], r[3], 1e-8) &&
+            near(u.trendEstimates[1][0], r[4], 1e-8) && near(u.trendEstimates[2][0], r[5], 1e-8) &&
+            near(u.trendVariances[1][0], r[6], 1e-8) && near(u.trendVariances[2][0], r[7], 1e-8);
+        if (!ok && ++wrong <= 3)
+            ADD_FAILURE() << "cell " << cell << ": ordinary " << f.estimates[0] << " components "
+                          << f.componentEstimates[0][0] << " + " << f.componentEstimates[1][0] << " mean "
+                          << f.meanEstimates[0] << " (" << r[0] << ") variance " << f.meanVariances[0] << " ("
+                          << r[1] << "); universal mean " << u.meanEstimates[0] << " (" << r[2] << ") variance "
+                          << u.meanVariances[0] << " (" << r[3] << ") slopes " << u.trendEstimates[1][0] << " ("
+                          << r[4] << ") " << u.trendEstimates[2][0] << " (" << r[5] << ") variances "
+                          << u.trendVariances[1][0] << " (" << r[6] << ") " << u.trendVariances[2][0] << " (" << r[7]
+                          << ")";
+    }
+    EXPECT_EQ(wrong, 0);
+}
