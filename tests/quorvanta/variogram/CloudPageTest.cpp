@@ -382,10 +382,7 @@ TEST_F(CloudPage, TimeSliderMovesTheCloudAndKeepsPairsLeftOutPerInterval)
     ASSERT_GE(AddSlices(), 0);
     const double top = std::pow(*std::max_element(zinc.cbegin(), zinc.cend()) - *std::min_element(zinc.cbegin(), zinc.cend()), 2);
     auto dialog = Open();
-    dialog->mDatasetCombo->setFocus();
-    for (int press = 0; press < 5 && dialog->mDatasetCombo->currentText() != QStringLiteral("slices"); ++press)
-        QTest::keyClick(dialog->mDatasetCombo, Qt::Key_Down);
-    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("slices"));
+    ASSERT_NO_FATAL_FAILURE(PickDataset(*dialog, QStringLiteral("slices")));
     ASSERT_EQ(dialog->GetModelTimeStamps().size(), 3);
     QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());

@@ -13,6 +13,7 @@
 #include "variogram/VariogramPlotFrame.h"
 #include "variogram/VariogramPlotWidget.h"
 
+#include <QComboBox>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +72,15 @@ protected:
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
+    }
+
+    // The dataset of that name picked with the arrow keys, as a user steps down the list.
+    static void PickDataset(VariogramModelDlg& dialog, const QString& name)
+    {
+        dialog.mDatasetCombo->setFocus();
+        for (int press = 0; press < dialog.mDatasetCombo->count() && dialog.mDatasetCombo->currentText() != name; ++press)
+            QTest::keyClick(dialog.mDatasetCombo, Qt::Key_Down);
+        ASSERT_EQ(dialog.mDatasetCombo->currentText(), name);
     }
 
     static QImage Plot(VariogramModelDlg& dialog)

@@ -205,10 +205,7 @@ TEST_F(ModelDialog, StopDuringAFitOfEveryIntervalKeepsTheModelsFittedSoFar)
     // Three slices of log zinc, each scaled apart, so that each interval has a model of its own.
     ASSERT_GE(AddSlices(), 0);
     auto dialog = Open();
-    dialog->mDatasetCombo->setFocus();
-    for (int press = 0; press < 5 && dialog->mDatasetCombo->currentText() != QStringLiteral("slices"); ++press)
-        QTest::keyClick(dialog->mDatasetCombo, Qt::Key_Down);
-    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("slices"));
+    ASSERT_NO_FATAL_FAILURE(PickDataset(*dialog, QStringLiteral("slices")));
     // Choosing the dataset fitted every interval.
     const QList<VariogramModelAtT> first = dialog->GetCentroidModels().values();
     ASSERT_EQ(first.size(), 3);

@@ -27,9 +27,8 @@ const char* const mapTask = "in the variogram map";
 
 QFont LabelFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 
-// The counts the bin fields accept.
-constexpr int fewestBins = 2;
-constexpr int mostBins = 99;
+constexpr int fewestBins = VariogramMapWidget::fewestBins;
+constexpr int mostBins = VariogramMapWidget::mostBins;
 
 QLineEdit* BinCountField(QWidget* parent)
 {

@@ -27,6 +27,10 @@ class VariogramMapWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The bins each side of the centre that the count fields accept.
+    static constexpr int fewestBins = 2;
+    static constexpr int mostBins = 99;
+
     explicit VariogramMapWidget(QWidget* parent = nullptr);
     // A field that loses its focus while the page goes emits editingFinished: the page hears it no more.
     ~VariogramMapWidget() override;

@@ -14,6 +14,8 @@
 #include "variogram/VariogramCloudFrame.h"
 #include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramDiscretizationPoints.h"
+#include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramModelIntervals.h"
 #include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramPlotFrame.h"
@@ -147,7 +149,9 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
 
     mCloudWidget->Initialize(mGeoData, mHost);
     mPlotWidget->Initialize(mGeoData->GetProperties(), mHost);
+    mMapWidget->Initialize(mGeoData->GetProperties(), mHost);
     mGraphTabWidget->addTab(mPlotWidget, tr("Plot"));
+    mGraphTabWidget->addTab(mMapWidget, tr("Map"));
     mGraphTabWidget->addTab(mCloudWidget, tr("Cloud"));
     connect(mModelParametersWidget->mCalculateBestFitButton, &QPushButton::clicked, mPlotWidget,
             QOverload<>::of(&VariogramPlotWidget::CalculateBestModelSlot));
@@ -326,6 +330,7 @@ void VariogramModelDlg::BuildForm()
     mGraphTabWidget = new VariogramTabWidget(definition);
     mGraphTabWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mPlotWidget = new VariogramPlotWidget(mGraphTabWidget);
+    mMapWidget = new VariogramMapWidget(mGraphTabWidget);
     mCloudWidget = new VariogramCloudWidget(mGraphTabWidget);
     mModelParametersWidget = new VariogramModelParametersWidget(definition);
     views->addWidget(mGraphTabWidget, 1);
@@ -586,6 +591,7 @@ bool VariogramModelDlg::UpdateModelIntervals(qint64 t)
     mTimeAxis->SetIntervals(choice.intervals, t);
     ShowCurrentModel();
     PassExcludedPairsToCloud(record.excludedPairs);
+    PassExcludedPairsToMap(record.excludedPairs);
     mPlotWidget->mPlotFrame->SetExcludedPairs(record.excludedPairs, true);
     return true;
 }
@@ -599,6 +605,12 @@ void VariogramModelDlg::PassExcludedPairsToCloud(const ExcludedPairs& pairs)
     frame->Invalidate();
 }
 
+void VariogramModelDlg::PassExcludedPairsToMap(const ExcludedPairs& pairs)
+{
+    if (mMapWidget->mMapFrame->mExcludedDataPairs != pairs)
+        mMapWidget->SetExcludedPairs(pairs);
+}
+
 void VariogramModelDlg::SetCloudTime(qint64 t)
 {
     // The page's vertical bounds follow the time too.
@@ -610,8 +622,10 @@ void VariogramModelDlg::SetCloudTime(qint64 t)
 void VariogramModelDlg::SetExcludedPairs(const ExcludedPairs& pairs)
 {
     Current().excludedPairs = pairs;
-    ErrorReporting::RunCommand(QStringLiteral("in the variogram dialog"),
-                               [&] { mPlotWidget->mPlotFrame->SetExcludedPairs(pairs, true); });
+    ErrorReporting::RunCommand(QStringLiteral("in the variogram dialog"), [&] {
+        PassExcludedPairsToMap(pairs);
+        mPlotWidget->mPlotFrame->SetExcludedPairs(pairs, true);
+    });
 }
 
 void VariogramModelDlg::PassSelectionToViews(qint64 t)
@@ -624,6 +638,9 @@ void VariogramModelDlg::PassSelectionToViews(qint64 t)
     mPlotWidget->SetDataAndTime(t, DataId(mCurrentDatasetId), mRealization, DataId(record.estimatorDatasetId),
                                 record.populationDenominator, Estimator());
     mPlotWidget->ApplyLagSettings();
+    PassExcludedPairsToMap(record.excludedPairs);
+    mMapWidget->SetDataAndTime(t, DataId(mCurrentDatasetId), mRealization, DataId(record.estimatorDatasetId),
+                               record.populationDenominator, Estimator());
 }
 
 void VariogramModelDlg::ShowCurrentModel()
@@ -694,6 +711,7 @@ void VariogramModelDlg::SetCurrentTime(qint64 time)
     mTimeAxis->SetCurrentTime(time);
     SetCloudTime(time);
     mPlotWidget->SetTime(time);
+    mMapWidget->SetTime(time);
     ShowCurrentModel();
 }
 
@@ -883,6 +901,7 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
             number.second->setText(QString::number(number.first, 'g', 6));
     mPlotWidget->mDrawVarLineCheckBox->setChecked(model.drawVarianceLine);
     mPlotWidget->mShowModelCheckBox->setChecked(model.showModel);
+    LoadMapFields(model);
     LoadCloudFields(model);
     UpdateModelIntervals(-1);
     DatasetSettings& loaded = Current();
@@ -930,6 +949,24 @@ void VariogramModelDlg::LoadCloudFields(const VariogramModel& model)
     mCloudWidget->ApplyFields();
 }
 
+void VariogramModelDlg::LoadMapFields(const VariogramModel& model)
+{
+    // A model read from a project file may hold counts the fields never accept; those keep the
+    // fields as they are, as an unset count does.
+    const auto acceptable = [](int count) {
+        return count >= VariogramMapWidget::fewestBins && count <= VariogramMapWidget::mostBins;
+    };
+    if (acceptable(model.mapXBinCount))
+        mMapWidget->mXBinCountLineEdit->setText(QString::number(model.mapXBinCount));
+    if (acceptable(model.mapYBinCount))
+        mMapWidget->mYBinCountLineEdit->setText(QString::number(model.mapYBinCount));
+    if (model.mapBinSize > 0 && std::isfinite(model.mapBinSize))
+        mMapWidget->mBinSizeEdit->setText(QString::number(model.mapBinSize, 'g', 6));
+    mMapWidget->mSmoothMapCheckBox->setChecked(model.smoothMap);
+    // The fields are the grid's only store: the map takes the stored grid at once, not at the next edit.
+    mMapWidget->ApplyBinSettings();
+}
+
 VariogramModel VariogramModelDlg::GetVariogramModel() const
 {
     VariogramModel model;
@@ -960,6 +997,10 @@ VariogramModel VariogramModelDlg::GetVariogramModel() const
     model.angleTolerance = mPlotWidget->mAngleToleranceLineEdit->text().toDouble();
     model.drawVarianceLine = mPlotWidget->mDrawVarLineCheckBox->isChecked();
     model.showModel = mPlotWidget->mShowModelCheckBox->isChecked();
+    model.mapXBinCount = mMapWidget->mXBinCountLineEdit->text().toInt();
+    model.mapYBinCount = mMapWidget->mYBinCountLineEdit->text().toInt();
+    model.mapBinSize = mMapWidget->mBinSizeEdit->text().toDouble();
+    model.smoothMap = mMapWidget->mSmoothMapCheckBox->isChecked();
     model.cloudMaxDistance = mCloudWidget->mCloudMaxDistanceLineEdit->text().toDouble();
     model.cloudAngle = mCloudWidget->mCloudAngleLineEdit->text().toDouble();
     model.cloudTolerance = mCloudWidget->mCloudToleranceLineEdit->text().toDouble();

@@ -32,6 +32,7 @@ class VariogramModelParametersWidget;
 class VariogramPlotHost;
 class VariogramPlotWidget;
 class VariogramDeconvolutionTabWidget;
+class VariogramMapWidget;
 class VariogramProgressStrip;
 class VariogramTimeSlider;
 
@@ -106,6 +107,7 @@ public:
     QLineEdit* mTimeIntervalLineEdit;
     QTabWidget* mGraphTabWidget;
     VariogramPlotWidget* mPlotWidget;
+    VariogramMapWidget* mMapWidget;
     VariogramCloudWidget* mCloudWidget;
     VariogramModelParametersWidget* mModelParametersWidget;
     QLabel* mProgressTextLabel;
@@ -156,6 +158,9 @@ private:
     void PassExcludedPairsToCloud(const ExcludedPairs& pairs);
     void SetCloudTime(qint64 t);
     void LoadCloudFields(const VariogramModel& model);
+    void LoadMapFields(const VariogramModel& model);
+    // The Map page's frame takes the record's pairs; it computes again only when they changed.
+    void PassExcludedPairsToMap(const ExcludedPairs& pairs);
     void ShowCurrentModel();
     bool IsSpecificationIncomplete() const;
     void SetDefaultModelName();

@@ -1,0 +1,277 @@
+// The Map page of the variogram model dialog as a user meets it, offscreen, on meuse log(zinc):
+// the page's tab clicked between "Plot" and "Cloud", the grid typed with keys, and the map then
+// equal cell by cell to gstat's variogram map (tests/data/variogram/variogram_map.R: 11 x 11 cells
+// of 97.31, lag (0, 0) in the middle, east a column to the right and north a row up), its cells
+// drawn in the colours of their ranks in the grabbed image; the time slider moving the map to the
+// interval whose values are twice log(zinc), where every cell is four times gstat's; and a stored
+// model bringing back its grid, its smoothing and its left-out pair, which leaves the map without
+// that pair in its two cells (gstat's cell recomputed by hand without it).
+
+#include "MeuseDialogFixture.h"
+#include "ShellApplication.h"
+#include "UserKeys.h"
+#include "VariogramReference.h"
+#include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapWidget.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cmath>
+#include <limits>
+
+#include "QtWaitsFailTests.h"
+
+using UserKeys::Next;
+using UserKeys::Type;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+constexpr double kWidth = 97.31;
+constexpr int kBins = 5;
+constexpr int kSide = 2 * kBins + 1;
+
+struct GstatCell
+{
+    int column, row, pairs;
+    double gamma;
+};
+
+// gstat's map of meuse log(zinc) with cells of 97.31 and a cutoff of five cells.
+QVector<GstatCell> GstatMap()
+{
+    QVector<GstatCell> cells;
+    for (const QStringList& row : VariogramReference::Rows(QStringLiteral("meuse_map.txt")))
+        cells.append({ kBins + row.at(1).toInt(), kBins - row.at(2).toInt(), row.at(3).toInt(), row.at(4).toDouble() });
+    return cells;
+}
+
+bool Settled(const VariogramMapFrame& frame)
+{
+    return !frame.mValuesStale && !frame.mPixmapDirty && !frame.mRedrawPosted && !frame.mCalculatePosted;
+}
+
+// The colour drawn at the middle of a cell of the grabbed frame.
+QColor DrawnColour(VariogramMapFrame& frame, int column, int row)
+{
+    const int x = frame.frameWidth() + int((column + 0.5) / frame.mXBins * frame.mPixmap.width());
+    const int y = frame.frameWidth() + int((row + 0.5) / frame.mYBins * frame.mPixmap.height());
+    return frame.grab().toImage().pixelColor(x, y);
+}
+
+class MapTab : public MeuseDialogFixture
+{
+protected:
+    // The Map tab clicked and the grid of gstat's map typed into its fields.
+    VariogramMapWidget* ShowGstatGrid(VariogramModelDlg& dialog)
+    {
+        QTabBar* tabs = dialog.mGraphTabWidget->tabBar();
+        const int index = 1;
+        EXPECT_EQ(tabs->tabText(index), QStringLiteral("Map"));
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        VariogramMapWidget* page = dialog.mMapWidget;
+        EXPECT_TRUE(page->isVisible());
+        Type(page->mXBinCountLineEdit, QString::number(kBins));
+        Type(page->mYBinCountLineEdit, QString::number(kBins));
+        Type(page->mBinSizeEdit, QString::number(kWidth));
+        return page;
+    }
+
+    static void ExpectGstatCells(const VariogramMapFrame& frame, double scale, const char* what)
+    {
+        ASSERT_EQ(frame.mXBins, kSide) << what;
+        ASSERT_EQ(frame.mYBins, kSide) << what;
+        const QVector<GstatCell> cells = GstatMap();
+        ASSERT_EQ(cells.size(), kSide * kSide) << what;
+        for (const GstatCell& cell : cells) {
+            const int at = cell.column + cell.row * kSide;
+            EXPECT_EQ(frame.mPairCounts.value(at), cell.pairs) << what << " " << cell.column << "," << cell.row;
+            EXPECT_NEAR(frame.mValues.value(at), scale * cell.gamma, 1e-12 * scale * cell.gamma)
+                << what << " " << cell.column << "," << cell.row;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MapTab, MeuseMapIsGstatsCellByCellAndDrawnByRank)
+{
+    auto dialog = Open();
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Plot"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Cloud"));
+    // The 4000 wide box of the fixture: 20 bins of 4000 / 20.5, and 25 bins up its 5000.
+    VariogramMapWidget* page = dialog->mMapWidget;
+    EXPECT_EQ(page->mXBinCountLineEdit->text(), QStringLiteral("20"));
+    EXPECT_EQ(page->mYBinCountLineEdit->text(), QStringLiteral("25"));
+    EXPECT_EQ(page->mBinSizeEdit->text(), QStringLiteral("195.122"));
+
+    Next(dialog->mDatasetCombo);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    ShowGstatGrid(*dialog);
+    VariogramMapFrame& frame = *page->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    ExpectGstatCells(frame, 1.0, "log zinc");
+
+    // Every cell of gstat's map holds pairs, and a cell and its mirror hold the same ones: ranked
+    // ascending, equal values in cell order (row by row), the two lowest cells take the scale at
+    // 1 - 0 / 121 (violet) and at 1 - 1 / 121, the last step from blue (0, 0, 255) to violet
+    // (128, 0, 255) at t = 5 x 120 / 121 - 4 = 0.959: red 122. The two highest take 1 - 119 / 121
+    // and 1 - 120 / 121, the first step from red (255, 0, 0) to orange (255, 128, 0) at t = 10 / 121
+    // and 5 / 121: green 10.6 and 5.3, truncated 10 and 5.
+    const QVector<GstatCell> cells = GstatMap();
+    GstatCell lowest = cells.first(), highest = cells.first();
+    for (const GstatCell& cell : cells) {
+        ASSERT_GT(cell.pairs, 0);
+        if (cell.gamma < lowest.gamma)
+            lowest = cell;
+        if (cell.gamma > highest.gamma)
+            highest = cell;
+    }
+    const auto inCellOrder = [](const GstatCell& cell) {
+        const QPoint at(cell.column, cell.row), mirror(kSide - 1 - cell.column, kSide - 1 - cell.row);
+        return at.y() * kSide + at.x() < mirror.y() * kSide + mirror.x() ? std::make_pair(at, mirror)
+                                                                        : std::make_pair(mirror, at);
+    };
+    const struct {
+        const char* name;
+        QPoint cell;
+        QColor colour;
+    } ranks[] = {
+        { "lowest", inCellOrder(lowest).first, QColor(128, 0, 255) },
+        { "its mirror", inCellOrder(lowest).second, QColor(122, 0, 255) },
+        { "highest, first in cell order", inCellOrder(highest).first, QColor(255, 10, 0) },
+        { "its mirror", inCellOrder(highest).second, QColor(255, 5, 0) },
+    };
+    for (const auto& rank : ranks)
+        EXPECT_EQ(DrawnColour(frame, rank.cell.x(), rank.cell.y()), rank.colour) << rank.name;
+
+    // The grid goes into the model OK builds.
+    const VariogramModel model = dialog->GetVariogramModel();
+    EXPECT_EQ(model.mapXBinCount, kBins);
+    EXPECT_EQ(model.mapYBinCount, kBins);
+    EXPECT_DOUBLE_EQ(model.mapBinSize, kWidth);
+    EXPECT_FALSE(model.smoothMap);
+}
+
+TEST_F(MapTab, TimeSliderMovesTheMapToItsInterval)
+{
+    // Slices of log zinc scaled by 1, 1.5 and 2: squared differences by 1, 2.25 and 4.
+    ASSERT_GE(AddSlices(), 0);
+    auto dialog = Open();
+    ASSERT_NO_FATAL_FAILURE(PickDataset(*dialog, QStringLiteral("slices")));
+    ASSERT_EQ(dialog->GetModelTimeStamps().size(), 3);
+    VariogramMapFrame& frame = *ShowGstatGrid(*dialog)->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    EXPECT_EQ(frame.mModelTimeIndex, 0);
+    ExpectGstatCells(frame, 1.0, "first interval");
+
+    dialog->mTimeIntervalSlider->setFocus();
+    QTest::keyClick(dialog->mTimeIntervalSlider, Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(frame.mModelTimeIndex == 2 && Settled(frame), 10000);
+    EXPECT_EQ(frame.mDataTimeIndex, 0);
+    ExpectGstatCells(frame, 4.0, "last interval");
+    QTest::keyClick(dialog->mTimeIntervalSlider, Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(frame.mModelTimeIndex == 1 && Settled(frame), 10000);
+    ExpectGstatCells(frame, 2.25, "middle interval");
+}
+
+TEST_F(MapTab, StoredModelBringsBackItsGridAndLeavesItsPairOut)
+{
+    // Samples 0 and 1 of meuse, (181072, 333611) and (181025, 333558): 47 west and 53 south, the
+    // cell of (0, -1) widths, column 5 and row 6, and its mirror, column 5 and row 4.
+    const MeuseSamples meuse = MeuseSamples::Read();
+    ASSERT_EQ(std::lround((meuse.places.at(1).x() - meuse.places.at(0).x()) / kWidth), 0);
+    ASSERT_EQ(std::lround((meuse.places.at(1).y() - meuse.places.at(0).y()) / kWidth), -1);
+    const double squared = std::pow(zinc.at(1) - zinc.at(0), 2);
+    const TimeStamp stamp(0, 50, true, true);
+    VariogramModel stored;
+    stored.name = QStringLiteral("stored");
+    stored.datasetId = DataId(zincId);
+    stored.mapXBinCount = kBins;
+    stored.mapYBinCount = kBins;
+    stored.mapBinSize = kWidth;
+    stored.smoothMap = true;
+    stored.excludedPairs.insert(stamp, { qint64(VariogramPairKey(0, 1)) });
+
+    auto dialog = Open();
+    ASSERT_TRUE(dialog->SetVariogramModel(stored));
+    VariogramMapWidget* page = dialog->mMapWidget;
+    EXPECT_EQ(page->mXBinCountLineEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(page->mYBinCountLineEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(page->mBinSizeEdit->text(), QStringLiteral("97.31"));
+    EXPECT_TRUE(page->mSmoothMapCheckBox->isChecked());
+
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    VariogramMapFrame& frame = *page->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    ASSERT_EQ(frame.mXBins, kSide);
+    EXPECT_TRUE(frame.mSmooth);
+    // A cell's gamma is the sum of its squared differences over twice its pairs: without the pair,
+    // (2 np gamma - d) / (2 (np - 1)).
+    for (const GstatCell& cell : GstatMap()) {
+        const bool holdsThePair = cell.column == kBins && (cell.row == kBins + 1 || cell.row == kBins - 1);
+        const int at = cell.column + cell.row * kSide;
+        const int pairs = holdsThePair ? cell.pairs - 1 : cell.pairs;
+        const double gamma =
+            holdsThePair ? (2.0 * cell.pairs * cell.gamma - squared) / (2.0 * pairs) : cell.gamma;
+        EXPECT_EQ(frame.mPairCounts.value(at), pairs) << cell.column << "," << cell.row;
+        EXPECT_NEAR(frame.mValues.value(at), gamma, 1e-12 * gamma) << cell.column << "," << cell.row;
+    }
+
+    // Smoothing off by a click, and the model OK builds has it off, with the same grid and pair.
+    QTest::mouseClick(page->mSmoothMapCheckBox, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(8, page->mSmoothMapCheckBox->height() / 2));
+    EXPECT_FALSE(page->mSmoothMapCheckBox->isChecked());
+    QTRY_VERIFY(!frame.mSmooth && Settled(frame));
+    const VariogramModel rebuilt = dialog->GetVariogramModel();
+    EXPECT_FALSE(rebuilt.smoothMap);
+    EXPECT_EQ(rebuilt.mapXBinCount, kBins);
+    EXPECT_DOUBLE_EQ(rebuilt.mapBinSize, kWidth);
+    EXPECT_EQ(rebuilt.excludedPairs.value(stamp), QSet<qint64> { qint64(VariogramPairKey(0, 1)) });
+}
+
+TEST_F(MapTab, StoredGridsTheFieldsNeverAcceptKeepTheFields)
+{
+    // A model read from a project file may hold any numbers: counts outside 2 to 99 and bin sizes
+    // that are not positive and finite leave the fields at the extent's grid (20, 25 and 4000 / 20.5).
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        int xBins, yBins;
+        double binSize;
+        const char* x;
+        const char* y;
+        const char* size;
+    } cases[] = {
+        { "unset", 0, 0, 0.0, "20", "25", "195.122" },
+        { "one bin and a hundred", 1, 100, -5.0, "20", "25", "195.122" },
+        { "the largest counts", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), inf, "20", "25",
+          "195.122" },
+        { "not a number", 3, 99, std::nan(""), "3", "99", "195.122" },
+        { "the field's bounds", 2, 99, 1e-3, "2", "99", "0.001" },
+    };
+    for (const auto& c : cases) {
+        VariogramModel stored;
+        stored.name = QStringLiteral("stored");
+        stored.datasetId = DataId(zincId);
+        stored.mapXBinCount = c.xBins;
+        stored.mapYBinCount = c.yBins;
+        stored.mapBinSize = c.binSize;
+        auto dialog = Open();
+        ASSERT_TRUE(dialog->SetVariogramModel(stored)) << c.name;
+        const VariogramMapWidget* page = dialog->mMapWidget;
+        EXPECT_EQ(page->mXBinCountLineEdit->text(), QString::fromLatin1(c.x)) << c.name;
+        EXPECT_EQ(page->mYBinCountLineEdit->text(), QString::fromLatin1(c.y)) << c.name;
+        EXPECT_EQ(page->mBinSizeEdit->text(), QString::fromLatin1(c.size)) << c.name;
+        EXPECT_EQ(page->mMapFrame->mXBins, 2 * QString::fromLatin1(c.x).toInt() + 1) << c.name;
+        EXPECT_EQ(page->mMapFrame->mYBins, 2 * QString::fromLatin1(c.y).toInt() + 1) << c.name;
+    }
+}
