@@ -401,6 +401,45 @@ TEST(ModelFit, TwoStructuresComeShorterRangeFirst)
     EXPECT_LT(fitted.basicModels.at(1).minimumRange, fitted.basicModels.at(2).minimumRange);
 }
 
+TEST(ModelFit, TwoStructuresInOrderOfMinimumRangeAndOnEqualRangesFirstTypeFirst)
+{
+    // No fit of data was found to end at two exactly equal minimum ranges, so the fits are written
+    // here: structure s has contribution s + 1, angle 0.1 s, minimum range r_s and maximum 2 r_s.
+    struct Case
+    {
+        const char* name;
+        int types[2];
+        double minRanges[2];
+        // Which structure comes first.
+        int first;
+    } cases[] = {
+        { "first shorter", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 100, 300 }, 0 },
+        { "second shorter", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 300, 100 }, 1 },
+        { "equal ranges", { VariogramBasicModel::Spherical, VariogramBasicModel::Exponential }, { 200, 200 }, 0 },
+        { "equal ranges, types the other way", { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian }, { 200, 200 }, 0 },
+        { "below one part in 1e15", { VariogramBasicModel::Cubic, VariogramBasicModel::Gaussian }, { 200, 200 * (1 - 1e-15) }, 1 },
+    };
+    for (const Case& c : cases) {
+        NestedFitResult fit;
+        for (int s = 0; s < 2; ++s) {
+            fit.contributions[s] = s + 1;
+            fit.angles[s] = 0.1 * s;
+            fit.minRanges[s] = c.minRanges[s];
+            fit.maxRanges[s] = 2 * c.minRanges[s];
+        }
+        const QVector<VariogramBasicModel> structures = StructuresByRange(c.types, fit);
+        ASSERT_EQ(structures.size(), 2) << c.name;
+        for (int k = 0; k < 2; ++k) {
+            const int s = k == 0 ? c.first : 1 - c.first;
+            const VariogramBasicModel& structure = structures.at(k);
+            EXPECT_EQ(structure.type, c.types[s]) << c.name << " " << k;
+            EXPECT_EQ(structure.contribution, s + 1.0) << c.name << " " << k;
+            EXPECT_EQ(structure.minimumRange, c.minRanges[s]) << c.name << " " << k;
+            EXPECT_EQ(structure.maximumRange, 2 * c.minRanges[s]) << c.name << " " << k;
+        }
+    }
+}
+
 TEST(ModelFit, FitsOnSeveralThreadsEqualTheSequentialOnes)
 {
     QVector<EmpiricalVariogram> variograms;

@@ -542,6 +542,12 @@ double FitBestSingleStructure(const FitArrays& arrays, bool fitNugget, int lagWe
     return best;
 }
 
+QVector<VariogramBasicModel> StructuresByRange(const int types[2], const NestedFitResult& fit)
+{
+    const int shorter = fit.minRanges[1] < fit.minRanges[0] ? 1 : 0;
+    return { FittedStructure(types[shorter], fit, shorter), FittedStructure(types[1 - shorter], fit, 1 - shorter) };
+}
+
 double FitBestTwoStructures(const FitArrays& arrays, bool fitNugget, int lagWeight, const QVector<int>& firstTypes,
                             const QVector<int>& secondTypes, VariogramModelAtT& model, bool& notConverged)
 {
@@ -552,11 +558,8 @@ double FitBestTwoStructures(const FitArrays& arrays, bool fitNugget, int lagWeig
                 continue;
             const int types[2] = { first, second };
             const NestedFitResult fit = Fit(arrays, 2, types, lagWeight, fitNugget);
-            if (TakeIfBetter(fit, fitNugget, best, model, notConverged)) {
-                const int shorter = fit.minRanges[1] < fit.minRanges[0] ? 1 : 0;
-                model.basicModels.append(FittedStructure(types[shorter], fit, shorter));
-                model.basicModels.append(FittedStructure(types[1 - shorter], fit, 1 - shorter));
-            }
+            if (TakeIfBetter(fit, fitNugget, best, model, notConverged))
+                model.basicModels.append(StructuresByRange(types, fit));
         }
     }
     return best;

@@ -130,6 +130,9 @@ struct FitArrays
 // objective returned (+infinity when nothing was fitted).
 double FitBestSingleStructure(const FitArrays& arrays, bool fitNugget, int lagWeight, const QVector<int>& types,
                               VariogramModelAtT& model, bool& notConverged);
+// The two structures of a fit of two, in the model's order: the smaller minimum range first, the
+// structure of the first type when the minimum ranges are equal.
+QVector<VariogramBasicModel> StructuresByRange(const int types[2], const NestedFitResult& fit);
 // Every ordered pair of candidate types with two structures, the same way.
 double FitBestTwoStructures(const FitArrays& arrays, bool fitNugget, int lagWeight, const QVector<int>& firstTypes,
                             const QVector<int>& secondTypes, VariogramModelAtT& model, bool& notConverged);
