@@ -162,6 +162,59 @@ TEST(GraphicsPoint, BoundsFollowTheSize)
     }
 }
 
+TEST(GraphicsPoint, SelectionKeepsTheBoundsAndDrawsItsOwnSize)
+{
+    // The bounds hold the marker at its size selected and not, the larger of the two squares of
+    // side size + 1, so that selecting a point does not make its scene index it again; what is
+    // drawn, and the shape a click meets, keep the size of the state.
+    const QRectF six(-3, -3, 7, 7), ten(-5, -5, 11, 11);
+    struct Case {
+        const char* name;
+        bool useSelectedSize;
+        int selectedSize;
+        QRectF bounds;
+        int sizeSelected;
+    } cases[] = {
+        { "selected points larger", true, 10, ten, 10 },
+        { "selected points smaller", true, 4, six, 4 },
+        { "selected points keep their size", false, 10, six, 6 },
+    };
+    for (const Case& c : cases) {
+        SingleLook look(kFill, kLine, 6);
+        look.mUseSelectedPointSize = c.useSelectedSize;
+        look.mSelectedPointSize = c.selectedSize;
+        MGraphicsPoint point(timeRange(0, 1, true, true), nullptr, 0, 20, 20);
+        auto plain = Attributes(1);
+        auto selected = Attributes(1, { 0 });
+        point.ApplyLook(look, plain.get());
+        EXPECT_EQ(point.GetSize(), 6) << c.name;
+        EXPECT_EQ(point.boundingRect(), c.bounds) << c.name;
+        EXPECT_EQ(point.shape().boundingRect(), six) << c.name;
+        point.ApplyLook(look, selected.get());
+        EXPECT_EQ(point.GetSize(), c.sizeSelected) << c.name;
+        EXPECT_EQ(point.boundingRect(), c.bounds) << c.name;
+        EXPECT_EQ(point.GetSceneBoundingRect(), c.bounds.translated(20, 20)) << c.name;
+        const int half = (c.sizeSelected + 1) / 2;
+        EXPECT_EQ(point.shape().boundingRect(), QRectF(-half, -half, c.sizeSelected + 1, c.sizeSelected + 1)) << c.name;
+        point.ApplyLook(look, plain.get());
+        EXPECT_EQ(point.boundingRect(), c.bounds) << c.name;
+    }
+
+    // Drawn: a circle of size 10 in the square (c - 5, c - 5, 11, 11) reaches 5 pixels right of its
+    // centre; one of size 6, in (c - 3, c - 3, 7, 7) with its outline a pixel beyond, does not.
+    SingleLook look(kFill, kLine, 6);
+    look.mUseSelectedPointSize = true;
+    look.mSelectedPointSize = 10;
+    auto attributes = Attributes(2, { 1 });
+    MGraphicsPoint plainPoint(timeRange(0, 1, true, true), nullptr, 0, 20, 20);
+    MGraphicsPoint selectedPoint(timeRange(0, 1, true, true), nullptr, 1, 60, 20);
+    plainPoint.ApplyLook(look, attributes.get());
+    selectedPoint.ApplyLook(look, attributes.get());
+    const QImage image = RenderItems({ &plainPoint, &selectedPoint }, 80, 40);
+    EXPECT_EQ(image.pixelColor(25, 20), kWhite);
+    EXPECT_NE(image.pixelColor(65, 20), kWhite);
+}
+
 TEST(GraphicsPoint, PrintedMarkersScaleByTheResolutionRatio)
 {
     EXPECT_EQ(MGraphicsPoint::PrintedSize(6, 600, 96), 37);

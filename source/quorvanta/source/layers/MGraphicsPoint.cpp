@@ -20,7 +20,8 @@
 #include <atomic>
 
 MGraphicsPoint::MGraphicsPoint(const timeRange& range, MLayer* layer, int objectId, double x, double y)
-    : MGraphicsBase(range, layer, objectId, QRectF(-1.0, -1.0, 2.0, 2.0)), mPosition(x, y)
+    : MGraphicsBase(range, layer, objectId, QRectF(-1.0, -1.0, 2.0, 2.0)), mPosition(x, y),
+      mMarkerBounds(-1.0, -1.0, 2.0, 2.0)
 {
     setPos(mPosition);
 }
@@ -69,7 +70,7 @@ QPainterPath MGraphicsPoint::shape() const
 QRectF MGraphicsPoint::GetPixelBounds() const
 {
     QMutexLocker lock(&mMutex);
-    return mBounds;
+    return mMarkerBounds;
 }
 
 void MGraphicsPoint::SetPixelSpan(const QSizeF& span)
@@ -154,8 +155,9 @@ void MGraphicsPoint::ReportInvalidSymbol(int symbol)
 
 bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attributes)
 {
-    const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId,
-                                                              HasState(attributes, 1), HasState(attributes, 2));
+    const bool selected = HasState(attributes, 1);
+    const bool neighbour = HasState(attributes, 2);
+    const ItemAppearance appearance = ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, selected, neighbour);
     mFillColor = appearance.fillColor;
     mOutlineColor = appearance.lineColor;
     mSymbol = appearance.symbol;
@@ -163,14 +165,37 @@ bool MGraphicsPoint::ApplyLook(const LayerLook& look, const MAttributes* attribu
     if (mLayer)
         mLayer->NoteMarkerSize(mSize);
     setZValue(appearance.zValue);
-    const int side = mSize + 1;
-    const QRectF bounds(-(side / 2), -(side / 2), side, side);
-    // The scene reindexes an item whose geometry changes: not for a new colour alone.
-    if (bounds != GetPixelBounds()) {
+    // The bounds hold the marker selected and not: the scene re-indexes an item whose geometry
+    // changes, which would make brushing a tenth of a map's points cost as much as re-indexing them.
+    int otherSize = mSize;
+    if (look.mUseSelectedPointSize)
+        otherSize = selected
+            ? ItemAppearance::Resolve(ItemAppearance::Point, look, mObjectId, false, neighbour).pointSize
+            : look.mSelectedPointSize;
+    const QRectF marker = PixelSquare(mSize);
+    const QRectF bounds = marker.united(PixelSquare(std::clamp(otherSize, 0, 65535)));
+    {
+        QMutexLocker lock(&mMutex);
+        mMarkerBounds = marker;
+    }
+    // Not for a new colour or a new state alone.
+    if (bounds != GetReservedBounds()) {
         prepareGeometryChange();
         QMutexLocker lock(&mMutex);
         mBounds = bounds;
     }
     update();
     return true;
+}
+
+QRectF MGraphicsPoint::PixelSquare(int size)
+{
+    const int side = size + 1;
+    return QRectF(-(side / 2), -(side / 2), side, side);
+}
+
+QRectF MGraphicsPoint::GetReservedBounds() const
+{
+    QMutexLocker lock(&mMutex);
+    return mBounds;
 }

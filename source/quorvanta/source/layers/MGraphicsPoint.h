@@ -37,8 +37,11 @@ public:
     void PaintMarkerAt(QPainter* painter, const QPointF& device) override;
     // The bounds in device pixels around the item's position, in scene units.
     QRectF GetSceneBoundingRect() const override;
-    // Bounds in device pixels, around the origin.
+    // The drawn marker's bounds in device pixels, around the origin.
     QRectF GetPixelBounds() const;
+    // The device pixels around the origin that the bounding rectangle reserves: the marker at its
+    // size selected and at its size not selected, so that a change of selection keeps them.
+    QRectF GetReservedBounds() const;
     // Scene units of one device pixel that the bounding rectangle allows for.
     void SetPixelSpan(const QSizeF& span);
 
@@ -64,6 +67,8 @@ private:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // A symbol number outside 0 to 21 is an internal fault; it draws nothing and is reported once.
     static void ReportInvalidSymbol(int symbol);
+    // The square of a marker of that size: side size + 1, its corner at -((size + 1) div 2).
+    static QRectF PixelSquare(int size);
 
     QColor mFillColor;
     QColor mOutlineColor;
@@ -71,6 +76,7 @@ private:
     quint16 mSize = 6;
     // The position in the scene, fixed at construction.
     QPointF mPosition;
+    QRectF mMarkerBounds;
     QSizeF mPixelSpan { 1, 1 };
     TreeGeometry mGeometry { nullptr, -1 };
 };
