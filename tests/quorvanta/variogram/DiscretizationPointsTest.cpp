@@ -7,6 +7,7 @@
 #include "MersenneTwister.h"
 #include "PluginGeographies.h"
 #include "RasterAPI.h"
+#include "SquareGeographies.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "variogram/VariogramDiscretizationPoints.h"
@@ -32,10 +33,7 @@ protected:
     {
         InstalledController::SetUp();
         // Square 0 over [0, 100], square 1 over [0, 40] only.
-        mSquares = BuildGeography(QRectF(0, 0, 30, 10), 0, 100, [] {
-            return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100))
-                && VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 40));
-        });
+        mSquares = SquareGeographies::TwoSquares();
         ASSERT_GE(mSquares, 0);
         mIntervals = { TimeStamp(0, 40, true, true), TimeStamp(60, 100, true, true) };
     }

@@ -5,6 +5,7 @@
 #include "InstalledController.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
+#include "SquareGeographies.h"
 #include "UserKeys.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
@@ -26,7 +27,7 @@ namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 // Six places on a 3 x 2 grid of spacing 10 with values that rise to the east.
-const QVector<QPointF> places = { { 5, 5 }, { 15, 5 }, { 25, 5 }, { 5, 15 }, { 15, 15 }, { 25, 15 } };
+const QVector<QPointF>& places = SquareGeographies::GridPlaces();
 const QVector<double> values = { 1, 3, 4, 2, 5, 9 };
 
 class PolygonModelDialog : public InstalledController
@@ -35,14 +36,7 @@ protected:
     // Squares of side 4 around the places, the last one gone after time 40; or the places as points.
     int Squares()
     {
-        return BuildGeography(QRectF(0, 0, 30, 20), 0, 100, [] {
-            for (int i = 0; i < places.size(); ++i)
-                if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()),
-                                            RectRing(places[i].x() - 2, places[i].y() - 2, 4, 4),
-                                            Span(0, i == places.size() - 1 ? 40 : 100)))
-                    return false;
-            return true;
-        });
+        return SquareGeographies::SixSquares();
     }
 
     int Points()

@@ -7,6 +7,7 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "pluginapi/GeographyBuildingAPI.h"
+#include "variogram/ExportedDatasets.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -108,30 +109,16 @@ int DiscretizationPointsExport::Export(const MGeoData& geography, const QList<Ti
         return -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const struct {
-        const char* name;
-        DataType type;
-        const char* description;
-    } datasets[] = { { "X", DataTypeCode::Decimal, "X coordinate of centroid" },
-                     { "Y", DataTypeCode::Decimal, "Y coordinate of centroid" },
-                     { "Parent object id", DataTypeCode::Integer, "Id of parent object" } };
-    QVector<int> ids;
-    for (const auto& dataset : datasets)
-        ids.append(VELT_NewVectorDataset(id, QString::fromLatin1(dataset.name), VectorStorage::TimeSeries, dataset.type,
-                                         1, QString()));
+    const QVector<ExportedDataset> datasets = { { "X", DataTypeCode::Decimal, "X coordinate of centroid" },
+                                                { "Y", DataTypeCode::Decimal, "Y coordinate of centroid" },
+                                                { "Parent object id", DataTypeCode::Integer, "Id of parent object" } };
+    const QVector<int> ids = ExportedDatasets::Create(id, datasets);
     for (int i = 0; i < exported.size(); ++i) {
         VELT_AddDataValues(ids.at(0), 0, unsigned(i), exported.at(i).x, true, true);
         VELT_AddDataValues(ids.at(1), 0, unsigned(i), exported.at(i).y, true, true);
         VELT_AddDataValues(ids.at(2), 0, unsigned(i), exported.at(i).parents, true, true);
     }
-    for (int k = 0; k < ids.size(); ++k)
-        VELT_SetDatasetMetaData(ids.at(k), QStringLiteral("Origin"), QStringLiteral("Variogram model dialog"));
-    for (int k = 0; k < ids.size(); ++k)
-        VELT_SetShortDescription(ids.at(k), QString::fromLatin1(datasets[k].description));
-    for (int k = 0; k < ids.size(); ++k)
-        VELT_SetLongDescription(ids.at(k), QString::fromLatin1(datasets[k].description));
-    for (int dataset : ids)
-        VELT_NewDatasetCreated(dataset);
+    ExportedDatasets::Finish(ids, datasets);
     QApplication::restoreOverrideCursor();
     return id;
 }

@@ -785,7 +785,7 @@ VariogramCalcSettings VariogramDeconvolutionTabWidget::SettingsAt(qint64 t) cons
 VariogramCalcExtras VariogramDeconvolutionTabWidget::ExtrasAt(qint64 t) const
 {
     VariogramCalcExtras extras;
-    extras.useLocations = !IsRaster(mGeoData);
+    extras.useLocations = !IsRaster(mGeoData) || mModelDlg->UsesCustomCentroids();
     if (extras.useLocations) {
         extras.locations = mModelDlg->GetCentroids(t);
         // An object gone at the time has no place and pairs with nothing.
@@ -1018,20 +1018,30 @@ void VariogramDeconvolutionTabWidget::CalculateBestDeconvolutionModelSlot(bool s
         const QList<TimeStamp> keys = mDeconvolutionModels.keys();
         const int n = keys.size();
         mModelDlg->BeginProgress();
+        mModelDlg->PushProgressSection();
         mModelDlg->mProgressTextLabel->setText(QString::fromLatin1(modelsProgressText));
         mModelDlg->UpdateProgress(0);
         for (int j = 0; j < n; ++j) {
+            // Each interval's search fills its own share of the bar.
+            const int p = 100 * j;
+            mModelDlg->SetProgressSection(p / n, (p + 100) / n);
             const TimeStamp& key = keys.at(j);
-            const VariogramModelAtT centroid = mCentroidModels.value(TimeStamp(key.timeInInterval()));
+            const TimeStamp instant(key.timeInInterval());
+            if (!mCentroidModels.value(instant).isValid())
+                mModelDlg->FitAndStoreModelAtTime(key);
+            const VariogramModelAtT centroid = mCentroidModels.value(instant);
             VariogramModelAtT found;
             if (!Deconvolve(key, centroid, mDeconvolutionModels.value(key), false, found))
                 break;
             SetDeconvolutionModel(key, found);
-            if (!mModelDlg->UpdateProgress(100 * (j + 1) / n, modelsProgressText))
+            if (!mModelDlg->UpdateProgress(100, modelsProgressText))
                 break;
         }
+        mModelDlg->PopProgressSection();
         mModelDlg->EndProgress();
     } else {
+        if (!mDeconvolutionPlotFrame->mModel.isValid())
+            mModelDlg->FitAndStoreModelAtTime(current);
         const VariogramModelAtT centroid = mDeconvolutionPlotFrame->mModel;
         const VariogramModelAtT start = mDeconvolutionPlotFrame->mSecondModel;
         mModelDlg->BeginProgress();
@@ -1066,6 +1076,11 @@ void VariogramDeconvolutionTabWidget::ApplyDeconvolutionModelAcrossTimeSlot()
         it.value() = scaled;
     }
     HandModelsToDialog();
+}
+
+void VariogramDeconvolutionTabWidget::YMaxChangedSlot(double ymax)
+{
+    mYAxisDeconvolutionPlotLabelFrame->SetLabels(QStringLiteral("0.0"), FormatNumberToWidth(ymax, 8), LabelFont());
 }
 
 void VariogramDeconvolutionTabWidget::on_mExportDiscretizationPointsButton_clicked()

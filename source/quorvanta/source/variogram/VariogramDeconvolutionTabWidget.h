@@ -93,6 +93,8 @@ public slots:
     void CalculateBestDeconvolutionModelSlot(bool showDialog = true);
     void CalculateRegBinValsSlot();
     void ApplyDeconvolutionModelAcrossTimeSlot();
+    // Labels the vertical axis from 0 to the plot's largest value.
+    void YMaxChangedSlot(double ymax);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,6 +21,7 @@ const char* const VariogramFunctions::invalidPolygonsText =
     "Some polygons are invalid (self-intersections)\nand discretization points can't be calculated for them.\n"
     "They will be excluded from the deconvolution procedure.";
 const char* const VariogramFunctions::polygonCentroidsProgressText = "Calculating polygon centroids";
+const char* const VariogramFunctions::customCentroidsProgressText = "Calculating object centroids:";
 
 namespace {
 
@@ -345,6 +346,66 @@ bool CalculatePolygonCentroids(int geographyId, const QList<TimeStamp>& timeStam
         centroidsByTime.insert(timeStamps.at(i), centroids);
     }
     return true;
+}
+
+CustomCentroidsOutcome CalculateCustomCentroids(int geographyId, const DataId& weightDatasetId,
+                                                const QList<TimeStamp>& timeStamps,
+                                                QMap<TimeStamp, QVector<QPointF>>& centroidsByTime,
+                                                const RegularizationProgress& progress)
+{
+    centroidsByTime.clear();
+    DiscretizationRequest request;
+    request.geographyId = geographyId;
+    request.weighted = true;
+    request.weightGeographyId = weightDatasetId.GeoId();
+    request.weightDatasetId = weightDatasetId;
+    IntervalContext context;
+    context.request = &request;
+    context.geography = VELT_GetGeographyProperties(geographyId);
+    context.grid = GridOfGeography(context.geography);
+    context.weightGeography = VELT_GetGeographyProperties(request.weightGeographyId);
+    context.weightGrid = GridOfGeography(context.weightGeography);
+    const bool raster = context.grid.IsRaster();
+    if ((!raster && context.geography.geoType != GeoProps::Polygons) || !weightDatasetId.isValid()
+        || !IsPointSource(context.weightGeography))
+        return CustomCentroidsOutcome::WrongGeography;
+    if (progress && !progress(0))
+        return CustomCentroidsOutcome::Canceled;
+    const int objects = int(context.geography.objectCount);
+    const int intervals = timeStamps.size();
+    const bool vectorWeights = !context.weightGrid.IsRaster();
+    for (int t = 0; t < intervals; ++t) {
+        context.time = timeStamps.at(t).timeInInterval();
+        QVector<QPointF>& places =
+            *centroidsByTime.insert(timeStamps.at(t), QVector<QPointF>(objects, NoLocation()));
+        const PointTreeUse tree(
+            vectorWeights ? VELT_CreatePointTreeFromGeography(context.weightGeography.id, context.time, PT_RotationMatrix())
+                          : -1);
+        context.tree = tree.Handle();
+        const IntervalWeights weights(weightDatasetId, context.weightGrid.IsRaster(), context.time);
+        context.weights = &weights;
+        for (int i = 0; i < objects; ++i) {
+            QVector<DiscretizationPoint> points;
+            if (raster) {
+                const QRectF pixel = context.grid.PixelBounds(i);
+                AddWeightedPoints(context, i, pixel, points);
+                places[i] = WeightedCentroid(points, std::nullopt, pixel);
+            } else {
+                const ObjectUse polygon(geographyId, i, context.time);
+                QRectF box;
+                if (!polygon.Get().isEmpty() && VELT_GetObjectBounds(geographyId, unsigned(i), context.time, box)) {
+                    AddWeightedPoints(context, i, box, points);
+                    QPointF own;
+                    const bool hasOwn = VELT_GetPolygonCentroid(polygon.Get(), own);
+                    places[i] = WeightedCentroid(points, hasOwn ? std::optional<QPointF>(own) : std::nullopt, box);
+                }
+            }
+            const int percent = int((double(i) / objects + t) * 100.0 / intervals);
+            if (progress && !progress(percent))
+                return CustomCentroidsOutcome::Canceled;
+        }
+    }
+    return CustomCentroidsOutcome::Complete;
 }
 
 } // namespace VariogramFunctions

@@ -90,4 +90,19 @@ bool CalculatePolygonCentroids(int geographyId, const QList<TimeStamp>& timeStam
                                QMap<TimeStamp, QVector<QPointF>>& centroidsByTime,
                                const RegularizationProgress& progress = {});
 
+extern const char* const customCentroidsProgressText;
+
+enum class CustomCentroidsOutcome { Complete, Canceled, WrongGeography };
+
+// Every polygon or pixel at the weighted mean of the points, polygon centroids or pixel centres of
+// the weight dataset's geography inside it (pixels of a raster by their centres), read at each
+// interval's representative time. An object without weight inside, or whose weights add up to 0,
+// stands at its own centroid (a pixel at its centre); one without geometry at the time nowhere
+// (NaN). WrongGeography for a geography that is neither polygons nor raster or weights of lines;
+// on a cancel the intervals done stay.
+CustomCentroidsOutcome CalculateCustomCentroids(int geographyId, const DataId& weightDatasetId,
+                                                const QList<TimeStamp>& timeStamps,
+                                                QMap<TimeStamp, QVector<QPointF>>& centroidsByTime,
+                                                const RegularizationProgress& progress = {});
+
 } // namespace VariogramFunctions

@@ -82,7 +82,7 @@ public:
     QVector<TimeStamp> GetTimeStamps() const override { return mDialog->mTimeStamps.toVector(); }
     QVector<TimeStamp> GetModelTimeStamps() const override { return mDialog->GetModelTimeStamps().toVector(); }
     QMap<TimeStamp, QVector<QPointF>> GetCentroidMap() const override { return mDialog->CentroidMap(); }
-    bool UsesCustomCentroids() const override { return false; }
+    bool UsesCustomCentroids() const override { return mDialog->mUseCustomCentroids; }
     QVector<float> GetPixelOffsetAngles() const override { return mDialog->mPixelOffsetAngles; }
     QVector<float> GetPixelOffsetDistances() const override { return mDialog->mPixelOffsetDistances; }
     TimeStamp GetCurrentTimeStamp() const override { return mDialog->GetCurrentTimeStamp(); }
@@ -132,6 +132,7 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
                                                                   mRealizationLineEdit, mMainTabWidget, helpButton,
                                                                   OKButton, cancelButton })
             control->setEnabled(false);
+        UpdateCentroidRow();
     });
     connect(mProgress, &VariogramProgressStrip::Idle, this, [this] {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -158,6 +159,7 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
     mModelParametersWidget->mCalculateBestFitButton->setEnabled(false);
     connect(mModelParametersWidget, &VariogramModelParametersWidget::ModelChangedSignal, this,
             &VariogramModelDlg::ModelChangedSlot);
+    ConnectCentroidRow();
     FillEstimatorCombo(255);
 
     const GeoProps properties = mGeoData->GetProperties();
@@ -252,8 +254,13 @@ void VariogramModelDlg::FillCentroidWeightGeographies()
 
 VariogramModelDlg::~VariogramModelDlg()
 {
-    for (QObject* child : findChildren<QObject*>())
+    // A field that loses its focus while the dialog goes emits editingFinished: neither the dialog
+    // nor its deconvolution page, which reads the dialog, hears it any more.
+    for (QObject* child : findChildren<QObject*>()) {
         disconnect(child, nullptr, this, nullptr);
+        if (mDeconvolutionTab)
+            disconnect(child, nullptr, mDeconvolutionTab, nullptr);
+    }
 }
 
 void VariogramModelDlg::BuildForm()
@@ -421,13 +428,14 @@ TimeStamp VariogramModelDlg::GetCurrentTimeStamp() const
 
 QMap<TimeStamp, QVector<QPointF>> VariogramModelDlg::CentroidMap() const
 {
-    return mDefaultCentroids;
+    return mUseCustomCentroids ? mCustomCentroids : mDefaultCentroids;
 }
 
 QVector<QPointF> VariogramModelDlg::GetCentroids(qint64 t) const
 {
     const QMap<TimeStamp, QVector<QPointF>> centroids = CentroidMap();
-    VELT_ASSERT_MSG(centroids.contains(TimeStamp(t)), "mDefaultCentroids.contains(t)");
+    VELT_ASSERT_MSG(centroids.contains(TimeStamp(t)),
+                    mUseCustomCentroids ? "mCustomCentroids.contains(t)" : "mDefaultCentroids.contains(t)");
     return centroids.value(TimeStamp(t));
 }
 
@@ -459,6 +467,7 @@ void VariogramModelDlg::UpdateOkButton()
                          && (mCentroidWeightGeographyCombo->currentIndex() <= 0
                              || mCentroidWeightDatasetCombo->currentData().toInt() != -1)
                          && (!mDeconvolutionTab || mDeconvolutionTab->IsDiscretizationDefined()));
+    UpdateCentroidRow();
 }
 
 void VariogramModelDlg::BeginProgress() { mProgress->BeginProgress(); mHost->mProgressBarUsage = mProgress->Usage(); }
@@ -470,6 +479,12 @@ void VariogramModelDlg::EndProgress()
 }
 
 bool VariogramModelDlg::UpdateProgress(int percent, const char* text) { return mProgress->UpdateProgress(percent, text); }
+
+void VariogramModelDlg::PushProgressSection() { mProgress->PushProgressSection(); }
+
+void VariogramModelDlg::SetProgressSection(int low, int high) { mProgress->SetProgressSection(low, high); }
+
+void VariogramModelDlg::PopProgressSection() { mProgress->PopProgressSection(); }
 
 void VariogramModelDlg::keyPressEvent(QKeyEvent* event)
 {
@@ -538,7 +553,9 @@ bool VariogramModelDlg::ActivateDataset(int index)
             return;
         mObjectTimeStamps =
             VariogramModelIntervals::GetDatasetIntervals(*mGeoData, DataId(mCurrentDatasetId), mRealization);
-        mTimeStamps = mObjectTimeStamps;
+        mTimeStamps = mUseCustomCentroids ? TimeStamp::TimeStampIntersection(
+                                                mObjectTimeStamps, WeightIntervals(DataId(mCentroidWeightDatasetId)))
+                                          : mObjectTimeStamps;
     };
     bool created = false;
     if (mDatasetSettings.contains(mCurrentDatasetId)) {
@@ -653,7 +670,8 @@ void VariogramModelDlg::ShowCurrentModel()
 bool VariogramModelDlg::IsSpecificationIncomplete() const
 {
     const int estimator = Estimator();
-    return estimator >= Residuals && estimator <= Poisson && mEstimatorDatasetCombo->currentData().toInt() == -1;
+    return (estimator >= Residuals && estimator <= Poisson && mEstimatorDatasetCombo->currentData().toInt() == -1)
+        || (mCentroidWeightGeographyCombo->currentIndex() > 0 && mCentroidWeightDatasetCombo->currentData().toInt() == -1);
 }
 
 void VariogramModelDlg::SetDefaultModelName()
@@ -704,6 +722,19 @@ void VariogramModelDlg::SetModelAtTime(const VariogramModelAtT& model, const Tim
         mModelParametersWidget->SetModel(model);
     }
     UpdateOkButton();
+}
+
+void VariogramModelDlg::FitAndStoreModelAtTime(const TimeStamp& stamp)
+{
+    // The deconvolution page's intervals may be narrower than the model interval that holds them.
+    const qint64 t = stamp.timeInInterval();
+    for (const TimeStamp& key : GetModelTimeStamps())
+        if (key.contains(t)) {
+            SetModelAtTime(mPlotWidget->FitModelAtTime(key, false), key);
+            if (mDeconvolutionTab)
+                mDeconvolutionTab->SetCentroidModels(GetCentroidModels());
+            return;
+        }
 }
 
 void VariogramModelDlg::SetCurrentTime(qint64 time)
@@ -874,6 +905,8 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
     ActivateDataset(mDatasetCombo->findData(int(model.datasetId)));
     mRealization = model.realization;
     mModelParametersWidget->mCalculateBestFitButton->setEnabled(true);
+    if (!LoadCustomCentroids(model))
+        return false;
     const int estimatorIndex = mEstimatorCombo->findData(model.estimator);
     VELT_ASSERT(estimatorIndex >= 0);
     mEstimatorCombo->setCurrentIndex(estimatorIndex);
@@ -919,6 +952,8 @@ bool VariogramModelDlg::SetVariogramModel(VariogramModel& model)
         }
     }
     loaded.estimator = Estimator();
+    if (mUseCustomCentroids)
+        ResetViews();
     mTimeAxis->SetIntervals(loaded.centroidModels.keys(), -1);
     const QList<TimeStamp> stamps = loaded.centroidModels.keys();
     const qint64 t = stamps.isEmpty() ? 0 : stamps.first().timeInInterval();
@@ -985,7 +1020,9 @@ VariogramModel VariogramModelDlg::GetVariogramModel() const
     }
     model.estimatorDatasetId = DataId(record.estimatorDatasetId);
     model.populationDenominator = record.populationDenominator;
-    model.centroidWeightDatasetId = DataId(-1);
+    model.centroidWeightDatasetId = DataId(mCentroidWeightGeographyCombo->currentIndex() > 0
+                                               ? mCentroidWeightDatasetCombo->currentData().toInt()
+                                               : -1);
     model.estimator = Estimator();
     model.lagCount = mPlotWidget->mLagCountLineEdit->text().toInt();
     model.angleCount = mPlotWidget->mAngleCountLineEdit->text().toInt();

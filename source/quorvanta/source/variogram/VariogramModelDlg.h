@@ -84,10 +84,18 @@ public:
     void SetExcludedPairs(const ExcludedPairs& pairs);
     // Stores a model under the exact key of one of the model intervals.
     void SetModelAtTime(const VariogramModelAtT& model, const TimeStamp& stamp);
+    // Fits the Plot page's best model to the interval and stores it there.
+    void FitAndStoreModelAtTime(const TimeStamp& stamp);
+    // The objects stand at centroids weighted by a dataset of another geography.
+    bool UsesCustomCentroids() const { return mUseCustomCentroids; }
+    int GetCentroidWeightDatasetId() const { return mCentroidWeightDatasetId; }
 
     void BeginProgress();
     void EndProgress();
     bool UpdateProgress(int percent, const char* text = nullptr);
+    void PushProgressSection();
+    void SetProgressSection(int low, int high);
+    void PopProgressSection();
 
     QLineEdit* mModelNameLineEdit;
     QComboBox* mDatasetCombo;
@@ -140,6 +148,9 @@ private slots:
     void on_mEstimatorPopSpinBox_editingFinished();
     void on_helpButton_clicked();
     void SetCurrentTime(qint64 time);
+    void on_mCentroidWeightGeographyCombo_activated(int index);
+    void on_mCentroidWeightDatasetCombo_activated(int index);
+    void on_mExportCentroidsButton_clicked();
 
 private:
     friend class VariogramModelDlgHost;
@@ -173,12 +184,32 @@ private:
     // The pixel-offset tables under a progress dialog; false when the user cancelled it.
     bool PrepareRaster(const GeoProps& properties);
     void FillCentroidWeightGeographies();
+    void ConnectCentroidRow();
+    // The row is open on areal data once a dataset is chosen, and shut while a computation runs.
+    void UpdateCentroidRow();
+    // The numeric datasets of the weight geography, in the order of its data source.
+    void FillCentroidWeightDatasets(int geographyId);
+    // The intervals in which the weight dataset has values.
+    QList<TimeStamp> WeightIntervals(const DataId& weightDataset) const;
+    // The weighted centroids of every interval of mTimeStamps under the dialog's progress bar;
+    // false when the user stopped it or the weights cannot place the objects.
+    bool CalculateCustomCentroids(const DataId& weightDataset);
+    // A stored model's weight dataset chosen again; false when its centroids were cancelled.
+    bool LoadCustomCentroids(const VariogramModel& model);
+    // The model intervals rebuilt around the current interval after the object places changed;
+    // false, with a warning and nothing changed, when no interval is left.
+    bool RebuildIntervalsAfterPlacesChanged();
+    // The pages compute again from the object places.
+    void ResetViews();
 
     QMap<int, MGeoData*> mGeographies;
     MGeoData* mGeoData;
     MVectorData* mGeoVectorData;
     MRasterData* mGeoRasterData;
     QMap<TimeStamp, QVector<QPointF>> mDefaultCentroids;
+    QMap<TimeStamp, QVector<QPointF>> mCustomCentroids;
+    bool mUseCustomCentroids = false;
+    int mCentroidWeightDatasetId = -1;
     QVector<float> mPixelOffsetAngles;
     QVector<float> mPixelOffsetDistances;
     QVector<int> mSearchExtents;
