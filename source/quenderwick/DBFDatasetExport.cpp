@@ -37,28 +37,8 @@ int ValueWidth(const MVectorDataset& dataset, int realization, int decimals)
 } // namespace
 
 DBFDatasetExport::DBFDatasetExport(const QString& fileName, const QString& missingText)
-    : mTable(fileName), mMissingText(missingText)
+    : mTable(fileName), mCode(missingText)
 {
-    mMissingLength = missingText.toUtf8().size();
-    bool number = false;
-    mMissingDecimal = missingText.toDouble(&number);
-    if (!number || !std::isfinite(mMissingDecimal))
-        mMissingDecimal = 0.0;
-    mMissingInteger = missingText.toLongLong(&number, 10);
-    if (!number)
-        mMissingInteger = 0;
-}
-
-int DBFDatasetExport::DigitBudget(double missingNumber)
-{
-    const double m = std::fabs(missingNumber);
-    if (m == 0.0)
-        return 2;
-    if (m < 1.0)
-        return int(std::fabs(std::log10(m))) + 3;
-    const double f = m - std::floor(m);
-    const int e = f == 0.0 ? 1 : int(std::fabs(std::log10(f)));
-    return int(std::log10(m) + 3 + e);
 }
 
 bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
@@ -80,23 +60,23 @@ bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
         switch (dataset->GetDataType()) {
         case DataTypeCode::Text:
             mColumns.append(Column::Text);
-            width = std::max({ width, mMissingLength, rows.LongestText(j), 1 });
+            width = std::max({ width, mCode.length, rows.LongestText(j), 1 });
             added = mTable.AddField(name, FTString, std::min(width, widestText), 0);
             break;
         case DataTypeCode::Integer:
             // Wide enough for the missing code as well as for the values.
             mColumns.append(Column::Integer);
-            added = mTable.AddField(name, FTInteger, std::max({ width, mMissingLength, 1 }), 0);
+            added = mTable.AddField(name, FTInteger, std::max({ width, mCode.length, 1 }), 0);
             break;
         default:
             if (width <= widestNumber) {
                 mColumns.append(Column::Decimal);
-                width = std::max({ width, DigitBudget(mMissingDecimal), PrintedWidth(mMissingDecimal, decimals),
+                width = std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals),
                                    ValueWidth(*dataset, rows.Realization(), decimals) });
                 added = mTable.AddField(name, FTDouble, width, decimals);
             } else {
                 mColumns.append(Column::DecimalAsText);
-                added = mTable.AddField(name, FTString, std::max(decimalTextWidth, mMissingLength), 0);
+                added = mTable.AddField(name, FTString, std::max(decimalTextWidth, mCode.length), 0);
             }
         }
         if (!added)
@@ -117,19 +97,19 @@ bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
         const int i = row.object;
         const bool missing = values.isMissing(i);
         switch (mColumns[j]) {
-        case Column::Text: written = mTable.SetString(field, missing ? mMissingText : values.strvalue(i)); break;
+        case Column::Text: written = mTable.SetString(field, missing ? mCode.text : values.strvalue(i)); break;
         case Column::Integer:
             if (missing)
-                written = mTable.SetInteger(field, mMissingInteger);
+                written = mTable.SetInteger(field, mCode.integer);
             else if (values.isUnsignedIntegerData())
                 written = values.uintvalue(i) <= quint64(std::numeric_limits<qint64>::max())
                     && mTable.SetInteger(field, qint64(values.uintvalue(i)));
             else
                 written = mTable.SetInteger(field, values.intvalue(i));
             break;
-        case Column::Decimal: written = mTable.SetDouble(field, missing ? mMissingDecimal : values.value(i)); break;
+        case Column::Decimal: written = mTable.SetDouble(field, missing ? mCode.decimal : values.value(i)); break;
         case Column::DecimalAsText:
-            written = mTable.SetString(field, missing ? mMissingText : QString::number(values.value(i), 'g', 6));
+            written = mTable.SetString(field, missing ? mCode.text : QString::number(values.value(i), 'g', 6));
             break;
         }
     }

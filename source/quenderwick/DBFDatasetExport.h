@@ -15,9 +15,6 @@ public:
     // False when the table cannot be created or written, or the user cancelled.
     bool Write(DatasetExportRows& rows);
 
-    // The digit budget of the missing code's number for decimal fields.
-    static int DigitBudget(double missingNumber);
-
 private:
     // How a dataset's values go into its field.
     enum class Column
@@ -32,10 +29,7 @@ private:
     bool WriteRecord(const DatasetExportRows::Row& row);
 
     DBFExportTable mTable;
-    QString mMissingText;
-    int mMissingLength;
-    double mMissingDecimal;
-    qint64 mMissingInteger;
+    DBFMissingCode mCode;
     QVector<Column> mColumns;
     int mRecord = 0;
 };

@@ -1,6 +1,8 @@
 #include "DBFExportTable.h"
 
 #include "DBFBufferedFile.h"
+#include "MVectorDataset.h"
+#include "VELT_ConstDataContainer.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,45 @@ bool MoveOver(const QString& from, const QString& to)
 
 } // namespace
 
+DBFMissingCode::DBFMissingCode(const QString& code) : text(code), length(int(code.toUtf8().size()))
+{
+    bool number = false;
+    decimal = code.toDouble(&number);
+    if (!number || !std::isfinite(decimal))
+        decimal = 0.0;
+    integer = code.toLongLong(&number, 10);
+    if (!number)
+        integer = 0;
+}
+
+int DBFMissingCode::DigitBudget(double number)
+{
+    const double m = std::fabs(number);
+    if (m == 0.0 || !std::isfinite(m))
+        return 2;
+    if (m < 1.0)
+        return int(std::fabs(std::log10(m))) + 3;
+    const double f = m - std::floor(m);
+    const int e = f == 0.0 ? 1 : int(std::fabs(std::log10(f)));
+    return int(std::log10(m) + 3 + e);
+}
+
+int DBFExportTable::LongestText(const MVectorDataset& dataset, const QList<TimeStamp>& stamps, int realization)
+{
+    int longest = 0;
+    for (const TimeStamp& stamp : stamps) {
+        const VELT_ConstDataContainer values(const_cast<MVectorDataset*>(&dataset), stamp.timeInInterval(),
+                                             realization);
+        if (!values.isStringData())
+            return longest;
+        for (int i = 0; i < values.count(); ++i) {
+            if (!values.isMissing(i))
+                longest = std::max(longest, int(values.strvalue(i).toUtf8().size()));
+        }
+    }
+    return longest;
+}
+
 DBFExportTable::DBFExportTable(const QString& fileName) : mTarget(fileName) {}
 
 DBFExportTable::~DBFExportTable()
@@ -88,12 +129,12 @@ bool DBFExportTable::Create()
     return true;
 }
 
-QByteArray DBFExportTable::UniqueName(const QString& name, const QSet<QByteArray>& taken)
+QByteArray DBFExportTable::UniqueName(const QString& name, const QSet<QByteArray>& taken, bool keepSpaces)
 {
     QByteArray bytes = name.toUtf8();
     // Control characters have no place in a header; dBASE names hold no spaces.
     for (char& c : bytes) {
-        if (uchar(c) < 0x20 || c == ' ' || c == 0x7F)
+        if (uchar(c) < 0x20 || (c == ' ' && !keepSpaces) || c == 0x7F)
             c = '_';
     }
     QByteArray base = CutUtf8(bytes, nameBytes);
@@ -110,11 +151,11 @@ QByteArray DBFExportTable::UniqueName(const QString& name, const QSet<QByteArray
     return QByteArray();
 }
 
-bool DBFExportTable::AddField(const QString& name, DBFFieldType type, int width, int decimals)
+bool DBFExportTable::AddField(const QString& name, DBFFieldType type, int width, int decimals, bool keepSpaces)
 {
     if (!mHandle || width < 1 || width > 255 || decimals < 0 || decimals >= width)
         return false;
-    const QByteArray unique = UniqueName(name, mTaken);
+    const QByteArray unique = UniqueName(name, mTaken, keepSpaces);
     if (unique.isEmpty() || DBFAddField(mHandle, unique.constData(), type, width, decimals) < 0)
         return false;
     mNames.append(unique);

@@ -1,5 +1,6 @@
 #include "DatasetExportRows.h"
 
+#include "DBFExportTable.h"
 #include "ExportTimeColumns.h"
 #include "MVectorDataSource.h"
 #include "VELT_Progress.h"
@@ -74,19 +75,8 @@ DatasetExportRows::Outcome DatasetExportRows::WriteRows(const RowWriter& write) 
 
 int DatasetExportRows::LongestText(int dataset) const
 {
-    int longest = 0;
     const MVectorDataset* chosen = mDatasets.value(dataset);
     if (!chosen || mSource.GetObjectCount() == 0)
         return 0;
-    for (const TimeStamp& stamp : mStamps) {
-        const VELT_ConstDataContainer values(const_cast<MVectorDataset*>(chosen), stamp.timeInInterval(),
-                                             mRealization);
-        if (!values.isStringData())
-            return longest;
-        for (int i = 0; i < values.count(); ++i) {
-            if (!values.isMissing(i))
-                longest = std::max(longest, int(values.strvalue(i).toUtf8().size()));
-        }
-    }
-    return longest;
+    return DBFExportTable::LongestText(*chosen, mStamps, mRealization);
 }

@@ -6,13 +6,18 @@
 
 #include <QTimer>
 
+#include <climits>
+
 class ProgressCanceller
 {
 public:
-    ProgressCanceller()
+    // With a value, presses once the bar has reached it (a later pass of a long task), and only once.
+    explicit ProgressCanceller(int fromValue = INT_MIN)
     {
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            if (VELT_Progress::UsingProgressBar()) {
+        QObject::connect(&mTimer, &QTimer::timeout, [this, fromValue] {
+            const bool once = fromValue != INT_MIN;
+            if (VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressValue() >= fromValue
+                && !(once && mPresses > 0)) {
                 VELT_Progress::RequestCancel();
                 ++mPresses;
             }

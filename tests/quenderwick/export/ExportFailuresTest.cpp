@@ -4,6 +4,7 @@
 
 #include "ExportFixture.h"
 #include "FileSizeLimit.h"
+#include "UnwritableFolder.h"
 
 #include "VELT_Progress.h"
 
@@ -131,20 +132,11 @@ TEST_F(ExportFailures, AFolderThatTakesNoFilesGivesFalse)
 {
     MVectorDataSource source(QStringLiteral("g"), 3, 1 << 16);
     const int id = AddSlices<int>(source, "n", DataTypeCode::Integer, { { S(0, 1), { 1, 2, 3 }, {} } });
-    ASSERT_TRUE(QDir(folder.path()).mkdir("locked"));
-    QString locked = File("locked");
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    // The superuser writes into any folder of the file system; /proc/self takes no files from anyone.
-    QFile probe(locked + "/probe");
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        locked = QStringLiteral("/proc/self");
-    }
+    UnwritableFolder locked(folder.path());
     for (Writer writer : writers) {
-        const QString file = locked + "/out.dbf";
+        const QString file = locked.Path() + "/out.dbf";
         EXPECT_FALSE(Export(writer, source, file, { id }, PlainNumber, "-9999")) << WriterName(writer);
         EXPECT_FALSE(QFile::exists(file)) << WriterName(writer);
         EXPECT_FALSE(VELT_Progress::UsingProgressBar());
     }
-    QFile::setPermissions(File("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

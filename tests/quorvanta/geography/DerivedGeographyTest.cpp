@@ -2,6 +2,7 @@
 // subset geography of chosen objects and its parent links, objects removed from a parent, and the
 // selection layers a geography read from a project file gets.
 
+#include "BuiltChains.h"
 #include "CapturedWarnings.h"
 #include "KRObjectChain.h"
 #include "LoadingVersionScope.h"
@@ -27,8 +28,6 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-// One object: its shapes, each over a time range.
-using ObjectShapes = QVector<QPair<timeRange, TreeObject*>>;
 
 class DerivedGeographies : public ShellFixture
 {
@@ -43,15 +42,7 @@ protected:
     MGeoVectorData* AddGeography(const QVector<ObjectShapes>& objects, const QString& name)
     {
         VELTBuilder builder(RectInT(Rect2D { -20, 40, -20, 40 }, timeRange(0, 100, true, true)), nullptr, nullptr);
-        for (const ObjectShapes& shapes : objects) {
-            QVector<TreeObject*> batch;
-            QVector<timeRange> times;
-            for (const auto& shape : shapes) {
-                times.append(shape.first);
-                batch.append(shape.second);
-            }
-            EXPECT_NE(builder.CreateChain(batch, times, -1), nullptr);
-        }
+        AddChains(builder, objects);
         const QString path = folder.filePath(name + QStringLiteral(".geo"));
         EXPECT_TRUE(builder.Finish(path.toUtf8().constData(), nullptr));
         const int id = controller->AddNewVectorGeography(path, name, QStringLiteral("Drawn by hand"), DateOnly, -1,

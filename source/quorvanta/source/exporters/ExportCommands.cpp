@@ -2,13 +2,17 @@
 
 #include "base/ErrorReporting.h"
 #include "base/ProcessValues.h"
+#include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 ExportCommands::GeographyDialog ExportCommands::geographyDialog;
-ExportCommands::GeographyWriter ExportCommands::shapefileWriter;
+ExportCommands::GeographyWriter ExportCommands::shapefileWriter = [](const GeographyChoices& choices) {
+    choices.geography->ExportShapefile(choices.missingValueCode, choices.datasets, choices.path, choices.startTime,
+                                       choices.endTime, choices.timeStep, choices.regularIncrements);
+};
 ExportCommands::GeographyWriter ExportCommands::geodatabaseWriter;
 ExportCommands::DatasetDialog ExportCommands::datasetDialog;
 

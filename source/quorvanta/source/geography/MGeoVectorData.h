@@ -33,6 +33,13 @@ public:
     // Cuts the links of the objects whose parent object is in the set (parent object id -1).
     void ClearParentObjectIds(const QSet<int>& parentObjectIndexes);
 
+    // Writes the geography with the datasets as a shapefile, one record per object and interval
+    // (regular increments of the step from start to end, or each object's own intervals within
+    // them), missing values as the code. Reports its own problems and progress; true when the
+    // files were written.
+    bool ExportShapefile(const QString& missingCode, const QList<DataId>& datasets, const QString& fileName,
+                         qint64 start, qint64 end, const TimeStep& step, bool regularIncrements);
+
 private:
     bool AddSelectionLayers();
     // The fields that files before 170004 kept after the base record.

@@ -3,11 +3,13 @@
 // pieces: shapelib seeks before every record, and through plain stdio each seek costs a write of
 // the record alone. Once a write fails, every later write fails too.
 
+#include "quenderwick_export.h"
+
 #include <shapefil.h>
 
 namespace DBFBufferedFile {
 
 // shapelib's default hooks with the file functions replaced.
-SAHooks Hooks();
+QUENDERWICK_EXPORT SAHooks Hooks();
 
 } // namespace DBFBufferedFile

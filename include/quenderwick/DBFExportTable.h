@@ -5,14 +5,36 @@
 // it is complete, so a failed or cancelled export leaves no partial table behind. Writes go to the
 // file in large pieces.
 
+#include "quenderwick_export.h"
+
+#include "TimeStamp.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
 #include <shapefil.h>
 
-class DBFExportTable
+class MVectorDataset;
+
+// The missing-value code of an export as dBASE cells take it: the text for text fields with its
+// length in bytes, and the numbers it reads as for numeric fields (0 for a text that is no number).
+struct QUENDERWICK_EXPORT DBFMissingCode
+{
+    explicit DBFMissingCode(const QString& code);
+    // The width a decimal field needs for the number: 2 for 0, else the digits of its whole part
+    // and of its fraction with room for sign and point ("-9999" gives 7, "-99.5" gives 4).
+    static int DigitBudget(double number);
+
+    QString text;
+    int length = 0;
+    double decimal = 0.0;
+    qint64 integer = 0;
+};
+
+class QUENDERWICK_EXPORT DBFExportTable
 {
 public:
     explicit DBFExportTable(const QString& fileName);
@@ -24,8 +46,9 @@ public:
     // False when the table cannot be created in the target's folder.
     bool Create();
     // Adds a field under the name made unique among the fields so far; false when the table refuses
-    // the field (a width outside 1 to 255, a record longer than dBASE allows).
-    bool AddField(const QString& name, DBFFieldType type, int width, int decimals);
+    // the field (a width outside 1 to 255, a record longer than dBASE allows). Spaces become "_"
+    // unless kept: a few fixed names of other writers hold one.
+    bool AddField(const QString& name, DBFFieldType type, int width, int decimals, bool keepSpaces = false);
     // A record is filled field by field, then written whole. Each cell is false when the value does
     // not fit its field; integers take all 64 bits. The record is written as shapelib writes its
     // cells: numbers right-aligned with the field's decimals, text left-aligned.
@@ -41,8 +64,10 @@ public:
 
     // The names the fields got, in field order.
     const QList<QByteArray>& FieldNames() const { return mNames; }
+    // The longest UTF-8 text of a text dataset at the stamps, in bytes: the width its field needs.
+    static int LongestText(const MVectorDataset& dataset, const QList<TimeStamp>& stamps, int realization);
     // The name a field of that name gets beside the names given (compared without case).
-    static QByteArray UniqueName(const QString& name, const QSet<QByteArray>& taken);
+    static QByteArray UniqueName(const QString& name, const QSet<QByteArray>& taken, bool keepSpaces = false);
 
 private:
     void Discard();

@@ -4,6 +4,8 @@
 // so that times before the epoch and negative times of day give the right day and clock time;
 // plain numbers keep all 64 bits.
 
+#include "quenderwick_export.h"
+
 #include "TimeAPI.h"
 #include "TimeStamp.h"
 
@@ -13,15 +15,15 @@
 namespace ExportTimeColumns {
 
 // "Start", "End"; or "StartDate", "StartTime", "EndDate", "EndTime" for dates with times.
-QStringList Names(TimeFormat format);
+QUENDERWICK_EXPORT QStringList Names(TimeFormat format);
 // One value per name, from the stamp's own start and end.
-QVector<qint64> Values(TimeFormat format, const TimeStamp& stamp);
+QUENDERWICK_EXPORT QVector<qint64> Values(TimeFormat format, const TimeStamp& stamp);
 // yyyy * 10000 + mm * 100 + dd of the day that many days after 14 September 1752 (proleptic
 // Gregorian calendar, astronomical years).
-qint64 DateNumber(qint64 daysAfterEpoch);
+QUENDERWICK_EXPORT qint64 DateNumber(qint64 daysAfterEpoch);
 // hh * 10000 + mm * 100 + ss of the second of the day (0 .. 86399).
-qint64 ClockNumber(qint64 secondOfDay);
+QUENDERWICK_EXPORT qint64 ClockNumber(qint64 secondOfDay);
 // Whether the values of the format can exceed 32 bits.
-bool IsWide(TimeFormat format);
+QUENDERWICK_EXPORT bool IsWide(TimeFormat format);
 
 } // namespace ExportTimeColumns
