@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shapefil.h>
+
 namespace GeographyExportTest {
 
 // Seconds since 14 September 1752 of 1 January of 2001, 2002 and 2003 (Python's datetime).
@@ -71,6 +73,27 @@ inline QJsonObject RunReader(const QString& program, const QStringList& argument
 inline QString Script(const char* name)
 {
     return TestPaths::Data(QStringLiteral("export/") + QLatin1String(name));
+}
+
+struct Columns
+{
+    QVector<double> decimal;
+    QVector<int> integer;
+};
+
+// Two numeric columns of a table of tests/data/spdata, read with shapelib's reader.
+inline Columns ReadColumns(const QString& table, const char* decimal, const char* integer)
+{
+    Columns c;
+    DBFHandle dbf = DBFOpen(QFile::encodeName(TestPaths::Data("spdata/" + table + ".dbf")).constData(), "rb");
+    if (!dbf)
+        return c;
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        c.decimal << DBFReadDoubleAttribute(dbf, r, DBFGetFieldIndex(dbf, decimal));
+        c.integer << DBFReadIntegerAttribute(dbf, r, DBFGetFieldIndex(dbf, integer));
+    }
+    DBFClose(dbf);
+    return c;
 }
 
 class Fixture : public ShellFixture

@@ -14,7 +14,11 @@
 #include "UnwritableFolder.h"
 #include "VELT_Progress.h"
 #include "DBFExportTable.h"
+#include "HilbertTreeRecordLoader.h"
+#include "KRObjectChain.h"
+#include "Kestrels.h"
 #include "exporters/ExportCommands.h"
+#include "importers/ShapefileImporter.h"
 #include "geography/ShapefileExport.h"
 
 #include <QJsonArray>
@@ -32,27 +36,6 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApp
 const QString code = QStringLiteral("-9999");
 const QStringList labels = { QStringLiteral("plain"), QStringLiteral("a,b"), QString::fromUtf8("Zürich"),
                              QStringLiteral("periphery") };
-
-struct Columns
-{
-    QVector<double> decimal;
-    QVector<int> integer;
-};
-
-// Two numeric columns of a table of tests/data/spdata, read with shapelib's reader.
-Columns ReadColumns(const QString& table, const char* decimal, const char* integer)
-{
-    Columns c;
-    DBFHandle dbf = DBFOpen(QFile::encodeName(TestPaths::Data("spdata/" + table + ".dbf")).constData(), "rb");
-    if (!dbf)
-        return c;
-    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
-        c.decimal << DBFReadDoubleAttribute(dbf, r, DBFGetFieldIndex(dbf, decimal));
-        c.integer << DBFReadIntegerAttribute(dbf, r, DBFGetFieldIndex(dbf, integer));
-    }
-    DBFClose(dbf);
-    return c;
-}
 
 QList<QPointF> Points(const QJsonValue& shape, int part)
 {
@@ -203,9 +186,9 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
         }
 
         // R's sf: the table's columns and each feature's area against the original's.
-        const QJsonObject sf = RunReader("Rscript", { Script("read_shapefile.R"), out });
+        const QJsonObject sf = RunReader("Rscript", { Script("read_features.R"), out });
         const QJsonObject sfInput = RunReader(
-            "Rscript", { Script("read_shapefile.R"), TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
+            "Rscript", { Script("read_features.R"), TestPaths::Data(QStringLiteral("spdata/%1.shp").arg(c.shapefile)) });
         // R's data frames make names syntactic: a space becomes a point.
         EXPECT_EQ(QStringLiteral("ObjectId,Start.time,End.time,crime_rate,NEIG,label"),
                   sf["names"].toVariant().toStringList().join(QLatin1Char(',')));
@@ -479,4 +462,57 @@ TEST_F(ShapefileWriting, TheMissingCodeSizesNumericFields)
     EXPECT_EQ(0, cells[3].toInt());
     EXPECT_EQ(0.0, cells[4].toDouble());
     EXPECT_EQ(QStringLiteral("n/a"), cells[5].toString());
+}
+
+TEST_F(ShapefileWriting, TheProgramsImporterReadsTheWrittenShapefileBack)
+{
+    const Columns columns = ReadColumns("columbus", "CRIME", "NEIG");
+    MGeoVectorData* geography = Import("columbus", timeRange(jan2001, jan2003, true, false), DateOnly);
+    ASSERT_TRUE(geography);
+    const QList<DataId> ids = AddDatasets(geography, columns);
+    const QString out = File("roundtrip.shp");
+    ASSERT_TRUE(geography->ExportShapefile(code, ids, out, jan2001, jan2003, TimeStep(), false));
+
+    ShapefileImporter importer(out);
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << qPrintable(message);
+    ImportOptions options;
+    options.geographyName = QStringLiteral("roundtrip");
+    options.writeReport = false;
+    options.timeFormat = PlainNumber;
+    options.geographyTimeStamp = TimeStamp(0, 10, true, false);
+    QList<DatasetGroup> groups;
+    QList<DataId> made;
+    MGeoVectorData* back = nullptr;
+    ASSERT_TRUE(importer.Import(options, groups, message, made, back)) << qPrintable(message);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(98u, back->GetObjectCount());
+    // Every record's polygon is the one it was written from.
+    auto rings = [](MGeoVectorData* g, unsigned object, qint64 t) {
+        const Kestrels* store = g->GetKestrels();
+        const KRObjectChain* chain = store->GetChainById(g->GetKestreletId(object));
+        HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservation(t).second);
+        QList<QList<QPointF>> cycles;
+        for (const QPolygonF& ring : dynamic_cast<const KRPolygon*>(loan.GetTreeObject())->GetVertices())
+            cycles << Cycle(QList<QPointF>(ring.begin(), ring.end()));
+        std::sort(cycles.begin(), cycles.end(), [](const QList<QPointF>& a, const QList<QPointF>& b) {
+            return std::make_pair(a.first().x(), a.first().y()) < std::make_pair(b.first().x(), b.first().y());
+        });
+        return cycles;
+    };
+    for (unsigned r = 0; r < 98; ++r)
+        EXPECT_EQ(rings(geography, r / 2, jan2001), rings(back, r, 0)) << r;
+    // The values come back as the datasets of the table's columns.
+    const MVectorDataSource* source = back->GetVectorDataSource();
+    int crime = -1;
+    for (const DataId& id : source->GetDatasetIds())
+        if (source->GetDisplayName(id) == QStringLiteral("crime_rate"))
+            crime = id;
+    ASSERT_GE(crime, 0);
+    const MVectorDataSource* original = geography->GetVectorDataSource();
+    for (unsigned r = 0; r < 98; ++r) {
+        const MDatum written = original->GetVectorDataValue(ids[0], 0, r / 2, r % 2 ? jan2002 : jan2001, false);
+        const double read = source->GetVectorDataValue(crime, 0, r, 0, false).toDouble();
+        EXPECT_NEAR(written.IsMissing() ? -9999.0 : written.toDouble(), read, 1e-6) << r;
+    }
 }

@@ -13,7 +13,10 @@ ExportCommands::GeographyWriter ExportCommands::shapefileWriter = [](const Geogr
     choices.geography->ExportShapefile(choices.missingValueCode, choices.datasets, choices.path, choices.startTime,
                                        choices.endTime, choices.timeStep, choices.regularIncrements);
 };
-ExportCommands::GeographyWriter ExportCommands::geodatabaseWriter;
+ExportCommands::GeographyWriter ExportCommands::geodatabaseWriter = [](const GeographyChoices& choices) {
+    choices.geography->ExportGeodatabase(choices.missingValueCode, choices.datasets, choices.path, choices.startTime,
+                                         choices.endTime, choices.timeStep, choices.regularIncrements);
+};
 ExportCommands::DatasetDialog ExportCommands::datasetDialog;
 
 const char* const ExportCommands::shapefileFormat = "Shapefile";

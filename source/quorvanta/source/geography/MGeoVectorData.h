@@ -39,6 +39,11 @@ public:
     // files were written.
     bool ExportShapefile(const QString& missingCode, const QList<DataId>& datasets, const QString& fileName,
                          qint64 start, qint64 end, const TimeStep& step, bool regularIncrements);
+    // The same records as one feature class of a File Geodatabase (a new one, or an existing one
+    // whose table of the geography's name is replaced), missing values as nulls; the code only
+    // widens text fields. True when the table was written.
+    bool ExportGeodatabase(const QString& missingCode, const QList<DataId>& datasets, const QString& folder,
+                           qint64 start, qint64 end, const TimeStep& step, bool regularIncrements);
 
 private:
     bool AddSelectionLayers();

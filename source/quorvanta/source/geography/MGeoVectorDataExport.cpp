@@ -6,6 +6,7 @@
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
+#include "geography/GeodatabaseExport.h"
 #include "geography/ShapefileExport.h"
 
 #include <optional>
@@ -36,6 +37,24 @@ bool MGeoVectorData::ExportShapefile(const QString& missingCode, const QList<Dat
         written = outcome == ShapefileExport::Written;
         if (written && !exporter.FieldNames().isEmpty())
             Log(QStringLiteral("Fields of %1: %2").arg(fileName.toHtmlEscaped(),
+                                                        exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
+    });
+    return written;
+}
+
+bool MGeoVectorData::ExportGeodatabase(const QString& missingCode, const QList<DataId>& datasets,
+                                       const QString& folder, qint64 start, qint64 end, const TimeStep& step,
+                                       bool regularIncrements)
+{
+    bool written = false;
+    ErrorReporting::RunCommand(QStringLiteral("exporting the geodatabase"), [&] {
+        GeodatabaseExport exporter(*this, missingCode, datasets, folder, start, end, step, regularIncrements);
+        std::optional<VELT_Progress> progress;
+        progress.emplace("Export", "Exporting geodatabase...", "Cancel");
+        written = exporter.Write() == GeodatabaseExport::Written;
+        progress.reset();
+        if (written && !exporter.FieldNames().isEmpty())
+            Log(QStringLiteral("Fields of %1: %2").arg(folder.toHtmlEscaped(),
                                                         exporter.FieldNames().join(QStringLiteral(", ")).toHtmlEscaped()));
     });
     return written;
