@@ -30,6 +30,8 @@ public:
     virtual void SetPaletteItem(const MDatum& value, const PaletteItem& item);
 
     QString GetName() const { return name; }
+    // The number of items held, generated ones included.
+    int GetItemCount() const { return mPaletteItems.size(); }
     int GetType() const { return type; }
 
     // The "bright" mapping of a uniform number in [0, 1) to a colour channel: four fifths of the

@@ -1,0 +1,131 @@
+#include "layerproperties/ClassBuilding.h"
+
+#include "MDataSource.h"
+#include "schemes/PointSymbols.h"
+#include "schemes/ProjectDatasets.h"
+#include "velt_error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString BoundText(double value) { return FormatNumberToWidth(value, 8); }
+
+} // namespace
+
+QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses, MDataset::ClassificationType method)
+{
+    QList<AttributeClass> classes;
+    const MDataset* dataset = ProjectDatasets::Dataset(id);
+    const MDataSource* source = ProjectDatasets::DataSource(id);
+    if (!dataset || !source || numClasses < 1)
+        return classes;
+    const int distinct = dataset->UniqueValueCount(nullptr);
+    if (distinct > numClasses) {
+        const QList<double> breaks
+            = source->GetIntervalBreaks(id, 0, numClasses + 1, method, method == MDataset::JenksIntervals);
+        const int k = breaks.size() - 1;
+        for (int i = 0; i < k; ++i) {
+            AttributeClass c;
+            c.minimum = breaks[i];
+            c.maximum = breaks[i + 1];
+            c.inclusive = i == k - 1;
+            c.label = QStringLiteral("%1 to %2").arg(BoundText(c.minimum), BoundText(c.maximum));
+            classes.append(c);
+        }
+        return classes;
+    }
+    const QMap<MDatum, int> frequencies = dataset->GetDataFrequencies();
+    VELT_ASSERT_MSG(frequencies.size() <= numClasses, "freq.size() <= numClasses");
+    int i = 0;
+    for (auto it = frequencies.constBegin(); it != frequencies.constEnd(); ++it, ++i) {
+        AttributeClass c;
+        c.minimum = c.maximum = it.key().toDouble();
+        c.inclusive = i == numClasses - 1;
+        c.label = BoundText(c.minimum);
+        classes.append(c);
+    }
+    return classes;
+}
+
+QList<AttributeClass> ClassBuilding::ColorClasses(const QList<PaletteItem>& items, int numClasses, const DataId& id,
+                                                  MDataset::ClassificationType method)
+{
+    QList<AttributeClass> classes = Intervals(id, numClasses, method);
+    for (int i = 0; i < classes.size(); ++i) {
+        const PaletteItem item = items.isEmpty() ? PaletteItem() : items.value(i, items.last());
+        classes[i].color = item.color;
+        classes[i].brush = item.brush;
+        classes[i].pen = 1;
+    }
+    return classes;
+}
+
+QList<AttributeClass> ClassBuilding::SizeClasses(const DataId& id, int numClasses, MDataset::ClassificationType method)
+{
+    QList<AttributeClass> classes = Intervals(id, numClasses, method);
+    for (int i = 0; i < classes.size(); ++i)
+        classes[i].size = i + 1;
+    return classes;
+}
+
+QList<AttributeClass> ClassBuilding::SymbolClasses(const DataId& id, int numClasses, MDataset::ClassificationType method)
+{
+    QList<int> ids;
+    QStringList names;
+    QList<QPixmap> pixmaps;
+    PointSymbols::GetSymbolList(ids, names, pixmaps);
+    QList<AttributeClass> classes = Intervals(id, numClasses, method);
+    for (int i = 0; i < classes.size() && !ids.isEmpty(); ++i)
+        classes[i].symbol = ids[i % ids.size()];
+    return classes;
+}
+
+QVector<int> ClassBuilding::Counts(const DataId& id, const QList<AttributeClass>& classes)
+{
+    QVector<int> counts(classes.size(), 0);
+    const MDataset* dataset = ProjectDatasets::Dataset(id);
+    if (!dataset || classes.isEmpty())
+        return counts;
+    // Ascending numeric values with the running totals of their counts, so that each class is two
+    // binary searches.
+    std::vector<double> values;
+    std::vector<qint64> before { 0 };
+    const QMap<MDatum, int> frequencies = dataset->GetDataFrequencies();
+    for (auto it = frequencies.constBegin(); it != frequencies.constEnd(); ++it) {
+        if (!it.key().IsNumeric())
+            continue;
+        const double v = it.key().toDouble();
+        if (std::isnan(v))
+            continue;
+        values.push_back(v);
+        before.push_back(before.back() + it.value());
+    }
+    if (!std::is_sorted(values.begin(), values.end())) {
+        std::vector<std::pair<double, qint64>> pairs;
+        for (size_t i = 0; i < values.size(); ++i)
+            pairs.emplace_back(values[i], before[i + 1] - before[i]);
+        std::sort(pairs.begin(), pairs.end());
+        before.assign(1, 0);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            values[i] = pairs[i].first;
+            before.push_back(before.back() + pairs[i].second);
+        }
+    }
+    for (int c = 0; c < classes.size(); ++c) {
+        const AttributeClass& k = classes[c];
+        if (std::isnan(k.minimum) || std::isnan(k.maximum))
+            continue;
+        const auto from = std::lower_bound(values.begin(), values.end(), k.minimum);
+        std::vector<double>::iterator to;
+        if (k.minimum == k.maximum || k.inclusive)
+            to = std::upper_bound(values.begin(), values.end(), k.maximum);
+        else
+            to = std::lower_bound(values.begin(), values.end(), k.maximum);
+        if (to > from)
+            counts[c] = int(before[size_t(to - values.begin())] - before[size_t(from - values.begin())]);
+    }
+    return counts;
+}

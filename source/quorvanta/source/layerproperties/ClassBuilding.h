@@ -1,0 +1,31 @@
+#pragma once
+// Classes of a numeric dataset as a whole: intervals between the data library's breaks by equal
+// intervals, quantiles or natural breaks, or one class per distinct value when the dataset has no
+// more distinct values than classes were asked for. An empty list means no class could be made.
+
+#include "DataId.h"
+#include "MDataset.h"
+#include "schemes/AttributeClass.h"
+#include "schemes/PaletteItem.h"
+
+#include <QList>
+#include <QVector>
+
+class ClassBuilding
+{
+public:
+    // Class i takes item i's colour and pattern (the last item's when the list is short).
+    static QList<AttributeClass> ColorClasses(const QList<PaletteItem>& items, int numClasses, const DataId& id,
+                                              MDataset::ClassificationType method);
+    // Sizes 1, 2, 3, ... in class order.
+    static QList<AttributeClass> SizeClasses(const DataId& id, int numClasses, MDataset::ClassificationType method);
+    // The point symbols in catalogue order, starting again after the last.
+    static QList<AttributeClass> SymbolClasses(const DataId& id, int numClasses, MDataset::ClassificationType method);
+
+    // The bounds and labels of the classes, before their kind's fields are given.
+    static QList<AttributeClass> Intervals(const DataId& id, int numClasses, MDataset::ClassificationType method);
+
+    // How many of the dataset's recorded values each class holds, from its value table. Classes may
+    // come in any order and overlap; a value in no class is counted nowhere.
+    static QVector<int> Counts(const DataId& id, const QList<AttributeClass>& classes);
+};

@@ -1,0 +1,203 @@
+// Classes built from a dataset as a whole: equal-interval breaks and natural-breaks memberships of
+// columbus CRIME and NY8 POP8 as R's classInt gives them, counts as R's table(cut(...)) gives them
+// (tests/data/classes/classes.R), and the hand-worked cases of the one-class-per-value path.
+
+#include "ColouringData.h"
+
+#include <QSignalSpy>
+
+#include "AssertionText.h"
+#include "layerproperties/ClassBuilding.h"
+#include "layerproperties/MClassificationTable.h"
+#include "schemes/PointSymbols.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+QList<PaletteItem> Greys(int n)
+{
+    QList<PaletteItem> items;
+    for (int i = 0; i < n; ++i)
+        items << PaletteItem { QColor(10 * i, 10 * i, 10 * i), 1 + i % 3, 1 };
+    return items;
+}
+
+// The class (from 1) that holds the value, 0 for none.
+int ClassOf(const QList<AttributeClass>& classes, double value)
+{
+    for (int i = 0; i < classes.size(); ++i)
+        if (classes[i].Contains(value))
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+class ClassBuildingTest : public ColouringData
+{
+protected:
+    DataId ReferenceDataset(const QString& name)
+    {
+        const std::vector<double>& v = records.values[name];
+        MGeoVectorData* geography = Points(int(v.size()), name);
+        return Decimals(geography, QVector<double>(v.begin(), v.end()), name);
+    }
+
+    ClassRecords records = ClassRecords::Read();
+};
+
+TEST_F(ClassBuildingTest, EqualIntervalsAndCountsAreThoseOfClassIntAndCut)
+{
+    for (const QString& name : { QStringLiteral("CRIME"), QStringLiteral("POP8") }) {
+        SCOPED_TRACE(name.toStdString());
+        const int n = records.classes.value(name);
+        ASSERT_GT(n, 1);
+        const DataId id = ReferenceDataset(name);
+        const QList<AttributeClass> classes = ClassBuilding::ColorClasses(Greys(n), n, id, MDataset::EqualIntervals);
+        const std::vector<double>& brks = records.equal[name];
+        ASSERT_EQ(classes.size(), n);
+        ASSERT_EQ(int(brks.size()), n + 1);
+        const double tolerance = 1e-9 * (brks.back() - brks.front());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(classes[i].minimum, brks[size_t(i)], tolerance) << i;
+            EXPECT_NEAR(classes[i].maximum, brks[size_t(i) + 1], tolerance) << i;
+            EXPECT_EQ(classes[i].inclusive, i == n - 1) << i;
+            EXPECT_EQ(classes[i].color, Greys(n)[i].color) << i;
+            EXPECT_EQ(classes[i].brush, Greys(n)[i].brush) << i;
+        }
+        const QVector<int> counts = ClassBuilding::Counts(id, classes);
+        EXPECT_EQ(std::vector<int>(counts.begin(), counts.end()), records.counts[name]);
+    }
+}
+
+TEST_F(ClassBuildingTest, NaturalBreaksPutEveryValueInTheClassOfClassIntsFisherStyle)
+{
+    for (const QString& name : { QStringLiteral("CRIME"), QStringLiteral("POP8") }) {
+        SCOPED_TRACE(name.toStdString());
+        const int n = records.classes.value(name);
+        const DataId id = ReferenceDataset(name);
+        const QList<AttributeClass> classes = ClassBuilding::ColorClasses(Greys(n), n, id, MDataset::JenksIntervals);
+        ASSERT_EQ(classes.size(), n);
+        const std::vector<double>& values = records.values[name];
+        const std::vector<int>& expected = records.fisher[name];
+        ASSERT_EQ(values.size(), expected.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(ClassOf(classes, values[i]), expected[i]) << "value " << values[i];
+    }
+}
+
+TEST_F(ClassBuildingTest, FewDistinctValuesGiveOneClassPerValue)
+{
+    struct Case
+    {
+        QVector<double> values;
+        int classes;
+        QVector<double> expected;
+        int inclusiveClass; // -1 for none
+    };
+    // With no more distinct values than classes every value is a class of its own; only a class
+    // count equal to the number of values marks the last class as holding its maximum.
+    const Case cases[] = {
+        { { 3, 1, 2, 1, 3 }, 5, { 1, 2, 3 }, -1 },
+        { { 5, 4, 3, 2, 1, 1 }, 5, { 1, 2, 3, 4, 5 }, 4 },
+        { { 7, 7, 7 }, 2, { 7 }, -1 },
+    };
+    for (const Case& c : cases) {
+        const DataId id = Decimals(Points(c.values.size()), c.values);
+        const QList<AttributeClass> classes = ClassBuilding::SizeClasses(id, c.classes, MDataset::EqualIntervals);
+        ASSERT_EQ(classes.size(), c.expected.size());
+        for (int i = 0; i < classes.size(); ++i) {
+            EXPECT_EQ(classes[i].minimum, c.expected[i]);
+            EXPECT_EQ(classes[i].maximum, c.expected[i]);
+            EXPECT_EQ(classes[i].inclusive, i == c.inclusiveClass);
+            EXPECT_EQ(classes[i].size, i + 1);
+        }
+    }
+}
+
+TEST_F(ClassBuildingTest, TwelveValuesInFiveEqualClassesRunFromTheMinimumToTheMaximum)
+{
+    // 0 .. 11 in five classes: breaks 0, 2.2, 4.4, 6.6, 8.8, 11.
+    const DataId id = Ramp(12);
+    const QList<AttributeClass> classes = ClassBuilding::SizeClasses(id, 5, MDataset::EqualIntervals);
+    ASSERT_EQ(classes.size(), 5);
+    const double breaks[] = { 0, 2.2, 4.4, 6.6, 8.8, 11 };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(classes[i].minimum, breaks[i], 1e-12);
+        EXPECT_NEAR(classes[i].maximum, breaks[i + 1], 1e-12);
+        EXPECT_EQ(classes[i].inclusive, i == 4);
+    }
+    EXPECT_EQ(classes[0].label, QStringLiteral("0.0 to 2.2"));
+    EXPECT_EQ(classes[4].label, QStringLiteral("8.8 to 11.0"));
+    // Counts over [b_i, b_i+1), the last closed: 0 1 2 | 3 4 | 5 6 | 7 8 | 9 10 11.
+    EXPECT_EQ(ClassBuilding::Counts(id, classes), (QVector<int> { 3, 2, 2, 2, 3 }));
+}
+
+TEST_F(ClassBuildingTest, SymbolsRunThroughTheCatalogueAndStartAgain)
+{
+    const int n = PointSymbols::kCount + 3;
+    const DataId id = Ramp(n + 10, true);
+    const QList<AttributeClass> classes = ClassBuilding::SymbolClasses(id, n, MDataset::EqualIntervals);
+    ASSERT_EQ(classes.size(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(classes[i].symbol, i % PointSymbols::kCount) << i;
+}
+
+TEST_F(ClassBuildingTest, CountsFollowTheClassBoundsAndSkipValuesOfNoClass)
+{
+    const DataId id = Decimals(Points(6), { 0, 5, 10, 20, 25, std::nan("") });
+    auto make = [](double minimum, double maximum, bool inclusive) {
+        AttributeClass c;
+        c.minimum = minimum;
+        c.maximum = maximum;
+        c.inclusive = inclusive;
+        return c;
+    };
+    struct Case
+    {
+        QList<AttributeClass> classes;
+        QVector<int> counts;
+    };
+    const Case cases[] = {
+        // 0, 5 | 10, 20: the last class holds its maximum.
+        { { make(0, 10, false), make(10, 20, true) }, { 2, 2 } },
+        // Without the inclusive end 20 falls out.
+        { { make(0, 10, false), make(10, 20, false) }, { 2, 1 } },
+        // A one-value class holds exactly its value; 25 lies in no class.
+        { { make(5, 5, false), make(20, 20, false), make(30, 40, true) }, { 1, 1, 0 } },
+        // Classes in descending order are counted alike.
+        { { make(10, 30, true), make(0, 10, false) }, { 3, 2 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassBuilding::Counts(id, c.classes), c.counts);
+}
+
+TEST_F(ClassBuildingTest, ADatasetWithoutValuesGivesNoClass)
+{
+    const DataId id = Decimals(Points(3), { std::nan(""), std::nan(""), std::nan("") });
+    EXPECT_TRUE(ClassBuilding::ColorClasses(Greys(4), 4, id, MDataset::Quantiles).isEmpty());
+    EXPECT_TRUE(ClassBuilding::SizeClasses(DataId(), 4, MDataset::Quantiles).isEmpty());
+}
+
+TEST_F(ClassBuildingTest, ANewTableWithoutPaletteColoursItsClassesYellowToGreen)
+{
+    const DataId id = Ramp(20);
+    qRegisterMetaType<QList<AttributeClass>>();
+    MClassificationTable table;
+    table.SetTableType(FillTable);
+    QSignalSpy changes(&table, &MClassificationTable::ColorClassesChanged);
+    ASSERT_TRUE(table.CreateColorClasses(id, MDataset::EqualIntervals, 3, nullptr));
+    const QList<AttributeClass> classes = table.GetClasses();
+    ASSERT_EQ(classes.size(), 3);
+    // (255, 255, 204) to (0, 104, 55) in three steps, truncating: the middle is (128, 180, 130).
+    EXPECT_EQ(classes[0].color, QColor(255, 255, 204));
+    EXPECT_EQ(classes[1].color, QColor(128, 180, 130));
+    EXPECT_EQ(classes[2].color, QColor(0, 104, 55));
+    EXPECT_EQ(changes.count(), 0);
+    // No class: the rows stay.
+    const DataId empty = Decimals(Points(2), { std::nan(""), std::nan("") });
+    EXPECT_FALSE(table.CreateColorClasses(empty, MDataset::EqualIntervals, 3, nullptr));
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_THROW(table.CreateColorClasses(id, MDataset::EqualIntervals, 0, nullptr), velt_error);
+}
