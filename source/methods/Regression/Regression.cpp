@@ -4,6 +4,7 @@
 
 #include "RegressionExports.h"
 
+#include "AspatialRegression.h"
 #include "LocalMethodDescriptors.h"
 #include "ModelListDlg.h"
 #include "ParameterList.h"
@@ -84,7 +85,10 @@ std::vector<StatsMethodInfo> GetStatsMethods()
     return methods;
 }
 
-bool AspatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(700); }
+bool AspatialRegression(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunAspatialRegression(values, report, nullptr);
+}
 bool GWR(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(710); }
 bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
 bool SpatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(730); }

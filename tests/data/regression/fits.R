@@ -37,6 +37,7 @@ linear <- function(name, formula, data, w = rep(1, nrow(data)), zero = FALSE) {
   line("rss", sum(w * residuals(fit)^2))
   line("df", fit$df.residual)
   line("fitted", fitted(fit))
+  line("sefit", predict(fit, se.fit = TRUE)$se.fit)
   if (!zero) line("r2", s$r.squared)
   if (!zero) line("adjr2", s$adj.r.squared)
   line("F", s$fstatistic[1])
@@ -96,6 +97,8 @@ glmCase <- function(name, formula, data, family, type) {
   line("fitted", fitted(fit))
   line("df", fit$df.residual)
   line("zp", summary(fit)$coefficients[, 4])
+  # The standard error of the mean on the response scale, by the delta method.
+  line("sefit", predict(fit, type = "response", se.fit = TRUE)$se.fit)
   line("score", score(X, fit$y, type))
   fit
 }
