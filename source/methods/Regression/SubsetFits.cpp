@@ -2,7 +2,9 @@
 
 #include "FullModelStatistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,18 +145,24 @@ SubsetFitFailure SubsetDesign::FitLinear(const QVector<int>& columns, SubsetFitS
         explained += z[a] * z[a];
         kept.append(a);
     }
-    const int n = mX.rows();
     const int k = kept.size() + first;
     if (k == 0)
         return SubsetFitFailure::TooCloseToSingular;
-    const double total = mCross[yIndex * mCrossSize + yIndex];
-    double sse = total - explained;
+    summary = LinearSummary(mCross[yIndex * mCrossSize + yIndex] - explained, k);
+    return SubsetFitFailure::None;
+}
+
+SubsetFitSummary SubsetDesign::LinearSummary(double sse, int k) const
+{
+    SubsetFitSummary summary;
+    const int n = mX.rows();
+    const double total = mCross[mCrossSize * mCrossSize - 1];
     if (sse < 0.0)
         sse = 0.0;
     summary.fitStatistic = sse;
     summary.meanSquaredError = sse / (n - k);
     if (mZeroIntercept) {
-        summary.rSquared = explained / total;
+        summary.rSquared = (total - sse) / total;
         summary.adjustedRSquared = 1.0 - summary.meanSquaredError / (total / n);
     } else {
         summary.rSquared = (total - sse) / total;
@@ -166,7 +174,219 @@ SubsetFitFailure SubsetDesign::FitLinear(const QVector<int>& columns, SubsetFitS
     summary.sic = n * std::log(sse / n) + k * std::log(double(n));
     summary.observations = n;
     summary.columns = k;
-    return SubsetFitFailure::None;
+    return summary;
+}
+
+// Sweeps of the cross products (Goodnight's operator): sweeping a column in replaces the matrix by
+// the regression of every other column on the swept ones, so the last diagonal entry is the
+// residual sum of squares of y. Sweeping the same column again takes it out.
+namespace {
+
+class CrossSweep
+{
+public:
+    // start: the matrix before any sweep (kept for Reset); reference: each column's own sum of
+    // squares, against which a column counts as explained.
+    CrossSweep(const QVector<double>& start, const QVector<double>& reference, int size)
+        : mStart(start), mReference(reference), mA(start), mRow(std::size_t(size)), mSize(size), mSwept(size, false)
+    {
+    }
+
+    void SetStart(const QVector<double>& start) { mStart = start; }
+
+    void Reset()
+    {
+        mA = mStart;
+        std::fill(mSwept.begin(), mSwept.end(), false);
+        mCount = 0;
+    }
+
+    // False, sweeping nothing, for a column that the swept ones explain.
+    bool In(int k)
+    {
+        const double d = mA[k * mSize + k];
+        if (!(d > DependenceTolerance * mReference[k]))
+            return false;
+        Sweep(k);
+        mSwept[k] = true;
+        ++mCount;
+        return true;
+    }
+
+    void Out(int k)
+    {
+        if (!mSwept[k])
+            return;
+        Sweep(k);
+        mSwept[k] = false;
+        --mCount;
+    }
+
+    int Count() const { return mCount; }
+    double Residual() const { return mA[mSize * mSize - 1]; }
+    double At(int i, int j) const { return i <= j ? mA[i * mSize + j] : mA[j * mSize + i]; }
+
+private:
+    // The matrix is symmetric, so only its upper triangle (j >= i) is kept up to date: every row
+    // takes its multiple of row k in one pass the compiler can vectorise, and row and column k
+    // are set afterwards from the copy of row k.
+    void Sweep(int k)
+    {
+        const int m = mSize;
+        double* a = mA.data();
+        const double d = a[k * m + k];
+        const double sign = mSwept[k] ? -1.0 : 1.0;
+        double* row = mRow.data();
+        for (int j = 0; j < m; ++j)
+            row[j] = j < k ? a[j * m + k] : a[k * m + j];
+        for (int i = 0; i < m; ++i) {
+            if (i == k)
+                continue;
+            double* target = a + i * m;
+            const double factor = row[i] / d;
+            for (int j = i; j < m; ++j)
+                target[j] -= factor * row[j];
+        }
+        for (int j = 0; j < m; ++j)
+            (j < k ? a[j * m + k] : a[k * m + j]) = sign * row[j] / d;
+        a[k * m + k] = -1.0 / d;
+    }
+
+    QVector<double> mStart;
+    QVector<double> mReference;
+    QVector<double> mA;
+    std::vector<double> mRow;
+    int mSize;
+    QVector<bool> mSwept;
+    int mCount = 0;
+};
+
+// Terms coming in and going out of a CrossSweep with all their columns; a column that the others
+// explain waits and is tried again after every removal.
+class TermSweeps
+{
+public:
+    TermSweeps(CrossSweep& sweep, const QVector<QVector<int>>& columns)
+        : mSweep(sweep), mColumns(columns), mIncluded(columns.size(), false)
+    {
+    }
+
+    void Reset()
+    {
+        mSweep.Reset();
+        mWaiting.clear();
+        std::fill(mIncluded.begin(), mIncluded.end(), false);
+    }
+
+    void Toggle(int term)
+    {
+        mIncluded[term] = !mIncluded[term];
+        if (mIncluded[term]) {
+            for (int c : mColumns[term])
+                if (!mSweep.In(c))
+                    mWaiting.append(c);
+            return;
+        }
+        for (int c : mColumns[term]) {
+            mSweep.Out(c);
+            mWaiting.removeAll(c);
+        }
+        if (mWaiting.isEmpty())
+            return;
+        const QVector<int> retry = mWaiting;
+        mWaiting.clear();
+        for (int c : retry)
+            if (!mSweep.In(c))
+                mWaiting.append(c);
+    }
+
+private:
+    CrossSweep& mSweep;
+    QVector<QVector<int>> mColumns;
+    QVector<bool> mIncluded;
+    QVector<int> mWaiting;
+};
+
+int GrayCode(int position)
+{
+    return position ^ (position >> 1);
+}
+
+// The bit in which the Gray codes of position - 1 and position differ.
+int ChangedBit(int position)
+{
+    const int changed = GrayCode(position) ^ GrayCode(position - 1);
+    int bit = 0;
+    while (!((changed >> bit) & 1))
+        ++bit;
+    return bit;
+}
+
+} // namespace
+
+void SubsetDesign::ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, QVector<double>& sse,
+                                     QVector<int>& columns) const
+{
+    const int termCount = mTermColumns.size();
+    const int offset = mZeroIntercept ? 0 : 1;
+    const int outerTerms = termCount - innerTerms;
+    QVector<double> reference(mCrossSize);
+    for (int c = 0; c < mCrossSize; ++c)
+        reference[c] = mCross[c * mCrossSize + c];
+    QVector<QVector<int>> outerColumns;
+    for (int t = 0; t < outerTerms; ++t) {
+        QVector<int> cross;
+        for (int c : mTermColumns[t])
+            cross << c - offset;
+        outerColumns << cross;
+    }
+    // The inner terms' columns and y, as they stand in the swept matrix, make the small matrix.
+    QVector<int> picked;
+    QVector<QVector<int>> innerColumns;
+    for (int t = outerTerms; t < termCount; ++t) {
+        QVector<int> places;
+        for (int c : mTermColumns[t]) {
+            places << picked.size();
+            picked << c - offset;
+        }
+        innerColumns << places;
+    }
+    picked << mCrossSize - 1;
+    const int size = picked.size();
+    QVector<double> smallReference(size);
+    for (int a = 0; a < size; ++a)
+        smallReference[a] = reference[picked[a]];
+    CrossSweep big(mCross, reference, mCrossSize);
+    TermSweeps outer(big, outerColumns);
+    QVector<double> start(size * size, 0.0);
+    CrossSweep small(start, smallReference, size);
+    TermSweeps inner(small, innerColumns);
+    const int innerCount = 1 << innerTerms;
+    for (int position = firstOuter; position < lastOuter; ++position) {
+        const int outerSubset = GrayCode(position);
+        if (position == firstOuter) {
+            outer.Reset();
+            for (int t = 0; t < outerTerms; ++t)
+                if ((outerSubset >> (outerTerms - 1 - t)) & 1)
+                    outer.Toggle(t);
+        } else {
+            outer.Toggle(outerTerms - 1 - ChangedBit(position));
+        }
+        for (int a = 0; a < size; ++a)
+            for (int b = a; b < size; ++b)
+                start[a * size + b] = big.At(picked[a], picked[b]);
+        small.SetStart(start);
+        inner.Reset();
+        for (int q = 0; q < innerCount; ++q) {
+            if (q > 0)
+                inner.Toggle(innerTerms - 1 - ChangedBit(q));
+            const int subset = (outerSubset << innerTerms) | GrayCode(q);
+            if (subset == 0)
+                continue;
+            sse[subset] = small.Residual();
+            columns[subset] = big.Count() + small.Count() + offset;
+        }
+    }
 }
 
 SubsetFitFailure SubsetDesign::FitIterative(const QVector<int>& columns, SubsetFitSummary& summary) const

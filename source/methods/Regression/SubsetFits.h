@@ -51,6 +51,18 @@ public:
 
     SubsetFitFailure Fit(const QVector<bool>& includedTerms, SubsetFitSummary& summary) const;
 
+    // Linear designs only: the residual sum of squares and the column count (the intercept
+    // counted) of every subset whose first T - innerTerms terms (term j belongs to subset k when
+    // bit T - 1 - j of k is set) form a Gray code of a position in [firstOuter, lastOuter). The
+    // first terms come in and go out of one sweep of the cross products; for each of their
+    // combinations the last innerTerms terms are swept on the small matrix of their columns and y
+    // alone. Every range starts from the unswept matrix, so a subset's figures depend only on the
+    // range asked for.
+    void ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, QVector<double>& sse,
+                           QVector<int>& columns) const;
+    // The summary of a linear candidate from its residual sum of squares and column count.
+    SubsetFitSummary LinearSummary(double sse, int columns) const;
+
     int TermCount() const { return mTermColumns.size(); }
     RegressionKind Kind() const { return mKind; }
     const QString& Type() const { return mType; }

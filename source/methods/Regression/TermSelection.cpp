@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -56,7 +55,7 @@ bool RunInParallel(int count, int threads, const std::function<bool(int index)>&
     for (int t = 0; t < workers; ++t)
         pool.emplace_back(worker);
     while (running.load() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!stop.load() && progress && !progress(done.load())) {
             stop = true;
             cancelled = true;
@@ -73,25 +72,51 @@ bool RunInParallel(int count, int threads, const std::function<bool(int index)>&
     return !cancelled && firstFailure < 0;
 }
 
+namespace {
+
+const char* const Criteria[] = { "R-squared", "Cox-Snell R-squared", "Adjusted R-squared", "Score chi-squared",
+                                 "Log-likelihood", "C(p)", "AIC", "SIC" };
+
+// The criterion's place in Criteria, or -1; the last three rank the smallest first.
+int CriterionCode(const QString& criterion, bool& smallerIsBetter)
+{
+    for (int code = 0; code < int(sizeof Criteria / sizeof *Criteria); ++code)
+        if (criterion == QLatin1String(Criteria[code])) {
+            smallerIsBetter = code >= 5;
+            return code;
+        }
+    return -1;
+}
+
+double CriterionValue(int code, const SubsetFitSummary& s)
+{
+    switch (code) {
+    case 0:
+    case 1:
+        return s.rSquared;
+    case 2:
+        return s.adjustedRSquared;
+    case 3:
+        return s.scoreChiSquare;
+    case 4:
+        return s.fitStatistic;
+    case 5:
+        return s.cp;
+    case 6:
+        return s.aic;
+    default:
+        return s.sic;
+    }
+}
+
+} // namespace
+
 bool SubsetCriterion(const QString& criterion, const SubsetFitSummary& summary, double& value, bool& smallerIsBetter)
 {
-    smallerIsBetter = false;
-    if (criterion == QLatin1String("R-squared") || criterion == QLatin1String("Cox-Snell R-squared"))
-        value = summary.rSquared;
-    else if (criterion == QLatin1String("Adjusted R-squared"))
-        value = summary.adjustedRSquared;
-    else if (criterion == QLatin1String("Score chi-squared"))
-        value = summary.scoreChiSquare;
-    else if (criterion == QLatin1String("Log-likelihood"))
-        value = summary.fitStatistic;
-    else if (criterion == QLatin1String("C(p)"))
-        value = summary.cp, smallerIsBetter = true;
-    else if (criterion == QLatin1String("AIC"))
-        value = summary.aic, smallerIsBetter = true;
-    else if (criterion == QLatin1String("SIC"))
-        value = summary.sic, smallerIsBetter = true;
-    else
+    const int code = CriterionCode(criterion, smallerIsBetter);
+    if (code < 0)
         return false;
+    value = CriterionValue(code, summary);
     return true;
 }
 
@@ -107,59 +132,138 @@ QVector<bool> SubsetTerms(int subset, int termCount)
 
 } // namespace
 
+namespace {
+
+// The ten best distinct criterion values in one pass over the subsets in enumeration order; of
+// subsets with equal values the later one is kept, and values that are not numbers rank nowhere.
+QVector<int> TenBest(int subsets, bool smallerIsBetter, const QVector<double>& values)
+{
+    QVector<QPair<double, int>> best;
+    const auto better = [smallerIsBetter](double a, double b) { return smallerIsBetter ? a < b : a > b; };
+    for (int subset = 1; subset <= subsets; ++subset) {
+        const double v = values[subset];
+        if (std::isnan(v) || (best.size() == 10 && better(best.last().first, v)))
+            continue;
+        int at = 0;
+        while (at < best.size() && better(best[at].first, v))
+            ++at;
+        if (at < best.size() && best[at].first == v) {
+            best[at].second = subset;
+            continue;
+        }
+        if (at >= 10)
+            continue;
+        best.insert(at, qMakePair(v, subset));
+        if (best.size() > 10)
+            best.removeLast();
+    }
+    QVector<int> order;
+    for (const auto& entry : best)
+        order.append(entry.second);
+    return order;
+}
+
+} // namespace
+
 BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& criterion,
                                 const SelectionProgress& progress, int threads)
 {
     BestSubsetResult result;
     const int termCount = design.TermCount();
-    if (termCount == 0 || termCount > MaximumSubsetTerms)
+    bool smallerIsBetter = false;
+    const int code = CriterionCode(criterion, smallerIsBetter);
+    if (termCount == 0 || termCount > MaximumSubsetTerms || code < 0)
         return result;
     const int subsets = (1 << termCount) - 1;
-    QVector<SubsetFitSummary> summaries(subsets + 1);
-    QVector<SubsetFitFailure> failures(subsets + 1, SubsetFitFailure::None);
-    int firstFailure = -1;
     const double all = double(subsets) + 1.0;
-    RunInParallel(
-        subsets, threads,
-        [&](int index) {
-            const int subset = index + 1;
-            failures[subset] = design.Fit(SubsetTerms(subset, termCount), summaries[subset]);
-            return failures[subset] == SubsetFitFailure::None;
-        },
-        [&](int done) { return !progress || progress(int(100.0 * done / all)); }, firstFailure, result.cancelled);
-    if (result.cancelled)
-        return result;
-    if (firstFailure >= 0) {
-        result.failure = failures[firstFailure + 1];
-        return result;
-    }
-    if (design.Kind() == RegressionKind::Linear) {
-        const double fullMse = summaries[subsets].meanSquaredError;
-        for (int subset = 1; subset <= subsets; ++subset) {
-            SubsetFitSummary& s = summaries[subset];
-            s.cp = s.fitStatistic / fullMse - s.observations + 2.0 * s.columns;
-        }
-    }
-    // One subset per criterion value, the later of equal values; values that are not numbers rank nowhere.
-    std::map<double, int> ranking;
-    bool smallerIsBetter = false;
-    for (int subset = 1; subset <= subsets; ++subset) {
-        double value = 0.0;
-        if (!SubsetCriterion(criterion, summaries[subset], value, smallerIsBetter))
+    const bool linear = design.Kind() == RegressionKind::Linear;
+    int firstFailure = -1;
+    QVector<SubsetFitSummary> summaries;
+    QVector<SubsetFitFailure> failures;
+    QVector<double> sse;
+    QVector<int> columns;
+    QVector<double> values;
+    double fullMse = 0.0;
+    if (linear) {
+        // The full model first, for C(p); then runs of Gray-code positions, each swept from the
+        // start, on the worker threads, which also evaluate the criterion of every subset.
+        SubsetFitSummary full;
+        result.failure = design.Fit(QVector<bool>(termCount, true), full);
+        if (result.failure != SubsetFitFailure::None)
             return result;
-        if (!std::isnan(value))
-            ranking[value] = subset;
-    }
-    const auto take = [&](int subset) {
-        result.best.append(RankedSubset{ SubsetTerms(subset, termCount), summaries[subset] });
-        return result.best.size() < 10;
-    };
-    if (smallerIsBetter) {
-        for (auto it = ranking.begin(); it != ranking.end() && take(it->second); ++it) {
-        }
+        fullMse = full.meanSquaredError;
+        // The last (up to) six terms are enumerated on their own small matrix for each combination
+        // of the others; a run takes 16 of those combinations.
+        const int innerTerms = std::min(termCount, 6);
+        const int outerCount = 1 << (termCount - innerTerms);
+        constexpr int OuterRun = 16;
+        const int Run = OuterRun << innerTerms;
+        sse = QVector<double>(subsets + 1, 0.0);
+        columns = QVector<int>(subsets + 1, 0);
+        values = QVector<double>(subsets + 1, 0.0);
+        const int n = design.Observations();
+        const int runs = (outerCount + OuterRun - 1) / OuterRun;
+        RunInParallel(
+            runs, threads,
+            [&](int run) {
+                const int firstOuter = run * OuterRun;
+                const int lastOuter = std::min(outerCount, firstOuter + OuterRun);
+                design.ScanLinearSubsets(firstOuter, lastOuter, innerTerms, sse, columns);
+                for (int position = firstOuter; position < lastOuter; ++position)
+                    for (int inner = 0; inner < (1 << innerTerms); ++inner) {
+                        const int subset = ((position ^ (position >> 1)) << innerTerms) | inner;
+                        if (subset == 0)
+                            continue;
+                        SubsetFitSummary summary = design.LinearSummary(sse[subset], columns[subset]);
+                        summary.cp = summary.fitStatistic / fullMse - n + 2.0 * summary.columns;
+                        values[subset] = CriterionValue(code, summary);
+                    }
+                return true;
+            },
+            [&](int done) { return !progress || progress(int(100.0 * done * Run / all)); }, firstFailure,
+            result.cancelled);
+        if (result.cancelled)
+            return result;
+        for (int subset = 1; subset <= subsets; ++subset)
+            if (n <= columns[subset] || columns[subset] == 0) {
+                result.failure = columns[subset] == 0 ? SubsetFitFailure::TooCloseToSingular
+                                                      : SubsetFitFailure::FewerDataThanColumns;
+                return result;
+            }
     } else {
-        for (auto it = ranking.rbegin(); it != ranking.rend() && take(it->second); ++it) {
+        summaries = QVector<SubsetFitSummary>(subsets + 1);
+        failures = QVector<SubsetFitFailure>(subsets + 1, SubsetFitFailure::None);
+        RunInParallel(
+            subsets, threads,
+            [&](int index) {
+                const int subset = index + 1;
+                failures[subset] = design.Fit(SubsetTerms(subset, termCount), summaries[subset]);
+                return failures[subset] == SubsetFitFailure::None;
+            },
+            [&](int done) { return !progress || progress(int(100.0 * done / all)); }, firstFailure, result.cancelled);
+        if (result.cancelled)
+            return result;
+        if (firstFailure >= 0) {
+            result.failure = failures[firstFailure + 1];
+            return result;
         }
+    }
+    // Logistic and Poisson subsets are ranked from their fits; C(p) is offered for linear ones only.
+    if (!linear) {
+        values = QVector<double>(subsets + 1, 0.0);
+        for (int subset = 1; subset <= subsets; ++subset)
+            values[subset] = CriterionValue(code, summaries[subset]);
+    }
+    const QVector<int> order = TenBest(subsets, smallerIsBetter, values);
+    for (int subset : order) {
+        RankedSubset ranked{ SubsetTerms(subset, termCount), linear ? SubsetFitSummary() : summaries[subset] };
+        // A linear subset's reported figures come from its own fit, not from the sweeps.
+        if (linear) {
+            design.Fit(ranked.terms, ranked.summary);
+            ranked.summary.cp = ranked.summary.fitStatistic / fullMse - ranked.summary.observations
+                + 2.0 * ranked.summary.columns;
+        }
+        result.best.append(ranked);
     }
     return result;
 }

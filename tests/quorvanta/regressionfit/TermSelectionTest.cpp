@@ -75,16 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Leaps, BestSubsets,
 
 TEST(BestSubsets, TheResultDoesNotDependOnTheThreadCount)
 {
-    const ReferenceCase& c = Case("birthwt_stepwise");
-    const SubsetDesign design = Design(c);
-    const BestSubsetResult one = RunBestSubsets(design, QStringLiteral("AIC"), nullptr, 1);
-    const BestSubsetResult many = RunBestSubsets(design, QStringLiteral("AIC"), nullptr, 5);
-    ASSERT_EQ(10, one.best.size());
-    ASSERT_EQ(one.best.size(), many.best.size());
-    for (int r = 0; r < one.best.size(); ++r) {
-        EXPECT_EQ(one.best[r].terms, many.best[r].terms);
-        EXPECT_EQ(one.best[r].summary.aic, many.best[r].summary.aic);
-        EXPECT_EQ(one.best[r].summary.scoreChiSquare, many.best[r].summary.scoreChiSquare);
+    for (const char* name : { "birthwt_stepwise", "boston_subsets" }) {
+        const SubsetDesign design = Design(Case(name));
+        const BestSubsetResult one = RunBestSubsets(design, QStringLiteral("AIC"), nullptr, 1);
+        const BestSubsetResult many = RunBestSubsets(design, QStringLiteral("AIC"), nullptr, 5);
+        ASSERT_EQ(10, one.best.size()) << name;
+        ASSERT_EQ(one.best.size(), many.best.size()) << name;
+        for (int r = 0; r < one.best.size(); ++r) {
+            EXPECT_EQ(one.best[r].terms, many.best[r].terms) << name;
+            EXPECT_EQ(one.best[r].summary.aic, many.best[r].summary.aic) << name;
+            EXPECT_EQ(one.best[r].summary.scoreChiSquare, many.best[r].summary.scoreChiSquare) << name;
+        }
     }
 }
 
