@@ -364,3 +364,46 @@ TEST_F(AspatialRegressionRun, ACancelInTheFirstIntervalLeavesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Forward stepwise selection on boston_tracts' twelve numeric terms through the method: its summary
+// rows are the steps MASS's addterm takes (selection.R), and the final model keeps the terms it kept.
+TEST_F(AspatialRegressionRun, ForwardStepwiseOnBostonTakesTheStepsOfAddterm)
+{
+    static const QMap<QString, ReferenceCase> cases = ReadReferenceCases(QStringLiteral("regression/selection.txt"));
+    const ReferenceCase& c = cases[QStringLiteral("boston_subsets")];
+    const int geography = Points(c.n());
+    const int value = Dataset(geography, c.y, 0, 100, QStringLiteral("CMEDV"));
+    QVector<QList<int>> terms;
+    for (int t = 0; t < c.termNames.size(); ++t)
+        terms << QList<int>{ Dataset(geography, c.columns[t + 1], 0, 100, c.termNames[t]) };
+    const int model = Model(geography, value, terms);
+    ASSERT_TRUE(RunAspatialRegression(Settings(geography, model, QStringLiteral("Linear"), QStringLiteral("Forward stepwise")),
+                                      &report, &workspace));
+    EXPECT_TRUE(Logged(QStringLiteral("Forward Stepwise Summary:")));
+    EXPECT_TRUE(Logged(QStringLiteral("Final model parameters:")));
+    const QVector<RegressionResultRow> rows = workspace.rowsByInterval.first();
+    int steps = 0;
+    while (c.figures.contains(QStringLiteral("forward%1").arg(steps + 1)))
+        ++steps;
+    ASSERT_GE(rows.size(), steps);
+    for (int r = 0; r < steps; ++r) {
+        const QVector<double> e = c.Figure(QStringLiteral("forward%1").arg(r + 1));
+        EXPECT_EQ(r + 1, rows[r].number);
+        EXPECT_EQ(c.termNames[int(e[0])] + QStringLiteral("-"), rows[r].label);
+        ASSERT_EQ(5, rows[r].values.size());
+        EXPECT_NEAR(e[2], rows[r].values[3], 1e-7 * e[2]) << "F of step " << r + 1;
+        EXPECT_NEAR(e[6], rows[r].values[2], 1e-7 * e[6]) << "C(p) of step " << r + 1;
+    }
+    // The final parameter rows follow the steps and the model's Model and Error rows.
+    int parameters = 0;
+    for (int r = steps + 2; r < rows.size(); ++r)
+        ++parameters;
+    int kept = 0;
+    for (double flag : c.Figure(QStringLiteral("forwardselected")))
+        kept += flag != 0.0;
+    EXPECT_EQ(kept + 1, parameters);
+}
+
+} // namespace
