@@ -324,8 +324,7 @@ int ChangedBit(int position)
 
 } // namespace
 
-void SubsetDesign::ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, QVector<double>& sse,
-                                     QVector<int>& columns) const
+void SubsetDesign::ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, double* sse, int* columns) const
 {
     const int termCount = mTermColumns.size();
     const int offset = mZeroIntercept ? 0 : 1;

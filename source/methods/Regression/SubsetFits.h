@@ -58,8 +58,7 @@ public:
     // combinations the last innerTerms terms are swept on the small matrix of their columns and y
     // alone. Every range starts from the unswept matrix, so a subset's figures depend only on the
     // range asked for.
-    void ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, QVector<double>& sse,
-                           QVector<int>& columns) const;
+    void ScanLinearSubsets(int firstOuter, int lastOuter, int innerTerms, double* sse, int* columns) const;
     // The summary of a linear candidate from its residual sum of squares and column count.
     SubsetFitSummary LinearSummary(double sse, int columns) const;
 

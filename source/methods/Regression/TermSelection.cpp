@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -134,33 +136,31 @@ QVector<bool> SubsetTerms(int subset, int termCount)
 
 namespace {
 
-// The ten best distinct criterion values in one pass over the subsets in enumeration order; of
-// subsets with equal values the later one is kept, and values that are not numbers rank nowhere.
-QVector<int> TenBest(int subsets, bool smallerIsBetter, const QVector<double>& values)
+// The ten best distinct criterion values in one pass over (subset, value) candidates in
+// increasing subset order; of subsets with equal values the later one is kept, and values that are
+// not numbers rank nowhere.
+QVector<QPair<int, double>> TenBest(const QVector<QPair<int, double>>& candidates, bool smallerIsBetter)
 {
-    QVector<QPair<double, int>> best;
+    QVector<QPair<int, double>> best;
     const auto better = [smallerIsBetter](double a, double b) { return smallerIsBetter ? a < b : a > b; };
-    for (int subset = 1; subset <= subsets; ++subset) {
-        const double v = values[subset];
-        if (std::isnan(v) || (best.size() == 10 && better(best.last().first, v)))
+    for (const auto& candidate : candidates) {
+        const double v = candidate.second;
+        if (std::isnan(v) || (best.size() == 10 && better(best.last().second, v)))
             continue;
         int at = 0;
-        while (at < best.size() && better(best[at].first, v))
+        while (at < best.size() && better(best[at].second, v))
             ++at;
-        if (at < best.size() && best[at].first == v) {
-            best[at].second = subset;
+        if (at < best.size() && best[at].second == v) {
+            best[at].first = candidate.first;
             continue;
         }
         if (at >= 10)
             continue;
-        best.insert(at, qMakePair(v, subset));
+        best.insert(at, candidate);
         if (best.size() > 10)
             best.removeLast();
     }
-    QVector<int> order;
-    for (const auto& entry : best)
-        order.append(entry.second);
-    return order;
+    return best;
 }
 
 } // namespace
@@ -180,13 +180,12 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
     int firstFailure = -1;
     QVector<SubsetFitSummary> summaries;
     QVector<SubsetFitFailure> failures;
-    QVector<double> sse;
-    QVector<int> columns;
-    QVector<double> values;
+    QVector<QPair<int, double>> candidates;
     double fullMse = 0.0;
     if (linear) {
         // The full model first, for C(p); then runs of Gray-code positions, each swept from the
-        // start, on the worker threads, which also evaluate the criterion of every subset.
+        // start, on the worker threads, which also evaluate the criterion of every subset and keep
+        // their own ten best, merged afterwards in subset order.
         SubsetFitSummary full;
         result.failure = design.Fit(QVector<bool>(termCount, true), full);
         if (result.failure != SubsetFitFailure::None)
@@ -198,38 +197,48 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
         const int outerCount = 1 << (termCount - innerTerms);
         constexpr int OuterRun = 16;
         const int Run = OuterRun << innerTerms;
-        sse = QVector<double>(subsets + 1, 0.0);
-        columns = QVector<int>(subsets + 1, 0);
-        values = QVector<double>(subsets + 1, 0.0);
+        // Left uninitialised: every entry is written by the run that owns it.
+        std::unique_ptr<double[]> sse(new double[std::size_t(subsets) + 1]);
+        std::unique_ptr<int[]> columns(new int[std::size_t(subsets) + 1]);
         const int n = design.Observations();
         const int runs = (outerCount + OuterRun - 1) / OuterRun;
+        QVector<QVector<QPair<int, double>>> runBest(runs);
+        QVector<int> runFailure(runs, subsets + 1);
         RunInParallel(
             runs, threads,
             [&](int run) {
                 const int firstOuter = run * OuterRun;
                 const int lastOuter = std::min(outerCount, firstOuter + OuterRun);
-                design.ScanLinearSubsets(firstOuter, lastOuter, innerTerms, sse, columns);
+                design.ScanLinearSubsets(firstOuter, lastOuter, innerTerms, sse.get(), columns.get());
+                QVector<QPair<int, double>> own;
                 for (int position = firstOuter; position < lastOuter; ++position)
                     for (int inner = 0; inner < (1 << innerTerms); ++inner) {
                         const int subset = ((position ^ (position >> 1)) << innerTerms) | inner;
                         if (subset == 0)
                             continue;
+                        if (n <= columns[subset] || columns[subset] == 0)
+                            runFailure[run] = std::min(runFailure[run], subset);
                         SubsetFitSummary summary = design.LinearSummary(sse[subset], columns[subset]);
                         summary.cp = summary.fitStatistic / fullMse - n + 2.0 * summary.columns;
-                        values[subset] = CriterionValue(code, summary);
+                        own.append(qMakePair(subset, CriterionValue(code, summary)));
                     }
+                std::sort(own.begin(), own.end());
+                runBest[run] = TenBest(own, smallerIsBetter);
                 return true;
             },
             [&](int done) { return !progress || progress(int(100.0 * done * Run / all)); }, firstFailure,
             result.cancelled);
         if (result.cancelled)
             return result;
-        for (int subset = 1; subset <= subsets; ++subset)
-            if (n <= columns[subset] || columns[subset] == 0) {
-                result.failure = columns[subset] == 0 ? SubsetFitFailure::TooCloseToSingular
-                                                      : SubsetFitFailure::FewerDataThanColumns;
-                return result;
-            }
+        const int failed = *std::min_element(runFailure.begin(), runFailure.end());
+        if (failed <= subsets) {
+            result.failure = columns[failed] == 0 ? SubsetFitFailure::TooCloseToSingular
+                                                  : SubsetFitFailure::FewerDataThanColumns;
+            return result;
+        }
+        for (const auto& own : runBest)
+            candidates += own;
+        std::sort(candidates.begin(), candidates.end());
     } else {
         summaries = QVector<SubsetFitSummary>(subsets + 1);
         failures = QVector<SubsetFitFailure>(subsets + 1, SubsetFitFailure::None);
@@ -249,12 +258,12 @@ BestSubsetResult RunBestSubsets(const SubsetDesign& design, const QString& crite
         }
     }
     // Logistic and Poisson subsets are ranked from their fits; C(p) is offered for linear ones only.
-    if (!linear) {
-        values = QVector<double>(subsets + 1, 0.0);
+    if (!linear)
         for (int subset = 1; subset <= subsets; ++subset)
-            values[subset] = CriterionValue(code, summaries[subset]);
-    }
-    const QVector<int> order = TenBest(subsets, smallerIsBetter, values);
+            candidates.append(qMakePair(subset, CriterionValue(code, summaries[subset])));
+    QVector<int> order;
+    for (const auto& entry : TenBest(candidates, smallerIsBetter))
+        order.append(entry.first);
     for (int subset : order) {
         RankedSubset ranked{ SubsetTerms(subset, termCount), linear ? SubsetFitSummary() : summaries[subset] };
         // A linear subset's reported figures come from its own fit, not from the sweeps.
