@@ -24,37 +24,13 @@
 
 namespace {
 
-QVector<QVector<double>> Csv(const QString& name)
-{
-    QFile file(TestPaths::Data(QStringLiteral("kriging/%1").arg(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    file.readLine();
-    QVector<QVector<double>> rows;
-    while (!file.atEnd()) {
-        const QList<QByteArray> cells = file.readLine().trimmed().split(',');
-        QVector<double> row;
-        for (const QByteArray& cell : cells)
-            row.append(cell.toDouble());
-        if (!cells.isEmpty() && !cells[0].isEmpty())
-            rows.append(row);
-    }
-    return rows;
-}
 
-VariogramBasicModelProps Structure(int type, double sill, double range)
-{
-    VariogramBasicModelProps s;
-    s.modelType = type;
-    s.sill = sill;
-    s.minRange = s.maxRange = s.effectiveRange = range;
-    return s;
-}
 
 // vgm(0.59, "Sph", 897, 0.05).
 KrigingModel MeuseModel()
 {
     VariogramModelAtTProps props;
-    props.structures = { Structure(0, 0.05, 0), Structure(1, 0.59, 897) };
+    props.structures = { KrigingStructure(0, 0.05, 0), KrigingStructure(1, 0.59, 897) };
     return KrigingModel(props);
 }
 
@@ -77,18 +53,7 @@ public:
 class KrigingSystemFixture : public InstalledController
 {
 protected:
-    int Points(const QVector<QPointF>& points)
-    {
-        QRectF box;
-        for (const QPointF& p : points)
-            box = box.united(QRectF(p, QSizeF(1, 1)));
-        return BuildGeography(box.adjusted(-10, -10, 10, 10), 0, 100, [&] {
-            for (const QPointF& p : points)
-                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
-                    return false;
-            return true;
-        });
-    }
+    int Points(const QVector<QPointF>& points) { return PointsAround(points); }
 
     int Dataset(int geography, const QVector<double>& values) { return DecimalDataset(geography, values); }
 
@@ -134,9 +99,9 @@ class KrigingAgainstGstat : public KrigingSystemFixture, public ::testing::WithP
 TEST_P(KrigingAgainstGstat, EveryMeuseGridCellWithinOneInAHundredMillion)
 {
     const GstatCase& c = GetParam();
-    const QVector<QVector<double>> samples = Csv(QStringLiteral("meuse_logzinc.csv"));
-    const QVector<QVector<double>> grid = Csv(QStringLiteral("meuse_grid_dist.csv"));
-    const QVector<QVector<double>> expected = Csv(QLatin1String(c.expected));
+    const QVector<QVector<double>> samples = KrigingCsv(QStringLiteral("meuse_logzinc.csv"));
+    const QVector<QVector<double>> grid = KrigingCsv(QStringLiteral("meuse_grid_dist.csv"));
+    const QVector<QVector<double>> expected = KrigingCsv(QLatin1String(c.expected));
     ASSERT_EQ(samples.size(), 155);
     ASSERT_EQ(grid.size(), 3103);
     ASSERT_EQ(expected.size(), 3103);
@@ -230,7 +195,7 @@ namespace {
 KrigingModel UnitSpherical()
 {
     VariogramModelAtTProps props;
-    props.structures = { Structure(1, 1.0, 10) };
+    props.structures = { KrigingStructure(1, 1.0, 10) };
     return KrigingModel(props);
 }
 
@@ -401,10 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
 // coordinates (tests/data/kriging/kriging.R works them out with R's solve).
 TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTheirLeastSquares)
 {
-    const QVector<QVector<double>> samples = Csv(QStringLiteral("meuse_logzinc.csv"));
-    const QVector<QVector<double>> grid = Csv(QStringLiteral("meuse_grid_dist.csv"));
-    const QVector<QVector<double>> trend = Csv(QStringLiteral("trend16.csv"));
-    const QVector<QVector<double>> ordinary = Csv(QStringLiteral("ok16.csv"));
+    const QVector<QVector<double>> samples = KrigingCsv(QStringLiteral("meuse_logzinc.csv"));
+    const QVector<QVector<double>> grid = KrigingCsv(QStringLiteral("meuse_grid_dist.csv"));
+    const QVector<QVector<double>> trend = KrigingCsv(QStringLiteral("trend16.csv"));
+    const QVector<QVector<double>> ordinary = KrigingCsv(QStringLiteral("ok16.csv"));
     ASSERT_EQ(trend.size(), 3103);
     QVector<QPointF> sourcePoints, cellPoints;
     QVector<double> logZinc;

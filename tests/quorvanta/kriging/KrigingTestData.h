@@ -1,11 +1,16 @@
 #pragma once
-// Small datasets for the kriging tests: one decimal slice over the times 0 to 100 (read at 50),
-// NaN standing for a missing value.
+// Fixtures of the kriging tests: point geographies and decimal datasets of one slice over the
+// times 0 to 100 (read at 50, NaN standing for a missing value), the tables R wrote into
+// tests/data/kriging, and variogram structures.
 
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
+#include "TestPaths.h"
+#include "VariogramBasicModelProps.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -21,4 +26,46 @@ inline int DecimalDataset(int geography, const QVector<double>& values)
             missing.insert(i);
     EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(0, 100), values, missing, false, false));
     return id;
+}
+
+// One point object per point, each over the times 0 to 100, in a box around them.
+inline int PointsAround(const QVector<QPointF>& points)
+{
+    QRectF box;
+    for (const QPointF& p : points)
+        box = box.united(QRectF(p, QSizeF(1, 1)));
+    return BuildGeography(box.adjusted(-10, -10, 10, 10), 0, 100, [&] {
+        for (const QPointF& p : points)
+            if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                return false;
+        return true;
+    });
+}
+
+// The rows of tests/data/kriging/<name> after its header, as numbers.
+inline QVector<QVector<double>> KrigingCsv(const QString& name)
+{
+    QFile file(TestPaths::Data(QStringLiteral("kriging/%1").arg(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    file.readLine();
+    QVector<QVector<double>> rows;
+    while (!file.atEnd()) {
+        const QList<QByteArray> cells = file.readLine().trimmed().split(',');
+        QVector<double> row;
+        for (const QByteArray& cell : cells)
+            row.append(cell.toDouble());
+        if (!cells.isEmpty() && !cells[0].isEmpty())
+            rows.append(row);
+    }
+    return rows;
+}
+
+// Type 0 nugget, 1 spherical; one range in every direction.
+inline VariogramBasicModelProps KrigingStructure(int type, double sill, double range)
+{
+    VariogramBasicModelProps s;
+    s.modelType = type;
+    s.sill = sill;
+    s.minRange = s.maxRange = s.effectiveRange = range;
+    return s;
 }

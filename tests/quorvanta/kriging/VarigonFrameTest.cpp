@@ -616,14 +616,15 @@ TEST_F(VarigonHost, AKrigingCallWithoutCommonTimesWarnsAndOneWithThemSetsUpEvery
                                               "invalidate kriging systems including this location.");
     const struct {
         qint64 start, end;
+        bool kriged;
         QStringList log;
         QString warning;
     } cases[] = {
-        { 200, 300, { QStringLiteral("Univariate Kriging: No valid time intervals.") },
+        { 200, 300, false, { QStringLiteral("Univariate Kriging: No valid time intervals.") },
           QStringLiteral("No time intervals were found where all the input data and kriging locations exist") },
         // The source geometry stays the same in both intervals: its tree is built, and the
-        // coincident points reported, once.
-        { 0, 100, { coincident, QStringLiteral("<b>Kriging:</b> this method cannot run in this version.") }, QString() },
+        // coincident points reported, once, before the cross-validation means of each interval.
+        { 0, 100, true, { coincident }, QString() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
@@ -638,9 +639,12 @@ TEST_F(VarigonHost, AKrigingCallWithoutCommonTimesWarnsAndOneWithThemSetsUpEvery
         a.startTime = c.start;
         a.endTime = c.end;
         MethodReport report;
-        EXPECT_FALSE(uniKriging(a, &model, &report));
-        EXPECT_EQ(controller.log, c.log);
+        EXPECT_EQ(uniKriging(a, &model, &report), c.kriged);
+        EXPECT_EQ(controller.log.mid(0, c.log.size()), c.log);
+        EXPECT_EQ(controller.log.count(coincident), c.kriged ? 1 : 0);
+        EXPECT_EQ(controller.log.filter(QStringLiteral("Mean error for interval")).size(), c.kriged ? 2 : 0);
         EXPECT_EQ(warning, c.warning.isEmpty() ? QString() : QStringLiteral("Method warning/") + c.warning);
-        EXPECT_TRUE(report.datasetIds.isEmpty());
+        // Estimate, variance, residuals and SSR of a run that kept them.
+        EXPECT_EQ(report.datasetIds.size(), c.kriged ? 4 : 0);
     }
 }

@@ -1,0 +1,356 @@
+// Univariate kriging runs end to end: meuse log(zinc) kriged onto meuse.grid through the plug-in's
+// exported entry gives gstat's estimates and the same datasets for 1, 2 and 8 threads, with their
+// names, description and matrix file; kriged onto itself it cross-validates as gstat's krige.cv;
+// and bad input, a failing worker and a cancel leave nothing behind.
+
+#include "KrigingDestinations.h"
+#include "UnivariateKrigingRun.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "FreshBlockStore.h"
+#include "KrigingTestData.h"
+#include "ModalAnswerer.h"
+#include "ShellApplication.h"
+#include "TestPaths.h"
+#include "VELT_Progress.h"
+#include "methods/MethodsInterface.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+class RunLogController : public ControllerBase
+{
+public:
+    void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
+    QStringList log;
+};
+
+
+
+QVector<double> Values(int datasetId)
+{
+    const VELT_ConstDataContainer data(datasetId, 50, 0, false);
+    QVector<double> values;
+    for (int i = 0; i < data.count(); ++i)
+        values.append(data.isMissing(i) ? std::nan("") : data.value(i));
+    return values;
+}
+
+bool SameBits(const QVector<double>& a, const QVector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(double) * size_t(a.size())) == 0;
+}
+
+class KrigingRun : public FreshBlockStore
+{
+protected:
+    void SetUp() override
+    {
+        FreshBlockStore::SetUp();
+        InitializeCInterface(&controller);
+    }
+    void TearDown() override
+    {
+        KrigingDestinationLoop::SetBlockHook(nullptr);
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        // The plug-in's texts live in its library: its datasets go before it is unloaded.
+        qDeleteAll(controller.GetGeoData());
+        controller.GetGeoData().clear();
+        host.reset();
+        InitializeCInterface(nullptr);
+        FreshBlockStore::TearDown();
+    }
+
+    int Points(const QVector<QPointF>& points) { return PointsAround(points); }
+
+    // log(zinc) of the meuse samples and the model of kriging.R, one time over [0, 100].
+    void Meuse()
+    {
+        QVector<QPointF> cells;
+        QVector<double> logZinc;
+        for (const QVector<double>& r : KrigingCsv(QStringLiteral("meuse_logzinc.csv"))) {
+            samples.append({ r[0], r[1] });
+            logZinc.append(r[2]);
+        }
+        for (const QVector<double>& r : KrigingCsv(QStringLiteral("meuse_grid_dist.csv")))
+            cells.append({ r[0], r[1] });
+        source = Points(samples);
+        grid = Points(cells);
+        zinc = DecimalDataset(source, logZinc);
+        VariogramModelAtTProps atT;
+        atT.structures = { KrigingStructure(0, 0.05, 0), KrigingStructure(1, 0.59, 897) };
+        model.id = 1;
+        model.name = QStringLiteral("log zinc model");
+        model.models.insert(TimeStamp(0, 100, true, true), atT);
+    }
+
+    KrigingArguments Ordinary(int destination) const
+    {
+        KrigingArguments a;
+        a.srcDatasetId = zinc;
+        a.destGeographyId = destination;
+        a.estimationType = 0;
+        a.basicKrigingType = 1;
+        a.maxObservations = 16;
+        a.minObservations = 1;
+        a.majorRadius = a.minorRadius = 5000;
+        a.startTime = 0;
+        a.endTime = 100;
+        a.outputFolder = QStringLiteral("kriging");
+        a.estimateName = QStringLiteral("Kriged log zinc");
+        a.varianceName = QStringLiteral("Kriged log zinc variance");
+        return a;
+    }
+
+    // The plug-in's own UniKriging, as the host loads it.
+    bool Exported(const KrigingArguments& a, MethodReport& report)
+    {
+        if (!host) {
+            host = std::make_unique<MethodsInterface>(&controller);
+            host->ScanPlugins(TestPaths::MethodsFolder());
+        }
+        QLibrary* library = host->GetStatsModules().value(QStringLiteral("Varigon"));
+        EXPECT_NE(library, nullptr);
+        using Function = bool (*)(const KrigingArguments&, const VariogramModelProps*, MethodReport*);
+        auto uniKriging = reinterpret_cast<Function>(library ? library->resolve("UniKriging") : nullptr);
+        EXPECT_NE(uniKriging, nullptr);
+        return uniKriging && uniKriging(a, &model, &report);
+    }
+
+    RunLogController controller;
+    std::unique_ptr<MethodsInterface> host;
+    QVector<QPointF> samples;
+    int source = -1;
+    int grid = -1;
+    int zinc = -1;
+    VariogramModelProps model;
+};
+
+} // namespace
+
+TEST_F(KrigingRun, MeuseOntoItsGridGivesGstatsValuesAndTheSameDatasetsForAnyThreadCount)
+{
+    Meuse();
+    const QVector<QVector<double>> expected = KrigingCsv(QStringLiteral("ok16.csv"));
+    QTemporaryDir folder;
+    QVector<QVector<double>> first;
+    QByteArray firstMatrix;
+    for (int threads : { 1, 2, 8 }) {
+        SCOPED_TRACE(threads);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        KrigingArguments a = Ordinary(grid);
+        a.writeMatrixFile = true;
+        a.matrixFilePath = folder.filePath(QStringLiteral("matrix%1.txt").arg(threads));
+        MethodReport report;
+        ASSERT_TRUE(Exported(a, report));
+        ASSERT_EQ(report.datasetIds.size(), 2);
+        const QVector<double> estimates = Values(report.datasetIds[0]);
+        const QVector<double> variances = Values(report.datasetIds[1]);
+        ASSERT_EQ(estimates.size(), 3103);
+        QFile matrix(a.matrixFilePath);
+        ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
+        const QByteArray text = matrix.readAll();
+        if (first.isEmpty()) {
+            first = { estimates, variances };
+            firstMatrix = text;
+            int worst = 0;
+            for (int cell = 0; cell < 3103; ++cell)
+                if (std::fabs(estimates[cell] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0]) ||
+                    std::fabs(variances[cell] - expected[cell][1]) > 1e-8 * expected[cell][1])
+                    ++worst;
+            EXPECT_EQ(worst, 0);
+            // Every cell's system once, in cell order.
+            int at = 0;
+            for (int cell = 0; cell < 3103; ++cell) {
+                const QByteArray title = "Kriging matrix for destination object id: " + QByteArray::number(cell) + ".\r\n";
+                const int found = text.indexOf(title, at);
+                ASSERT_GE(found, at) << cell;
+                at = found + title.size();
+            }
+            const DatasetProps estimate = VELT_GetDatasetProperties(report.datasetIds[0]);
+            EXPECT_EQ(estimate.name, QStringLiteral("Kriged log zinc"));
+            EXPECT_EQ(VELT_GetDatasetProperties(report.datasetIds[1]).name, QStringLiteral("Kriged log zinc variance"));
+            EXPECT_EQ(estimate.metaData.value(QStringLiteral("Origin")).toString(), QStringLiteral("Univariate kriging"));
+        } else {
+            EXPECT_TRUE(SameBits(estimates, first[0]));
+            EXPECT_TRUE(SameBits(variances, first[1]));
+            EXPECT_EQ(text, firstMatrix);
+        }
+    }
+}
+
+TEST_F(KrigingRun, MeuseOntoItselfCrossValidatesAsGstatsLeaveOneOut)
+{
+    Meuse();
+    const QVector<QVector<double>> expected = KrigingCsv(QStringLiteral("okcv16.csv"));
+    MethodReport report;
+    ASSERT_TRUE(Exported(Ordinary(source), report));
+    // Estimate, variance, residuals and SSR.
+    ASSERT_EQ(report.datasetIds.size(), 4);
+    const QVector<double> estimates = Values(report.datasetIds[0]);
+    const QVector<double> residuals = Values(report.datasetIds[2]);
+    const QVector<double> ssr = Values(report.datasetIds[3]);
+    EXPECT_EQ(VELT_GetDatasetProperties(report.datasetIds[2]).name, QStringLiteral("Kriging residuals"));
+    EXPECT_EQ(VELT_GetDatasetProperties(report.datasetIds[3]).name, QStringLiteral("Kriging SSR"));
+    double meanError = 0, meanAbsolute = 0, meanSsr = 0;
+    for (int i = 0; i < 155; ++i) {
+        // gstat's residual is the observed value less the prediction, its z-score that over the
+        // kriging standard deviation.
+        EXPECT_NEAR(estimates[i], expected[i][0], 1e-8 * std::fabs(expected[i][0])) << i;
+        EXPECT_NEAR(residuals[i], -expected[i][2], 1e-8) << i;
+        EXPECT_NEAR(ssr[i], expected[i][3] * expected[i][3], 1e-7 * (1 + ssr[i])) << i;
+        meanError -= expected[i][2] / 155;
+        meanAbsolute += std::fabs(expected[i][2]) / 155;
+        meanSsr += expected[i][3] * expected[i][3] / 155;
+    }
+    const QString interval = [] {
+        QString text;
+        VELT_GetIntervalString(DateOnly, Span(0, 100), text);
+        return text;
+    }();
+    auto logged = [&](const char* format, double value) {
+        return controller.log.contains(QString::asprintf(format, interval.toUtf8().constData(), value));
+    };
+    EXPECT_TRUE(logged("Mean error for interval, %s: %f", meanError)) << controller.log.join('\n').toStdString();
+    EXPECT_TRUE(logged("Mean absolute error for interval, %s: %f", meanAbsolute));
+    EXPECT_TRUE(logged("Mean SSR for interval, %s: %f\n", meanSsr));
+}
+
+namespace {
+struct BadRun
+{
+    const char* name;
+    std::function<void(KrigingArguments&, QTemporaryDir&)> change;
+    std::function<void(int)> hook;
+    bool cancel;
+    const char* warning;
+    const char* log;
+};
+} // namespace
+
+// Each leaves no dataset in the project and none in the report.
+TEST_F(KrigingRun, BadInputFailingWorkersAndCancelsLeaveNothing)
+{
+    Meuse();
+    const BadRun cases[] = {
+        { "no common interval", [](KrigingArguments& a, QTemporaryDir&) { a.startTime = 200, a.endTime = 300; }, nullptr,
+          false, "Method warning/No time intervals were found where all the input data and kriging locations exist",
+          "Univariate Kriging: No valid time intervals." },
+        { "every destination beyond the radius", [](KrigingArguments& a, QTemporaryDir&) { a.majorRadius = a.minorRadius = 1; },
+          nullptr, false,
+          "No valid data/No datasets could be created because no locations had neighbors.  Check the search strategy "
+          "settings.",
+          nullptr },
+        { "unwritable matrix file",
+          [](KrigingArguments& a, QTemporaryDir& d) {
+              a.writeMatrixFile = true;
+              a.matrixFilePath = d.filePath(QStringLiteral("no such folder/matrix.txt"));
+          },
+          nullptr, false, "Method warning/The matrix output file couldn't be opened for writing",
+          "Can't open matrix file for writing" },
+        { "existing matrix file",
+          [](KrigingArguments& a, QTemporaryDir& d) {
+              a.writeMatrixFile = true;
+              a.matrixFilePath = d.filePath(QStringLiteral("kept.txt"));
+              QFile kept(a.matrixFilePath);
+              kept.open(QIODevice::WriteOnly);
+              kept.write("kept");
+          },
+          nullptr, false, nullptr, nullptr },
+        { "a worker throws", nullptr,
+          [](int block) {
+              if (block == 3)
+                  throw std::logic_error("a broken condition");
+          },
+          false, nullptr, "<b>Method error:</b> a broken condition" },
+        { "cancel while kriging", nullptr, [](int) { QThread::msleep(100); }, true, nullptr, "Kriging canceled" },
+    };
+    for (const BadRun& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.log.clear();
+        QTemporaryDir folder;
+        KrigingArguments a = Ordinary(grid);
+        if (c.change)
+            c.change(a, folder);
+        KrigingDestinationLoop::SetBlockHook(c.hook);
+        QString warning;
+        ModalAnswerer answerer([&](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                warning = box->windowTitle() + QLatin1Char('/') + box->text();
+                box->accept();
+            }
+        });
+        // The user presses Cancel once the kriging itself is under way.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&press] {
+            QProgressDialog* dialog = VELT_Progress::Dialog();
+            if (dialog && dialog->labelText() == QLatin1String("Performing kriging...") &&
+                VELT_Progress::ProgressValue() > 0) {
+                VELT_Progress::RequestCancel();
+                press.stop();
+            }
+        });
+        if (c.cancel)
+            press.start(0);
+        MethodReport report;
+        EXPECT_FALSE(RunUnivariateKriging(a, &model, &report));
+        EXPECT_TRUE(report.datasetIds.isEmpty());
+        EXPECT_EQ(VELT_GetDatasetByName(grid, a.estimateName), -1);
+        EXPECT_EQ(VELT_GetDatasetByName(grid, a.varianceName), -1);
+        if (c.warning) {
+            EXPECT_EQ(warning, QString::fromUtf8(c.warning));
+        }
+        if (c.log) {
+            EXPECT_TRUE(controller.log.contains(QString::fromUtf8(c.log))) << controller.log.join('\n').toStdString();
+        }
+        if (a.writeMatrixFile && QFile::exists(a.matrixFilePath)) {
+            QFile kept(a.matrixFilePath);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+        }
+        KrigingDestinationLoop::SetBlockHook(nullptr);
+    }
+}
+
+// Two samples at one place: the warning, and the destinations whose systems hold both are left
+// without value while the others are kriged.
+TEST_F(KrigingRun, CoincidentSamplesLeaveOnlyTheirOwnSystemsWithoutValue)
+{
+    const QVector<QPointF> at = { { 0, 0 }, { 0, 0 }, { 5, 0 }, { 10, 0 } };
+    source = Points(at);
+    grid = Points({ { 0.5, 0 }, { 9, 0 } });
+    zinc = DecimalDataset(source, { 1, 2, 3, 4 });
+    VariogramModelAtTProps atT;
+    atT.structures = { KrigingStructure(1, 1, 20) };
+    model.id = 1;
+    model.models.insert(TimeStamp(0, 100, true, true), atT);
+    KrigingArguments a = Ordinary(grid);
+    a.maxObservations = 2;
+    MethodReport report;
+    ASSERT_TRUE(RunUnivariateKriging(a, &model, &report));
+    EXPECT_TRUE(controller.log.contains(QStringLiteral(
+        "Warning: Coincident points found at (0.000000, 0.000000).  This will invalidate kriging systems including this "
+        "location.")));
+    ASSERT_EQ(report.datasetIds.size(), 2);
+    const QVector<double> estimates = Values(report.datasetIds[0]);
+    ASSERT_EQ(estimates.size(), 2);
+    EXPECT_TRUE(std::isnan(estimates[0]));
+    // Ordinary kriging between 5 and 10, nearer 10.
+    EXPECT_GT(estimates[1], 3);
+    EXPECT_LT(estimates[1], 4);
+}
