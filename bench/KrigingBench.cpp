@@ -1,0 +1,198 @@
+// Ordinary kriging of every cell of a 1000 x 1000 raster from 10,000 random points with their 16
+// nearest, nugget 0.1 and spherical 0.9 of range 100, estimate and variance, by the plug-in's
+// destination loop on 8 threads; at points, on cells discretized by 4 x 4 points, and the
+// leave-one-out cross-validation of the points. gstat's krige and krige.cv (nmax = 16) on the
+// same data are timed in the same run, by bench/kriging_gstat.R; its block case on the first
+// 100,000 cells only, which takes it minutes already.
+
+#include "KrigingCovarianceCache.h"
+#include "KrigingDestinations.h"
+#include "KrigingGeometry.h"
+#include "KrigingIntervalFields.h"
+#include "KrigingSettings.h"
+#include "PeerScript.h"
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "DatasetCreationAPI.h"
+#include "DatasetValuesAPI.h"
+#include "MVectorDataset.h"
+#include "PluginGeographies.h"
+#include "ProjectDataStore.h"
+#include "VELT_Progress.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThreadPool>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr int kPoints = 10000;
+constexpr int kSide = 1000;
+constexpr int kThreads = 8;
+constexpr int kBlockCellsOfGstat = 100000;
+
+struct Fixture
+{
+    Fixture()
+    {
+        ProjectDataManager().SetCacheBudget(512 * 1024 * 1024);
+        ResetDataManager();
+        InitializeCInterface(&controller);
+        std::mt19937 random(69);
+        std::uniform_real_distribution<double> place(0, kSide);
+        std::normal_distribution<double> noise(0, 0.3);
+        for (int i = 0; i < kPoints; ++i) {
+            const QPointF p(place(random), place(random));
+            points.append(p);
+            values.append(std::sin(p.x() / 150) + std::cos(p.y() / 110) + noise(random));
+        }
+        geography = BuildGeography(QRectF(-1, -1, kSide + 2, kSide + 2), 0, 100, [&] {
+            for (const QPointF& p : points)
+                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                    return false;
+            return true;
+        });
+        dataset = VELT_NewVectorDataset(geography, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal,
+                                        1, QString());
+        VELT_AddDataValues(dataset, 0, Span(0, 100), values, {}, false, false);
+        QVector<QPair<QPointF, int>> entries;
+        for (int i = 0; i < kPoints; ++i)
+            entries.append({ points[i], i });
+        tree = VELT_CreatePointTreeFromPoints(entries, PT_RotationMatrix());
+        file = folder.filePath(QStringLiteral("points.txt"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly | QIODevice::Text);
+        QTextStream text(&out);
+        text.setRealNumberPrecision(17);
+        for (int i = 0; i < kPoints; ++i)
+            text << points[i].x() << ' ' << points[i].y() << ' ' << values[i] << '\n';
+    }
+    ~Fixture()
+    {
+        VELT_DeletePointTree(tree);
+        InitializeCInterface(nullptr);
+    }
+
+    ControllerBase controller;
+    QTemporaryDir folder;
+    QString file;
+    QVector<QPointF> points;
+    QVector<double> values;
+    int geography = -1;
+    int dataset = -1;
+    int tree = -1;
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+double GstatSeconds(const char* mode, int cells)
+{
+    std::ostringstream command;
+    command << "Rscript " << QV_BENCH_DIR << "/kriging_gstat.R " << Data().file.toStdString() << ' ' << kSide << ' '
+            << cells << ' ' << mode << " 2>/dev/null";
+    const auto line = FirstLineOf(command.str());
+    double seconds = -1;
+    if (line)
+        std::istringstream(*line) >> seconds;
+    return seconds;
+}
+
+enum Mode { Points = 0, Blocks = 1, CrossValidation = 2 };
+
+void Kriging(benchmark::State& state)
+{
+    const Mode mode = Mode(state.range(0));
+    Fixture& f = Data();
+    KrigingSettings k;
+    k.krigingType = 1;
+    VariogramModelAtT model;
+    model.basicModels = { VariogramBasicModel(VariogramBasicModel::Nugget, 0.1, 0, 0, 0),
+                          VariogramBasicModel(VariogramBasicModel::Spherical, 0.9, 0, 100, 100) };
+    k.model = KrigingModel(model, { 0.0, 0.0 });
+    k.srcGeoProps = VELT_GetGeographyProperties(f.geography);
+    k.srcPoints = f.points;
+    k.srcData = VELT_ConstDataContainer(f.dataset, 50, 0, false);
+    k.srcChecker = VELT_MissingValueChecker(k.srcData);
+    k.searchRadius = 1e9;
+    if (mode == CrossValidation) {
+        k.destGeoProps = k.srcGeoProps;
+        k.destPoints = f.points;
+        k.crossValidation = true;
+        k.destChecker = VELT_MissingValueChecker(kPoints);
+    } else {
+        k.destGeoProps.id = -2;
+        k.destGeoProps.geoType = GeoProps::Raster;
+        k.destGeoProps.columns = k.destGeoProps.rows = kSide;
+        k.destGeoProps.objectCount = kSide * kSide;
+        k.destGeoProps.bounds = QRectF(0, 0, kSide, kSide);
+        for (int cell = 0; cell < kSide * kSide; ++cell)
+            k.destPoints.append(QPointF(cell % kSide + 0.5, kSide - cell / kSide - 0.5));
+        k.destChecker = VELT_MissingValueChecker(kSide * kSide);
+        if (mode == Blocks) {
+            k.destSupport = 1;
+            k.supportCase = 1;
+            k.destCellWidth = k.destCellHeight = 1;
+            k.destCellGrid = BuildRasterCellGrid(k.destGeoProps, 16);
+            k.destCellVariance = KrigingCovarianceCache::SupportVariance(k.model, k.destCellGrid);
+        }
+    }
+    SetDestinationVariances(k);
+    SearchSettings search;
+    search.pointTreeId = f.tree;
+    search.sourcePoints = f.points;
+    search.maxObservations = 16;
+    search.minObservations = 1;
+    search.radius = 1e9;
+    search.excludeSelf = mode == CrossValidation;
+    search.sourceChecker = k.srcChecker;
+    QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
+    VELT_Progress progress("Kriging", "Performing kriging...", "Cancel");
+    double seconds = 0;
+    int missing = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        KrigingCovarianceCache cache(k);
+        KrigingResultVectors results(k.destPoints.size(), 0, 0);
+        KrigingDestinationLoop loop(k, search, cache, false, results);
+        if (loop.Run(nullptr) != KrigingDestinationLoop::Outcome::Finished)
+            state.SkipWithError("the kriging did not finish");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        missing = int(std::count(results.missing.begin(), results.missing.end(), 1));
+        benchmark::DoNotOptimize(results.values.estimates.data());
+    }
+    seconds /= double(state.iterations());
+    state.counters["destinations"] = k.destPoints.size();
+    state.counters["without_value"] = missing;
+    state.counters["threads"] = kThreads;
+    const int gstatCells = mode == Blocks ? kBlockCellsOfGstat : kSide * kSide;
+    const double gstat = GstatSeconds(mode == Points ? "point" : mode == Blocks ? "block" : "cv", gstatCells);
+    if (gstat <= 0) {
+        state.SetLabel("peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
+        return;
+    }
+    state.counters["gstat_s"] = gstat;
+    state.counters["gstat_destinations"] = mode == CrossValidation ? kPoints : gstatCells;
+    // Per destination, gstat's time over ours.
+    const double perOurs = seconds / k.destPoints.size();
+    const double perGstat = gstat / (mode == CrossValidation ? kPoints : gstatCells);
+    state.counters["gstat_over_ours"] = perGstat / perOurs;
+}
+
+} // namespace
+
+// 0: points; 1: 4 x 4 blocks; 2: leave-one-out cross-validation of the sources.
+BENCHMARK(Kriging)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
