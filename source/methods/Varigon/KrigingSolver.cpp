@@ -20,7 +20,211 @@ double OneNorm(const std::vector<double>& a, int n)
     }
     return norm;
 }
+
+// Column-major LU with partial pivoting in place; false for an exact zero pivot.
+bool LowerUpper(double* a, int n, int* pivots)
+{
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        double largest = std::fabs(a[k + size_t(k) * n]);
+        for (int i = k + 1; i < n; ++i) {
+            const double v = std::fabs(a[i + size_t(k) * n]);
+            if (v > largest) {
+                largest = v;
+                p = i;
+            }
+        }
+        pivots[k] = p;
+        if (largest == 0.0)
+            return false;
+        if (p != k)
+            for (int j = 0; j < n; ++j)
+                std::swap(a[k + size_t(j) * n], a[p + size_t(j) * n]);
+        const double pivot = a[k + size_t(k) * n];
+        double* column = a + size_t(k) * n;
+        for (int i = k + 1; i < n; ++i)
+            column[i] /= pivot;
+        for (int j = k + 1; j < n; ++j) {
+            double* target = a + size_t(j) * n;
+            const double factor = target[k];
+            if (factor != 0.0)
+                for (int i = k + 1; i < n; ++i)
+                    target[i] -= column[i] * factor;
+        }
+    }
+    return true;
+}
+
+// The lower Cholesky factor in place (the upper triangle is left as it was); false when the
+// matrix is not positive definite.
+bool Cholesky(double* a, int n)
+{
+    for (int j = 0; j < n; ++j) {
+        double* column = a + size_t(j) * n;
+        double d = column[j];
+        for (int k = 0; k < j; ++k)
+            d -= a[j + size_t(k) * n] * a[j + size_t(k) * n];
+        if (!(d > 0.0))
+            return false;
+        const double l = std::sqrt(d);
+        column[j] = l;
+        for (int i = j + 1; i < n; ++i) {
+            double s = column[i];
+            for (int k = 0; k < j; ++k)
+                s -= a[i + size_t(k) * n] * a[j + size_t(k) * n];
+            column[i] = s / l;
+        }
+    }
+    return true;
+}
 } // namespace
+
+void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
+{
+    const int n = mSize;
+    const double* a = mFactors.data();
+    if (mMethod == Method::Cholesky) {
+        // L L' is symmetric: the transpose solves the same.
+        for (int k = 0; k < n; ++k) {
+            double s = b[k];
+            for (int i = 0; i < k; ++i)
+                s -= a[k + size_t(i) * n] * b[i];
+            b[k] = s / a[k + size_t(k) * n];
+        }
+        for (int k = n - 1; k >= 0; --k) {
+            double s = b[k];
+            for (int i = k + 1; i < n; ++i)
+                s -= a[i + size_t(k) * n] * b[i];
+            b[k] = s / a[k + size_t(k) * n];
+        }
+        return;
+    }
+    if (!transposed) {
+        for (int k = 0; k < n; ++k)
+            std::swap(b[k], b[mPivots[size_t(k)]]);
+        for (int k = 0; k < n; ++k) {
+            const double bk = b[k];
+            if (bk != 0.0)
+                for (int i = k + 1; i < n; ++i)
+                    b[i] -= a[i + size_t(k) * n] * bk;
+        }
+        for (int k = n - 1; k >= 0; --k) {
+            b[k] /= a[k + size_t(k) * n];
+            const double bk = b[k];
+            if (bk != 0.0)
+                for (int i = 0; i < k; ++i)
+                    b[i] -= a[i + size_t(k) * n] * bk;
+        }
+        return;
+    }
+    // A' = U' L' P: U' forward, L' backward, then the row exchanges in reverse.
+    for (int k = 0; k < n; ++k) {
+        double s = b[k];
+        for (int i = 0; i < k; ++i)
+            s -= a[i + size_t(k) * n] * b[i];
+        b[k] = s / a[k + size_t(k) * n];
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double s = b[k];
+        for (int i = k + 1; i < n; ++i)
+            s -= a[i + size_t(k) * n] * b[i];
+        b[k] = s;
+    }
+    for (int k = n - 1; k >= 0; --k)
+        std::swap(b[k], b[mPivots[size_t(k)]]);
+}
+
+double KrigingFactorization::InverseNormEstimate() const
+{
+    const int n = mSize;
+    std::vector<double> x(static_cast<size_t>(n), 1.0 / n), y(static_cast<size_t>(n)), z(static_cast<size_t>(n));
+    double estimate = 0.0;
+    for (int iteration = 0; iteration < 5; ++iteration) {
+        y = x;
+        SolveInPlace(y.data(), false);
+        double norm = 0.0;
+        for (double v : y)
+            norm += std::fabs(v);
+        if (!std::isfinite(norm))
+            return HUGE_VAL;
+        if (iteration > 0 && norm <= estimate)
+            break;
+        estimate = norm;
+        for (int i = 0; i < n; ++i)
+            z[size_t(i)] = y[size_t(i)] >= 0 ? 1.0 : -1.0;
+        SolveInPlace(z.data(), true);
+        int j = 0;
+        double dot = 0.0;
+        for (int i = 0; i < n; ++i) {
+            if (std::fabs(z[size_t(i)]) > std::fabs(z[size_t(j)]))
+                j = i;
+            dot += z[size_t(i)] * x[size_t(i)];
+        }
+        if (iteration > 0 && std::fabs(z[size_t(j)]) <= dot)
+            break;
+        std::fill(x.begin(), x.end(), 0.0);
+        x[size_t(j)] = 1.0;
+    }
+    // Higham's alternating vector catches what the iteration misses.
+    if (n > 1) {
+        for (int i = 0; i < n; ++i)
+            y[size_t(i)] = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + double(i) / (n - 1));
+        SolveInPlace(y.data(), false);
+        double norm = 0.0;
+        for (double v : y)
+            norm += std::fabs(v);
+        estimate = std::max(estimate, 2.0 * norm / (3.0 * n));
+    }
+    return estimate;
+}
+
+bool KrigingFactorization::FactorDirectly(const std::vector<double>& plain, bool maybePositiveDefinite)
+{
+    const int n = mSize;
+    mDirect = true;
+    if (maybePositiveDefinite) {
+        mFactors = plain;
+        if (Cholesky(mFactors.data(), n)) {
+            mMethod = Method::Cholesky;
+            return true;
+        }
+    }
+    mFactors = plain;
+    mPivots.assign(size_t(n), 0);
+    if (!LowerUpper(mFactors.data(), n, mPivots.data()))
+        return false;
+    mMethod = Method::LU;
+    return true;
+}
+
+bool KrigingFactorization::FactorByLibrary(const std::vector<double>& plain, bool maybePositiveDefinite, double norm)
+{
+    const int n = mSize;
+    mDirect = false;
+    if (maybePositiveDefinite) {
+        mFactors = plain;
+        if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n) == 0) {
+            std::vector<double> work(3 * size_t(n));
+            std::vector<int> iwork(static_cast<size_t>(n));
+            if (LAPACKE_dpocon_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n, norm, &mReciprocalCondition,
+                                    work.data(), iwork.data()) == 0) {
+                mMethod = Method::Cholesky;
+                return true;
+            }
+        }
+    }
+    mFactors = plain;
+    mPivots.assign(size_t(n), 0);
+    if (LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, mFactors.data(), n, mPivots.data()) != 0)
+        return false;
+    std::vector<double> work(4 * size_t(n));
+    std::vector<int> iwork(static_cast<size_t>(n));
+    if (LAPACKE_dgecon_work(LAPACK_COL_MAJOR, '1', n, mFactors.data(), n, norm, &mReciprocalCondition, work.data(),
+                            iwork.data()) != 0)
+        return false;
+    mMethod = Method::LU;
+    return true;
+}
 
 bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefinite)
 {
@@ -42,34 +246,21 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
     if (!(norm > 0))
         return false;
 
-    Method method = Method::None;
-    if (maybePositiveDefinite) {
-        mFactors = plain;
-        if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n) == 0) {
-            std::vector<double> work(3 * size_t(n));
-            std::vector<int> iwork(static_cast<size_t>(n));
-            if (LAPACKE_dpocon_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n, norm, &mReciprocalCondition,
-                                    work.data(), iwork.data()) == 0)
-                method = Method::Cholesky;
+    bool factored = false;
+    if (n <= DirectLimit) {
+        factored = FactorDirectly(plain, maybePositiveDefinite);
+        if (factored) {
+            const double inverse = InverseNormEstimate();
+            mReciprocalCondition = inverse > 0 && std::isfinite(inverse) ? 1.0 / (norm * inverse) : 0.0;
         }
-    }
-    if (method == Method::None) {
-        mFactors = plain;
-        mPivots.assign(size_t(n), 0);
-        if (LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, mFactors.data(), n, mPivots.data()) == 0) {
-            std::vector<double> work(4 * size_t(n));
-            std::vector<int> iwork(static_cast<size_t>(n));
-            if (LAPACKE_dgecon_work(LAPACK_COL_MAJOR, '1', n, mFactors.data(), n, norm, &mReciprocalCondition,
-                                    work.data(), iwork.data()) == 0)
-                method = Method::LU;
-        } else {
-            mReciprocalCondition = 0.0;
-        }
+    } else {
+        factored = FactorByLibrary(plain, maybePositiveDefinite, norm);
     }
     // The 2-norm condition lies within a factor n of the 1-norm one, and the estimate may miss the
     // 1-norm one by a few times more: within that margin only the singular values decide.
     const double margin = 10.0 * n * SingularRatio;
-    if (method == Method::None || !(mReciprocalCondition >= margin)) {
+    if (!factored || !(mReciprocalCondition >= margin)) {
+        mMethod = Method::None;
         mUsedSingularValues = true;
         velt_matrix identity(n, n, 0.0);
         for (int i = 0; i < n; ++i)
@@ -78,9 +269,8 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
         if (!VELT_SolveMatrixEquations(a, identity, inverse, true, false))
             return false;
         mMatrix = inverse;
-        method = Method::PseudoInverse;
+        mMethod = Method::PseudoInverse;
     }
-    mMethod = method;
     return true;
 }
 
@@ -99,6 +289,12 @@ bool KrigingFactorization::Solve(const velt_matrix& b, velt_matrix& x) const
     for (int c = 0; c < k; ++c)
         for (int r = 0; r < n; ++r)
             out[size_t(c) * n + r] = b(r, c);
+    if (mDirect) {
+        for (int c = 0; c < k; ++c)
+            SolveInPlace(out + size_t(c) * n, false);
+        x = solution;
+        return true;
+    }
     if (k == 0) {
         x = solution;
         return true;

@@ -3,7 +3,9 @@
 // matrix is refused when its smallest singular value is below 1e-12 of its largest. That test
 // needs a singular value decomposition, which costs many times a factorization, so it is made only
 // when the factorization's own condition estimate comes near the limit; elsewhere the estimate
-// alone proves the matrix well inside it.
+// alone proves the matrix well inside it. Systems of the size of a kriging neighbourhood are
+// factored here directly: the library's routines take a lock of their own for their workspace on
+// every call, which the workers of a parallel map then queue for.
 
 #include "velt_matrix.h"
 
@@ -13,7 +15,7 @@ class KrigingFactorization
 {
 public:
     // Factors a square matrix: by Cholesky when it may be positive definite, else (or when that
-    // fails) by LU. False for a singular or ill-conditioned matrix.
+    // fails) by LU with partial pivoting. False for a singular or ill-conditioned matrix.
     bool Factor(const velt_matrix& a, bool maybePositiveDefinite);
     // Solves the factored matrix against every column of b; false before a successful Factor.
     bool Solve(const velt_matrix& b, velt_matrix& x) const;
@@ -27,11 +29,22 @@ public:
 
     // The ratio of the smallest to the largest singular value below which a matrix is refused.
     static constexpr double SingularRatio = 1e-12;
+    // Larger systems are factored by the library.
+    static constexpr int DirectLimit = 96;
 
 private:
     enum class Method { None, Cholesky, LU, PseudoInverse };
 
+    bool FactorDirectly(const std::vector<double>& plain, bool maybePositiveDefinite);
+    bool FactorByLibrary(const std::vector<double>& plain, bool maybePositiveDefinite, double norm);
+    // One right-hand side in place, of the matrix or of its transpose.
+    void SolveInPlace(double* b, bool transposed) const;
+    // An estimate of the 1-norm of the inverse from a few solves (Hager and Higham), as the
+    // library's condition estimate makes it.
+    double InverseNormEstimate() const;
+
     Method mMethod = Method::None;
+    bool mDirect = false;
     int mSize = 0;
     std::vector<double> mFactors;
     std::vector<int> mPivots;

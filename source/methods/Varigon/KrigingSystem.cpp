@@ -287,11 +287,16 @@ bool SameSystem(const KrigingSystemCache& c, int type, const QVector<int>& neigh
     return c.krigingType == type && c.neighbors == neighbors && c.driftScales == scales;
 }
 
+// Column c of a plain column-major matrix of the given rows.
+const double* ColumnOf(const velt_matrix& a, int c, int rows) { return a.data() + size_t(c) * rows; }
+
 double ColumnDot(const velt_matrix& a, int ca, const velt_matrix& b, int cb, int rows)
 {
+    const double* x = ColumnOf(a, ca, rows);
+    const double* y = ColumnOf(b, cb, rows);
     double sum = 0.0;
     for (int i = 0; i < rows; ++i)
-        sum += a(i, ca) * b(i, cb);
+        sum += x[i] * y[i];
     return sum;
 }
 
@@ -349,6 +354,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     const int S = k.spatialComponents ? k.model.StructureCount() : 0;
     const int m = 1 + a + T + S;
     velt_matrix rhs(rows, m * Y, 0.0);
+    double* R = rhs.data();
+    auto at = [&](int row, int column) -> double& { return R[row + size_t(column) * rows]; };
     QVector<bool> built(Y, false);
     for (int j = 0; j < Y; ++j) {
         const int v = destinations[j];
@@ -367,19 +374,19 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
             continue;
         const int base = j * m;
         for (int i = 0; i < rows; ++i)
-            rhs(i, base) = main[i];
+            at(i, base) = main[i];
         if (a) {
             if (type == 4 && main.size() != n + 1 + k.destDriftData.size())
                 throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.destDriftData.size()");
             if (type == 2 && main.size() != n + 1 + k.trendCoefficients.size())
                 throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.trendCoefficients.size()");
             for (int i = n; i < rows; ++i)
-                rhs(i, base + 1) = main[i];
+                at(i, base + 1) = main[i];
             if (type == 2 || type == 4)
-                rhs(n, base + 1) = s;
+                at(n, base + 1) = s;
         }
         for (int t = 0; t < T; ++t)
-            rhs(n + t, base + 1 + a + t) = s;
+            at(n + t, base + 1 + a + t) = s;
         bool componentsFilled = true;
         for (int l = 0; l < S && componentsFilled; ++l)
             for (int i = 0; i < n; ++i) {
@@ -389,13 +396,15 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
                     componentsFilled = false;
                     break;
                 }
-                rhs(i, base + 1 + a + T + l) = c;
+                at(i, base + 1 + a + T + l) = c;
             }
         built[j] = componentsFilled;
     }
 
     velt_matrix solution;
     const bool solved = system.solvable && system.factorization.Solve(rhs, solution);
+    if (solved && solution.transposed())
+        solution.repose();
     if (k.writeMatrixReport)
         WriteKrigingMatrixReport(k, solved, neighbors, matrix, rhs, solved ? solution : velt_matrix(), destinations,
                                  output.report);
@@ -450,8 +459,9 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
 
         double estimate = 0.0;
         double weightSum = 0.0;
+        const double* weights = ColumnOf(solution, base, rows);
         for (int i = 0; i < n; ++i) {
-            const double w = solution(i, base);
+            const double w = weights[i];
             weightSum += w;
             estimate += w * (type == 3 ? z[i] - localMeans[i] : z[i]);
         }

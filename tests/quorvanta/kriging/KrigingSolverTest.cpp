@@ -1,0 +1,138 @@
+// The factorization of kriging systems against LAPACK on the same matrices: the verdict of the
+// singular-value test (smallest over largest singular value at least 1e-12), the solutions of
+// dgesv and the condition estimate of dgecon, for an ordinary kriging matrix (indefinite), a
+// covariance matrix (positive definite), Hilbert matrices on both sides of the limit, a singular
+// matrix and one large enough for the library's own factorization.
+
+#include "KrigingSolver.h"
+
+#include "MatrixAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <lapacke.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+velt_matrix Covariances(int n, bool ordinary, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(0, 100);
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = place(random);
+        y[size_t(i)] = place(random);
+    }
+    const int size = ordinary ? n + 1 : n;
+    velt_matrix a(size, size, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double h = std::hypot(x[size_t(i)] - x[size_t(j)], y[size_t(i)] - y[size_t(j)]) / 60;
+            a(i, j) = (i == j ? 0.1 : 0.0) + (h >= 1 ? 0.0 : 0.9 * (1 - 1.5 * h + 0.5 * h * h * h));
+        }
+    if (ordinary)
+        for (int i = 0; i < n; ++i)
+            a(i, n) = a(n, i) = 1.0;
+    return a;
+}
+
+velt_matrix Hilbert(int n)
+{
+    velt_matrix a(n, n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a(i, j) = 1.0 / (i + j + 1);
+    return a;
+}
+
+std::vector<double> Plain(const velt_matrix& a)
+{
+    std::vector<double> plain(size_t(a.rows()) * a.cols());
+    for (int c = 0; c < a.cols(); ++c)
+        for (int r = 0; r < a.rows(); ++r)
+            plain[size_t(c) * a.rows() + r] = a(r, c);
+    return plain;
+}
+
+bool SingularValuesAccept(const velt_matrix& a)
+{
+    const int n = a.rows();
+    velt_matrix u, v;
+    velt_diagonal_matrix s(n);
+    EXPECT_TRUE(VELT_SVD(a, u, v, s, false));
+    return s(n - 1) / s(0) >= KrigingFactorization::SingularRatio;
+}
+
+struct SolverCase
+{
+    const char* name;
+    velt_matrix matrix;
+    bool maybePositiveDefinite;
+};
+
+} // namespace
+
+TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
+{
+    velt_matrix singular = Covariances(6, true, 3);
+    for (int c = 0; c < 7; ++c)
+        singular(1, c) = singular(0, c);
+    const SolverCase cases[] = {
+        { "ordinary kriging, 16 neighbours", Covariances(16, true, 1), false },
+        { "covariances, 16 neighbours", Covariances(16, false, 2), true },
+        { "covariances taken for indefinite", Covariances(24, false, 4), false },
+        // Smallest over largest singular value about 6e-14 (refused), 2e-12 and 7e-11, these two
+        // within the margin where the singular values decide.
+        { "Hilbert 10", Hilbert(10), true },
+        { "Hilbert 9", Hilbert(9), true },
+        { "Hilbert 8", Hilbert(8), true },
+        { "Hilbert 7", Hilbert(7), false },
+        { "two equal rows", singular, false },
+        { "covariances, 120 neighbours", Covariances(120, false, 5), true },
+    };
+    for (const SolverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = c.matrix.rows();
+        KrigingFactorization f;
+        const bool accepted = f.Factor(c.matrix, c.maybePositiveDefinite);
+        EXPECT_EQ(accepted, SingularValuesAccept(c.matrix));
+        if (!accepted)
+            continue;
+        // Three right-hand sides against dgesv.
+        velt_matrix b(n, 3, 0.0);
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < 3; ++k)
+                b(r, k) = std::sin(r * (k + 1.0)) + k;
+        velt_matrix x;
+        ASSERT_TRUE(f.Solve(b, x));
+        std::vector<double> lu = Plain(c.matrix), expected = Plain(b);
+        std::vector<int> pivots(static_cast<size_t>(n));
+        ASSERT_EQ(LAPACKE_dgesv(LAPACK_COL_MAJOR, n, 3, lu.data(), n, pivots.data(), expected.data(), n), 0);
+        double scale = 0, worst = 0;
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < 3; ++k) {
+                scale = std::max(scale, std::fabs(expected[size_t(k) * n + r]));
+                worst = std::max(worst, std::fabs(x(r, k) - expected[size_t(k) * n + r]));
+            }
+        // Relative to the condition, as any two backward-stable solves differ.
+        EXPECT_LE(worst, scale * 1e-15 / std::max(1e-16, f.ReciprocalCondition()) * 100);
+        if (f.UsedSingularValues())
+            continue;
+        const std::vector<double> plain = Plain(c.matrix);
+        double norm = 0;
+        for (int col = 0; col < n; ++col) {
+            double sum = 0;
+            for (int r = 0; r < n; ++r)
+                sum += std::fabs(plain[size_t(col) * n + r]);
+            norm = std::max(norm, sum);
+        }
+        double rcond = 0;
+        ASSERT_EQ(LAPACKE_dgecon(LAPACK_COL_MAJOR, '1', n, lu.data(), n, norm, &rcond), 0);
+        EXPECT_GT(f.ReciprocalCondition(), rcond / 10);
+        EXPECT_LT(f.ReciprocalCondition(), rcond * 10);
+    }
+}
