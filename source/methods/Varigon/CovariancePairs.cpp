@@ -87,7 +87,7 @@ double MeanCovariance(const KrigingModel& model, const Discretization& first, co
             const double dx = t.x + offset.x() - s.x;
             const double dy = t.y + offset.y() - s.y;
             const double w = s.weight * t.weight;
-            sum += w * model.Covariance(structure, std::hypot(dx, dy), directed ? std::atan2(dy, dx) : 0.0);
+            sum += w * model.Covariance(structure, std::sqrt(dx * dx + dy * dy), directed ? std::atan2(dy, dx) : 0.0);
             weights += w;
         }
     return weights > 0.0 ? sum / weights : -1.0;

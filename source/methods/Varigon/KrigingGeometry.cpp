@@ -59,7 +59,14 @@ QRectF RasterCellRect(const GeoProps& raster, int pixel)
 
 QPointF RasterCellCentre(const GeoProps& raster, int pixel) { return RasterCellRect(raster, pixel).center(); }
 
-double PointDistance(const QPointF& p, const QPointF& q) { return std::hypot(q.x() - p.x(), q.y() - p.y()); }
+// Coordinates stay far from overflow, so the plain root serves, at a fraction of hypot's cost in
+// the covariances of every kriging system.
+double PointDistance(const QPointF& p, const QPointF& q)
+{
+    const double dx = q.x() - p.x();
+    const double dy = q.y() - p.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 double PointAngle(const QPointF& p, const QPointF& q) { return std::atan2(q.y() - p.y(), q.x() - p.x()); }
 

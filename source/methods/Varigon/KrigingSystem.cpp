@@ -55,13 +55,17 @@ bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& ca
         throw std::logic_error("krigingMatrix.rows() >= nNeighbors");
     if (krigingMatrix.cols() < n)
         throw std::logic_error("krigingMatrix.cols() >= nNeighbors");
+    if (krigingMatrix.transposed())
+        krigingMatrix.repose();
+    double* m = krigingMatrix.data();
+    const size_t rows = size_t(krigingMatrix.rows());
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j) {
             const double c = cache.SourceCovariance(neighbors[i], neighbors[j]);
             if (!(c >= 0))
                 return false;
-            krigingMatrix(i, j) = c;
-            krigingMatrix(j, i) = c;
+            m[i + j * rows] = c;
+            m[j + i * rows] = c;
         }
     return true;
 }
