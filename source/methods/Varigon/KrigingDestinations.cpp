@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -117,6 +118,9 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
     QVector<int> neighbors;
     if (!FindKrigingNeighbors(unit, location, k, mSearch, neighbors))
         return;
+    // In id order the systems of neighbouring destinations with the same neighbours are the same
+    // matrix, factored once.
+    std::sort(neighbors.begin(), neighbors.end());
     block.solved = true;
     KrigingOutput output(ids.size(), mTrendCount, mStructureCount);
     KrigeDestinationBlock(k, mCache, ids, location, neighbors, output, &reuse);
