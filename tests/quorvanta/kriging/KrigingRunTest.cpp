@@ -20,6 +20,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -353,4 +354,108 @@ TEST_F(KrigingRun, CoincidentSamplesLeaveOnlyTheirOwnSystemsWithoutValue)
     // Ordinary kriging between 5 and 10, nearer 10.
     EXPECT_GT(estimates[1], 3);
     EXPECT_LT(estimates[1], 4);
+}
+
+namespace {
+QStringList Names(const QVector<int>& ids)
+{
+    QStringList names;
+    for (int id : ids)
+        names.append(VELT_GetDatasetProperties(id).name);
+    return names;
+}
+} // namespace
+
+TEST_F(KrigingRun, ATrendRunNamesItsCoefficientsAndDescribesItsInput)
+{
+    Meuse();
+    KrigingArguments a = Ordinary(grid);
+    a.basicKrigingType = 7;
+    a.trendX = a.trendXY = true;
+    a.outputTrendCoefficients = true;
+    MethodReport report;
+    ASSERT_TRUE(Exported(a, report));
+    EXPECT_EQ(Names(report.datasetIds),
+              QStringList({ "Kriged log zinc", "Kriged log zinc variance", "Trend component estimate",
+                            "Trend component variance", "Trend intercept estimate", "Trend intercept variance",
+                            "Trend coeff (X) estimate", "Trend coeff (X) variance", "Trend coeff (X Y) estimate",
+                            "Trend coeff (X Y) variance" }));
+    QString text;
+    for (int id : report.datasetIds) {
+        QString description;
+        VELT_GetLongDescription(id, description);
+        if (text.isEmpty())
+            text = description;
+        EXPECT_EQ(description, text);
+        EXPECT_EQ(VELT_GetDatasetProperties(id).metaData.value(QStringLiteral("Origin")).toString(),
+                  QStringLiteral("Univariate kriging"));
+    }
+    const QString geography = VELT_GetGeographyProperties(source).name;
+    const QString expected =
+        QStringLiteral("Input parameters:\n Source dataset = %1:z\n Calculate custom centroids for source geography = No\n"
+                       " Destination geography = %2\n Calculate custom centroids for destination geography = No\n"
+                       " Kriging estimation type = No secondary information\n Kriging type: Trend\n"
+                       " Trend components = X, X-Y\n Estimate spatial components (factorial kriging) = No\n"
+                       " Population adjustment method = None\n Variogram model = log zinc model\n"
+                       " Search type = Non-stratified\n Minimum observations = 1\n Maximum observations = 16\n"
+                       " Distance metric = Euclidean\n Major radius = 5000\n Minor radius = 5000\n Azimuth = 0\n"
+                       " Perform back transform = No\n")
+            .arg(geography, VELT_GetGeographyProperties(grid).name);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Created by Univariate kriging method on "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" Output trend coefficients = Yes\n Generate kriging matrix file = No\n"
+                                             " Output folder name = kriging\n")))
+        << text.toStdString();
+}
+
+// At its own samples kriging is exact, nugget and all: the components and the kriged mean of a
+// factorial run onto the samples add up to the data.
+TEST_F(KrigingRun, FactorialComponentsOntoTheSamplesAddUpToTheData)
+{
+    Meuse();
+    KrigingArguments a = Ordinary(source);
+    a.factorial = true;
+    MethodReport report;
+    ASSERT_TRUE(Exported(a, report));
+    ASSERT_EQ(Names(report.datasetIds),
+              QStringList({ "Trend component estimate", "Trend component variance", "Basic model 1 estimate",
+                            "Basic model 1 variance", "Basic model 2 estimate", "Basic model 2 variance" }));
+    const QVector<double> mean = Values(report.datasetIds[0]);
+    const QVector<double> nugget = Values(report.datasetIds[2]);
+    const QVector<double> spherical = Values(report.datasetIds[4]);
+    const QVector<QVector<double>> samples = KrigingCsv(QStringLiteral("meuse_logzinc.csv"));
+    for (int i = 0; i < 155; ++i)
+        EXPECT_NEAR(mean[i] + nugget[i] + spherical[i], samples[i][2], 1e-9) << i;
+}
+
+// Back from natural logarithms: each estimate goes back as the lognormal mean of its estimate and
+// variance, and the cross-validation is logged on both scales.
+TEST_F(KrigingRun, ABackTransformedCrossValidationLogsBothScales)
+{
+    Meuse();
+    KrigingArguments a = Ordinary(source);
+    a.backTransform = true;
+    a.backTransformFunction = QStringLiteral("e^x");
+    MethodReport report;
+    ASSERT_TRUE(Exported(a, report));
+    ASSERT_EQ(Names(report.datasetIds),
+              QStringList({ "Kriged log zinc", "Kriged log zinc variance", "Kriged log zinc, back transformed",
+                            "Kriged log zinc variance, back transformed", "Kriging residuals", "Kriging SSR",
+                            "Back-transformed kriging residuals", "Back-transformed kriging SSR" }));
+    const QVector<double> estimates = Values(report.datasetIds[0]);
+    const QVector<double> variances = Values(report.datasetIds[1]);
+    const QVector<double> back = Values(report.datasetIds[2]);
+    const QVector<double> residuals = Values(report.datasetIds[6]);
+    const QVector<QVector<double>> samples = KrigingCsv(QStringLiteral("meuse_logzinc.csv"));
+    for (int i = 0; i < 155; ++i) {
+        // The quantiles stop at 3.29 standard deviations, which costs the mean about 1e-3 at the
+        // largest of these variances.
+        EXPECT_NEAR(back[i] / std::exp(estimates[i] + variances[i] / 2), 1, 2e-3) << i;
+        EXPECT_NEAR(residuals[i], back[i] - std::exp(samples[i][2]), 1e-9 * back[i]) << i;
+    }
+    const QStringList means = controller.log.filter(QRegularExpression(QStringLiteral("^Mean ")));
+    ASSERT_EQ(means.size(), 6);
+    EXPECT_TRUE(means[0].startsWith(QStringLiteral("Mean error for interval, ")));
+    EXPECT_TRUE(means[3].startsWith(QStringLiteral("Mean back-transform error for interval, ")));
+    EXPECT_TRUE(means[5].startsWith(QStringLiteral("Mean back-transform SSR for interval, ")));
 }
