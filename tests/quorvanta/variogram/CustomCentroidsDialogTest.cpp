@@ -15,6 +15,7 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "pluginapi/ObjectGeometryAPI.h"
+#include "pluginapi/RasterAPI.h"
 #include "variogram/VariogramModelDlg.h"
 #include "variogram/WeightedCentroidsExport.h"
 
@@ -258,4 +259,47 @@ TEST_F(CustomCentroidsDialog, AStoredModelBringsItsWeightsBack)
         EXPECT_FALSE(dialog->OKButton->isEnabled());
         EXPECT_FALSE(dialog->mExportCentroidsButton->isEnabled());
     }
+}
+
+// A raster of 4 x 2 pixels 10 wide weighted by one of 8 x 4 pixels 5 wide over the same box whose
+// weights grow to the east, 1 + c in weight column c: the four weight centres in pixel (C, R) lie at
+// x 10 C + 2.5 and 10 C + 7.5, weighing 1 + 2 C and 2 + 2 C, and evenly in y.
+TEST_F(CustomCentroidsDialog, APixelStandsAtTheWeightedMeanOfTheWeightPixelsInIt)
+{
+    const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 2, 4, QRectF(0, 0, 40, 20), Span(0, 100),
+                                                   DateOnly, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int z = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_TRUE(VELT_AddRasterValues(z, 0, Span(0, 100), QVector<double> { 1, 3, 2, 5, 4, 6, 9, 7 }, -9999.0, true, true));
+    const int fine = VELT_CreateNewRasterGeography(QStringLiteral("fine"), 4, 8, QRectF(0, 0, 40, 20), Span(0, 100),
+                                                   DateOnly, QString(), QString());
+    ASSERT_GE(fine, 0);
+    QVector<double> weights;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c)
+            weights.append(1 + c);
+    const int w = VELT_NewRasterDataset(fine, QStringLiteral("w"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_TRUE(VELT_AddRasterValues(w, 0, Span(0, 100), weights, -9999.0, true, true));
+
+    auto dialog = std::make_unique<VariogramModelDlg>(controller.GetGeoData(), controller.GetGeoData().value(grid));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    UserKeys::Next(dialog->mDatasetCombo);
+    // Only other rasters weigh a raster's pixels.
+    ASSERT_EQ(dialog->mCentroidWeightGeographyCombo->count(), 2);
+    EXPECT_EQ(dialog->mCentroidWeightGeographyCombo->itemText(1), QStringLiteral("fine"));
+    ChooseWeights(*dialog);
+    ASSERT_TRUE(dialog->UsesCustomCentroids());
+    const QVector<QPointF> centroids = dialog->GetCentroids(50);
+    ASSERT_EQ(centroids.size(), 8);
+    for (int k = 0; k < 8; ++k) {
+        const int column = k % 4;
+        const int row = k / 4;
+        const double left = 2.5 * (1 + 2 * column), right = 7.5 * (2 + 2 * column);
+        const QPointF expected(10 * column + (left + right) / (3 + 4 * column), 20 - 10 * row - 5);
+        EXPECT_NEAR(centroids[k].x(), expected.x(), 1e-12) << k;
+        EXPECT_NEAR(centroids[k].y(), expected.y(), 1e-12) << k;
+    }
+    EXPECT_TRUE(AllValid(*dialog));
+    EXPECT_TRUE(dialog->OKButton->isEnabled());
 }

@@ -193,14 +193,17 @@ TEST_F(ModelsViewTest, TheTreeComesBackFromTheProjectWithoutGeographiesItLacks)
     Item(QStringLiteral("wells"))->setExpanded(false);
     Item(QStringLiteral("zinc"))->setExpanded(true);
     QByteArray bytes;
+    const int lostId = controller.GetGeoData().lastKey() + 1;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         view.SaveTree(out);
-        // A geography 99 the project does not have, with a model of its own.
+        // A geography the project does not have, with a model of its own. Ids count on over the
+        // tests of the program, so it is the one after the project's last.
         QTreeWidget scratch;
         QTreeWidgetItem lost(&scratch, QStringList { QStringLiteral("gone") });
         lost.write(out);
-        out << qint8(1) << qint32(VariogramModelItem::Geography) << qint32(99) << DataId(99 << 16) << qint32(-1) << qint32(0);
+        out << qint8(1) << qint32(VariogramModelItem::Geography) << qint32(lostId) << DataId(lostId << 16) << qint32(-1)
+            << qint32(0);
     }
     // The count of top-level items names one more.
     {
@@ -214,7 +217,7 @@ TEST_F(ModelsViewTest, TheTreeComesBackFromTheProjectWithoutGeographiesItLacks)
     ASSERT_TRUE(read.Rebuild(in));
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(Lines(read), (QStringList { "+squares", "wells", "+meuse", "  +zinc", "    Spherical", "    Exponential" }));
-    EXPECT_TRUE(controller.log.join(QLatin1Char('\n')).contains(QStringLiteral("geography 99")));
+    EXPECT_TRUE(controller.log.join(QLatin1Char('\n')).contains(QStringLiteral("geography %1").arg(lostId)));
     // The pictures follow the kinds again; the record keeps none.
     for (const char* text : { "meuse", "zinc", "Spherical" })
         EXPECT_FALSE(read.findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive).first()->icon(0).isNull())

@@ -13,6 +13,8 @@
 #include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramDeconvolutionTabWidget.h"
 #include "variogram/VariogramDiscretizationPoints.h"
+#include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramModelIntervals.h"
 #include "variogram/VariogramPlotFrame.h"
 #include "variogram/VariogramPlotWidget.h"
@@ -105,6 +107,12 @@ void VariogramModelDlg::ResetViews()
     VariogramCloudFrame* cloud = mCloudWidget->mCloudView;
     cloud->Invalidate();
     cloud->PostPixmapUpdateEvent();
+    // The map forgets its intervals, so that the next time it is given computes again.
+    VariogramMapFrame* map = mMapWidget->mMapFrame;
+    map->mDataTimeIndex = -1;
+    map->mModelTimeIndex = -1;
+    map->mValuesStale = true;
+    map->PostCalculateEvent();
     VariogramPlotFrame* plot = mPlotWidget->mPlotFrame;
     plot->mValuesStale = true;
     plot->PostPixmapUpdateEvent();
