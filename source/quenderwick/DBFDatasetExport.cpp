@@ -1,6 +1,7 @@
 #include "DBFDatasetExport.h"
 
 #include "DataSetStats.h"
+#include "ExportFailureNotice.h"
 #include "ExportTimeColumns.h"
 #include "MVectorDataset.h"
 #include "VELT_Progress.h"
@@ -119,10 +120,19 @@ bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
 bool DBFDatasetExport::Write(DatasetExportRows& rows)
 {
     rows.GatherStamps(false);
-    if (!mTable.Create() || !AddFields(rows))
+    if (!mTable.Create() || !AddFields(rows)) {
+        ExportFailureNotice::FileNotCreated();
         return false;
-    VELT_Progress progress("Export", "Exporting datasets...", "Cancel");
-    const DatasetExportRows::Outcome outcome =
-        rows.WriteRows([this](const DatasetExportRows::Row& row) { return WriteRecord(row); });
-    return outcome == DatasetExportRows::Done && mTable.Commit();
+    }
+    DatasetExportRows::Outcome outcome = DatasetExportRows::Failed;
+    {
+        VELT_Progress progress("Export", "Exporting datasets...", "Cancel");
+        outcome = rows.WriteRows([this](const DatasetExportRows::Row& row) { return WriteRecord(row); });
+    }
+    if (outcome == DatasetExportRows::Done && mTable.Commit())
+        return true;
+    // A cancel is the user's own doing: only a failure is said.
+    if (outcome != DatasetExportRows::Cancelled)
+        ExportFailureNotice::FileNotCreated();
+    return false;
 }

@@ -1,14 +1,10 @@
 #include "DelimitedTextExport.h"
 
-#include "ApplicationNames.h"
-#include "ControllerBase.h"
-#include "ControllerInterface.h"
+#include "ExportFailureNotice.h"
 #include "ExportTimeColumns.h"
 #include "MDataset.h"
 #include "MVectorDataset.h"
 #include "VELT_Progress.h"
-
-#include <QMessageBox>
 
 #include <charconv>
 
@@ -149,17 +145,10 @@ bool DelimitedTextExport::Flush(bool force)
     return !mWriteFailed;
 }
 
-void DelimitedTextExport::WarnCannotCreate() const
-{
-    ControllerBase* controller = InstalledController();
-    if (controller && controller->HasGUI())
-        QMessageBox::warning(nullptr, applicationName, QStringLiteral("The file could not be created"));
-}
-
 bool DelimitedTextExport::Write(DatasetExportRows& rows, const QString& title)
 {
     if (!mFile.open(QIODevice::WriteOnly)) {
-        WarnCannotCreate();
+        ExportFailureNotice::FileNotCreated();
         return false;
     }
     bool written = false;
@@ -175,11 +164,11 @@ bool DelimitedTextExport::Write(DatasetExportRows& rows, const QString& title)
     if (written) {
         if (mFile.commit())
             return true;
-        WarnCannotCreate();
+        ExportFailureNotice::FileNotCreated();
         return false;
     }
     mFile.cancelWriting();
     if (mWriteFailed)
-        WarnCannotCreate();
+        ExportFailureNotice::FileNotCreated();
     return false;
 }

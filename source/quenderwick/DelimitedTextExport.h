@@ -35,7 +35,6 @@ private:
     // One GEO-EAS header line; a line break in it becomes a space.
     void AppendLine(const QString& line);
     bool Flush(bool force);
-    void WarnCannotCreate() const;
 
     QSaveFile mFile;
     Dialect mDialect;

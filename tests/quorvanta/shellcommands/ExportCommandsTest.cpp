@@ -225,32 +225,34 @@ TEST_F(ExportCommandsTest, GeographyExportWithoutAVectorGeographyIsAnInternalErr
         << qPrintable(texts.join(QLatin1Char('\n')));
 }
 
-// Without the dialogs the commands have nothing to run: their actions stay disabled.
+// Without its dialog and writers the geography export has nothing to run: its action stays
+// disabled. The program brings its own dataset export dialog.
 class ExportWithoutDialogs : public ShellFixture
 {
 };
 
-TEST_F(ExportWithoutDialogs, ActionsAndTreeEntriesStayDisabled)
+TEST_F(ExportWithoutDialogs, GeographyExportStaysDisabledAndDatasetExportHasItsDialog)
 {
+    ExportCommands::datasetDialog = nullptr;
     Start();
     ProgramGeographies geographies;
     const int wells = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
     controller->UpdateActions();
     EXPECT_FALSE(Action("Geography")->isEnabled());
-    EXPECT_FALSE(Action("Datasets")->isEnabled());
+    EXPECT_TRUE(Action("Datasets")->isEnabled());
+    EXPECT_TRUE(ExportCommands::DatasetExportAvailable());
     MGeographyItem* item = controller->GetDataView()->FindGeographyItem(controller->GetGeography(wells));
     ASSERT_TRUE(item);
     std::unique_ptr<QMenu> menu(item->CreateContextMenu());
-    int entries = 0;
+    QMap<QString, bool> entries;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLatin1String("Export"))) {
-            ++entries;
-            EXPECT_FALSE(action->isEnabled()) << qPrintable(action->text());
-        }
-    EXPECT_EQ(entries, 2);
+        if (action->text().startsWith(QLatin1String("Export")))
+            entries.insert(action->text(), action->isEnabled());
+    EXPECT_EQ(entries.size(), 2);
+    EXPECT_FALSE(entries.value(QStringLiteral("Export geography"), true));
+    EXPECT_TRUE(entries.value(QStringLiteral("Export datasets"), false));
     ProcessValues::lastFolder = QStringLiteral("/start");
     controller->commandExportShapeFile();
-    controller->commandExportDatasets();
     EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/start"));
 }
 

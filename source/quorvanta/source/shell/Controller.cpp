@@ -24,6 +24,7 @@
 #include "dialogs/ImportGALDlg.h"
 #include "graphs/GraphDialogs.h"
 #include "graphs/GraphWindowSetup.h"
+#include "shell/ExportDialogs.h"
 #include "shell/GraphWindowMaker.h"
 #include "shell/GraphCommands.h"
 #include "shell/InstanceLock.h"
@@ -150,6 +151,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     ViewRecordTypes::Register();
     GraphWindowMaker::Install(*this);
     GraphDialogs::Install();
+    ExportDialogs::InstallMissing();
 
     QApplication::setApplicationName(applicationName);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));

@@ -1,0 +1,131 @@
+// A new user's export of columbus CRIME and HOVAL as CSV: the shapefile imported, File > Export >
+// Datasets chosen with the mouse, the format picked with the keys, the two datasets clicked, Save,
+// the file's name typed into the save dialog. R (tests/data/export/read_export.R) reads the file
+// with read.csv and the shapefile's table with sf::st_read: the columns are the same.
+
+#include "FirstHourFixture.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// One table as read_export.R prints it: column name to values.
+QMap<QString, QJsonArray> Columns(const QByteArray& line)
+{
+    const QJsonObject table = QJsonDocument::fromJson(line).object();
+    const QJsonArray names = table.value(QStringLiteral("names")).toArray();
+    const QJsonArray columns = table.value(QStringLiteral("columns")).toArray();
+    QMap<QString, QJsonArray> byName;
+    for (int c = 0; c < names.size() && c < columns.size(); ++c)
+        byName.insert(names[c].toString(), columns[c].toArray());
+    return byName;
+}
+
+class ExportDatasetsFromMenu : public FirstHourFixture
+{
+protected:
+    // File > Export > Datasets, the submenu opened by the mouse.
+    void ChooseExportDatasets()
+    {
+        QMenuBar* bar = controller->menuBar();
+        QMenu* file = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String("File"))
+                file = action->menu();
+        ASSERT_TRUE(file);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([file] { return QApplication::activePopupWidget() == file; }, 2000));
+        QAction* exportEntry = nullptr;
+        for (QAction* action : file->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String("Export"))
+                exportEntry = action;
+        ASSERT_TRUE(exportEntry);
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exportEntry).center());
+        QMenu* submenu = exportEntry->menu();
+        ASSERT_TRUE(QTest::qWaitFor([submenu] { return QApplication::activePopupWidget() == submenu; }, 2000));
+        QAction* datasets = nullptr;
+        for (QAction* action : submenu->actions())
+            if (action->text() == QLatin1String("Datasets"))
+                datasets = action;
+        ASSERT_TRUE(datasets && datasets->isEnabled());
+        QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(datasets).center());
+        QCoreApplication::processEvents();
+    }
+
+    static void ClickRow(QListWidget* list, const QString& text, Qt::KeyboardModifiers keys)
+    {
+        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(found.first()).center());
+    }
+};
+
+TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesAsCsvReadByR)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
+    MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    const QString target = folder.filePath(QStringLiteral("columbus crime"));
+    bool shown = false;
+    script.On("ExportDatasetDlg", [&](QWidget* dialog) {
+        shown = true;
+        DialogScript::Later(dialog, [&, dialog] {
+            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("exportFormatCombo"));
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("mDatasetListBox"));
+            ASSERT_TRUE(format && list);
+            EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("mGeoCombo"))->currentText(), QStringLiteral("columbus"));
+            format->setFocus();
+            QTest::keyClick(format, Qt::Key_Down);
+            EXPECT_EQ(format->currentText(), QStringLiteral("CSV (comma-separated values)"));
+            ClickRow(list, QStringLiteral("CRIME"), {});
+            ClickRow(list, QStringLiteral("HOVAL"), Qt::ControlModifier);
+            EXPECT_EQ(list->selectedItems().size(), 2);
+            script.On("QFileDialog", DialogScript::TypePath(target));
+            Press(dialog, "saveButton");
+        });
+    });
+    ChooseExportDatasets();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(target + QStringLiteral(".csv")); }, 20000));
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
+
+    QProcess r;
+    r.start(QStringLiteral("Rscript"), { TestPaths::Data(QStringLiteral("export/read_export.R")), QStringLiteral("csv"),
+                                         target + QStringLiteral(".csv"), QStringLiteral("-9999"), QStringLiteral("dbf"),
+                                         folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+    ASSERT_TRUE(r.waitForFinished(120000));
+    ASSERT_EQ(r.exitCode(), 0) << r.readAllStandardError().constData();
+    const QList<QByteArray> lines = r.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QMap<QString, QJsonArray> exported = Columns(lines[0]);
+    const QMap<QString, QJsonArray> shapefile = Columns(lines[1]);
+    for (const char* field : { "CRIME", "HOVAL" }) {
+        SCOPED_TRACE(field);
+        const QJsonArray read = exported.value(QString::fromLatin1(field));
+        const QJsonArray expected = shapefile.value(QString::fromLatin1(field));
+        ASSERT_EQ(expected.size(), 49);
+        ASSERT_EQ(read.size(), 49);
+        // The text formats write seven significant digits: half a unit of the seventh.
+        for (int i = 0; i < 49; ++i) {
+            const double want = expected[i].toDouble();
+            EXPECT_NEAR(read[i].toDouble(), want, 5e-7 * std::abs(want)) << i;
+        }
+    }
+    // The two datasets and no other of the shapefile.
+    EXPECT_FALSE(exported.contains(QStringLiteral("INC")));
+    EXPECT_FALSE(exported.contains(QStringLiteral("AREA")));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowSize, ExportDatasetsFromMenu, ::testing::Values(QSize(1024, 768)));
+
+} // namespace
