@@ -1,7 +1,8 @@
-// A new user's export of columbus CRIME and HOVAL as CSV: the shapefile imported, File > Export >
-// Datasets chosen with the mouse, the format picked with the keys, the two datasets clicked, Save,
-// the file's name typed into the save dialog. R (tests/data/export/read_export.R) reads the file
-// with read.csv and the shapefile's table with sf::st_read: the columns are the same.
+// A new user's exports of columbus: CRIME and HOVAL as CSV (File > Export > Datasets chosen with
+// the mouse, the format picked with the keys, the two datasets clicked, Save, the file's name typed
+// into the save dialog), and the whole geography as a shapefile (File > Export > Geography). R
+// (tests/data/export/read_export.R) reads the files with read.csv and sf::st_read, and the
+// imported shapefile's table with sf::st_read: the columns are the same.
 
 #include "FirstHourFixture.h"
 
@@ -32,8 +33,8 @@ QMap<QString, QJsonArray> Columns(const QByteArray& line)
 class ExportDatasetsFromMenu : public FirstHourFixture
 {
 protected:
-    // File > Export > Datasets, the submenu opened by the mouse.
-    void ChooseExportDatasets()
+    // File > Export > the entry, the submenu opened by the mouse.
+    void ChooseExport(const char* entry)
     {
         QMenuBar* bar = controller->menuBar();
         QMenu* file = nullptr;
@@ -53,11 +54,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([submenu] { return QApplication::activePopupWidget() == submenu; }, 2000));
         QAction* datasets = nullptr;
         for (QAction* action : submenu->actions())
-            if (action->text() == QLatin1String("Datasets"))
+            if (action->text() == QLatin1String(entry))
                 datasets = action;
         ASSERT_TRUE(datasets && datasets->isEnabled());
         QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(datasets).center());
         QCoreApplication::processEvents();
+    }
+
+    // read_export.R's tables of the files, each as its column name to values.
+    static QList<QMap<QString, QJsonArray>> ReadWithR(const QStringList& arguments)
+    {
+        QList<QMap<QString, QJsonArray>> tables;
+        QProcess r;
+        r.start(QStringLiteral("Rscript"), QStringList { TestPaths::Data(QStringLiteral("export/read_export.R")) } + arguments);
+        EXPECT_TRUE(r.waitForFinished(120000));
+        EXPECT_EQ(r.exitCode(), 0) << r.readAllStandardError().constData();
+        for (const QByteArray& line : r.readAllStandardOutput().trimmed().split('\n'))
+            tables << Columns(line);
+        return tables;
     }
 
     static void ClickRow(QListWidget* list, const QString& text, Qt::KeyboardModifiers keys)
@@ -93,22 +107,18 @@ TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesAsCsvReadByR)
             Press(dialog, "saveButton");
         });
     });
-    ChooseExportDatasets();
+    ChooseExport("Datasets");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(target + QStringLiteral(".csv")); }, 20000));
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
     EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
 
-    QProcess r;
-    r.start(QStringLiteral("Rscript"), { TestPaths::Data(QStringLiteral("export/read_export.R")), QStringLiteral("csv"),
-                                         target + QStringLiteral(".csv"), QStringLiteral("-9999"), QStringLiteral("dbf"),
-                                         folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
-    ASSERT_TRUE(r.waitForFinished(120000));
-    ASSERT_EQ(r.exitCode(), 0) << r.readAllStandardError().constData();
-    const QList<QByteArray> lines = r.readAllStandardOutput().trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 2);
-    const QMap<QString, QJsonArray> exported = Columns(lines[0]);
-    const QMap<QString, QJsonArray> shapefile = Columns(lines[1]);
+    const QList<QMap<QString, QJsonArray>> tables
+        = ReadWithR({ QStringLiteral("csv"), target + QStringLiteral(".csv"), QStringLiteral("-9999"), QStringLiteral("dbf"),
+                      folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+    ASSERT_EQ(tables.size(), 2);
+    const QMap<QString, QJsonArray>& exported = tables[0];
+    const QMap<QString, QJsonArray>& shapefile = tables[1];
     for (const char* field : { "CRIME", "HOVAL" }) {
         SCOPED_TRACE(field);
         const QJsonArray read = exported.value(QString::fromLatin1(field));
@@ -124,6 +134,48 @@ TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesAsCsvReadByR)
     // The two datasets and no other of the shapefile.
     EXPECT_FALSE(exported.contains(QStringLiteral("INC")));
     EXPECT_FALSE(exported.contains(QStringLiteral("AREA")));
+}
+
+TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
+    MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    QDir(folder.path()).mkdir(QStringLiteral("out"));
+    const QString target = folder.filePath(QStringLiteral("out/columbus again"));
+    bool shown = false;
+    script.On("ExportGeographyDlg", [&](QWidget* dialog) {
+        shown = true;
+        DialogScript::Later(dialog, [&, dialog] {
+            EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("exportFormatComboBox"))->currentText(),
+                      QStringLiteral("Shapefile"));
+            script.On("QFileDialog", DialogScript::TypePath(target));
+            Press(dialog, "OKButton");
+        });
+    });
+    ChooseExport("Geography");
+    const QString dbf = target + QStringLiteral(".dbf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(dbf); }, 30000));
+    // The long-name warning is not met: columbus names have at most 10 characters.
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shp")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shx")));
+
+    const QList<QMap<QString, QJsonArray>> tables
+        = ReadWithR({ QStringLiteral("dbf"), dbf, QStringLiteral("-"), QStringLiteral("dbf"),
+                      folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+    ASSERT_EQ(tables.size(), 2);
+    for (const char* field : { "CRIME", "HOVAL", "INC" }) {
+        SCOPED_TRACE(field);
+        const QJsonArray read = tables[0].value(QString::fromLatin1(field));
+        const QJsonArray expected = tables[1].value(QString::fromLatin1(field));
+        ASSERT_EQ(expected.size(), 49);
+        ASSERT_EQ(read.size(), 49);
+        for (int i = 0; i < 49; ++i) {
+            const double want = expected[i].toDouble();
+            EXPECT_NEAR(read[i].toDouble(), want, 1e-9 * std::max(1.0, std::abs(want))) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSize, ExportDatasetsFromMenu, ::testing::Values(QSize(1024, 768)));

@@ -47,7 +47,8 @@ const std::set<std::string> builtTexts = { "New", "Open project", "Save", "Save 
                                            "Check for updates", "About", "Create centroid geography",
                                            "Derive new dataset", "Map", "Table", "2D Histogram", "Scatterplot",
                                            "Histogram", "Create matching grid", "Create matching raster",
-                                           "Variogram cloud", "Box plot", "Time plot", "PC plot", "Datasets" };
+                                           "Variogram cloud", "Box plot", "Time plot", "PC plot", "Datasets",
+                                           "Geography" };
 
 // The rules of an open project that is not busy and has no geography and no view.
 const std::set<std::string> openProject = { "New", "Open project", "Save", "Save as", "Geography/data file",

@@ -22,6 +22,25 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
+// The program's dialogs and writers, put back when a test that replaced them ends.
+class ExportHooksKept
+{
+public:
+    ~ExportHooksKept()
+    {
+        ExportCommands::geographyDialog = geographyDialog;
+        ExportCommands::shapefileWriter = shapefileWriter;
+        ExportCommands::geodatabaseWriter = geodatabaseWriter;
+        ExportCommands::datasetDialog = datasetDialog;
+    }
+
+private:
+    ExportCommands::GeographyDialog geographyDialog = ExportCommands::geographyDialog;
+    ExportCommands::GeographyWriter shapefileWriter = ExportCommands::shapefileWriter;
+    ExportCommands::GeographyWriter geodatabaseWriter = ExportCommands::geodatabaseWriter;
+    ExportCommands::DatasetDialog datasetDialog = ExportCommands::datasetDialog;
+};
+
 // What the stand-in dialogs were given and what they answer.
 struct DialogScript
 {
@@ -41,6 +60,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        programHooks = std::make_unique<ExportHooksKept>();
         ExportCommands::geographyDialog = [this](const QMap<int, MGeoVectorData*>& geographies,
                                                  MGeoVectorData* preselected, const QString& folder, QWidget*,
                                                  ExportCommands::GeographyChoices& choices) {
@@ -62,11 +82,8 @@ protected:
 
     void TearDown() override
     {
-        ExportCommands::geographyDialog = nullptr;
-        ExportCommands::shapefileWriter = nullptr;
-        ExportCommands::geodatabaseWriter = nullptr;
-        ExportCommands::datasetDialog = nullptr;
         ShellFixture::TearDown();
+        programHooks.reset();
     }
 
     void Record(const QList<int>& offered, const void* preselected, const QString& folder)
@@ -108,6 +125,7 @@ protected:
         FAIL() << "no entry " << qPrintable(entry);
     }
 
+    std::unique_ptr<ExportHooksKept> programHooks;
     DialogScript script;
     QList<ExportCommands::GeographyChoices> shapefiles;
     QList<ExportCommands::GeographyChoices> geodatabases;
@@ -225,22 +243,25 @@ TEST_F(ExportCommandsTest, GeographyExportWithoutAVectorGeographyIsAnInternalErr
         << qPrintable(texts.join(QLatin1Char('\n')));
 }
 
-// Without its dialog and writers the geography export has nothing to run: its action stays
-// disabled. The program brings its own dataset export dialog.
-class ExportWithoutDialogs : public ShellFixture
+// The program brings its own export dialogs and writers: both commands are there for a vector
+// geography, in the File menu and in the project tree.
+class ProgramExports : public ShellFixture
 {
 };
 
-TEST_F(ExportWithoutDialogs, GeographyExportStaysDisabledAndDatasetExportHasItsDialog)
+TEST_F(ProgramExports, BothCommandsHaveTheirDialogs)
 {
+    ExportHooksKept kept;
+    ExportCommands::geographyDialog = nullptr;
     ExportCommands::datasetDialog = nullptr;
     Start();
     ProgramGeographies geographies;
     const int wells = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
     controller->UpdateActions();
-    EXPECT_FALSE(Action("Geography")->isEnabled());
-    EXPECT_TRUE(Action("Datasets")->isEnabled());
+    EXPECT_TRUE(ExportCommands::GeographyExportAvailable());
     EXPECT_TRUE(ExportCommands::DatasetExportAvailable());
+    EXPECT_TRUE(Action("Geography")->isEnabled());
+    EXPECT_TRUE(Action("Datasets")->isEnabled());
     MGeographyItem* item = controller->GetDataView()->FindGeographyItem(controller->GetGeography(wells));
     ASSERT_TRUE(item);
     std::unique_ptr<QMenu> menu(item->CreateContextMenu());
@@ -248,12 +269,8 @@ TEST_F(ExportWithoutDialogs, GeographyExportStaysDisabledAndDatasetExportHasItsD
     for (QAction* action : menu->actions())
         if (action->text().startsWith(QLatin1String("Export")))
             entries.insert(action->text(), action->isEnabled());
-    EXPECT_EQ(entries.size(), 2);
-    EXPECT_FALSE(entries.value(QStringLiteral("Export geography"), true));
-    EXPECT_TRUE(entries.value(QStringLiteral("Export datasets"), false));
-    ProcessValues::lastFolder = QStringLiteral("/start");
-    controller->commandExportShapeFile();
-    EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/start"));
+    EXPECT_EQ(entries, (QMap<QString, bool> { { QStringLiteral("Export geography"), true },
+                                              { QStringLiteral("Export datasets"), true } }));
 }
 
 } // namespace

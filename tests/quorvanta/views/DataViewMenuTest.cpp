@@ -31,7 +31,7 @@ TEST_F(DataViewMenu, GeographyMenusFollowTheKindOfGeography)
     const int selected = AddGeography(QStringLiteral("selected"));
     controller->GetGeography(selected)->GetAttributes(0)->SetAttribute(1, 2, true);
 
-    const QString vector = QStringLiteral("Create map,View table,Export geography~,Export datasets,"
+    const QString vector = QStringLiteral("Create map,View table,Export geography,Export datasets,"
                                           "Derive new dataset,Create matching grid,");
     const struct {
         int geography;

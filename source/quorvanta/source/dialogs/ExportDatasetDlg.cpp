@@ -6,6 +6,7 @@
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
+#include "dialogs/ExportFileNames.h"
 #include "dialogs/TimeRangePages.h"
 #include "geography/MGeoVectorData.h"
 #include "velt_error.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -31,14 +31,6 @@ const char* const dialogTask = "in the export dataset dialog";
 QMessageBox::StandardButton Warn(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
     return QMessageBox::warning(nullptr, applicationName, text, buttons);
-}
-
-// A geography's name as the start of a file name: no folder separators, no control characters.
-QString FileNamePart(const QString& name)
-{
-    QString part = name;
-    part.remove(QRegularExpression(QStringLiteral("[/\\\\\\x00-\\x1f\\x7f]")));
-    return part;
 }
 
 } // namespace
@@ -97,7 +89,11 @@ void ExportDatasetDlg::BuildForm()
 
     auto* timeGroup = new QGroupBox(tr("Time range"), this);
     timeGroup->setObjectName(QStringLiteral("groupBox"));
-    mTimeRange = new TimeRangePages(timeGroup);
+    static const char* const editorNames[4][2] = { { "mStartDateEdit", "mEndDateEdit" },
+                                                   { "mStartTimeEdit", "mEndTimeEdit" },
+                                                   { "mStartDateTimeEdit", "mEndDateTimeEdit" },
+                                                   { "mStartUnitlessSpinBox", "mEndUnitlessSpinBox" } };
+    mTimeRange = new TimeRangePages(timeGroup, editorNames);
     (new QVBoxLayout(timeGroup))->addWidget(mTimeRange->Stack());
 
     auto* missingLabel = new QLabel(tr("Missing value code:"), this);
@@ -227,7 +223,7 @@ bool ExportDatasetDlg::ChooseFile(QList<DataId>& datasets, qint64& start, qint64
         return false;
     const QString suffix = Suffix();
     const QString defaultPath = mStartFolder + QLatin1Char('/')
-        + QStringLiteral("%1 datasets%2").arg(FileNamePart(mGeoVectorData->GetName()), suffix);
+        + QStringLiteral("%1 datasets%2").arg(ExportFileNames::FromGeographyName(mGeoVectorData->GetName()), suffix);
     mFileName = ProgramServices::fileChooser(tr("Choose a save location"), defaultPath,
                                              QStringLiteral("*") + suffix, true);
     if (mFileName.isEmpty())

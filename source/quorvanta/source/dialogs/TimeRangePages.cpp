@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -49,14 +50,11 @@ QAbstractSpinBox* NewEditor(TimeFormat format, QWidget* page)
 
 } // namespace
 
-TimeRangePages::TimeRangePages(QWidget* parent) : QObject(parent), mStack(new QStackedWidget(parent))
+TimeRangePages::TimeRangePages(QWidget* parent, EditorNames& editorNames)
+    : QObject(parent), mStack(new QStackedWidget(parent))
 {
     mStack->setObjectName(QStringLiteral("mWidgetStack"));
     static const char* const pageNames[4] = { "page", "page1", "page2", "page3" };
-    static const char* const editorNames[4][2] = { { "mStartDateEdit", "mEndDateEdit" },
-                                                   { "mStartTimeEdit", "mEndTimeEdit" },
-                                                   { "mStartDateTimeEdit", "mEndDateTimeEdit" },
-                                                   { "mStartUnitlessSpinBox", "mEndUnitlessSpinBox" } };
     for (int format = DateOnly; format <= PlainNumber; ++format) {
         auto* page = new QWidget(mStack);
         page->setObjectName(QString::fromLatin1(pageNames[format]));
@@ -70,6 +68,7 @@ TimeRangePages::TimeRangePages(QWidget* parent) : QObject(parent), mStack(new QS
             grid->addWidget(editor, bound, 1);
             mEditors[format][bound] = editor;
         }
+        mGrids[format] = grid;
         mStack->addWidget(page);
     }
     mStack->setCurrentIndex(0);
@@ -84,6 +83,8 @@ QAbstractSpinBox* TimeRangePages::EndEditor(TimeFormat format) const
 {
     return Known(format) ? mEditors[format][1] : nullptr;
 }
+
+QGridLayout* TimeRangePages::Grid(TimeFormat format) const { return Known(format) ? mGrids[format] : nullptr; }
 
 bool TimeRangePages::Show(TimeFormat format, qint64 start, qint64 end)
 {
@@ -117,8 +118,8 @@ void TimeRangePages::Put(QAbstractSpinBox* editor, TimeFormat format, qint64 tim
         static_cast<QDateTimeEdit*>(editor)->setDateTime(TimeAPI::ConvertToDateTime(time));
         break;
     default:
-        // The box holds 32 bits; a time beyond them is cut to its low bits as the number was stored.
-        static_cast<QSpinBox*>(editor)->setValue(qint32(quint32(quint64(time))));
+        // A time beyond the box's range is shown at the nearer end.
+        static_cast<QSpinBox*>(editor)->setValue(int(std::clamp<qint64>(time, 0, std::numeric_limits<qint32>::max())));
         break;
     }
 }

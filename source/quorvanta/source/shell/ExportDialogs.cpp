@@ -1,6 +1,7 @@
 #include "shell/ExportDialogs.h"
 
 #include "dialogs/ExportDatasetDlg.h"
+#include "dialogs/ExportGeographyDlg.h"
 #include "exporters/ExportCommands.h"
 
 void ExportDialogs::InstallMissing()
@@ -14,6 +15,25 @@ void ExportDialogs::InstallMissing()
             if (dialog.exec() != QDialog::Accepted || !dialog.Written())
                 return false;
             fileName = dialog.mFileName;
+            return true;
+        };
+    if (!ExportCommands::geographyDialog)
+        ExportCommands::geographyDialog = [](const QMap<int, MGeoVectorData*>& geographies,
+                                             MGeoVectorData* preselected, const QString& folder, QWidget* parent,
+                                             ExportCommands::GeographyChoices& choices) {
+            ExportGeographyDlg dialog(geographies, preselected, parent);
+            dialog.mStartFolder = folder;
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            choices.geography = dialog.GetGeography();
+            choices.format = dialog.mFormat;
+            choices.missingValueCode = dialog.mMissingValueCode;
+            choices.datasets = dialog.mDatasetIds;
+            choices.path = dialog.mFileName;
+            choices.startTime = dialog.mStartTime;
+            choices.endTime = dialog.mEndTime;
+            choices.timeStep = dialog.mTimeStep;
+            choices.regularIncrements = dialog.mSaveAtRegularIncrements;
             return true;
         };
 }
