@@ -12,7 +12,9 @@
 #include "KRLine.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
+#include "KRProjectionInfo.h"
 #include "Kestrels.h"
+#include "WKTParser.h"
 #include "ProgressCanceller.h"
 #include "UnwritableFolder.h"
 #include "VELT_Progress.h"
@@ -507,4 +509,66 @@ TEST_F(GeodatabaseWriting, TheExportCommandWritesTheChosenGeodatabase)
     ASSERT_TRUE(ExportCommands::geodatabaseWriter);
     ExportCommands::geodatabaseWriter(choices);
     EXPECT_EQ(QStringList { "chosen" }, Layers(choices.path));
+}
+
+TEST_F(GeodatabaseWriting, TheCoordinateSystemReachesTheTable)
+{
+    MGeoVectorData* geography = Import("NY8_utm18", timeRange(jan2001, jan2002, true, false), DateOnly);
+    ASSERT_TRUE(geography);
+    const QString gdb = File("ny8.gdb");
+    ASSERT_TRUE(geography->ExportGeodatabase(QString(), {}, gdb, jan2001, jan2002, TimeStep(), false));
+    const QByteArray summary = RunText("ogrinfo", { "-ro", "-so", gdb, "NY8_utm18" });
+    EXPECT_TRUE(summary.contains("Feature Count: 281")) << summary.constData();
+    // The tracts' .prj names WGS 84 / UTM zone 18N without EPSG codes: the table keeps its text.
+    EXPECT_TRUE(summary.contains("UTM zone 18N") || summary.contains("UTM_Zone_18N")) << summary.constData();
+    const QByteArray definition = RunText("ogrinfo", { "-ro", gdb, "-sql", "GetLayerDefinition NY8_utm18" });
+    EXPECT_TRUE(definition.contains(":ProjectedCoordinateSystem\"")) << definition.constData();
+    EXPECT_TRUE(definition.contains("<WKT>PROJCS[\"WGS_1984_UTM_Zone_18N\"")) << definition.constData();
+}
+
+TEST_F(GeodatabaseWriting, TheSpatialReferenceTypeFollowsTheCoordinateSystem)
+{
+    MGeoVectorData* geography = Points({ { 1, 1 }, { 2, 2 } }, "crs");
+    ASSERT_TRUE(geography);
+    // The WKT texts as GDAL writes them for the EPSG codes, with their authorities.
+    struct Case
+    {
+        const char* what;
+        const char* epsg;
+        const char* type;
+        const char* wkid;
+    } cases[] = {
+        { "projected with its code", "EPSG:32618", "esri:ProjectedCoordinateSystem", "32618" },
+        { "geographic with its code", "EPSG:4326", "esri:GeographicCoordinateSystem", "4326" },
+        { "none", nullptr, "esri:UnknownCoordinateSystem", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KRProjectionInfo projection;
+        if (c.epsg) {
+            // The program's reader of WKT takes no AXIS elements; they say nothing about the type.
+            const QByteArray wkt = QString::fromUtf8(RunText("gdalsrsinfo", { "-o", "wkt1", "--single-line", c.epsg }))
+                                       .trimmed()
+                                       .remove(QRegularExpression(QStringLiteral(",AXIS\\[[^\\]]*\\]")))
+                                       .toUtf8();
+            WKTInfo info;
+            QString error;
+            ASSERT_TRUE(ParseWKTString(wkt.constData(), info, error)) << qPrintable(error);
+            projection.SetWKTString(QString::fromUtf8(wkt));
+            projection.SetWKTInfo(info);
+        }
+        geography->GetKestrels()->SetProjectionSettings(projection);
+        QSet<QString> reserved;
+        const QDomDocument document =
+            GeodatabaseTableDefinition::CreateFeatureClassDefinition(*geography->GetKestrels(), reserved, "crs");
+        const QDomElement reference = document.documentElement().firstChildElement("SpatialReference");
+        EXPECT_EQ(QString(c.type), reference.attribute("xsi:type"));
+        EXPECT_EQ(c.wkid ? QString(c.wkid) : QString(), reference.firstChildElement("WKID").text());
+        EXPECT_EQ(c.epsg != nullptr, !reference.firstChildElement("WKT").isNull());
+        // The extent and the feature class carry copies of the same reference.
+        EXPECT_EQ(reference.attribute("xsi:type"), document.documentElement()
+                                                      .firstChildElement("Extent")
+                                                      .firstChildElement("SpatialReference")
+                                                      .attribute("xsi:type"));
+    }
 }

@@ -1,6 +1,7 @@
 // The animation-export dialog as a user meets it: the page of the window's time format filled
 // from the window, the exact-time rule, the format choice and the time-stamp controls, the zero
-// step refused, the movie name completed, and cancelled choosers keeping the dialog open.
+// step refused, the movie name completed, cancelled choosers keeping the dialog open, and
+// plain-number windows beyond 32 bits keeping their times.
 
 #include "PaintedWindow.h"
 #include "../importdialogs/DialogScript.h"
@@ -156,6 +157,95 @@ TEST_F(ExportDialogTest, WidthBoxClampsTheCallersWidth)
     EXPECT_EQ(dialog.mAnimationWidthSpinBox->value(), 2000);
     dialog.mAnimationWidthSpinBox->setValue(12000);
     EXPECT_EQ(dialog.mAnimationWidthSpinBox->value(), 10000);
+}
+
+TEST_F(ExportDialogTest, PlainNumbersBeyond32BitsKeepTheWindowsTimes)
+{
+    struct NumberWindow : PaintedWindow
+    {
+        TimeFormat GetFrameTimeFormat() const override { return PlainNumber; }
+    };
+    const qint64 big = qint64(1) << 32;
+    struct Case
+    {
+        const char* what;
+        qint64 start, end;
+        int typedStart; // 0: left as shown
+        qint64 readStart, readEnd;
+    } cases[] = {
+        { "both ends beyond 2^31", big, big + 100, 0, big, big + 100 },
+        { "both ends below -2^31", -big - 100, -big, 0, -big - 100, -big },
+        { "the end beyond, a start typed", -10, 2 * big, 5, 5, 2 * big },
+        { "within 32 bits", -10, 20, 0, -10, 20 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NumberWindow numbers;
+        numbers.start = c.start;
+        numbers.end = c.end;
+        numbers.step = TimeStep();
+        numbers.step.numericStep = 3;
+        ExportAnimationDlg dialog(&numbers);
+        dialog.mStartDirectory = dir.path();
+        EXPECT_EQ(dialog.mWidgetStack->currentWidget()->objectName(), "unitless");
+        if (c.typedStart != 0)
+            dialog.mUnitlessStartSpinBox->setValue(c.typedStart);
+        DialogScript script;
+        script.Ignore("ExportAnimationDlg");
+        script.On("QFileDialog", DialogScript::TypePath(dir.filePath("numbers")));
+        ASSERT_EQ(Exec(dialog, [&dialog] { QTest::mouseClick(dialog.OKButton, Qt::LeftButton); }), QDialog::Accepted);
+        EXPECT_EQ(dialog.mStartTime, c.readStart);
+        EXPECT_EQ(dialog.mEndTime, c.readEnd);
+        EXPECT_EQ(dialog.mTimeStep.numericStep, 3);
+    }
+}
+
+TEST_F(ExportDialogTest, OnlyThePageOfTheWindowsFormatIsRead)
+{
+    // A date window: steps on the other pages do not count.
+    ExportAnimationDlg dialog(&window);
+    dialog.mDaySpinBox->setValue(0);
+    dialog.mDTDaySpinBox->setValue(3);
+    dialog.mHourSpinBox->setValue(2);
+    dialog.mUnitlessIncSpinBox->setValue(7);
+    DialogScript script;
+    script.Ignore("ExportAnimationDlg");
+    Exec(dialog, [&dialog] {
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        DialogScript::Later(&dialog, [&dialog] {
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.reject();
+        });
+    });
+    EXPECT_EQ(script.boxes, QStringList { applicationName + ": The total time increment can't be zero" });
+}
+
+TEST_F(ExportDialogTest, DatesAndTimesPageAndItsStep)
+{
+    struct DateTimeWindow : PaintedWindow
+    {
+        TimeFormat GetFrameTimeFormat() const override { return DateAndTime; }
+    } window2;
+    window2.start = TimeAPI::ConvertFromDateTime(QDate(2000, 1, 1), QTime(6, 0));
+    window2.end = TimeAPI::ConvertFromDateTime(QDate(2000, 1, 2), QTime(18, 30));
+    window2.step = TimeStep();
+    window2.step.hours = 6;
+    window2.step.minutes = 30;
+    ExportAnimationDlg dialog(&window2);
+    dialog.mStartDirectory = dir.path();
+    EXPECT_EQ(dialog.mWidgetStack->currentWidget()->objectName(), "datetimes");
+    EXPECT_EQ(dialog.mStartDateTimeEdit->dateTime().time(), QTime(6, 0));
+    EXPECT_EQ(dialog.mDTHourSpinBox->value(), 6);
+    DialogScript script;
+    script.Ignore("ExportAnimationDlg");
+    script.On("QFileDialog", DialogScript::TypePath(dir.filePath("day")));
+    ASSERT_EQ(Exec(dialog, [&dialog] { QTest::mouseClick(dialog.OKButton, Qt::LeftButton); }), QDialog::Accepted);
+    EXPECT_EQ(dialog.mStartTime, window2.start);
+    EXPECT_EQ(dialog.mEndTime, window2.end);
+    EXPECT_EQ(dialog.mTimeStep.hours, 6);
+    EXPECT_EQ(dialog.mTimeStep.minutes, 30);
+    EXPECT_EQ(dialog.mTimeStep.years + dialog.mTimeStep.months + dialog.mTimeStep.days + dialog.mTimeStep.seconds, 0);
+    EXPECT_EQ(dialog.mOutputPath, dir.filePath("day.avi"));
 }
 
 } // namespace

@@ -123,9 +123,14 @@ QDomElement CreateSpatialReferenceElement(const Kestrels& store, QDomDocument& d
     const WidenedBox box = Widened(store);
     const KRProjectionInfo projection = store.GetProjectionSettings();
     const QString wkt = projection.GetWKTString();
-    const bool projected = !wkt.isEmpty() && !projection.GetProjectedCSName().isEmpty() && projection.GetPCSCode() >= 1;
-    const bool geographic =
-        !projected && !wkt.isEmpty() && !projection.GetGeographicCSName().isEmpty() && projection.GetGCSCode() >= 1;
+    // A valid system known by its WKT text alone (no EPSG code, as a ".prj" without authorities
+    // gives) keeps its text without a WKID: otherwise the table would lose the coordinate system
+    // that the shapefile export keeps.
+    const bool known = projection.IsValid();
+    const bool projected = !wkt.isEmpty() && !projection.GetProjectedCSName().isEmpty()
+        && (projection.GetPCSCode() >= 1 || known);
+    const bool geographic = !projected && !wkt.isEmpty() && !projection.GetGeographicCSName().isEmpty()
+        && (projection.GetGCSCode() >= 1 || known);
     QDomElement reference = document.createElement(QStringLiteral("SpatialReference"));
     reference.setAttribute(QStringLiteral("xsi:type"), projected    ? QStringLiteral("esri:ProjectedCoordinateSystem")
                                                        : geographic ? QStringLiteral("esri:GeographicCoordinateSystem")
@@ -144,10 +149,9 @@ QDomElement CreateSpatialReferenceElement(const Kestrels& store, QDomDocument& d
     Append(document, reference, QStringLiteral("ZTolerance"), QStringLiteral("0.001"));
     Append(document, reference, QStringLiteral("MTolerance"), QStringLiteral("0.001"));
     Append(document, reference, QStringLiteral("HighPrecision"), QStringLiteral("true"));
-    if (projected || geographic) {
-        const int code = !projection.GetProjectedCSName().isEmpty() ? projection.GetPCSCode() : projection.GetGCSCode();
+    const int code = projected ? projection.GetPCSCode() : projection.GetGCSCode();
+    if ((projected || geographic) && code >= 1)
         Append(document, reference, QStringLiteral("WKID"), QString::number(code));
-    }
     return reference;
 }
 

@@ -258,6 +258,8 @@ void ExportAnimationDlg::FillPage(qint64 start, qint64 end, const TimeStep& step
         break;
     case PlainNumber:
         mWidgetStack->setCurrentIndex(3);
+        mWindowStart = start;
+        mWindowEnd = end;
         for (QSpinBox* box : { mUnitlessStartSpinBox, mUnitlessEndSpinBox })
             box->setRange(ToInt32(start), ToInt32(end));
         mUnitlessStartSpinBox->setValue(ToInt32(start));
@@ -300,6 +302,15 @@ void ExportAnimationDlg::on_helpButton_clicked()
     HelpPages::OpenHelpPage("Data_Preparation/export/Export_Animation.htm");
 }
 
+qint64 ExportAnimationDlg::PlainTime(int value, qint64 preferred, qint64 other) const
+{
+    if (value == ToInt32(preferred))
+        return preferred;
+    if (value == ToInt32(other))
+        return other;
+    return value;
+}
+
 bool ExportAnimationDlg::ReadPage()
 {
     mTimeStep = TimeStep();
@@ -338,8 +349,8 @@ bool ExportAnimationDlg::ReadPage()
         break;
     }
     case PlainNumber:
-        mStartTime = mUnitlessStartSpinBox->value();
-        mEndTime = mUnitlessEndSpinBox->value();
+        mStartTime = PlainTime(mUnitlessStartSpinBox->value(), mWindowStart, mWindowEnd);
+        mEndTime = PlainTime(mUnitlessEndSpinBox->value(), mWindowEnd, mWindowStart);
         take(mTimeStep.numericStep, mUnitlessIncSpinBox);
         break;
     default:

@@ -34,6 +34,13 @@ public:
     qint64 mEndTime = 0;
     TimeFormat mTimeFormat;
 
+private:
+    // The window's animation times, as the plain-number boxes cannot hold them beyond 32 bits.
+    qint64 mWindowStart = 0;
+    qint64 mWindowEnd = 0;
+
+public:
+
     QComboBox* formatComboBox;
     QStackedWidget* mWidgetStack;
     QDateEdit* mStartDateEdit;
@@ -77,6 +84,9 @@ private:
     QWidget* Page(const char* name, QWidget* start, QWidget* end, const QList<QPair<QString, QWidget*>>& increment,
                   bool grouped);
     void FillPage(qint64 start, qint64 end, const TimeStep& step);
+    // A plain-number box's value as a time: a value at a limit the window's own end was held to
+    // stands for that end, so that windows beyond 32 bits keep their times.
+    qint64 PlainTime(int value, qint64 preferred, qint64 other) const;
     // The page's times and step into the members; false when the step is zero.
     bool ReadPage();
     bool ChooseOutput();
