@@ -195,7 +195,19 @@ bool GDBOutput::SetShape(const QVector<int>& partStarts, const QVector<double>& 
         }
         shape = lines;
     } else {
-        // Rings in shapefile order: outer boundaries clockwise, holes counter-clockwise.
+        // Rings in shapefile order: outer boundaries clockwise, holes counter-clockwise. A single
+        // ring is its own polygon; only several need sorting into polygons with their holes.
+        if (parts == 1) {
+            auto* ring = new OGRLinearRing;
+            ring->setNumPoints(xs.size(), FALSE);
+            for (int v = 0; v < xs.size(); ++v)
+                ring->setPoint(v, xs[v], ys[v]);
+            auto* polygon = new OGRPolygon;
+            polygon->addRingDirectly(ring);
+            auto* polygons = new OGRMultiPolygon;
+            polygons->addGeometryDirectly(polygon);
+            return d->row->SetGeometryDirectly(polygons) == OGRERR_NONE;
+        }
         std::vector<OGRGeometry*> rings;
         for (int p = 0; p < parts; ++p) {
             auto* polygon = new OGRPolygon;

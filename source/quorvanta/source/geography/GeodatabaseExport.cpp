@@ -3,7 +3,6 @@
 #include "ExportTimeColumns.h"
 #include "GDBOutput.h"
 #include "HilbertTree.h"
-#include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "Kestrels.h"
 #include "MVectorData.h"
@@ -220,6 +219,7 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
     VELT_ASSERT_MSG(!fieldsElement.isNull(), "!fieldsNodes.isEmpty()");
     QDomElement fieldArray = fieldsElement.firstChildElement(QStringLiteral("FieldArray"));
     const bool measured = store->GetGeographyType() != GeoPoints;
+    const int shapeType = GeographyExportRecords::ShapeTypeOf(store->GetGeographyType());
     // Plain-number times have all 64 bits, which only a double holds whole (to 2^53).
     const QString timeType = format == PlainNumber ? QStringLiteral("esriFieldTypeDouble") : QStringLiteral("esriFieldTypeDate");
     GeodatabaseTableDefinition::AddFieldElement(definition, fieldArray, QStringLiteral("ObjId"),
@@ -317,20 +317,14 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             continue;
         const QVector<VELT_ConstDataContainer>& values = records.ValuesAt(t);
         gdb.BeginRow();
-        {
-            HilbertTreeRecordLoader loan(tree, observation.second);
-            const TreeObject* shapeObject = loan.GetTreeObject();
-            VELT_ASSERT_MSG(shapeObject, "The record holds no geometric object");
-            const ExportShape shape =
-                GeographyExportRecords::ShapeOf(shapeObject, GeographyExportRecords::ShapeTypeOf(store->GetGeographyType()));
-            if (!gdb.SetShape(shape.partStarts, shape.xs, shape.ys)) {
-                Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)").arg(object));
-                return Failed;
-            }
-            if (measured) {
-                gdb.SetDouble(lengthField, shape.length);
-                gdb.SetDouble(areaField, shape.area);
-            }
+        const ExportShape& shape = records.ShapeOfRecord(*tree, observation.second, shapeType);
+        if (!gdb.SetShape(shape.partStarts, shape.xs, shape.ys)) {
+            Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)").arg(object));
+            return Failed;
+        }
+        if (measured) {
+            gdb.SetDouble(lengthField, shape.length);
+            gdb.SetDouble(areaField, shape.area);
         }
         gdb.SetInteger(objectField, object);
         SetTime(gdb, objectField + 1, format, stamp.startTime);

@@ -1,5 +1,7 @@
 #include "geography/GeographyExportRecords.h"
 
+#include "HilbertTree.h"
+#include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
@@ -15,6 +17,8 @@ namespace {
 
 // The values of the kept time slices together stay below this many (about 256 MB of decimals).
 const qint64 keptValueBudget = 32 * 1024 * 1024;
+// The kept shapes together hold at most this many vertices (about 128 MB).
+const qint64 keptVertexBudget = 8 * 1024 * 1024;
 
 void Append(ExportShape& shape, const QPointF& p)
 {
@@ -104,6 +108,23 @@ ExportShape GeographyExportRecords::ShapeOf(const TreeObject* object, int shapeT
         shape.area = polygon->GetArea();
     }
     return shape;
+}
+
+const ExportShape& GeographyExportRecords::ShapeOfRecord(const HilbertTree& tree, int recordId, int shapeType)
+{
+    const auto kept = mShapes.constFind(recordId);
+    if (kept != mShapes.constEnd())
+        return kept.value();
+    HilbertTreeRecordLoader loan(&tree, recordId);
+    const TreeObject* object = loan.GetTreeObject();
+    VELT_ASSERT_MSG(object, "The record holds no geometric object");
+    ExportShape shape = ShapeOf(object, shapeType);
+    if (mKeptVertices + shape.xs.size() > keptVertexBudget) {
+        mShapes.clear();
+        mKeptVertices = 0;
+    }
+    mKeptVertices += shape.xs.size();
+    return mShapes.insert(recordId, std::move(shape)).value();
 }
 
 QList<TimeStamp> GeographyExportRecords::StampsOf(const KRObjectChain& chain, unsigned objectIndex) const

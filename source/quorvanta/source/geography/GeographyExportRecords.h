@@ -11,12 +11,14 @@
 #include "TimeStamp.h"
 #include "VELT_ConstDataContainer.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QVector>
 
 #include <list>
 
+class HilbertTree;
 class KRObjectChain;
 class MVectorData;
 class MVectorDataset;
@@ -53,6 +55,10 @@ public:
     // The shape of a geometric object of the given shape type; an object of another class is an
     // internal error.
     static ExportShape ShapeOf(const TreeObject* object, int shapeType);
+    // The shape of the object a record of the tree holds ("The record holds no geometric object"
+    // otherwise). Shapes already made are kept while they fit in memory: an object that does not
+    // change is read and gathered once for all its intervals.
+    const ExportShape& ShapeOfRecord(const HilbertTree& tree, int recordId, int shapeType);
 
     TimeFormat Format() const { return mFormat; }
     bool Regular() const { return mRegular; }
@@ -78,4 +84,6 @@ private:
     // Most recently used first.
     std::list<QPair<qint64, QVector<VELT_ConstDataContainer>>> mLoaded;
     int mKeptTimes = 1;
+    QHash<int, ExportShape> mShapes;
+    qint64 mKeptVertices = 0;
 };

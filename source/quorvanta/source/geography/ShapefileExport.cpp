@@ -4,7 +4,6 @@
 #include "DBFExportTable.h"
 #include "ExportTimeColumns.h"
 #include "HilbertTree.h"
-#include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
 #include "KRProjectionInfo.h"
 #include "Kestrels.h"
@@ -290,10 +289,7 @@ ShapefileExport::Outcome ShapefileExport::Write()
             const KRObjectChain::Observation observation = chain.value()->GetObservation(stamp.timeInInterval());
             if (observation.first.IsEmpty())
                 continue;
-            HilbertTreeRecordLoader loan(tree, observation.second);
-            const TreeObject* shapeObject = loan.GetTreeObject();
-            VELT_ASSERT_MSG(shapeObject, "The record holds no geometric object");
-            if (!shapes.Write(GeographyExportRecords::ShapeOf(shapeObject, shapeType))) {
+            if (!shapes.Write(records.ShapeOfRecord(*tree, observation.second, shapeType))) {
                 mMessage = QStringLiteral("Unable to write SHP file");
                 return Failed;
             }
