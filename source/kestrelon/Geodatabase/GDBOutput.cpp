@@ -11,6 +11,7 @@
 #include <ogrsf_frmts.h>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,6 +48,8 @@ struct GDBOutput::State
     // GDAL's index of each field of the table, in the table's order.
     std::vector<int> fields;
     bool failed = false;
+    // Silences GDAL while rows go in, once for all of them rather than once a row.
+    std::optional<GDALQuiet> writing;
 };
 
 GDBOutput::GDBOutput() : d(std::make_unique<State>()) {}
@@ -167,6 +170,7 @@ int GDBOutput::CreateTable(const Table& table)
         }
         d->fields.push_back(d->layer->GetLayerDefn()->GetFieldCount() - 1);
     }
+    d->writing.emplace();
     return Success;
 }
 
@@ -259,7 +263,6 @@ int GDBOutput::InsertRow()
 {
     if (!d->layer || !d->row)
         return Failure;
-    GDALQuiet quiet;
     const OGRErr result = d->layer->CreateFeature(d->row.get());
     d->row.reset();
     if (result != OGRERR_NONE || GDALQuiet::Failed()) {
@@ -273,18 +276,21 @@ int GDBOutput::InsertRow()
 int GDBOutput::Close()
 {
     d->row.reset();
-    if (!d->dataset)
-        return d->failed ? Failure : Success;
-    GDALQuiet quiet;
-    const bool synced = !d->layer || d->layer->SyncToDisk() == OGRERR_NONE;
-    GDALClose(d->dataset);
-    d->dataset = nullptr;
-    d->layer = nullptr;
-    if (!synced || GDALQuiet::Failed()) {
-        if (mError.isEmpty())
-            mError = GDALQuiet::LastError();
-        d->failed = true;
+    if (d->dataset) {
+        // A failure reported while the rows went in is still the last one.
+        const bool rowsFailed = d->writing && GDALQuiet::Failed();
+        GDALQuiet quiet;
+        const bool synced = !d->layer || d->layer->SyncToDisk() == OGRERR_NONE;
+        GDALClose(d->dataset);
+        d->dataset = nullptr;
+        d->layer = nullptr;
+        if (rowsFailed || !synced || GDALQuiet::Failed()) {
+            if (mError.isEmpty())
+                mError = GDALQuiet::LastError();
+            d->failed = true;
+        }
     }
+    d->writing.reset();
     return d->failed ? Failure : Success;
 }
 
