@@ -25,6 +25,8 @@
 #include "velt_error.h"
 
 #include <QJsonArray>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -445,7 +447,8 @@ TEST_F(GeodatabaseWriting, NothingIsLeftWhenAnExportCannotFinish)
     {
         Plain,
         DiskFull,
-        Cancel
+        Cancel,
+        CancelRows
     };
     struct Case
     {
@@ -461,8 +464,10 @@ TEST_F(GeodatabaseWriting, NothingIsLeftWhenAnExportCannotFinish)
           "Geodatabase error: The feature class could not be written", {} },
         { "a disk that fills up, existing geodatabase", existing, DiskFull,
           "Geodatabase error: The feature class could not be written", { "other" } },
-        { "cancel, new geodatabase", File("cancelled.gdb"), Cancel, QString(), {} },
-        { "cancel, existing geodatabase", existing, Cancel, QString(), { "other" } },
+        { "cancel while the rows are gathered, new geodatabase", File("cancelled.gdb"), Cancel, QString(), {} },
+        { "cancel while the rows are gathered, existing geodatabase", existing, Cancel, QString(), { "other" } },
+        { "cancel among the rows, new geodatabase", File("cancelled.gdb"), CancelRows, QString(), {} },
+        { "cancel among the rows, existing geodatabase", existing, CancelRows, QString(), { "other" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -475,6 +480,21 @@ TEST_F(GeodatabaseWriting, NothingIsLeftWhenAnExportCannotFinish)
             ProgressCanceller canceller(0);
             written = geography->ExportGeodatabase(QString(), ids, c.target, 0, 10, TimeStep(), false);
             EXPECT_EQ(1, canceller.Presses());
+        } else if (c.situation == CancelRows) {
+            // Pressed once the dialog tells of the rows, some of them already in the table.
+            int presses = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                QProgressDialog* dialog = VELT_Progress::Dialog();
+                if (presses == 0 && dialog && dialog->labelText() == QLatin1String("Exporting to geodatabase...")
+                    && dialog->value() >= 10) {
+                    VELT_Progress::RequestCancel();
+                    ++presses;
+                }
+            });
+            timer.start(0);
+            written = geography->ExportGeodatabase(QString(), ids, c.target, 0, 10, TimeStep(), false);
+            EXPECT_EQ(1, presses);
         } else {
             written = geography->ExportGeodatabase(QString(), ids, c.target, 0, 10, TimeStep(), false);
         }
