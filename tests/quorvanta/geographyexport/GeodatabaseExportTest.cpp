@@ -592,3 +592,27 @@ TEST_F(GeodatabaseWriting, TheSpatialReferenceTypeFollowsTheCoordinateSystem)
                                                       .attribute("xsi:type"));
     }
 }
+
+TEST_F(GeodatabaseWriting, RegularIntervalsGoInTimeOrderThenByObject)
+{
+    // The second point exists from 5 on: it has no row for the interval starting at 0.
+    MGeoVectorData* geography = Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } },
+                                        { { timeRange(5, 10, true, true), new KRPoint(2, 2) } } },
+                                      "order", PlainNumber);
+    ASSERT_TRUE(geography);
+    TimeStep step;
+    step.numericStep = 5;
+    const QString gdb = File("order.gdb");
+    ASSERT_TRUE(geography->ExportGeodatabase(QString(), {}, gdb, 0, 10, step, true));
+    // Intervals [0, 5), [5, 10) and the instant [10, 10], by hand.
+    const QString rows = QString::fromUtf8(RunText("ogrinfo", { "-ro", "-al", "-q", gdb }));
+    QStringList read;
+    const QRegularExpression row(QStringLiteral("ObjId \\(Integer\\) = (\\d+)\\s+StartTime \\(Real\\) = (\\d+)\\s+"
+                                                "EndTime \\(Real\\) = (\\d+)"));
+    auto match = row.globalMatch(rows);
+    while (match.hasNext()) {
+        const auto m = match.next();
+        read << QStringLiteral("%1:%2-%3").arg(m.captured(1), m.captured(2), m.captured(3));
+    }
+    EXPECT_EQ(QStringList({ "0:0-5", "0:5-10", "1:5-10", "0:10-10", "1:10-10" }), read) << qPrintable(rows);
+}
