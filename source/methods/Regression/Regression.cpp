@@ -6,7 +6,12 @@
 
 #include "AspatialRegression.h"
 #include "LocalMethodDescriptors.h"
-#include "ModelListDlg.h"
+#include "DiscrimDlg.h"
+#include "GWRegressionDlg.h"
+#include "MixedRegressionDlg.h"
+#include "PCADlg.h"
+#include "RegressionDlg.h"
+#include "SpatialRegressionDlg.h"
 #include "ParameterList.h"
 #include "RegressionModelManager.h"
 #include "TabRegistry.h"
@@ -50,6 +55,26 @@ bool NotAvailable(int methodId)
     VELT_AddToLog(QStringLiteral("%1 is not available yet in this version of the Regression plug-in.")
                       .arg(QString::fromUtf8(FindMethod(methodId)->name)));
     return false;
+}
+
+// The tab of a method, calling the method's export when it runs.
+MethodDialog* NewMethodDialog(int methodId)
+{
+    switch (methodId) {
+    case 700:
+        return new RegressionDlg(&AspatialRegression);
+    case 710:
+        return new GWRegressionDlg(&GWR);
+    case 720:
+        return new MixedRegressionDlg(&MixedModelRegression);
+    case 730:
+        return new SpatialRegressionDlg(&SpatialRegression);
+    case 750:
+        return new PCADlg(&PCA);
+    case 760:
+        return new DiscrimDlg(&Discriminant);
+    }
+    return nullptr;
 }
 
 QList<int> Ids(const QList<DatasetProps>& datasets)
@@ -103,7 +128,7 @@ QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps
     const MethodEntry* method = FindMethod(methodId);
     if (!method || !RegressionModelManager::instance)
         return nullptr;
-    auto* dialog = new ModelListDlg(QString::fromUtf8(method->name), method->kind);
+    MethodDialog* dialog = NewMethodDialog(methodId);
     ConnectModelSignals(RegressionModelManager::instance, method->kind, dialog);
     dialog->Initialize(geographies, datasetsByGeography, variogramModels, presetValues);
     TabRegistry::File(tabNumber, dialog);

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
+struct GeoProps;
+
 class RegressionModelManager : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,17 @@ public:
     void AddMixedRegressionModel(int geoId, MixedRegressionModel* model);
     void AddPCAModel(int geoId, PCAModel* model);
     void AddDiscrimModel(int geoId, DiscrimModel* model);
+
+    // Each runs the kind's definition dialog modally; the accepted dialog adds a model, or redefines
+    // the model and announces its name. A model the store does not hold is left alone.
+    void NewRegressionModel(int geoId, const QString& helpTopic);
+    void ModifyRegressionModel(int geoId, int modelId);
+    void NewMixedRegressionModel(int geoId, const QList<GeoProps>& geographies);
+    void ModifyMixedRegressionModel(int geoId, int modelId, const QList<GeoProps>& geographies);
+    void NewPCAModel(int geoId);
+    void ModifyPCAModel(int geoId, int modelId);
+    void NewDiscrimModel(int geoId);
+    void ModifyDiscrimModel(int geoId, int modelId);
 
     // An absent model: nothing, no signal.
     void RemoveRegressionModel(int geoId, int modelId);

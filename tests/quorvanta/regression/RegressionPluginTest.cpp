@@ -148,7 +148,7 @@ protected:
             const int i = newest ? tabs->count() - 1 - k : k;
             if (auto* tab = qobject_cast<CustomTaskTab*>(tabs->widget(i)))
                 if (QWidget* panel = tab->pluginWidget())
-                    if (auto* list = panel->findChild<EditableListParameter*>(QStringLiteral("modelParameter")))
+                    if (auto* list = panel->findChild<EditableListParameter*>(QStringLiteral("regressionModelsPar")))
                         return list;
         }
         return nullptr;
