@@ -35,10 +35,12 @@ PCADlg::PCADlg(MethodEntryPoint entry) : MethodDialog(ModelKind::PCA, std::move(
 
     QWidget* page;
     QVBoxLayout* layout = Page(&page, "regression_settings_page");
-    layout->addWidget(Choice(page, "mCovarorCorrelParameter", 2, "Correlation or covariance matrix",
-                             "Obtain PC from correlation matrix or covariance matrix",
-                             "Correlation matrix,Covariance matrix", "Correlation matrix"));
+    auto* matrix = Choice(page, "mCovarorCorrelParameter", 2, "Correlation or covariance matrix",
+                          "Obtain PC from correlation matrix or covariance matrix", "Correlation matrix,Covariance matrix",
+                          "Correlation matrix");
     // The form's tips are the help texts, so that showing a parameter keeps them.
+    matrix->setInfo(matrix->toolTip());
+    layout->addWidget(matrix);
     auto* start = Time(page, "mStartTimePar", 3, "Start time", "The initial time at which to analyze the data",
                        TimeParameter::StartTime, "0");
     auto* end = Time(page, "mEndTimePar", 4, "End time", "The ending time at which to analyze the data",

@@ -458,7 +458,7 @@ struct ResetCase
 TEST_F(DefinitionDialogs, EachMixedModelChoiceStartsTheTermsAfreshButTheMethodSwitchKeepsThem)
 {
     const int upper = BuildGeography(QRectF(0, 0, 10, 10), 0, End, [] {
-        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100));
+        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, End));
     });
     ASSERT_GE(upper, 0);
     const ResetCase cases[] = {
@@ -490,11 +490,17 @@ TEST_F(DefinitionDialogs, EachMixedModelChoiceStartsTheTermsAfreshButTheMethodSw
 
 TEST_F(DefinitionDialogs, AMixedModelGivesItsGroupingAndFixedOrRandomTerms)
 {
-    const int upper = BuildGeography(QRectF(0, 0, 10, 10), 0, End, [] {
-        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100));
-    });
-    auto dialog = Mixed(Geographies({ geo, upper }));
+    // Two polygon geographies of one name: the upper level is the one of the chosen row.
+    QList<int> uppers;
+    for (int i = 0; i < 2; ++i)
+        uppers.append(BuildGeography(QRectF(0, 0, 10, 10), 0, End, [] {
+            return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, End));
+        }));
+    const int upper = uppers.first();
+    auto dialog = Mixed(Geographies({ geo, uppers[0], uppers[1] }));
+    ASSERT_EQ(Rows(Child<QComboBox>(dialog.get(), "mUpperGeoComboBox")), QStringList({ "built", "built" }));
     Choose(dialog.get(), "mSubjectorGeoComboBox", QStringLiteral("Upper level geography"));
+    Choose(dialog.get(), "mUpperGeoComboBox", QStringLiteral("built"));
     Pick(Child<QListWidget>(dialog.get(), "mIndependentVarsListBox"), { "INC", "TWO" });
     Press(dialog.get(), "mAddLinearTermButton");
     auto* status = Child<QListWidget>(dialog.get(), "mTermStatusListBox");

@@ -497,6 +497,36 @@ TEST_F(MethodTabs, TheDiscriminantOutputFolderFollowsTheChosenModel)
     EXPECT_EQ(folder->getValueString(), QStringLiteral("DA results (second)"));
 }
 
+TEST_F(MethodTabs, GwrOffersPointGeographiesAndWeightsOfTheAnalysedOne)
+{
+    const int polygons = BuildGeography(QRectF(0, 0, 10, 10), 0, End, [] {
+        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, End));
+    });
+    const int others = Points(10);
+    Decimal(others, "W", QVector<double>(10, 1));
+    auto dialog = Open(Tab::Gwr, { geo, polygons, others });
+    QStringList offered;
+    QComboBox* geographies = Find<GeographyParameter>(dialog.get(), "mGeographyPar")->findChild<QComboBox*>();
+    for (int row = 0; row < geographies->count(); ++row)
+        offered.append(geographies->itemData(row).toString());
+    EXPECT_EQ(offered, QStringList({ "-1", QString::number(geo), QString::number(others) }));
+    auto* weight = Find<DatasetParameter>(dialog.get(), "mWeightDatasetPar");
+    EXPECT_EQ(weight->getCurrentGeoProps().id, geo);
+}
+
+TEST_F(MethodTabs, TheMixedTabsWeightOptionStaysOff)
+{
+    AddModel(Tab::Mixed, geo, QStringLiteral("M"));
+    auto dialog = Open(Tab::Mixed, { geo });
+    Pick(dialog.get(), "mRegressionTypePar", "Poisson");
+    EXPECT_FALSE(Find<BoolParameter>(dialog.get(), "mUseWeightSetPar")->isActive());
+    EXPECT_FALSE(Find<DatasetParameter>(dialog.get(), "mWeightSetPar")->isActive());
+    EXPECT_TRUE(Find<IntegerParameter>(dialog.get(), "integerParameter_2")->isActive());
+    dialog->Run();
+    EXPECT_EQ(recorder.values.value(9).text, QStringLiteral("No"));
+    EXPECT_EQ(recorder.values.value(2).text, QStringLiteral("Poisson"));
+}
+
 TEST_F(MethodTabs, TheSpatialTabAsksForANewWeightSetOfItsGeography)
 {
     // The program has its weight set dialog.

@@ -20,10 +20,12 @@
 
 #include <QBuffer>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -433,4 +435,72 @@ TEST_F(RegressionPlugin, TheTabExportsRefuseWhatTheyDoNotKnow)
     for (int kind : { 0, 2, 3, 9 })
         changed(Columbus()->GetId(), datasets, kind);
     EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1" }));
+}
+
+TEST_F(RegressionPlugin, ANewUserDefinesAModelInTheAspatialTabAndRunsIt)
+{
+    const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+    chosen = QStringList({ shapefile });
+    RunImportCommand([](QWidget* dialog) {
+        Press(dialog, "filenameButton");
+        Press(dialog, "OKButton");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Columbus() != nullptr; }, 10000));
+    auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
+    ASSERT_NE(methods, nullptr);
+    QAction* aspatial = nullptr;
+    for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
+        if (action->text() == QLatin1String("Aspatial regression"))
+            aspatial = action;
+    ASSERT_NE(aspatial, nullptr);
+    aspatial->trigger();
+    EditableListParameter* list = ModelList(true);
+    ASSERT_NE(list, nullptr);
+    QPushButton* run = controller->GetTaskManager()->runButton();
+    // Columbus is the only geography, so it is chosen; without a model there is nothing to run.
+    EXPECT_TRUE(list->createButton()->isEnabled());
+    EXPECT_FALSE(run->isEnabled());
+
+    script.On("TermsDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] {
+            EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->text(),
+                      QStringLiteral("Regression model"));
+            Choose(modal, "mDependentVarComboBox", QStringLiteral("CRIME"));
+            auto* candidates = modal->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            for (const char* name : { "INC", "HOVAL" }) {
+                const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1) << name;
+                candidates->scrollToItem(found.first());
+                QTest::mouseClick(candidates->viewport(), Qt::LeftButton, modifiers,
+                                  candidates->visualItemRect(found.first()).center());
+                modifiers = Qt::ControlModifier;
+            }
+            Press(modal, "mAddLinearTermButton");
+            Press(modal, "OKButton");
+        });
+    });
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    ASSERT_EQ(Entries(list), QStringList({ "Regression model" }));
+    EXPECT_TRUE(script.unexpected.isEmpty()) << qPrintable(script.unexpected.join(' '));
+    {
+        const auto store = SavedStore();
+        const int geo = Columbus()->GetId();
+        ASSERT_EQ(store->GetRegressionModelIds(geo).size(), 1);
+        const RegressionModel* model = store->GetRegressionModel(geo, store->GetRegressionModelIds(geo).first());
+        EXPECT_EQ(model->GetDependentId(), DatasetId("CRIME"));
+        // The terms come in the rows' order, the table's: HOVAL before INC.
+        ASSERT_EQ(model->GetTerms().size(), 2);
+        EXPECT_EQ(model->GetTerms()[0].datasetIds, QList<int>({ DatasetId("HOVAL") }));
+        EXPECT_EQ(model->GetTerms()[1].datasetIds, QList<int>({ DatasetId("INC") }));
+    }
+    ASSERT_TRUE(run->isEnabled());
+    const int logged = Log().size();
+    QTest::mouseClick(run, Qt::LeftButton);
+    const QString added = Log().mid(logged);
+    EXPECT_TRUE(added.contains(QStringLiteral("Aspatial regression method invoked on "))) << qPrintable(added);
+    EXPECT_TRUE(added.contains(QStringLiteral("Input parameters:"))) << qPrintable(added);
+    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\""))) << qPrintable(added);
+    EXPECT_TRUE(added.contains(QString(80, QLatin1Char('-')))) << qPrintable(added);
+    EXPECT_TRUE(run->isEnabled());
 }
