@@ -7,6 +7,7 @@
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "EditableListParameter.h"
+#include "MapSettled.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
 #include "ProblemSummary.h"
@@ -19,6 +20,7 @@
 #include "methods/MethodsInterface.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include <cmath>
 
 namespace {
 
@@ -437,70 +441,171 @@ TEST_F(RegressionPlugin, TheTabExportsRefuseWhatTheyDoNotKnow)
     EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1" }));
 }
 
-TEST_F(RegressionPlugin, ANewUserDefinesAModelInTheAspatialTabAndRunsIt)
-{
-    const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
-    chosen = QStringList({ shapefile });
-    RunImportCommand([](QWidget* dialog) {
-        Press(dialog, "filenameButton");
-        Press(dialog, "OKButton");
-    });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Columbus() != nullptr; }, 10000));
-    auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
-    ASSERT_NE(methods, nullptr);
-    QAction* aspatial = nullptr;
-    for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
-        if (action->text() == QLatin1String("Aspatial regression"))
-            aspatial = action;
-    ASSERT_NE(aspatial, nullptr);
-    aspatial->trigger();
-    EditableListParameter* list = ModelList(true);
-    ASSERT_NE(list, nullptr);
-    QPushButton* run = controller->GetTaskManager()->runButton();
-    // Columbus is the only geography, so it is chosen; without a model there is nothing to run.
-    EXPECT_TRUE(list->createButton()->isEnabled());
-    EXPECT_FALSE(run->isEnabled());
+namespace {
 
-    script.On("TermsDlg", [](QWidget* modal) {
-        DialogScript::Later(modal, [modal] {
-            EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->text(),
-                      QStringLiteral("Regression model"));
-            Choose(modal, "mDependentVarComboBox", QStringLiteral("CRIME"));
-            auto* candidates = modal->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
-            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-            for (const char* name : { "INC", "HOVAL" }) {
-                const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
-                ASSERT_EQ(found.size(), 1) << name;
-                candidates->scrollToItem(found.first());
-                QTest::mouseClick(candidates->viewport(), Qt::LeftButton, modifiers,
-                                  candidates->visualItemRect(found.first()).center());
-                modifiers = Qt::ControlModifier;
-            }
-            Press(modal, "mAddLinearTermButton");
-            Press(modal, "OKButton");
-        });
-    });
-    QTest::mouseClick(list->createButton(), Qt::LeftButton);
-    ASSERT_EQ(Entries(list), QStringList({ "Regression model" }));
-    EXPECT_TRUE(script.unexpected.isEmpty()) << qPrintable(script.unexpected.join(' '));
+// A new user imports columbus, opens Methods > Regression > Aspatial regression, presses Create
+// in the model list, defines CRIME on HOVAL and INC in the definition dialog and presses Run.
+class AspatialTab : public RegressionPlugin
+{
+protected:
+    void DefineCrimeModelAndRun()
     {
-        const auto store = SavedStore();
-        const int geo = Columbus()->GetId();
-        ASSERT_EQ(store->GetRegressionModelIds(geo).size(), 1);
-        const RegressionModel* model = store->GetRegressionModel(geo, store->GetRegressionModelIds(geo).first());
-        EXPECT_EQ(model->GetDependentId(), DatasetId("CRIME"));
-        // The terms come in the rows' order, the table's: HOVAL before INC.
-        ASSERT_EQ(model->GetTerms().size(), 2);
-        EXPECT_EQ(model->GetTerms()[0].datasetIds, QList<int>({ DatasetId("HOVAL") }));
-        EXPECT_EQ(model->GetTerms()[1].datasetIds, QList<int>({ DatasetId("INC") }));
+        const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
+        chosen = QStringList({ shapefile });
+        RunImportCommand([](QWidget* dialog) {
+            Press(dialog, "filenameButton");
+            Press(dialog, "OKButton");
+        });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Columbus() != nullptr; }, 10000));
+        auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
+        ASSERT_NE(methods, nullptr);
+        QAction* aspatial = nullptr;
+        for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
+            if (action->text() == QLatin1String("Aspatial regression"))
+                aspatial = action;
+        ASSERT_NE(aspatial, nullptr);
+        aspatial->trigger();
+        EditableListParameter* list = ModelList(true);
+        ASSERT_NE(list, nullptr);
+        QPushButton* run = controller->GetTaskManager()->runButton();
+        // Columbus is the only geography, so it is chosen; without a model there is nothing to run.
+        EXPECT_TRUE(list->createButton()->isEnabled());
+        EXPECT_FALSE(run->isEnabled());
+
+        script.On("TermsDlg", [](QWidget* modal) {
+            DialogScript::Later(modal, [modal] {
+                EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->text(),
+                          QStringLiteral("Regression model"));
+                Choose(modal, "mDependentVarComboBox", QStringLiteral("CRIME"));
+                auto* candidates = modal->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+                for (const char* name : { "INC", "HOVAL" }) {
+                    const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+                    ASSERT_EQ(found.size(), 1) << name;
+                    candidates->scrollToItem(found.first());
+                    QTest::mouseClick(candidates->viewport(), Qt::LeftButton, modifiers,
+                                      candidates->visualItemRect(found.first()).center());
+                    modifiers = Qt::ControlModifier;
+                }
+                Press(modal, "mAddLinearTermButton");
+                Press(modal, "OKButton");
+            });
+        });
+        QTest::mouseClick(list->createButton(), Qt::LeftButton);
+        ASSERT_EQ(Entries(list), QStringList({ "Regression model" }));
+        EXPECT_TRUE(script.unexpected.isEmpty()) << qPrintable(script.unexpected.join(' '));
+        {
+            const auto store = SavedStore();
+            const int geo = Columbus()->GetId();
+            ASSERT_EQ(store->GetRegressionModelIds(geo).size(), 1);
+            const RegressionModel* model = store->GetRegressionModel(geo, store->GetRegressionModelIds(geo).first());
+            EXPECT_EQ(model->GetDependentId(), DatasetId("CRIME"));
+            // The terms come in the rows' order, the table's: HOVAL before INC.
+            ASSERT_EQ(model->GetTerms().size(), 2);
+            EXPECT_EQ(model->GetTerms()[0].datasetIds, QList<int>({ DatasetId("HOVAL") }));
+            EXPECT_EQ(model->GetTerms()[1].datasetIds, QList<int>({ DatasetId("INC") }));
+        }
+        ASSERT_TRUE(run->isEnabled());
+        logged = Log().size();
+        QTest::mouseClick(run, Qt::LeftButton);
     }
-    ASSERT_TRUE(run->isEnabled());
-    const int logged = Log().size();
-    QTest::mouseClick(run, Qt::LeftButton);
+
+    int logged = 0;
+};
+
+} // namespace
+
+TEST_F(AspatialTab, ANewUserDefinesAModelAndRunsIt)
+{
+    DefineCrimeModelAndRun();
+    QPushButton* run = controller->GetTaskManager()->runButton();
     const QString added = Log().mid(logged);
     EXPECT_TRUE(added.contains(QStringLiteral("Aspatial regression method invoked on "))) << qPrintable(added);
     EXPECT_TRUE(added.contains(QStringLiteral("Input parameters:"))) << qPrintable(added);
     EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\""))) << qPrintable(added);
     EXPECT_TRUE(added.contains(QString(80, QLatin1Char('-')))) << qPrintable(added);
     EXPECT_TRUE(run->isEnabled());
+}
+
+namespace {
+
+// R's lm(CRIME ~ INC + HOVAL) on columbus, from tests/data/regression/fits.R: the response, the
+// fitted values and their standard errors.
+struct ColumbusLm
+{
+    QVector<double> y, fitted, sefit;
+};
+
+ColumbusLm ReadColumbusLm()
+{
+    QFile file(TestPaths::Data() + QStringLiteral("/regression/fits.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    ColumbusLm fit;
+    bool inCase = false;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(QLatin1Char(' '));
+        if (fields.first() == QLatin1String("case")) {
+            inCase = fields.value(1) == QLatin1String("columbus_lm");
+            continue;
+        }
+        QVector<double>* target = nullptr;
+        if (fields.first() == QLatin1String("y"))
+            target = &fit.y;
+        else if (fields.first() == QLatin1String("fitted"))
+            target = &fit.fitted;
+        else if (fields.first() == QLatin1String("sefit"))
+            target = &fit.sefit;
+        if (!inCase || !target)
+            continue;
+        for (int i = 1; i < fields.size(); ++i)
+            target->append(fields[i].toDouble());
+    }
+    return fit;
+}
+
+} // namespace
+
+TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
+{
+    const ColumbusLm lm = ReadColumbusLm();
+    ASSERT_EQ(lm.fitted.size(), 49);
+    DefineCrimeModelAndRun();
+    const int geo = Columbus()->GetId();
+    const qint64 time = VELT_GetGeographyProperties(geo).timeBounds.startTime;
+    const auto values = [&](const char* name) {
+        QVector<double> read;
+        QSet<int> missing;
+        EXPECT_TRUE(VELT_GetDataValues(DatasetId(name), 0, time, read, missing)) << name;
+        EXPECT_TRUE(missing.isEmpty()) << name;
+        return read;
+    };
+    const QVector<double> mean = values("Estimated mean"), residuals = values("Residuals"),
+                          errors = values("Std err of mean");
+    ASSERT_EQ(mean.size(), 49);
+    ASSERT_EQ(residuals.size(), 49);
+    ASSERT_EQ(errors.size(), 49);
+    int smallest = 0, largest = 0;
+    for (int i = 0; i < 49; ++i) {
+        EXPECT_NEAR(mean[i], lm.fitted[i], 1e-9 * std::max(1.0, std::fabs(lm.fitted[i]))) << i;
+        EXPECT_NEAR(residuals[i], lm.y[i] - lm.fitted[i], 1e-9 * std::max(1.0, std::fabs(lm.y[i]))) << i;
+        EXPECT_NEAR(errors[i], lm.sefit[i], 1e-9 * std::max(1.0, lm.sefit[i])) << i;
+        smallest = lm.y[i] - lm.fitted[i] < lm.y[smallest] - lm.fitted[smallest] ? i : smallest;
+        largest = lm.y[i] - lm.fitted[i] > lm.y[largest] - lm.fitted[largest] ? i : largest;
+    }
+    // The residual map runs from green at the smallest residual through white to purple at the
+    // largest: the polygons of those two objects are filled with the ends of the ramp.
+    MMapWindow* map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* view : controller->GetViews())
+            if (auto* window = qobject_cast<MMapWindow*>(view))
+                map = window;
+        return map && MapSettled(map);
+    }, 20000));
+    const QImage image = map->GetMapCanvas()->viewport()->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y) | 0xff000000u);
+    EXPECT_TRUE(colours.contains(0xff1b7837u)) << "object " << smallest;
+    EXPECT_TRUE(colours.contains(0xff762a83u)) << "object " << largest;
 }
