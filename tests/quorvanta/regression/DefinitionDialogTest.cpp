@@ -16,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -71,6 +74,15 @@ void Choose(QWidget* dialog, const char* combo, const QString& text)
     ASSERT_GE(row, 0) << text.toStdString();
     box->setCurrentIndex(row);
     emit box->activated(row);
+}
+
+RegressionTerm Term(const QList<int>& ids, const QList<QString>& references = {}, int coding = 0)
+{
+    RegressionTerm term;
+    term.datasetIds = ids;
+    term.referenceValues = references;
+    term.parameterization = coding;
+    return term;
 }
 
 // One line of the R fixture: the combinations of a case as texts joined by ", ".
@@ -424,12 +436,8 @@ TEST_F(DefinitionDialogs, RemovingTermsResetsTheReferenceControlsAndTheLastDisab
 
 TEST_F(DefinitionDialogs, AStoredRegressionModelShowsAsItWasDefined)
 {
-    RegressionTerm coded;
-    coded.datasetIds = { two };
-    coded.referenceValues = { "no" };
-    coded.parameterization = -1;
-    RegressionTerm squared;
-    squared.datasetIds = { inc, inc };
+    const RegressionTerm coded = Term({ two }, { "no" }, -1);
+    const RegressionTerm squared = Term({ inc, inc });
     const RegressionModel model(geo, QStringLiteral("Stored"), inc, { two, inc }, { coded, squared }, true);
     TermsDlg dialog(geo, QString());
     dialog.SetModel(model);
@@ -672,3 +680,175 @@ TEST(TermListBox, ARemovalRequestReportsTheSelectedEntriesAndAnEmptiedList)
 }
 
 } // namespace
+
+namespace {
+
+struct StoreRunCase
+{
+    const char* what;
+    std::function<void(RegressionModelManager&, int)> newModel;
+    std::function<void(RegressionModelManager&, int, int)> modify;
+    std::function<QStringList(RegressionModelManager&, int)> names;
+    std::function<QList<int>(RegressionModelManager&, int)> ids;
+    std::function<void(QWidget*)> define; // makes the definition complete
+};
+
+} // namespace
+
+TEST_F(DefinitionDialogs, TheStoreKeepsWhatTheUserAcceptedAndNothingOfACancel)
+{
+    const auto pick = [](QWidget* d, const char* list, const QStringList& names, const char* button) {
+        Pick(d->findChild<QListWidget*>(QString::fromLatin1(list)), names);
+        Press(d, button);
+    };
+    using M = RegressionModelManager;
+    const StoreRunCase cases[] = {
+        { "regression", [](M& s, int g) { s.NewRegressionModel(g, QString()); },
+          [](M& s, int g, int id) { s.ModifyRegressionModel(g, id); }, [](M& s, int g) { return s.GetRegressionModelNames(g); },
+          [](M& s, int g) { return s.GetRegressionModelIds(g); },
+          [&](QWidget* d) { pick(d, "mIndependentVarsListBox", { "INC" }, "mAddLinearTermButton"); } },
+        { "mixed", [&](M& s, int g) { s.NewMixedRegressionModel(g, Geographies({ g })); },
+          [&](M& s, int g, int id) { s.ModifyMixedRegressionModel(g, id, Geographies({ g })); },
+          [](M& s, int g) { return s.GetMixedRegressionModelNames(g); },
+          [](M& s, int g) { return s.GetMixedRegressionModelIds(g); },
+          [&](QWidget* d) { pick(d, "mIndependentVarsListBox", { "INC" }, "mAddLinearTermButton"); } },
+        { "PCA", [](M& s, int g) { s.NewPCAModel(g); }, [](M& s, int g, int id) { s.ModifyPCAModel(g, id); },
+          [](M& s, int g) { return s.GetPCAModelNames(g); }, [](M& s, int g) { return s.GetPCAModelIds(g); },
+          [&](QWidget* d) { pick(d, "mAvailableVarsListBox", { "Y", "INC" }, "rightArrowButton"); } },
+        { "discriminant", [](M& s, int g) { s.NewDiscrimModel(g); }, [](M& s, int g, int id) { s.ModifyDiscrimModel(g, id); },
+          [](M& s, int g) { return s.GetDiscrimModelNames(g); }, [](M& s, int g) { return s.GetDiscrimModelIds(g); },
+          [&](QWidget* d) { pick(d, "mAvailableVarsListBox", { "Y" }, "rightArrowButton"); } },
+    };
+    for (const StoreRunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user either cancels, or names the model and presses OK once its definition is complete.
+        QString typed;
+        std::function<void(QWidget*)> define = c.define;
+        answerer = std::make_unique<ModalAnswerer>([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QMetaObject::invokeMethod(
+                dialog,
+                [&, dialog] {
+                    if (typed.isEmpty()) {
+                        dialog->reject();
+                        return;
+                    }
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"));
+                    if (define)
+                        define(dialog);
+                    name->setText(typed);
+                    Press(dialog, "OKButton");
+                },
+                Qt::QueuedConnection);
+        });
+        c.newModel(store, geo);
+        EXPECT_TRUE(c.names(store, geo).isEmpty());
+        typed = QStringLiteral("first");
+        c.newModel(store, geo);
+        ASSERT_EQ(c.names(store, geo), QStringList({ "first" }));
+        const int id = c.ids(store, geo).first();
+        // A change keeps the model's id; its definition is loaded, so only the name is retyped.
+        define = nullptr;
+        typed = QStringLiteral("renamed");
+        c.modify(store, geo, id);
+        EXPECT_EQ(c.names(store, geo), QStringList({ "renamed" }));
+        EXPECT_EQ(c.ids(store, geo), QList<int>({ id }));
+        typed.clear();
+        c.modify(store, geo, id);
+        EXPECT_EQ(c.names(store, geo), QStringList({ "renamed" }));
+        // A model the store does not hold opens nothing.
+        c.modify(store, geo, id + 1000);
+        EXPECT_EQ(c.names(store, geo), QStringList({ "renamed" }));
+    }
+}
+
+TEST_F(DefinitionDialogs, AStoredMixedModelShowsItsGroupingTermsAndEffects)
+{
+    QList<int> uppers;
+    for (int i = 0; i < 2; ++i)
+        uppers.append(BuildGeography(QRectF(0, 0, 10, 10), 0, End, [] {
+            return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, End));
+        }));
+    const RegressionTerm coded = Term({ two }, { "no" }, -1);
+    const RegressionTerm squared = Term({ inc, inc });
+    const MixedRegressionModel model(geo, QStringLiteral("Stored"), inc, false, k, uppers[1], false, { two, inc },
+                                     { coded, squared }, { { coded, false }, { squared, true } }, false);
+    MixedTermsDlg dialog(geo, Geographies({ geo, uppers[0], uppers[1] }));
+    dialog.SetModel(model);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("mModelNameLineEdit")->text(), QStringLiteral("Stored"));
+    EXPECT_EQ(dialog.findChild<QComboBox*>("mSubjectorGeoComboBox")->currentText(), QStringLiteral("Upper level geography"));
+    EXPECT_EQ(dialog.findChild<QComboBox*>("mUpperGeoComboBox")->currentIndex(), 1);
+    EXPECT_TRUE(dialog.findChild<QComboBox*>("mUpperGeoComboBox")->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.findChild<QComboBox*>("mSubjectsComboBox")->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.findChild<QComboBox*>("mDependentVarComboBox")->currentText(), QStringLiteral("INC"));
+    EXPECT_EQ(Rows(dialog.findChild<MListBox*>("mLinearTermsListBox")), QStringList({ "TWO" }));
+    EXPECT_EQ(Rows(dialog.findChild<MListBox*>("mSquaredTermsListBox")), QStringList({ "INC * INC" }));
+    auto* status = dialog.findChild<QListWidget*>("mTermStatusListBox");
+    ASSERT_EQ(Rows(status), QStringList({ "Fix Intercept", "Fix TWO", "Fix INC * INC" }));
+    // The stored intercept is fixed, TWO random and the squared term fixed.
+    EXPECT_EQ(status->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(status->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(status->item(2)->checkState(), Qt::Checked);
+    auto* linear = dialog.findChild<MListBox*>("mLinearTermsListBox");
+    ClickRow(linear, 0);
+    EXPECT_EQ(dialog.findChild<QComboBox*>("mRefValueCombo")->currentText(), QStringLiteral("no"));
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("mEffectRadioButton")->isChecked());
+    Press(&dialog, "OKButton");
+    const MixedDefinition& result = dialog.Result();
+    EXPECT_FALSE(result.randomIntercept);
+    EXPECT_EQ(result.upperGeographyId, uppers[1]);
+    EXPECT_FALSE(result.termFixed.value(coded, true));
+    EXPECT_TRUE(result.termFixed.value(squared, false));
+}
+
+struct MenuCase
+{
+    const char* what;
+    const char* menuText;
+    QList<int> selectedRows;
+    QStringList entries; // of the menu; empty when none opens
+    QList<int> reported;
+};
+
+TEST(TermListBox, ItsContextMenuOffersTheOwnersWordForARemovalOfTheSelection)
+{
+    const MenuCase cases[] = {
+        { "no selection", "Remove", {}, {}, {} },
+        { "a selection", "Remove", { 1 }, { "Remove" }, { 1 } },
+        { "the available list's word", "Add", { 0, 2 }, { "Add" }, { 0, 2 } },
+    };
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MListBox list;
+        list.menuText = QString::fromLatin1(c.menuText);
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        for (int i = 0; i < 3; ++i)
+            list.addItem(QString::number(i));
+        for (int row : c.selectedRows)
+            list.item(row)->setSelected(true);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QList<int> reported;
+        QObject::connect(&list, &MListBox::removeItems, [&](QList<QListWidgetItem*>& items) {
+            for (QListWidgetItem* item : items)
+                reported.append(item->text().toInt());
+        });
+        QStringList entries;
+        QTimer::singleShot(100, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    entries.append(action->text());
+                menu->actions().first()->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list.viewport(), &event);
+        QTest::qWait(200);
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(reported, c.reported);
+    }
+}
