@@ -1,0 +1,7 @@
+#include "layerproperties/LineAttributesTab.h"
+
+LineAttributesTab::LineAttributesTab(QWidget* parent) : ColorAttributesTab(Line, parent)
+{
+    setObjectName(QStringLiteral("lineattributestabbase"));
+    resize(689, 330);
+}
