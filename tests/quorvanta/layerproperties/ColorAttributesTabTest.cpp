@@ -15,6 +15,8 @@
 #include "layers/MLayerProperties.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -277,4 +279,56 @@ TEST_F(ColorAttributesTabTest, ACancelledNaturalBreaksChoiceKeepsTheClassesAndTh
     EXPECT_EQ(methods->currentIndex(), 1);
     EXPECT_EQ(settings.uniSettings.classType, 1);
     EXPECT_EQ(settings.uniSettings.classes, before);
+}
+
+TEST_F(ColorAttributesTabTest, TheLinePageKeepsItsStylesModesAndMissingLine)
+{
+    LineAttributesTab line;
+    auto* styles = DialogDriving::Child<QComboBox>(&line, "mLineStyleCombo");
+    EXPECT_EQ(Entries(styles), (QStringList { "Transparent", "", "", "", "", "" }));
+    EXPECT_EQ(styles->currentIndex(), 1);
+    // A stored style outside 0 .. 5 shows "Transparent".
+    ColorSettings none;
+    none.uniSettings.pen = 7;
+    record.lineSettingsMap.insert(DataId(), none);
+    Open(line);
+    EXPECT_EQ(styles->currentIndex(), 0);
+    EXPECT_FALSE(DialogDriving::Child<QCheckBox>(&line, "mInterpolateLineCheckBox")->isEnabled());
+    // A click on a dataset makes interpolation available whatever the mode.
+    ClickDataset(&line, "mLineDataList", QStringLiteral("texts"));
+    EXPECT_TRUE(DialogDriving::Child<QCheckBox>(&line, "mInterpolateLineCheckBox")->isEnabled());
+    auto* modes = DialogDriving::Child<QComboBox>(&line, "mLineColorModeCombo");
+    DialogDriving::Choose(modes, QStringLiteral("Qualitative"));
+    const DataId texts = ids["texts"];
+    EXPECT_EQ(record.currentLineColorDataId, texts);
+    // The list still shows the stored "Transparent": down to the solid line, and back up.
+    styles->setFocus();
+    QTest::keyClick(styles, Qt::Key_Down);
+    EXPECT_EQ(record.lineSettingsMap[texts].uniSettings.pen, 1);
+    QTest::keyClick(styles, Qt::Key_Up);
+    const QList<AttributeCategory>& categories = record.lineSettingsMap[texts].uniSettings.categories;
+    ASSERT_EQ(categories.size(), 3);
+    for (const AttributeCategory& c : categories)
+        EXPECT_EQ(c.pen, 0);
+    EXPECT_EQ(record.lineSettingsMap[texts].uniSettings.pen, 0);
+    // One colour for all lines leaves the dataset; the next mode takes the selected one again.
+    DialogDriving::Choose(modes, QStringLiteral("Single color/Transparent"));
+    EXPECT_EQ(record.currentLineColorDataId, DataId());
+    EXPECT_EQ(record.lineSettingsMap[DataId()].type, 1);
+    EXPECT_EQ(DialogDriving::Child<QListWidget>(&line, "mLineDataList")->selectedItems().size(), 1);
+    DialogDriving::Choose(modes, QStringLiteral("Qualitative"));
+    EXPECT_EQ(record.currentLineColorDataId, texts);
+    // The missing-value line: "Transparent" shows the swatch's frame alone.
+    ModalAnswerer answerer([](QWidget* modal) {
+        auto* style = modal->findChild<QComboBox*>(QStringLiteral("mLineStyleCombo"));
+        ASSERT_TRUE(style);
+        DialogDriving::Choose(style, QStringLiteral("Transparent"));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    QTest::mouseClick(DialogDriving::Child<QPushButton>(&line, "mMissingLineColorButton"), Qt::LeftButton);
+    EXPECT_EQ(answerer.Count(), 1);
+    EXPECT_EQ(record.missingLineStyle, 0);
+    const QImage swatch = DialogDriving::Child<QLabel>(&line, "mMissingLineLabel")->pixmap()->toImage();
+    EXPECT_EQ(swatch.pixelColor(20, 20), QColor(Qt::white));
+    EXPECT_EQ(swatch.pixelColor(0, 20), QColor(Qt::black));
 }
