@@ -13,5 +13,5 @@
 // (each the mean of the last value of a class and the first of the next) and the last value; it is
 // empty for empty values or when the progress callback answers false. Among divisions of equal cost
 // the one whose last break lies lowest wins, class by class from the top. Time grows with
-// classes × values², memory with classes × values.
+// classes × values × log(values), memory with classes × values.
 QUENDERWICK_EXPORT QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values, ProgressCallback progress = nullptr);

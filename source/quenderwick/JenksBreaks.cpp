@@ -1,6 +1,7 @@
 #include "JenksBreaks.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -34,13 +35,40 @@ QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values
         }
     }
 
-    const double total = static_cast<double>(k - 1) * n;
+    // The cost of a class m+1 .. j from running totals of the values less their mean (which keeps
+    // the totals small): squares minus sum squared over count. The last split of the best division
+    // of the first j values never moves left as j grows, so each class count is solved by halving
+    // the range of j and narrowing the range of splits to search: classes x values x log(values).
+    double centre = 0.0;
+    for (double x : values)
+        centre += x;
+    centre /= n;
+    std::vector<double> sums(static_cast<size_t>(n) + 1, 0.0);
+    std::vector<double> squareSums(static_cast<size_t>(n) + 1, 0.0);
+    for (int j = 1; j <= n; ++j) {
+        const double x = values[j - 1] - centre;
+        sums[j] = sums[j - 1] + x;
+        squareSums[j] = squareSums[j - 1] + x * x;
+    }
+    auto Cost = [&](int m, int j) {
+        const double sum = sums[j] - sums[m];
+        return std::max(0.0, squareSums[j] - squareSums[m] - sum * sum / (j - m));
+    };
+    // Solves j in [low, high] knowing that their splits lie in [from, to]; ties go to the smallest split.
+    std::vector<std::array<int, 4>> pending;
+    const double total = static_cast<double>(k - 1) * (n - 1);
     double done = 0.0;
     int reported = -1;
     for (int c = 2; c <= k; ++c) {
         current[1] = 0.0;
         Split(c, 1) = 1;
-        for (int j = 2; j <= n; ++j, done += 1.0) {
+        pending.assign(1, { 2, n, 1, n - 1 });
+        while (!pending.empty()) {
+            const std::array<int, 4> range = pending.back();
+            pending.pop_back();
+            const int low = range[0], high = range[1], from = range[2], to = range[3];
+            if (low > high)
+                continue;
             if (progress) {
                 const int percent = static_cast<int>(done * 100.0 / total);
                 if (percent != reported) {
@@ -49,27 +77,21 @@ QList<double> CalculateJenksBreaks(int breakCount, const QVector<double>& values
                         return QList<double>();
                 }
             }
-            // Candidates m = j-1 down to 1, the last class being m+1 .. j; scanning downward, an
-            // equal cost still replaces the best, so the smallest m wins a tie.
+            done += 1.0;
+            const int j = low + (high - low) / 2;
             double best = std::numeric_limits<double>::infinity();
-            int bestM = 1;
-            double mean = 0.0;
-            double squares = 0.0;
-            int count = 0;
-            for (int m = j - 1; m >= 1; --m) {
-                const double x = values[m];
-                ++count;
-                const double delta = x - mean;
-                mean += delta / count;
-                squares += delta * (x - mean);
-                const double candidate = previous[m] + squares;
-                if (candidate <= best) {
+            int bestM = std::min(from, j - 1);
+            for (int m = from; m <= std::min(to, j - 1); ++m) {
+                const double candidate = previous[m] + Cost(m, j);
+                if (candidate < best) {
                     best = candidate;
                     bestM = m;
                 }
             }
             current[j] = best;
             Split(c, j) = bestM;
+            pending.push_back({ low, j - 1, from, bestM });
+            pending.push_back({ j + 1, high, bestM, to });
         }
         previous.swap(current);
     }
