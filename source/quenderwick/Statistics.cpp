@@ -13,6 +13,15 @@
 namespace
 {
 const int ITMAX = 5000;
+
+// ln Gamma(a) to the last bits, for the incomplete gamma functions whose tails the cluster methods
+// compare with R's ppois to 1e-12 (the short series of LogGamma is good to about 1e-10); the
+// reentrant form, since distribution functions are called from several threads at once.
+double ExactLogGamma(double a)
+{
+    int sign = 1;
+    return ::lgamma_r(a, &sign);
+}
 const double EPS = 3e-16;
 const double FPMIN = 1e-300;
 
@@ -44,7 +53,7 @@ bool GammaSeries(double a, double x, double& value)
         term *= x / b;
         sum += term;
         if (std::fabs(term) < std::fabs(sum) * EPS) {
-            value = sum * std::exp(-x + a * std::log(x) - LogGamma(a));
+            value = sum * std::exp(-x + a * std::log(x) - ExactLogGamma(a));
             return true;
         }
     }
@@ -71,7 +80,7 @@ bool GammaContinuedFraction(double a, double x, double& value)
         const double del = d * c;
         h *= del;
         if (std::fabs(del - 1.0) < EPS) {
-            value = std::exp(-x + a * std::log(x) - LogGamma(a)) * h;
+            value = std::exp(-x + a * std::log(x) - ExactLogGamma(a)) * h;
             return true;
         }
     }

@@ -250,6 +250,8 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     // which the methods registered here share.
     own.removeAll(QStringLiteral("Principal components"));
     own.removeAll(QStringLiteral("Discriminant analysis"));
+    // The cluster plug-in files its methods under "Ratewick methods".
+    own.removeAll(QStringLiteral("Ratewick methods"));
     EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));
