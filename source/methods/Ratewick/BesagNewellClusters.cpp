@@ -104,6 +104,19 @@ const QVector<int>& RandomizedClusterCounter::Order(int location, int needed)
     return order.ids;
 }
 
+signed char RandomizedClusterCounter::Verdict(int location, int taken, double population)
+{
+    std::vector<signed char>& verdicts = mOrders[location].verdicts;
+    if (int(verdicts.size()) <= taken)
+        verdicts.resize(taken + 1, -1);
+    signed char& verdict = verdicts[taken];
+    if (verdict < 0) {
+        double p = 0.0;
+        verdict = !mObserved.TailProbability(population, p) ? 2 : p <= mAlpha ? 1 : 0;
+    }
+    return verdict;
+}
+
 void RandomizedClusterCounter::Count(const QVector<QVector<int>>& counts, int first, int end,
                                      QVector<int>& significant, QVector<char>& failed)
 {
@@ -114,17 +127,18 @@ void RandomizedClusterCounter::Count(const QVector<QVector<int>>& counts, int fi
             const QVector<int>& drawn = counts[b];
             double cases = drawn[i];
             double population = mSlice.Population(i);
-            for (int m = 0; mK > cases; ++m) {
-                const QVector<int>& ids = Order(i, m + 1);
-                if (m >= ids.size())
+            int taken = 0;
+            for (; mK > cases; ++taken) {
+                const QVector<int>& ids = Order(i, taken + 1);
+                if (taken >= ids.size())
                     break;
-                cases += drawn[ids[m]];
-                population += mSlice.Population(ids[m]);
+                cases += drawn[ids[taken]];
+                population += mSlice.Population(ids[taken]);
             }
-            double p = 0.0;
-            if (!mObserved.TailProbability(population, p))
+            const signed char verdict = Verdict(i, taken, population);
+            if (verdict == 2)
                 failed[b] = 1;
-            else if (p <= mAlpha)
+            else if (verdict == 1)
                 ++significant[b];
         }
     }

@@ -64,10 +64,15 @@ private:
     // The location's neighbours that take part, nearest first, at least `needed` of them when there
     // are that many.
     const QVector<int>& Order(int location, int needed);
+    signed char Verdict(int location, int taken, double population);
 
     struct Neighbours
     {
         QVector<int> ids;
+        // By the number of neighbours a cluster takes: whether it is significant (1), not (0), its
+        // probability failed (2) or is not known yet (-1). The cluster's population, and so its
+        // verdict, depends on that number only.
+        std::vector<signed char> verdicts;
         // Hits of the walk read so far, missing ones included.
         int walked = 0;
         bool complete = false;
