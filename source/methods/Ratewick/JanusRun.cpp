@@ -30,10 +30,8 @@ bool JanusRun::ReadValues()
     mWeightsId = int(mValues[2].integer);
     mExposureFrom = mValues[3].decimal * Year;
     mExposureTo = mValues[4].decimal * Year;
-    mExposureStep = mValues[5].integer * qint64(Year);
     mLatencyFrom = mValues[6].decimal * Year;
     mLatencyTo = mValues[7].decimal * Year;
-    mLatencyStep = mValues[8].integer * qint64(Year);
     mRuns = int(mValues[9].integer);
     mWeightSetId = int(mValues[10].integer);
     mStem = mValues[11].text;
@@ -42,6 +40,8 @@ bool JanusRun::ReadValues()
     if (mValues[5].integer < 1 || mValues[8].integer < 1 || mValues[5].integer > 1000 || mValues[8].integer > 1000)
         return RefuseValues(title, QStringLiteral("Janus: the exposure and latency steps must be whole years from 1 "
                                                   "to 1000"));
+    mExposureStep = mValues[5].integer * qint64(Year);
+    mLatencyStep = mValues[8].integer * qint64(Year);
     for (double bound : { mExposureFrom, mExposureTo, mLatencyFrom, mLatencyTo })
         if (!std::isfinite(bound) || std::fabs(bound) > 1000000 * Year)
             return RefuseValues(title, QStringLiteral("Janus: the exposure and latency bounds must be numbers of "
