@@ -214,6 +214,9 @@ TEST_F(ExposureTest, RefusedValuesLeaveNothing)
     for (const Case& c : {
              Case { "Bollocks", JanusValues(eventsId, 5, 10, 0, 0, 0, 1, 9, chain), "Janus: the exposure and latency steps" },
              Case { "Bollocks", JanusValues(eventsId, 5, 10, 5, 0, 0, -1, 9, chain), "Janus: the exposure and latency steps" },
+             // Seconds of this step would overflow 64 bits.
+             Case { "Bollocks", JanusValues(eventsId, 5, 10, qint64(1) << 62, 0, 0, 1, 9, chain),
+                    "Janus: the exposure and latency steps" },
              Case { "Bollocks", JanusValues(eventsId, 0, 1e9, 1, 0, 0, 1, 9, chain), "Janus: the exposure and latency bounds" },
              Case { "Bollocks", shortJanus, "Janus: incorrect number of input parameters" },
              Case { "Bollocks", JanusValues(eventsId, 10, 5, 5, 0, 0, 1, 9, chain),
