@@ -63,3 +63,10 @@ write.csv(data.frame(okmean = sprintf("%.17g", blue_ok$var1.pred), okmeanvar = s
                      bx = sprintf("%.17g", gls[, 2]), by = sprintf("%.17g", gls[, 3]),
                      bxvar = sprintf("%.17g", gls[, 5]), byvar = sprintf("%.17g", gls[, 6])),
           "trend16.csv", row.names = FALSE, quote = FALSE)
+
+# No cell and no sample left out of its own neighbourhood has its 16th and 17th nearest samples at
+# the same distance, so every neighbourhood of 16 above is unique.
+suppressPackageStartupMessages(library(FNN))
+cells <- get.knnx(xy, coordinates(meuse.grid), k = 17)$nn.dist
+others <- get.knn(xy, k = 17)$nn.dist
+stopifnot(all(abs(cells[, 17] - cells[, 16]) > 1e-9), all(abs(others[, 17] - others[, 16]) > 1e-9))

@@ -459,3 +459,51 @@ TEST_F(KrigingRun, ABackTransformedCrossValidationLogsBothScales)
     EXPECT_TRUE(means[3].startsWith(QStringLiteral("Mean back-transform error for interval, ")));
     EXPECT_TRUE(means[5].startsWith(QStringLiteral("Mean back-transform SSR for interval, ")));
 }
+
+// Destinations inside a polygon source share its neighbourhood and one system: the two points in
+// the first square get their own right-hand sides of one matrix. Ordinary kriging from the two
+// squares' centroids, with the weight of the first 1/2 + (c1 - c2) / (2 (C0 - c12)).
+TEST_F(KrigingRun, PointsInsideAPolygonSourceShareItsSystem)
+{
+    source = BuildGeography(QRectF(-100, -100, 200, 200), 0, 100, [] {
+        return VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(0, 0, 10, 10), Span(0, 100)) &&
+               VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(20, 0, 10, 10), Span(0, 100));
+    });
+    const QVector<QPointF> at = { { 2, 5 }, { 8, 5 }, { 22, 5 } };
+    grid = PointGeography(at);
+    zinc = DecimalDataset(source, { 1, 3 });
+    VariogramModelAtTProps atT;
+    atT.structures = { KrigingStructure(1, 1, 50) };
+    model.id = 1;
+    model.models.insert(TimeStamp(0, 100, true, true), atT);
+    KrigingArguments a = Ordinary(grid);
+    a.majorRadius = a.minorRadius = 100;
+    QTemporaryDir folder;
+    a.writeMatrixFile = true;
+    a.matrixFilePath = folder.filePath(QStringLiteral("areas.txt"));
+    MethodReport report;
+    ASSERT_TRUE(RunUnivariateKriging(a, &model, &report));
+    const QVector<double> estimates = Values(report.datasetIds[0]);
+    const QVector<double> variances = Values(report.datasetIds[1]);
+    ASSERT_EQ(estimates.size(), 3);
+    auto covariance = [](double h) { return h >= 50 ? 0.0 : 1 - (1.5 * h / 50 - 0.5 * std::pow(h / 50, 3)); };
+    const double c12 = covariance(20);
+    for (int d = 0; d < 3; ++d) {
+        const double c1 = covariance(std::hypot(at[d].x() - 5, at[d].y() - 5));
+        const double c2 = covariance(std::hypot(at[d].x() - 25, at[d].y() - 5));
+        const double l1 = 0.5 + (c1 - c2) / (2 * (1 - c12));
+        const double l2 = 1 - l1;
+        const double mu = c1 - l1 - c12 * l2;
+        EXPECT_NEAR(estimates[d], l1 * 1 + l2 * 3, 1e-12) << d;
+        EXPECT_NEAR(variances[d], 1 - l1 * c1 - l2 * c2 - mu, 1e-12) << d;
+    }
+    QFile matrix(a.matrixFilePath);
+    ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
+    const QByteArray text = matrix.readAll();
+    EXPECT_EQ(text.count("Kriging matrix for destination object"), 2);
+    // The square's points in the order its point query gives them.
+    EXPECT_TRUE(text.startsWith("Kriging matrix for destination object ids: 0, 1.\r\n") ||
+                text.startsWith("Kriging matrix for destination object ids: 1, 0.\r\n"))
+        << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains("Kriging matrix for destination object id: 2.\r\n"));
+}
