@@ -4,8 +4,9 @@
 # One fixed model, nugget 0.05 and a spherical structure of contribution 0.59 and range 897, for
 # every case: ordinary, simple (mean 5.9), universal (~ x + y), external drift (~ sqrt(dist)) with
 # the 16 nearest samples; ordinary with all samples; ordinary for 40 m blocks discretized by 4 x 4
-# points of equal weight; and leave-one-out cross-validation of the ordinary case. Each file holds
-# one row per meuse.grid cell (or sample): prediction and variance, 17 significant digits.
+# points of equal weight, 10 m apart and, as the engine discretizes raster cells, 8 m apart; and
+# leave-one-out cross-validation of the ordinary case. Each file holds one row per meuse.grid cell
+# (or sample): prediction and variance, 17 significant digits.
 suppressPackageStartupMessages({ library(sp); library(gstat) })
 data(meuse)
 data(meuse.grid)
@@ -33,6 +34,11 @@ offsets <- (0:3 - 1.5) * 10
 block <- expand.grid(x = offsets, y = offsets)
 block$weights <- 1 / 16
 out(run(krige, log(zinc) ~ 1, meuse, meuse.grid, model, nmax = 16, block = block), "okblock16.csv")
+# The same for the 40 m cells of a raster discretized as the kriging engine does a raster cell: 4 x 4
+# points at fifths of the cell, 8 m from its edges.
+cell <- expand.grid(x = (1:4 / 5 - 0.5) * 40, y = (1:4 / 5 - 0.5) * 40)
+cell$weights <- 1 / 16
+out(run(krige, log(zinc) ~ 1, meuse, meuse.grid, model, nmax = 16, block = cell), "okcell16.csv")
 cv <- run(krige.cv, log(zinc) ~ 1, meuse, model, nmax = 16, nfold = nrow(meuse))
 write.csv(data.frame(pred = sprintf("%.17g", cv$var1.pred), var = sprintf("%.17g", cv$var1.var),
                      residual = sprintf("%.17g", cv$residual), zscore = sprintf("%.17g", cv$zscore)),

@@ -507,3 +507,52 @@ TEST_F(KrigingRun, PointsInsideAPolygonSourceShareItsSystem)
         << text.left(80).toStdString();
     EXPECT_TRUE(text.contains("Kriging matrix for destination object id: 2.\r\n"));
 }
+
+// A raster of meuse.grid's 40 m cells, each discretized by 4 x 4 points: its cells at meuse.grid's
+// get gstat's block estimates on the same points. gstat leaves the nugget out of every covariance
+// with a block, where the mean over point pairs holds it on each pair of one place: the 16 of the
+// cell with itself, and a sample's pair with a point of the cell it lies on. Cells with such a
+// sample are left out.
+TEST_F(KrigingRun, RasterCellsOfPointsGiveGstatsBlockKriging)
+{
+    Meuse();
+    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("cells"), 104, 78,
+                                                     QRectF(178440, 329600, 78 * 40, 104 * 40), Span(0, 100), DateOnly,
+                                                     QString(), QString());
+    ASSERT_GE(raster, 0);
+    KrigingArguments a = Ordinary(raster);
+    a.destDiscScheme = 3;
+    a.destRandomPointCount = 16;
+    MethodReport report;
+    ASSERT_TRUE(Exported(a, report));
+    const QVector<double> estimates = Values(report.datasetIds[0]);
+    const QVector<double> variances = Values(report.datasetIds[1]);
+    ASSERT_EQ(estimates.size(), 78 * 104);
+    const QVector<QVector<double>> grid = KrigingCsv(QStringLiteral("meuse_grid_dist.csv"));
+    const QVector<QVector<double>> expected = KrigingCsv(QStringLiteral("okcell16.csv"));
+    auto onAPoint = [&](const QPointF& centre) {
+        for (const QPointF& p : samples)
+            for (int i = 1; i <= 4; ++i)
+                for (int j = 1; j <= 4; ++j)
+                    if (p == centre + QPointF((i / 5.0 - 0.5) * 40, (j / 5.0 - 0.5) * 40))
+                        return true;
+        return false;
+    };
+    int wrong = 0;
+    for (int cell = 0; cell < grid.size(); ++cell) {
+        if (onAPoint(QPointF(grid[cell][0], grid[cell][1])))
+            continue;
+        // Row 0 is the top row.
+        const int column = int(std::lround((grid[cell][0] - 178460) / 40));
+        const int row = int(std::lround((333740 - grid[cell][1]) / 40));
+        const int pixel = row * 78 + column;
+        const double variance = expected[cell][1] + 0.05 / 16;
+        if (std::fabs(estimates[pixel] - expected[cell][0]) > 1e-8 * std::fabs(expected[cell][0]) ||
+            std::fabs(variances[pixel] - variance) > 1e-8 * variance) {
+            if (++wrong <= 3)
+                ADD_FAILURE() << "cell " << cell << ": " << estimates[pixel] << " (" << expected[cell][0] << "), "
+                              << variances[pixel] << " (" << variance << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
