@@ -10,12 +10,16 @@ KrigingOutput::KrigingOutput(int destinations, int trendCount, int structureCoun
     : estimates(destinations, 0.0),
       variances(destinations, 0.0),
       meanEstimates(destinations, 0.0),
-      meanVariances(destinations, 0.0),
-      trendEstimates(trendCount, QVector<double>(destinations, 0.0)),
-      trendVariances(trendCount, QVector<double>(destinations, 0.0)),
-      componentEstimates(structureCount, QVector<double>(destinations, 0.0)),
-      componentVariances(structureCount, QVector<double>(destinations, 0.0))
+      meanVariances(destinations, 0.0)
 {
+    // Each inner vector has storage of its own: copies of one would share it until the first
+    // write, and workers writing their slots at once would each detach a copy of their own.
+    for (QVector<QVector<double>>* inner : { &trendEstimates, &trendVariances })
+        for (int t = 0; t < trendCount; ++t)
+            inner->append(QVector<double>(destinations, 0.0));
+    for (QVector<QVector<double>>* inner : { &componentEstimates, &componentVariances })
+        for (int l = 0; l < structureCount; ++l)
+            inner->append(QVector<double>(destinations, 0.0));
 }
 
 TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation)

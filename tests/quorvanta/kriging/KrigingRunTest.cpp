@@ -556,3 +556,32 @@ TEST_F(KrigingRun, RasterCellsOfPointsGiveGstatsBlockKriging)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// Factorial components of every cell, written by many workers at once into one vector per
+// structure, are those of one worker writing them all.
+TEST_F(KrigingRun, ComponentsFromEightWorkersAreThoseFromOne)
+{
+    Meuse();
+    KrigingArguments a = Ordinary(grid);
+    a.factorial = true;
+    QVector<QVector<double>> first;
+    for (int threads : { 1, 8, 8, 8 }) {
+        SCOPED_TRACE(threads);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        MethodReport report;
+        ASSERT_TRUE(RunUnivariateKriging(a, &model, &report));
+        ASSERT_EQ(report.datasetIds.size(), 8);
+        QVector<QVector<double>> values;
+        for (int id : report.datasetIds)
+            values.append(Values(id));
+        if (first.isEmpty()) {
+            first = values;
+            // Away from the samples the nugget component is 0 and the spherical one is the rest.
+            for (int cell = 0; cell < 3103; ++cell)
+                ASSERT_NEAR(values[4][cell] + values[6][cell] + values[2][cell], values[0][cell], 1e-12) << cell;
+            continue;
+        }
+        for (int d = 0; d < values.size(); ++d)
+            EXPECT_TRUE(SameBits(values[d], first[d])) << VELT_GetDatasetProperties(report.datasetIds[d]).name.toStdString();
+    }
+}
