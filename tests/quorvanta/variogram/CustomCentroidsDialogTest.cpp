@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -302,4 +303,39 @@ TEST_F(CustomCentroidsDialog, APixelStandsAtTheWeightedMeanOfTheWeightPixelsInIt
     }
     EXPECT_TRUE(AllValid(*dialog));
     EXPECT_TRUE(dialog->OKButton->isEnabled());
+}
+
+// Stop pressed while the weighted centroids are worked out: the row goes back to "<specify>" and the
+// squares stay at their own centroids; a stored model whose centroids are stopped is not loaded.
+TEST_F(CustomCentroidsDialog, StoppingTheCentroidsKeepsTheSquaresWhereTheyWere)
+{
+    VariogramModel stored;
+    {
+        auto dialog = Open();
+        UserKeys::Next(dialog->mDatasetCombo);
+        const QMap<TimeStamp, VariogramModelAtT> before = dialog->GetCentroidModels();
+        UserKeys::Next(dialog->mCentroidWeightGeographyCombo);
+        // The Stop button is live as soon as the computation shows its progress.
+        QTimer::singleShot(0, dialog->mStopProgressButton, [&] {
+            QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
+        });
+        UserKeys::Next(dialog->mCentroidWeightDatasetCombo);
+        EXPECT_FALSE(dialog->UsesCustomCentroids());
+        EXPECT_EQ(dialog->mCentroidWeightDatasetCombo->currentText(), QStringLiteral("<specify>"));
+        EXPECT_EQ(dialog->GetCentroids(20), places);
+        EXPECT_EQ(dialog->GetCentroidModels(), before);
+        EXPECT_FALSE(dialog->mExportCentroidsButton->isEnabled());
+        EXPECT_FALSE(dialog->OKButton->isEnabled());
+        // Chosen again without a stop, the weights take.
+        UserKeys::Next(dialog->mCentroidWeightDatasetCombo);
+        ASSERT_TRUE(dialog->UsesCustomCentroids());
+        stored = dialog->GetVariogramModel();
+    }
+    auto dialog = Open();
+    QTimer::singleShot(0, dialog->mStopProgressButton, [&] {
+        QTest::mouseClick(dialog->mStopProgressButton, Qt::LeftButton);
+    });
+    VariogramModel copy = stored;
+    EXPECT_FALSE(dialog->SetVariogramModel(copy));
+    EXPECT_FALSE(dialog->UsesCustomCentroids());
 }
