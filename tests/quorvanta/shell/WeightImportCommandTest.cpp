@@ -7,20 +7,22 @@
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
+#include "ShapefileBuilders.h"
 #include "ShellFixture.h"
+#include "TestPaths.h"
 #include "dialogs/ImportGALDlg.h"
 #include "geography/MGeoVectorData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -65,28 +67,33 @@ protected:
         return file.fileName();
     }
 
+    // The geography is picked by typing its name into the list, the file through Browse, whose
+    // file dialog answers with the entry's path; the name is typed over the one proposed.
     static void Fill(QWidget* dialog, const Entry& entry)
     {
         if (!entry.geography.isEmpty()) {
-            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("geographyCombo"));
-            combo->setCurrentIndex(combo->findText(entry.geography));
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox"));
+            combo->setFocus();
+            QTest::keyClicks(combo, entry.geography);
         }
-        for (const auto& field : { std::make_pair("fileEdit", entry.file), std::make_pair("nameEdit", entry.name) }) {
-            auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(field.first));
-            edit->clear();
-            QTest::keyClicks(edit, field.second);
-        }
+        const Controller::FileChooser saved = Controller::fileChooser;
+        Controller::fileChooser = [&entry](const QString&, const QString&, const QString&, bool) { return entry.file; };
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("filenameButton")), Qt::LeftButton);
+        Controller::fileChooser = saved;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("mNameLineEdit"));
+        name->clear();
+        QTest::keyClicks(name, entry.name);
     }
 
     // Queued, so that the answerer is free to answer the boxes the click may open.
     static void ClickOk(QWidget* dialog)
     {
-        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
         QMetaObject::invokeMethod(ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); }, Qt::QueuedConnection);
     }
 
     // Runs the menu command; the dialog is filled in and confirmed, message boxes get the button.
-    void Import(const Entry& entry, QMessageBox::StandardButton answer = QMessageBox::Yes)
+    void Import(const Entry& entry, QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
         QPointer<QWidget> filled;
         ModalAnswerer answerer([&](QWidget* modal) {
@@ -98,9 +105,12 @@ protected:
                 // The dialog refused the entry and is back: the user gives up.
                 static_cast<QDialog*>(modal)->reject();
             } else {
+                // Queued, so that the answerer is free to answer the boxes that filling in opens.
                 filled = modal;
-                Fill(modal, entry);
-                ClickOk(modal);
+                QMetaObject::invokeMethod(modal, [modal, &entry] {
+                    Fill(modal, entry);
+                    ClickOk(modal);
+                }, Qt::QueuedConnection);
             }
         });
         Action("Spatial weight set")->trigger();
@@ -109,7 +119,7 @@ protected:
     MGeoVectorData* Geography(int id) const { return controller->GetVectorGeography(id); }
 
     // The neighbours of each object at time 50 in the set of that name; empty when there is none.
-    QVector<QVector<int>> Rows(int geographyId, const QString& setName) const
+    QVector<QVector<int>> Rows(int geographyId, const QString& setName, unsigned objects = 3) const
     {
         MGeoVectorData* geography = Geography(geographyId);
         QVector<QVector<int>> rows;
@@ -117,7 +127,7 @@ protected:
             AdjacencySet* set = geography->GetSpatialWeightSet(id);
             if (set->GetName() != setName)
                 continue;
-            for (unsigned object = 0; object < 3; ++object) {
+            for (unsigned object = 0; object < objects; ++object) {
                 QVector<neighborDatum> row;
                 set->GetSpatialWeights(object, 50, row, VELT_MissingData(), false);
                 QVector<int> neighbours;
@@ -147,7 +157,7 @@ TEST_F(WeightImportCommand, OffersPointAndPolygonGeographiesOnlyAndStartsWithThe
     QStringList offered;
     QString first;
     ModalAnswerer answerer([&](QWidget* modal) {
-        auto* combo = modal->findChild<QComboBox*>(QStringLiteral("geographyCombo"));
+        auto* combo = modal->findChild<QComboBox*>(QStringLiteral("geographyComboBox"));
         for (int i = 0; i < combo->count(); ++i)
             offered.append(combo->itemText(i));
         first = combo->currentText();
@@ -177,11 +187,11 @@ TEST_F(WeightImportCommand, ATakenNameIsReplacedOnlyWhenTheUserAgrees)
     ASSERT_EQ(Rows(mPoints, QStringLiteral("near")), (QVector<QVector<int>> { { 1 }, {}, {} }));
 
     const QString second = File(QStringLiteral("b.gwt"), "0 3 x x\n3 1 1\n");
-    Import({ QStringLiteral("wells"), second, QStringLiteral("near") }, QMessageBox::No);
+    Import({ QStringLiteral("wells"), second, QStringLiteral("near") }, QMessageBox::Cancel);
     EXPECT_EQ(boxes, QStringList { QStringLiteral("Replace existing spatial weight set?") });
     EXPECT_EQ(Rows(mPoints, QStringLiteral("near")), (QVector<QVector<int>> { { 1 }, {}, {} }));
 
-    Import({ QStringLiteral("wells"), second, QStringLiteral("near") }, QMessageBox::Yes);
+    Import({ QStringLiteral("wells"), second, QStringLiteral("near") }, QMessageBox::Ok);
     EXPECT_EQ(Geography(mPoints)->GetSpatialWeightsIds().size(), 1);
     EXPECT_EQ(Rows(mPoints, QStringLiteral("near")), (QVector<QVector<int>> { {}, {}, { 0 } }));
 }
@@ -196,16 +206,11 @@ TEST_F(WeightImportCommand, FailuresAreWarningsThatLeaveTheGeographyAsItWas)
     EXPECT_TRUE(Geography(mPoints)->GetSpatialWeightsIds().isEmpty());
 }
 
-TEST_F(WeightImportCommand, IncompleteEntriesKeepTheDialogOpen)
+TEST_F(WeightImportCommand, AFileThatIsGoneIsRefusedAtBrowsingAndNothingIsImported)
 {
-    const QString path = File(QStringLiteral("ok.gal"), "0 3\n1 1\n2\n");
-    for (const Entry& entry : { Entry { QStringLiteral("wells"), QString(), QStringLiteral("n") },
-                                Entry { QStringLiteral("wells"), mFolder.filePath(QStringLiteral("absent.gal")), QStringLiteral("n") },
-                                Entry { QStringLiteral("wells"), path, QString() } }) {
-        boxes.clear();
-        Import(entry);
-        EXPECT_EQ(boxes.size(), 1) << qPrintable(entry.file); // the warning, then the user cancels
-    }
+    Import({ QStringLiteral("wells"), mFolder.filePath(QStringLiteral("absent.gal")), QStringLiteral("n") });
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Couldn't open file") });
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_TRUE(Geography(mPoints)->GetSpatialWeightsIds().isEmpty());
     EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/nowhere"));
 }
@@ -220,7 +225,7 @@ TEST_F(WeightImportCommand, BrowsingStartsInTheLastFolderAndNamesTheSetAfterTheF
         return path;
     };
     ModalAnswerer answerer([](QWidget* modal) {
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("browseButton")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("filenameButton")), Qt::LeftButton);
         ClickOk(modal);
     });
     Action("Spatial weight set")->trigger();
@@ -239,9 +244,14 @@ TEST_F(WeightImportCommand, IdentifiersMatchedThroughAChosenDataset)
                                          true, false));
     const QString path = File(QStringLiteral("codes.gal"), "0 3\nC9 1\nA17\n\n");
     ModalAnswerer answerer([&](QWidget* modal) {
+        // Whether the codes can serve as ids is asked of the dataset's statistics; the user goes on.
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return;
+        }
         Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("coded") });
-        QTest::mouseClick(modal->findChild<QCheckBox*>(QStringLiteral("matchIdsBox")), Qt::LeftButton);
-        auto* datasets = modal->findChild<QComboBox*>(QStringLiteral("idDatasetCombo"));
+        QTest::mouseClick(modal->findChild<QCheckBox*>(QStringLiteral("useIdDatasetCheckBox")), Qt::LeftButton);
+        auto* datasets = modal->findChild<QComboBox*>(QStringLiteral("idComboBox"));
         datasets->setCurrentIndex(datasets->findText(QStringLiteral("code")));
         ClickOk(modal);
     });
@@ -250,28 +260,45 @@ TEST_F(WeightImportCommand, IdentifiersMatchedThroughAChosenDataset)
     EXPECT_EQ(Rows(mPoints, QStringLiteral("coded")), (QVector<QVector<int>> { {}, {}, { 0 } }));
 }
 
-TEST_F(WeightImportCommand, ValidityDatesReadAndAreTypedAsInTheProgramsOtherDateFields)
+TEST_F(WeightImportCommand, AStampReachingPastTheGeographysStillStretchIsCutToItWhenTheUserAgrees)
 {
     // The geographies exist over the seconds 0 to 100 of the data model's first day, 14 September
-    // 1752. The user types the last day of that year as the end: 17 + 31 + 30 + 30 days on.
+    // 1752, and do not change in that time. The user types the last day of that year as the end
+    // (17 + 31 + 30 + 30 days on) and takes the offered stretch instead.
     const QString path = File(QStringLiteral("span.gal"), "0 3\n1 1\n2\n2 1\n1\n3 0\n\n");
-    QString startShown, endShown;
+    const QString stillDay = QStringLiteral("[14 Sep 1752, 14 Sep 1752]");
+    QString defaultShown, finalShown;
+    QPointer<QWidget> importDialog;
     ModalAnswerer answerer([&](QWidget* modal) {
-        Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("span") });
-        auto* start = modal->findChild<QWidget*>(QStringLiteral("startEdit"))->findChild<QDateTimeEdit*>();
-        auto* end = modal->findChild<QWidget*>(QStringLiteral("endEdit"))->findChild<QDateTimeEdit*>();
-        startShown = start->text();
-        endShown = end->text();
-        end->setFocus();
-        end->selectAll();
-        QTest::keyClicks(end, QStringLiteral("12-31-1752"));
-        QTest::keyClick(end, Qt::Key_Tab);
-        KeepArtefactPicture(modal->grab().toImage(), QStringLiteral("shell"), QStringLiteral("weight-import-dates"));
-        ClickOk(modal);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append(box->windowTitle() + ": " + box->text());
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        } else if (modal->objectName() == QStringLiteral("TimeStampBase")) {
+            auto* end = modal->findChild<QDateTimeEdit*>(QStringLiteral("mEndDateEdit"));
+            end->setFocus();
+            end->selectAll();
+            QTest::keyClicks(end, QStringLiteral("12-31-1752"));
+            QTest::keyClick(end, Qt::Key_Tab);
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("OKbutton")), Qt::LeftButton);
+        } else if (!importDialog) {
+            importDialog = modal;
+            Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("span") });
+            auto* stamp = modal->findChild<QLineEdit*>(QStringLiteral("timeStampLineEdit"));
+            defaultShown = stamp->text();
+            auto* set = modal->findChild<QPushButton*>(QStringLiteral("timeStampButton"));
+            QMetaObject::invokeMethod(set, [set, stamp, modal, &finalShown] {
+                QTest::mouseClick(set, Qt::LeftButton);
+                finalShown = stamp->text();
+                KeepArtefactPicture(modal->grab().toImage(), QStringLiteral("shell"), QStringLiteral("weight-import-stamp"));
+                ClickOk(modal);
+            }, Qt::QueuedConnection);
+        }
     });
     Action("Spatial weight set")->trigger();
-    EXPECT_EQ(startShown.toStdString(), "9-14-1752");
-    EXPECT_EQ(endShown.toStdString(), "9-14-1752");
+    EXPECT_EQ(defaultShown, stillDay);
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Invalid time stamp: The geography changes during the specified time "
+                                                  "stamp.\n Use the time stamp ") + stillDay + QStringLiteral(" instead?") });
+    EXPECT_EQ(finalShown, stillDay);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     AdjacencySet* set = nullptr;
     for (int id : Geography(mPoints)->GetSpatialWeightsIds())
@@ -279,10 +306,45 @@ TEST_F(WeightImportCommand, ValidityDatesReadAndAreTypedAsInTheProgramsOtherDate
             set = Geography(mPoints)->GetSpatialWeightSet(id);
     ASSERT_TRUE(set);
     const qint64 lastDay = qint64(17 + 31 + 30 + 30) * 86400;
-    for (qint64 time : { qint64(50), lastDay }) {
+    for (const auto& at : { std::make_pair(qint64(50), 1), std::make_pair(lastDay, 0) }) {
         QVector<neighborDatum> row;
-        set->GetSpatialWeights(0, time, row, VELT_MissingData(), false);
-        ASSERT_EQ(row.size(), 1) << time;
-        EXPECT_EQ(row[0].id, 1) << time;
+        set->GetSpatialWeights(0, at.first, row, VELT_MissingData(), false);
+        EXPECT_EQ(row.size(), at.second) << at.first;
     }
+}
+
+TEST_F(WeightImportCommand, AGalFileOfSpdepsQueenNeighboursOfColumbusImportsToTheSameSet)
+{
+    // tests/data/weightsimport/columbus_queen.R: spdep's poly2nb(queen = TRUE) of the columbus
+    // shapefile, written by write.nb.gal and listed 0-based, neighbours ascending.
+    const QString path = mFolder.filePath(QStringLiteral("columbus.geo"));
+    QVector<QPair<int, int>> chainProblems, recordProblems;
+    QMap<KRDatum, int> chains;
+    const QByteArray shapes = QFile::encodeName(TestPaths::Data(QStringLiteral("spdata/columbus.shp")));
+    ASSERT_TRUE(BuildFromShapeFile(nullptr, false, shapes.constData(), path.toUtf8().constData(), -1, -1,
+                                   timeRange(0, 100, true, true), chainProblems, recordProblems, chains, false, nullptr));
+    const int columbus = controller->AddNewVectorGeography(path, QStringLiteral("columbus"), QStringLiteral("Built by a test"),
+                                                          DateOnly, -1, nullptr);
+    ASSERT_GE(columbus, 0);
+    QFile listing(TestPaths::Data(QStringLiteral("weightsimport/columbus_queen.txt")));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVector<QVector<int>> expected;
+    for (const QByteArray& line : listing.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QVector<int> row;
+        for (const QByteArray& id : line.mid(line.indexOf(':') + 1).simplified().split(' '))
+            if (!id.isEmpty())
+                row.append(id.toInt());
+        expected.append(row);
+    }
+    ASSERT_EQ(expected.size(), 49);
+
+    Import({ QStringLiteral("columbus"), TestPaths::Data(QStringLiteral("weightsimport/columbus_queen.gal")),
+             QStringLiteral("queen") });
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    QVector<QVector<int>> imported = Rows(columbus, QStringLiteral("queen"), 49);
+    for (QVector<int>& row : imported)
+        std::sort(row.begin(), row.end());
+    EXPECT_EQ(imported, expected);
 }

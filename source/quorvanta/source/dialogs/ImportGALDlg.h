@@ -1,57 +1,63 @@
 #pragma once
-// Asks what a spatial weight file brings in: the file (GAL, GWT or Gauss matrix), the geography it
-// belongs to, the new set's name, the time stamp its rows hold, and optionally the dataset whose
-// values the file's identifiers name. Accepting a name the geography already uses asks first
-// whether that set is to be replaced.
+// Asks what a spatial weights file brings in: the file (GAL, GWT or Gauss matrix), the geography
+// that receives it, the new set's name, the time stamp its weights hold for, and optionally the
+// dataset whose values the file's labels name. It reads nothing: the caller imports the file.
 
 #include "TimeStamp.h"
 
 #include <QDialog>
 #include <QList>
 
-class MVectorData;
+class MGeoVectorData;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class TimeEdit;
 
 class ImportGALDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    ImportGALDlg(const QList<MVectorData*>& geographies, MVectorData* preselected, QWidget* parent = nullptr);
+    // Throws when there is no geography to offer.
+    ImportGALDlg(const QList<MGeoVectorData*>& geographies, MGeoVectorData* current);
 
-    // The folder the file browser starts in; after a choice, the chosen file's folder.
-    void SetFolder(const QString& folder) { mFolder = folder; }
-    QString Folder() const { return mFolder; }
+    QString mStartFolder;
+    QString mFileName;
+    TimeStamp mTimeStamp;
+    MGeoVectorData* mGeography = nullptr;
+    QList<MGeoVectorData*> mGeographies;
 
-    QString FileName() const;
-    MVectorData* Geography() const;
-    QString SetName() const;
-    TimeStamp Stamp() const;
-    // The id dataset when "Match values to id dataset:" is checked, otherwise -1.
-    int IdDataset() const;
+    QLineEdit* filenameLineEdit;
+    QPushButton* filenameButton;
+    QComboBox* geographyComboBox;
+    QLineEdit* mNameLineEdit;
+    QLineEdit* timeStampLineEdit;
+    QPushButton* timeStampButton;
+    QCheckBox* useIdDatasetCheckBox;
+    QLabel* idDatasetLabel;
+    QComboBox* idComboBox;
+    QPushButton* helpButton;
+    QPushButton* OKButton;
+    QPushButton* cancelButton;
 
 public slots:
+    virtual void on_helpButton_clicked();
+    virtual void on_filenameButton_clicked();
+    virtual void on_timeStampButton_clicked();
+    virtual void on_geographyComboBox_activated(int index);
+    virtual void on_useIdDatasetCheckBox_toggled(bool state);
     void accept() override;
 
-private slots:
-    void on_browseButton_clicked();
-    void GeographyChosen();
-
 private:
-    void Refuse(const QString& text);
-
-    QList<MVectorData*> mGeographies;
-    QString mFolder;
-    QComboBox* mGeographyCombo;
-    QLineEdit* mFileEdit;
-    QPushButton* mBrowseButton;
-    QLineEdit* mNameEdit;
-    TimeEdit* mStartEdit;
-    TimeEdit* mEndEdit;
-    QCheckBox* mMatchIdsBox;
-    QComboBox* mIdDatasetCombo;
+    void BuildForm();
+    void FillIdDatasets();
+    void ApplyOkRule();
+    void ShowTimeStamp();
+    QString StampText(const TimeStamp& stamp) const;
+    // The stretch around the time in which no object of the geography changes; false when the
+    // geography has no object store or no object at that time.
+    bool StaticStamp(qint64 time, TimeStamp& stamp) const;
+    bool ConfirmChoices();
 };

@@ -70,7 +70,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
@@ -79,6 +81,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1329,14 +1332,18 @@ void Controller::commandImportSpatialWeights(MGeoVectorData* preselected)
         QList<MVectorData*> geographies;
         for (MGeoVectorData* geography : GetVectorGeographies())
             geographies.append(geography);
-        ImportGALDlg dialog(SpatialWeightsImport::Candidates(geographies), preselected);
-        dialog.SetFolder(ProcessValues::lastFolder);
+        QList<MGeoVectorData*> offered;
+        for (MVectorData* geography : SpatialWeightsImport::Candidates(geographies))
+            offered.append(static_cast<MGeoVectorData*>(geography));
+        ImportGALDlg dialog(offered, preselected);
+        dialog.mStartFolder = ProcessValues::lastFolder;
         if (dialog.exec() != QDialog::Accepted)
             return;
-        ProcessValues::lastFolder = dialog.Folder();
+        ProcessValues::lastFolder = QFileInfo(dialog.mFileName).absolutePath();
+        const int idDataset = dialog.useIdDatasetCheckBox->isChecked() ? dialog.idComboBox->currentData().toInt() : -1;
         SpatialWeightsImport::Warning warning;
-        if (!SpatialWeightsImport::Import(*dialog.Geography(), dialog.FileName(), dialog.SetName(), dialog.Stamp(),
-                                          dialog.IdDataset(), warning))
+        if (!SpatialWeightsImport::Import(*dialog.mGeography, dialog.mFileName, dialog.mNameLineEdit->text(),
+                                          dialog.mTimeStamp, idDataset, warning))
             Warn(warning.text, warning.title);
     });
 }
