@@ -136,6 +136,18 @@ TEST_F(ImportGALDialog, OpensOnTheCurrentGeographyWithOkDisabledAndTheFormsField
     EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->isReadOnly());
     KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("shell"), QStringLiteral("weight-import-dialog"));
 
+    // The file dialog opens for reading, in the start folder the caller gave.
+    QStringList asked;
+    Controller::fileChooser = [&asked](const QString& caption, const QString& folder, const QString& filter, bool save) {
+        asked = QStringList { caption, folder, filter, save ? QStringLiteral("save") : QStringLiteral("open") };
+        return QString();
+    };
+    dialog->mStartFolder = QStringLiteral("/data/weights");
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("filenameButton")), Qt::LeftButton);
+    EXPECT_EQ(asked, (QStringList { QStringLiteral("Choose a spatial weights file to open"), QStringLiteral("/data/weights"),
+                                    QStringLiteral("Quorvanta files (*.gal *.gwt);;Gauss matrix files (*.fmt)"),
+                                    QStringLiteral("open") }));
+
     // A geography that is not offered leaves the first one chosen.
     auto other = std::make_unique<ImportGALDlg>(QList<MGeoVectorData*> { mWells, mParcels }, mSteps);
     EXPECT_EQ(other->mGeography, mWells);
