@@ -18,13 +18,20 @@
 #include "ProgressCanceller.h"
 #include "UnwritableFolder.h"
 #include "VELT_Progress.h"
+#include "ModalAnswerer.h"
 #include "base/ErrorReporting.h"
+#include "base/ProcessValues.h"
+#include "dialogs/ExportGeographyDlg.h"
+#include "dialogs/OpenSaveGeodatabaseDlg.h"
 #include "exporters/ExportCommands.h"
 #include "geography/GeodatabaseExport.h"
 #include "geography/GeodatabaseTableDefinition.h"
 #include "velt_error.h"
 
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QRegularExpression>
@@ -615,4 +622,34 @@ TEST_F(GeodatabaseWriting, RegularIntervalsGoInTimeOrderThenByObject)
         read << QStringLiteral("%1:%2-%3").arg(m.captured(1), m.captured(2), m.captured(3));
     }
     EXPECT_EQ(QStringList({ "0:0-5", "0:5-10", "1:5-10", "0:10-10", "1:10-10" }), read) << qPrintable(rows);
+}
+
+TEST_F(GeodatabaseWriting, FileExportGeographyWritesTheChosenGeodatabase)
+{
+    MGeoVectorData* geography = Import("columbus", timeRange(jan2001, jan2002, true, false), DateOnly);
+    ASSERT_TRUE(geography);
+    ProcessValues::lastFolder = folder.path();
+    // The export dialog with the geodatabase format, and the geodatabase chooser with a new name.
+    QStringList shown;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        shown << QString::fromLatin1(modal->metaObject()->className());
+        if (auto* dialog = qobject_cast<ExportGeographyDlg*>(modal)) {
+            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("exportFormatComboBox"));
+            format->setCurrentIndex(format->findText(QStringLiteral("Geodatabase")));
+            emit format->activated(format->currentIndex());
+            QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(QStringLiteral("OKButton")), "click",
+                                      Qt::QueuedConnection);
+        } else if (auto* chooser = qobject_cast<OpenSaveGeodatabaseDlg*>(modal)) {
+            chooser->filenameLineEdit->setText(QStringLiteral("menu.gdb"));
+            QMetaObject::invokeMethod(chooser->OKButton, "click", Qt::QueuedConnection);
+        } else {
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    ASSERT_TRUE(Action("Geography") && Action("Geography")->isEnabled());
+    Action("Geography")->trigger();
+    EXPECT_EQ(QStringList({ "ExportGeographyDlg", "OpenSaveGeodatabaseDlg" }), shown);
+    const QString gdb = File("menu.gdb");
+    EXPECT_EQ(QStringList { "columbus" }, Layers(gdb));
+    EXPECT_TRUE(RunText("ogrinfo", { "-ro", "-so", gdb, "columbus" }).contains("Feature Count: 49"));
 }
