@@ -7,6 +7,10 @@
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "EditableListParameter.h"
+#include "HilbertTreeRecordLoader.h"
+#include "KRObjectChain.h"
+#include "KRPolygon.h"
+#include "Kestrels.h"
 #include "MapSettled.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
@@ -563,6 +567,43 @@ ColumbusLm ReadColumbusLm()
     return fit;
 }
 
+// A point inside the object's polygon (the polygon's distance is not positive inside): its
+// centroid when that lies inside, else the grid point of its box nearest the box's centre that does.
+bool PointInside(MGeoVectorData* geography, unsigned object, QPointF& point)
+{
+    const Kestrels* store = geography->GetKestrels();
+    const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(object));
+    if (!chain)
+        return false;
+    HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
+    const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
+    if (!polygon)
+        return false;
+    double x = 0, y = 0;
+    if (polygon->GetCentroid(x, y) && polygon->SqrDistance(x, y) <= 0) {
+        point = QPointF(x, y);
+        return true;
+    }
+    const Rect2D box = polygon->GetObjectBounds();
+    const QPointF centre((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
+    double best = -1;
+    for (int i = 1; i < 40; ++i)
+        for (int j = 1; j < 40; ++j) {
+            const QPointF p(box.xmin + (box.xmax - box.xmin) * i / 40, box.ymin + (box.ymax - box.ymin) * j / 40);
+            const double d = QLineF(p, centre).length();
+            if (polygon->SqrDistance(p.x(), p.y()) <= 0 && (best < 0 || d < best)) {
+                best = d;
+                point = p;
+            }
+        }
+    return best >= 0;
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+}
+
 } // namespace
 
 TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
@@ -584,13 +625,15 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
     ASSERT_EQ(mean.size(), 49);
     ASSERT_EQ(residuals.size(), 49);
     ASSERT_EQ(errors.size(), 49);
-    int smallest = 0, largest = 0;
+    int smallest = 0, largest = 0, nearestZero = 0;
     for (int i = 0; i < 49; ++i) {
         EXPECT_NEAR(mean[i], lm.fitted[i], 1e-9 * std::max(1.0, std::fabs(lm.fitted[i]))) << i;
         EXPECT_NEAR(residuals[i], lm.y[i] - lm.fitted[i], 1e-9 * std::max(1.0, std::fabs(lm.y[i]))) << i;
         EXPECT_NEAR(errors[i], lm.sefit[i], 1e-9 * std::max(1.0, lm.sefit[i])) << i;
         smallest = lm.y[i] - lm.fitted[i] < lm.y[smallest] - lm.fitted[smallest] ? i : smallest;
         largest = lm.y[i] - lm.fitted[i] > lm.y[largest] - lm.fitted[largest] ? i : largest;
+        nearestZero = std::fabs(lm.y[i] - lm.fitted[i]) < std::fabs(lm.y[nearestZero] - lm.fitted[nearestZero])
+            ? i : nearestZero;
     }
     // The residual map runs from green at the smallest residual through white to purple at the
     // largest: the polygons of those two objects are filled with the ends of the ramp.
@@ -608,4 +651,26 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
             colours.insert(image.pixel(x, y) | 0xff000000u);
     EXPECT_TRUE(colours.contains(0xff1b7837u)) << "object " << smallest;
     EXPECT_TRUE(colours.contains(0xff762a83u)) << "object " << largest;
+    // Inside the polygons of the smallest and the largest residual, the ramp's green and purple;
+    // inside the one nearest zero, white moved toward the end of its sign by its share of that end
+    // (the ramp runs in straight lines between its three stops).
+    const double low = lm.y[smallest] - lm.fitted[smallest], high = lm.y[largest] - lm.fitted[largest];
+    const double near = lm.y[nearestZero] - lm.fitted[nearestZero];
+    const QRgb end = near < 0 ? 0xff1b7837u : 0xff762a83u;
+    const double share = near < 0 ? near / low : near / high;
+    const auto towards = [share](int white, int to) { return int(std::lround(white + (to - white) * share)); };
+    const QRgb nearWhite = qRgb(towards(255, qRed(end)), towards(255, qGreen(end)), towards(255, qBlue(end)));
+    const struct
+    {
+        int object;
+        QRgb colour;
+    } shown[] = { { smallest, 0xff1b7837u }, { nearestZero, nearWhite }, { largest, 0xff762a83u } };
+    for (const auto& s : shown) {
+        QPointF inside;
+        ASSERT_TRUE(PointInside(Columbus(), unsigned(s.object), inside)) << s.object;
+        const QPoint pixel = map->GetMapCanvas()->mapFromScene(inside);
+        ASSERT_TRUE(image.rect().contains(pixel)) << s.object;
+        EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, s.colour))
+            << "object " << s.object << ": " << std::hex << image.pixel(pixel);
+    }
 }
