@@ -11,6 +11,7 @@
 #include "HilbertTreeRecordLoader.h"
 #include "ArtefactPicture.h"
 #include "MapSettled.h"
+#include "PolygonOfObject.h"
 #include "KRObjectChain.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
@@ -332,17 +333,7 @@ protected:
     // The centroid of the object's first observation when it lies inside the polygon.
     static bool InteriorCentroid(MGeoVectorData* geography, unsigned object, QPointF& centroid)
     {
-        const Kestrels* store = geography->GetKestrels();
-        const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(object));
-        if (!chain)
-            return false;
-        HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
-        const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
-        double x = 0, y = 0;
-        if (!polygon || !polygon->GetCentroid(x, y) || polygon->SqrDistance(x, y) > 0)
-            return false;
-        centroid = QPointF(x, y);
-        return true;
+        return PolygonOfObject::InteriorCentroid(geography, object, centroid);
     }
 
     QTemporaryDir projects;

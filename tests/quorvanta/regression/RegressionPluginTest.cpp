@@ -7,10 +7,7 @@
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "EditableListParameter.h"
-#include "HilbertTreeRecordLoader.h"
-#include "KRObjectChain.h"
-#include "KRPolygon.h"
-#include "Kestrels.h"
+#include "PolygonOfObject.h"
 #include "MapSettled.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
@@ -567,38 +564,6 @@ ColumbusLm ReadColumbusLm()
     return fit;
 }
 
-// A point inside the object's polygon (the polygon's distance is not positive inside): its
-// centroid when that lies inside, else the grid point of its box nearest the box's centre that does.
-bool PointInside(MGeoVectorData* geography, unsigned object, QPointF& point)
-{
-    const Kestrels* store = geography->GetKestrels();
-    const KRObjectChain* chain = store->GetChainById(geography->GetKestreletId(object));
-    if (!chain)
-        return false;
-    HilbertTreeRecordLoader loan(store->GetRTree(), chain->GetObservations().front().second);
-    const auto* polygon = dynamic_cast<const KRPolygon*>(loan.GetTreeObject());
-    if (!polygon)
-        return false;
-    double x = 0, y = 0;
-    if (polygon->GetCentroid(x, y) && polygon->SqrDistance(x, y) <= 0) {
-        point = QPointF(x, y);
-        return true;
-    }
-    const Rect2D box = polygon->GetObjectBounds();
-    const QPointF centre((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
-    double best = -1;
-    for (int i = 1; i < 40; ++i)
-        for (int j = 1; j < 40; ++j) {
-            const QPointF p(box.xmin + (box.xmax - box.xmin) * i / 40, box.ymin + (box.ymax - box.ymin) * j / 40);
-            const double d = QLineF(p, centre).length();
-            if (polygon->SqrDistance(p.x(), p.y()) <= 0 && (best < 0 || d < best)) {
-                best = d;
-                point = p;
-            }
-        }
-    return best >= 0;
-}
-
 bool Near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
@@ -667,7 +632,7 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
     } shown[] = { { smallest, 0xff1b7837u }, { nearestZero, nearWhite }, { largest, 0xff762a83u } };
     for (const auto& s : shown) {
         QPointF inside;
-        ASSERT_TRUE(PointInside(Columbus(), unsigned(s.object), inside)) << s.object;
+        ASSERT_TRUE(PolygonOfObject::PointInside(Columbus(), unsigned(s.object), inside)) << s.object;
         const QPoint pixel = map->GetMapCanvas()->mapFromScene(inside);
         ASSERT_TRUE(image.rect().contains(pixel)) << s.object;
         EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, s.colour))
