@@ -9,6 +9,7 @@
 // always a frequency raster whose pairs are those worked out by hand on a 3 x 2 grid.
 
 #include "MDatum.h"
+#include "CloudGestures.h"
 #include "MeuseDialogFixture.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
@@ -41,6 +42,8 @@
 
 #include "QtWaitsFailTests.h"
 
+using CloudGestures::ContextCommand;
+using CloudGestures::Drag;
 using UserKeys::Next;
 using UserKeys::Type;
 
@@ -74,43 +77,6 @@ bool ColourNear(const QImage& image, const QPointF& at, const QColor& colour)
                 return true;
         }
     return false;
-}
-
-void Drag(QWidget* viewport, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-    }
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-// A right click at the point, and the context menu's entry of that text clicked; the texts the
-// menu offered.
-QStringList ContextCommand(QWidget* viewport, const QPoint& at, const QString& command)
-{
-    QStringList offered;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        answer.stop();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                offered << action->text();
-        for (QAction* action : menu->actions())
-            if (action->text() == command) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-                return;
-            }
-        menu->close();
-    });
-    answer.start(20);
-    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
-    return offered;
 }
 
 class CloudPage : public MeuseDialogFixture

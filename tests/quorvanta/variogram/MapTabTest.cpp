@@ -7,14 +7,19 @@
 // model bringing back its grid, its smoothing and its left-out pair, which leaves the map without
 // that pair in its two cells (gstat's cell recomputed by hand without it).
 
+#include "CloudGestures.h"
 #include "MeuseDialogFixture.h"
 #include "ShellApplication.h"
+#include "TabDrag.h"
 #include "UserKeys.h"
 #include "VariogramReference.h"
+#include "variogram/VariogramCloudFrame.h"
+#include "variogram/VariogramCloudWidget.h"
 #include "variogram/VariogramMapFrame.h"
 #include "variogram/VariogramMapWidget.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabBar>
@@ -76,10 +81,15 @@ protected:
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
         VariogramMapWidget* page = dialog.mMapWidget;
         EXPECT_TRUE(page->isVisible());
-        Type(page->mXBinCountLineEdit, QString::number(kBins));
-        Type(page->mYBinCountLineEdit, QString::number(kBins));
-        Type(page->mBinSizeEdit, QString::number(kWidth));
+        TypeGstatGrid(*page);
         return page;
+    }
+
+    static void TypeGstatGrid(VariogramMapWidget& page)
+    {
+        Type(page.mXBinCountLineEdit, QString::number(kBins));
+        Type(page.mYBinCountLineEdit, QString::number(kBins));
+        Type(page.mBinSizeEdit, QString::number(kWidth));
     }
 
     static void ExpectGstatCells(const VariogramMapFrame& frame, double scale, const char* what)
@@ -158,6 +168,107 @@ TEST_F(MapTab, MeuseMapIsGstatsCellByCellAndDrawnByRank)
     EXPECT_EQ(model.mapYBinCount, kBins);
     EXPECT_DOUBLE_EQ(model.mapBinSize, kWidth);
     EXPECT_FALSE(model.smoothMap);
+}
+
+TEST_F(MapTab, DraggedOutItDrawsInItsWindowAndComesBackBetweenPlotAndCloud)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    QTabBar* bar = dialog->mGraphTabWidget->tabBar();
+    ASSERT_EQ(bar->tabText(1), QStringLiteral("Map"));
+    // Released well to the right of the pages.
+    TabDrag::DragTab(bar, 1, QPoint(dialog->mGraphTabWidget->width() + 300, bar->height() / 2));
+    QPointer<VariogramGraphTabWidget> window = TabDrag::WindowTitled(QStringLiteral("Variogram Map"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetPage(), dialog->mMapWidget);
+    EXPECT_EQ(bar->count(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    VariogramMapWidget* page = dialog->mMapWidget;
+    ASSERT_TRUE(page->isVisible());
+    TypeGstatGrid(*page);
+    VariogramMapFrame& frame = *page->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    ExpectGstatCells(frame, 1.0, "in its window");
+
+    // Closed: the page is the dialog's Map tab again, between Plot and Cloud, with its map.
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
+    ASSERT_EQ(bar->count(), 3);
+    EXPECT_EQ(bar->tabText(0), QStringLiteral("Plot"));
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("Map"));
+    EXPECT_EQ(bar->tabText(2), QStringLiteral("Cloud"));
+    EXPECT_EQ(dialog->mGraphTabWidget->widget(1), page);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && Settled(frame), 10000);
+    ExpectGstatCells(frame, 1.0, "back in the dialog");
+}
+
+TEST_F(MapTab, PairsTheCloudPageLeavesOutLeaveTheMap)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    ASSERT_EQ(dialog->mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    ASSERT_EQ(tabs->tabText(2), QStringLiteral("Cloud"));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    VariogramCloudWidget* cloud = dialog->mCloudWidget;
+    VariogramCloudFrame* cloudFrame = cloud->mCloudView;
+    Type(cloud->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTest::mouseClick(cloud->mShowFrequencyRasterCheckBox, Qt::LeftButton);
+    ASSERT_FALSE(cloud->mShowFrequencyRasterCheckBox->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!cloudFrame->mDirty && !cloudFrame->mUpdatePosted, 10000);
+    // The upper half of the cloud of the pairs within 500 dragged over and left out.
+    QWidget* viewport = cloudFrame->viewport();
+    CloudGestures::Drag(viewport, QPoint(1, 1), QPoint(viewport->width() - 2, viewport->height() / 2));
+    CloudGestures::ContextCommand(viewport, QPoint(viewport->width() / 2, viewport->height() / 4),
+                                  QStringLiteral("Exclude data pairs"));
+    const TimeStamp stamp = dialog->GetCurrentTimeStamp();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->GetVariogramModel().excludedPairs.value(stamp).isEmpty(), 5000);
+    const QSet<qint64> out = dialog->GetVariogramModel().excludedPairs.value(stamp);
+
+    VariogramMapFrame& frame = *ShowGstatGrid(*dialog)->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    // Each pair left out leaves its cell and the mirror cell, by its lag in cells of 97.31 (east
+    // a column right, north a row up): per cell, (2 np gamma - the squared differences gone) over
+    // twice the pairs left.
+    const MeuseSamples meuse = MeuseSamples::Read();
+    QVector<int> gone(kSide * kSide, 0);
+    QVector<double> goneSquares(kSide * kSide, 0.0);
+    int inGrid = 0;
+    for (qint64 key : out) {
+        const int i = int(quint64(key) >> 32), j = int(quint64(key) & 0xffffffffu);
+        const QPointF lag = meuse.places.at(j) - meuse.places.at(i);
+        const int column = kBins + int(std::lround(lag.x() / kWidth));
+        const int row = kBins - int(std::lround(lag.y() / kWidth));
+        if (column < 0 || column >= kSide || row < 0 || row >= kSide)
+            continue;
+        ++inGrid;
+        const double squared = std::pow(zinc.at(j) - zinc.at(i), 2);
+        for (const int at : { column + row * kSide, (kSide - 1 - column) + (kSide - 1 - row) * kSide }) {
+            ++gone[at];
+            goneSquares[at] += squared;
+        }
+    }
+    EXPECT_GT(inGrid, 0);
+    for (const GstatCell& cell : GstatMap()) {
+        const int at = cell.column + cell.row * kSide;
+        const int pairs = cell.pairs - gone.at(at);
+        EXPECT_EQ(frame.mPairCounts.value(at), pairs) << cell.column << "," << cell.row;
+        if (pairs > 0) {
+            const double gamma = (2.0 * cell.pairs * cell.gamma - goneSquares.at(at)) / (2.0 * pairs);
+            EXPECT_NEAR(frame.mValues.value(at), gamma, 1e-12 * cell.gamma) << cell.column << "," << cell.row;
+        }
+    }
+
+    // "Include all data pairs" gives the map its pairs back.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    CloudGestures::ContextCommand(viewport, QPoint(viewport->width() / 2, viewport->height() / 4),
+                                  QStringLiteral("Include all data pairs"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->GetVariogramModel().excludedPairs.value(stamp).isEmpty(), 5000);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.mExcludedDataPairs.value(stamp).isEmpty() && Settled(frame), 10000);
+    ExpectGstatCells(frame, 1.0, "every pair back");
 }
 
 TEST_F(MapTab, TimeSliderMovesTheMapToItsInterval)

@@ -3,6 +3,7 @@
 // "Cloud"; a drop inside the tabs, or a drag with one tab left, changes nothing.
 
 #include "ShellApplication.h"
+#include "TabDrag.h"
 #include "variogram/VariogramGraphTabWidget.h"
 #include "variogram/VariogramTabWidget.h"
 
@@ -17,6 +18,9 @@
 
 #include "QtWaitsFailTests.h"
 
+using TabDrag::DragTab;
+using TabDrag::WindowTitled;
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
@@ -27,27 +31,6 @@ QStringList Tabs(const QTabWidget& tabs)
     for (int i = 0; i < tabs.count(); ++i)
         texts << tabs.tabText(i);
     return texts;
-}
-
-// A left-button drag of the tab to a point given from the tab bar's corner, released there.
-void DragTab(QTabBar* bar, int tab, const QPoint& to)
-{
-    const QPoint from = bar->tabRect(tab).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(bar, &move);
-    }
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
-}
-
-VariogramGraphTabWidget* WindowTitled(const QString& title)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<VariogramGraphTabWidget*>(widget); window && window->windowTitle() == title)
-            return window;
-    return nullptr;
 }
 
 class TabWidgetTest : public ::testing::Test
