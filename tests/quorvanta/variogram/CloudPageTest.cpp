@@ -232,21 +232,6 @@ namespace {
 
 QWidget* viewport(VariogramCloudFrame* frame) { return frame->viewport(); }
 
-// A raster of columns x rows unit cells over [0, 100] with the values over [0, 50], or -1.
-int Raster(const char* name, int columns, int rows, const QVector<double>& values, int* dataset = nullptr)
-{
-    const int grid = VELT_CreateNewRasterGeography(QString::fromLatin1(name), unsigned(rows), unsigned(columns),
-                                                   QRectF(0, 0, columns, rows), Span(0, 100), DateOnly, QString(), QString());
-    if (grid < 0)
-        return -1;
-    if (dataset) {
-        *dataset = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
-        if (*dataset < 0 || !VELT_AddRasterValues(*dataset, 0, Span(0, 50), values, -9.0, true, true))
-            return -1;
-    }
-    return grid;
-}
-
 } // namespace
 
 TEST_F(CloudPage, RasterPreparedUnderProgressWithRasterWeightsAndAFrequencyCloud)
@@ -270,14 +255,8 @@ TEST_F(CloudPage, RasterPreparedUnderProgressWithRasterWeightsAndAFrequencyCloud
     EXPECT_EQ(weights, (QStringList { QStringLiteral("<none>"), QStringLiteral("other") }));
     EXPECT_EQ(dialog.mCentroidWeightGeographyCombo->currentIndex(), 0);
 
-    {
-        // Six pixels may leave a search unconverged: its warning is answered.
-        ModalAnswerer answerer([](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        });
-        Next(dialog.mDatasetCombo);
-    }
+    // Six pixels may leave a search unconverged: its warning is answered.
+    NextDatasetAnsweringWarnings(dialog);
     ASSERT_EQ(dialog.mDatasetCombo->currentData().toInt(), values);
     QTabBar* tabs = dialog.mGraphTabWidget->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());

@@ -9,6 +9,7 @@
 
 #include "CloudGestures.h"
 #include "MeuseDialogFixture.h"
+#include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "TabDrag.h"
 #include "UserKeys.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -384,5 +386,70 @@ TEST_F(MapTab, StoredGridsTheFieldsNeverAcceptKeepTheFields)
         EXPECT_EQ(page->mBinSizeEdit->text(), QString::fromLatin1(c.size)) << c.name;
         EXPECT_EQ(page->mMapFrame->mXBins, 2 * QString::fromLatin1(c.x).toInt() + 1) << c.name;
         EXPECT_EQ(page->mMapFrame->mYBins, 2 * QString::fromLatin1(c.y).toInt() + 1) << c.name;
+    }
+}
+
+TEST_F(MapTab, RasterPixelsPairedByTheirOffsetsWithinTheGrid)
+{
+    // Unit pixels, row 0: 1 2 4; row 1: 8 16 32. Two bins of 1 each side (5 x 5 cells, centre
+    // (2, 2)) search within 2: column offset 0 reaches 2 rows, 1 reaches 1 (sqrt 3), 2 none. The
+    // pairs by lag (columns right, rows down), each in its cell and the mirror cell:
+    //   (0, 1): 1-8, 2-16, 4-32, squares 49, 196, 784: 1029 / 6 = 171.5 in (2, 3) and (2, 1);
+    //   (1, 0): 1-2, 8-16, 2-4, 16-32, squares 1, 64, 4, 256: 325 / 8 = 40.625 in (3, 2) and (1, 2);
+    //   (1, 1): 1-16, 2-32, squares 225, 900: 1125 / 4 = 281.25 in (3, 3) and (1, 1);
+    //   (1, -1): 8-2, 16-4, squares 36, 144: 180 / 4 = 45 in (3, 1) and (1, 3);
+    //   (2, 0): 1-4, 8-32, squares 9, 576: 585 / 4 = 146.25 in (4, 2) and (0, 2).
+    int values = -1;
+    const int grid = Raster("grid", 3, 2, { 1, 2, 4, 8, 16, 32 }, &values);
+    ASSERT_GE(grid, 0);
+    VariogramModelDlg dialog(controller.GetGeoData(), controller.GetGeoData().value(grid));
+    ASSERT_FALSE(dialog.IsInitializationCancelled());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Six pixels may leave a search unconverged: its warning is answered.
+    NextDatasetAnsweringWarnings(dialog);
+    ASSERT_EQ(dialog.mDatasetCombo->currentData().toInt(), values);
+    QTabBar* tabs = dialog.mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    VariogramMapWidget* page = dialog.mMapWidget;
+    Type(page->mXBinCountLineEdit, QStringLiteral("2"));
+    Type(page->mYBinCountLineEdit, QStringLiteral("2"));
+    Type(page->mBinSizeEdit, QStringLiteral("1"));
+    VariogramMapFrame& frame = *page->mMapFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(frame), 10000);
+    ASSERT_EQ(frame.mXBins, 5);
+    ASSERT_EQ(frame.mYBins, 5);
+    const struct {
+        int column, row, pairs;
+        double value;
+    } cells[] = {
+        { 2, 3, 3, 171.5 }, { 2, 1, 3, 171.5 }, { 3, 2, 4, 40.625 }, { 1, 2, 4, 40.625 }, { 3, 3, 2, 281.25 },
+        { 1, 1, 2, 281.25 }, { 3, 1, 2, 45.0 },  { 1, 3, 2, 45.0 },   { 4, 2, 2, 146.25 }, { 0, 2, 2, 146.25 },
+    };
+    int counted = 0;
+    for (int count : frame.mPairCounts)
+        counted += count;
+    EXPECT_EQ(counted, 26);
+    for (const auto& cell : cells) {
+        EXPECT_EQ(frame.mPairCounts.value(cell.column + cell.row * 5), cell.pairs) << cell.column << "," << cell.row;
+        EXPECT_DOUBLE_EQ(frame.mValues.value(cell.column + cell.row * 5), cell.value) << cell.column << "," << cell.row;
+    }
+    // Ten cells ranked ascending, ties in cell order: (1, 2) first, violet; (3, 2) at 1 - 1 / 10,
+    // halfway from blue to violet, (64, 0, 255); (1, 1) and (3, 3) last at 1 - 8 / 10 and 1 - 9 / 10,
+    // orange (255, 128, 0) and halfway from red to orange, (255, 64, 0), a channel that lands on a
+    // whole number possibly one lower; the centre and the corners hold no pair and stay white.
+    const struct {
+        int column, row;
+        QColor colour;
+    } colours[] = {
+        { 1, 2, QColor(128, 0, 255) }, { 3, 2, QColor(64, 0, 255) }, { 1, 1, QColor(255, 128, 0) },
+        { 3, 3, QColor(255, 64, 0) },  { 2, 2, QColor(Qt::white) },  { 0, 0, QColor(Qt::white) },
+    };
+    for (const auto& c : colours) {
+        const QColor drawn = DrawnColour(frame, c.column, c.row);
+        EXPECT_LE(std::abs(drawn.red() - c.colour.red()) + std::abs(drawn.green() - c.colour.green())
+                      + std::abs(drawn.blue() - c.colour.blue()),
+                  1)
+            << c.column << "," << c.row << " " << qPrintable(drawn.name());
     }
 }

@@ -6,14 +6,18 @@
 #include "InstalledController.h"
 #include "MDataSource.h"
 #include "MeuseSamples.h"
+#include "ModalAnswerer.h"
 #include "PluginGeographies.h"
+#include "RasterAPI.h"
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "variogram/VariogramModelDlg.h"
 #include "variogram/VariogramPlotFrame.h"
 #include "variogram/VariogramPlotWidget.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -72,6 +76,35 @@ protected:
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
+    }
+
+    // A raster geography of columns x rows unit cells over [0, 100] beside meuse, with a dataset of
+    // the values over [0, 50] when one is asked for (-9 missing); -1 when it cannot be made.
+    static int Raster(const char* name, int columns, int rows, const QVector<double>& values, int* dataset = nullptr)
+    {
+        const int grid = VELT_CreateNewRasterGeography(QString::fromLatin1(name), unsigned(rows), unsigned(columns),
+                                                       QRectF(0, 0, columns, rows), Span(0, 100), DateOnly, QString(),
+                                                       QString());
+        if (grid < 0)
+            return -1;
+        if (dataset) {
+            *dataset = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+            if (*dataset < 0 || !VELT_AddRasterValues(*dataset, 0, Span(0, 50), values, -9.0, true, true))
+                return -1;
+        }
+        return grid;
+    }
+
+    // The next dataset picked with the arrow key, a warning box on the way (such as a fit's that
+    // did not converge) answered with OK.
+    static void NextDatasetAnsweringWarnings(VariogramModelDlg& dialog)
+    {
+        ModalAnswerer answerer([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        dialog.mDatasetCombo->setFocus();
+        QTest::keyClick(dialog.mDatasetCombo, Qt::Key_Down);
     }
 
     // The dataset of that name picked with the arrow keys, as a user steps down the list.
