@@ -3,6 +3,7 @@
 #include "ApplicationNames.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
+#include "base/DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
@@ -102,13 +103,6 @@ void ExportDatasetDlg::BuildForm()
     mMissingCodeLineEdit->setObjectName(QStringLiteral("mMissingCodeLineEdit"));
     missingLabel->setBuddy(mMissingCodeLineEdit);
 
-    auto* help = new QPushButton(tr("Help"), this);
-    help->setObjectName(QStringLiteral("helpButton"));
-    auto* save = new QPushButton(tr("Save"), this);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(geographyLabel);
@@ -121,12 +115,13 @@ void ExportDatasetDlg::BuildForm()
     missingRow->addWidget(missingLabel);
     missingRow->addWidget(mMissingCodeLineEdit, 1);
     layout->addLayout(missingRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons(layout, tr("Save"));
+    QPushButton* help = buttons.help;
+    QPushButton* save = buttons.ok;
+    QPushButton* cancel = buttons.cancel;
+    help->setObjectName(QStringLiteral("helpButton"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
 
     connect(help, &QPushButton::clicked, this, &ExportDatasetDlg::on_helpButton_clicked);
     connect(mGeoCombo, qOverload<int>(&QComboBox::activated), this, &ExportDatasetDlg::on_mGeoCombo_activated);

@@ -4,6 +4,7 @@
 #include "GeoTypes.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
+#include "base/DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
@@ -120,13 +121,6 @@ void ExportGeographyDlg::BuildForm()
     mMissingCodeLineEdit->setObjectName(QStringLiteral("mMissingCodeLineEdit"));
     mMissingValueLabel->setBuddy(mMissingCodeLineEdit);
 
-    auto* help = new QPushButton(tr("Help"), this);
-    help->setObjectName(QStringLiteral("helpButton"));
-    auto* save = new QPushButton(tr("Save"), this);
-    save->setObjectName(QStringLiteral("OKButton"));
-    save->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(formatLabel);
@@ -139,12 +133,13 @@ void ExportGeographyDlg::BuildForm()
     missingRow->addWidget(mMissingValueLabel);
     missingRow->addWidget(mMissingCodeLineEdit, 1);
     layout->addLayout(missingRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons(layout, tr("Save"));
+    QPushButton* help = buttons.help;
+    QPushButton* save = buttons.ok;
+    QPushButton* cancel = buttons.cancel;
+    help->setObjectName(QStringLiteral("helpButton"));
+    save->setObjectName(QStringLiteral("OKButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
 
     connect(help, &QPushButton::clicked, this, &ExportGeographyDlg::on_helpButton_clicked);
     connect(mGeographyCombo, qOverload<int>(&QComboBox::activated), this,
