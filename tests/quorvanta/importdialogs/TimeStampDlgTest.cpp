@@ -154,3 +154,51 @@ TEST(TimeStampDlg, TheCalendarArrowsAndTheDateEditorsSayWhatTheyDo)
         }
     }
 }
+
+// Plain numbers show the low 32 bits of the stamp, read as a signed number and held within the
+// boxes' ranges: the start from 0, the end from 1.
+TEST(TimeStampDlg, PlainNumbersShowTheirLow32BitsWithinTheBoxesRanges)
+{
+    struct Case
+    {
+        qint64 start, end;
+        int shownStart, shownEnd;
+    };
+    const qint64 two32 = qint64(1) << 32, two31 = qint64(1) << 31;
+    const Case cases[] = {
+        { two32 + 5, two32 + 9, 5, 9 },
+        { -3, 0, 0, 1 },
+        { two31, two31 + 1, 0, 1 }, // -2147483648 and -2147483647 as signed
+        { 7, two31 - 1, 7, 2147483647 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        TimeStampDlg dialog(PlainNumber, QString(), TimeStamp(c.start, c.end, true, true));
+        EXPECT_EQ(Child<QStackedWidget>(&dialog, "mWidgetStack")->currentIndex(), 3);
+        auto* start = Child<QSpinBox>(&dialog, "mStartUnitlessSpinBox");
+        auto* end = Child<QSpinBox>(&dialog, "mEndUnitlessSpinBox");
+        EXPECT_EQ(start->value(), c.shownStart);
+        EXPECT_EQ(end->value(), c.shownEnd);
+        EXPECT_EQ(start->minimum(), 0);
+        EXPECT_EQ(end->minimum(), 1);
+    }
+}
+
+// Stamps that only touch overlap when both touching bounds are inclusive.
+TEST(TimeStampDlg, TouchingStampsAreAskedAboutOnlyWhenBothTouchingBoundsAreIncluded)
+{
+    for (const bool existingEndIncluded : { false, true }) {
+        SCOPED_TRACE(existingEndIncluded);
+        DialogScript script;
+        script.On("QMessageBox", [](QWidget* modal) {
+            QAbstractButton* button = static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok);
+            QMetaObject::invokeMethod(
+                button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+        });
+        TimeStampDlg dialog(PlainNumber, QString(), TimeStamp(2, 3, true, true));
+        dialog.mExistingTimeStamps = { TimeStamp(1, 2, true, existingEndIncluded) };
+        EXPECT_TRUE(PressOk(dialog));
+        EXPECT_EQ(script.boxes.size(), existingEndIncluded ? 1 : 0);
+        EXPECT_EQ(dialog.mTimeStamp, TimeStamp(2, 3, true, true));
+    }
+}

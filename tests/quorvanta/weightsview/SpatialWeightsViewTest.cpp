@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -590,3 +592,129 @@ TEST_F(WeightsView, AClusterSetCannotBeWrittenAtATimeItDoesNotHold)
 }
 
 } // namespace
+
+namespace {
+
+// A geography of three unit squares counted in plain numbers from -5 to 100.
+MGeoVectorData* AddNumberedSquares(Controller& controller, const QString& path)
+{
+    VELTBuilder builder(RectInT(Rect2D { 0, 3, 0, 1 }, timeRange(-5, 100, true, true)), nullptr, nullptr);
+    for (int k = 0; k < 3; ++k)
+        builder.CreateChain({ new KRPolygon(QVector<QPointF> { { k + 0.0, 0 }, { k + 1.0, 0 }, { k + 1.0, 1 }, { k + 0.0, 1 } }) },
+                            { timeRange(-5, 100, true, true) }, -1);
+    EXPECT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+    return controller.GetVectorGeography(controller.AddNewVectorGeography(
+        path, QStringLiteral("squares"), QStringLiteral("Built by a test"), PlainNumber, -1, nullptr));
+}
+
+} // namespace
+
+TEST_F(WeightsView, ASetWithoutWeightsOpensAtTheGeographysStartAndANegativeNumberShowsAsZero)
+{
+    MGeoVectorData* squares = AddNumberedSquares(*controller, folder.filePath(QStringLiteral("squares.veg")));
+    ASSERT_NE(squares, nullptr);
+    ASSERT_EQ(squares->GetTimeBounds().startTime, -5);
+    auto* set = new AdjacencySet(QStringLiteral("empty"), squares, false, false);
+    ASSERT_TRUE(squares->AddSpatialWeightSet(set));
+    ExportGALDlg dialog(set, QStringLiteral("empty"));
+    EXPECT_EQ(dialog.findChild<QStackedWidget*>(QStringLiteral("mWidgetStack"))->currentIndex(), 3);
+    auto* number = dialog.findChild<QSpinBox*>(QStringLiteral("mUnitlessSpinBox"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->value(), 0) << "-5 is below the box's range";
+    EXPECT_EQ(number->minimum(), 0);
+    EXPECT_EQ(number->maximum(), 2147483647);
+    EXPECT_EQ(dialog.mTime, 0) << "the time is read back from the box";
+}
+
+// The id list follows the time typed; a dataset that names two objects alike is used only after
+// the user says so, and Cancel keeps the dialog open without asking for a file; the typed name
+// gets the format's ending unless it has it in some case.
+TEST_F(WeightsView, TheIdListFollowsTheTimeAndTheFileNameGetsTheFormatsEnding)
+{
+    MGeoVectorData* parcels = Add(ProgramGeographies::Polygons, QStringLiteral("parcels"));
+    const qint64 day = 86400;
+    auto* set = new AdjacencySet(QStringLiteral("hand"), parcels, false, false);
+    const TimeStamp threeDays(0, 3 * day, true, true);
+    ASSERT_TRUE(set->AddToSpatialWeights(0, { Neighbour(1, 1.0f) }, threeDays, false));
+    ASSERT_TRUE(set->AddToSpatialWeights(1, { Neighbour(0, 1.0f) }, threeDays, false));
+    ASSERT_TRUE(parcels->AddSpatialWeightSet(set));
+    MVectorDataSource* source = parcels->GetVectorDataSource();
+    // Values for every object only on the second day; two objects share a name, the codes differ.
+    const int names = source->NewVectorDataset(QStringLiteral("parcel name"), DataTypeCode::Text,
+                                               MVectorDataset::TimeSeries, 1, QString());
+    const QStringList texts { "A", "A", "B" };
+    for (int i = 0; i < 3; ++i)
+        source->AddTimeSeriesValues(names, 0, unsigned(i),
+                                    QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), texts[i] } },
+                                    true, true);
+
+    const int codes = source->NewVectorDataset(QStringLiteral("parcel code"), DataTypeCode::Text,
+                                               MVectorDataset::TimeSeries, 1, QString());
+    for (int i = 0; i < 3; ++i)
+        source->AddTimeSeriesValues(codes, 0, unsigned(i),
+                                    QVector<QPair<TimeStamp, QString>> { { TimeStamp(day, 2 * day, true, false), QString::number(i) } },
+                                    true, true);
+    EXPECT_TRUE(source->CanBeId(codes));
+    EXPECT_FALSE(source->CanBeId(names));
+    ExportGALDlg dialog(set, QStringLiteral("hand"));
+    dialog.mStartFolder = folder.path();
+    auto* date = dialog.findChild<QDateEdit*>(QStringLiteral("mDateEdit"));
+    auto* ids = dialog.findChild<QCheckBox*>(QStringLiteral("useIdDatasetCheckBox"));
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("idDatasetComboBox"));
+    auto* save = dialog.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    auto* format = dialog.findChild<QComboBox*>(QStringLiteral("mFormatComboBox"));
+    ASSERT_TRUE(date && ids && list && save && format);
+    dialog.show();
+    EXPECT_EQ(date->date(), QDate(1752, 9, 14));
+    QTest::mouseClick(ids, Qt::LeftButton, {}, QPoint(4, ids->height() / 2));
+    EXPECT_EQ(list->count(), 0) << "no dataset names every object on the first day";
+    EXPECT_FALSE(save->isEnabled());
+    date->setDate(QDate(1752, 9, 15));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), QStringLiteral("parcel name"));
+    EXPECT_TRUE(save->isEnabled());
+
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        box->button(answer)->click();
+    });
+    chosen = folder.filePath(QStringLiteral("named.gal"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList { "Id dataset: The chosen id dataset does not identify the objects uniquely. Continue?" });
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(asked.isEmpty()) << "no file is asked for after Cancel";
+
+    struct Case
+    {
+        const char* format;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "GWT", "named.gal", "named.gal.gwt" },
+        { "GWT", "NAMED.GwT", "NAMED.GwT" },
+        { "GAL", "named", "named.gal" },
+        { "GAL", "named.GAL", "named.GAL" },
+    };
+    answer = QMessageBox::Ok;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ExportGALDlg again(set, QStringLiteral("hand"));
+        again.mStartFolder = folder.path();
+        again.findChild<QDateEdit*>(QStringLiteral("mDateEdit"))->setDate(QDate(1752, 9, 15));
+        again.findChild<QComboBox*>(QStringLiteral("mFormatComboBox"))->setCurrentText(QString::fromLatin1(c.format));
+        again.show();
+        chosen = folder.filePath(QString::fromLatin1(c.typed));
+        asked.clear();
+        QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_EQ(again.mFileName, folder.filePath(QString::fromLatin1(c.kept)));
+        EXPECT_EQ(again.mIdDataset, -1);
+        const QString ending = QString::fromLatin1(c.format).toLower();
+        EXPECT_EQ(asked, QStringList { QStringLiteral("Choose a save location @ ") + folder.path()
+                                       + QStringLiteral("/parcels(15 Sep 1752).") + ending });
+    }
+}
