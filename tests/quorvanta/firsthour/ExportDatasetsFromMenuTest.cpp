@@ -1,7 +1,7 @@
-// A new user's exports of columbus: CRIME and HOVAL as CSV (File > Export > Datasets chosen with
-// the mouse, the format picked with the keys, the two datasets clicked, Save, the file's name typed
-// into the save dialog), and the whole geography as a shapefile (File > Export > Geography). R
-// (tests/data/export/read_export.R) reads the files with read.csv and sf::st_read, and the
+// A new user's exports of columbus: CRIME and HOVAL as GEO-EAS text, CSV and dBASE (File > Export >
+// Datasets chosen with the mouse, the format picked with the keys, the two datasets clicked, Save,
+// the file's name typed into the save dialog), and the whole geography as a shapefile (File > Export > Geography). R
+// (tests/data/export/read_export.R) reads the files with read.table, read.csv and sf::st_read, and the
 // imported shapefile's table with sf::st_read: the columns are the same.
 
 #include "FirstHourFixture.h"
@@ -83,57 +83,82 @@ protected:
     }
 };
 
-TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesAsCsvReadByR)
+// Each format through the menu: the format picked with the keys, CRIME and HOVAL clicked, the
+// name typed; R reads the file back with the reader of its format.
+TEST_P(ExportDatasetsFromMenu, CrimeAndHomeValuesInEachFormatReadByR)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Rscript")).isEmpty()) << "Rscript (scripts/setup-deps.sh)";
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
-    const QString target = folder.filePath(QStringLiteral("columbus crime"));
-    bool shown = false;
-    script.On("ExportDatasetDlg", [&](QWidget* dialog) {
-        shown = true;
-        DialogScript::Later(dialog, [&, dialog] {
-            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("exportFormatCombo"));
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("mDatasetListBox"));
-            ASSERT_TRUE(format && list);
-            EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("mGeoCombo"))->currentText(), QStringLiteral("columbus"));
-            format->setFocus();
-            QTest::keyClick(format, Qt::Key_Down);
-            EXPECT_EQ(format->currentText(), QStringLiteral("CSV (comma-separated values)"));
-            ClickRow(list, QStringLiteral("CRIME"), {});
-            ClickRow(list, QStringLiteral("HOVAL"), Qt::ControlModifier);
-            EXPECT_EQ(list->selectedItems().size(), 2);
-            script.On("QFileDialog", DialogScript::TypePath(target));
-            Press(dialog, "saveButton");
+    struct Format
+    {
+        int keysDown; // from the first entry of the format list
+        const char* entry;
+        const char* suffix;
+        const char* reader;
+        const char* missing;
+        double tolerance; // relative
+    };
+    // The text formats write seven significant digits (half a unit of the seventh); dBASE keeps
+    // what R's reference reads from columbus.dbf.
+    const Format formats[] = {
+        { 0, "Text (Geoeas)", ".txt", "geoeas", "-9999", 5e-7 },
+        { 1, "CSV (comma-separated values)", ".csv", "csv", "-9999", 5e-7 },
+        { 2, "DBF", ".dbf", "dbf", "-", 1e-9 },
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.entry);
+        const QString target = folder.filePath(QStringLiteral("columbus crime %1").arg(f.keysDown));
+        const QString written = target + QString::fromLatin1(f.suffix);
+        bool shown = false;
+        script.On("ExportDatasetDlg", [&](QWidget* dialog) {
+            shown = true;
+            DialogScript::Later(dialog, [&, dialog] {
+                auto* format = dialog->findChild<QComboBox*>(QStringLiteral("exportFormatCombo"));
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("mDatasetListBox"));
+                ASSERT_TRUE(format && list);
+                EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("mGeoCombo"))->currentText(),
+                          QStringLiteral("columbus"));
+                format->setFocus();
+                EXPECT_EQ(format->currentIndex(), 0);
+                for (int k = 0; k < f.keysDown; ++k)
+                    QTest::keyClick(format, Qt::Key_Down);
+                EXPECT_EQ(format->currentText(), QString::fromLatin1(f.entry));
+                ClickRow(list, QStringLiteral("CRIME"), {});
+                ClickRow(list, QStringLiteral("HOVAL"), Qt::ControlModifier);
+                EXPECT_EQ(list->selectedItems().size(), 2);
+                script.On("QFileDialog", DialogScript::TypePath(target));
+                Press(dialog, "saveButton");
+            });
         });
-    });
-    ChooseExport("Datasets");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(target + QStringLiteral(".csv")); }, 20000));
-    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
-    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
-    EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
+        ChooseExport("Datasets");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(written); }, 20000));
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+        EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+        EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
 
-    const QList<QMap<QString, QJsonArray>> tables
-        = ReadWithR({ QStringLiteral("csv"), target + QStringLiteral(".csv"), QStringLiteral("-9999"), QStringLiteral("dbf"),
-                      folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
-    ASSERT_EQ(tables.size(), 2);
-    const QMap<QString, QJsonArray>& exported = tables[0];
-    const QMap<QString, QJsonArray>& shapefile = tables[1];
-    for (const char* field : { "CRIME", "HOVAL" }) {
-        SCOPED_TRACE(field);
-        const QJsonArray read = exported.value(QString::fromLatin1(field));
-        const QJsonArray expected = shapefile.value(QString::fromLatin1(field));
-        ASSERT_EQ(expected.size(), 49);
-        ASSERT_EQ(read.size(), 49);
-        // The text formats write seven significant digits: half a unit of the seventh.
-        for (int i = 0; i < 49; ++i) {
-            const double want = expected[i].toDouble();
-            EXPECT_NEAR(read[i].toDouble(), want, 5e-7 * std::abs(want)) << i;
+        const QList<QMap<QString, QJsonArray>> tables
+            = ReadWithR({ QString::fromLatin1(f.reader), written, QString::fromLatin1(f.missing), QStringLiteral("dbf"),
+                          folder.filePath(QStringLiteral("columbus.dbf")), QStringLiteral("-") });
+        ASSERT_EQ(tables.size(), 2);
+        const QMap<QString, QJsonArray>& exported = tables[0];
+        const QMap<QString, QJsonArray>& shapefile = tables[1];
+        for (const char* field : { "CRIME", "HOVAL" }) {
+            SCOPED_TRACE(field);
+            const QJsonArray read = exported.value(QString::fromLatin1(field));
+            const QJsonArray expected = shapefile.value(QString::fromLatin1(field));
+            ASSERT_EQ(expected.size(), 49);
+            ASSERT_EQ(read.size(), 49);
+            for (int i = 0; i < 49; ++i) {
+                const double want = expected[i].toDouble();
+                EXPECT_NEAR(read[i].toDouble(), want, f.tolerance * std::abs(want)) << i;
+            }
         }
+        // The two datasets and no other of the shapefile.
+        EXPECT_FALSE(exported.contains(QStringLiteral("INC")));
+        EXPECT_FALSE(exported.contains(QStringLiteral("AREA")));
+        script.boxes.clear();
     }
-    // The two datasets and no other of the shapefile.
-    EXPECT_FALSE(exported.contains(QStringLiteral("INC")));
-    EXPECT_FALSE(exported.contains(QStringLiteral("AREA")));
 }
 
 TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)

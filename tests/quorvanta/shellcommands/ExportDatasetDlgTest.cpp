@@ -4,6 +4,7 @@
 // would; the file chooser answers what the user typed.
 
 #include "ModalAnswerer.h"
+#include "ProgressCanceller.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
@@ -140,6 +141,23 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // File > Export > Datasets saved as the dialog opens: the GEO-EAS file is written and the last
+    // folder moves to its own.
+    void ExpectAGoodExportMovesTheLastFolder(MGeoVectorData* geography)
+    {
+        ProcessValues::lastFolder = QStringLiteral("/start");
+        chooser.answer = folder.filePath(QStringLiteral("good"));
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<ExportDatasetDlg*>(modal))
+                QMetaObject::invokeMethod(Child<QPushButton>(dialog, "saveButton"), "click", Qt::QueuedConnection);
+            else
+                static_cast<QDialog*>(modal)->reject();
+        });
+        controller->commandExportDatasets(geography);
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("good.txt"))).isFile());
+        EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
     }
 
     QTemporaryDir folder;
@@ -372,6 +390,8 @@ TEST_F(ExportDatasetDlgTest, AFileThatCannotBeMadeIsReportedAndTheLastFolderStay
     const QString missingDbf = folder.filePath(QStringLiteral("no such folder/out.dbf"));
     const std::pair<int, QString> cases[] = { { 1, folder.filePath(QStringLiteral("taken.csv")) },
                                               { 1, missingFolder },
+                                              // "../" leaves a folder that is not there.
+                                              { 1, folder.filePath(QStringLiteral("no such folder/../out.csv")) },
                                               { 2, folder.filePath(QStringLiteral("taken.dbf")) },
                                               { 2, missingDbf } };
     for (const auto& [format, target] : cases) {
@@ -396,17 +416,56 @@ TEST_F(ExportDatasetDlgTest, AFileThatCannotBeMadeIsReportedAndTheLastFolderStay
         EXPECT_FALSE(QFileInfo(target).isFile());
     }
     // A file that can be made moves the last folder to its own.
-    ProcessValues::lastFolder = QStringLiteral("/start");
-    chooser.answer = folder.filePath(QStringLiteral("good"));
-    ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* dialog = qobject_cast<ExportDatasetDlg*>(modal))
+    ExpectAGoodExportMovesTheLastFolder(wells);
+}
+
+// A cancel in the writer's progress dialog is the user's own choice: no message, no file, the last
+// folder kept; the next export from the menu works.
+TEST_F(ExportDatasetDlgTest, ACancelledExportLeavesNoFileAndTheNextOneWorks)
+{
+    const int count = 20000;
+    VELTBuilder builder(RectInT(Rect2D { 0, 200, 0, 200 }, timeRange(0.0, 20.0, true, true)), nullptr, nullptr);
+    for (int i = 0; i < count; ++i)
+        builder.CreateChain({ new KRPoint(i % 200, i / 200.0) }, { timeRange(0.0, 20.0, true, true) }, -1);
+    const QString path = folder.filePath(QStringLiteral("many.geo"));
+    ASSERT_TRUE(builder.Finish(path.toLocal8Bit().constData(), nullptr));
+    MGeoVectorData* many = controller->GetVectorGeography(
+        controller->AddNewVectorGeography(path, QStringLiteral("many"), QStringLiteral("Built by a test"), PlainNumber, -1, nullptr));
+    ASSERT_NE(many, nullptr);
+    QVector<double> values(count);
+    for (int i = 0; i < count; ++i)
+        values[i] = 1000.0 + i * 0.125;
+    AddDecimal(many, QStringLiteral("x"), TimeStamp(0, 10, true, false), values);
+    AddDecimal(many, QStringLiteral("y"), TimeStamp(10, 20, true, true), values);
+
+    for (const int format : { 0, 1, 2 }) {
+        SCOPED_TRACE(format);
+        const QString target = folder.filePath(QStringLiteral("cancelled%1").arg(format));
+        ProcessValues::lastFolder = QStringLiteral("/start");
+        chooser.answer = target;
+        QStringList boxes;
+        std::unique_ptr<ProgressCanceller> canceller;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->buttons().first()->click();
+                return;
+            }
+            auto* dialog = qobject_cast<ExportDatasetDlg*>(modal);
+            ASSERT_TRUE(dialog);
+            Child<QComboBox>(dialog, "exportFormatCombo")->setCurrentIndex(format);
+            canceller = std::make_unique<ProgressCanceller>();
             QMetaObject::invokeMethod(Child<QPushButton>(dialog, "saveButton"), "click", Qt::QueuedConnection);
-        else
-            static_cast<QDialog*>(modal)->reject();
-    });
-    controller->commandExportDatasets(wells);
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("good.txt"))).isFile());
-    EXPECT_EQ(ProcessValues::lastFolder, QFileInfo(folder.path()).absoluteFilePath());
+        });
+        controller->commandExportDatasets(many);
+        ASSERT_TRUE(canceller);
+        canceller->Stop();
+        ASSERT_GT(canceller->Presses(), 0) << "the export never let the user press Cancel";
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/start"));
+        EXPECT_TRUE(QDir(folder.path()).entryList({ QStringLiteral("cancelled*") }, QDir::Files | QDir::Hidden).isEmpty());
+    }
+    ExpectAGoodExportMovesTheLastFolder(many);
 }
 
 } // namespace
