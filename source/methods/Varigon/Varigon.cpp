@@ -7,6 +7,7 @@
 #include "KrigingArguments.h"
 #include "KrigingDialogRegistry.h"
 #include "KrigingMethodDialogs.h"
+#include "PFieldSimulation.h"
 #include "SmoothingMethods.h"
 #include "UnivariateKrigingRun.h"
 #include "VarigonMethods.h"
@@ -38,7 +39,12 @@ bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vm
 
 bool SGS(const QVector<MethodParameter>&, MethodReport*) { return MethodNotAvailable("Sequential Gaussian simulation"); }
 
-bool PField(const QVector<MethodParameter>&, MethodReport*) { return MethodNotAvailable("P-field simulation"); }
+bool PField(int estimateDataset, int varianceDataset, int probabilityField, qint64 startTime, qint64 endTime,
+            const QString& outputName, MethodReport* report)
+{
+    return RunPFieldSimulation({ estimateDataset, varianceDataset, probabilityField, startTime, endTime, outputName },
+                               report);
+}
 
 bool PoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* report)
 {

@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <QVector>
 
 #include <vector>
@@ -23,7 +24,9 @@ Q_DECL_EXPORT bool UnivariateKriging(const QVector<MethodParameter>& values, Met
 Q_DECL_EXPORT bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps,
                               MethodReport* report);
 Q_DECL_EXPORT bool SGS(const QVector<MethodParameter>& values, MethodReport* report);
-Q_DECL_EXPORT bool PField(const QVector<MethodParameter>& values, MethodReport* report);
+// P-field realizations of a kriging estimate and variance (packed ids on one geography).
+Q_DECL_EXPORT bool PField(int estimateDataset, int varianceDataset, int probabilityField, qint64 startTime,
+                          qint64 endTime, const QString& outputName, MethodReport* report);
 Q_DECL_EXPORT bool PoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* report);
 Q_DECL_EXPORT bool NoiseFiltering(const QVector<MethodParameter>& values, MethodReport* report);
 

@@ -12,7 +12,7 @@
 #include "ControllerInterface.h"
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
-#include "FreshBlockStore.h"
+#include "LoadedVarigon.h"
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
@@ -37,41 +37,13 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-class LoggingController : public ControllerBase
-{
-public:
-    void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
-
-    QStringList log;
-};
-
-class VarigonHost : public FreshBlockStore
+class VarigonHost : public LoadedVarigon
 {
 protected:
-    void SetUp() override
-    {
-        FreshBlockStore::SetUp();
-        InitializeCInterface(&controller);
-        host = std::make_unique<MethodsInterface>(&controller);
-        host->ScanPlugins(TestPaths::MethodsFolder());
-        library = host->GetStatsModules().value(QStringLiteral("Varigon"));
-        ASSERT_NE(library, nullptr);
-    }
     void TearDown() override
     {
         manager.reset();
-        qDeleteAll(controller.GetGeoData());
-        controller.GetGeoData().clear();
-        host.reset();
-        InitializeCInterface(nullptr);
-        FreshBlockStore::TearDown();
-    }
-    template <class Function>
-    Function Export(const char* name) const
-    {
-        auto function = reinterpret_cast<Function>(library->resolve(name));
-        EXPECT_NE(function, nullptr) << name;
-        return function;
+        LoadedVarigon::TearDown();
     }
     MTaskManagerView& Manager()
     {
@@ -80,10 +52,7 @@ protected:
         return *manager;
     }
 
-    LoggingController controller;
-    std::unique_ptr<MethodsInterface> host;
     std::unique_ptr<MTaskManagerView> manager;
-    QLibrary* library = nullptr;
 };
 
 struct ExpectedRecord

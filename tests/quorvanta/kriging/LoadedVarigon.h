@@ -1,0 +1,57 @@
+#pragma once
+// A fresh project with a logging controller installed and the geostatistics plug-in loaded from
+// Methods/ as the host loads it, so that tests call its exports by name.
+
+#include "ControllerBase.h"
+#include "ControllerInterface.h"
+#include "FreshBlockStore.h"
+#include "TestPaths.h"
+#include "methods/MethodsInterface.h"
+
+#include <QLibrary>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class LoadedVarigon : public FreshBlockStore
+{
+protected:
+    class LogController : public ControllerBase
+    {
+    public:
+        void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
+        QStringList log;
+    };
+
+    void SetUp() override
+    {
+        FreshBlockStore::SetUp();
+        InitializeCInterface(&controller);
+        host = std::make_unique<MethodsInterface>(&controller);
+        host->ScanPlugins(TestPaths::MethodsFolder());
+        library = host->GetStatsModules().value(QStringLiteral("Varigon"));
+        ASSERT_NE(library, nullptr);
+    }
+    void TearDown() override
+    {
+        // The plug-in's texts live in its library: the project goes before it is unloaded.
+        qDeleteAll(controller.GetGeoData());
+        controller.GetGeoData().clear();
+        host.reset();
+        InitializeCInterface(nullptr);
+        FreshBlockStore::TearDown();
+    }
+    template <class Function>
+    Function Export(const char* name) const
+    {
+        auto function = reinterpret_cast<Function>(library ? library->resolve(name) : nullptr);
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    LogController controller;
+    std::unique_ptr<MethodsInterface> host;
+    QLibrary* library = nullptr;
+};
