@@ -9,6 +9,7 @@
 #include "DiscrimDlg.h"
 #include "GWRegressionDlg.h"
 #include "MixedRegressionDlg.h"
+#include "PCAMethod.h"
 #include "PCADlg.h"
 #include "RegressionDlg.h"
 #include "SpatialRegressionDlg.h"
@@ -117,7 +118,7 @@ bool AspatialRegression(const QVector<MethodParameter>& values, MethodReport* re
 bool GWR(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(710); }
 bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
 bool SpatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(730); }
-bool PCA(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(750); }
+bool PCA(const QVector<MethodParameter>& values, MethodReport* report) { return RunPCA(values, report, nullptr); }
 bool Discriminant(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(760); }
 
 QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps>& geographies,

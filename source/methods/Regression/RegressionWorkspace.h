@@ -15,6 +15,13 @@ struct RegressionResultRow
     QVector<double> values;
 };
 
+// One result table of the multivariate methods: its title and the numbers of each row by label.
+struct ModelProperties
+{
+    QString title;
+    QMap<QString, QVector<double>> rows;
+};
+
 struct RegressionWorkspace
 {
     // Table number -> values: 1 model statistics, 2 analysis of variance or likelihood figures,
@@ -26,4 +33,8 @@ struct RegressionWorkspace
     // The covariance of the estimates row by row, keyed by the interval's start time.
     QMap<qint64, QVector<QVector<double>>> covariances;
     QVector<RegressionResultRow> rows;
+    // The principal components' covariance or correlation matrix row after row, by the
+    // interval's representative time, and one table of eigenpairs per decomposed interval.
+    QMap<qint64, QVector<double>> variableMatrices;
+    QVector<ModelProperties> modelProperties;
 };
