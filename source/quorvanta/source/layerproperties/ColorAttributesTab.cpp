@@ -257,7 +257,7 @@ void ColorAttributesTab::BuildForm()
             &ColorAttributesTab::OnCategoryPaletteActivated);
     connect(mGroupButton, &QPushButton::clicked, this, [this] { Guarded([this] { mCategoryTable->GroupSelected(); }); });
     connect(mSplitButton, &QPushButton::clicked, this, [this] { Guarded([this] { mCategoryTable->SplitSelected(); }); });
-    connect(mMissingButton, &QPushButton::clicked, this, &ColorAttributesTab::OnMissingClicked);
+    connect(mMissingButton, &QPushButton::clicked, this, [this] { Guarded([this] { OnMissingClicked(); }); });
 }
 
 DataId& ColorAttributesTab::CurrentId()
@@ -735,7 +735,7 @@ void ColorAttributesTab::OnMissingClicked()
         if (dialog.exec() != QDialog::Accepted)
             return;
         record.missingFillColor = dialog.IsTransparent() ? QColor() : dialog.GetColor();
-        record.missingFillPattern = dialog.GetPattern();
+        record.missingFillPattern = dialog.IsTransparent() ? 0 : dialog.GetPattern();
         mMissingLabel->setPixmap(MakeSwatchPixmap(record.missingFillPattern, record.missingFillColor));
         return;
     }
@@ -743,7 +743,7 @@ void ColorAttributesTab::OnMissingClicked()
                                  SetClassAttributesDlg::Line);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    record.missingLineColor = dialog.GetColor();
-    record.missingLineStyle = dialog.GetLineStyle();
+    record.missingLineColor = dialog.IsTransparent() ? QColor() : dialog.GetColor();
+    record.missingLineStyle = dialog.IsTransparent() ? 0 : dialog.GetLineStyle();
     mMissingLabel->setPixmap(MakeLineSwatchPixmap(record.missingLineStyle, record.missingLineColor));
 }

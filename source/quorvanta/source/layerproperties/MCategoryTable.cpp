@@ -1,5 +1,6 @@
 #include "layerproperties/MCategoryTable.h"
 
+#include "base/ErrorReporting.h"
 #include "MDataSource.h"
 #include "base/ProgramRandom.h"
 #include "layerproperties/CategoryBuilding.h"
@@ -75,7 +76,10 @@ MCategoryTableColorItem::MCategoryTableColorItem(const QColor& c, int style, Swa
 
 MCategoryTable::MCategoryTable(QWidget* parent) : QTableWidget(parent)
 {
-    connect(this, &QTableWidget::itemDoubleClicked, this, &MCategoryTable::doubleClickedSlot);
+    // A stored pattern or style the attribute dialog cannot show is reported, not thrown at Qt.
+    connect(this, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* cell) {
+        ErrorReporting::RunCommand(tr("in the map properties"), [&] { doubleClickedSlot(cell); });
+    });
     connect(this, &QTableWidget::cellChanged, this, &MCategoryTable::valueChangedSlot);
     PrepareSymbologyTable(this, QAbstractItemView::SelectRows);
 }
@@ -432,10 +436,10 @@ void MCategoryTable::doubleClickedSlot(QTableWidgetItem* cell)
         QColor chosen = dialog.GetColor();
         {
             FlagScope filling(mFilling);
-            swatch->SetPen(dialog.IsTransparent() ? QColor() : chosen, dialog.GetLineStyle());
+            swatch->SetPen(dialog.IsTransparent() ? QColor() : chosen, dialog.IsTransparent() ? 0 : dialog.GetLineStyle());
         }
         mEntries[row].color = dialog.IsTransparent() ? QColor() : chosen;
-        mEntries[row].lineStyle = dialog.GetLineStyle();
+        mEntries[row].lineStyle = dialog.IsTransparent() ? 0 : dialog.GetLineStyle();
         emit CategoryPaletteColorChanged(row, chosen);
         emit ColorCategoriesChanged(GetColorCategories());
     } else if (mTableType == SymbolTable) {

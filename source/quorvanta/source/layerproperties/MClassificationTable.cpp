@@ -1,5 +1,6 @@
 #include "layerproperties/MClassificationTable.h"
 
+#include "base/ErrorReporting.h"
 #include "layerproperties/ClassBuilding.h"
 #include "layerproperties/FlagScope.h"
 #include "layerproperties/LayerPropertiesHelpers.h"
@@ -31,7 +32,10 @@ MClassificationTable::MClassificationTable(QWidget* parent) : QTableWidget(paren
 {
     setColumnCount(5);
     connect(this, &QTableWidget::itemClicked, this, &MClassificationTable::itemClicked);
-    connect(this, &QTableWidget::itemDoubleClicked, this, &MClassificationTable::doubleClickedSlot);
+    // A stored pattern or style the attribute dialog cannot show is reported, not thrown at Qt.
+    connect(this, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* cell) {
+        ErrorReporting::RunCommand(tr("in the map properties"), [&] { doubleClickedSlot(cell); });
+    });
     connect(this, &QTableWidget::cellChanged, this, &MClassificationTable::valueChangedSlot);
     PrepareSymbologyTable(this, QAbstractItemView::SelectItems);
 }

@@ -1,5 +1,6 @@
 #include "layerproperties/SplitCategoryDlg.h"
 
+#include "base/DialogButtonRow.h"
 #include "base/HelpPages.h"
 
 #include <QHBoxLayout>
@@ -36,22 +37,14 @@ SplitCategoryDlg::SplitCategoryDlg(QWidget* parent)
     nameRow->addWidget(mGroupName);
     layout->addLayout(nameRow);
     layout->addStretch();
-    auto* buttons = new QHBoxLayout;
-    auto* help = new QPushButton(tr("Help"), this);
-    help->setObjectName(QStringLiteral("helpButton"));
-    help->setAutoDefault(false);
-    auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { HelpPages::OpenHelpPage("interface/map/prop/Group_or_Split.htm"); });
+    const DialogButtonRow buttons(layout);
+    buttons.ok->setObjectName(QStringLiteral("OKButton"));
+    // Enter stays with OK, also after Help was clicked.
+    buttons.help->setAutoDefault(false);
+    buttons.cancel->setAutoDefault(false);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QMetaObject::connectSlotsByName(this);
 }
+
+void SplitCategoryDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/map/prop/Group_or_Split.htm"); }

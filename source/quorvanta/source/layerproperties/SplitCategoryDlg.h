@@ -15,4 +15,8 @@ public:
 
     QListWidget* mItemList;
     QLineEdit* mGroupName;
+
+protected slots:
+    // Shows the help page on grouping and splitting; the dialog stays open.
+    virtual void on_helpButton_clicked();
 };
