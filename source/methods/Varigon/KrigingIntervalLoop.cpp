@@ -86,12 +86,15 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Prepare()
     if (mIntervals.isEmpty())
         return Outcome::NoIntervals;
 
-    if (!Step("Calculating source geography centroids...") ||
-        !CalculateObjectLocations(mSource.id, a.srcCustomCentroids, a.srcCentroidPointDataset, mSrcCentroids))
+    // A run without source data (an unconditional simulation) has no source locations to find.
+    const bool withSource = a.srcDatasetId >= 0;
+    if (withSource && (!Step("Calculating source geography centroids...") ||
+                       !CalculateObjectLocations(mSource.id, a.srcCustomCentroids, a.srcCentroidPointDataset,
+                                                 mSrcCentroids)))
         return Outcome::Cancelled;
-    if (Discretize(false) != Outcome::Ready)
+    if (withSource && Discretize(false) != Outcome::Ready)
         return Outcome::Cancelled;
-    const bool oneGeography = mSource.id == mDestination.id;
+    const bool oneGeography = withSource && mSource.id == mDestination.id;
     if (oneGeography) {
         mDestCentroids = mSrcCentroids;
     } else if (!Step("Calculating destination geography centroids...") ||
@@ -103,7 +106,7 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::Prepare()
         throw std::logic_error("destCentroids.size()");
     if (Discretize(true) != Outcome::Ready)
         return Outcome::Cancelled;
-    if (!oneGeography && (mSource.geoType == GeoProps::Polygons || mSource.geoType == GeoProps::Raster)) {
+    if (withSource && !oneGeography && (mSource.geoType == GeoProps::Polygons || mSource.geoType == GeoProps::Raster)) {
         const QVector<Interval> both = VELT_IntervalIntersection(mSrcObjectTimes, mDestObjectTimes, false);
         if (!Step("Calculating object containment...") ||
             !GroupDestinationsBySource(mSource, mDestination, both, mSrcCentroids, mDestCentroids, mAreas))
@@ -244,7 +247,8 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
                 k.destDriftData.append(VELT_ConstDataContainer(a.destDrift[d], t, 0, false));
             }
 
-    if ((!mHaveSourceInterval || !TimeStampContains(mSourceInterval, t)) && !BuildNeighbourSources(t))
+    if (a.srcDatasetId >= 0 && (!mHaveSourceInterval || !TimeStampContains(mSourceInterval, t)) &&
+        !BuildNeighbourSources(t))
         return Outcome::Cancelled;
     AddCheckers(t);
     mWeightRows.reset();

@@ -8,6 +8,7 @@
 #include "KrigingDialogRegistry.h"
 #include "KrigingMethodDialogs.h"
 #include "PFieldSimulation.h"
+#include "SimulationRun.h"
 #include "SmoothingMethods.h"
 #include "UnivariateKrigingRun.h"
 #include "VarigonMethods.h"
@@ -37,7 +38,10 @@ bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vm
     return RunUnivariateKriging(arguments, vmProps, report);
 }
 
-bool SGS(const QVector<MethodParameter>&, MethodReport*) { return MethodNotAvailable("Sequential Gaussian simulation"); }
+bool SGS(const SimulationArguments& arguments, const VariogramModelProps* vmProps, QVector<int>& createdIds)
+{
+    return RunSequentialGaussianSimulation(arguments, vmProps, createdIds);
+}
 
 bool PField(int estimateDataset, int varianceDataset, int probabilityField, qint64 startTime, qint64 endTime,
             const QString& outputName, MethodReport* report)

@@ -14,6 +14,7 @@
 
 class QWidget;
 struct KrigingArguments;
+struct SimulationArguments;
 
 extern "C" {
 
@@ -23,7 +24,9 @@ Q_DECL_EXPORT bool UnivariateKriging(const QVector<MethodParameter>& values, Met
 // The kriging run with its arguments read; the dialogs and the smoothing methods call it.
 Q_DECL_EXPORT bool UniKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps,
                               MethodReport* report);
-Q_DECL_EXPORT bool SGS(const QVector<MethodParameter>& values, MethodReport* report);
+// A sequential Gaussian simulation; the id of the dataset it keeps is appended to createdIds.
+Q_DECL_EXPORT bool SGS(const SimulationArguments& arguments, const VariogramModelProps* vmProps,
+                       QVector<int>& createdIds);
 // P-field realizations of a kriging estimate and variance (packed ids on one geography).
 Q_DECL_EXPORT bool PField(int estimateDataset, int varianceDataset, int probabilityField, qint64 startTime,
                           qint64 endTime, const QString& outputName, MethodReport* report);

@@ -1,0 +1,373 @@
+#include "SimulationRun.h"
+
+#include "AllDatasetsEmpty.h"
+#include "BackTransform.h"
+#include "KrigingCovarianceCache.h"
+#include "KrigingInputChecks.h"
+#include "KrigingIntervalLoop.h"
+#include "NewDatasetList.h"
+#include "ResultStore.h"
+#include "SimulationDescription.h"
+#include "SimulationPath.h"
+#include "SimulationStream.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+constexpr int MethodId = 810;
+// Nodes whose systems are built at once; the memory of a run is bounded by it.
+constexpr int StretchSize = 4096;
+
+const char* const Performing = "Performing sequential Gaussian simulation...";
+
+bool Canceled()
+{
+    VELT_AddToLog(QStringLiteral("Sequential Gaussian simulation canceled"));
+    return false;
+}
+
+bool Refuse(const QString& text)
+{
+    VELT_ShowWarningDialog(QStringLiteral("Method warning"), text);
+    VELT_AddToLog(QStringLiteral("<b>Sequential Gaussian simulation:</b> %1").arg(text));
+    return false;
+}
+
+// What the arguments cannot run with, before anything is made; empty when nothing.
+QString InputProblem(const SimulationArguments& a, const KrigingArguments& k, const VariogramModelProps* model)
+{
+    if (a.estimationType != 0 && a.estimationType != 1)
+        return QStringLiteral("Invalid estimation type");
+    const GeoProps destination = VELT_GetGeographyProperties(a.destGeographyId);
+    const GeoProps source = a.Conditional() ? VELT_GetGeographyProperties(DataId(a.srcDatasetId).GeoId()) : destination;
+    const QString problem = KrigingInputProblem(k, source, destination, model);
+    if (!problem.isEmpty())
+        return problem;
+    if (a.startTime > a.endTime)
+        return QStringLiteral("The start time is after the end time");
+    if (a.realizations < 0)
+        return QStringLiteral("The number of realizations cannot be negative");
+    if (a.estimationType == 0 && a.basicKrigingType >= 2 && a.trendComponents.isEmpty())
+        return QStringLiteral("A trend needs at least one component");
+    if (a.backTransform && a.btReferenceDatasetId < 0)
+        return QStringLiteral("The back transform needs a reference dataset");
+    return QString();
+}
+
+// A path that names an existing file is not replaced: the path may come with a project from
+// elsewhere, and no one has been asked.
+bool OpenMatrixFile(const QString& path, QFile& file)
+{
+    if (QFileInfo::exists(path)) {
+        Refuse(QStringLiteral("The matrix output file already exists and was not replaced: %1").arg(path));
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        VELT_AddToLog(QStringLiteral("The output matrix file couldn't be created"));
+        return false;
+    }
+    return true;
+}
+
+// Counts of one interval, for the log.
+struct NodeCounts
+{
+    qint64 fallbacks = 0;
+    qint64 negativeVariances = 0;
+    void Add(const SimulationNode& node)
+    {
+        fallbacks += node.outcome == SimulationNode::Outcome::SimpleFallback;
+        negativeVariances += node.HasValue() && node.negativeVariance;
+    }
+};
+
+class Simulation
+{
+public:
+    Simulation(const SimulationArguments& a, const VariogramModelProps& model) : mArgs(a), mModel(model) {}
+
+    bool Run(QVector<int>& createdIds);
+
+private:
+    enum class Step { Done, Cancelled };
+    Step SimulateInterval(int u);
+    Step ModeA(int u, const KrigingSettings& k, const SearchSettings& data, KrigingCovarianceCache& cache,
+               NodeCounts& counts);
+    Step ModeB(int u, const KrigingSettings& k, const SearchSettings& data, KrigingCovarianceCache& cache,
+               NodeCounts& counts);
+    // Values of one stretch of nodes in order, each the estimate plus sigma times a deviate.
+    void Simulate(const KrigingSettings& k, const QVector<SimulationNode>& nodes, const QVector<int>& order,
+                  SimulationStream& stream, QVector<double>& values, QVector<char>& missing);
+    void Store(int u, int r, const KrigingSettings& k, QVector<double> values, const QVector<char>& missing);
+    bool Progress(int percent) const { return VELT_Progress::UpdateProgress(percent, Performing); }
+    void Write(const QString& text)
+    {
+        if (mMatrix)
+            *mMatrix << text;
+    }
+
+    const SimulationArguments& mArgs;
+    const VariogramModelProps& mModel;
+    std::unique_ptr<KrigingIntervalLoop> mLoop;
+    QFile mMatrixFile;
+    std::unique_ptr<QTextStream> mMatrix;
+    int mDataset = -1;
+    CumProb2ValMap mTable;
+    BackTransformSettings mBackTransform;
+};
+
+bool Simulation::Run(QVector<int>& createdIds)
+{
+    KrigingArguments kArgs = KrigingArgumentsOf(mArgs);
+    // The loop keeps only the intervals in which the reference (and weight) dataset of the back
+    // transform has values.
+    kArgs.backTransform = mArgs.backTransform;
+    kArgs.backTransformFunction = QStringLiteral("Normal score");
+    kArgs.btReferenceDatasetId = mArgs.btReferenceDatasetId;
+    kArgs.btWeightDatasetId = mArgs.btWeightDatasetId;
+    VELT_Progress progress("SGS", "Calculating time intervals...", "Cancel");
+    NewDatasetList list;
+    mLoop = std::make_unique<KrigingIntervalLoop>(kArgs, mModel);
+    switch (mLoop->Prepare()) {
+    case KrigingIntervalLoop::Outcome::NoIntervals:
+        break;
+    case KrigingIntervalLoop::Outcome::Refused:
+        VELT_AddToLog(QStringLiteral("<b>Sequential Gaussian simulation:</b> %1").arg(mLoop->Failure()));
+        return false;
+    case KrigingIntervalLoop::Outcome::Cancelled:
+        return Canceled();
+    case KrigingIntervalLoop::Outcome::Ready:
+        break;
+    }
+    const QVector<Interval>& intervals = mLoop->Intervals();
+    if (intervals.isEmpty()) {
+        VELT_ShowWarningDialog(QStringLiteral("Method warning"), QStringLiteral("No time intervals with data were found"));
+        VELT_AddToLog(QStringLiteral("Sequential Gaussian simulation: No valid time intervals."));
+        return false;
+    }
+    if (mArgs.writeMatrixFile) {
+        if (!OpenMatrixFile(mArgs.matrixFilePath, mMatrixFile))
+            return false;
+        mMatrix = std::make_unique<QTextStream>(&mMatrixFile);
+    }
+    const GeoProps destination = VELT_GetGeographyProperties(mArgs.destGeographyId);
+    mDataset = list.AddNewOutputDataset(MethodId, QVector<MethodParameter>(), destination.id, mArgs.outputName, 1,
+                                        std::max(mArgs.realizations, 1), mArgs.outputFolder);
+    if (mDataset < 0)
+        return Refuse(QStringLiteral("The output dataset could not be created"));
+    QVariant normalScores(mArgs.backTransform ? 0 : 1);
+    VELT_SetDatasetAttribute(mDataset, QStringLiteral("Normal scores"), normalScores);
+    if (mArgs.Conditional()) {
+        QVariant source(mArgs.srcDatasetId);
+        VELT_SetDatasetAttribute(mDataset, QStringLiteral("Source dataset"), source);
+    }
+    mBackTransform.minValue = mArgs.minSimulatedValue;
+    mBackTransform.maxValue = mArgs.maxSimulatedValue;
+    mBackTransform.useLowerTail = mArgs.useLowerTail;
+    mBackTransform.lowerTailExponent = mArgs.lowerTailExponent;
+    mBackTransform.useUpperTail = mArgs.useUpperTail;
+    mBackTransform.upperTailType = mArgs.upperTailType;
+    mBackTransform.upperTailExponent = mArgs.upperTailExponent;
+
+    if (!Progress(0))
+        return Canceled();
+    VELT_Progress::PushProgressBarSection();
+    for (int u = 0; u < intervals.size() && mArgs.realizations > 0; ++u) {
+        VELT_Progress::SetProgressBarSubSection(100 * u / intervals.size(), 100 * (u + 1) / intervals.size());
+        if (SimulateInterval(u) == Step::Cancelled)
+            return Canceled();
+    }
+    VELT_Progress::PopProgressBarSection();
+    if (mMatrix)
+        mMatrix->flush();
+
+    VELT_Progress::UpdateProgress(-1, "Indexing dataset values...");
+    VELT_RecalculateDataFrequencies(mDataset);
+    if (AllDatasetsEmpty(list)) {
+        const QString text = QStringLiteral("SGS completed but could not create any valid (non-empty) datasets");
+        VELT_ShowWarningDialog(QStringLiteral("No valid data"), text);
+        VELT_AddToLog(text);
+        return false;
+    }
+    const QString description = SimulationDescription(mArgs, mModel);
+    VELT_SetLongDescription(mDataset, description);
+    VELT_SetDatasetMetaData(mDataset, QStringLiteral("Origin"), QStringLiteral("Sequential Gaussian simulation"));
+    list.keep = true;
+    createdIds.append(mDataset);
+    return true;
+}
+
+Simulation::Step Simulation::SimulateInterval(int u)
+{
+    if (mLoop->BeginInterval(u) != KrigingIntervalLoop::Outcome::Ready)
+        return Step::Cancelled;
+    // The run's own copy: simulated values are drawn from the search's neighbours, never from a
+    // source left out of its own neighbourhood.
+    KrigingSettings k = mLoop->Settings();
+    k.crossValidation = false;
+    if (!mArgs.Conditional())
+        k.srcGeoProps.timeFormat = k.destGeoProps.timeFormat;
+    SearchSettings data = mLoop->Search();
+    data.excludeSelf = false;
+    KrigingCovarianceCache cache(k);
+    if (mArgs.backTransform) {
+        const qint64 t = KrigingIntervalLoop::EvaluationTime(mLoop->Intervals()[u]);
+        const VELT_ConstDataContainer reference(mArgs.btReferenceDatasetId, t, 0, false);
+        const VELT_ConstDataContainer weights = mArgs.btWeightDatasetId != -1
+            ? VELT_ConstDataContainer(mArgs.btWeightDatasetId, t, 0, false)
+            : VELT_ConstDataContainer();
+        mTable = BuildCumProb2ValMap(reference, weights);
+    }
+    NodeCounts counts;
+    const Step step = mArgs.newPathPerRealization ? ModeA(u, k, data, cache, counts) : ModeB(u, k, data, cache, counts);
+    if (step == Step::Done) {
+        QString text;
+        VELT_GetIntervalString(k.destGeoProps.timeFormat, mLoop->Intervals()[u], text);
+        if (counts.fallbacks > 0)
+            VELT_AddToLog(QStringLiteral("Nodes simulated by simple kriging around the mean, with too few neighbours "
+                                         "for the unbiasedness conditions, in interval %1: %2")
+                              .arg(text)
+                              .arg(counts.fallbacks));
+        if (counts.negativeVariances > 0)
+            VELT_AddToLog(QStringLiteral("Nodes given their kriging estimate alone, for a negative kriging variance, in "
+                                         "interval %1: %2")
+                              .arg(text)
+                              .arg(counts.negativeVariances));
+    }
+    return step;
+}
+
+void Simulation::Simulate(const KrigingSettings& k, const QVector<SimulationNode>& nodes, const QVector<int>& order,
+                          SimulationStream& stream, QVector<double>& values, QVector<char>& missing)
+{
+    for (const SimulationNode& node : nodes) {
+        if (!node.HasValue())
+            continue;
+        const double estimate = SimulationNodeEstimate(k, node, order, values);
+        if (mMatrix)
+            Write(SimulationNodeDataText(k, node, order, values));
+        const double value = estimate + node.sigma * stream.Normal();
+        if (std::isfinite(value)) {
+            values[node.destination] = value;
+            missing[node.destination] = 0;
+        }
+    }
+}
+
+Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const SearchSettings& data,
+                                   KrigingCovarianceCache& cache, NodeCounts& counts)
+{
+    const int n = k.destPoints.size();
+    const int realizations = mArgs.realizations;
+    SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
+    for (int r = 0; r < realizations; ++r) {
+        SimulationStream stream(mArgs.seed, u, r);
+        const QVector<int> order = stream.Path(n);
+        SimulationPath path(k, data, cache, settings, order);
+        QVector<double> values(n, 0.0);
+        QVector<char> missing(n, 1);
+        Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
+        for (int first = 0; first < n; first += StretchSize) {
+            const int last = std::min(n, first + StretchSize);
+            if (!Progress(int((100 * qint64(r) + 100 * qint64(first) / n) / realizations)))
+                return Step::Cancelled;
+            const QVector<SimulationNode> nodes = path.Plan(first, last);
+            for (const SimulationNode& node : nodes) {
+                counts.Add(node);
+                if (mMatrix && !node.matrixText.isEmpty())
+                    Write(node.matrixText);
+                if (mMatrix && node.HasValue())
+                    Simulate(k, { node }, order, stream, values, missing);
+            }
+            if (!mMatrix)
+                Simulate(k, nodes, order, stream, values, missing);
+        }
+        Store(u, r, k, values, missing);
+    }
+    return Step::Done;
+}
+
+Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const SearchSettings& data,
+                                   KrigingCovarianceCache& cache, NodeCounts& counts)
+{
+    const int n = k.destPoints.size();
+    const int realizations = mArgs.realizations;
+    SimulationStream pathStream(mArgs.seed, u, -1);
+    const QVector<int> order = pathStream.Path(n);
+    SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
+    SimulationPath path(k, data, cache, settings, order);
+    std::vector<SimulationStream> streams;
+    streams.reserve(size_t(realizations));
+    for (int r = 0; r < realizations; ++r)
+        streams.emplace_back(mArgs.seed, u, r);
+    QVector<QVector<double>> values(realizations, QVector<double>(n, 0.0));
+    QVector<QVector<char>> missing(realizations, QVector<char>(n, 1));
+    // With the matrix file every system is written before the first realization's values.
+    const int stretch = mMatrix ? std::max(n, 1) : StretchSize;
+    QVector<SimulationNode> all;
+    for (int first = 0; first < n; first += stretch) {
+        const int last = std::min(n, first + stretch);
+        if (!Progress(int(100 * qint64(first) / n)))
+            return Step::Cancelled;
+        const QVector<SimulationNode> nodes = path.Plan(first, last);
+        for (const SimulationNode& node : nodes) {
+            counts.Add(node);
+            if (mMatrix && !node.matrixText.isEmpty())
+                Write(node.matrixText);
+        }
+        for (int r = 0; r < realizations; ++r) {
+            if (mMatrix)
+                Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
+            Simulate(k, nodes, order, streams[size_t(r)], values[r], missing[r]);
+        }
+    }
+    // Counts are of systems, once per interval, in this mode.
+    for (int r = 0; r < realizations; ++r)
+        Store(u, r, k, values[r], missing[r]);
+    return Step::Done;
+}
+
+void Simulation::Store(int u, int r, const KrigingSettings& k, QVector<double> values, const QVector<char>& missing)
+{
+    VELT_MissingValueChecker marks = k.destChecker;
+    for (int d = 0; d < values.size(); ++d) {
+        if (missing[d]) {
+            marks.setMissing(d);
+            values[d] = 0.0;
+        } else if (mArgs.backTransform) {
+            values[d] = BackTransformValue(values[d], mBackTransform, mTable);
+        }
+    }
+    VELT_DataContainer container(ResultStore::DecimalType(k.destGeoProps), values, VELT_MissingData(marks));
+    VELT_AddDataValues(mDataset, r, mLoop->Intervals()[u], container, true, false);
+}
+} // namespace
+
+bool RunSequentialGaussianSimulation(const SimulationArguments& arguments, const VariogramModelProps* vmProps,
+                                     QVector<int>& createdIds)
+{
+    const KrigingArguments kArgs = KrigingArgumentsOf(arguments);
+    const QString problem = InputProblem(arguments, kArgs, vmProps);
+    if (!problem.isEmpty())
+        return Refuse(problem);
+    // Without secondary information the simulation works on normal scores of unit variance.
+    VariogramModelProps model = *vmProps;
+    if (arguments.estimationType == 0)
+        for (VariogramModelAtTProps& atT : model.models)
+            RescaleModelToUnitSill(atT);
+    try {
+        Simulation simulation(arguments, model);
+        return simulation.Run(createdIds);
+    } catch (const std::exception& e) {
+        VELT_AddToLog(QStringLiteral("<b>Sequential Gaussian simulation:</b> %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}

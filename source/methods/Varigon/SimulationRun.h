@@ -1,0 +1,14 @@
+#pragma once
+// The sequential Gaussian simulation behind the plug-in's SGS export: realizations of a Gaussian
+// field of normal scores at the destinations, conditioned on source data or not, one time
+// interval after another, stored as the realizations of one new dataset.
+
+#include "PluginAPI.h"
+#include "SimulationArguments.h"
+
+#include <QVector>
+
+// False after a refusal, a warning, a cancel or an internal condition, each logged; the dataset is
+// then removed. The id of a dataset that stays is appended to createdIds.
+bool RunSequentialGaussianSimulation(const SimulationArguments& arguments, const VariogramModelProps* vmProps,
+                                     QVector<int>& createdIds);

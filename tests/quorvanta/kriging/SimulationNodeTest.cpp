@@ -1,0 +1,269 @@
+// The kriging system of one node of a sequential Gaussian simulation, on systems small enough to
+// solve by hand: a spherical model of sill 1 and range 10 (C(3) = 0.5635, C(4) = 0.432 and
+// C(5) = 0.3125), data and earlier nodes at the corners of a 3-4-5 triangle, and the five kriging
+// types. Beside them the random streams of the realizations and the rescaling of a model.
+
+#include "KrigingCovarianceCache.h"
+#include "SimulationNode.h"
+#include "SimulationStream.h"
+
+#include "InstalledController.h"
+#include "KrigingTestData.h"
+#include "PluginGeographies.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+double Spherical(double h) { return h >= 10 ? 0.0 : 1 - 1.5 * h / 10 + 0.5 * std::pow(h / 10, 3); }
+
+// The simple-kriging weights and variance of two neighbours with covariances c1, c2 to the node
+// and c12 between them, sill 1.
+struct TwoByTwo
+{
+    double w1, w2, variance;
+};
+TwoByTwo SimpleTwo(double c1, double c2, double c12)
+{
+    const double det = 1 - c12 * c12;
+    const double w1 = (c1 - c12 * c2) / det;
+    const double w2 = (c2 - c12 * c1) / det;
+    return { w1, w2, 1 - w1 * c1 - w2 * c2 };
+}
+
+class SimulationNodeFixture : public InstalledController
+{
+public:
+    // Sources with their values and drifts; destinations with theirs. Drift and local-mean
+    // datasets are made only when values are given.
+    KrigingSettings Settings(int type, const QVector<QPointF>& sources, const QVector<double>& values,
+                             const QVector<QPointF>& destinations)
+    {
+        source = PointsAround(sources.isEmpty() ? QVector<QPointF>{ { 100, 100 } } : sources);
+        destination = PointsAround(destinations);
+        KrigingSettings k;
+        k.krigingType = type;
+        k.srcGeoProps = VELT_GetGeographyProperties(source);
+        k.destGeoProps = VELT_GetGeographyProperties(destination);
+        k.srcPoints = sources;
+        k.destPoints = destinations;
+        VariogramModelAtTProps props;
+        props.structures = { KrigingStructure(1, 1, 10) };
+        k.model = KrigingModel(props);
+        if (!values.isEmpty())
+            k.srcData = VELT_ConstDataContainer(DecimalDataset(source, values), 50, 0, false);
+        k.destChecker = VELT_MissingValueChecker(k.destGeoProps);
+        return k;
+    }
+    VELT_ConstDataContainer SourceValues(const QVector<double>& values)
+    {
+        return VELT_ConstDataContainer(DecimalDataset(source, values), 50, 0, false);
+    }
+    VELT_ConstDataContainer DestinationValues(const QVector<double>& values)
+    {
+        return VELT_ConstDataContainer(DecimalDataset(destination, values), 50, 0, false);
+    }
+
+    int source = -1;
+    int destination = -1;
+};
+
+struct NodeCase
+{
+    const char* name;
+    int type;
+    QVector<QPointF> sources;
+    QVector<double> values;
+    // Destination 0 is the node; the others are earlier nodes, by rank 0, 1, ...
+    QVector<QPointF> destinations;
+    QVector<int> data;
+    QVector<int> earlier;
+    // Drift pairs, local means or trend terms as the type needs.
+    std::function<void(KrigingSettings&, SimulationNodeFixture&)> extra;
+    SimulationNode::Outcome outcome;
+    QVector<double> weights;
+    double variance;
+};
+
+} // namespace
+
+TEST_F(SimulationNodeFixture, SystemsOfTheFiveTypesGiveTheWeightsAndVariancesWorkedOutByHand)
+{
+    const TwoByTwo triangle = SimpleTwo(Spherical(3), Spherical(4), Spherical(5));
+    const QPointF at(0, 0);
+    const NodeCase cases[] = {
+        { "simple, one datum 3 away", 0, { { 3, 0 } }, { 2 }, { at }, { 0 }, {}, nullptr,
+          SimulationNode::Outcome::Solved, { Spherical(3) }, 1 - Spherical(3) * Spherical(3) },
+        { "simple, no neighbour: the full sill", 0, {}, {}, { at }, {}, {}, nullptr, SimulationNode::Outcome::Solved, {},
+          1 },
+        { "simple, a datum and an earlier node", 0, { { 3, 0 } }, { 2 }, { at, { 0, 4 } }, { 0 }, { 0 }, nullptr,
+          SimulationNode::Outcome::Solved, { triangle.w1, triangle.w2 }, triangle.variance },
+        { "ordinary, no neighbour: simple kriging around the mean", 1, {}, {}, { at }, {}, {}, nullptr,
+          SimulationNode::Outcome::SimpleFallback, {}, 1 },
+        // Weights 1/2 + (c1 - c2) / (2 (1 - c12)); the variance that of simple kriging.
+        { "ordinary, two data", 1, { { 3, 0 }, { 0, 4 } }, { 2, -1 }, { at }, { 0, 1 }, {}, nullptr,
+          SimulationNode::Outcome::Solved,
+          { 0.5 + (Spherical(3) - Spherical(4)) / (2 * (1 - Spherical(5))),
+            0.5 - (Spherical(3) - Spherical(4)) / (2 * (1 - Spherical(5))) },
+          triangle.variance },
+        // Two data and two unbiasedness rows: the weights are the constraints' alone. On the y
+        // axis the node's own X is 0: w1 + w2 = 1 and -w1 + 3 w2 = 0.
+        { "trend in X, the node on the y axis", 2, { { -1, 5 }, { 3, 5 } }, { 2, -1 }, { { 0, 5 } }, { 0, 1 }, {},
+          [](KrigingSettings& k, SimulationNodeFixture&) { k.trendCoefficients = { 0 }; },
+          SimulationNode::Outcome::Solved, { 0.75, 0.25 },
+          SimpleTwo(Spherical(std::hypot(1, 0)), Spherical(3), Spherical(4)).variance },
+        // Off the axis X is x / 2: the node at 2 between -1 and 3 takes 1/4 and 3/4.
+        { "trend in X, the node off the axis", 2, { { -1, 5 }, { 3, 5 } }, { 2, -1 }, { { 2, 5 } }, { 0, 1 }, {},
+          [](KrigingSettings& k, SimulationNodeFixture&) { k.trendCoefficients = { 0 }; },
+          SimulationNode::Outcome::Solved, { 0.25, 0.75 },
+          SimpleTwo(Spherical(3), Spherical(1), Spherical(4)).variance },
+        { "trend with two terms and one datum: simple kriging around the mean", 2, { { 3, 0 } }, { 2 }, { at }, { 0 },
+          {}, [](KrigingSettings& k, SimulationNodeFixture&) { k.trendCoefficients = { 0, 1 }; },
+          SimulationNode::Outcome::SimpleFallback, { Spherical(3) }, 1 - Spherical(3) * Spherical(3) },
+        // Drifts 1 and 3 at the data, 2.5 at the node: w1 + w2 = 1, w1 + 3 w2 = 2.5.
+        { "external drift", 4, { { 3, 0 }, { 0, 4 } }, { 2, -1 }, { at }, { 0, 1 }, {},
+          [](KrigingSettings& k, SimulationNodeFixture& f) {
+              k.srcDriftData = { f.SourceValues({ 1, 3 }) };
+              k.destDriftData = { f.DestinationValues({ 2.5 }) };
+          },
+          SimulationNode::Outcome::Solved, { 0.25, 0.75 }, triangle.variance },
+        // A local mean's variance adds to the kriging variance.
+        { "local means, no neighbour", 3, {}, {}, { at }, {}, {},
+          [](KrigingSettings& k, SimulationNodeFixture& f) {
+              k.destLocalMeanData = f.DestinationValues({ 4 });
+              k.destLocalMeanVarianceData = f.DestinationValues({ 0.5 });
+          },
+          SimulationNode::Outcome::Solved, {}, 1.5 },
+        { "two data at one place", 0, { { 3, 0 }, { 3, 0 } }, { 2, 2 }, { at }, { 0, 1 }, {}, nullptr,
+          SimulationNode::Outcome::Failed, {}, 0 },
+    };
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KrigingSettings k = Settings(c.type, c.sources, c.values, c.destinations);
+        if (c.extra)
+            c.extra(k, *this);
+        KrigingCovarianceCache cache(k);
+        // Rank r of the path is destination r + 1; the node is destination 0.
+        QVector<int> order;
+        for (int d = 1; d < c.destinations.size(); ++d)
+            order.append(d);
+        SimulationNode node;
+        node.destination = 0;
+        node.point = c.destinations[0];
+        node.data = c.data;
+        node.earlier = c.earlier;
+        SolveSimulationNode(k, cache, order, false, node);
+        EXPECT_EQ(int(node.outcome), int(c.outcome));
+        if (c.outcome == SimulationNode::Outcome::Failed)
+            continue;
+        ASSERT_EQ(node.weights.size(), size_t(c.weights.size()));
+        for (int i = 0; i < c.weights.size(); ++i)
+            EXPECT_NEAR(node.weights[size_t(i)], c.weights[i], 1e-12) << i;
+        EXPECT_NEAR(node.sigma * node.sigma, c.variance, 1e-12);
+        EXPECT_FALSE(node.negativeVariance);
+    }
+}
+
+// The estimate adds the weighted data and earlier values; with local means it works on the
+// residuals and adds the node's own mean back.
+TEST_F(SimulationNodeFixture, EstimatesWeighDataAndEarlierValuesAroundTheirMeans)
+{
+    KrigingSettings k = Settings(3, { { 3, 0 } }, { 5 }, { { 0, 0 }, { 0, 4 } });
+    k.srcLocalMeanData = SourceValues({ 4 });
+    k.destLocalMeanData = DestinationValues({ 1, 2 });
+    SimulationNode node;
+    node.destination = 0;
+    node.data = { 0 };
+    node.earlier = { 0 };
+    node.weights = { 0.5, 0.25 };
+    const QVector<int> order = { 1 };
+    const QVector<double> values = { 0, 6 };
+    // 0.5 (5 - 4) + 0.25 (6 - 2) + 1.
+    EXPECT_DOUBLE_EQ(SimulationNodeEstimate(k, node, order, values), 2.5);
+    k.krigingType = 0;
+    EXPECT_DOUBLE_EQ(SimulationNodeEstimate(k, node, order, values), 0.5 * 5 + 0.25 * 6);
+}
+
+// A local mean's variance below minus the kriging variance gives a negative variance: the node
+// keeps its estimate alone, and says so.
+TEST_F(SimulationNodeFixture, ANegativeVarianceLeavesTheEstimateAlone)
+{
+    KrigingSettings k = Settings(3, {}, {}, { { 0, 0 } });
+    k.destLocalMeanData = DestinationValues({ 4 });
+    k.destLocalMeanVarianceData = DestinationValues({ -3 });
+    KrigingCovarianceCache cache(k);
+    SimulationNode node;
+    node.destination = 0;
+    SolveSimulationNode(k, cache, {}, false, node);
+    EXPECT_TRUE(node.HasValue());
+    EXPECT_TRUE(node.negativeVariance);
+    EXPECT_EQ(node.sigma, 0.0);
+}
+
+TEST(SimulationModel, RescalingToAUnitSillDividesEveryContribution)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<VariogramBasicModelProps> structures;
+        bool rescaled;
+        QVector<double> sills;
+    };
+    VariogramBasicModelProps power = KrigingStructure(4, 7, 0);
+    const Case cases[] = {
+        { "nugget and spherical", { KrigingStructure(0, 0.05, 0), KrigingStructure(1, 0.59, 897) }, true,
+          { 0.078125, 0.921875 } },
+        { "one structure", { KrigingStructure(2, 2.5, 10) }, true, { 1 } },
+        { "a power structure", { KrigingStructure(0, 0.5, 0), power }, false, { 0.5, 7 } },
+        { "no sill", { KrigingStructure(1, 0, 10) }, false, { 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VariogramModelAtTProps model;
+        model.structures = c.structures;
+        EXPECT_EQ(RescaleModelToUnitSill(model), c.rescaled);
+        for (int s = 0; s < c.sills.size(); ++s)
+            EXPECT_DOUBLE_EQ(model.structures[s].sill, c.sills[s]);
+    }
+}
+
+// Each realization of each interval draws from a stream of its own: neighbouring seeds,
+// intervals and realizations give different streams, a stream repeats itself, its paths are
+// permutations and its deviates standard normal (mean and variance of 100,000 within 4 standard
+// errors).
+TEST(SimulationStreams, EveryRealizationOfEveryIntervalDrawsItsOwnStandardNormalStream)
+{
+    QSet<quint32> seeds;
+    for (int seed : { 0, 1, 2 })
+        for (int interval : { 0, 1, 2 })
+            for (int realization : { -1, 0, 1, 2 })
+                seeds.insert(SimulationStream::StreamSeed(seed, interval, realization));
+    EXPECT_EQ(seeds.size(), 36);
+
+    SimulationStream a(7, 1, 3), b(7, 1, 3);
+    const QVector<int> path = a.Path(1000);
+    EXPECT_EQ(path, b.Path(1000));
+    QVector<int> sorted = path;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(sorted[i], i);
+    EXPECT_NE(path, SimulationStream(7, 1, 4).Path(1000));
+
+    const int n = 100000;
+    double sum = 0, squares = 0;
+    for (int i = 0; i < n; ++i) {
+        const double z = a.Normal();
+        sum += z;
+        squares += z * z;
+    }
+    const double mean = sum / n;
+    const double variance = squares / n - mean * mean;
+    EXPECT_LT(std::fabs(mean), 4 / std::sqrt(double(n)));
+    EXPECT_LT(std::fabs(variance - 1), 4 * std::sqrt(2.0 / n));
+}
