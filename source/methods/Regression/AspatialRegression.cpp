@@ -3,6 +3,7 @@
 #include "AllDatasetsEmpty.h"
 #include "FormatSignificant.h"
 #include "ModelDesign.h"
+#include "ModelLabels.h"
 #include "NewDatasetList.h"
 #include "PluginAPI.h"
 #include "RegressionModelManager.h"
@@ -65,11 +66,6 @@ bool Refuse(const QString& title, const QString& text, const QString& logText = 
     return true;
 }
 
-QString DatasetName(int datasetId)
-{
-    return VELT_GetDatasetProperties(datasetId).name;
-}
-
 // Datasets joined by "*", as the model names its terms.
 QString TermName(const RegressionTerm& term)
 {
@@ -77,23 +73,6 @@ QString TermName(const RegressionTerm& term)
     for (int id : term.datasetIds)
         names << DatasetName(id);
     return names.join(QLatin1Char('*'));
-}
-
-// The numeric variables joined by "*", then ", name=level" for each categorical one.
-QString ColumnLabel(const TermLevel& level)
-{
-    QString label;
-    for (int id : level.continuousIds) {
-        if (!label.isEmpty())
-            label += QLatin1Char('*');
-        label += DatasetName(id);
-    }
-    for (int i = 0; i < level.categoricalIds.size(); ++i) {
-        if (!label.isEmpty())
-            label += QLatin1String(", ");
-        label += DatasetName(level.categoricalIds[i]) + QLatin1Char('=') + level.categoryValues.value(i);
-    }
-    return label;
 }
 
 bool Cancelled()
@@ -194,15 +173,9 @@ bool AspatialRun::Refused()
     if (kind == RegressionKind::Unknown)
         return Refuse(warning, QStringLiteral("The regression type must be Linear, Logistic or Poisson"));
     const QList<RegressionTerm>& terms = mModel->GetTerms();
-    if (mModel->GetZeroIntercept())
-        for (const RegressionTerm& term : terms) {
-            bool numeric = false;
-            for (int id : term.datasetIds)
-                numeric = numeric || IsNumericDataset(id);
-            if (!numeric)
-                return Refuse(warning, QStringLiteral("The zero-intercept option can't be used for terms that are "
-                                                      "purely categorical"));
-        }
+    if (mModel->GetZeroIntercept() && HasPurelyCategoricalTerm(*mModel))
+        return Refuse(warning, QStringLiteral("The zero-intercept option can't be used for terms that are "
+                                              "purely categorical"));
     for (const RegressionTerm& term : terms)
         for (int id : term.datasetIds) {
             if (IsNumericDataset(id))
@@ -215,12 +188,7 @@ bool AspatialRun::Refused()
                                   .arg(HtmlText(DatasetName(id))));
         }
     if (kind == RegressionKind::Logistic) {
-        QList<datum> distinct;
-        VELT_GetUniqueDataValues(mModel->GetDependentId(), distinct);
-        const auto number = [](const datum& d) {
-            return d.type == datum::Integer ? double(d.integer) : d.type == datum::Decimal ? d.decimal : NAN;
-        };
-        if (distinct.size() != 2 || number(distinct[0]) != 0.0 || number(distinct[1]) != 1.0)
+        if (!HoldsZeroAndOneOnly(mModel->GetDependentId()))
             return Refuse(invalid, QStringLiteral("The dependent variable for logistic regression can only contain "
                                                   "values of 0 and 1"));
         if (mModel->GetZeroIntercept())

@@ -7,6 +7,7 @@
 #include "AspatialRegression.h"
 #include "LocalMethodDescriptors.h"
 #include "DiscrimDlg.h"
+#include "GWRRun.h"
 #include "GWRegressionDlg.h"
 #include "MixedRegressionDlg.h"
 #include "PCAMethod.h"
@@ -31,7 +32,8 @@ struct MethodEntry
 
 const MethodEntry Methods[] = {
     { 700, "AspatialRegression", "Aspatial regression", "Regression", "", ModelKind::Regression },
-    { 710, "GWR", "Geographically weighted regression", "Regression", "", ModelKind::Regression },
+    { 710, "GWR", "Geographically weighted regression", "Regression",
+      "Statistics/Multivariate_Modeling/Regression/Perform_GWR.htm", ModelKind::Regression },
     { 720, "MixedModelRegression", "Mixed model regression", "Regression", "", ModelKind::Mixed },
     { 730, "SpatialRegression", "Spatial regression", "Regression", "", ModelKind::Regression },
     { 750, "PCA", "Principal components", "",
@@ -115,7 +117,7 @@ bool AspatialRegression(const QVector<MethodParameter>& values, MethodReport* re
 {
     return RunAspatialRegression(values, report, nullptr);
 }
-bool GWR(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(710); }
+bool GWR(const QVector<MethodParameter>& values, MethodReport* report) { return RunGWR(values, report); }
 bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
 bool SpatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(730); }
 bool PCA(const QVector<MethodParameter>& values, MethodReport* report) { return RunPCA(values, report, nullptr); }

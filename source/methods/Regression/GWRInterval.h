@@ -1,0 +1,30 @@
+#pragma once
+// What the local fits of one time interval of geographically weighted regression share: the
+// source rows, the model's layout, the kernel and neighbour rule, the source geography's point
+// tree and the source objects' locations; and the run of per-location work on the thread pool in
+// waves, the caller polled between waves.
+
+#include "GWRKernel.h"
+#include "GWRLocalFit.h"
+
+#include <QPointF>
+#include <QVector>
+
+#include <functional>
+
+struct GWRInterval
+{
+    const GWRSourceRows* rows = nullptr;
+    const GWRModelLayout* layout = nullptr;
+    GWRKernel kernel = GWRKernel::Equal;
+    NeighbourRule rule;
+    int tree = -1;
+    // The location of every source object at the interval's time; hasPoint false where it has none.
+    QVector<QPointF> sourcePoints;
+    QVector<bool> sourceHasPoint;
+};
+
+// Calls work(i) for every i below count on the thread pool; every index is done by one call
+// independent of the others, so results do not depend on the number of threads. poll(done) runs
+// on the calling thread after each wave; when it returns false the run stops there (false).
+bool RunInWaves(int count, const std::function<void(int)>& work, const std::function<bool(int done)>& poll);

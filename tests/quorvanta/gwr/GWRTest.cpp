@@ -1,0 +1,592 @@
+// Geographically weighted regression on baltim's house sales run as the host runs it, on a headless
+// project: kernels, neighbour sets, local fits and the cross-validated bandwidth against the fits
+// worked in R from the formulas (gwr.R); another output geography; the same datasets on 1, 2 and
+// 8 threads; bad input refused or skipped with its message, leaving no dataset behind.
+
+#include "../localstats/LocalStatsFixture.h"
+#include "GWRBandwidth.h"
+#include "GWRReference.h"
+#include "GWRRun.h"
+#include "MVectorDataSource.h"
+#include "RegressionModelManager.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const GWRReference& Reference()
+{
+    return GWRReference::Get();
+}
+
+struct GWRSettings
+{
+    int source = -1;
+    int model = -1;
+    int output = -1;
+    QString type = QStringLiteral("Linear");
+    QString neighbours = QStringLiteral("Nearest neighbor");
+    double range = 10.0;
+    qint64 count = 20;
+    QString kernel = QStringLiteral("Equal weights");
+    QString bandwidthMethod = QStringLiteral("Specify");
+    double bandwidth = 100.0;
+    bool givenRange = false;
+    double minimum = 1.0;
+    double maximum = 100.0;
+    qint64 steps = 100;
+    int weightDataset = -1;
+    qint64 start = 0;
+    qint64 end = 100;
+    bool termOutputs = true;
+    bool variableOutputs = false;
+
+    QVector<MethodParameter> Values() const
+    {
+        const auto yes = [](bool on) { return TextValue(on ? QStringLiteral("Yes") : QStringLiteral("No")); };
+        return { IntegerValue(source),
+                 IntegerValue(model),
+                 TextValue(output >= 0 ? QStringLiteral("Specify") : QStringLiteral("Same as source")),
+                 IntegerValue(output),
+                 TextValue(type),
+                 TextValue(neighbours),
+                 DecimalValue(range),
+                 IntegerValue(count),
+                 TextValue(kernel),
+                 TextValue(bandwidthMethod),
+                 DecimalValue(bandwidth),
+                 yes(givenRange),
+                 DecimalValue(minimum),
+                 DecimalValue(maximum),
+                 IntegerValue(steps),
+                 yes(weightDataset >= 0),
+                 IntegerValue(weightDataset),
+                 IntegerValue(start),
+                 IntegerValue(end),
+                 yes(termOutputs),
+                 yes(variableOutputs),
+                 TextValue(QStringLiteral("GWR")) };
+    }
+};
+
+class GWRRunTest : public LocalStatsTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalStatsTest::SetUp();
+        RegressionModelManager::instance = new RegressionModelManager;
+        ModelDataAccess::Current() = ModelDataAccess::FromProject();
+        ASSERT_EQ(211, Reference().points.size()) << "gwr.txt not read";
+    }
+    void TearDown() override
+    {
+        delete RegressionModelManager::instance;
+        RegressionModelManager::instance = nullptr;
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        LocalStatsTest::TearDown();
+    }
+
+    int Model(int geography, int dependent, const QList<int>& independents, bool zeroIntercept = false)
+    {
+        QList<RegressionTerm> terms;
+        for (int id : independents) {
+            RegressionTerm term;
+            term.datasetIds = { id };
+            terms << term;
+        }
+        auto* model = new RegressionModel(geography, QStringLiteral("model"), dependent, independents, terms,
+                                          zeroIntercept);
+        RegressionModelManager::instance->AddRegressionModel(geography, model);
+        return model->GetId();
+    }
+
+    // baltim's points with PRICE (or PRICE above its median) on NROOM, AGE and SQFT.
+    GWRSettings Baltim(bool logistic = false)
+    {
+        const GWRReference& r = Reference();
+        QVector<QPointF> points;
+        for (const QVector<double>& p : r.points)
+            points << QPointF(p[0], p[1]);
+        GWRSettings s;
+        s.source = PointGeography(points);
+        const int price = Dataset(s.source, r.Column(logistic ? 6 : 2), 0, 100,
+                                  logistic ? QStringLiteral("HIGH") : QStringLiteral("PRICE"));
+        const int rooms = Dataset(s.source, r.Column(3), 0, 100, QStringLiteral("NROOM"));
+        const int age = Dataset(s.source, r.Column(4), 0, 100, QStringLiteral("AGE"));
+        const int area = Dataset(s.source, r.Column(5), 0, 100, QStringLiteral("SQFT"));
+        s.model = Model(s.source, price, { rooms, age, area });
+        s.type = logistic ? QStringLiteral("Logistic") : QStringLiteral("Linear");
+        return s;
+    }
+
+    // The settings of a case of gwr.R.
+    static void Apply(const GWRCase& c, GWRSettings& s)
+    {
+        s.kernel = c.kernel == QLatin1String("adaptive") ? QStringLiteral("Bisquare-Adaptive")
+            : c.kernel == QLatin1String("bisquare")      ? QStringLiteral("Bisquare-Fixed")
+            : c.kernel == QLatin1String("gaussian")      ? QStringLiteral("Gaussian")
+                                                         : QStringLiteral("Equal weights");
+        s.neighbours = c.neighbours == QLatin1String("knn") ? QStringLiteral("Nearest neighbor") : QStringLiteral("Range");
+        s.count = qint64(c.size);
+        s.range = c.size;
+        s.bandwidth = c.bandwidth;
+    }
+
+    int Output(int geography, const QString& name)
+    {
+        const GeoProps props = VELT_GetGeographyProperties(geography);
+        for (const DataId& id : props.datasetIds)
+            if (VELT_GetDatasetProperties(id).name == name)
+                return VELT_GetDatasetProperties(id).id;
+        return -1;
+    }
+
+    QVector<double> OutputValues(int geography, const QString& name)
+    {
+        const int id = Output(geography, name);
+        EXPECT_GE(id, 0) << name.toStdString();
+        return id >= 0 ? Values(id, 50) : QVector<double>();
+    }
+
+    bool Logged(const QString& text) const
+    {
+        for (const QString& line : recorder.log)
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+    QString Log() const { return recorder.log.join(QLatin1Char('\n')); }
+
+    MethodReport report;
+};
+
+void ExpectNear(double expected, double actual, double tolerance, const std::string& what)
+{
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << what << ": expected missing, got " << actual;
+        return;
+    }
+    EXPECT_LE(std::fabs(actual - expected), tolerance * std::max(1.0, std::fabs(expected)))
+        << what << ": expected " << expected << " got " << actual;
+}
+
+// The kernels worked by hand: bisquare (1 - d²/b²)² inside the bandwidth and 0 from it on, also
+// beyond it where the unclipped formula would grow again (at 1.5b it would give 1.5625); Gaussian
+// exp(-d²/b²).
+TEST(GWRKernelTable, GivesTheWeightsWorkedByHand)
+{
+    struct Row
+    {
+        const char* kernel;
+        double d, b, weight;
+    } rows[] = { { "Bisquare-Fixed", 0.0, 2.0, 1.0 },
+                 { "Bisquare-Fixed", 1.0, 2.0, 0.5625 },
+                 { "Bisquare-Adaptive", 1.0, 2.0, 0.5625 },
+                 { "Bisquare-Fixed", 2.0, 2.0, 0.0 },
+                 { "Bisquare-Fixed", 3.0, 2.0, 0.0 },
+                 { "Bisquare-Adaptive", 4.0, 2.0, 0.0 },
+                 { "Gaussian", 0.0, 2.0, 1.0 },
+                 { "Gaussian", 2.0, 2.0, std::exp(-1.0) },
+                 { "Gaussian", 3.0, 2.0, std::exp(-2.25) },
+                 { "Equal weights", 50.0, 2.0, 1.0 },
+                 { "anything else", 3.0, 2.0, 1.0 } };
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(row.weight, KernelWeight(GWRKernelOf(QString::fromLatin1(row.kernel)), row.d * row.d, row.b))
+            << row.kernel << " at " << row.d;
+}
+
+TEST(GWRKernelTable, CandidatesSpreadOverTheRangeWithBothEnds)
+{
+    EXPECT_EQ((QVector<double>{ 6, 10, 14, 18, 22, 26, 30, 34, 38, 42 }), BandwidthCandidates(6, 42, 10));
+    EXPECT_EQ((QVector<double>{ 5 }), BandwidthCandidates(5, 9, 1));
+    EXPECT_EQ((QVector<double>{ 5, 9 }), BandwidthCandidates(5, 9, 2));
+    EXPECT_TRUE(BandwidthCandidates(5, 9, 0).isEmpty());
+}
+
+// The neighbour sets of R's cases: the location first, then every other point within the range,
+// or the k nearest with those tied with the k-th; FNN orders them, so they are compared as sets.
+TEST_F(GWRRunTest, NeighbourSetsHoldTheLocationFirstAndTheNeighboursOfR)
+{
+    const GWRSettings s = Baltim();
+    const int tree = VELT_CreatePointTreeFromGeography(s.source, 50, PT_RotationMatrix());
+    ASSERT_GE(tree, 0);
+    for (const char* name : { "equal_knn30", "adaptive_knn20", "gaussian_range30" }) {
+        const GWRCase& c = Reference().cases[QString::fromLatin1(name)];
+        ASSERT_EQ(211, c.locations.size()) << name;
+        NeighbourRule rule;
+        rule.nearest = c.neighbours == QLatin1String("knn");
+        rule.count = int(c.size);
+        rule.range = c.size;
+        for (const GWRLocation& l : c.locations) {
+            NeighbourSet set;
+            ASSERT_TRUE(FindNeighbours(tree, QPointF(l.x, l.y), l.index, true, rule, set));
+            ASSERT_FALSE(set.ids.isEmpty());
+            EXPECT_EQ(l.index, set.ids[0]) << name;
+            EXPECT_EQ(0.0, set.squaredDistances[0]) << name;
+            QVector<int> ours = set.ids, theirs = l.ids;
+            std::sort(ours.begin() + 1, ours.end());
+            std::sort(theirs.begin() + 1, theirs.end());
+            EXPECT_EQ(theirs, ours) << name << " at " << l.index;
+        }
+    }
+    VELT_DeletePointTree(tree);
+}
+
+struct FitCase
+{
+    const char* name;
+    double tolerance;
+};
+
+class GWRLocalFits : public GWRRunTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+// Every location's coefficients, their standard errors and p values, the fitted value with its
+// standard error, the residual, R² and the weighted mean and deviation of PRICE are R's.
+TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
+{
+    const GWRCase& c = Reference().cases[QString::fromLatin1(GetParam().name)];
+    const double tolerance = GetParam().tolerance;
+    const bool logistic = c.family == QLatin1String("logistic");
+    GWRSettings s = Baltim(logistic);
+    Apply(c, s);
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const QString y = logistic ? QStringLiteral("HIGH") : QStringLiteral("PRICE");
+    QVector<QVector<double>> coefficients{ OutputValues(s.source, QStringLiteral("Intercept")) };
+    QVector<QVector<double>> errors, pValues;
+    for (int k = 1; k <= 3; ++k) {
+        coefficients << OutputValues(s.source, QStringLiteral("Coefficient %1").arg(k));
+        errors << OutputValues(s.source, QStringLiteral("Coefficient %1 std error").arg(k));
+        pValues << OutputValues(s.source, QStringLiteral("Coefficient %1 P value").arg(k));
+    }
+    const QVector<double> estimate = OutputValues(s.source, QStringLiteral("Estimated mean of ") + y);
+    const QVector<double> residuals = OutputValues(s.source, QStringLiteral("Residuals"));
+    const QVector<double> meanErrors = OutputValues(s.source, QStringLiteral("Std err of mean"));
+    const QVector<double> means = OutputValues(s.source, QStringLiteral("Weighted mean of ") + y);
+    const QVector<double> deviations = OutputValues(s.source, QStringLiteral("Weighted std dev of ") + y);
+    const QVector<double> r2 = logistic ? QVector<double>() : OutputValues(s.source, QStringLiteral("R-square"));
+    EXPECT_EQ(logistic, Output(s.source, QStringLiteral("R-square")) < 0);
+    int noFit = 0, separated = 0;
+    for (const GWRLocation& l : c.locations) {
+        const int i = l.index;
+        const std::string at = std::string(GetParam().name) + " at " + std::to_string(i);
+        // Nearly separating data count as a fit that does not converge: the location has no values.
+        separated += l.Separated();
+        if (!l.fitted || l.Separated()) {
+            noFit += !l.fitted;
+            EXPECT_TRUE(std::isnan(estimate[i])) << at;
+            EXPECT_TRUE(std::isnan(coefficients[1][i])) << at;
+            EXPECT_TRUE(std::isnan(means[i])) << at;
+            continue;
+        }
+        for (int j = 0; j < 4; ++j)
+            ExpectNear(l.Beta(j), coefficients[j][i], tolerance, at + " beta" + std::to_string(j));
+        for (int j = 1; j < 4; ++j) {
+            ExpectNear(l.Error(j), errors[j - 1][i], tolerance, at + " se" + std::to_string(j));
+            EXPECT_NEAR(l.P(j), pValues[j - 1][i], tolerance) << at << " p" << j;
+        }
+        ExpectNear(l.Fitted(), estimate[i], tolerance, at + " fitted");
+        ExpectNear(l.Residual(), residuals[i], tolerance, at + " residual");
+        ExpectNear(l.FittedError(), meanErrors[i], tolerance, at + " fitted error");
+        ExpectNear(l.Mean(), means[i], tolerance, at + " mean");
+        ExpectNear(l.Deviation(), deviations[i], tolerance, at + " deviation");
+        if (!logistic)
+            ExpectNear(l.RSquare(), r2[i], tolerance, at + " R2");
+    }
+    if (noFit > 0) {
+        EXPECT_TRUE(Logged(QStringLiteral("%1 locations had too few data for a local fit").arg(noFit)))
+            << Log().toStdString();
+    }
+    if (separated > 0) {
+        EXPECT_TRUE(Logged(QStringLiteral("Newton-Raphson iteration failed to converge in the interval")));
+        EXPECT_TRUE(Logged(QStringLiteral("at %1 locations").arg(separated))) << Log().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Baltim, GWRLocalFits,
+                         ::testing::Values(FitCase{ "equal_knn30", 1e-9 }, FitCase{ "adaptive_knn20", 1e-9 },
+                                           FitCase{ "bisquare_knn40", 1e-9 }, FitCase{ "gaussian_range30", 1e-9 },
+                                           FitCase{ "logistic_gaussian", 1e-6 }),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// With equal weights and every other point a neighbour each local fit is the global one.
+TEST_F(GWRRunTest, EqualWeightsOverEveryPointGiveTheGlobalLmEverywhere)
+{
+    GWRSettings s = Baltim();
+    s.count = 210;
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const QVector<double> intercept = OutputValues(s.source, QStringLiteral("Intercept"));
+    ASSERT_EQ(211, intercept.size());
+    for (int k = 0; k < 4; ++k) {
+        const QVector<double> values
+            = OutputValues(s.source, k == 0 ? QStringLiteral("Intercept") : QStringLiteral("Coefficient %1").arg(k));
+        for (int i = 0; i < values.size(); ++i)
+            ExpectNear(Reference().global[k], values[i], 1e-9, "beta" + std::to_string(k) + " at " + std::to_string(i));
+    }
+}
+
+// The scores of every candidate of R's leave-one-out search, the locations it left out for too
+// few data, and the bandwidth chosen by the run.
+TEST_F(GWRRunTest, CrossValidationScoresAndChoosesAsR)
+{
+    struct Search
+    {
+        const char* name;
+        const char* kernel;
+        int count;
+    } searches[] = { { "cv_gaussian_knn40", "Gaussian", 40 }, { "cv_bisquare_knn60", "Bisquare-Fixed", 60 } };
+    for (const Search& search : searches) {
+        const QVector<GWRCandidate>& candidates = Reference().candidates[QString::fromLatin1(search.name)];
+        ASSERT_EQ(10, candidates.size()) << search.name;
+        GWRSettings s = Baltim();
+        s.kernel = QString::fromLatin1(search.kernel);
+        s.count = search.count;
+        s.bandwidthMethod = QStringLiteral("Calculate optimum");
+        s.givenRange = true;
+        s.minimum = candidates.first().bandwidth;
+        s.maximum = candidates.last().bandwidth;
+        s.steps = candidates.size();
+
+        // The scores straight from the search, on the interval's rows.
+        const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+        GWRSourceRows rows;
+        ASSERT_EQ(DesignResult::Built, rows.Read(*model, 50, false, -1));
+        GWRModelLayout layout;
+        layout.type = s.type;
+        GWRInterval interval;
+        interval.rows = &rows;
+        interval.layout = &layout;
+        interval.kernel = GWRKernelOf(s.kernel);
+        interval.rule.count = search.count;
+        interval.tree = VELT_CreatePointTreeFromGeography(s.source, 50, PT_RotationMatrix());
+        for (const QVector<double>& p : Reference().points) {
+            interval.sourcePoints << QPointF(p[0], p[1]);
+            interval.sourceHasPoint << true;
+        }
+        for (const GWRCandidate& candidate : candidates) {
+            const CandidateScore score = ScoreBandwidth(interval, candidate.bandwidth);
+            EXPECT_TRUE(score.scored) << search.name << " " << candidate.bandwidth;
+            // The narrowest Gaussian candidates weigh far neighbours by e^-25 and less: the two
+            // solutions part in the tenth digit there.
+            ExpectNear(candidate.score, score.score, 1e-8, std::string(search.name) + " score");
+            EXPECT_EQ(candidate.leftOut, score.leftOut) << search.name << " " << candidate.bandwidth;
+        }
+        VELT_DeletePointTree(interval.tree);
+
+        ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+        const double best = Reference().best[QString::fromLatin1(search.name)];
+        EXPECT_TRUE(Logged(QStringLiteral(": %1").arg(best, 0, 'f', 6))) << Log().toStdString();
+        EXPECT_TRUE(Logged(QStringLiteral("Optimum bandwidth in the interval"))) << Log().toStdString();
+        recorder.log.clear();
+    }
+}
+
+// 50 points of another geography: no location is one of the sources, so nothing is left out of
+// its own fit and the estimated mean is the fitted value of the nearest source's row.
+TEST_F(GWRRunTest, AnotherOutputGeographyGetsRsValuesWithoutResiduals)
+{
+    const GWRCase& c = Reference().cases[QStringLiteral("other_gaussian_knn30")];
+    ASSERT_EQ(50, c.locations.size());
+    GWRSettings s = Baltim();
+    Apply(c, s);
+    QVector<QPointF> targets;
+    for (const GWRLocation& l : c.locations)
+        targets << QPointF(l.x, l.y);
+    s.output = PointGeography(targets);
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    EXPECT_LT(Output(s.output, QStringLiteral("Residuals")), 0);
+    const QVector<double> estimate = OutputValues(s.output, QStringLiteral("Estimated mean of PRICE"));
+    const QVector<double> slope = OutputValues(s.output, QStringLiteral("Coefficient 2"));
+    const QVector<double> error = OutputValues(s.output, QStringLiteral("Coefficient 2 std error"));
+    const QVector<double> r2 = OutputValues(s.output, QStringLiteral("R-square"));
+    for (const GWRLocation& l : c.locations) {
+        ASSERT_TRUE(l.fitted);
+        const std::string at = "target " + std::to_string(l.index);
+        ExpectNear(l.Fitted(), estimate[l.index], 1e-9, at + " fitted");
+        ExpectNear(l.Beta(2), slope[l.index], 1e-9, at + " beta2");
+        ExpectNear(l.Error(2), error[l.index], 1e-9, at + " se2");
+        ExpectNear(l.RSquare(), r2[l.index], 1e-9, at + " R2");
+    }
+    // The descriptions name the terms without quotes, and the datasets sit at the top level.
+    MVectorDataSource* data = VectorGeography(s.output)->GetVectorDataSource();
+    const int coefficient = Output(s.output, QStringLiteral("Coefficient 1"));
+    EXPECT_EQ(QStringLiteral("Regression slope for term NROOM"), data->GetShortDescription(coefficient));
+    EXPECT_EQ(QStringLiteral("Proportion of the variance explained by term NROOM"),
+              data->GetShortDescription(Output(s.output, QStringLiteral("R-square of coefficient 1"))));
+    EXPECT_TRUE(VELT_GetDatasetProperties(coefficient).hierarchyPath.isEmpty())
+        << VELT_GetDatasetProperties(coefficient).hierarchyPath.toStdString();
+    QString settings;
+    ASSERT_TRUE(VELT_GetLongDescription(coefficient, settings));
+    EXPECT_TRUE(settings.contains(QStringLiteral("Output geography = built\n\nRegression type = Linear\n")))
+        << settings.toStdString();
+}
+
+// Every dataset is the same to the bit whether the locations and the candidates share out over
+// one, two or eight threads.
+TEST_F(GWRRunTest, OneTwoAndEightThreadsGiveIdenticalDatasets)
+{
+    QVector<QVector<QVector<double>>> runs;
+    for (int threads : { 1, 2, 8 }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        GWRSettings s = Baltim();
+        s.kernel = QStringLiteral("Gaussian");
+        s.count = 40;
+        s.bandwidthMethod = QStringLiteral("Calculate optimum");
+        s.steps = 7;
+        s.variableOutputs = true;
+        MethodReport run;
+        ASSERT_TRUE(RunGWR(s.Values(), &run)) << Log().toStdString();
+        QVector<QVector<double>> datasets;
+        for (int id : run.datasetIds)
+            datasets << Values(id, 50);
+        runs << datasets;
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    ASSERT_GT(runs[0].size(), 20);
+    for (int d = 0; d < runs[0].size(); ++d)
+        for (int i = 0; i < runs[0][d].size(); ++i) {
+            const double one = runs[0][d][i];
+            for (int r = 1; r < 3; ++r) {
+                const double other = runs[r][d][i];
+                EXPECT_TRUE(one == other || (std::isnan(one) && std::isnan(other)))
+                    << "dataset " << d << " object " << i << ": " << one << " and " << other;
+            }
+        }
+}
+
+struct BadInput
+{
+    const char* what;
+    const char* message;
+    // Refused before any dataset exists, or run and left without results.
+    bool refused;
+};
+
+class GWRBadInput : public GWRRunTest, public ::testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P(GWRBadInput, IsToldAndLeavesNothing)
+{
+    const BadInput& bad = GetParam();
+    const std::string what = bad.what;
+    GWRSettings s = Baltim(what == "logistic dependent 0.3 and 1.7");
+    if (what == "provisional geography") {
+        VectorGeography(s.source)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy"));
+    } else if (what == "logistic dependent 0.3 and 1.7") {
+        QVector<double> y;
+        for (int i = 0; i < 211; ++i)
+            y << (i % 2 ? 1.7 : 0.3);
+        const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+        s.model = Model(s.source, Dataset(s.source, y, 0, 100, QStringLiteral("odd")), model->GetIndependentIds());
+    } else if (what == "neighbour count above the object count") {
+        s.count = 211;
+    } else if (what == "minimum bandwidth above maximum") {
+        s.kernel = QStringLiteral("Gaussian");
+        s.bandwidthMethod = QStringLiteral("Calculate optimum");
+        s.givenRange = true;
+        s.minimum = 30;
+        s.maximum = 20;
+    } else if (what == "every value missing") {
+        const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+        s.model = Model(s.source, Dataset(s.source, QVector<double>(211, NAN), 0, 100, QStringLiteral("none")),
+                        model->GetIndependentIds());
+    } else if (what == "cancel during the cross-validation") {
+        s.kernel = QStringLiteral("Gaussian");
+        s.count = 30;
+        s.bandwidthMethod = QStringLiteral("Calculate optimum");
+        s.steps = 5;
+        recorder.cancelOnLog = QStringLiteral("Cross-Validation score is");
+    }
+    const QStringList before = DatasetNames(s.source);
+    EXPECT_FALSE(RunGWR(s.Values(), &report)) << what;
+    EXPECT_TRUE(Logged(QString::fromLatin1(bad.message))) << what << "\n" << Log().toStdString();
+    EXPECT_EQ(before, DatasetNames(s.source)) << what;
+    EXPECT_TRUE(report.datasetIds.isEmpty()) << what;
+    EXPECT_TRUE(recorder.maps.isEmpty()) << what;
+    // Refusals stop before the search or the fits, whose log lines the others reach.
+    EXPECT_EQ(bad.refused, !Logged(QStringLiteral("in the interval"))) << what << "\n" << Log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GWRBadInput,
+    ::testing::Values(
+        BadInput{ "provisional geography", "Geographically weighted regression can't be run on a provisional geography.", true },
+        BadInput{ "logistic dependent 0.3 and 1.7", "The dependent variable for logistic regression can only contain values of 0 and 1", true },
+        BadInput{ "neighbour count above the object count", "The neighbor count can't be greater than the 210 objects available", true },
+        BadInput{ "minimum bandwidth above maximum", "The minimum bandwidth can't be greater than the maximum bandwidth", true },
+        BadInput{ "every value missing", "could not create any valid (non-empty) datasets", false },
+        BadInput{ "cancel during the cross-validation", "Geographically weighted regression canceled", false }),
+    [](const ::testing::TestParamInfo<BadInput>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// A location whose neighbours within the range are fewer than the columns plus one gets no fit and
+// is counted in the log; every other location is fitted. Eleven points near y = 1 + 2x and one far
+// off: the far one has only itself within the range.
+TEST_F(GWRRunTest, ALocationWithTooFewNeighboursIsSkippedAndTheRunGoesOn)
+{
+    QVector<QPointF> points;
+    QVector<double> x, y;
+    for (int i = 0; i < 11; ++i) {
+        points << QPointF(i, 0);
+        x << i;
+        y << 1 + 2 * i + (i % 3 == 0 ? 0.1 : -0.05);
+    }
+    points << QPointF(500, 0);
+    x << 3;
+    y << 7;
+    GWRSettings s;
+    s.source = PointGeography(points);
+    s.model = Model(s.source, Dataset(s.source, y, 0, 100, QStringLiteral("y")),
+                    { Dataset(s.source, x, 0, 100, QStringLiteral("x")) });
+    s.neighbours = QStringLiteral("Range");
+    s.range = 20;
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("1 locations had too few data for a local fit"))) << Log().toStdString();
+    const QVector<double> slope = OutputValues(s.source, QStringLiteral("Coefficient 1"));
+    ASSERT_EQ(12, slope.size());
+    EXPECT_TRUE(std::isnan(slope[11]));
+    // The other eleven see each other with equal weights: the least-squares slope of the eleven,
+    // by hand Sxy / Sxx with x̄ = 5 and Sxx = 110.
+    double sxy = 0.0, ybar = 0.0;
+    for (int i = 0; i < 11; ++i)
+        ybar += y[i] / 11;
+    for (int i = 0; i < 11; ++i)
+        sxy += (x[i] - 5) * (y[i] - ybar);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_NEAR(sxy / 110, slope[i], 1e-12) << i;
+}
+
+// Cross-validation on another output geography still leaves each source object out of the fit
+// that predicts it, so it chooses the bandwidth it chooses on the source geography.
+TEST_F(GWRRunTest, CrossValidationForAnotherGeographyLeavesTheObjectOut)
+{
+    const QVector<GWRCandidate>& candidates = Reference().candidates[QStringLiteral("cv_gaussian_knn40")];
+    GWRSettings s = Baltim();
+    s.kernel = QStringLiteral("Gaussian");
+    s.count = 40;
+    s.bandwidthMethod = QStringLiteral("Calculate optimum");
+    s.givenRange = true;
+    s.minimum = candidates.first().bandwidth;
+    s.maximum = candidates.last().bandwidth;
+    s.steps = candidates.size();
+    s.output = PointGeography({ QPointF(900, 540), QPointF(950, 560) });
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const double best = Reference().best[QStringLiteral("cv_gaussian_knn40")];
+    EXPECT_TRUE(Logged(QStringLiteral(": %1").arg(best, 0, 'f', 6))) << Log().toStdString();
+    EXPECT_NE(best, candidates.first().bandwidth);
+}
+
+} // namespace
