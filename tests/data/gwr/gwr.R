@@ -6,7 +6,8 @@
 # location "loc <i> <x> <y>", "ids <neighbour ids, ego first on the same geography>",
 # "w <weights in the same order>" (left out when every point is a neighbour), and "nofit" for a
 # location with fewer positive weights than columns plus one, else "fit <b0..b3> <se0..se3>
-# <p0..p3> <fitted> <residual> <r2> <ybar> <ysd> <se of fitted>", logistic fits followed by 1 when
+# <p0..p3> <fitted> <residual> <r2> <ybar> <ysd> <se of fitted> <weighted means, deviations and
+# correlations with the response of NROOM, AGE, SQFT>", logistic fits followed by 1 when
 # some fitted probability is within 1e-8 of 0 or 1 (data that nearly separate), else 0.
 # Cross-validation: "cv <case> <b> <score> <locations left out>" per candidate and "best <case> <b>".
 suppressMessages({ library(foreign); library(FNN) })
@@ -69,7 +70,11 @@ local <- function(q, ego, kind, how, size, bw, family) {
     # On the response scale by the delta method.
     sefit <- sefit * fitted * (1 - fitted)
   }
-  out <- c(beta, se, p, fitted, yl[1] - fitted, r2, ybar, sqrt(v), sefit)
+  # Weighted means, deviations and correlations with the response of the three variables.
+  xm <- colSums(w * Xl[, -1]) / S
+  xsd <- sqrt(colSums(w * Xl[, -1]^2) / S - xm^2)
+  xcor <- (colSums(w * Xl[, -1] * yl) / S - xm * ybar) / (xsd * sqrt(v))
+  out <- c(beta, se, p, fitted, yl[1] - fitted, r2, ybar, sqrt(v), sefit, xm, xsd, xcor)
   if (family == "logistic") out <- c(out, separated)
   list(ids = ids, w = w, out = out)
 }
@@ -96,6 +101,9 @@ for (i in seq_len(n)) cat("point", i - 1, num(c(P[i, ], b$PRICE[i], b$NROOM[i], 
 run("equal_all", "equal", "knn", n - 1, 0, "linear")
 g <- lm.fit(X, y)
 cat("global", num(g$coefficients), "\n")
+# Prior weights of SQFT / 10 for the weighted form.
+gw <- lm.wfit(X, y, b$SQFT / 10)
+cat("globalweighted", num(gw$coefficients), "\n")
 run("equal_knn30", "equal", "knn", 30, 0, "linear")
 run("adaptive_knn20", "adaptive", "knn", 20, 0, "linear")
 run("bisquare_knn40", "bisquare", "knn", 40, 25, "linear")

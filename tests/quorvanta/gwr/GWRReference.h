@@ -21,7 +21,8 @@ struct GWRLocation
     QVector<int> ids;
     QVector<double> weights;
     bool fitted = false;
-    // b0..b3, se0..se3, p0..p3, fitted, residual, r2, ybar, ysd, the fitted value's standard error.
+    // b0..b3, se0..se3, p0..p3, fitted, residual, r2, ybar, ysd, the fitted value's standard error,
+    // the variables' weighted means, deviations and correlations.
     QVector<double> figures;
     double Beta(int j) const { return figures[j]; }
     double Error(int j) const { return figures[4 + j]; }
@@ -32,8 +33,12 @@ struct GWRLocation
     double Mean() const { return figures[15]; }
     double Deviation() const { return figures[16]; }
     double FittedError() const { return figures[17]; }
+    // Of NROOM, AGE and SQFT (j = 0, 1, 2).
+    double VariableMean(int j) const { return figures[18 + j]; }
+    double VariableDeviation(int j) const { return figures[21 + j]; }
+    double Correlation(int j) const { return figures[24 + j]; }
     // Logistic fits: some fitted probability within 1e-8 of 0 or 1.
-    bool Separated() const { return figures.value(18) == 1.0; }
+    bool Separated() const { return figures.value(27) == 1.0; }
 };
 
 struct GWRCase
@@ -54,7 +59,7 @@ struct GWRReference
 {
     // x, y, PRICE, NROOM, AGE, SQFT, PRICE above the median.
     QVector<QVector<double>> points;
-    QVector<double> global;
+    QVector<double> global, globalWeighted;
     QMap<QString, GWRCase> cases;
     QMap<QString, QVector<GWRCandidate>> candidates;
     QMap<QString, double> best;
@@ -99,6 +104,8 @@ private:
                 r.points << Numbers(f, 2);
             } else if (key == QLatin1String("global")) {
                 r.global = Numbers(f, 1);
+            } else if (key == QLatin1String("globalweighted")) {
+                r.globalWeighted = Numbers(f, 1);
             } else if (key == QLatin1String("case")) {
                 GWRCase c;
                 c.kernel = f[2];

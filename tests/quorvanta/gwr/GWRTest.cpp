@@ -4,6 +4,7 @@
 // 8 threads; bad input refused or skipped with its message, leaving no dataset behind.
 
 #include "../localstats/LocalStatsFixture.h"
+#include "FormatSignificant.h"
 #include "GWRBandwidth.h"
 #include "GWRReference.h"
 #include "GWRRun.h"
@@ -258,8 +259,16 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
     const bool logistic = c.family == QLatin1String("logistic");
     GWRSettings s = Baltim(logistic);
     Apply(c, s);
+    s.variableOutputs = true;
     ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
     const QString y = logistic ? QStringLiteral("HIGH") : QStringLiteral("PRICE");
+    QVector<QVector<double>> variableMeans, variableDeviations, correlations;
+    for (const char* name : { "NROOM", "AGE", "SQFT" }) {
+        const QString variable = QString::fromLatin1(name);
+        variableMeans << OutputValues(s.source, QStringLiteral("Weighted mean of ") + variable);
+        variableDeviations << OutputValues(s.source, QStringLiteral("Weighted std dev of ") + variable);
+        correlations << OutputValues(s.source, QStringLiteral("Correlation b/t %1 and %2").arg(variable, y));
+    }
     QVector<QVector<double>> coefficients{ OutputValues(s.source, QStringLiteral("Intercept")) };
     QVector<QVector<double>> errors, pValues;
     for (int k = 1; k <= 3; ++k) {
@@ -300,6 +309,11 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
         ExpectNear(l.Deviation(), deviations[i], tolerance, at + " deviation");
         if (!logistic)
             ExpectNear(l.RSquare(), r2[i], tolerance, at + " R2");
+        for (int j = 0; j < 3; ++j) {
+            ExpectNear(l.VariableMean(j), variableMeans[j][i], tolerance, at + " variable mean");
+            ExpectNear(l.VariableDeviation(j), variableDeviations[j][i], tolerance, at + " variable deviation");
+            ExpectNear(l.Correlation(j), correlations[j][i], tolerance, at + " correlation");
+        }
     }
     if (noFit > 0) {
         EXPECT_TRUE(Logged(QStringLiteral("%1 locations had too few data for a local fit").arg(noFit)))
@@ -318,19 +332,56 @@ INSTANTIATE_TEST_SUITE_P(Baltim, GWRLocalFits,
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // With equal weights and every other point a neighbour each local fit is the global one.
+// With a weight dataset each row weighs its value: the weighted global fit everywhere.
 TEST_F(GWRRunTest, EqualWeightsOverEveryPointGiveTheGlobalLmEverywhere)
 {
-    GWRSettings s = Baltim();
-    s.count = 210;
-    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
-    const QVector<double> intercept = OutputValues(s.source, QStringLiteral("Intercept"));
-    ASSERT_EQ(211, intercept.size());
-    for (int k = 0; k < 4; ++k) {
-        const QVector<double> values
-            = OutputValues(s.source, k == 0 ? QStringLiteral("Intercept") : QStringLiteral("Coefficient %1").arg(k));
-        for (int i = 0; i < values.size(); ++i)
-            ExpectNear(Reference().global[k], values[i], 1e-9, "beta" + std::to_string(k) + " at " + std::to_string(i));
+    for (bool weighted : { false, true }) {
+        GWRSettings s = Baltim();
+        s.count = 210;
+        if (weighted) {
+            QVector<double> w = Reference().Column(5);
+            for (double& value : w)
+                value /= 10;
+            s.weightDataset = Dataset(s.source, w, 0, 100, QStringLiteral("w"));
+        }
+        MethodReport run;
+        ASSERT_TRUE(RunGWR(s.Values(), &run)) << Log().toStdString();
+        const QVector<double>& global = weighted ? Reference().globalWeighted : Reference().global;
+        for (int k = 0; k < 4; ++k) {
+            const QVector<double> values = OutputValues(
+                s.source, k == 0 ? QStringLiteral("Intercept") : QStringLiteral("Coefficient %1").arg(k));
+            ASSERT_EQ(211, values.size());
+            for (int i = 0; i < values.size(); ++i)
+                ExpectNear(global[k], values[i], 1e-9,
+                           (weighted ? "weighted beta" : "beta") + std::to_string(k) + " at " + std::to_string(i));
+        }
     }
+}
+
+// Each interval is fitted on its own values: a response doubled over the second half of the time
+// doubles every coefficient there, and the times outside the range asked for are left alone.
+TEST_F(GWRRunTest, EachIntervalIsFittedOnItsOwnValues)
+{
+    GWRSettings s = Baltim();
+    s.kernel = QStringLiteral("Bisquare-Adaptive");
+    const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+    QVector<double> doubled = Reference().Column(2);
+    for (double& value : doubled)
+        value *= 2;
+    const int y = Dataset(s.source, Reference().Column(2), 0, 40, QStringLiteral("Y"));
+    QSet<int> none;
+    ASSERT_TRUE(VELT_AddDataValues(y, 0, Span(60, 100), doubled, none, true, true));
+    s.model = Model(s.source, y, model->GetIndependentIds());
+    s.end = 80;
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const int slope = Output(s.source, QStringLiteral("Coefficient 2"));
+    const QVector<double> first = Values(slope, 20), second = Values(slope, 70);
+    ASSERT_EQ(211, first.size());
+    ASSERT_EQ(211, second.size());
+    for (int i = 0; i < 211; ++i)
+        EXPECT_NEAR(2 * first[i], second[i], 1e-9 * std::max(1.0, std::fabs(second[i]))) << i;
+    EXPECT_TRUE(std::isnan(Values(slope, 50)[0]));
+    EXPECT_TRUE(std::isnan(Values(slope, 90)[0]));
 }
 
 // The scores of every candidate of R's leave-one-out search, the locations it left out for too
@@ -587,6 +638,101 @@ TEST_F(GWRRunTest, CrossValidationForAnotherGeographyLeavesTheObjectOut)
     const double best = Reference().best[QStringLiteral("cv_gaussian_knn40")];
     EXPECT_TRUE(Logged(QStringLiteral(": %1").arg(best, 0, 'f', 6))) << Log().toStdString();
     EXPECT_NE(best, candidates.first().bandwidth);
+}
+
+// The settings text: two blanks before "=" in the neighbour method line, none before "=" in the
+// steps line, an empty line after a specified output geography, bandwidth lines only for the
+// fixed kernels, and the weight dataset named.
+TEST_F(GWRRunTest, TheSettingsTextListsWhatTheRunWasAsked)
+{
+    GWRSettings s = Baltim();
+    s.kernel = QStringLiteral("Gaussian");
+    s.count = 40;
+    s.bandwidthMethod = QStringLiteral("Calculate optimum");
+    s.givenRange = true;
+    s.minimum = 6;
+    s.maximum = 42.5;
+    s.steps = 10;
+    s.output = PointGeography({ QPointF(900, 540) });
+    QString start, end;
+    VELT_GetTimeString(DateOnly, 0, start);
+    VELT_GetTimeString(DateOnly, 100, end);
+    const auto number = [](double v) { return FormatSignificant(v, 10); };
+    const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+    const QString specified = GWRDescription(s.Values());
+    const QString expected = QStringLiteral("Source geography = built\nRegression model = model\n"
+                                            "Output geography = built\n\nRegression type = Linear\n"
+                                            "Neighbor method  = Nearest neighbor\nNeighbor count  = %1\n"
+                                            "Regression weighting method  = Gaussian\n"
+                                            "Bandwidth method = Calculate optimum\nSet optimum bandwidth range = Yes\n"
+                                            "Min bandwidth = %2\nMax bandwidth = %3\nBandwidth steps= %4\n"
+                                            " Use weight dataset = No\n Start time = %5\n End time = %6\n"
+                                            "Output regression term datasets = Yes\n"
+                                            "Output independent variable datasets = No\n")
+                                 .arg(number(40), number(6), number(42.5), number(10), start, end)
+        + model->GetDescription();
+    ASSERT_TRUE(specified.startsWith(QStringLiteral("Created by Geographically Weighted Regression method on ")));
+    EXPECT_EQ(expected, specified.mid(specified.indexOf(QLatin1Char('\n')) + 1));
+
+    GWRSettings same = s;
+    same.output = -1;
+    same.kernel = QStringLiteral("Bisquare-Adaptive");
+    same.neighbours = QStringLiteral("Range");
+    same.range = 12.5;
+    same.weightDataset = Dataset(s.source, QVector<double>(211, 1.0), 0, 100, QStringLiteral("w"));
+    const QString text = GWRDescription(same.Values());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nOutput geography = Same as source\nRegression type = Linear\n"
+                                             "Neighbor method  = Range\nNeighbor range  = %1\n"
+                                             "Regression weighting method  = Bisquare-Adaptive\n"
+                                             " Use weight dataset = Yes\n Weight dataset = w\n")
+                                  .arg(number(12.5))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Bandwidth")));
+}
+
+// A raster output geography gets at each cell the values of a point at the cell's centre, and
+// negative infinity, the raster's missing value, where a cell has no local fit.
+TEST_F(GWRRunTest, ARasterOutputTakesTheValuesAtTheCellCentres)
+{
+    GWRSettings s = Baltim();
+    s.neighbours = QStringLiteral("Range");
+    s.range = 25;
+    s.kernel = QStringLiteral("Gaussian");
+    s.bandwidth = 15;
+    // Three columns and two rows over baltim, the top right cell far beyond every sale.
+    const QRectF box(860, 500, 300, 100);
+    s.output = VELT_CreateNewRasterGeography(QStringLiteral("cells"), 2, 3, box, Span(0, 100), DateOnly, QString(),
+                                             QString());
+    ASSERT_GE(s.output, 0);
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const int slope = Output(s.output, QStringLiteral("Coefficient 3"));
+    const int estimate = Output(s.output, QStringLiteral("Estimated mean of PRICE"));
+    ASSERT_GE(slope, 0);
+    ASSERT_GE(estimate, 0);
+
+    // The first column's centres as points; the other columns lie beyond the range of every sale.
+    GWRSettings points = s;
+    const QVector<QPointF> centres{ QPointF(910, 575), QPointF(910, 525) };
+    points.output = PointGeography(centres);
+    ASSERT_GE(points.output, 0);
+    MethodReport pointReport;
+    ASSERT_TRUE(RunGWR(points.Values(), &pointReport)) << Log().toStdString();
+    const QVector<double> pointSlopes = OutputValues(points.output, QStringLiteral("Coefficient 3"));
+    const QVector<double> pointEstimates = OutputValues(points.output, QStringLiteral("Estimated mean of PRICE"));
+    ASSERT_EQ(2, pointSlopes.size());
+    for (int cell = 0; cell < 6; ++cell) {
+        const unsigned column = unsigned(cell % 3), row = unsigned(cell / 3);
+        double value = 0.0, fitted = 0.0;
+        const bool has = VELT_GetRasterValue(slope, 0, column, row, 50, value);
+        const bool hasFitted = VELT_GetRasterValue(estimate, 0, column, row, 50, fitted);
+        if (column > 0) {
+            EXPECT_FALSE(has && value != -std::numeric_limits<double>::infinity()) << cell << " " << value;
+            continue;
+        }
+        ASSERT_TRUE(has && hasFitted) << cell;
+        EXPECT_EQ(pointSlopes[int(row)], value) << cell;
+        EXPECT_EQ(pointEstimates[int(row)], fitted) << cell;
+    }
 }
 
 } // namespace
