@@ -15,6 +15,23 @@ struct Block
 
 } // namespace
 
+LocalValues FitAtLocation(const GWRInterval& interval, const QPointF& location, int ownId, double bandwidth,
+                          const VariableRows& variables)
+{
+    const GWRModelLayout& layout = *interval.layout;
+    NeighbourSet set;
+    LocalDesign design;
+    if (!FindNeighbours(interval.tree, location, ownId, ownId >= 0, interval.rule, set)
+        || !interval.rows->Local(set.ids, design))
+        return LocalValues(layout.sourceColumns.size(), layout.variableCount);
+    const double b = interval.kernel == GWRKernel::BisquareAdaptive ? set.farthest : bandwidth;
+    QVector<double> weights(design.X.rows());
+    for (int r = 0; r < weights.size(); ++r)
+        weights[r] = KernelWeight(interval.kernel, set.squaredDistances[design.positions[r]], b);
+    return FitLocation(layout, design, weights,
+                       variables && layout.variableCount > 0 ? variables(design) : QVector<QVector<double>>());
+}
+
 bool RunInWaves(int count, const std::function<void(int)>& work, const std::function<bool(int done)>& poll)
 {
     const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());

@@ -24,6 +24,15 @@ struct GWRInterval
     QVector<bool> sourceHasPoint;
 };
 
+// The neighbour rows of one design, the numeric variables' values in each (NaN where missing).
+using VariableRows = std::function<QVector<QVector<double>>(const LocalDesign&)>;
+
+// The local fit at a location: its neighbours (its own object ownId first, -1 for none), their
+// design, the kernel weights of the bandwidth (of the farthest neighbour for the adaptive
+// kernel), the fit and its values; variables, when given, for the variables' statistics.
+LocalValues FitAtLocation(const GWRInterval& interval, const QPointF& location, int ownId, double bandwidth,
+                          const VariableRows& variables);
+
 // Calls work(i) for every i below count on the thread pool; every index is done by one call
 // independent of the others, so results do not depend on the number of threads. poll(done) runs
 // on the calling thread after each wave; when it returns false the run stops there (false).

@@ -123,7 +123,7 @@ private:
     Outcome RunInterval(const Interval& interval, int k, int n);
     bool UpdateTree(qint64 t);
     QVector<QPointF> OutputLocations(qint64 t, QVector<bool>& valid) const;
-    QVector<QVector<double>> VariableRows(const LocalDesign& design) const;
+    QVector<QVector<double>> VariableValues(const LocalDesign& design) const;
     void Write(const Interval& interval, const QVector<LocalValues>& results);
     QString Text(const Interval& interval) const
     {
@@ -393,7 +393,7 @@ QVector<QPointF> GWRRunner::OutputLocations(qint64 t, QVector<bool>& valid) cons
     return locations;
 }
 
-QVector<QVector<double>> GWRRunner::VariableRows(const LocalDesign& design) const
+QVector<QVector<double>> GWRRunner::VariableValues(const LocalDesign& design) const
 {
     QVector<QVector<double>> rows(design.validIds.size(), QVector<double>(mVariableData.size(), NAN));
     for (int r = 0; r < rows.size(); ++r) {
@@ -480,20 +480,10 @@ GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n
     const QVector<QPointF> locations = OutputLocations(t, located);
     const int count = locations.size();
     QVector<LocalValues> results(count, LocalValues(layout.sourceColumns.size(), layout.variableCount));
+    const VariableRows variables = [this](const LocalDesign& design) { return VariableValues(design); };
     const auto fit = [&](int i) {
-        if (!located[i])
-            return;
-        NeighbourSet set;
-        LocalDesign design;
-        const int own = mSame ? i : -1;
-        if (!FindNeighbours(mTree, locations[i], own, mSame, mSettings.rule, set) || !rows.Local(set.ids, design))
-            return;
-        const double b = mSettings.kernel == GWRKernel::BisquareAdaptive ? set.farthest : bandwidth;
-        QVector<double> weights(design.X.rows());
-        for (int r = 0; r < weights.size(); ++r)
-            weights[r] = KernelWeight(mSettings.kernel, set.squaredDistances[design.positions[r]], b);
-        results[i] = FitLocation(layout, design, weights,
-                                 layout.variableCount > 0 ? VariableRows(design) : QVector<QVector<double>>());
+        if (located[i])
+            results[i] = FitAtLocation(data, locations[i], mSame ? i : -1, bandwidth, variables);
     };
     const auto poll = [&](int done) { return Progress(int(qint64(done) * 100 / std::max(1, count))); };
     if (!RunInWaves(count, fit, poll)) {

@@ -50,6 +50,27 @@ DesignResult GWRSourceRows::Read(const RegressionModel& model, qint64 time, bool
     return DesignResult::Built;
 }
 
+void GWRSourceRows::SetRows(const velt_matrix& X, const velt_vector& y, const QVector<int>& codes, bool zeroIntercept)
+{
+    *this = GWRSourceRows();
+    mZeroIntercept = zeroIntercept;
+    mCodes = codes;
+    mWidth = X.cols();
+    const int n = X.rows();
+    mStatus.fill(Usable, n);
+    mHasResponse.fill(true, n);
+    mPriorWeights.fill(1.0, n);
+    mResponse.resize(n);
+    mRowIndex.resize(n);
+    mRows.reserve(n * mWidth);
+    for (int r = 0; r < n; ++r) {
+        mRowIndex[r] = r;
+        mResponse[r] = y[r];
+        for (int c = 0; c < mWidth; ++c)
+            mRows << X(r, c);
+    }
+}
+
 const double* GWRSourceRows::Row(int object) const
 {
     if (object < 0 || object >= mStatus.size() || mStatus[object] == Incomplete)

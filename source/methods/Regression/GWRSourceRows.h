@@ -31,6 +31,9 @@ public:
     // False when no object has a usable row (NoData) or the user cancelled while reading.
     DesignResult Read(const RegressionModel& model, qint64 time, bool useWeights, int weightDatasetId);
 
+    // Rows given as they are, every object usable with prior weight 1: for fits outside a project.
+    void SetRows(const velt_matrix& X, const velt_vector& y, const QVector<int>& codes, bool zeroIntercept);
+
     int ObjectCount() const { return mStatus.size(); }
     // The columns of every row: the intercept (unless zero-intercept) and the kept model columns.
     int Width() const { return mWidth; }

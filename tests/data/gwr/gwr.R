@@ -7,7 +7,7 @@
 # "w <weights in the same order>" (left out when every point is a neighbour), and "nofit" for a
 # location with fewer positive weights than columns plus one, else "fit <b0..b3> <se0..se3>
 # <p0..p3> <fitted> <residual> <r2> <ybar> <ysd> <se of fitted> <weighted means, deviations and
-# correlations with the response of NROOM, AGE, SQFT>", logistic fits followed by 1 when
+# correlations with the response of NROOM, AGE, SQFT> <term R-squares>", logistic fits followed by 1 when
 # some fitted probability is within 1e-8 of 0 or 1 (data that nearly separate), else 0.
 # Cross-validation: "cv <case> <b> <score> <locations left out>" per candidate and "best <case> <b>".
 suppressMessages({ library(foreign); library(FNN) })
@@ -52,6 +52,8 @@ local <- function(q, ego, kind, how, size, bw, family) {
     p <- 2 * pt(-abs(z), m - k)
     tss <- sum(w * (yl - ybar)^2)
     r2 <- max((tss - rss) / tss, 0)
+    # Each single-column term's own R-square: the intercept and that column alone.
+    termr2 <- sapply(2:k, function(j) (tss - sum(w * lm.wfit(Xl[, c(1, j)], yl, w)$residuals^2)) / tss)
   } else {
     f <- glm.fit(Xl, yl, w, family = binomial(), control = glm.control(epsilon = 1e-14, maxit = 100))
     beta <- f$coefficients
@@ -59,6 +61,7 @@ local <- function(q, ego, kind, how, size, bw, family) {
     se <- sqrt(diag(C)); z <- beta / se
     p <- pchisq(z^2, 1, lower.tail = FALSE)
     r2 <- NA
+    termr2 <- rep(NA, k - 1)
     # Fitted probabilities within 1e-8 of 0 or 1 mark data that (nearly) separate.
     separated <- any(f$fitted.values < 1e-8 | f$fitted.values > 1 - 1e-8)
   }
@@ -74,7 +77,7 @@ local <- function(q, ego, kind, how, size, bw, family) {
   xm <- colSums(w * Xl[, -1]) / S
   xsd <- sqrt(colSums(w * Xl[, -1]^2) / S - xm^2)
   xcor <- (colSums(w * Xl[, -1] * yl) / S - xm * ybar) / (xsd * sqrt(v))
-  out <- c(beta, se, p, fitted, yl[1] - fitted, r2, ybar, sqrt(v), sefit, xm, xsd, xcor)
+  out <- c(beta, se, p, fitted, yl[1] - fitted, r2, ybar, sqrt(v), sefit, xm, xsd, xcor, termr2)
   if (family == "logistic") out <- c(out, separated)
   list(ids = ids, w = w, out = out)
 }

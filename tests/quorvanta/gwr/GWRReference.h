@@ -37,8 +37,10 @@ struct GWRLocation
     double VariableMean(int j) const { return figures[18 + j]; }
     double VariableDeviation(int j) const { return figures[21 + j]; }
     double Correlation(int j) const { return figures[24 + j]; }
+    // Of the terms NROOM, AGE and SQFT: each with the intercept alone.
+    double TermRSquare(int j) const { return figures[27 + j]; }
     // Logistic fits: some fitted probability within 1e-8 of 0 or 1.
-    bool Separated() const { return figures.value(27) == 1.0; }
+    bool Separated() const { return figures.value(30) == 1.0; }
 };
 
 struct GWRCase

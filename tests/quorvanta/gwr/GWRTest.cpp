@@ -270,8 +270,10 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
         correlations << OutputValues(s.source, QStringLiteral("Correlation b/t %1 and %2").arg(variable, y));
     }
     QVector<QVector<double>> coefficients{ OutputValues(s.source, QStringLiteral("Intercept")) };
-    QVector<QVector<double>> errors, pValues;
+    QVector<QVector<double>> errors, pValues, termRSquares;
     for (int k = 1; k <= 3; ++k) {
+        if (!logistic)
+            termRSquares << OutputValues(s.source, QStringLiteral("R-square of coefficient %1").arg(k));
         coefficients << OutputValues(s.source, QStringLiteral("Coefficient %1").arg(k));
         errors << OutputValues(s.source, QStringLiteral("Coefficient %1 std error").arg(k));
         pValues << OutputValues(s.source, QStringLiteral("Coefficient %1 P value").arg(k));
@@ -307,8 +309,11 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
         ExpectNear(l.FittedError(), meanErrors[i], tolerance, at + " fitted error");
         ExpectNear(l.Mean(), means[i], tolerance, at + " mean");
         ExpectNear(l.Deviation(), deviations[i], tolerance, at + " deviation");
-        if (!logistic)
+        if (!logistic) {
             ExpectNear(l.RSquare(), r2[i], tolerance, at + " R2");
+            for (int j = 0; j < 3; ++j)
+                ExpectNear(l.TermRSquare(j), termRSquares[j][i], tolerance, at + " term R2");
+        }
         for (int j = 0; j < 3; ++j) {
             ExpectNear(l.VariableMean(j), variableMeans[j][i], tolerance, at + " variable mean");
             ExpectNear(l.VariableDeviation(j), variableDeviations[j][i], tolerance, at + " variable deviation");
