@@ -1,7 +1,7 @@
 # Geographically weighted regression worked by hand from its formulas on spData's baltim house
 # sales: neighbours by FNN, local fits by stats' lm.wfit and glm.fit, everything else written out.
 # Run from the repository root: Rscript tests/data/gwr/gwr.R > tests/data/gwr/gwr.txt
-# Lines: "point <i> <x> <y> <PRICE> <NROOM> <AGE> <SQFT> <PRICE above the median>" per object;
+# Lines: "point <i> <x> <y> <PRICE> <NROOM> <AGE> <SQFT> <PRICE above the median> <NBATH>" per object;
 # "case <name> <kernel> <neighbours> <count or range> <bandwidth> <family> <output>", then per
 # location "loc <i> <x> <y>", "ids <neighbour ids, ego first on the same geography>",
 # "w <weights in the same order>" (left out when every point is a neighbour), and "nofit" for a
@@ -55,7 +55,8 @@ local <- function(q, ego, kind, how, size, bw, family) {
     # Each single-column term's own R-square: the intercept and that column alone.
     termr2 <- sapply(2:k, function(j) (tss - sum(w * lm.wfit(Xl[, c(1, j)], yl, w)$residuals^2)) / tss)
   } else {
-    f <- glm.fit(Xl, yl, w, family = binomial(), control = glm.control(epsilon = 1e-14, maxit = 100))
+    fam <- if (family == "logistic") binomial() else poisson()
+    f <- glm.fit(Xl, yl, w, family = fam, control = glm.control(epsilon = 1e-14, maxit = 100))
     beta <- f$coefficients
     C <- chol2inv(f$qr$qr[1:k, 1:k])
     se <- sqrt(diag(C)); z <- beta / se
@@ -63,7 +64,7 @@ local <- function(q, ego, kind, how, size, bw, family) {
     r2 <- NA
     termr2 <- rep(NA, k - 1)
     # Fitted probabilities within 1e-8 of 0 or 1 mark data that (nearly) separate.
-    separated <- any(f$fitted.values < 1e-8 | f$fitted.values > 1 - 1e-8)
+    separated <- family == "logistic" && any(f$fitted.values < 1e-8 | f$fitted.values > 1 - 1e-8)
   }
   p[p < 1e-6] <- 0
   fitted <- sum(Xl[1, ] * beta)
@@ -72,20 +73,27 @@ local <- function(q, ego, kind, how, size, bw, family) {
     fitted <- 1 / (1 + exp(-fitted))
     # On the response scale by the delta method.
     sefit <- sefit * fitted * (1 - fitted)
+  } else if (family == "poisson") {
+    fitted <- exp(fitted)
+    sefit <- sefit * fitted
   }
   # Weighted means, deviations and correlations with the response of the three variables.
   xm <- colSums(w * Xl[, -1]) / S
   xsd <- sqrt(colSums(w * Xl[, -1]^2) / S - xm^2)
   xcor <- (colSums(w * Xl[, -1] * yl) / S - xm * ybar) / (xsd * sqrt(v))
   out <- c(beta, se, p, fitted, yl[1] - fitted, r2, ybar, sqrt(v), sefit, xm, xsd, xcor, termr2)
-  if (family == "logistic") out <- c(out, separated)
+  if (family != "linear") out <- c(out, separated)
   list(ids = ids, w = w, out = out)
 }
-run <- function(name, kind, how, size, bw, family, targets = NULL) {
+run <- function(name, kind, how, size, bw, family, targets = NULL, response = "PRICE") {
   same <- is.null(targets)
   Q <- if (same) P else targets
   cat("case", name, kind, how, size, bw, family, if (same) "same" else "other", "\n")
   yy <- if (family == "logistic") yl01 else y
+  if (response == "NROOM") {
+    yy <- b$NROOM
+    assign("X", cbind(1, b$AGE, b$SQFT, b$NBATH), envir = globalenv())
+  }
   for (i in seq_len(nrow(Q))) {
     assign("y", yy, envir = globalenv())
     r <- local(Q[i, ], if (same) i else 0, kind, how, size, bw, family)
@@ -97,9 +105,10 @@ run <- function(name, kind, how, size, bw, family, targets = NULL) {
     if (is.null(r$out)) cat("nofit\n") else cat("fit", num(r$out), "\n")
   }
   assign("y", b$PRICE, envir = globalenv())
+  assign("X", cbind(1, b$NROOM, b$AGE, b$SQFT), envir = globalenv())
 }
 yl01 <- as.numeric(b$PRICE > median(b$PRICE))
-for (i in seq_len(n)) cat("point", i - 1, num(c(P[i, ], b$PRICE[i], b$NROOM[i], b$AGE[i], b$SQFT[i], yl01[i])), "\n")
+for (i in seq_len(n)) cat("point", i - 1, num(c(P[i, ], b$PRICE[i], b$NROOM[i], b$AGE[i], b$SQFT[i], yl01[i], b$NBATH[i])), "\n")
 
 run("equal_all", "equal", "knn", n - 1, 0, "linear")
 g <- lm.fit(X, y)
@@ -112,6 +121,8 @@ run("adaptive_knn20", "adaptive", "knn", 20, 0, "linear")
 run("bisquare_knn40", "bisquare", "knn", 40, 25, "linear")
 run("gaussian_range30", "gaussian", "range", 30, 12, "linear")
 run("logistic_gaussian", "gaussian", "knn", n - 1, 20, "logistic")
+# Poisson on the rooms, counts, against age, floor area and bathrooms.
+run("poisson_adaptive", "adaptive", "knn", 40, 0, "poisson", response = "NROOM")
 set.seed(73)
 others <- cbind(round(runif(50, 860, 987), 3), round(runif(50, 506, 581), 3))
 run("other_gaussian_knn30", "gaussian", "knn", 30, 12, "linear", others)

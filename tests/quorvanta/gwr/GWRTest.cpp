@@ -107,8 +107,9 @@ protected:
         return model->GetId();
     }
 
-    // baltim's points with PRICE (or PRICE above its median) on NROOM, AGE and SQFT.
-    GWRSettings Baltim(bool logistic = false)
+    // baltim's points with PRICE (or PRICE above its median) on NROOM, AGE and SQFT; for Poisson
+    // NROOM on AGE, SQFT and NBATH.
+    GWRSettings Baltim(const QString& family = QStringLiteral("linear"))
     {
         const GWRReference& r = Reference();
         QVector<QPointF> points;
@@ -116,14 +117,27 @@ protected:
             points << QPointF(p[0], p[1]);
         GWRSettings s;
         s.source = PointGeography(points);
-        const int price = Dataset(s.source, r.Column(logistic ? 6 : 2), 0, 100,
-                                  logistic ? QStringLiteral("HIGH") : QStringLiteral("PRICE"));
-        const int rooms = Dataset(s.source, r.Column(3), 0, 100, QStringLiteral("NROOM"));
-        const int age = Dataset(s.source, r.Column(4), 0, 100, QStringLiteral("AGE"));
-        const int area = Dataset(s.source, r.Column(5), 0, 100, QStringLiteral("SQFT"));
-        s.model = Model(s.source, price, { rooms, age, area });
-        s.type = logistic ? QStringLiteral("Logistic") : QStringLiteral("Linear");
+        QMap<QString, int> ids;
+        const char* names[] = { "PRICE", "NROOM", "AGE", "SQFT", "HIGH", "NBATH" };
+        for (int j = 0; j < 6; ++j)
+            ids[QString::fromLatin1(names[j])] = Dataset(s.source, r.Column(j + 2), 0, 100, QString::fromLatin1(names[j]));
+        const QStringList model = ModelNames(family);
+        QList<int> independents;
+        for (int j = 1; j < model.size(); ++j)
+            independents << ids[model[j]];
+        s.model = Model(s.source, ids[model[0]], independents);
+        s.type = family == QLatin1String("logistic") ? QStringLiteral("Logistic")
+            : family == QLatin1String("poisson")     ? QStringLiteral("Poisson")
+                                                     : QStringLiteral("Linear");
         return s;
+    }
+
+    // The response, then the three variables, of gwr.R's cases of the family.
+    static QStringList ModelNames(const QString& family)
+    {
+        if (family == QLatin1String("poisson"))
+            return { "NROOM", "AGE", "SQFT", "NBATH" };
+        return { family == QLatin1String("logistic") ? "HIGH" : "PRICE", "NROOM", "AGE", "SQFT" };
     }
 
     // The settings of a case of gwr.R.
@@ -251,20 +265,22 @@ class GWRLocalFits : public GWRRunTest, public ::testing::WithParamInterface<Fit
 };
 
 // Every location's coefficients, their standard errors and p values, the fitted value with its
-// standard error, the residual, R² and the weighted mean and deviation of PRICE are R's.
+// standard error, the residual, R² and term R², and the weighted means, deviations and correlations
+// are R's; logistic and Poisson fits (generalized) have no R².
 TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
 {
     const GWRCase& c = Reference().cases[QString::fromLatin1(GetParam().name)];
     const double tolerance = GetParam().tolerance;
-    const bool logistic = c.family == QLatin1String("logistic");
-    GWRSettings s = Baltim(logistic);
+    const bool generalized = c.family != QLatin1String("linear");
+    GWRSettings s = Baltim(c.family);
     Apply(c, s);
     s.variableOutputs = true;
     ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
-    const QString y = logistic ? QStringLiteral("HIGH") : QStringLiteral("PRICE");
+    const QStringList names = ModelNames(c.family);
+    const QString y = names[0];
     QVector<QVector<double>> variableMeans, variableDeviations, correlations;
-    for (const char* name : { "NROOM", "AGE", "SQFT" }) {
-        const QString variable = QString::fromLatin1(name);
+    for (int v = 1; v < names.size(); ++v) {
+        const QString& variable = names[v];
         variableMeans << OutputValues(s.source, QStringLiteral("Weighted mean of ") + variable);
         variableDeviations << OutputValues(s.source, QStringLiteral("Weighted std dev of ") + variable);
         correlations << OutputValues(s.source, QStringLiteral("Correlation b/t %1 and %2").arg(variable, y));
@@ -272,7 +288,7 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
     QVector<QVector<double>> coefficients{ OutputValues(s.source, QStringLiteral("Intercept")) };
     QVector<QVector<double>> errors, pValues, termRSquares;
     for (int k = 1; k <= 3; ++k) {
-        if (!logistic)
+        if (!generalized)
             termRSquares << OutputValues(s.source, QStringLiteral("R-square of coefficient %1").arg(k));
         coefficients << OutputValues(s.source, QStringLiteral("Coefficient %1").arg(k));
         errors << OutputValues(s.source, QStringLiteral("Coefficient %1 std error").arg(k));
@@ -283,8 +299,8 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
     const QVector<double> meanErrors = OutputValues(s.source, QStringLiteral("Std err of mean"));
     const QVector<double> means = OutputValues(s.source, QStringLiteral("Weighted mean of ") + y);
     const QVector<double> deviations = OutputValues(s.source, QStringLiteral("Weighted std dev of ") + y);
-    const QVector<double> r2 = logistic ? QVector<double>() : OutputValues(s.source, QStringLiteral("R-square"));
-    EXPECT_EQ(logistic, Output(s.source, QStringLiteral("R-square")) < 0);
+    const QVector<double> r2 = generalized ? QVector<double>() : OutputValues(s.source, QStringLiteral("R-square"));
+    EXPECT_EQ(generalized, Output(s.source, QStringLiteral("R-square")) < 0);
     int noFit = 0, separated = 0;
     for (const GWRLocation& l : c.locations) {
         const int i = l.index;
@@ -309,7 +325,7 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
         ExpectNear(l.FittedError(), meanErrors[i], tolerance, at + " fitted error");
         ExpectNear(l.Mean(), means[i], tolerance, at + " mean");
         ExpectNear(l.Deviation(), deviations[i], tolerance, at + " deviation");
-        if (!logistic) {
+        if (!generalized) {
             ExpectNear(l.RSquare(), r2[i], tolerance, at + " R2");
             for (int j = 0; j < 3; ++j)
                 ExpectNear(l.TermRSquare(j), termRSquares[j][i], tolerance, at + " term R2");
@@ -333,7 +349,7 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
 INSTANTIATE_TEST_SUITE_P(Baltim, GWRLocalFits,
                          ::testing::Values(FitCase{ "equal_knn30", 1e-9 }, FitCase{ "adaptive_knn20", 1e-9 },
                                            FitCase{ "bisquare_knn40", 1e-9 }, FitCase{ "gaussian_range30", 1e-9 },
-                                           FitCase{ "logistic_gaussian", 1e-6 }),
+                                           FitCase{ "logistic_gaussian", 1e-6 }, FitCase{ "poisson_adaptive", 1e-6 }),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // With equal weights and every other point a neighbour each local fit is the global one.
@@ -534,7 +550,7 @@ TEST_P(GWRBadInput, IsToldAndLeavesNothing)
 {
     const BadInput& bad = GetParam();
     const std::string what = bad.what;
-    GWRSettings s = Baltim(what == "logistic dependent 0.3 and 1.7");
+    GWRSettings s = Baltim(what == "logistic dependent 0.3 and 1.7" ? QStringLiteral("logistic") : QStringLiteral("linear"));
     if (what == "provisional geography") {
         VectorGeography(s.source)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy"));
     } else if (what == "logistic dependent 0.3 and 1.7") {
