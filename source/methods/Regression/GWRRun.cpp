@@ -426,8 +426,10 @@ GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n
     const QString text = Text(interval);
     GWRSourceRows rows;
     const DesignResult read = rows.Read(*mModel, t, mSettings.useWeights, mSettings.weightId);
-    if (read == DesignResult::Cancelled || Cancelled())
+    if (read == DesignResult::Cancelled || Cancelled()) {
+        VELT_AddToLog(Canceled);
         return Outcome::Cancelled;
+    }
     if (read == DesignResult::NoData) {
         VELT_AddToLog(QStringLiteral("Geographically weighted regression: No data in the interval %1. Skipping "
                                      "calculations.")

@@ -756,4 +756,47 @@ TEST_F(GWRRunTest, ARasterOutputTakesTheValuesAtTheCellCentres)
     }
 }
 
+// "Specify" with the source geography itself is the same geography: the same datasets, residuals
+// and own objects first, only the settings text telling them apart.
+TEST_F(GWRRunTest, SpecifyingTheSourceItselfGivesTheSameDatasets)
+{
+    GWRSettings s = Baltim();
+    s.kernel = QStringLiteral("Bisquare-Adaptive");
+    MethodReport same;
+    ASSERT_TRUE(RunGWR(s.Values(), &same)) << Log().toStdString();
+    s.output = s.source;
+    MethodReport specified;
+    ASSERT_TRUE(RunGWR(s.Values(), &specified)) << Log().toStdString();
+    ASSERT_EQ(same.datasetIds.size(), specified.datasetIds.size());
+    for (int d = 0; d < same.datasetIds.size(); ++d) {
+        EXPECT_EQ(VELT_GetDatasetProperties(same.datasetIds[d]).hierarchyPath,
+                  VELT_GetDatasetProperties(specified.datasetIds[d]).hierarchyPath);
+        const QVector<double> a = Values(same.datasetIds[d], 50), b = Values(specified.datasetIds[d], 50);
+        ASSERT_EQ(a.size(), b.size());
+        for (int i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << d << " " << i;
+    }
+    EXPECT_GE(Output(s.source, QStringLiteral("Residuals")), 0);
+}
+
+// A cancel while the locations of a later interval are fitted ends the run and takes back every
+// dataset it made, also those that earlier intervals had written.
+TEST_F(GWRRunTest, ACancelDuringTheLocationsLeavesNothing)
+{
+    GWRSettings s = Baltim();
+    const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+    const int y = Dataset(s.source, Reference().Column(2), 0, 40, QStringLiteral("Y"));
+    QSet<int> none;
+    ASSERT_TRUE(VELT_AddDataValues(y, 0, Span(60, 100), Reference().Column(2), none, true, true));
+    s.model = Model(s.source, y, model->GetIndependentIds());
+    const QStringList before = DatasetNames(s.source);
+    // The interval between the two has no response; its log line presses cancel.
+    recorder.cancelOnLog = QStringLiteral("No data in the interval");
+    EXPECT_FALSE(RunGWR(s.Values(), &report));
+    EXPECT_TRUE(Logged(QStringLiteral("Geographically weighted regression canceled"))) << Log().toStdString();
+    EXPECT_EQ(before, DatasetNames(s.source));
+    EXPECT_TRUE(report.datasetIds.isEmpty());
+    EXPECT_TRUE(recorder.maps.isEmpty());
+}
+
 } // namespace
