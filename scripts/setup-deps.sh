@@ -21,6 +21,7 @@ packages=(
   libxml2-utils
   ffmpeg
   r-base-core r-cran-sf r-cran-jsonlite
+  r-cran-fnn
   locales
 )
 

@@ -46,13 +46,34 @@ int NewDatasetList::AddNewIntegerOutputDataset(int methodId, const QVector<Metho
                                                const QString& baseName, int storage, int realizationCount,
                                                int bitsPerValue, const QString& folderPath)
 {
+    return IntegerDataset(methodId, QString(), values, geographyId, baseName, storage, realizationCount,
+                          bitsPerValue, folderPath);
+}
+
+int NewDatasetList::AddNewIntegerOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                                               int geographyId, const QString& baseName, int storage,
+                                               int realizationCount, int bitsPerValue, const QString& folderPath)
+{
+    return IntegerDataset(MethodInfo::DisabledMethodId, methodIdentifier, values, geographyId, baseName, storage,
+                          realizationCount, bitsPerValue, folderPath);
+}
+
+int NewDatasetList::IntegerDataset(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                                   int geographyId, const QString& baseName, int storage, int realizationCount,
+                                   int bitsPerValue, const QString& folderPath)
+{
     const QString name = VELT_SuggestUniqueDatasetName(geographyId, baseName);
     const int id = VELT_GetGeographyProperties(geographyId).geoType == GeoProps::Raster
         ? VELT_NewRasterDataset(geographyId, name, DataTypeCode::RasterSigned, bitsPerValue, realizationCount,
                                 folderPath)
         : VELT_NewVectorDataset(geographyId, name, VectorStorage::StorageType(storage), DataTypeCode::Integer,
                                 realizationCount, folderPath);
-    return Listed(id, methodId, values, name, baseName);
+    if (id >= 0) {
+        Describe(id, methodId, methodIdentifier, values);
+        NoteName(id, name, baseName);
+        ids.append(id);
+    }
+    return id;
 }
 
 int NewDatasetList::Listed(int datasetId, int methodId, const QVector<MethodParameter>& values, const QString& name,

@@ -37,6 +37,11 @@ public:
     int AddNewOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values, int geographyId,
                             const QString& baseName, int storage, int realizationCount, const QString& folderPath);
 
+    // The integer form for a method found by its identifier text (such as ":TolvernQ").
+    int AddNewIntegerOutputDataset(const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                                   int geographyId, const QString& baseName, int storage, int realizationCount,
+                                   int bitsPerValue, const QString& folderPath);
+
     // A dataset that could not take its base name, because the geography has one of that name.
     struct Renamed
     {
@@ -56,6 +61,9 @@ private:
     // Describes and lists a dataset that was made; the id either way.
     int Listed(int datasetId, int methodId, const QVector<MethodParameter>& values, const QString& name,
                const QString& baseName);
+    int IntegerDataset(int methodId, const QString& methodIdentifier, const QVector<MethodParameter>& values,
+                       int geographyId, const QString& baseName, int storage, int realizationCount,
+                       int bitsPerValue, const QString& folderPath);
     // Notes the dataset when its unique name is not the one the method asked for.
     void NoteName(int datasetId, const QString& name, const QString& baseName);
     void Describe(int datasetId, int methodId, const QString& methodIdentifier,

@@ -4,6 +4,7 @@
 
 #include "../localstats/LocalStatsFixture.h"
 
+#include "RecordedQtWarnings.h"
 #include "WeightSetAPI.h"
 
 #include <QVector>
@@ -17,27 +18,11 @@ protected:
     {
         LocalStatsTest::SetUp();
         VELT_SetRandomSeed(20261219);
-        Warnings().clear();
-        mPreviousHandler = qInstallMessageHandler(&RecordWarning);
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(mPreviousHandler);
-        LocalStatsTest::TearDown();
     }
 
     // The warning boxes, which a process without widgets writes as "title: text" warnings.
-    static QStringList& Warnings()
-    {
-        static QStringList warnings;
-        return warnings;
-    }
-    static void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtWarningMsg)
-            Warnings() << text;
-    }
-    bool Warned(const QString& text) const { return Warnings().join(QLatin1Char('\n')).contains(text); }
+    static QStringList& Warnings() { return RecordedQtWarnings::Lines(); }
+    bool Warned(const QString& text) const { return RecordedQtWarnings::Have(text); }
 
     // Squares of side 1 whose lower-left corners are given, each observed over [0, 100].
     int Squares(const QVector<QPointF>& corners)
@@ -85,7 +70,7 @@ protected:
 
     bool LogHas(const QString& text) const { return recorder.log.join(QLatin1Char('\n')).contains(text); }
 
-    QtMessageHandler mPreviousHandler = nullptr;
+    RecordedQtWarnings mWarnings;
     MethodPlugin plugin { "Ratewick" };
     MethodReport report;
 };

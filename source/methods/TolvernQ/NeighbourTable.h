@@ -1,0 +1,57 @@
+#pragma once
+// The neighbours of every case at every analysis interval, found once by one sweep through time
+// over a point tree of the persons present. A relabelling of the persons moves labels and exposure
+// periods, never locations or presence, so every randomization reuses these neighbours. Runs of
+// intervals in which a case keeps the same neighbours share one entry.
+
+#include "ResidentialHistory.h"
+
+#include <functional>
+
+struct NeighbourRule
+{
+    // k nearest (ties at the k-th distance share the places left) or every person in range.
+    bool kNearest = true;
+    int k = 5;
+    double range = 0.0;
+};
+
+class NeighbourTable
+{
+public:
+    // One stretch of consecutive intervals [first, last] with the same neighbours.
+    struct Run
+    {
+        int first;
+        int last;
+        int offset;
+        // Neighbours of weight 1 come first, then those of the tie at the k-th distance, which
+        // weigh share each.
+        int fullCount;
+        int tieCount;
+        double share;
+    };
+
+    // Progress hears the interval index and the count; false from it cancels.
+    using Progress = std::function<bool(int, int)>;
+
+    // isCase and periods per person; periods are read only with exposure. False on cancel.
+    bool Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times, int personCount,
+               const QVector<char>& isCase, bool exposure, const QVector<Interval>& periods,
+               const NeighbourRule& rule, const Progress& progress);
+
+    // The cases in ascending person order; a case's index into them is its row.
+    const QVector<int>& Cases() const { return mCases; }
+    const QVector<Run>& Runs(int row) const { return mRuns[row]; }
+    const int* Neighbours(const Run& run) const { return mNeighbours.constData() + run.offset; }
+    int IntervalCount() const { return mIntervalCount; }
+    qint64 EntryCount() const { return mNeighbours.size(); }
+
+private:
+    void Append(int row, int interval, const QVector<int>& full, const QVector<int>& tied, double share);
+
+    QVector<int> mCases;
+    QVector<QVector<Run>> mRuns;
+    QVector<int> mNeighbours;
+    int mIntervalCount = 0;
+};

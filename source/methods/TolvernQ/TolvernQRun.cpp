@@ -1,0 +1,483 @@
+#include "TolvernQRun.h"
+
+#include "AllDatasetsEmpty.h"
+#include "IntegerDates.h"
+#include "QMethodInfo.h"
+#include "QTimes.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const CanceledLine = "Tolvern' Q canceled";
+
+bool Canceled()
+{
+    VELT_AddToLog(QString::fromUtf8(CanceledLine));
+    return false;
+}
+
+bool IsYes(const MethodParameter& value) { return value.text == QLatin1String("Yes"); }
+
+// The first stored value of the object in the dataset; false when it has none.
+bool FirstValue(int datasetId, int object, datum& value)
+{
+    QVector<Interval> intervals;
+    if (!VELT_GetDataIntervals(datasetId, object, 0, intervals) || intervals.isEmpty())
+        return false;
+    return VELT_GetDataValue(datasetId, 0, unsigned(object), QTimes::TimePoint(intervals.first()), value);
+}
+
+bool HasDataIntervals(int datasetId, int object)
+{
+    QVector<Interval> intervals;
+    return VELT_GetDataIntervals(datasetId, object, 0, intervals) && !intervals.isEmpty();
+}
+
+qint64 IntegerOf(const datum& value)
+{
+    if (value.type == datum::Integer)
+        return value.integer;
+    return std::isfinite(value.decimal) ? qint64(value.decimal) : -1;
+}
+} // namespace
+
+TolvernQRun::TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report)
+    : mValues(values), mReport(report)
+{
+}
+
+bool TolvernQRun::Refuse(const QString& title, const QString& text, const QString& logLine) const
+{
+    VELT_ShowWarningDialog(title, text);
+    VELT_AddToLog(logLine.isEmpty() ? text : logLine);
+    return Canceled();
+}
+
+bool TolvernQRun::ReadParameters()
+{
+    if (mValues.size() != 24) {
+        const QString text = QStringLiteral("Tolvern' Q: incorrect number of input parameters");
+        VELT_ShowWarningDialog(QStringLiteral("Method warning"), text);
+        VELT_AddToLog(text);
+        return false;
+    }
+    mCaseDataset = int(mValues[0].integer);
+    mInputs.geographyId = VELT_GetGeographyId(mCaseDataset);
+    mGeography = VELT_GetGeographyProperties(mInputs.geographyId);
+    if (mInputs.geographyId < 0 || mGeography.geoType != GeoProps::Points)
+        return Refuse(QStringLiteral("Invalid case-control dataset"),
+                      QStringLiteral("The case-control dataset must lie on a geography of points"));
+    mPersons = int(mGeography.objectCount);
+    mInputs.timeFormat = mGeography.timeFormat;
+    mInputs.timeUnit = TimeUnit(mGeography.timeFormat);
+    mInputs.caseWeighted = mValues[1].text == QLatin1String("Use case-weight dataset");
+    mInputs.randomizations = int(mValues[3].integer);
+    mInputs.alpha = mValues[4].decimal;
+    mInputs.neighbours.kNearest = mValues[5].text == QLatin1String("k nearest neighbors");
+    mInputs.neighbours.k = int(mValues[6].integer);
+    mInputs.neighbours.range = mValues[7].decimal;
+    mInputs.testNumbers = IsYes(mValues[10]);
+    mInputs.numberRandomizations = int(mValues[11].integer);
+    mInputs.exposure.type = ExposureTypeFromText(mValues[12].text);
+    mByAge = mInputs.exposure.type == ExposureType::ByAge;
+    const QString title = QStringLiteral("Method warning");
+    if (mInputs.exposure.type == ExposureType::Unknown)
+        return Refuse(title, QStringLiteral("Unknown exposure period type \"%1\"").arg(mValues[12].text));
+    if (mInputs.randomizations < 1 || mValues[3].integer > 100000000)
+        return Refuse(title, QStringLiteral("The number of randomizations must be a whole number of at least 1"));
+    if (mInputs.testNumbers && (mInputs.numberRandomizations < 1 || mValues[11].integer > 100000000))
+        return Refuse(title, QStringLiteral("The number of randomizations for num(Q*) distributions must be a "
+                                            "whole number of at least 1"));
+    if (!(mInputs.alpha > 0.0 && mInputs.alpha < 1.0))
+        return Refuse(title, QStringLiteral("The alpha level must lie between 0 and 1"));
+    if (mInputs.neighbours.kNearest && (mValues[6].integer < 1 || mValues[6].integer > 1000000))
+        return Refuse(title, QStringLiteral("The number of neighbors (k) must be a whole number of at least 1"));
+    if (!mInputs.neighbours.kNearest && !(mInputs.neighbours.range >= 0.0 && std::isfinite(mInputs.neighbours.range)))
+        return Refuse(title, QStringLiteral("The neighbor range must be a finite distance of at least 0"));
+    const double unit = double(mInputs.timeUnit);
+    const double exposure = mValues[15].decimal * unit;
+    const double latency = mValues[16].decimal * unit;
+    if (mInputs.exposure.type == ExposureType::Retrospective &&
+        !(exposure > 0.0 && latency >= 0.0 && exposure < 4.0e18 && latency < 4.0e18))
+        return Refuse(title, QStringLiteral("The exposure duration must be positive and the latency duration not "
+                                            "negative, both within the range of times"));
+    mInputs.exposure.exposure = qint64(exposure);
+    mInputs.exposure.latency = qint64(latency);
+    const qint64 startAge = mValues[19].integer;
+    const qint64 endAge = mValues[20].integer;
+    if (mByAge && !(startAge >= 0 && startAge < endAge && endAge <= 100000))
+        return Refuse(title, QStringLiteral("The start age must be less than the end age, both between 0 and "
+                                            "100000 years"));
+    mInputs.exposure.startAge = startAge * mInputs.timeUnit;
+    mInputs.exposure.endAge = endAge * mInputs.timeUnit;
+    mInputs.exposure.startDate = mValues[21].integer;
+    mInputs.exposure.endDate = mValues[22].integer;
+    mInputs.report = mReport;
+    return true;
+}
+
+bool TolvernQRun::ReadCaseStatus()
+{
+    mInputs.nonCases = VELT_MissingData(MissingData::Vector, mPersons);
+    int marked = 0;
+    for (int i = 0; i < mPersons; ++i) {
+        QVector<Interval> intervals;
+        QVector<datum> values;
+        if (!VELT_GetObjectDataValues(mCaseDataset, 0, unsigned(i), intervals, values) || values.isEmpty()) {
+            VELT_AddToLog(QStringLiteral("Person %1 doesn't have case/control data.").arg(i));
+            mInputs.nonCases.setMissing(i);
+            ++marked;
+            continue;
+        }
+        const datum& value = values.first();
+        const bool control = value.type == datum::Integer ? value.integer == 0 : value.decimal == 0.0;
+        if (control) {
+            mInputs.nonCases.setMissing(i);
+            ++marked;
+        }
+    }
+    if (marked == mPersons || marked == 0)
+        return Refuse(QStringLiteral("Invalid case-control dataset"),
+                      QStringLiteral("The case-control dataset can't contain all cases or all controls"));
+    return true;
+}
+
+bool TolvernQRun::ReadCaseWeights()
+{
+    const int cases = mPersons - mInputs.nonCases.missingCount();
+    const double ratio = double(cases) / double(mPersons);
+    mInputs.caseWeights.fill(ratio, mPersons);
+    if (!mInputs.caseWeighted)
+        return true;
+    const int weightDataset = int(mValues[2].integer);
+    double sum = 0.0;
+    for (int i = 0; i < mPersons; ++i) {
+        QVector<Interval> intervals;
+        QVector<datum> values;
+        if (!VELT_GetObjectDataValues(weightDataset, 0, unsigned(i), intervals, values) || values.isEmpty()) {
+            VELT_AddToLog(QString::asprintf("Person %d doesn't have a case weight defined.The overall case/control "
+                                            "ratio of %f will be used instead.",
+                                            i, ratio));
+            continue;
+        }
+        const double w = values.first().type == datum::Integer ? double(values.first().integer) : values.first().decimal;
+        if (!(w >= 0.0 && w <= 1.0)) {
+            VELT_ShowWarningDialog(QStringLiteral("Invalid case weights"),
+                                   QStringLiteral("One or more case weights were found outside the range [0,1].  "
+                                                  "The method can't complete."));
+            VELT_AddToLog(QStringLiteral("Person %1 has a case weight that is outside the interval [0,1]").arg(i));
+            return Canceled();
+        }
+        mInputs.caseWeights[i] = w;
+        sum += w;
+    }
+    if (sum == 0.0)
+        return Refuse(QStringLiteral("Invalid case weights"), QStringLiteral("None of the cases have a non-zero weight"),
+                      QStringLiteral("None of the cases have a non-zero weight."));
+    return true;
+}
+
+bool TolvernQRun::FixWindow()
+{
+    const QString noData = QStringLiteral("No data exist in the specified time range");
+    const qint64 start = mValues[8].integer;
+    const qint64 end = mValues[9].integer;
+    QVector<Interval> times;
+    if (!VELT_GetAllObjectTimes(mInputs.geographyId, times) || times.isEmpty())
+        return Refuse(QStringLiteral("Method warning"),
+                      QStringLiteral("The geography of the case-control dataset has no object times"));
+    if (mByAge) {
+        mWindow = QTimes::Make(start, end);
+        if (start > end)
+            return Refuse(QStringLiteral("Method warning"), noData);
+        return true;
+    }
+    mWindow = QTimes::Make(start, end);
+    if (times.first().startTime >= start) {
+        mWindow.startTime = times.first().startTime;
+        mWindow.inclusiveStart = times.first().inclusiveStart;
+    }
+    if (times.last().endTime <= end) {
+        mWindow.endTime = times.last().endTime;
+        mWindow.inclusiveEnd = times.last().inclusiveEnd;
+    }
+    // A window outside the data, or one that ends before it starts, holds no analysis time.
+    if (!QTimes::IsValid(mWindow) ||
+        (mWindow.startTime == mWindow.endTime && !(mWindow.inclusiveStart && mWindow.inclusiveEnd)))
+        return Refuse(QStringLiteral("Method warning"), noData);
+    mInputs.times = VELT_IntervalIntersection(times, { mWindow }, false);
+    if (mInputs.times.isEmpty())
+        return Refuse(QStringLiteral("Method warning"), noData);
+    return true;
+}
+
+QVector<History> TolvernQRun::ReadHistories(int geographyId) const
+{
+    QVector<History> histories(mPersons);
+    for (int i = 0; i < mPersons; ++i) {
+        QVector<Interval> observations;
+        VELT_GetObservationTimes(geographyId, unsigned(i), observations);
+        for (const Interval& observation : observations) {
+            Residence residence;
+            residence.interval = observation;
+            residence.located =
+                VELT_GetPointVertex(geographyId, unsigned(i), QTimes::TimePoint(observation), residence.location);
+            histories[i].append(residence);
+        }
+    }
+    return histories;
+}
+
+bool TolvernQRun::ReadDates(int datasetId, bool casesOnly, QVector<qint64>& dates)
+{
+    bool found = false;
+    for (int p = 0; p < mPersons; ++p) {
+        if ((casesOnly && mInputs.nonCases.isMissing(p)) || !HasDataIntervals(datasetId, p))
+            continue;
+        datum value;
+        if (FirstValue(datasetId, p, value))
+            dates[p] = DecodeIntegerDate(IntegerOf(value), mInputs.timeFormat);
+        // An unreadable or impossible date takes the person out of the cases.
+        if (dates[p] < 0)
+            mInputs.nonCases.setMissing(p);
+        else
+            found = true;
+    }
+    return found;
+}
+
+bool TolvernQRun::ReadDiagnosisDates()
+{
+    QVector<qint64>& dates = mInputs.diagnosisDates;
+    dates.fill(-1, mPersons);
+    if (mInputs.exposure.type != ExposureType::Retrospective)
+        return true;
+    if (IsYes(mValues[13])) {
+        for (int i = 0; i < mPersons; ++i)
+            if (!mInputs.histories[i].isEmpty())
+                dates[i] = mInputs.histories[i].last().interval.endTime;
+        return true;
+    }
+    if (!ReadDates(int(mValues[14].integer), true, dates))
+        return Refuse(QStringLiteral("Dates of diagnosis"),
+                      QStringLiteral("No valid dates of diagnosis were found.  The method can't complete."),
+                      QStringLiteral("No valid dates of diagnosis were found"));
+    if (mInputs.caseWeighted)
+        ImputeMissingDates(mInputs.histories, dates);
+    return true;
+}
+
+bool TolvernQRun::ReadBirthDates()
+{
+    mBirthDates.fill(-1, mPersons);
+    const QVector<History> histories = ReadHistories(mInputs.geographyId);
+    if (IsYes(mValues[17])) {
+        for (int i = 0; i < mPersons; ++i)
+            if (!histories[i].isEmpty())
+                mBirthDates[i] = histories[i].first().interval.startTime;
+        return true;
+    }
+    if (!ReadDates(int(mValues[18].integer), false, mBirthDates))
+        return Refuse(QStringLiteral("Dates of birth"),
+                      QStringLiteral("No valid dates of birth were found.  The method can't complete."),
+                      QStringLiteral("No valid dates of birth were found"));
+    return true;
+}
+
+namespace
+{
+// The residences of a person cut to the window; none for a person without residences.
+QVector<Interval> ClippedResidences(int geographyId, int person, const Interval& window)
+{
+    QVector<Interval> observations;
+    VELT_GetObservationTimes(geographyId, unsigned(person), observations);
+    if (observations.isEmpty())
+        return observations;
+    return VELT_IntervalIntersection(observations, { window }, true);
+}
+
+Interval Shifted(Interval interval, qint64 by)
+{
+    interval.startTime -= by;
+    interval.endTime -= by;
+    return interval;
+}
+
+// An open geography build, abandoned unless it was finished.
+class GeographyBuild
+{
+public:
+    bool Start(const QRectF& bounds, qint64 start, qint64 end)
+    {
+        mOpen = VELT_StartNewVectorGeography(bounds, start, end, -1);
+        return mOpen;
+    }
+    int Finish(const QString& name, const QString& description, TimeFormat format)
+    {
+        mOpen = false;
+        return VELT_FinishVectorGeography(name, description, format);
+    }
+    ~GeographyBuild()
+    {
+        if (mOpen)
+            VELT_AbortNewVectorGeography();
+    }
+
+private:
+    bool mOpen = false;
+};
+} // namespace
+
+bool TolvernQRun::BuildAgeIndexedGeography()
+{
+    VELT_Progress::SetProgressText("Creating age-indexed geography...");
+    const int residential = mInputs.geographyId;
+    QVector<Interval> pieces;
+    for (int j = 0; j < mPersons; ++j) {
+        if (!VELT_Progress::UpdateProgress(50 * j / mPersons, nullptr))
+            return Canceled();
+        if (mBirthDates[j] < 0)
+            continue;
+        QVector<Interval> shifted;
+        for (const Interval& c : ClippedResidences(residential, j, mWindow))
+            shifted.append(Shifted(c, mBirthDates[j]));
+        if (!shifted.isEmpty())
+            pieces = VELT_MergeIntervals(pieces, shifted);
+    }
+    if (pieces.isEmpty())
+        return Refuse(QStringLiteral("Method warning"),
+                      QStringLiteral("No residence of a person with a date of birth lies in the specified time range"));
+    GeographyBuild build;
+    if (!build.Start(mGeography.bounds, pieces.first().startTime, pieces.last().endTime))
+        return Refuse(QStringLiteral("Method warning"),
+                      QStringLiteral("The age-indexed geography could not be started while another geography is "
+                                     "being built"));
+    for (int j = 0; j < mPersons; ++j) {
+        if (!VELT_Progress::UpdateProgress(50 * j / mPersons + 50, nullptr))
+            return Canceled();
+        const int chain = VELT_CreateNewObjectChain();
+        if (chain < 0 || mBirthDates[j] < 0)
+            continue;
+        for (const Interval& c : ClippedResidences(residential, j, mWindow)) {
+            QPointF location;
+            if (VELT_GetPointVertex(residential, unsigned(j), QTimes::TimePoint(c), location))
+                VELT_AddPointToChain(unsigned(chain), location, Shifted(c, mBirthDates[j]));
+        }
+    }
+    mAgeGeography = build.Finish(mGeography.name + QStringLiteral(" (age-indexed)"), mDescription,
+                                 mGeography.timeFormat);
+    if (mAgeGeography < 0)
+        return Refuse(QStringLiteral("Method warning"), QStringLiteral("The age-indexed geography could not be made"));
+    mInputs.times = pieces;
+    return AddCaseStatusDataset();
+}
+
+bool TolvernQRun::AddCaseStatusDataset()
+{
+    const int id = VELT_NewVectorDataset(mAgeGeography, QStringLiteral("case-control status"), VectorStorage::TimeSlice,
+                                         DataTypeCode::Integer, 1, QString());
+    if (id < 0)
+        return true;
+    QVector<int> status(mPersons, 0);
+    VELT_MissingData missing(MissingData::Vector, mPersons);
+    for (int j = 0; j < mPersons; ++j) {
+        if (!HasDataIntervals(mCaseDataset, j))
+            continue;
+        datum value;
+        if (FirstValue(mCaseDataset, j, value))
+            status[j] = int(IntegerOf(value));
+        else
+            missing.setMissing(j);
+    }
+    VELT_DataContainer container(VELT_DataContainer::VectorInt32, status, missing);
+    VELT_AddDataValues(id, 0, QTimes::Make(mInputs.exposure.startAge, mInputs.exposure.endAge), container, true, true);
+    VELT_SetShortDescription(id, QStringLiteral("Case/control status of each individual"));
+    VELT_SetLongDescription(id, mDescription);
+    VELT_NewDatasetCreated(id);
+    return true;
+}
+
+void TolvernQRun::CreateOutputs()
+{
+    const DatasetProps caseDataset = VELT_GetDatasetProperties(mCaseDataset);
+    const QString folder =
+        QStringLiteral("%1/<%2>/%3").arg(caseDataset.hierarchyPath).arg(mCaseDataset).arg(mValues[23].text);
+    const QString suffix = mInputs.neighbours.kNearest
+        ? QStringLiteral(" (k=%1)").arg(mInputs.neighbours.k)
+        : QString::asprintf(" (r=%f)", mInputs.neighbours.range);
+    const QString key = QStringLiteral(":TolvernQ");
+    const int geography = mByAge ? mAgeGeography : mInputs.geographyId;
+    const auto decimal = [&](const char* name, int storage, const char* description) {
+        const int id = mList.AddNewOutputDataset(key, mValues, geography, QString::fromUtf8(name) + suffix, storage, 1,
+                                                 folder);
+        if (id >= 0) {
+            VELT_SetShortDescription(id, QString::fromUtf8(description));
+            VELT_SetLongDescription(id, mDescription);
+        }
+        return id;
+    };
+    QDatasetIds& ids = mInputs.outputs;
+    ids.qi = decimal("Qi", VectorStorage::TimeSlice, "Qi statistic for each object");
+    ids.meanQi = decimal("mean Qi", VectorStorage::TimeSlice, "Time-duration weighted average of the Qi statistics");
+    ids.qiP = decimal("Qi P value", VectorStorage::TimeSlice, "P values for Qi statistic for each object");
+    ids.qt = decimal("Qt", VectorStorage::TimeSlice, "Qt statistic for each time interval");
+    ids.qtP = decimal("Qt P value", VectorStorage::TimeSlice, "P values for Qt statistic for each time interval");
+    ids.qit = mList.AddNewIntegerOutputDataset(key, mValues, geography, QStringLiteral("Qit") + suffix,
+                                               VectorStorage::TimeSeries, 1, 32, folder);
+    if (ids.qit >= 0) {
+        VELT_SetShortDescription(ids.qit, QStringLiteral("Qit statistic for each object in each time interval"));
+        VELT_SetLongDescription(ids.qit, mDescription);
+    }
+    ids.qitP = decimal("Qit P value", VectorStorage::TimeSeries,
+                       "P values for Qit statistic for each object in each time interval");
+    if (mReport)
+        for (int id : { ids.qi, ids.qiP, ids.qt, ids.qtP, ids.qit, ids.qitP, ids.meanQi })
+            if (id >= 0)
+                mReport->datasetIds.append(id);
+}
+
+bool TolvernQRun::Prepare()
+{
+    if (!ReadParameters())
+        return false;
+    mDescription = GetQMethodDescription(mValues);
+    if (!ReadCaseStatus() || !ReadCaseWeights() || !FixWindow())
+        return false;
+    int analysis = mInputs.geographyId;
+    if (mByAge) {
+        if (!ReadBirthDates() || !BuildAgeIndexedGeography())
+            return false;
+        analysis = mAgeGeography;
+        mInputs.geographyId = analysis;
+    }
+    mInputs.histories = ReadHistories(analysis);
+    if (!ReadDiagnosisDates())
+        return false;
+    mInputs.events = BuildIntervalEvents(mInputs.times, mInputs.histories, mWindow, !mByAge);
+    mInputs.resultInterval = mByAge ? QTimes::Make(mInputs.exposure.startAge, mInputs.exposure.endAge) : mWindow;
+    return true;
+}
+
+bool TolvernQRun::Run()
+{
+    VELT_Progress progress("Q", "Calculating Q statistics...", "Cancel");
+    if (!Prepare())
+        return false;
+    CreateOutputs();
+    VELT_Progress::SetProgressBarSubSection(0, 100);
+    if (!CalculateQStatistics(mInputs)) {
+        Canceled();
+        if (mByAge)
+            VELT_RemoveGeography(mAgeGeography);
+        return false;
+    }
+    if (AllDatasetsEmpty(mList)) {
+        const QString text = QStringLiteral("Q completed but could not create any valid (non-empty) datasets");
+        VELT_ShowWarningDialog(QStringLiteral("No valid data"), text);
+        VELT_AddToLog(text);
+        return false;
+    }
+    mList.keep = true;
+    return true;
+}

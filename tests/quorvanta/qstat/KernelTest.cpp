@@ -1,0 +1,239 @@
+// The pieces of the Q statistics on hand-worked cases: integer dates, exposure periods, the
+// placing of residences in the analysis intervals, shared ties among k nearest neighbours, range
+// neighbours and the sums over time and over cases.
+
+#include "QStatFixture.h"
+
+#include "IntegerDates.h"
+#include "QRandomizations.h"
+#include "QTimes.h"
+
+namespace
+{
+struct DateCase
+{
+    qint64 value;
+    TimeFormat format;
+    qint64 expected;
+};
+
+// Seconds since 14 September 1752 from R: as.numeric(as.Date("2004-07-15") - as.Date("1752-09-14")) * 86400.
+const DateCase DateCases[] = {
+    { 2004, DateOnly, 7930137600 },
+    { 200407, DateOnly, 7945862400 },
+    { 20040715, DateOnly, 7947072000 },
+    { 20000229, DateOnly, 7809004800 },
+    { 20041340, DateOnly, -1 },
+    { 20030229, DateOnly, -1 },
+    { 123456, TimeOfDay, 12 * 3600 + 34 * 60 + 56 },
+    { 20040715013000, DateAndTime, 7947072000 + 5400 },
+    { 987654321, PlainNumber, 987654321 },
+    // Values from a dataset may be anything: components beyond an int name no date.
+    { std::numeric_limits<qint64>::max(), DateOnly, -1 },
+    { std::numeric_limits<qint64>::max(), DateAndTime, -1 },
+    { std::numeric_limits<qint64>::min(), DateOnly, -1 },
+    { -20040715, DateOnly, -1 },
+};
+
+History Living(QPointF at, qint64 start, qint64 end, bool closedStart = true, bool closedEnd = true)
+{
+    Residence residence;
+    residence.interval = QTimes::Make(start, end, closedStart, closedEnd);
+    residence.location = at;
+    return { residence };
+}
+
+// Persons present over [0, 100], one analysis interval: the neighbours and the Qit of each case.
+struct StaticPersons
+{
+    QVector<History> histories;
+    QVector<char> isCase;
+    QVector<Interval> times { QTimes::Make(0, 100) };
+
+    void Add(QPointF at, bool isACase)
+    {
+        histories.append(Living(at, 0, 100));
+        isCase.append(isACase);
+    }
+    QVector<double> Qits(const NeighbourRule& rule, NeighbourTable& table) const
+    {
+        const Interval window = QTimes::Make(times.first().startTime, times.last().endTime);
+        const QVector<IntervalEvents> events = BuildIntervalEvents(times, histories, window, true);
+        EXPECT_TRUE(table.Build(events, times, histories.size(), isCase, false, {}, rule, nullptr));
+        const QitKernel kernel(table, times, isCase, false, {});
+        return ObservedRun(kernel).qits;
+    }
+};
+} // namespace
+
+class KernelTest : public QStatTest
+{
+};
+
+TEST_F(KernelTest, IntegerDatesDecodeByTheTimeFormat)
+{
+    for (const DateCase& c : DateCases)
+        EXPECT_EQ(c.expected, DecodeIntegerDate(c.value, c.format)) << c.value;
+}
+
+TEST_F(KernelTest, RetrospectivePeriodEndsTheLatencyBeforeDiagnosis)
+{
+    const qint64 year = 31536000;
+    const qint64 d = 7947072000;
+    ExposureSettings settings;
+    settings.type = ExposureType::Retrospective;
+    settings.exposure = 10 * year;
+    settings.latency = 5 * year;
+    // The first person lived through the period, the second moved in only after it ended, the
+    // third arrived exactly at its end, the fourth has no date.
+    const QVector<History> histories = { Living({ 0, 0 }, d - 20 * year, d),
+                                         Living({ 0, 0 }, d - 4 * year, d),
+                                         Living({ 0, 0 }, d - 5 * year, d),
+                                         Living({ 0, 0 }, d - 20 * year, d) };
+    const QVector<Interval> periods = ExposurePeriods(settings, histories, { d, d, d, -1 });
+    EXPECT_EQ(d - 15 * year, periods[0].startTime);
+    EXPECT_EQ(d - 5 * year, periods[0].endTime);
+    EXPECT_TRUE(periods[0].inclusiveStart && periods[0].inclusiveEnd);
+    EXPECT_FALSE(QTimes::IsValid(periods[1]));
+    EXPECT_TRUE(QTimes::IsValid(periods[2]));
+    EXPECT_FALSE(QTimes::IsValid(periods[3]));
+}
+
+TEST_F(KernelTest, ResidencesArePlacedInTheRecordsTheyStartAndEndIn)
+{
+    const QVector<Interval> times = { QTimes::Make(50, 150, true, false), QTimes::Make(150, 300) };
+    const Interval window = QTimes::Make(0, 300);
+    struct PlacementCase
+    {
+        const char* what;
+        History history;
+        int arrival;
+        int departure;
+    };
+    const PlacementCase cases[] = {
+        { "open at both ends, placed as [101, 199]", Living({ 1, 1 }, 100, 200, false, false), 0, 1 },
+        { "ending on an open end just before the second record", Living({ 2, 2 }, 60, 151, true, false), 0, 1 },
+        { "before the first interval", Living({ 3, 3 }, 0, 70), 0, 0 },
+        { "past the last interval, cut by the window", Living({ 4, 4 }, 250, 400), 1, 1 },
+        { "outside the window", Living({ 5, 5 }, 400, 500), -1, -1 },
+        { "within the window but before every interval", Living({ 6, 6 }, 10, 20), -1, -1 },
+    };
+    QVector<History> histories;
+    for (const PlacementCase& c : cases)
+        histories.append(c.history);
+    const QVector<IntervalEvents> events = BuildIntervalEvents(times, histories, window, true);
+    ASSERT_EQ(2, events.size());
+    for (int person = 0; person < histories.size(); ++person) {
+        int arrival = -1;
+        int departure = -1;
+        for (int record = 0; record < events.size(); ++record) {
+            for (const PersonLocation& entry : events[record].arrivals)
+                if (entry.personId == person)
+                    arrival = record;
+            for (const PersonLocation& entry : events[record].departures)
+                if (entry.personId == person)
+                    departure = record;
+        }
+        EXPECT_EQ(cases[person].arrival, arrival) << cases[person].what;
+        EXPECT_EQ(cases[person].departure, departure) << cases[person].what;
+    }
+}
+
+TEST_F(KernelTest, TiesAtTheKthDistanceShareTheLastPlace)
+{
+    // W at the origin; A at distance 1; B, C and D at distance 2. With k = 2 the three at distance 2
+    // share the second place, a third each. B is a case, C and D controls.
+    struct TieCase
+    {
+        bool aIsCase;
+        double qitOfW;
+        // Qt: W's Qit only when at least 1, plus A's and B's (A's two nearest are W and B, B's are A
+        // and W).
+        double qt;
+        double qiOfW;
+    };
+    const TieCase cases[] = {
+        { true, 1.0 + 1.0 / 3.0, (1.0 + 1.0 / 3.0) + 2 + 2, (1.0 + 1.0 / 3.0) * 100 },
+        { false, 1.0 / 3.0, 1, 0 },
+    };
+    for (const TieCase& c : cases) {
+        StaticPersons persons;
+        persons.Add({ 0, 0 }, true);
+        persons.Add({ 1, 0 }, c.aIsCase);
+        persons.Add({ 2, 0 }, true);
+        persons.Add({ 0, 2 }, false);
+        persons.Add({ -2, 0 }, false);
+        NeighbourTable table;
+        const QVector<double> qits = persons.Qits({ true, 2, 0.0 }, table);
+        EXPECT_DOUBLE_EQ(c.qitOfW, qits[0]) << c.aIsCase;
+        const QitKernel kernel(table, persons.times, persons.isCase, false, {});
+        const QSums sums = AggregateQits(kernel, qits, false);
+        EXPECT_DOUBLE_EQ(c.qt, sums.qts[0]) << c.aIsCase;
+        EXPECT_DOUBLE_EQ(c.qiOfW, sums.qis[0]) << c.aIsCase;
+        // The interval counts in W's duration even where its Qit adds nothing.
+        const QSums means = AggregateQits(kernel, qits, true);
+        EXPECT_DOUBLE_EQ(c.qiOfW / 100, means.qis[0]) << c.aIsCase;
+    }
+}
+
+TEST_F(KernelTest, RangeNeighboursIncludeTheBoundary)
+{
+    struct RangeCase
+    {
+        double range;
+        double qitOfW;
+    };
+    // W at the origin, cases at distances 1 and 2, a control at 2.
+    const RangeCase cases[] = { { 0.5, 0 }, { 1.0, 1 }, { 1.999, 1 }, { 2.0, 2 } };
+    for (const RangeCase& c : cases) {
+        StaticPersons persons;
+        persons.Add({ 0, 0 }, true);
+        persons.Add({ 1, 0 }, true);
+        persons.Add({ 0, 2 }, true);
+        persons.Add({ 0, -2 }, false);
+        NeighbourTable table;
+        EXPECT_EQ(c.qitOfW, persons.Qits({ false, 0, c.range }, table)[0]) << c.range;
+    }
+}
+
+TEST_F(KernelTest, ZeroLengthIntervalsAddNothing)
+{
+    StaticPersons persons;
+    persons.times = { QTimes::Make(0, 0), QTimes::Make(0, 100, false, true) };
+    persons.Add({ 0, 0 }, true);
+    persons.Add({ 1, 0 }, true);
+    NeighbourTable table;
+    const QVector<double> qits = persons.Qits({ true, 1, 0.0 }, table);
+    const QitKernel kernel(table, persons.times, persons.isCase, false, {});
+    EXPECT_EQ(1.0, qits[0]);
+    EXPECT_EQ(1.0, qits[1]);
+    EXPECT_EQ(100.0, AggregateQits(kernel, qits, false).qis[0]);
+    EXPECT_EQ(1.0, AggregateQits(kernel, qits, true).qis[0]);
+}
+
+TEST_F(KernelTest, ImputedDatesComeFromValidDatesInsideTheSpan)
+{
+    const QVector<History> histories = { Living({ 0, 0 }, 0, 100), Living({ 0, 0 }, 0, 100),
+                                         Living({ 0, 0 }, 40, 60), Living({ 0, 0 }, 200, 300) };
+    QVector<qint64> dates = { 10, 50, -1, -1 };
+    QMap<qint64, int> drawn;
+    for (int i = 0; i < 200; ++i) {
+        QVector<qint64> imputed = dates;
+        ImputeMissingDates(histories, imputed);
+        ++drawn[imputed[2]];
+        // No valid date lies within the fourth person's span.
+        EXPECT_EQ(-1, imputed[3]);
+    }
+    EXPECT_EQ(QList<qint64>({ 50 }), drawn.keys());
+    dates = { 10, 50, -1 };
+    drawn.clear();
+    const QVector<History> wide = { histories[0], histories[1], Living({ 0, 0 }, 0, 100) };
+    for (int i = 0; i < 400; ++i) {
+        QVector<qint64> imputed = dates;
+        ImputeMissingDates(wide, imputed);
+        ++drawn[imputed[2]];
+    }
+    // Both valid dates are drawn, about half the time each (binomial sd 10).
+    EXPECT_EQ(QList<qint64>({ 10, 50 }), drawn.keys());
+    EXPECT_NEAR(200, drawn[10], 50);
+}

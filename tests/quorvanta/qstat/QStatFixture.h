@@ -1,0 +1,205 @@
+#pragma once
+// Runs of the Q statistic from bin/Methods, and of its pieces compiled into the test, on residential
+// histories built in the test: the baltim persons of tests/data/qstat or small hand-made ones.
+
+#include "../localstats/LocalStatsFixture.h"
+
+#include "RecordedQtWarnings.h"
+#include "TolvernQRun.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+
+// One residence of a person: its location over [start, end).
+struct ResidenceRow
+{
+    int person;
+    double x;
+    double y;
+    qint64 start;
+    qint64 end;
+};
+
+// The rows of a CSV file of tests/data/qstat, header left out.
+inline QList<QStringList> QStatRows(const QString& name)
+{
+    QFile file(TestPaths::Data(QStringLiteral("qstat/")) + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+    QList<QStringList> rows;
+    QTextStream in(&file);
+    in.readLine();
+    while (!in.atEnd()) {
+        QString line = in.readLine().trimmed();
+        line.remove(QLatin1Char('"'));
+        if (!line.isEmpty())
+            rows << line.split(QLatin1Char(','));
+    }
+    return rows;
+}
+
+inline QVector<ResidenceRow> BaltimResidences()
+{
+    QVector<ResidenceRow> residences;
+    for (const QStringList& row : QStatRows(QStringLiteral("persons.csv")))
+        residences.append({ row[0].toInt(), row[1].toDouble(), row[2].toDouble(), qint64(row[3].toDouble()),
+                            qint64(row[4].toDouble()) });
+    return residences;
+}
+
+// The parameter vector of the Q dialog, with its defaults and a few things to set.
+struct QParameters
+{
+    int caseDataset = -1;
+    bool caseWeighted = false;
+    int weightDataset = -1;
+    int randomizations = 99;
+    double alpha = 0.05;
+    bool kNearest = true;
+    int k = 5;
+    double range = 1000;
+    qint64 start = 0;
+    qint64 end = 0;
+    bool testNumbers = false;
+    int numberRandomizations = 99;
+    QString exposure = QStringLiteral("Continuous");
+    bool diagnosisFromLast = true;
+    int diagnosisDataset = -1;
+    double exposureYears = 10;
+    double latencyYears = 10;
+    bool birthFromFirst = true;
+    int birthDataset = -1;
+    int startAge = 10;
+    int endAge = 20;
+    qint64 startDate = 0;
+    qint64 endDate = 0;
+    QString folder = QStringLiteral("Q(Continuous)");
+
+    QVector<MethodParameter> Values() const
+    {
+        const auto yesNo = [](bool yes) { return TextValue(yes ? QStringLiteral("Yes") : QStringLiteral("No")); };
+        return { IntegerValue(caseDataset),
+                 TextValue(caseWeighted ? QStringLiteral("Use case-weight dataset") : QStringLiteral("Id shuffling")),
+                 IntegerValue(weightDataset),
+                 IntegerValue(randomizations),
+                 DecimalValue(alpha),
+                 TextValue(kNearest ? QStringLiteral("k nearest neighbors") : QStringLiteral("Distance")),
+                 IntegerValue(k),
+                 DecimalValue(range),
+                 IntegerValue(start),
+                 IntegerValue(end),
+                 yesNo(testNumbers),
+                 IntegerValue(numberRandomizations),
+                 TextValue(exposure),
+                 yesNo(diagnosisFromLast),
+                 IntegerValue(diagnosisDataset),
+                 DecimalValue(exposureYears),
+                 DecimalValue(latencyYears),
+                 yesNo(birthFromFirst),
+                 IntegerValue(birthDataset),
+                 IntegerValue(startAge),
+                 IntegerValue(endAge),
+                 IntegerValue(startDate),
+                 IntegerValue(endDate),
+                 TextValue(folder) };
+    }
+};
+
+class QStatTest : public LocalStatsTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalStatsTest::SetUp();
+        VELT_SetRandomSeed(20261220);
+    }
+
+    static QStringList& Warnings() { return RecordedQtWarnings::Lines(); }
+    bool Warned(const QString& text) const { return RecordedQtWarnings::Have(text); }
+    bool LogHas(const QString& text) const { return recorder.log.join(QLatin1Char('\n')).contains(text); }
+
+    // A date geography of point persons, each residence closed at its start and open at its end.
+    int Residences(const QVector<ResidenceRow>& rows)
+    {
+        qint64 start = std::numeric_limits<qint64>::max();
+        qint64 end = std::numeric_limits<qint64>::min();
+        int persons = 0;
+        for (const ResidenceRow& row : rows) {
+            start = std::min(start, row.start);
+            end = std::max(end, row.end);
+            persons = std::max(persons, row.person + 1);
+        }
+        mStart = start;
+        mEnd = end;
+        return BuildGeography(QRectF(-100000, -100000, 200000, 200000), start, end, [&] {
+            QVector<int> chains;
+            for (int p = 0; p < persons; ++p)
+                chains.append(VELT_CreateNewObjectChain());
+            for (const ResidenceRow& row : rows)
+                if (!VELT_AddPointToChain(unsigned(chains[row.person]), QPointF(row.x, row.y),
+                                          Span(row.start, row.end, true, false)))
+                    return false;
+            return true;
+        });
+    }
+
+    // An integer dataset over the geography's time, one value per person; values below missingBelow
+    // are missing.
+    int IntegerDataset(int geographyId, const QVector<qint64>& values, const QString& name,
+                       qint64 missingBelow = std::numeric_limits<qint64>::min())
+    {
+        const int id = VELT_NewVectorDataset(geographyId, name, MVectorDataset::TimeSlice, DataTypeCode::Integer, 1,
+                                             QString());
+        QVector<int> ints;
+        QSet<int> missing;
+        for (int i = 0; i < values.size(); ++i) {
+            ints.append(int(values[i]));
+            if (values[i] < missingBelow)
+                missing.insert(i);
+        }
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(mStart, mEnd), ints, missing, true, true));
+        return id;
+    }
+
+    int DecimalDataset(int geographyId, const QVector<double>& values, const QString& name)
+    {
+        return Dataset(geographyId, values, mStart, mEnd, name);
+    }
+
+    bool RunQ(const QParameters& parameters)
+    {
+        report = MethodReport();
+        globals.clear();
+        report.globalResults = &globals;
+        const MethodFunction method = plugin.Method("TolvernQ");
+        EXPECT_TRUE(method);
+        return method && method(parameters.Values(), &report);
+    }
+
+    // The result dataset of the last run with the name, or with the name and the number that keeps
+    // it apart from an earlier run's.
+    int Result(const QString& name) const
+    {
+        for (int id : report.datasetIds) {
+            const QString actual = VELT_GetDatasetProperties(id).name;
+            if (actual == name || (actual.startsWith(name) && actual.mid(name.size()).trimmed().toInt() > 0))
+                return id;
+        }
+        return -1;
+    }
+
+    static double Value(int datasetId, int object, qint64 time)
+    {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        VELT_GetDataValue(datasetId, 0, unsigned(object), time, value);
+        return value;
+    }
+
+    qint64 mStart = 0;
+    qint64 mEnd = 0;
+    RecordedQtWarnings mWarnings;
+    MethodPlugin plugin { "TolvernQ" };
+    MethodReport report;
+    QMap<qint64, QVector<double>> globals;
+};
