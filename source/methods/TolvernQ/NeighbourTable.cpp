@@ -61,17 +61,32 @@ bool NeighbourTable::Build(const QVector<IntervalEvents>& events, const QVector<
                            const QVector<char>& isCase, bool exposure, const QVector<Interval>& periods,
                            const NeighbourRule& rule, const Progress& progress)
 {
-    mCases.clear();
-    mRuns.clear();
-    mNeighbours.clear();
-    mIntervalCount = times.size();
+    QVector<int> cases;
     QVector<int> rowOf(personCount, -1);
     for (int p = 0; p < personCount; ++p)
         if (isCase[p]) {
-            rowOf[p] = mCases.size();
-            mCases.append(p);
+            rowOf[p] = cases.size();
+            cases.append(p);
         }
-    mRuns.resize(mCases.size());
+    const FocalsAt focalsAt = [&](qint64 t, const QVector<PersonLocation>& present, QVector<Focal>& focals) {
+        for (const PersonLocation& person : present) {
+            const int row = rowOf.value(person.personId, -1);
+            if (row >= 0 && (!exposure || QTimes::Contains(periods[person.personId], t)))
+                focals.append(Focal { row, person.location, person.personId });
+        }
+    };
+    return Build(events, times, cases, focalsAt, rule, progress);
+}
+
+bool NeighbourTable::Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times,
+                           const QVector<int>& rowIds, const FocalsAt& focalsAt, const NeighbourRule& rule,
+                           const Progress& progress)
+{
+    mCases = rowIds;
+    mRuns.clear();
+    mRuns.resize(rowIds.size());
+    mNeighbours.clear();
+    mIntervalCount = times.size();
     if (events.isEmpty() || times.isEmpty())
         return true;
 
@@ -90,6 +105,7 @@ bool NeighbourTable::Build(const QVector<IntervalEvents>& events, const QVector<
     while (s < events.size() && EndsBefore(events[s].interval, times[0]))
         moveOn();
 
+    QVector<Focal> focals;
     QVector<ptTreeQueryResult> hits;
     QVector<int> full;
     QVector<int> tied;
@@ -99,14 +115,13 @@ bool NeighbourTable::Build(const QVector<IntervalEvents>& events, const QVector<
             moveOn();
         if (s >= events.size())
             break;
-        for (const PersonLocation& focal : tree.Present()) {
-            const int row = rowOf.value(focal.personId, -1);
-            if (row < 0)
-                continue;
-            if (exposure && !QTimes::Contains(periods[focal.personId], t))
-                continue;
+        focals.clear();
+        focalsAt(t, tree.Present(), focals);
+        for (const Focal& focal : focals) {
             hits.clear();
-            const QSet<int> excluded { focal.personId };
+            QSet<int> excluded;
+            if (focal.excluded >= 0)
+                excluded.insert(focal.excluded);
             if (rule.kNearest)
                 VELT_GetPointTreeNearestNeighbors(tree.Handle(), focal.location, rule.k, excluded, hits);
             else
@@ -124,7 +139,7 @@ bool NeighbourTable::Build(const QVector<IntervalEvents>& events, const QVector<
             }
             std::sort(full.begin(), full.end());
             std::sort(tied.begin(), tied.end());
-            Append(row, l, full, tied, share);
+            Append(focal.row, l, full, tied, share);
         }
         if (progress && !progress(l, times.size()))
             return false;

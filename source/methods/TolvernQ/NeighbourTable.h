@@ -35,12 +35,27 @@ public:
     // Progress hears the interval index and the count; false from it cancels.
     using Progress = std::function<bool(int, int)>;
 
-    // isCase and periods per person; periods are read only with exposure. False on cancel.
+    // The centre of one neighbourhood at one interval: its row, its location and the person left
+    // out of its neighbours (-1 for none).
+    struct Focal
+    {
+        int row;
+        QPointF location;
+        int excluded;
+    };
+    // The focals at an interval's time point, given the persons present then.
+    using FocalsAt = std::function<void(qint64 t, const QVector<PersonLocation>& present, QVector<Focal>& focals)>;
+
+    // One row per entry of rowIds. False on cancel.
+    bool Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times, const QVector<int>& rowIds,
+               const FocalsAt& focalsAt, const NeighbourRule& rule, const Progress& progress);
+    // The neighbourhoods of the Q statistics: a row per case (in person order) for every present case
+    // inside its own exposure period, itself left out. Periods are read only with exposure.
     bool Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times, int personCount,
                const QVector<char>& isCase, bool exposure, const QVector<Interval>& periods,
                const NeighbourRule& rule, const Progress& progress);
 
-    // The cases in ascending person order; a case's index into them is its row.
+    // The person (a case) or focus object of each row.
     const QVector<int>& Cases() const { return mCases; }
     const QVector<Run>& Runs(int row) const { return mRuns[row]; }
     const int* Neighbours(const Run& run) const { return mNeighbours.constData() + run.offset; }

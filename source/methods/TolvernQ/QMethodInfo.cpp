@@ -1,12 +1,23 @@
 #include "QMethodInfo.h"
 
 #include "LocalMethodDescriptors.h"
+#include "QParameterLayout.h"
 
 StatsMethodInfo CreateTolvernQMethodInfo()
 {
     StatsMethodInfo method = MethodDescription(350, "TolvernQ", "Tolvern' Q", "Case-control methods",
                                                "Statistics/Case-control_Methods/Tolvern_Q/Calculate_Q_Statistic.htm");
     method.description = QStringLiteral("The Q statistic tests for significant clustering of cases in space and time");
+    method.useTab = true;
+    return method;
+}
+
+StatsMethodInfo CreateTolvernQfMethodInfo()
+{
+    StatsMethodInfo method = MethodDescription(360, "TolvernQf", "Tolvern' Qf", "Case-control methods",
+                                               "Statistics/Case-control_Methods/Tolvern_Q/Calculate_Q_Statistic.htm");
+    method.description = QStringLiteral(
+        "The Qf statistic tests for significant clustering of cases around focus locations in space and time");
     method.useTab = true;
     return method;
 }
@@ -58,50 +69,69 @@ QString Time(TimeFormat format, qint64 t)
 QString Number(double value) { return QString::number(value, 'g', 6); }
 } // namespace
 
-QString GetQMethodDescription(const QVector<MethodParameter>& p)
+namespace
 {
-    if (p.size() < 24)
+QString Description(const QVector<MethodParameter>& p, const QParameterLayout& L)
+{
+    if (p.size() != L.count)
         return QString();
-    const TimeFormat format =
-        VELT_GetGeographyProperties(VELT_GetGeographyId(int(p[0].integer))).timeFormat;
-    QString text = QStringLiteral("Created by Q method on ") + VELT_GetDateTime() + QStringLiteral("\n");
+    const TimeFormat format = VELT_GetGeographyProperties(VELT_GetGeographyId(int(p[L.caseDataset].integer))).timeFormat;
+    QString text = QStringLiteral("Created by %1 method on ").arg(QString::fromUtf8(L.method)) + VELT_GetDateTime() +
+        QStringLiteral("\n");
     text += QStringLiteral("Input parameters:\n");
     const auto line = [&text](const char* label, const QString& value) {
         text += QString::fromUtf8(label) + value + QLatin1Char('\n');
     };
-    line(" Case/control dataset = ", DatasetName(p[0].integer));
-    line(" Randomization method = ", p[1].text);
-    if (p[1].text == QLatin1String("Use case-weight dataset"))
-        line(" Case-weight dataset = ", DatasetName(p[2].integer));
-    line(" Number of randomizations = ", QString::number(p[3].integer));
-    line(" Alpha level = ", Number(p[4].decimal));
-    line(" Neighbor determination = ", p[5].text);
-    if (p[5].text == QLatin1String("k nearest neighbors"))
-        line(" Number of neighbors (k) = ", QString::number(p[6].integer));
+    const bool focus = L.focusGeography >= 0;
+    line(" Case/control dataset = ", DatasetName(p[L.caseDataset].integer));
+    if (focus)
+        line(" Focus geography = ", VELT_GetGeographyProperties(int(p[L.focusGeography].integer)).name);
+    line(" Randomization method = ", p[L.randomization].text);
+    if (p[L.randomization].text == QLatin1String("Use case-weight dataset"))
+        line(" Case-weight dataset = ", DatasetName(p[L.weightDataset].integer));
+    line(" Number of randomizations = ", QString::number(p[L.randomizations].integer));
+    line(" Alpha level = ", Number(p[L.alpha].decimal));
+    line(" Neighbor determination = ", p[L.neighbourRule].text);
+    if (p[L.neighbourRule].text == QLatin1String("k nearest neighbors"))
+        line(" Number of neighbors (k) = ", QString::number(p[L.k].integer));
     else
-        line(" Neighbor range = ", Number(p[7].decimal));
-    line(" Start time = ", Time(format, p[8].integer));
-    line(" End time = ", Time(format, p[9].integer));
-    line(" Test for number of significant statistics = ", p[10].text);
-    if (p[10].text == QLatin1String("Yes"))
-        line(" Number of randomizations for num(Q*) distributions = ", QString::number(p[11].integer));
-    line(" Exposure period type = ", p[12].text);
-    if (p[12].text == QLatin1String("Retrospective")) {
-        line(" Calculate dates of diagnosis from last observations = ", p[13].text);
-        if (p[13].text == QLatin1String("No"))
-            line(" Date-of-diagnosis dataset = ", VELT_GetDatasetProperties(int(p[14].integer)).name);
-        line(" Exposure duration (years) = ", Number(p[15].decimal));
-        line(" Latency duration (years) = ", Number(p[16].decimal));
-    } else if (p[12].text == QLatin1String("By age")) {
-        line(" Calculate birth dates from first observations = ", p[17].text);
-        if (p[17].text == QLatin1String("No"))
-            line(" Date-of-birth dataset = ", VELT_GetDatasetProperties(int(p[18].integer)).name);
-        line(" Start age (years) = ", QString::number(p[19].integer));
-        line(" End age (years) = ", QString::number(p[20].integer));
-    } else if (p[12].text == QLatin1String("By cohort")) {
-        line(" Start date = ", Time(format, p[21].integer));
-        line(" End date = ", Time(format, p[22].integer));
+        line(" Neighbor range = ", Number(p[L.range].decimal));
+    line(" Start time = ", Time(format, p[L.start].integer));
+    line(" End time = ", Time(format, p[L.end].integer));
+    line(" Test for number of significant statistics = ", p[L.testNumbers].text);
+    if (p[L.testNumbers].text == QLatin1String("Yes"))
+        line(focus ? " Number of randomizations for num(Qf*) distributions = "
+                   : " Number of randomizations for num(Q*) distributions = ",
+             QString::number(p[L.numberRandomizations].integer));
+    const QString& type = p[L.exposureType].text;
+    line(" Exposure period type = ", type);
+    if (type == QLatin1String("Retrospective")) {
+        line(" Calculate dates of diagnosis from last observations = ", p[L.diagnosisFromLast].text);
+        if (p[L.diagnosisFromLast].text == QLatin1String("No"))
+            line(" Date-of-diagnosis dataset = ", VELT_GetDatasetProperties(int(p[L.diagnosisDataset].integer)).name);
+        line(" Exposure duration (years) = ", Number(p[L.exposureYears].decimal));
+        line(" Latency duration (years) = ", Number(p[L.latencyYears].decimal));
+    } else if (type == QLatin1String("By age") && !focus) {
+        line(" Calculate birth dates from first observations = ", p[L.birthFromFirst].text);
+        if (p[L.birthFromFirst].text == QLatin1String("No"))
+            line(" Date-of-birth dataset = ", VELT_GetDatasetProperties(int(p[L.birthDataset].integer)).name);
+        line(" Start age (years) = ", QString::number(p[L.startAge].integer));
+        line(" End age (years) = ", QString::number(p[L.endAge].integer));
+    } else if (type == QLatin1String("By cohort")) {
+        line(" Start date = ", Time(format, p[L.startDate].integer));
+        line(" End date = ", Time(format, p[L.endDate].integer));
     }
-    line(" Output folder name = ", p[23].text);
+    line(" Output folder name = ", p[L.folder].text);
     return text;
+}
+} // namespace
+
+QString GetQMethodDescription(const QVector<MethodParameter>& parameters)
+{
+    return Description(parameters, QLayout);
+}
+
+QString GetQfMethodDescription(const QVector<MethodParameter>& parameters)
+{
+    return Description(parameters, QfLayout);
 }

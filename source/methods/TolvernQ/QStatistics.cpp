@@ -9,20 +9,19 @@
 #include <cmath>
 #include <numeric>
 
+const QNames QStatisticNames = { "Q", "Qi", "Qt", "Qit", "person" };
+const QNames QfStatisticNames = { "Qf", "Qfi", "Qft", "Qfit", "focus object" };
+
 namespace
 {
 // Stored randomizations beyond this need more memory than a desktop run should take.
 constexpr double StoreLimitBytes = 3.0 * 1024 * 1024 * 1024;
 
-bool Canceled()
-{
-    VELT_AddToLog(QStringLiteral("Tolvern' Q canceled"));
-    return false;
-}
-
 double PValue(int count, int randomizations) { return (count + 1.0) / (randomizations + 1.0); }
 
 QString Fixed(double value) { return QString::asprintf("%f", value); }
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
 
 QString IntervalText(TimeFormat format, const Interval& interval)
 {
@@ -31,12 +30,12 @@ QString IntervalText(TimeFormat format, const Interval& interval)
     return text;
 }
 
-// The persons' values of one row per case, missing for the non-cases.
-QVector<double> PerPerson(int persons, const QVector<int>& cases, const QVector<double>& rowValues, double scale)
+// The objects' values from one row per object, 0 for objects without a row.
+QVector<double> PerObject(int objects, const QVector<int>& rowIds, const QVector<double>& rowValues, double scale)
 {
-    QVector<double> values(persons, 0.0);
-    for (int row = 0; row < cases.size(); ++row)
-        values[cases[row]] = rowValues[row] / scale;
+    QVector<double> values(objects, 0.0);
+    for (int row = 0; row < rowIds.size(); ++row)
+        values[rowIds[row]] = rowValues[row] / scale;
     return values;
 }
 
@@ -49,61 +48,47 @@ bool StoreSlice(int datasetId, const Interval& interval, const QVector<double>& 
     return VELT_AddDataValues(datasetId, 0, interval, container, replace, true);
 }
 
-// Up to three lines for the entries of lowest P, equal P values in their order: labels hold the
-// text of each line and describe writes an entry's part of it.
-template <typename Describe>
-void LogMostSignificant(const char* const (&labels)[3], const QVector<double>& pValues, Describe describe)
+// The indices of up to three lowest P values, equal values in their order.
+QVector<int> LowestThree(const QVector<double>& pValues)
 {
     QVector<int> order(pValues.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pValues[a] < pValues[b]; });
-    for (int i = 0; i < 3 && i < order.size(); ++i)
-        VELT_AddToLog(describe(labels[i], order[i]));
-    VELT_AddToLog(QString());
+    order.resize(std::min(3, order.size()));
+    return order;
 }
 
-void LogMostSignificantCases(const QVector<int>& cases, const QVector<double>& pValues)
-{
-    static const char* const labels[] = { "Most significant Qi cluster: person %d. P value: %f",
-                                          "Second most significant Qi cluster: person %d. P value: %f",
-                                          "Third most significant Qi cluster: person %d. P value: %f" };
-    LogMostSignificant(labels, pValues, [&](const char* label, int row) {
-        return QString::asprintf(label, cases[row] + 1, pValues[row]);
-    });
-}
+const char* const Ranks[] = { "Most", "Second most", "Third most" };
 
-void LogMostSignificantIntervals(TimeFormat format, const QVector<Interval>& times, const QVector<double>& pValues)
-{
-    static const char* const labels[] = { "Most significant Qt interval: %s. P value: %f",
-                                          "Second most significant Qt interval: %s. P value: %f",
-                                          "Third most significant Qt interval: %s. P value: %f" };
-    LogMostSignificant(labels, pValues, [&](const char* label, int l) {
-        return QString::asprintf(label, IntervalText(format, times[l]).toUtf8().constData(), pValues[l]);
-    });
-}
-
-void LogNumberTest(const char* what, int observed, const QVector<int>& distribution, double alpha)
+void LogNumberTest(const QString& what, int observed, const QVector<int>& distribution, double alpha)
 {
     int reaching = 0;
     for (int number : distribution)
         reaching += number >= observed;
     const double p = (reaching + 1.0) / (distribution.size() + 1.0);
-    const char* verdict = alpha >= p ? "was significant" : "was not significant";
-    VELT_AddToLog(QString::asprintf("The number of significant %s(%d) %s (P=%f)", what, observed, verdict, p));
+    VELT_AddToLog(QStringLiteral("The number of significant %1(%2) %3 (P=%4)")
+                      .arg(what)
+                      .arg(observed)
+                      .arg(alpha >= p ? QStringLiteral("was significant") : QStringLiteral("was not significant"),
+                           Fixed(p)));
 }
 
 class QStatisticsRun
 {
 public:
-    explicit QStatisticsRun(QStatisticsInputs& in) : in(in) {}
+    explicit QStatisticsRun(QStatisticsInputs& in) : in(in), names(*in.names) {}
     bool Run();
     ObservedQ Observe();
 
 private:
-    // The exposure restriction and the neighbours; false on cancel.
-    bool Prepare(NeighbourTable& table);
+    bool Focus() const { return in.focusGeographyId >= 0; }
     bool Exposed() const { return in.exposure.type != ExposureType::Continuous; }
+    bool Canceled() const;
+    // The exposure restriction and the neighbours; false on cancel or when no time is left.
+    bool Prepare(NeighbourTable& table);
     bool RestrictToExposure();
+    bool RestrictToFocusTimes();
+    QitKernel Kernel(const NeighbourTable& table) const;
     bool CheckMemory(const QitKernel& kernel) const;
     bool StoreObserved(const QitKernel& kernel, const QRunResults& observed);
     bool Randomize(const QitKernel& kernel, const QRunResults& observed, QCounts& counts, StoredRuns& stored);
@@ -111,15 +96,26 @@ private:
     bool TestNumbers(const StoredRuns& stored, const QCounts& initial, const SignificantNumbers& observed);
 
     QStatisticsInputs& in;
+    const QNames& names;
     QVector<Interval> periods;
     QVector<char> isCase;
     int persons = 0;
+    // The objects results are stored for: the persons, or the focus objects.
+    int objects = 0;
+    // Their missing marks in the per-object results.
+    VELT_MissingData missing;
     double normalizedGlobal = 0.0;
 };
 
+bool QStatisticsRun::Canceled() const
+{
+    VELT_AddToLog(QStringLiteral("Tolvern' %1 canceled").arg(Text(names.method)));
+    return false;
+}
+
 bool QStatisticsRun::RestrictToExposure()
 {
-    if (in.exposure.type == ExposureType::Continuous)
+    if (!Exposed())
         return true;
     if (in.diagnosisDates.size() != persons)
         throw QCheckFailure("diagDates.size() == personCount");
@@ -131,8 +127,66 @@ bool QStatisticsRun::RestrictToExposure()
         else
             in.nonCases.setMissing(i);
     }
-    in.times = VELT_IntervalIntersection(in.times, exposureUnion, false);
+    // Q keeps every time when nobody has a period; the focus statistics keep none.
+    in.times = VELT_IntervalIntersection(in.times, exposureUnion, Focus());
     return true;
+}
+
+bool QStatisticsRun::RestrictToFocusTimes()
+{
+    if (!Focus())
+        return true;
+    QVector<Interval> focusUnion;
+    for (int f = 0; f < objects; ++f) {
+        QVector<Interval> observations;
+        VELT_GetObservationTimes(in.focusGeographyId, unsigned(f), observations);
+        if (!observations.isEmpty())
+            focusUnion = VELT_MergeIntervals(focusUnion, observations);
+    }
+    in.times = VELT_IntervalIntersection(in.times, focusUnion, true);
+    if (!in.times.isEmpty())
+        return true;
+    const QString text = QStringLiteral("Warning: No overlap was found between the focus objects and the "
+                                        "individuals' exposure periods.");
+    VELT_ShowWarningDialog(QStringLiteral("No overlapping intervals"), text);
+    VELT_AddToLog(text);
+    return false;
+}
+
+bool QStatisticsRun::Prepare(NeighbourTable& table)
+{
+    persons = in.histories.size();
+    objects = Focus() ? int(VELT_GetGeographyProperties(in.focusGeographyId).objectCount) : persons;
+    RestrictToExposure();
+    if (!RestrictToFocusTimes())
+        return false;
+    VELT_Progress::SetProgressText(Focus() ? "Calculating Qf statistics..." : "Calculating Q statistics...");
+    isCase.fill(0, persons);
+    for (int i = 0; i < persons; ++i)
+        isCase[i] = !in.nonCases.isMissing(i);
+    missing = Focus() ? VELT_MissingData(MissingData::Vector, objects) : in.nonCases;
+    QProgress sweepProgress;
+    const auto progress = [&](int l, int count) { return sweepProgress.Report(l, count); };
+    if (!Focus())
+        return table.Build(in.events, in.times, persons, isCase, Exposed(), periods, in.neighbours, progress);
+    // Every focus object is a centre wherever it has a location; nobody is left out of its neighbours.
+    QVector<int> focusObjects(objects);
+    std::iota(focusObjects.begin(), focusObjects.end(), 0);
+    const int focus = in.focusGeographyId;
+    const NeighbourTable::FocalsAt focalsAt = [&](qint64 t, const QVector<PersonLocation>&,
+                                                  QVector<NeighbourTable::Focal>& focals) {
+        for (int f = 0; f < objects; ++f) {
+            QPointF location;
+            if (VELT_GetPointVertex(focus, unsigned(f), t, location))
+                focals.append({ f, location, -1 });
+        }
+    };
+    return table.Build(in.events, in.times, focusObjects, focalsAt, in.neighbours, progress);
+}
+
+QitKernel QStatisticsRun::Kernel(const NeighbourTable& table) const
+{
+    return QitKernel(table, in.times, isCase, Exposed(), periods, !Focus());
 }
 
 bool QStatisticsRun::CheckMemory(const QitKernel& kernel) const
@@ -144,10 +198,12 @@ bool QStatisticsRun::CheckMemory(const QitKernel& kernel) const
     if (bytes <= StoreLimitBytes)
         return true;
     const QString text =
-        QStringLiteral("The Q statistics of %1 cases over %2 time intervals with %3 stored randomizations need "
-                       "%4 MB, more than the %5 MB a run may take. Lower the number of randomizations for the "
+        QStringLiteral("The %1 statistics of %2 %3s over %4 time intervals with %5 stored randomizations need "
+                       "%6 MB, more than the %7 MB a run may take. Lower the number of randomizations for the "
                        "num(Q*) distributions, turn that test off or shorten the time range.")
+            .arg(Text(names.method))
             .arg(kernel.Rows())
+            .arg(Focus() ? QStringLiteral("focus object") : QStringLiteral("case"))
             .arg(kernel.Intervals())
             .arg(in.testNumbers ? in.numberRandomizations + 1 : 0)
             .arg(qint64(bytes / 1048576.0))
@@ -159,10 +215,10 @@ bool QStatisticsRun::CheckMemory(const QitKernel& kernel) const
 
 bool QStatisticsRun::StoreObserved(const QitKernel& kernel, const QRunResults& observed)
 {
-    const QVector<int>& cases = kernel.Table().Cases();
+    const QVector<int>& rows = kernel.Table().Cases();
     const int intervals = kernel.Intervals();
     if (in.outputs.qit >= 0) {
-        for (int row = 0; row < cases.size(); ++row) {
+        for (int row = 0; row < rows.size(); ++row) {
             QVector<QPair<Interval, int>> pairs;
             for (int l = 0; l < intervals; ++l) {
                 const double v = observed.qits[qint64(row) * intervals + l];
@@ -170,26 +226,26 @@ bool QStatisticsRun::StoreObserved(const QitKernel& kernel, const QRunResults& o
                     pairs.append({ in.times[l], int(std::trunc(v)) });
             }
             if (!pairs.isEmpty())
-                VELT_AddDataValues(in.outputs.qit, 0, unsigned(cases[row]), pairs, true, false);
+                VELT_AddDataValues(in.outputs.qit, 0, unsigned(rows[row]), pairs, true, false);
         }
         if (!VELT_RecalculateDataFrequencies(in.outputs.qit))
             return Canceled();
     }
-    StoreSlice(in.outputs.qi, in.resultInterval,
-               PerPerson(persons, cases, observed.sums.qis, double(in.timeUnit)), in.nonCases, true);
+    StoreSlice(in.outputs.qi, in.resultInterval, PerObject(objects, rows, observed.sums.qis, double(in.timeUnit)),
+               missing, true);
     if (in.outputs.qt >= 0) {
         for (int l = 0; l < intervals; ++l)
-            StoreSlice(in.outputs.qt, in.times[l], QVector<double>(persons, observed.sums.qts[l]), in.nonCases, false);
+            StoreSlice(in.outputs.qt, in.times[l], QVector<double>(objects, observed.sums.qts[l]), missing, false);
         if (!VELT_RecalculateDataFrequencies(in.outputs.qt))
             return Canceled();
     }
     const QSums weighted = AggregateQits(kernel, observed.qits, true);
-    // A case with no applicable time has no mean.
-    VELT_MissingData meanMissing = in.nonCases;
-    for (int row = 0; row < cases.size(); ++row)
+    // An object with no applicable time has no mean.
+    VELT_MissingData meanMissing = missing;
+    for (int row = 0; row < rows.size(); ++row)
         if (std::isnan(weighted.qis[row]))
-            meanMissing.setMissing(cases[row]);
-    StoreSlice(in.outputs.meanQi, in.resultInterval, PerPerson(persons, cases, weighted.qis, 1.0), meanMissing, true);
+            meanMissing.setMissing(rows[row]);
+    StoreSlice(in.outputs.meanQi, in.resultInterval, PerObject(objects, rows, weighted.qis, 1.0), meanMissing, true);
     normalizedGlobal = weighted.global;
     return true;
 }
@@ -226,27 +282,39 @@ bool QStatisticsRun::Randomize(const QitKernel& kernel, const QRunResults& obser
 
 bool QStatisticsRun::StorePValues(const QitKernel& kernel, const QCounts& counts, SignificantNumbers& numbers)
 {
-    const QVector<int>& cases = kernel.Table().Cases();
+    const QVector<int>& rows = kernel.Table().Cases();
     const int intervals = kernel.Intervals();
     const int n = in.randomizations;
     numbers = CountSignificant(counts, n, in.alpha, in.testNumbers);
 
-    QVector<double> qiP(cases.size());
-    for (int row = 0; row < cases.size(); ++row)
+    QVector<double> qiP(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
         qiP[row] = PValue(counts.qi[row], n);
-    StoreSlice(in.outputs.qiP, in.resultInterval, PerPerson(persons, cases, qiP, 1.0), in.nonCases, true);
-    LogMostSignificantCases(cases, qiP);
+    StoreSlice(in.outputs.qiP, in.resultInterval, PerObject(objects, rows, qiP, 1.0), missing, true);
+    const QVector<int> lowestRows = LowestThree(qiP);
+    for (int i = 0; i < lowestRows.size(); ++i)
+        VELT_AddToLog(QStringLiteral("%1 significant %2 cluster: %3 %4. P value: %5")
+                          .arg(Text(Ranks[i]), Text(names.local), Text(names.object))
+                          .arg(rows[lowestRows[i]] + 1)
+                          .arg(Fixed(qiP[lowestRows[i]])));
+    VELT_AddToLog(QString());
 
     QVector<double> qtP(intervals);
     for (int l = 0; l < intervals; ++l) {
         qtP[l] = PValue(counts.qt[l], n);
-        StoreSlice(in.outputs.qtP, in.times[l], QVector<double>(persons, qtP[l]), in.nonCases, true);
+        StoreSlice(in.outputs.qtP, in.times[l], QVector<double>(objects, qtP[l]), missing, true);
     }
-    if (!qtP.isEmpty())
-        LogMostSignificantIntervals(in.timeFormat, in.times, qtP);
+    if (!qtP.isEmpty()) {
+        const QVector<int> lowest = LowestThree(qtP);
+        for (int i = 0; i < lowest.size(); ++i)
+            VELT_AddToLog(QStringLiteral("%1 significant %2 interval: %3. P value: %4")
+                              .arg(Text(Ranks[i]), Text(names.temporal),
+                                   IntervalText(in.timeFormat, in.times[lowest[i]]), Fixed(qtP[lowest[i]])));
+        VELT_AddToLog(QString());
+    }
 
     if (in.outputs.qitP >= 0) {
-        for (int row = 0; row < cases.size(); ++row) {
+        for (int row = 0; row < rows.size(); ++row) {
             QVector<QPair<Interval, double>> pairs;
             for (int l = 0; l < intervals; ++l) {
                 const int c = counts.qit[qint64(row) * intervals + l];
@@ -254,7 +322,7 @@ bool QStatisticsRun::StorePValues(const QitKernel& kernel, const QCounts& counts
                     pairs.append({ in.times[l], PValue(c, n) });
             }
             if (!pairs.isEmpty())
-                VELT_AddDataValues(in.outputs.qitP, 0, unsigned(cases[row]), pairs, true, false);
+                VELT_AddDataValues(in.outputs.qitP, 0, unsigned(rows[row]), pairs, true, false);
         }
         if (!VELT_RecalculateDataFrequencies(in.outputs.qitP))
             return Canceled();
@@ -265,8 +333,7 @@ bool QStatisticsRun::StorePValues(const QitKernel& kernel, const QCounts& counts
 bool QStatisticsRun::TestNumbers(const StoredRuns& stored, const QCounts& initial, const SignificantNumbers& observed)
 {
     VELT_Progress::SetProgressText("Calculating num(Q*) distributions...");
-    QCounts mask = initial;
-    const QVector<SignificantNumbers> runs = NumberDistributions(stored, mask, in.alpha, [](int done, int total) {
+    const QVector<SignificantNumbers> runs = NumberDistributions(stored, initial, in.alpha, [](int done, int total) {
         return VELT_Progress::UpdateProgress(total > 0 ? 100 * done / total : 0, nullptr);
     });
     if (runs.isEmpty())
@@ -277,29 +344,18 @@ bool QStatisticsRun::TestNumbers(const StoredRuns& stored, const QCounts& initia
             values.append(run.*member);
         return values;
     };
-    LogNumberTest("Qi statistics", observed.qi, column(&SignificantNumbers::qi), in.alpha);
-    LogNumberTest("Qt statistics", observed.qt, column(&SignificantNumbers::qt), in.alpha);
-    LogNumberTest("Qit statistics", observed.qit, column(&SignificantNumbers::qit), in.alpha);
-    LogNumberTest("Qit's which were also part of significant Qi's", observed.qitInQi,
-                  column(&SignificantNumbers::qitInQi), in.alpha);
-    LogNumberTest("Qit's which were also part of significant Qt's", observed.qitInQt,
-                  column(&SignificantNumbers::qitInQt), in.alpha);
-    LogNumberTest("Qit's which were also part of significant Qi's and Qt's", observed.qitInBoth,
+    const QString local = Text(names.local);
+    const QString temporal = Text(names.temporal);
+    const QString pointwise = Text(names.pointwise);
+    LogNumberTest(local + QStringLiteral(" statistics"), observed.qi, column(&SignificantNumbers::qi), in.alpha);
+    LogNumberTest(temporal + QStringLiteral(" statistics"), observed.qt, column(&SignificantNumbers::qt), in.alpha);
+    LogNumberTest(pointwise + QStringLiteral(" statistics"), observed.qit, column(&SignificantNumbers::qit), in.alpha);
+    const QString part = QStringLiteral("%1's which were also part of significant %2's").arg(pointwise);
+    LogNumberTest(part.arg(local), observed.qitInQi, column(&SignificantNumbers::qitInQi), in.alpha);
+    LogNumberTest(part.arg(temporal), observed.qitInQt, column(&SignificantNumbers::qitInQt), in.alpha);
+    LogNumberTest(part.arg(local + QStringLiteral("'s and ") + temporal), observed.qitInBoth,
                   column(&SignificantNumbers::qitInBoth), in.alpha);
     return true;
-}
-
-bool QStatisticsRun::Prepare(NeighbourTable& table)
-{
-    persons = in.histories.size();
-    RestrictToExposure();
-    VELT_Progress::SetProgressText("Calculating Q statistics...");
-    isCase.fill(0, persons);
-    for (int i = 0; i < persons; ++i)
-        isCase[i] = !in.nonCases.isMissing(i);
-    QProgress sweepProgress;
-    return table.Build(in.events, in.times, persons, isCase, Exposed(), periods, in.neighbours,
-                       [&](int l, int count) { return sweepProgress.Report(l, count); });
 }
 
 bool QStatisticsRun::Run()
@@ -307,7 +363,7 @@ bool QStatisticsRun::Run()
     NeighbourTable table;
     if (!Prepare(table))
         return Canceled();
-    const QitKernel kernel(table, in.times, isCase, Exposed(), periods);
+    const QitKernel kernel = Kernel(table);
     if (!CheckMemory(kernel))
         return false;
     const QRunResults observed = ObservedRun(kernel);
@@ -324,10 +380,10 @@ bool QStatisticsRun::Run()
         return false;
 
     const double globalP = PValue(counts.global, in.randomizations);
-    VELT_AddToLog(QStringLiteral("Global Q: %1 %2. P value: %3")
-                      .arg(Fixed(observed.sums.global / double(in.timeUnit)), TimeUnitText(in.timeFormat),
-                           Fixed(globalP)));
-    VELT_AddToLog(QStringLiteral("Normalized global Q: %1 cases.").arg(Fixed(normalizedGlobal)));
+    VELT_AddToLog(QStringLiteral("Global %1: %2 %3. P value: %4")
+                      .arg(Text(names.method), Fixed(observed.sums.global / double(in.timeUnit)),
+                           TimeUnitText(in.timeFormat), Fixed(globalP)));
+    VELT_AddToLog(QStringLiteral("Normalized global %1: %2 cases.").arg(Text(names.method), Fixed(normalizedGlobal)));
     if (in.report && in.report->globalResults)
         in.report->globalResults->insert(0, { observed.sums.global, globalP });
     if (!in.testNumbers)
@@ -341,7 +397,7 @@ ObservedQ QStatisticsRun::Observe()
     NeighbourTable table;
     if (!Prepare(table))
         return result;
-    const QitKernel kernel(table, in.times, isCase, Exposed(), periods);
+    const QitKernel kernel = Kernel(table);
     const QRunResults observed = ObservedRun(kernel);
     const QSums weighted = AggregateQits(kernel, observed.qits, true);
     result.times = in.times;

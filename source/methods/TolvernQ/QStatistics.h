@@ -18,8 +18,25 @@ struct QDatasetIds
     int qitP = -1;
 };
 
+// The names a run's lines give its statistics: those of the Q statistics, or of the focus
+// statistics Qf around the objects of a second geography.
+struct QNames
+{
+    const char* method;
+    const char* local;
+    const char* temporal;
+    const char* pointwise;
+    const char* object;
+};
+
+extern const QNames QStatisticNames;
+extern const QNames QfStatisticNames;
+
 struct QStatisticsInputs
 {
+    // The focus statistics centre the neighbourhoods on this geography's objects; -1 for Q.
+    int focusGeographyId = -1;
+    const QNames* names = &QStatisticNames;
     int geographyId = -1;
     TimeFormat timeFormat = DateOnly;
     NeighbourRule neighbours;

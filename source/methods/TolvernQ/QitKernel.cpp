@@ -6,8 +6,8 @@
 #include <limits>
 
 QitKernel::QitKernel(const NeighbourTable& table, const QVector<Interval>& times, const QVector<char>& isCase,
-                     bool exposure, const QVector<Interval>& periods)
-    : mTable(table), mIsCase(isCase), mExposure(exposure)
+                     bool exposure, const QVector<Interval>& periods, bool keepFocalLabel)
+    : mTable(table), mIsCase(isCase), mExposure(exposure), mKeepFocalLabel(keepFocalLabel)
 {
     mDurations.reserve(times.size());
     QVector<qint64> points;
@@ -52,7 +52,7 @@ void QitKernel::Row(int row, const int* perm, double* out) const
             return p;
         const int q = perm[p];
         // The focal case keeps its own label; the neighbour that drew it takes the focal place's.
-        return q == focal ? perm[focal] : q;
+        return mKeepFocalLabel && q == focal ? perm[focal] : q;
     };
     for (const NeighbourTable::Run& run : mTable.Runs(row)) {
         const int* neighbours = mTable.Neighbours(run);

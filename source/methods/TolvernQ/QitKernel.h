@@ -11,8 +11,10 @@
 class QitKernel
 {
 public:
+    // With keepFocalLabel each row's focal person keeps its own label under a permutation (the Q
+    // statistics); without it every neighbour carries its permuted label (the focus statistics).
     QitKernel(const NeighbourTable& table, const QVector<Interval>& times, const QVector<char>& isCase,
-              bool exposure, const QVector<Interval>& periods);
+              bool exposure, const QVector<Interval>& periods, bool keepFocalLabel = true);
 
     // The Qit values of one case (its row of the table) into out, one per interval; -1 where the case
     // is absent or outside its exposure period. perm is null for the observed labels; otherwise
@@ -34,6 +36,7 @@ private:
     const NeighbourTable& mTable;
     QVector<char> mIsCase;
     bool mExposure;
+    bool mKeepFocalLabel;
     // The intervals whose time points lie in each person's exposure period: [first, last].
     QVector<int> mExposedFirst;
     QVector<int> mExposedLast;

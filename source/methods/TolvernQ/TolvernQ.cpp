@@ -11,20 +11,35 @@ extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 {
     std::vector<StatsMethodInfo> methods;
     methods.push_back(CreateTolvernQMethodInfo());
+    methods.push_back(CreateTolvernQfMethodInfo());
     return methods;
 }
 
-extern "C" Q_DECL_EXPORT bool TolvernQ(const QVector<MethodParameter>& values, MethodReport* report)
+namespace
 {
-    // Nothing may pass the plug-in boundary: a failed check or exhausted memory ends the run with
-    // its datasets removed and the reason in the log.
+// Nothing may pass the plug-in boundary: a failed check or exhausted memory ends the run with its
+// datasets removed and the reason in the log.
+bool Guarded(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout)
+{
+    const QString method = QString::fromUtf8(layout.method);
     try {
-        return TolvernQRun(values, report).Run();
+        return TolvernQRun(values, report, layout).Run();
     } catch (const QCheckFailure& failure) {
-        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' Q stopped: \"%1\" failed")
-                          .arg(QString::fromUtf8(failure.what())));
+        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 stopped: \"%2\" failed")
+                          .arg(method, QString::fromUtf8(failure.what())));
     } catch (const std::bad_alloc&) {
-        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' Q ran out of memory"));
+        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 ran out of memory").arg(method));
     }
     return false;
+}
+} // namespace
+
+extern "C" Q_DECL_EXPORT bool TolvernQ(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return Guarded(values, report, QLayout);
+}
+
+extern "C" Q_DECL_EXPORT bool TolvernQf(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return Guarded(values, report, QfLayout);
 }

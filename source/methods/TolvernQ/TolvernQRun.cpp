@@ -9,14 +9,6 @@
 
 namespace
 {
-const char* const CanceledLine = "Tolvern' Q canceled";
-
-bool Canceled()
-{
-    VELT_AddToLog(QString::fromUtf8(CanceledLine));
-    return false;
-}
-
 bool IsYes(const MethodParameter& value) { return value.text == QLatin1String("Yes"); }
 
 // The first stored value of the object in the dataset; false when it has none.
@@ -42,9 +34,17 @@ qint64 IntegerOf(const datum& value)
 }
 } // namespace
 
-TolvernQRun::TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report)
-    : mValues(values), mReport(report)
+TolvernQRun::TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout)
+    : L(layout), mValues(values), mReport(report)
 {
+    if (Focus())
+        mInputs.names = &QfStatisticNames;
+}
+
+bool TolvernQRun::Canceled() const
+{
+    VELT_AddToLog(QStringLiteral("Tolvern' %1 canceled").arg(QString::fromUtf8(L.method)));
+    return false;
 }
 
 bool TolvernQRun::Refuse(const QString& title, const QString& text, const QString& logLine) const
@@ -56,13 +56,14 @@ bool TolvernQRun::Refuse(const QString& title, const QString& text, const QStrin
 
 bool TolvernQRun::ReadParameters()
 {
-    if (mValues.size() != 24) {
-        const QString text = QStringLiteral("Tolvern' Q: incorrect number of input parameters");
+    if (mValues.size() != L.count) {
+        const QString text =
+            QStringLiteral("Tolvern' %1: incorrect number of input parameters").arg(QString::fromUtf8(L.method));
         VELT_ShowWarningDialog(QStringLiteral("Method warning"), text);
         VELT_AddToLog(text);
         return false;
     }
-    mCaseDataset = int(mValues[0].integer);
+    mCaseDataset = int(mValues[L.caseDataset].integer);
     mInputs.geographyId = VELT_GetGeographyId(mCaseDataset);
     mGeography = VELT_GetGeographyProperties(mInputs.geographyId);
     if (mInputs.geographyId < 0 || mGeography.geoType != GeoProps::Points)
@@ -71,49 +72,67 @@ bool TolvernQRun::ReadParameters()
     mPersons = int(mGeography.objectCount);
     mInputs.timeFormat = mGeography.timeFormat;
     mInputs.timeUnit = TimeUnit(mGeography.timeFormat);
-    mInputs.caseWeighted = mValues[1].text == QLatin1String("Use case-weight dataset");
-    mInputs.randomizations = int(mValues[3].integer);
-    mInputs.alpha = mValues[4].decimal;
-    mInputs.neighbours.kNearest = mValues[5].text == QLatin1String("k nearest neighbors");
-    mInputs.neighbours.k = int(mValues[6].integer);
-    mInputs.neighbours.range = mValues[7].decimal;
-    mInputs.testNumbers = IsYes(mValues[10]);
-    mInputs.numberRandomizations = int(mValues[11].integer);
-    mInputs.exposure.type = ExposureTypeFromText(mValues[12].text);
+    mInputs.caseWeighted = mValues[L.randomization].text == QLatin1String("Use case-weight dataset");
+    mInputs.randomizations = int(mValues[L.randomizations].integer);
+    mInputs.alpha = mValues[L.alpha].decimal;
+    mInputs.neighbours.kNearest = mValues[L.neighbourRule].text == QLatin1String("k nearest neighbors");
+    mInputs.neighbours.k = int(mValues[L.k].integer);
+    mInputs.neighbours.range = mValues[L.range].decimal;
+    mInputs.testNumbers = IsYes(mValues[L.testNumbers]);
+    mInputs.numberRandomizations = int(mValues[L.numberRandomizations].integer);
+    mInputs.exposure.type = ExposureTypeFromText(mValues[L.exposureType].text);
     mByAge = mInputs.exposure.type == ExposureType::ByAge;
     const QString title = QStringLiteral("Method warning");
-    if (mInputs.exposure.type == ExposureType::Unknown)
-        return Refuse(title, QStringLiteral("Unknown exposure period type \"%1\"").arg(mValues[12].text));
-    if (mInputs.randomizations < 1 || mValues[3].integer > 100000000)
+    if (Focus() && !ReadFocusGeography())
+        return false;
+    if (mInputs.exposure.type == ExposureType::Unknown || (mByAge && L.startAge < 0))
+        return Refuse(title, QStringLiteral("Unknown exposure period type \"%1\"").arg(mValues[L.exposureType].text));
+    if (mInputs.randomizations < 1 || mValues[L.randomizations].integer > 100000000)
         return Refuse(title, QStringLiteral("The number of randomizations must be a whole number of at least 1"));
-    if (mInputs.testNumbers && (mInputs.numberRandomizations < 1 || mValues[11].integer > 100000000))
+    if (mInputs.testNumbers && (mInputs.numberRandomizations < 1 || mValues[L.numberRandomizations].integer > 100000000))
         return Refuse(title, QStringLiteral("The number of randomizations for num(Q*) distributions must be a "
                                             "whole number of at least 1"));
     if (!(mInputs.alpha > 0.0 && mInputs.alpha < 1.0))
         return Refuse(title, QStringLiteral("The alpha level must lie between 0 and 1"));
-    if (mInputs.neighbours.kNearest && (mValues[6].integer < 1 || mValues[6].integer > 1000000))
+    if (mInputs.neighbours.kNearest && (mValues[L.k].integer < 1 || mValues[L.k].integer > 1000000))
         return Refuse(title, QStringLiteral("The number of neighbors (k) must be a whole number of at least 1"));
     if (!mInputs.neighbours.kNearest && !(mInputs.neighbours.range >= 0.0 && std::isfinite(mInputs.neighbours.range)))
         return Refuse(title, QStringLiteral("The neighbor range must be a finite distance of at least 0"));
     const double unit = double(mInputs.timeUnit);
-    const double exposure = mValues[15].decimal * unit;
-    const double latency = mValues[16].decimal * unit;
+    const double exposure = mValues[L.exposureYears].decimal * unit;
+    const double latency = mValues[L.latencyYears].decimal * unit;
     if (mInputs.exposure.type == ExposureType::Retrospective &&
         !(exposure > 0.0 && latency >= 0.0 && exposure < 4.0e18 && latency < 4.0e18))
         return Refuse(title, QStringLiteral("The exposure duration must be positive and the latency duration not "
                                             "negative, both within the range of times"));
     mInputs.exposure.exposure = qint64(exposure);
     mInputs.exposure.latency = qint64(latency);
-    const qint64 startAge = mValues[19].integer;
-    const qint64 endAge = mValues[20].integer;
-    if (mByAge && !(startAge >= 0 && startAge < endAge && endAge <= 100000))
-        return Refuse(title, QStringLiteral("The start age must be less than the end age, both between 0 and "
-                                            "100000 years"));
-    mInputs.exposure.startAge = startAge * mInputs.timeUnit;
-    mInputs.exposure.endAge = endAge * mInputs.timeUnit;
-    mInputs.exposure.startDate = mValues[21].integer;
-    mInputs.exposure.endDate = mValues[22].integer;
+    if (mByAge) {
+        const qint64 startAge = mValues[L.startAge].integer;
+        const qint64 endAge = mValues[L.endAge].integer;
+        if (!(startAge >= 0 && startAge < endAge && endAge <= 100000))
+            return Refuse(title, QStringLiteral("The start age must be less than the end age, both between 0 and "
+                                                "100000 years"));
+        mInputs.exposure.startAge = startAge * mInputs.timeUnit;
+        mInputs.exposure.endAge = endAge * mInputs.timeUnit;
+    }
+    mInputs.exposure.startDate = mValues[L.startDate].integer;
+    mInputs.exposure.endDate = mValues[L.endDate].integer;
     mInputs.report = mReport;
+    return true;
+}
+
+bool TolvernQRun::ReadFocusGeography()
+{
+    mInputs.focusGeographyId = int(mValues[L.focusGeography].integer);
+    const GeoProps focus = VELT_GetGeographyProperties(mInputs.focusGeographyId);
+    if (focus.id < 0 || focus.geoType != GeoProps::Points || focus.id == mInputs.geographyId)
+        return Refuse(QStringLiteral("Method warning"),
+                      QStringLiteral("The focus geography must be a geography of points other than the case-control "
+                                     "dataset's"));
+    if (focus.timeFormat != mGeography.timeFormat)
+        return Refuse(QStringLiteral("Incompatible time formats"),
+                      QStringLiteral("The residential and focus geographies must use the same time format."));
     return true;
 }
 
@@ -150,7 +169,7 @@ bool TolvernQRun::ReadCaseWeights()
     mInputs.caseWeights.fill(ratio, mPersons);
     if (!mInputs.caseWeighted)
         return true;
-    const int weightDataset = int(mValues[2].integer);
+    const int weightDataset = int(mValues[L.weightDataset].integer);
     double sum = 0.0;
     for (int i = 0; i < mPersons; ++i) {
         QVector<Interval> intervals;
@@ -178,29 +197,41 @@ bool TolvernQRun::ReadCaseWeights()
     return true;
 }
 
+namespace
+{
+// Narrows the window to the span of the list where the list starts later or ends earlier.
+void Narrow(Interval& window, const QVector<Interval>& times)
+{
+    if (times.first().startTime >= window.startTime) {
+        window.startTime = times.first().startTime;
+        window.inclusiveStart = times.first().inclusiveStart;
+    }
+    if (times.last().endTime <= window.endTime) {
+        window.endTime = times.last().endTime;
+        window.inclusiveEnd = times.last().inclusiveEnd;
+    }
+}
+} // namespace
+
 bool TolvernQRun::FixWindow()
 {
     const QString noData = QStringLiteral("No data exist in the specified time range");
-    const qint64 start = mValues[8].integer;
-    const qint64 end = mValues[9].integer;
+    const qint64 start = mValues[L.start].integer;
+    const qint64 end = mValues[L.end].integer;
     QVector<Interval> times;
     if (!VELT_GetAllObjectTimes(mInputs.geographyId, times) || times.isEmpty())
         return Refuse(QStringLiteral("Method warning"),
                       QStringLiteral("The geography of the case-control dataset has no object times"));
-    if (mByAge) {
-        mWindow = QTimes::Make(start, end);
-        if (start > end)
-            return Refuse(QStringLiteral("Method warning"), noData);
-        return true;
-    }
     mWindow = QTimes::Make(start, end);
-    if (times.first().startTime >= start) {
-        mWindow.startTime = times.first().startTime;
-        mWindow.inclusiveStart = times.first().inclusiveStart;
-    }
-    if (times.last().endTime <= end) {
-        mWindow.endTime = times.last().endTime;
-        mWindow.inclusiveEnd = times.last().inclusiveEnd;
+    if (mByAge)
+        return start <= end || Refuse(QStringLiteral("Method warning"), noData);
+    Narrow(mWindow, times);
+    if (Focus()) {
+        QVector<Interval> focusTimes;
+        if (!VELT_GetAllObjectTimes(mInputs.focusGeographyId, focusTimes) || focusTimes.isEmpty())
+            return Refuse(QStringLiteral("Method warning"), QStringLiteral("The focus geography has no object times"));
+        Narrow(mWindow, focusTimes);
+        times = VELT_IntervalIntersection(times, focusTimes, false);
     }
     // A window outside the data, or one that ends before it starts, holds no analysis time.
     if (!QTimes::IsValid(mWindow) ||
@@ -253,13 +284,13 @@ bool TolvernQRun::ReadDiagnosisDates()
     dates.fill(-1, mPersons);
     if (mInputs.exposure.type != ExposureType::Retrospective)
         return true;
-    if (IsYes(mValues[13])) {
+    if (IsYes(mValues[L.diagnosisFromLast])) {
         for (int i = 0; i < mPersons; ++i)
             if (!mInputs.histories[i].isEmpty())
                 dates[i] = mInputs.histories[i].last().interval.endTime;
         return true;
     }
-    if (!ReadDates(int(mValues[14].integer), true, dates))
+    if (!ReadDates(int(mValues[L.diagnosisDataset].integer), true, dates))
         return Refuse(QStringLiteral("Dates of diagnosis"),
                       QStringLiteral("No valid dates of diagnosis were found.  The method can't complete."),
                       QStringLiteral("No valid dates of diagnosis were found"));
@@ -272,13 +303,13 @@ bool TolvernQRun::ReadBirthDates()
 {
     mBirthDates.fill(-1, mPersons);
     const QVector<History> histories = ReadHistories(mInputs.geographyId);
-    if (IsYes(mValues[17])) {
+    if (IsYes(mValues[L.birthFromFirst])) {
         for (int i = 0; i < mPersons; ++i)
             if (!histories[i].isEmpty())
                 mBirthDates[i] = histories[i].first().interval.startTime;
         return true;
     }
-    if (!ReadDates(int(mValues[18].integer), false, mBirthDates))
+    if (!ReadDates(int(mValues[L.birthDataset].integer), false, mBirthDates))
         return Refuse(QStringLiteral("Dates of birth"),
                       QStringLiteral("No valid dates of birth were found.  The method can't complete."),
                       QStringLiteral("No valid dates of birth were found"));
@@ -401,36 +432,44 @@ bool TolvernQRun::AddCaseStatusDataset()
 void TolvernQRun::CreateOutputs()
 {
     const DatasetProps caseDataset = VELT_GetDatasetProperties(mCaseDataset);
+    const QString name = mValues[L.folder].text;
+    // The Q datasets go below the case-control dataset, the focus ones in the named folder itself.
     const QString folder =
-        QStringLiteral("%1/<%2>/%3").arg(caseDataset.hierarchyPath).arg(mCaseDataset).arg(mValues[23].text);
+        Focus() ? name : QStringLiteral("%1/<%2>/%3").arg(caseDataset.hierarchyPath).arg(mCaseDataset).arg(name);
     const QString suffix = mInputs.neighbours.kNearest
         ? QStringLiteral(" (k=%1)").arg(mInputs.neighbours.k)
         : QString::asprintf(" (r=%f)", mInputs.neighbours.range);
-    const QString key = QStringLiteral(":TolvernQ");
-    const int geography = mByAge ? mAgeGeography : mInputs.geographyId;
-    const auto decimal = [&](const char* name, int storage, const char* description) {
-        const int id = mList.AddNewOutputDataset(key, mValues, geography, QString::fromUtf8(name) + suffix, storage, 1,
-                                                 folder);
+    const QString key = QStringLiteral(":") + QString::fromUtf8(L.key);
+    const QNames& names = *mInputs.names;
+    const int geography = Focus() ? mInputs.focusGeographyId : mByAge ? mAgeGeography : mInputs.geographyId;
+    const auto described = [&](int id, const QString& description) {
         if (id >= 0) {
-            VELT_SetShortDescription(id, QString::fromUtf8(description));
+            VELT_SetShortDescription(id, description);
             VELT_SetLongDescription(id, mDescription);
         }
         return id;
     };
+    const auto decimal = [&](const QString& stem, int storage, const char* description) {
+        return described(mList.AddNewOutputDataset(key, mValues, geography, stem + suffix, storage, 1, folder),
+                         QString::fromUtf8(description).arg(QString::fromUtf8(names.local), QString::fromUtf8(names.temporal),
+                                                            QString::fromUtf8(names.pointwise)));
+    };
+    const QString local = QString::fromUtf8(names.local);
+    const QString temporal = QString::fromUtf8(names.temporal);
+    const QString pointwise = QString::fromUtf8(names.pointwise);
     QDatasetIds& ids = mInputs.outputs;
-    ids.qi = decimal("Qi", VectorStorage::TimeSlice, "Qi statistic for each object");
-    ids.meanQi = decimal("mean Qi", VectorStorage::TimeSlice, "Time-duration weighted average of the Qi statistics");
-    ids.qiP = decimal("Qi P value", VectorStorage::TimeSlice, "P values for Qi statistic for each object");
-    ids.qt = decimal("Qt", VectorStorage::TimeSlice, "Qt statistic for each time interval");
-    ids.qtP = decimal("Qt P value", VectorStorage::TimeSlice, "P values for Qt statistic for each time interval");
-    ids.qit = mList.AddNewIntegerOutputDataset(key, mValues, geography, QStringLiteral("Qit") + suffix,
-                                               VectorStorage::TimeSeries, 1, 32, folder);
-    if (ids.qit >= 0) {
-        VELT_SetShortDescription(ids.qit, QStringLiteral("Qit statistic for each object in each time interval"));
-        VELT_SetLongDescription(ids.qit, mDescription);
-    }
-    ids.qitP = decimal("Qit P value", VectorStorage::TimeSeries,
-                       "P values for Qit statistic for each object in each time interval");
+    ids.qi = decimal(local, VectorStorage::TimeSlice, "%1 statistic for each object");
+    ids.meanQi = decimal(QStringLiteral("mean ") + local, VectorStorage::TimeSlice,
+                         "Time-duration weighted average of the %1 statistics");
+    ids.qiP = decimal(local + QStringLiteral(" P value"), VectorStorage::TimeSlice, "P values for %1 statistic for each object");
+    ids.qt = decimal(temporal, VectorStorage::TimeSlice, "%2 statistic for each time interval");
+    ids.qtP = decimal(temporal + QStringLiteral(" P value"), VectorStorage::TimeSlice,
+                      "P values for %2 statistic for each time interval");
+    ids.qit = described(mList.AddNewIntegerOutputDataset(key, mValues, geography, pointwise + suffix,
+                                                         VectorStorage::TimeSeries, 1, 32, folder),
+                        QStringLiteral("%1 statistic for each object in each time interval").arg(pointwise));
+    ids.qitP = decimal(pointwise + QStringLiteral(" P value"), VectorStorage::TimeSeries,
+                       "P values for %3 statistic for each object in each time interval");
     if (mReport)
         for (int id : { ids.qi, ids.qiP, ids.qt, ids.qtP, ids.qit, ids.qitP, ids.meanQi })
             if (id >= 0)
@@ -441,7 +480,7 @@ bool TolvernQRun::Prepare()
 {
     if (!ReadParameters())
         return false;
-    mDescription = GetQMethodDescription(mValues);
+    mDescription = Focus() ? GetQfMethodDescription(mValues) : GetQMethodDescription(mValues);
     if (!ReadCaseStatus() || !ReadCaseWeights() || !FixWindow())
         return false;
     int analysis = mInputs.geographyId;
@@ -454,14 +493,15 @@ bool TolvernQRun::Prepare()
     mInputs.histories = ReadHistories(analysis);
     if (!ReadDiagnosisDates())
         return false;
-    mInputs.events = BuildIntervalEvents(mInputs.times, mInputs.histories, mWindow, !mByAge);
+    // The focus statistics place whole residences, not their parts within the window.
+    mInputs.events = BuildIntervalEvents(mInputs.times, mInputs.histories, mWindow, !mByAge && !Focus());
     mInputs.resultInterval = mByAge ? QTimes::Make(mInputs.exposure.startAge, mInputs.exposure.endAge) : mWindow;
     return true;
 }
 
 bool TolvernQRun::Run()
 {
-    VELT_Progress progress("Q", "Calculating Q statistics...", "Cancel");
+    VELT_Progress progress(L.method, Focus() ? "Calculating Qf statistics..." : "Calculating Q statistics...", "Cancel");
     if (!Prepare())
         return false;
     CreateOutputs();

@@ -4,12 +4,14 @@
 // exposure by age, the residences' events, the seven result datasets and the computation.
 
 #include "NewDatasetList.h"
+#include "QParameterLayout.h"
 #include "QStatistics.h"
 
 class TolvernQRun
 {
 public:
-    TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report);
+    TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report,
+                const QParameterLayout& layout = QLayout);
     bool Run();
     // Everything before the result datasets: the inputs of the computation. False after a refusal.
     bool Prepare();
@@ -18,7 +20,11 @@ public:
     int AgeIndexedGeography() const { return mAgeGeography; }
 
 private:
+    bool Focus() const { return L.focusGeography >= 0; }
+    // Logs the cancel line; false.
+    bool Canceled() const;
     bool ReadParameters();
+    bool ReadFocusGeography();
     bool ReadCaseStatus();
     bool ReadCaseWeights();
     bool FixWindow();
@@ -33,6 +39,7 @@ private:
     QVector<History> ReadHistories(int geographyId) const;
     bool Refuse(const QString& title, const QString& text, const QString& logLine = QString()) const;
 
+    const QParameterLayout& L;
     const QVector<MethodParameter> mValues;
     MethodReport* mReport;
     NewDatasetList mList;

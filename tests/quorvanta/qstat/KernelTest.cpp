@@ -237,3 +237,49 @@ TEST_F(KernelTest, ImputedDatesComeFromValidDatesInsideTheSpan)
     EXPECT_EQ(QList<qint64>({ 10, 50 }), drawn.keys());
     EXPECT_NEAR(200, drawn[10], 50);
 }
+
+TEST_F(KernelTest, RelabellingsMoveLabelsNotLocations)
+{
+    // Case 0 at the origin with control 1 as its nearest neighbour; case 2 and control 3 far off.
+    StaticPersons persons;
+    persons.Add({ 0, 0 }, true);
+    persons.Add({ 1, 0 }, false);
+    persons.Add({ 50, 50 }, true);
+    persons.Add({ 60, 60 }, false);
+    const Interval window = persons.times[0];
+    const QVector<IntervalEvents> events = BuildIntervalEvents(persons.times, persons.histories, window, true);
+    NeighbourTable cases;
+    ASSERT_TRUE(cases.Build(events, persons.times, 4, persons.isCase, false, {}, { true, 1, 0.0 }, nullptr));
+    // A focus object next to person 1, whose nearest person is person 1 itself.
+    NeighbourTable focus;
+    ASSERT_TRUE(focus.Build(events, persons.times, { 0 },
+                            [](qint64, const QVector<PersonLocation>&, QVector<NeighbourTable::Focal>& focals) {
+                                focals.append({ 0, QPointF(1.1, 0), -1 });
+                            },
+                            { true, 1, 0.0 }, nullptr));
+    struct RelabelCase
+    {
+        const char* what;
+        QVector<int> perm;
+        double qitOfCase0;
+        double qfitOfFocus;
+    };
+    const RelabelCase relabellings[] = {
+        { "the observed labels", { 0, 1, 2, 3 }, 0, 0 },
+        // Position 1 draws case 0's label: the focal case keeps it, so the neighbour takes the label
+        // that fell on the focal place (control 1's); around the focus object nobody keeps a label.
+        { "case 0's label drawn at 1", { 1, 0, 2, 3 }, 0, 1 },
+        { "case 2's label drawn at 1", { 0, 2, 1, 3 }, 1, 1 },
+        { "control 3's label drawn at 1", { 0, 3, 2, 1 }, 0, 0 },
+    };
+    const QitKernel q(cases, persons.times, persons.isCase, false, {}, true);
+    const QitKernel qf(focus, persons.times, persons.isCase, false, {}, false);
+    for (const RelabelCase& c : relabellings) {
+        double qit = 0;
+        double qfit = 0;
+        q.Row(0, c.perm.constData(), &qit);
+        qf.Row(0, c.perm.constData(), &qfit);
+        EXPECT_EQ(c.qitOfCase0, qit) << c.what;
+        EXPECT_EQ(c.qfitOfFocus, qfit) << c.what;
+    }
+}

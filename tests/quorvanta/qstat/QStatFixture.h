@@ -104,6 +104,15 @@ struct QParameters
                  IntegerValue(endDate),
                  TextValue(folder) };
     }
+
+    // The vector of the focus statistics: the focus geography second, no exposure by age.
+    QVector<MethodParameter> FocusValues(int focusGeographyId) const
+    {
+        QVector<MethodParameter> values = Values();
+        values.remove(17, 4);
+        values.insert(1, IntegerValue(focusGeographyId));
+        return values;
+    }
 };
 
 class QStatTest : public LocalStatsTest
@@ -119,22 +128,21 @@ protected:
     bool Warned(const QString& text) const { return RecordedQtWarnings::Have(text); }
     bool LogHas(const QString& text) const { return recorder.log.join(QLatin1Char('\n')).contains(text); }
 
-    // A date geography of point persons, each residence closed at its start and open at its end.
-    int Residences(const QVector<ResidenceRow>& rows)
+    // A date geography of point objects (persons or focus objects), each observation closed at its
+    // start and open at its end; its time span in start and end.
+    static int PointChains(const QVector<ResidenceRow>& rows, qint64& start, qint64& end)
     {
-        qint64 start = std::numeric_limits<qint64>::max();
-        qint64 end = std::numeric_limits<qint64>::min();
-        int persons = 0;
+        start = std::numeric_limits<qint64>::max();
+        end = std::numeric_limits<qint64>::min();
+        int objects = 0;
         for (const ResidenceRow& row : rows) {
             start = std::min(start, row.start);
             end = std::max(end, row.end);
-            persons = std::max(persons, row.person + 1);
+            objects = std::max(objects, row.person + 1);
         }
-        mStart = start;
-        mEnd = end;
         return BuildGeography(QRectF(-100000, -100000, 200000, 200000), start, end, [&] {
             QVector<int> chains;
-            for (int p = 0; p < persons; ++p)
+            for (int p = 0; p < objects; ++p)
                 chains.append(VELT_CreateNewObjectChain());
             for (const ResidenceRow& row : rows)
                 if (!VELT_AddPointToChain(unsigned(chains[row.person]), QPointF(row.x, row.y),
@@ -143,6 +151,9 @@ protected:
             return true;
         });
     }
+
+    // The residential geography; its span becomes the time of the datasets made afterwards.
+    int Residences(const QVector<ResidenceRow>& rows) { return PointChains(rows, mStart, mEnd); }
 
     // An integer dataset over the geography's time, one value per person; values below missingBelow
     // are missing.
@@ -167,14 +178,38 @@ protected:
         return Dataset(geographyId, values, mStart, mEnd, name);
     }
 
-    bool RunQ(const QParameters& parameters)
+    // The baltim persons of tests/data/qstat with their case status and dates of diagnosis, over
+    // their whole time.
+    QParameters BaltimParameters()
+    {
+        const int geography = Residences(BaltimResidences());
+        QVector<qint64> status;
+        QVector<qint64> diagnosis;
+        for (const QStringList& row : QStatRows(QStringLiteral("status.csv"))) {
+            status.append(row[1].toLongLong());
+            diagnosis.append(row[2].toLongLong());
+        }
+        QParameters p;
+        p.caseDataset = IntegerDataset(geography, status, QStringLiteral("case"));
+        p.diagnosisDataset = IntegerDataset(geography, diagnosis, QStringLiteral("diagnosis"));
+        p.start = mStart;
+        p.end = mEnd;
+        return p;
+    }
+
+    bool RunQ(const QParameters& parameters) { return RunMethod("TolvernQ", parameters.Values()); }
+    bool RunQf(const QParameters& parameters, int focusGeographyId)
+    {
+        return RunMethod("TolvernQf", parameters.FocusValues(focusGeographyId));
+    }
+    bool RunMethod(const char* key, const QVector<MethodParameter>& values)
     {
         report = MethodReport();
         globals.clear();
         report.globalResults = &globals;
-        const MethodFunction method = plugin.Method("TolvernQ");
-        EXPECT_TRUE(method);
-        return method && method(parameters.Values(), &report);
+        const MethodFunction method = plugin.Method(key);
+        EXPECT_TRUE(method) << key;
+        return method && method(values, &report);
     }
 
     // The result dataset of the last run with the name, or with the name and the number that keeps
@@ -189,6 +224,7 @@ protected:
         return -1;
     }
 
+public:
     static double Value(int datasetId, int object, qint64 time)
     {
         double value = std::numeric_limits<double>::quiet_NaN();
@@ -196,6 +232,7 @@ protected:
         return value;
     }
 
+protected:
     qint64 mStart = 0;
     qint64 mEnd = 0;
     RecordedQtWarnings mWarnings;

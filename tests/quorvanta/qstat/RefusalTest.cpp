@@ -192,3 +192,62 @@ TEST_F(RefusalTest, ACancelWhileTheAgeIndexedGeographyIsBuiltLeavesNone)
     EXPECT_EQ(datasetsBefore, DatasetNames(geography));
     EXPECT_GE(PointGeography({ { 0, 0 } }), 0) << "a later build";
 }
+
+namespace
+{
+// A focus geography of one point over [start, end) in the time format.
+int FocusPoint(qint64 start, qint64 end, TimeFormat format)
+{
+    if (!VELT_StartNewVectorGeography(QRectF(-100, -100, 200, 200), start, end, -1))
+        return -1;
+    if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1.5, 0), Span(start, end, true, false))) {
+        VELT_AbortNewVectorGeography();
+        return -1;
+    }
+    return VELT_FinishVectorGeography(QStringLiteral("focus"), QStringLiteral("by a test"), format);
+}
+} // namespace
+
+TEST_F(RefusalTest, TheFocusStatisticsRefuseWhatTheyCannotCompare)
+{
+    struct FocusCase
+    {
+        const char* what;
+        TimeFormat format;
+        qint64 focusEnd;
+        int vectorLength;
+        const char* warning;
+        const char* logLine;
+    };
+    const FocusCase cases[] = {
+        { "a focus geography of times of day", TimeOfDay, 100, 21,
+          "Incompatible time formats: The residential and focus geographies must use the same time format.",
+          "The residential and focus geographies must use the same time format." },
+        { "a focus object only before every exposure period", DateOnly, 10, 21,
+          "No overlapping intervals: Warning: No overlap was found between the focus objects and the individuals' "
+          "exposure periods.",
+          "Tolvern' Qf canceled" },
+        { "a vector of the Q method's length", DateOnly, 100, 24, "Tolvern' Qf: incorrect number of input parameters",
+          "Tolvern' Qf: incorrect number of input parameters" },
+    };
+    for (const FocusCase& c : cases) {
+        Warnings().clear();
+        recorder.log.clear();
+        const int geography = Residences(Row());
+        const int focus = FocusPoint(0, c.focusEnd, c.format);
+        ASSERT_GE(focus, 0) << c.what;
+        QParameters p = ThreeCases(geography);
+        p.exposure = QStringLiteral("By cohort");
+        p.startDate = 50;
+        p.endDate = 60;
+        const QStringList datasetsBefore = DatasetNames(focus);
+        QVector<MethodParameter> values = p.FocusValues(focus);
+        values.resize(c.vectorLength);
+        report = MethodReport();
+        EXPECT_FALSE(plugin.Method("TolvernQf")(values, &report)) << c.what;
+        EXPECT_TRUE(Warned(QString::fromUtf8(c.warning))) << c.what << "\n"
+                                                         << Warnings().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(LogHas(QString::fromUtf8(c.logLine))) << c.what;
+        EXPECT_EQ(datasetsBefore, DatasetNames(focus)) << c.what;
+    }
+}

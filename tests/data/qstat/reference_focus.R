@@ -1,0 +1,87 @@
+# Reference figures of the focus statistics Qf: the persons of reference.R (persons.csv, status.csv)
+# around five focus objects at baltim points of their own, some of which exist only for part of the
+# time or move once (focus.csv). Qfit of a focus object at an analysis interval is the number of
+# cases (weighted by the shares of ties at the k-th distance) among the persons nearest to it or
+# within the range, nobody left out; it applies only where the focus object exists. The analysis
+# intervals are the pieces that every residence, focus observation and exposure period boundary
+# cut from the times covered by residences, focus objects and, with exposure, exposure periods.
+# Run after reference.R from this folder: Rscript reference_focus.R
+suppressMessages({ library(sf); library(FNN) })
+source_lines <- readLines("reference.R")
+# The helper functions of reference.R, without its fixture and its runs.
+eval(parse(text = source_lines[grep("^year <-", source_lines):(grep("^persons <- do.call", source_lines) - 1)]))
+eval(parse(text = source_lines[grep("^decode <-", source_lines):(grep("^scenarios <- list", source_lines) - 1)]))
+persons <- read.csv("persons.csv")
+status <- read.csv("status.csv")
+baltim <- st_coordinates(st_read("../spdata/baltim.shp", quiet = TRUE))
+
+d <- function(text) seconds(as.Date(text))
+focus <- data.frame(focus = c(0, 1, 2, 2, 3, 4),
+                    point = c(130, 150, 170, 190, 200, 210),
+                    start = c(d("1990-01-01"), d("1996-03-01"), d("1990-01-01"), d("2001-07-01"), d("1998-01-01"), d("1985-01-01")),
+                    end = c(d("2015-01-01"), d("2004-09-01"), d("2001-07-01"), d("2015-01-01"), d("1999-01-01"), d("2020-01-01")))
+focus$x <- baltim[focus$point, 1]
+focus$y <- baltim[focus$point, 2]
+write.csv(focus[, c("focus", "x", "y", "start", "end")], "focus.csv", row.names = FALSE)
+
+qfit_table <- function(res, foc, times, isCase, exposed, periods, rule) {
+  nf <- length(unique(foc$focus))
+  out <- matrix(-1, nrow = nf, ncol = nrow(times))
+  tp <- timepoint(times)
+  for (l in seq_len(nrow(times))) {
+    t <- tp[l]
+    present <- res[inside(t, res), ]
+    at <- foc[inside(t, foc), ]
+    for (i in seq_len(nrow(at))) {
+      nb <- neighbours(data.frame(x = at$x[i], y = at$y[i]), present, rule)
+      f <- at$focus[i] + 1
+      if (length(nb$id) == 0) { out[f, l] <- 0; next }
+      on <- isCase[nb$id + 1] & (!exposed | inside(t, periods[nb$id + 1, ]))
+      tie <- if (is.null(nb$tie)) rep(FALSE, length(nb$id)) else nb$tie
+      ntied <- sum(on & tie)
+      out[f, l] <- if (ntied > 0) sum(on & !tie) + ntied * nb$w[tie][1] else sum(on & !tie)
+    }
+  }
+  out
+}
+
+scenarios <- list(
+  list(name = "focus_k5", type = "Continuous", rule = list(type = "knn", k = 5)),
+  list(name = "focus_retrospective_r10", type = "Retrospective", fromLast = FALSE, years = 10, latency = 5,
+       rule = list(type = "range", r = 10)))
+
+out <- list()
+add <- function(name, kind, object, I, value) {
+  out[[length(out) + 1]] <<- data.frame(scenario = name, kind = kind, person = object, start = I$s, end = I$e,
+                                        closedStart = as.integer(I$cs), closedEnd = as.integer(I$ce), value = value)
+}
+none <- iv(NA, NA, NA, NA)
+for (sc in scenarios) {
+  s <- setup(sc, persons, status)
+  foc <- focus
+  foc$s <- foc$start; foc$e <- foc$end; foc$cs <- TRUE; foc$ce <- FALSE
+  resIv <- iv(persons$start, persons$end, TRUE, FALSE)
+  focIv <- iv(foc$s, foc$e, TRUE, FALSE)
+  window <- iv(max(min(persons$start), min(foc$s)), min(max(persons$end), max(foc$e)), TRUE, FALSE)
+  cutters <- rbind(resIv, focIv, window)
+  within <- list(resIv, focIv, window)
+  if (s$exposed) {
+    kept <- s$periods[s$periods$s <= s$periods$e, ]
+    cutters <- rbind(cutters, kept)
+    within <- c(within, list(kept))
+  }
+  times <- pieces(cutters, within)
+  q <- qfit_table(s$res, foc, times, s$isCase, s$exposed, s$periods, sc$rule)
+  a <- sums(q, times)
+  for (f in seq_len(nrow(q))) {
+    add(sc$name, "qi", f - 1, none, a$qi[f] / year)
+    add(sc$name, "meanqi", f - 1, none, a$mean[f])
+    for (l in seq_len(nrow(times))) if (q[f, l] >= 0) add(sc$name, "qit", f - 1, times[l, ], q[f, l])
+  }
+  for (l in seq_len(nrow(times))) add(sc$name, "qt", -1, times[l, ], a$qt[l])
+  add(sc$name, "global", -1, none, a$global)
+  add(sc$name, "normalized", -1, none, a$normalized)
+  cat(sc$name, ": ", nrow(times), " intervals, global Qf ", a$global / year, " case-years, normalized ",
+      a$normalized, ", fractional Qfit ", sum(q >= 0 & q != floor(q)), "\n", sep = "")
+}
+write.csv(do.call(rbind, out), "expected_focus.csv", row.names = FALSE)
