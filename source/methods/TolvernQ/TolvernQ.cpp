@@ -1,11 +1,13 @@
 // The TolvernQ plug-in: the case-control Q statistics over residential histories, with exposure
 // periods and Monte Carlo tests.
 
+#include "ParameterList.h"
+#include "QBaseDlg.h"
 #include "QMethodInfo.h"
-#include "ResidentialHistory.h"
 #include "TolvernQRun.h"
 
-#include <new>
+#include <QDataStream>
+#include <QMap>
 
 extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 {
@@ -17,29 +19,89 @@ extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 
 namespace
 {
-// Nothing may pass the plug-in boundary: a failed check or exhausted memory ends the run with its
-// datasets removed and the reason in the log.
-bool Guarded(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout)
+// The dialog of every open tab by the host's tab key; the plug-in owns them.
+QMap<int, QBaseDlg*>& TabDialogs()
 {
-    const QString method = QString::fromUtf8(layout.method);
-    try {
-        return TolvernQRun(values, report, layout).Run();
-    } catch (const QCheckFailure& failure) {
-        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 stopped: \"%2\" failed")
-                          .arg(method, QString::fromUtf8(failure.what())));
-    } catch (const std::bad_alloc&) {
-        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 ran out of memory").arg(method));
-    }
-    return false;
+    static QMap<int, QBaseDlg*> dialogs;
+    return dialogs;
 }
 } // namespace
 
+extern "C" Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
+                                                        const QMap<int, QMap<int, DatasetProps>>& datasets,
+                                                        const QMap<int, VariogramModelProps>& variogramModels,
+                                                        const QVector<MethodParameter>& presets)
+{
+    QBaseDlg* dialog = nullptr;
+    if (methodId == 350)
+        dialog = new QDlg;
+    else if (methodId == 360)
+        dialog = new QfDlg;
+    else
+        return nullptr;
+    dialog->Initialize(geographies, datasets, variogramModels, presets);
+    delete TabDialogs().value(tabKey, nullptr);
+    TabDialogs().insert(tabKey, dialog);
+    return dialog->GetParameterList();
+}
+
+extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey)
+{
+    QBaseDlg* dialog = TabDialogs().take(tabKey);
+    if (!dialog)
+        return;
+    // Taken back from the tab first, so that the panel goes with its dialog and not twice.
+    dialog->GetParameterList()->setParent(dialog);
+    delete dialog;
+}
+
+extern "C" Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
+{
+    if (QBaseDlg* dialog = TabDialogs().value(tabKey))
+        dialog->GetParameterList()->saveSettings(stream);
+}
+
+extern "C" Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
+{
+    QBaseDlg* dialog = TabDialogs().value(tabKey);
+    if (!dialog)
+        return true;
+    const bool restored = dialog->GetParameterList()->restoreSettings(stream, version);
+    dialog->SyncPage();
+    return restored;
+}
+
+extern "C" Q_DECL_EXPORT void RunTabMethod(int tabKey)
+{
+    if (QBaseDlg* dialog = TabDialogs().value(tabKey))
+        dialog->Run();
+}
+
+extern "C" Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
+                                                   int change)
+{
+    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
+        dialog->OnGeographyChanged(geography, datasets, change);
+}
+
+extern "C" Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
+{
+    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
+        dialog->OnDatasetsChanged(geographyId, datasets, change);
+}
+
+extern "C" Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography)
+{
+    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
+        dialog->OnWeightSetChanged(geography);
+}
+
 extern "C" Q_DECL_EXPORT bool TolvernQ(const QVector<MethodParameter>& values, MethodReport* report)
 {
-    return Guarded(values, report, QLayout);
+    return RunQStatistics(values, report, QLayout);
 }
 
 extern "C" Q_DECL_EXPORT bool TolvernQf(const QVector<MethodParameter>& values, MethodReport* report)
 {
-    return Guarded(values, report, QfLayout);
+    return RunQStatistics(values, report, QfLayout);
 }

@@ -6,6 +6,7 @@
 #include "QTimes.h"
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -520,4 +521,20 @@ bool TolvernQRun::Run()
     }
     mList.keep = true;
     return true;
+}
+
+// Nothing may pass the plug-in boundary: a failed check or exhausted memory ends the run with its
+// datasets removed and the reason in the log.
+bool RunQStatistics(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout)
+{
+    const QString method = QString::fromUtf8(layout.method);
+    try {
+        return TolvernQRun(values, report, layout).Run();
+    } catch (const QCheckFailure& failure) {
+        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 stopped: \"%2\" failed")
+                          .arg(method, QString::fromUtf8(failure.what())));
+    } catch (const std::bad_alloc&) {
+        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Tolvern' %1 ran out of memory").arg(method));
+    }
+    return false;
 }

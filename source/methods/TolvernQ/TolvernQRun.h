@@ -53,3 +53,7 @@ private:
     Interval mWindow;
     QVector<qint64> mBirthDates;
 };
+
+// A run of the Q (QLayout) or Qf (QfLayout) statistics that lets nothing pass: a failed check or
+// exhausted memory ends the run with its datasets removed and the reason in the log.
+bool RunQStatistics(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout);

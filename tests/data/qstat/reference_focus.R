@@ -6,11 +6,7 @@
 # intervals are the pieces that every residence, focus observation and exposure period boundary
 # cut from the times covered by residences, focus objects and, with exposure, exposure periods.
 # Run after reference.R from this folder: Rscript reference_focus.R
-suppressMessages({ library(sf); library(FNN) })
-source_lines <- readLines("reference.R")
-# The helper functions of reference.R, without its fixture and its runs.
-eval(parse(text = source_lines[grep("^year <-", source_lines):(grep("^persons <- do.call", source_lines) - 1)]))
-eval(parse(text = source_lines[grep("^decode <-", source_lines):(grep("^scenarios <- list", source_lines) - 1)]))
+source("qstat_helpers.R")
 persons <- read.csv("persons.csv")
 status <- read.csv("status.csv")
 baltim <- st_coordinates(st_read("../spdata/baltim.shp", quiet = TRUE))
@@ -51,11 +47,6 @@ scenarios <- list(
        rule = list(type = "range", r = 10)))
 
 out <- list()
-add <- function(name, kind, object, I, value) {
-  out[[length(out) + 1]] <<- data.frame(scenario = name, kind = kind, person = object, start = I$s, end = I$e,
-                                        closedStart = as.integer(I$cs), closedEnd = as.integer(I$ce), value = value)
-}
-none <- iv(NA, NA, NA, NA)
 for (sc in scenarios) {
   s <- setup(sc, persons, status)
   foc <- focus
@@ -72,16 +63,6 @@ for (sc in scenarios) {
   }
   times <- pieces(cutters, within)
   q <- qfit_table(s$res, foc, times, s$isCase, s$exposed, s$periods, sc$rule)
-  a <- sums(q, times)
-  for (f in seq_len(nrow(q))) {
-    add(sc$name, "qi", f - 1, none, a$qi[f] / year)
-    add(sc$name, "meanqi", f - 1, none, a$mean[f])
-    for (l in seq_len(nrow(times))) if (q[f, l] >= 0) add(sc$name, "qit", f - 1, times[l, ], q[f, l])
-  }
-  for (l in seq_len(nrow(times))) add(sc$name, "qt", -1, times[l, ], a$qt[l])
-  add(sc$name, "global", -1, none, a$global)
-  add(sc$name, "normalized", -1, none, a$normalized)
-  cat(sc$name, ": ", nrow(times), " intervals, global Qf ", a$global / year, " case-years, normalized ",
-      a$normalized, ", fractional Qfit ", sum(q >= 0 & q != floor(q)), "\n", sep = "")
+  record(sc$name, q, times, seq_len(nrow(q)) - 1)
 }
 write.csv(do.call(rbind, out), "expected_focus.csv", row.names = FALSE)

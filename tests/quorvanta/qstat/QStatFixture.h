@@ -4,6 +4,7 @@
 
 #include "../localstats/LocalStatsFixture.h"
 
+#include "QStatData.h"
 #include "RecordedQtWarnings.h"
 #include "TolvernQRun.h"
 
@@ -11,42 +12,6 @@
 #include <QTextStream>
 
 #include <cmath>
-
-// One residence of a person: its location over [start, end).
-struct ResidenceRow
-{
-    int person;
-    double x;
-    double y;
-    qint64 start;
-    qint64 end;
-};
-
-// The rows of a CSV file of tests/data/qstat, header left out.
-inline QList<QStringList> QStatRows(const QString& name)
-{
-    QFile file(TestPaths::Data(QStringLiteral("qstat/")) + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
-    QList<QStringList> rows;
-    QTextStream in(&file);
-    in.readLine();
-    while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
-        line.remove(QLatin1Char('"'));
-        if (!line.isEmpty())
-            rows << line.split(QLatin1Char(','));
-    }
-    return rows;
-}
-
-inline QVector<ResidenceRow> BaltimResidences()
-{
-    QVector<ResidenceRow> residences;
-    for (const QStringList& row : QStatRows(QStringLiteral("persons.csv")))
-        residences.append({ row[0].toInt(), row[1].toDouble(), row[2].toDouble(), qint64(row[3].toDouble()),
-                            qint64(row[4].toDouble()) });
-    return residences;
-}
 
 // The parameter vector of the Q dialog, with its defaults and a few things to set.
 struct QParameters
@@ -127,30 +92,6 @@ protected:
     static QStringList& Warnings() { return RecordedQtWarnings::Lines(); }
     bool Warned(const QString& text) const { return RecordedQtWarnings::Have(text); }
     bool LogHas(const QString& text) const { return recorder.log.join(QLatin1Char('\n')).contains(text); }
-
-    // A date geography of point objects (persons or focus objects), each observation closed at its
-    // start and open at its end; its time span in start and end.
-    static int PointChains(const QVector<ResidenceRow>& rows, qint64& start, qint64& end)
-    {
-        start = std::numeric_limits<qint64>::max();
-        end = std::numeric_limits<qint64>::min();
-        int objects = 0;
-        for (const ResidenceRow& row : rows) {
-            start = std::min(start, row.start);
-            end = std::max(end, row.end);
-            objects = std::max(objects, row.person + 1);
-        }
-        return BuildGeography(QRectF(-100000, -100000, 200000, 200000), start, end, [&] {
-            QVector<int> chains;
-            for (int p = 0; p < objects; ++p)
-                chains.append(VELT_CreateNewObjectChain());
-            for (const ResidenceRow& row : rows)
-                if (!VELT_AddPointToChain(unsigned(chains[row.person]), QPointF(row.x, row.y),
-                                          Span(row.start, row.end, true, false)))
-                    return false;
-            return true;
-        });
-    }
 
     // The residential geography; its span becomes the time of the datasets made afterwards.
     int Residences(const QVector<ResidenceRow>& rows) { return PointChains(rows, mStart, mEnd); }
