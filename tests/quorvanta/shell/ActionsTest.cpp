@@ -252,6 +252,8 @@ TEST_F(MethodsMenu, MethodsAreFiledByTheirPathsAndAConflictIsLogged)
     own.removeAll(QStringLiteral("Discriminant analysis"));
     // The cluster plug-in files its methods under "Ratewick methods".
     own.removeAll(QStringLiteral("Ratewick methods"));
+    // The case-control plug-in files its Q and Qf statistics under "Case-control methods".
+    own.removeAll(QStringLiteral("Case-control methods"));
     EXPECT_EQ(own, (QStringList { QStringLiteral("Spatial"), QStringLiteral("Regression") }));
     QMenu* spatial = Submenu(methods, QStringLiteral("Spatial"));
     EXPECT_EQ(Texts(spatial), (QStringList { QStringLiteral("Local"), QStringLiteral("Global") }));
