@@ -5,7 +5,9 @@
 # classIntervals(x, n, style = "equal")$brks; "counts <name> <n> c1 .. cn" for
 # table(cut(x, brks, right = FALSE, include.lowest = TRUE)) over those breaks; "fisher <name> <n>
 # k1 k2 ..." the class (from 1) of each value, in the shapefile's order, that findCols gives for
-# classIntervals(x, n, style = "fisher").
+# classIntervals(x, n, style = "fisher"); "quantile <name> <n> k1 k2 ..." the same for
+# classIntervals(x, n, style = "quantile", type = 1), the quantiles that invert the empirical
+# distribution function (no interpolation between values).
 suppressPackageStartupMessages({ library(classInt); library(foreign) })
 emit <- function(name, x, n) {
   cat("values", name, sprintf("%.17g", x), "\n")
@@ -13,6 +15,7 @@ emit <- function(name, x, n) {
   cat("equal", name, n, sprintf("%.17g", brks), "\n")
   cat("counts", name, n, as.vector(table(cut(x, brks, right = FALSE, include.lowest = TRUE))), "\n")
   cat("fisher", name, n, findCols(classIntervals(x, n, style = "fisher")), "\n")
+  cat("quantile", name, n, findCols(classIntervals(x, n, style = "quantile", type = 1)), "\n")
 }
 columbus <- read.dbf("../spdata/columbus.dbf")
 ny8 <- read.dbf("../spdata/NY8_utm18.dbf")

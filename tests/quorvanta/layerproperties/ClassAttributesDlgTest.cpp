@@ -3,6 +3,7 @@
 // patterns and styles that cannot be shown, and the split dialog's help.
 
 #include "ColouringData.h"
+#include "OpenedHelpPages.h"
 #include "TableDriving.h"
 
 #include "AssertionText.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,18 +28,6 @@ namespace {
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
 const QColor kGrey(100, 100, 100);
-
-// Receives the help pages that the dialogs ask the desktop to open.
-class OpenedPages : public QObject
-{
-    Q_OBJECT
-public:
-    OpenedPages() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~OpenedPages() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls << url; }
-};
 
 QColor SwatchCentre(QLabel* label) { return label->pixmap()->toImage().pixelColor(20, 20); }
 
@@ -358,7 +346,7 @@ TEST_F(ClassAttributesDlgTest, AStoredPatternTheDialogCannotShowIsReportedByTheT
 
 TEST_F(ClassAttributesDlgTest, HelpButtonsOpenTheirTopicsAndLeaveTheDialogsOpen)
 {
-    OpenedPages pages;
+    OpenedHelpPages pages;
     SetClassAttributesDlg attributes(Qt::red, 1, nullptr);
     SplitCategoryDlg split(nullptr);
     struct Case
@@ -383,4 +371,3 @@ TEST_F(ClassAttributesDlgTest, HelpButtonsOpenTheirTopicsAndLeaveTheDialogsOpen)
     EXPECT_EQ(split.windowTitle(), QStringLiteral("Split group"));
 }
 
-#include "ClassAttributesDlgTest.moc"

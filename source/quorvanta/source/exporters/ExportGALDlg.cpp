@@ -6,6 +6,7 @@
 #include "base/ErrorReporting.h"
 #include "base/DialogButtonRow.h"
 #include "base/HelpPages.h"
+#include "WaitCursor.h"
 #include "geography/MGeoVectorData.h"
 #include "MVectorDataSource.h"
 #include "velt_error.h"
@@ -46,16 +47,6 @@ QLabel* Label(const QString& text, const char* name)
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
-
-// Shows a wait cursor while it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -30,6 +30,8 @@
 #include "movie/AnimatedWindowFrames.h"
 #include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
+#include "layerproperties/MLayerPropertiesDlg.h"
+#include "map/MapLayerPropertiesHost.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -699,10 +701,26 @@ void MMapWindow::HideLayerSlot(MLayer* layer)
 
 void MMapWindow::LayerChangedSlot(MLayer*) { MarkDirty(); }
 
-void MMapWindow::ShowLegendLayerProperties(MLayer* layer, int)
+void MMapWindow::ShowLegendLayerProperties(MLayer* layer, int tab)
 {
-    // The layer properties dialog is not part of this program yet.
-    VELT_ASSERT_MSG(qobject_cast<MGeoLayer*>(layer), "geoLayer");
+    ErrorReporting::RunCommand(tr("in the map properties dialog"), [&] {
+        auto* geoLayer = qobject_cast<MGeoLayer*>(layer);
+        VELT_ASSERT_MSG(geoLayer, "geoLayer");
+        MapLayerPropertiesHost host(*this);
+        MLayerPropertiesDlg dialog(host, geoLayer);
+        dialog.mMainTab->setCurrentIndex(tab);
+        dialog.exec();
+        mPropertiesTab = dialog.mMainTab->currentIndex();
+        RelistQueryLayers();
+    });
+}
+
+void MMapWindow::ShowLayerProperties(MLayer* layer)
+{
+    const QList<MGeoLayer*> layers = GetGeoLayers();
+    if (layers.isEmpty())
+        return;
+    ShowLegendLayerProperties(layer ? layer : layers.first(), mPropertiesTab);
 }
 
 void MMapWindow::AddLegendLayerCopy(MGeoData* geography, const MLayerProperties& properties, int position)

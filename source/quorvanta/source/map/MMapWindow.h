@@ -75,6 +75,8 @@ public:
     QMenu* GetMapMenu() const { return mMapMenu; }
     QAction* GetLegendAction() const { return mLegendAction; }
     QString GetSelectionText() const { return mSelectionText; }
+    // The user typed the map's name in its properties rather than keeping the proposed one.
+    bool mapNameSetByUser = false;
 
     // A new layer of the geography with its default colouring for the dataset (-1: none); null
     // when its creation fails or is cancelled.
@@ -109,6 +111,8 @@ public slots:
     void showHideLegend();
 
 protected slots:
+    // The map properties on the page last shown, for the layer (none: the first of the map).
+    void ShowLayerProperties(MLayer* layer) override;
     void ShowLayerSlot(MLayer* layer);
     void HideLayerSlot(MLayer* layer);
     void LayerChangedSlot(MLayer* layer) override;
@@ -202,4 +206,6 @@ private:
     QString mSelectionText;
     // Layers whose items went with their geography's store, waiting for their rebuild.
     QSet<MGeoLayer*> mStaleLayers;
+    // The page of the map properties last shown.
+    int mPropertiesTab = 1;
 };
