@@ -29,13 +29,7 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-QStringList Entries(const QComboBox* combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i)
-        entries << combo->itemText(i);
-    return entries;
-}
+using DialogDriving::Entries;
 
 } // namespace
 

@@ -181,13 +181,16 @@ TEST_F(MapPropertiesDlgTest, EachKindOfLayerHasItsPagesAndHelpTopics)
     };
     const QString prop = QStringLiteral("interface/map/prop/");
     const Case cases[] = {
-        { 0, { "General", "Point color" }, { "mGeneralPointTab", "mFillTab" },
-          { "Map_properties_points_general.htm", "Properties_Map_point_color.htm" } },
-        { 1, { "General", "Line attributes" }, { "mGeneralLineTab", "mLineTab" },
-          { "Properties-Line_General.htm", "Properties-Line_Color.htm" } },
-        { 2, { "General", "Polygon fill attributes", "Polygon border attributes" },
-          { "mGeneralPolygonTab", "mFillTab", "mLineTab" },
-          { "Map_Properties-General.htm", "Map_Properties-Fill.htm", "Map_Properties-Border.htm" } },
+        { 0, { "General", "Point color", "Point size", "Point symbols" },
+          { "mGeneralPointTab", "mFillTab", "mSizeTab", "mSymbolTab" },
+          { "Map_properties_points_general.htm", "Properties_Map_point_color.htm", "Map_Properties_point_size.htm",
+            "Properties-Point_Symbol.htm" } },
+        { 1, { "General", "Line attributes", "Line width" }, { "mGeneralLineTab", "mLineTab", "mSizeTab" },
+          { "Properties-Line_General.htm", "Properties-Line_Color.htm", "Map_Properties-line_width.htm" } },
+        { 2, { "General", "Polygon fill attributes", "Polygon border attributes", "Polygon border width" },
+          { "mGeneralPolygonTab", "mFillTab", "mLineTab", "mSizeTab" },
+          { "Map_Properties-General.htm", "Map_Properties-Fill.htm", "Map_Properties-Border.htm",
+            "Map_Properties_border_width.htm" } },
     };
     OpenedHelpPages pages;
     MLayerPropertiesDlg dialog(map, map.layers[0]);

@@ -15,15 +15,19 @@
 #include "layerproperties/LayerPropertiesHelpers.h"
 #include "layerproperties/LayerPropertiesHost.h"
 #include "layerproperties/LineAttributesTab.h"
+#include "layerproperties/SizeSymbolTab.h"
 #include "layers/MGeoLayer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -130,6 +134,10 @@ void MLayerPropertiesDlg::BuildForm()
     mFillTab->layout()->addWidget(mFillAttributesTab);
     mLineAttributesTab = new LineAttributesTab(mLineTab);
     mLineTab->layout()->addWidget(mLineAttributesTab);
+    mSizeAttributesTab = new SizeTab(mSizeTab);
+    mSizeTab->layout()->addWidget(mSizeAttributesTab);
+    mSymbolAttributesTab = new SymbolTab(mSymbolTab);
+    mSymbolTab->layout()->addWidget(mSymbolAttributesTab);
 
     auto* buttons = new QHBoxLayout;
     buttonHelp = new QPushButton(tr("&Help"), this);
@@ -191,6 +199,10 @@ void MLayerPropertiesDlg::UpdatePages()
     if (kind == MLayerProperties::Lines || kind == MLayerProperties::Polygons)
         mLineAttributesTab->SetLineSettings(mDataSource, &record, mPalettes.continuousPalettes, classPalettes,
                                             CategoryPointers(mPalettes.linePalettes));
+    if (kind != MLayerProperties::Raster)
+        mSizeAttributesTab->SetProperties(mDataSource, &record);
+    if (kind == MLayerProperties::Points)
+        mSymbolAttributesTab->SetProperties(mDataSource, &record);
 
     struct Page
     {
@@ -200,33 +212,54 @@ void MLayerPropertiesDlg::UpdatePages()
     QList<Page> pages;
     switch (kind) {
     case MLayerProperties::Points:
-        pages = { { mGeneralPages->mGeneralPointTab, tr("General") }, { mFillTab, tr("Point color") } };
+        pages = { { mGeneralPages->mGeneralPointTab, tr("General") },
+                  { mFillTab, tr("Point color") },
+                  { mSizeTab, tr("Point size") },
+                  { mSymbolTab, tr("Point symbols") } };
         break;
     case MLayerProperties::Lines:
-        pages = { { mGeneralPages->mGeneralLineTab, tr("General") }, { mLineTab, tr("Line attributes") } };
+        pages = { { mGeneralPages->mGeneralLineTab, tr("General") },
+                  { mLineTab, tr("Line attributes") },
+                  { mSizeTab, tr("Line width") } };
         break;
     case MLayerProperties::Polygons:
         pages = { { mGeneralPages->mGeneralPolygonTab, tr("General") },
                   { mFillTab, tr("Polygon fill attributes") },
-                  { mLineTab, tr("Polygon border attributes") } };
+                  { mLineTab, tr("Polygon border attributes") },
+                  { mSizeTab, tr("Polygon border width") } };
         break;
     default:
         break;
     }
     for (const Page& page : pages)
         mMainTab->addTab(page.page, page.title);
+    if (kind != MLayerProperties::Raster)
+        mSizeAttributesTab->SetObjectType(kind == MLayerProperties::Points ? 0 : 1);
     mGeneralPages->LoadValues(kind);
 
     const int remembered = mPageIndexes.value(mCurrentLayer, 1);
     if (remembered >= 0 && remembered < mMainTab->count())
         mMainTab->setCurrentIndex(remembered);
     mGeneralPages->LoadColors(kind);
-    ShowMissingSwatches();
+    ShowMissingValues();
 }
 
-void MLayerPropertiesDlg::ShowMissingSwatches()
+void MLayerPropertiesDlg::ShowMissingValues()
 {
-    const MLayerProperties& record = mCurrentLayerAttributes;
+    MLayerProperties& record = mCurrentLayerAttributes;
+    if (record.kind == MLayerProperties::Raster)
+        return;
+    {
+        // The box shows the kind's own value; its slot would write it into both.
+        const QSignalBlocker quiet(mSizeAttributesTab->mMissingSizeSpinBox);
+        mSizeAttributesTab->mMissingSizeSpinBox->setValue(record.kind == MLayerProperties::Points ? record.missingPointSize
+                                                                                                 : record.missingLineWidth);
+    }
+    if (record.kind == MLayerProperties::Points)
+        mSymbolAttributesTab->SelectSymbol(record.missingSymbol);
+    mSizeAttributesTab->mInterpolateCheckBox->setChecked(record.GetCurrentSizeSettings().interpolate);
+    if (record.kind == MLayerProperties::Points)
+        mSymbolAttributesTab->mInterpolateCheckBox->setChecked(record.GetCurrentSymbolSettings().interpolate);
     if (record.kind == MLayerProperties::Points || record.kind == MLayerProperties::Polygons)
         if (auto* label = mFillAttributesTab->findChild<QLabel*>(QStringLiteral("mMissingFillLabel")))
             label->setPixmap(MakeSwatchPixmap(record.missingFillPattern, record.missingFillColor));

@@ -24,6 +24,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class SizeTab;
+class SymbolTab;
 
 class MLayerPropertiesDlg : public QDialog
 {
@@ -59,6 +61,8 @@ public:
     LayerGeneralPages* mGeneralPages;
     FillAttributesTab* mFillAttributesTab;
     LineAttributesTab* mLineAttributesTab;
+    SizeTab* mSizeAttributesTab;
+    SymbolTab* mSymbolAttributesTab;
 
 public slots:
     void accept() override;
@@ -84,7 +88,7 @@ private:
     void StoreGeneralSettings();
     // The dataset's "Color scheme" tag becomes the scheme when the scheme follows exactly one dataset.
     void StoreColorScheme(const MLayerColorScheme& scheme);
-    void ShowMissingSwatches();
+    void ShowMissingValues();
 
     LayerPropertiesHost& mMap;
     bool mApplied = false;
