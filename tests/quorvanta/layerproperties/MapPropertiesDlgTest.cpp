@@ -15,12 +15,14 @@
 #include "layerproperties/LayerGeneralPages.h"
 #include "layerproperties/LayerPropertiesHost.h"
 #include "layerproperties/MLayerPropertiesDlg.h"
+#include "layerproperties/SizeSymbolTab.h"
 #include "layers/MMapLayer.h"
 #include "schemes/MDrawingWidget.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -429,5 +431,42 @@ TEST_F(MapPropertiesDlgTest, OkKeepsTheFillSchemeWithItsOneDatasetAndMarksThePro
     ASSERT_EQ(applied.fillColorScheme.GetDataIds(), QList<DataId> { counts });
     EXPECT_EQ(stored, applied.fillColorScheme.WriteXml());
     EXPECT_FALSE(stored.isEmpty());
+}
+
+TEST_F(MapPropertiesDlgTest, ClassifiedPointSizesAndTheMissingSizeReachThePointLayer)
+{
+    QVector<double> values;
+    for (int i = 0; i < 12; ++i)
+        values << i;
+    MGeoVectorData* row = Points(12, QStringLiteral("sized"));
+    const DataId price = Decimals(row, values, QStringLiteral("PRICE"));
+    CountingLayer* layer = AddLayer(MLayer::Points, row, QStringLiteral("sized"));
+    MLayerPropertiesDlg dialog(map, layer);
+    Show(dialog);
+    dialog.mMainTab->setCurrentIndex(2);
+    ASSERT_EQ(dialog.mMainTab->currentWidget(), dialog.mSizeTab);
+    SizeTab& sizes = *dialog.mSizeAttributesTab;
+    EXPECT_EQ(sizes.mModeLabel->text(), QStringLiteral("Point size mode"));
+    const QList<QListWidgetItem*> found = sizes.mDataList->findItems(QStringLiteral("PRICE"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(sizes.mDataList->viewport(), Qt::LeftButton, {}, sizes.mDataList->visualItemRect(found.first()).center());
+    DialogDriving::Choose(sizes.mModeCombo, QStringLiteral("Classified"));
+    DialogDriving::SetSpinBox(sizes.mClassCountSpin, 3);
+    DialogDriving::Choose(sizes.mClassMethodCombo, QStringLiteral("Equal intervals"));
+    DialogDriving::SetSpinBox(sizes.mMissingSizeSpinBox, 7);
+    QTest::mouseClick(dialog.buttonApply, Qt::LeftButton);
+    // 0 .. 11 in three equal classes: bounds 0, 11/3, 22/3, 11.
+    const MLayerProperties applied = layer->GetProperties();
+    const SizeSettings shown = applied.pointSizeScheme.GetSettings();
+    EXPECT_EQ(shown.type, 3);
+    EXPECT_EQ(shown.id, price);
+    ASSERT_EQ(shown.classes.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(shown.classes[k].minimum, 11.0 * k / 3, 1e-12) << k;
+        EXPECT_NEAR(shown.classes[k].maximum, 11.0 * (k + 1) / 3, 1e-12) << k;
+    }
+    EXPECT_EQ(applied.missingPointSize, 7);
+    QTest::mouseClick(dialog.buttonCancel, Qt::LeftButton);
+    EXPECT_NE(layer->GetProperties().pointSizeScheme.GetSettings().type, 3);
 }
 
