@@ -40,9 +40,31 @@ int LevelOf(int rank)
 void SimulationPath::SetPlanHook(std::function<void(int)> hook) { PlanHook() = std::move(hook); }
 
 SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch,
-                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order)
-    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mSettings(settings), mOrder(order)
+                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order,
+                               int allNodes)
+    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mSettings(settings), mOrder(order),
+      mAllNodes(allNodes), mAllNodesFrom(order.size())
 {
+    if (mAllNodes < 0)
+        return;
+    mRankOf.resize(kSettings.destPoints.size());
+    for (int rank = 0; rank < order.size(); ++rank)
+        mRankOf[order[rank]] = rank;
+    // From a quarter of the order on, a walk of all destinations meets at most four of them for
+    // each earlier one.
+    mAllNodesFrom = std::max(1 << MinLevel, order.size() / 4);
+}
+
+int SimulationPath::AllNodesTree(const KrigingSettings& k, const SearchSettings& dataSearch)
+{
+    QVector<QPair<QPointF, int>> points;
+    points.reserve(k.destPoints.size());
+    for (int d = 0; d < k.destPoints.size(); ++d) {
+        const QPointF& p = k.destPoints[d];
+        if (k.destChecker.checkId(d) && !std::isnan(p.x()) && !std::isnan(p.y()))
+            points.append({ p, d });
+    }
+    return points.isEmpty() ? -1 : VELT_CreatePointTreeFromPoints(points, dataSearch.rotation);
 }
 
 SimulationPath::~SimulationPath()
@@ -60,7 +82,7 @@ bool SimulationPath::Takes(int destination) const
 void SimulationPath::PrepareTrees(int first, int last)
 {
     const int low = LevelOf(std::max(first, 1));
-    const int high = LevelOf(std::max(last - 1, 1));
+    const int high = LevelOf(std::max(std::min(last, mAllNodesFrom) - 1, 1));
     for (auto it = mTrees.begin(); it != mTrees.end();) {
         if (it.key() < low) {
             VELT_DeletePointTree(it.value());
@@ -82,7 +104,10 @@ void SimulationPath::PrepareTrees(int first, int last)
     }
 }
 
-int SimulationPath::TreeFor(int rank) const { return mTrees.value(LevelOf(rank), -1); }
+int SimulationPath::TreeFor(int rank) const
+{
+    return rank >= mAllNodesFrom ? mAllNodes : mTrees.value(LevelOf(rank), -1);
+}
 
 void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded,
                                  QVector<int>& earlier) const
@@ -115,21 +140,23 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
     };
     void* state = nullptr;
     ptTreeQueryResult hit;
-    bool more = VELT_GetPointTreeFirstNearestNeighbor(tree, from, excluded, hit, state);
+    const QSet<int> none;
+    bool more = VELT_GetPointTreeFirstNearestNeighbor(tree, from, none, hit, state);
     while (more && hit.squaredDistance <= limit) {
-        if (hit.id < rank) {
+        const int earlierRank = RankOf(tree, hit.id);
+        if (earlierRank < rank && !excluded.contains(earlierRank)) {
             if (byVariogram) {
-                const QPointF& q = kSettings.destPoints[mOrder[hit.id]];
+                const QPointF& q = kSettings.destPoints[mOrder[earlierRank]];
                 const double d = std::sqrt(hit.squaredDistance);
                 double key = kSettings.model.Variogram(d, std::atan2(q.y() - point.y(), q.x() - point.x()));
                 if (key == kSettings.model.Sill())
                     key += d;
-                candidates.push_back({ key, hit.id, hit.point });
-            } else if (offer(hit.id, hit.point)) {
+                candidates.push_back({ key, earlierRank, hit.point });
+            } else if (offer(earlierRank, hit.point)) {
                 break;
             }
         }
-        more = VELT_GetPointTreeNextNearestNeighbor(tree, excluded, hit, state);
+        more = VELT_GetPointTreeNextNearestNeighbor(tree, none, hit, state);
     }
     VELT_DoneWithPointTreeNearestNeighbors(tree, state);
     if (byVariogram) {
