@@ -5,26 +5,17 @@
 // same data are timed in the same run, by bench/kriging_gstat.R; its block case on the first
 // 100,000 cells only, which takes it minutes already.
 
+#include "KrigingBenchInputs.h"
 #include "KrigingCovarianceCache.h"
 #include "KrigingDestinations.h"
 #include "KrigingGeometry.h"
 #include "KrigingIntervalFields.h"
-#include "KrigingSettings.h"
 #include "PeerScript.h"
 
-#include "ControllerBase.h"
-#include "ControllerInterface.h"
-#include "DatasetCreationAPI.h"
-#include "DatasetValuesAPI.h"
-#include "MVectorDataset.h"
-#include "PluginGeographies.h"
-#include "ProjectDataStore.h"
 #include "VELT_Progress.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QThreadPool>
 
 #include <chrono>
@@ -39,62 +30,14 @@ constexpr int kSide = 1000;
 constexpr int kThreads = 8;
 constexpr int kBlockCellsOfGstat = 100000;
 
-struct Fixture
+ScatteredPoints& Data()
 {
-    Fixture()
-    {
-        ProjectDataManager().SetCacheBudget(512 * 1024 * 1024);
-        ResetDataManager();
-        InitializeCInterface(&controller);
-        std::mt19937 random(69);
-        std::uniform_real_distribution<double> place(0, kSide);
-        std::normal_distribution<double> noise(0, 0.3);
-        for (int i = 0; i < kPoints; ++i) {
-            const QPointF p(place(random), place(random));
-            points.append(p);
-            values.append(std::sin(p.x() / 150) + std::cos(p.y() / 110) + noise(random));
-        }
-        geography = BuildGeography(QRectF(-1, -1, kSide + 2, kSide + 2), 0, 100, [&] {
-            for (const QPointF& p : points)
-                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
-                    return false;
-            return true;
-        });
-        dataset = VELT_NewVectorDataset(geography, QStringLiteral("z"), MVectorDataset::TimeSlice, DataTypeCode::Decimal,
-                                        1, QString());
-        VELT_AddDataValues(dataset, 0, Span(0, 100), values, {}, false, false);
-        QVector<QPair<QPointF, int>> entries;
-        for (int i = 0; i < kPoints; ++i)
-            entries.append({ points[i], i });
-        tree = VELT_CreatePointTreeFromPoints(entries, PT_RotationMatrix());
-        file = folder.filePath(QStringLiteral("points.txt"));
-        QFile out(file);
-        out.open(QIODevice::WriteOnly | QIODevice::Text);
-        QTextStream text(&out);
-        text.setRealNumberPrecision(17);
-        for (int i = 0; i < kPoints; ++i)
-            text << points[i].x() << ' ' << points[i].y() << ' ' << values[i] << '\n';
-    }
-    ~Fixture()
-    {
-        VELT_DeletePointTree(tree);
-        InitializeCInterface(nullptr);
-    }
-
-    ControllerBase controller;
-    QTemporaryDir folder;
-    QString file;
-    QVector<QPointF> points;
-    QVector<double> values;
-    int geography = -1;
-    int dataset = -1;
-    int tree = -1;
-};
-
-Fixture& Data()
-{
-    static Fixture fixture;
-    return fixture;
+    static ScatteredPoints points(kPoints, kSide, 69,
+                                  [noise = std::normal_distribution<double>(0, 0.3)](const QPointF& p,
+                                                                                     std::mt19937& random) mutable {
+                                      return std::sin(p.x() / 150) + std::cos(p.y() / 110) + noise(random);
+                                  });
+    return points;
 }
 
 double GstatSeconds(const char* mode, int cells)
@@ -114,17 +57,8 @@ enum Mode { Points = 0, Blocks = 1, CrossValidation = 2 };
 void Kriging(benchmark::State& state)
 {
     const Mode mode = Mode(state.range(0));
-    Fixture& f = Data();
-    KrigingSettings k;
-    k.krigingType = 1;
-    VariogramModelAtT model;
-    model.basicModels = { VariogramBasicModel(VariogramBasicModel::Nugget, 0.1, 0, 0, 0),
-                          VariogramBasicModel(VariogramBasicModel::Spherical, 0.9, 0, 100, 100) };
-    k.model = KrigingModel(model, { 0.0, 0.0 });
-    k.srcGeoProps = VELT_GetGeographyProperties(f.geography);
-    k.srcPoints = f.points;
-    k.srcData = VELT_ConstDataContainer(f.dataset, 50, 0, false);
-    k.srcChecker = VELT_MissingValueChecker(k.srcData);
+    ScatteredPoints& f = Data();
+    KrigingSettings k = ScatteredPointSources(f, 1);
     k.searchRadius = 1e9;
     if (mode == CrossValidation) {
         k.destGeoProps = k.srcGeoProps;
@@ -132,14 +66,7 @@ void Kriging(benchmark::State& state)
         k.crossValidation = true;
         k.destChecker = VELT_MissingValueChecker(kPoints);
     } else {
-        k.destGeoProps.id = -2;
-        k.destGeoProps.geoType = GeoProps::Raster;
-        k.destGeoProps.columns = k.destGeoProps.rows = kSide;
-        k.destGeoProps.objectCount = kSide * kSide;
-        k.destGeoProps.bounds = QRectF(0, 0, kSide, kSide);
-        for (int cell = 0; cell < kSide * kSide; ++cell)
-            k.destPoints.append(QPointF(cell % kSide + 0.5, kSide - cell / kSide - 0.5));
-        k.destChecker = VELT_MissingValueChecker(kSide * kSide);
+        RasterCellDestinations(k, kSide);
         if (mode == Blocks) {
             k.destSupport = 1;
             k.supportCase = 1;

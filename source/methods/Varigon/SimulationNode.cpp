@@ -106,8 +106,10 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
         border = 0;
     const int d = node.destination;
 
-    // The neighbour covariances, data first, then earlier nodes.
+    // The neighbour covariances, data first, then earlier nodes, by columns. Filled through the
+    // plain storage: an element reference of a matrix checks its sharing on every call.
     velt_matrix covariances(n, n, 0.0);
+    double* const cov = covariances.data();
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j) {
             double c;
@@ -120,7 +122,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
                                                 destinationOfRank[node.earlier[j - nd]]);
             if (!(c >= 0.0))
                 return;
-            covariances(i, j) = covariances(j, i) = c;
+            cov[size_t(j) * n + i] = cov[size_t(i) * n + j] = c;
         }
     for (int i = 0; i < n; ++i) {
         const double c = i < nd ? cache.SourceDestinationCovariance(node.data[i], d)
@@ -135,16 +137,18 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
 
     const int size = n + border;
     velt_matrix a(size, size, 0.0);
+    double* const entries = a.data();
+    const auto at = [entries, size](int r, int c) -> double& { return entries[size_t(c) * size + r]; };
     std::vector<double> b(size_t(size), 0.0);
     for (int i = 0; i < n; ++i) {
         b[size_t(i)] = node.rhs[size_t(i)];
         for (int j = 0; j < n; ++j)
-            a(i, j) = covariances(i, j);
+            at(i, j) = cov[size_t(j) * n + i];
     }
     if (border > 0) {
         const double c = k.krigingType == 2 ? ConstraintScale(k) : 1.0;
         for (int i = 0; i < n; ++i)
-            a(i, n) = a(n, i) = c;
+            at(i, n) = at(n, i) = c;
         b[size_t(n)] = c;
         for (int q = 0; q + 1 < border; ++q) {
             for (int i = 0; i < n; ++i) {
@@ -154,7 +158,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
                 else
                     f = i < nd ? Drift(k.srcDriftData[q], node.data[i])
                                : Drift(k.destDriftData[q], destinationOfRank[node.earlier[i - nd]]);
-                a(i, n + 1 + q) = a(n + 1 + q, i) = f;
+                at(i, n + 1 + q) = at(n + 1 + q, i) = f;
             }
             // The trend terms evaluated at the node itself: 0 on an axis, 1 elsewhere.
             b[size_t(n + 1 + q)] = k.krigingType == 2 ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)

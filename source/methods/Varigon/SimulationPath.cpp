@@ -184,17 +184,16 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
     FindEarlier(rank, node.point, excluded, node.earlier);
     // An earlier node at a datum's place holds nothing the datum does not, and would make the
     // system singular: the datum stays, the node goes.
-    if (!node.data.isEmpty()) {
-        QSet<QPair<double, double>> places;
-        for (int a : node.data)
-            places.insert({ kSettings.srcPoints[a].x(), kSettings.srcPoints[a].y() });
+    if (!node.data.isEmpty())
         node.earlier.erase(std::remove_if(node.earlier.begin(), node.earlier.end(),
                                           [&](int r) {
                                               const QPointF& p = kSettings.destPoints[mOrder[r]];
-                                              return places.contains({ p.x(), p.y() });
+                                              return std::any_of(node.data.cbegin(), node.data.cend(), [&](int a) {
+                                                  const QPointF& q = kSettings.srcPoints[a];
+                                                  return q.x() == p.x() && q.y() == p.y();
+                                              });
                                           }),
                            node.earlier.end());
-    }
     SolveSimulationNode(kSettings, mCache, mOrder, mSettings.writeMatrix, node);
 }
 
