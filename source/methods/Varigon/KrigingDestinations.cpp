@@ -100,6 +100,8 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
     const KrigingSettings& k = kSettings;
     QVector<int> ids;
     QPointF location;
+    // The object whose neighbourhood is searched: an area's own source.
+    int searched = unit;
     if (mAreal) {
         const AreaRecord& area = k.destAreas[unit];
         if (area.ids.isEmpty())
@@ -107,8 +109,10 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
         ids = area.ids;
         location = area.location;
         // A weight set names the neighbours of source objects only.
-        if (mSearch.useWeightSet && unit >= k.srcPoints.size())
+        if (mSearch.useWeightSet && (area.source < 0 || area.source >= k.srcPoints.size()))
             return;
+        if (area.source >= 0)
+            searched = area.source;
     } else {
         ids = { unit };
         location = unit < k.destPoints.size() ? k.destPoints[unit] : QPointF(NAN, NAN);
@@ -116,7 +120,7 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
             return;
     }
     QVector<int> neighbors;
-    if (!FindKrigingNeighbors(unit, location, k, mSearch, neighbors))
+    if (!FindKrigingNeighbors(searched, location, k, mSearch, neighbors))
         return;
     // In id order the systems of neighbouring destinations with the same neighbours are the same
     // matrix, factored once.

@@ -307,6 +307,7 @@ bool GroupDestinationsBySource(const GeoProps& source, const GeoProps& destinati
             const QRectF cell = rasterSource ? RasterCellRect(source, e) : QRectF();
             AreaRecord record;
             record.location = at;
+            record.source = e;
             if (rasterDestination) {
                 PixelList pixels;
                 if (rasterSource)

@@ -28,6 +28,10 @@ struct AreaRecord
 {
     QVector<int> ids;
     QPointF location;
+    // The source object that holds them, whose weight row is their neighbourhood; -1 for a
+    // destination inside no source. Sources without location have no record, so this is not the
+    // record's place in the list.
+    int source = -1;
 };
 
 struct KrigingSettings

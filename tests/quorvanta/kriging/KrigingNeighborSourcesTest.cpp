@@ -1,14 +1,23 @@
 // The neighbourhood search where the sources come from the data library rather than a point
-// tree: the rows of a spatial weight set, and the pixels of a source raster inside the search
-// ellipse around a destination of another geography. Expected lists are worked by hand.
+// tree: the rows of a spatial weight set, also for destinations grouped by the polygon source
+// that holds them, and the pixels of a source raster inside the search ellipse around a
+// destination of another geography. Expected lists are worked by hand.
 
+#include "KrigingCovarianceCache.h"
+#include "KrigingDestinations.h"
+#include "KrigingDiscretization.h"
+#include "KrigingIntervalFields.h"
 #include "KrigingNeighbors.h"
 #include "KrigingSettings.h"
 #include "SearchSettings.h"
 #include "WeightRowsCache.h"
 
+#include "DatasetCreationAPI.h"
+#include "DatasetValuesAPI.h"
 #include "InstalledController.h"
+#include "MVectorDataset.h"
 #include "PluginGeographies.h"
+#include "VELT_Progress.h"
 #include "importers/SpatialWeightsImport.h"
 
 #include <QFile>
@@ -17,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,6 +107,71 @@ TEST_F(KrigingSourcesTest, AWeightSetSearchTakesTheRowInOrderWithoutCountsQuotas
         EXPECT_EQ(FindKrigingNeighbors(c.destination, QPointF(0, 0), k, s, found), c.verdict) << c.what;
         EXPECT_EQ(found, c.expected) << c.what;
     }
+}
+
+// Destinations inside polygon sources share their source's neighbourhood: with a weight set it is
+// the row of that source, also after a source without location, which has no area record, has
+// moved the later records down. Ordinary kriging from one neighbour gives its value.
+TEST_F(KrigingSourcesTest, AnAreaTakesTheWeightRowOfTheSourceThatHoldsIt)
+{
+    const int squares = BuildGeography(QRectF(-10, -10, 80, 30), 0, 100, [] {
+        for (double x : { 0.0, 20.0, 40.0 })
+            if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(x, 0, 10, 10), Span(0, 100)))
+                return false;
+        return true;
+    });
+    ASSERT_GE(squares, 0);
+    // Square 1 lists square 0, each other square itself.
+    const int set = GwtWeights(squares, "1 1 1\n2 1 1\n3 3 1\n");
+    ASSERT_GE(set, 0);
+    const WeightsAtT handle = VELT_GetSpatialWeightsHandle(set, 50, false);
+    const WeightRowsCache rows(squares, handle, WeightRowsCache::DefaultByteBudget, VELT_MissingData(QSet<int>()));
+    const int points = PointGeography({ { 5, 5 }, { 45, 5 } });
+    const GeoProps source = VELT_GetGeographyProperties(squares);
+    const GeoProps destination = VELT_GetGeographyProperties(points);
+    const double nan = std::nan("");
+    // Square 1 lies nowhere at this time.
+    const QVector<QPointF> srcAt = { { 5, 5 }, { nan, nan }, { 45, 5 } };
+    const TimeStamp whole(0, 100, true, true);
+    VELT_Progress progress("Kriging", "Calculating object containment...", "Cancel");
+    AreaRecordMap areas;
+    ASSERT_TRUE(GroupDestinationsBySource(source, destination, { Span(0, 100) }, { { whole, srcAt } },
+                                          { { whole, { { 5, 5 }, { 45, 5 } } } }, areas));
+    ASSERT_EQ(areas.first().size(), 2);
+    EXPECT_EQ(areas.first()[1].source, 2);
+
+    KrigingSettings k;
+    k.krigingType = 1;
+    k.srcGeoProps = source;
+    k.destGeoProps = destination;
+    k.srcPoints = srcAt;
+    k.destPoints = { { 5, 5 }, { 45, 5 } };
+    k.destAreas = areas.first();
+    VariogramModelAtTProps props;
+    VariogramBasicModelProps spherical;
+    spherical.modelType = 1;
+    spherical.sill = 1;
+    spherical.minRange = spherical.maxRange = spherical.effectiveRange = 100;
+    props.structures = { spherical };
+    k.model = KrigingModel(props);
+    const int values = VELT_NewVectorDataset(squares, QStringLiteral("z"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+    ASSERT_TRUE(VELT_AddDataValues(values, 0, Span(0, 100), QVector<double>{ 1, 2, 3 }, {}, false, false));
+    k.srcData = VELT_ConstDataContainer(values, 50, 0, false);
+    k.srcChecker = VELT_MissingValueChecker(k.srcData);
+    k.destChecker = VELT_MissingValueChecker(destination);
+    SetDestinationVariances(k);
+    SearchSettings s;
+    s.useWeightSet = true;
+    s.weightRows = &rows;
+    s.sourcePoints = srcAt;
+    KrigingCovarianceCache cache(k);
+    KrigingResultVectors results(2, 0, 0);
+    KrigingDestinationLoop loop(k, s, cache, true, results);
+    ASSERT_EQ(int(loop.Run(nullptr)), int(KrigingDestinationLoop::Outcome::Finished));
+    EXPECT_EQ(results.missing, (QVector<char>{ 0, 0 }));
+    EXPECT_DOUBLE_EQ(results.values.estimates[0], 1);
+    EXPECT_DOUBLE_EQ(results.values.estimates[1], 3);
 }
 
 TEST_F(KrigingSourcesTest, ARasterSourceOffersThePixelsOfTheEllipseNearestFirstInTheSearchSpace)

@@ -363,12 +363,13 @@ TEST_F(KrigingSupports, DestinationsAreGroupedByTheSourceThatHoldsThemAndTheRest
     QVector<AreaRecord> records = areas.first();
     for (AreaRecord& r : records)
         std::sort(r.ids.begin(), r.ids.end());
-    const QVector<AreaRecord> expected { { { 0, 1 }, { 5, 5 } }, { { 2 }, { 25, 5 } }, { {}, { 45, 5 } },
-                                         { { 3 }, { 100, 100 } }, { { 4 }, { 65, 5 } } };
+    const QVector<AreaRecord> expected { { { 0, 1 }, { 5, 5 }, 0 }, { { 2 }, { 25, 5 }, 1 }, { {}, { 45, 5 }, 2 },
+                                         { { 3 }, { 100, 100 }, -1 }, { { 4 }, { 65, 5 }, -1 } };
     ASSERT_EQ(records.size(), expected.size());
     for (int i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].ids, expected[i].ids) << "record " << i;
         EXPECT_EQ(records[i].location, expected[i].location) << "record " << i;
+        EXPECT_EQ(records[i].source, expected[i].source) << "record " << i;
     }
 
     // Pixels of a 4 x 1 raster by their centres: the square (0, 0, 2, 1) holds the first two.
