@@ -1,6 +1,7 @@
 #include "SmoothingMethods.h"
 
 #include "AnalysisIntervals.h"
+#include "NoiseFilterOutput.h"
 #include "UnivariateKrigingRun.h"
 
 #include <cmath>
@@ -19,15 +20,6 @@ bool RefuseCount(const QVector<MethodParameter>& values, int count, const char* 
         return false;
     VELT_AddToLog(QStringLiteral("<b>%1 method:</b> incorrect number of input parameters").arg(QString::fromUtf8(method)));
     return true;
-}
-
-Interval Closed(qint64 start, qint64 end)
-{
-    Interval period;
-    period.startTime = start;
-    period.endTime = end;
-    period.inclusiveStart = period.inclusiveEnd = true;
-    return period;
 }
 
 // Off everywhere: no dataset, no secondary information, no output beyond the estimates.
@@ -88,6 +80,15 @@ bool NoiseFilteringInputs::Read(const QVector<MethodParameter>& v)
     return true;
 }
 
+Interval ClosedInterval(qint64 start, qint64 end)
+{
+    Interval period;
+    period.startTime = start;
+    period.endTime = end;
+    period.inclusiveStart = period.inclusiveEnd = true;
+    return period;
+}
+
 double SmoothingSearchRadius(const GeoProps& geography)
 {
     return std::hypot(geography.bounds.width(), geography.bounds.height()) / 2;
@@ -145,8 +146,8 @@ bool RunPoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* r
         return false;
     const QString name = VELT_SuggestUniqueVariogramModelName(in.rateDatasetId, in.modelName);
     const VariogramModelProps model =
-        VELT_GenerateVariogramModel(name, in.rateDatasetId, Closed(in.startTime, in.endTime), 4, in.populationDatasetId,
-                                    in.unitsMultiplier, false, 0.0, in.arealDeconvolution, true);
+        VELT_GenerateVariogramModel(name, in.rateDatasetId, ClosedInterval(in.startTime, in.endTime), 4,
+                                    in.populationDatasetId, in.unitsMultiplier, false, 0.0, in.arealDeconvolution, true);
     if (model.id < 0) {
         VELT_AddToLog(QStringLiteral("Poisson smoothing canceled"));
         return false;
@@ -160,6 +161,12 @@ bool RunPoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* r
         VELT_AddToLog(QStringLiteral("Poisson smoothing canceled"));
         return false;
     }
+    return SmoothRatesWithModel(in, geography, model, report);
+}
+
+bool SmoothRatesWithModel(const PoissonSmoothingInputs& in, const GeoProps& geography, const VariogramModelProps& model,
+                          MethodReport* report)
+{
     return RunUnivariateKriging(PoissonSmoothingArguments(in, geography, model.id), &model, report);
 }
 
@@ -168,12 +175,18 @@ bool RunNoiseFiltering(const QVector<MethodParameter>& values, MethodReport* rep
     NoiseFilteringInputs in;
     if (!in.Read(values))
         return false;
+    if (in.datasetId < 0 || VELT_GetDatasetProperties(in.datasetId).id != in.datasetId) {
+        const QString text = QStringLiteral("The dataset to be filtered does not exist");
+        VELT_ShowWarningDialog(QStringLiteral("Invalid parameters"), text);
+        VELT_AddToLog(QStringLiteral("Noise filtering: %1").arg(text));
+        return false;
+    }
     const GeoProps geography = VELT_GetGeographyProperties(DataId(in.datasetId).GeoId());
     if (NoTimes(AnalysisIntervals(in.datasetId, geography.id, in.startTime, in.endTime)))
         return false;
     const QString name = VELT_SuggestUniqueVariogramModelName(in.datasetId, in.modelName);
-    const VariogramModelProps model = VELT_GenerateVariogramModel(name, in.datasetId, Closed(in.startTime, in.endTime),
-                                                                  0, -1, 0, true, 0.0, false, true);
+    const VariogramModelProps model = VELT_GenerateVariogramModel(
+        name, in.datasetId, ClosedInterval(in.startTime, in.endTime), 0, -1, 0, true, 0.0, false, true);
     if (model.id < 0) {
         VELT_AddToLog(QStringLiteral("Noise filtering canceled"));
         return false;
@@ -186,9 +199,5 @@ bool RunNoiseFiltering(const QVector<MethodParameter>& values, MethodReport* rep
         VELT_AddToLog(QStringLiteral("Noise filtering canceled"));
         return false;
     }
-    // The kriging run reports its own failures.
-    if (!RunUnivariateKriging(NoiseFilteringArguments(in, geography, model.id), &model, report))
-        return false;
-    // The filtered dataset, the sum of the kriged components but the first, is not made yet.
-    return MethodNotAvailable("Noise filtering");
+    return FilterNoiseWithModel(in, values, geography, model, report);
 }

@@ -42,6 +42,9 @@ KrigingArguments PoissonSmoothingArguments(const PoissonSmoothingInputs& inputs,
                                            int modelId);
 KrigingArguments NoiseFilteringArguments(const NoiseFilteringInputs& inputs, const GeoProps& geography, int modelId);
 
+// [start, end] with both ends included: the period the methods fit and smooth over.
+Interval ClosedInterval(qint64 start, qint64 end);
+
 // Half the diagonal of the geography's box: every object reaches every other.
 double SmoothingSearchRadius(const GeoProps& geography);
 
@@ -50,4 +53,7 @@ double SmoothingSearchRadius(const GeoProps& geography);
 bool HasDegenerateStructure(const VariogramModelProps& model);
 
 bool RunPoissonSmoothing(const QVector<MethodParameter>& values, MethodReport* report);
+// Poisson smoothing's kriging with the model it fitted; the kriging run's result.
+bool SmoothRatesWithModel(const PoissonSmoothingInputs& inputs, const GeoProps& geography,
+                          const VariogramModelProps& model, MethodReport* report);
 bool RunNoiseFiltering(const QVector<MethodParameter>& values, MethodReport* report);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh project with a logging controller installed and the geostatistics plug-in loaded from
-// Methods/ as the host loads it, so that tests call its exports by name.
+// Methods/ as the host loads it, so that tests call its exports by name. The controller fits the
+// variogram models that methods ask for as the program does.
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -22,6 +23,9 @@ protected:
     {
     public:
         void AddToLog(const QString& text, bool) override { log.append(QString(text.constData(), text.size())); }
+        bool GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
+                                    VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
+                                    bool fit, double fitValue, bool discretize) override;
         QStringList log;
     };
 

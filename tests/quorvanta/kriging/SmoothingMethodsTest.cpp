@@ -7,6 +7,7 @@
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
 #include "InstalledController.h"
+#include "MethodValues.h"
 #include "ModalAnswerer.h"
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
@@ -17,20 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-MethodParameter Integer(qint64 value)
-{
-    MethodParameter p;
-    p.integer = value;
-    return p;
-}
-
-MethodParameter Text(const char* value)
-{
-    MethodParameter p;
-    p.text = QString::fromUtf8(value);
-    return p;
-}
 
 GeoProps Box(int type, double width, double height)
 {
