@@ -1,5 +1,6 @@
 #include "KrigingMethodDialogs.h"
 
+#include "PFieldDlg.h"
 #include "VarigonMethods.h"
 
 #include <QLabel>
@@ -65,10 +66,7 @@ std::unique_ptr<KrigingWidget> MakeSGSDlg()
     return std::make_unique<KrigingMethodDialog>(VarigonMethod::SGS, QStringLiteral("Sequential Gaussian simulation"));
 }
 
-std::unique_ptr<KrigingWidget> MakePFieldDlg()
-{
-    return std::make_unique<KrigingMethodDialog>(VarigonMethod::PField, QStringLiteral("P-field simulation"));
-}
+std::unique_ptr<KrigingWidget> MakePFieldDlg() { return std::make_unique<PFieldDlg>(); }
 
 std::unique_ptr<KrigingWidget> MakeKrigingMethodDialog(int methodId)
 {

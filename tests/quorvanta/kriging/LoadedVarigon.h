@@ -26,7 +26,14 @@ protected:
         bool GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                     VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
                                     bool fit, double fitValue, bool discretize) override;
+        // The methods a plug-in asks to show, with their preset values.
+        int ShowMethod(int methodId, const QString&, const QVector<MethodParameter>& parameters) override
+        {
+            shown.append({ methodId, parameters });
+            return -1;
+        }
         QStringList log;
+        QVector<QPair<int, QVector<MethodParameter>>> shown;
     };
 
     void SetUp() override

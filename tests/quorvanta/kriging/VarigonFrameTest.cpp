@@ -116,7 +116,8 @@ TEST_F(VarigonHost, TabsOfItsDialogsAreCreatedSavedRestoredAndDeletedThroughTheH
         ASSERT_NE(tab, nullptr);
         QPointer<QWidget> panel = tab->pluginWidget();
         ASSERT_FALSE(panel.isNull());
-        EXPECT_EQ(panel->objectName(), QStringLiteral("KrigingMethodPanel"));
+        // P-field simulation has its parameter panel; the others their placeholder.
+        EXPECT_EQ(panel->objectName(), QString::fromLatin1(method == 815 ? "mToolBox" : "KrigingMethodPanel"));
         EXPECT_EQ(panel->parentWidget(), tab);
 
         QByteArray bytes;
