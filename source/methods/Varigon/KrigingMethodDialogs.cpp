@@ -1,6 +1,7 @@
 #include "KrigingMethodDialogs.h"
 
 #include "PFieldDlg.h"
+#include "UnivariateKrigingDlg.h"
 #include "VarigonMethods.h"
 
 #include <QLabel>
@@ -56,10 +57,7 @@ bool KrigingMethodDialog::Run()
     return false;
 }
 
-std::unique_ptr<KrigingWidget> MakeUnivariateKrigingDlg()
-{
-    return std::make_unique<KrigingMethodDialog>(VarigonMethod::Kriging, QStringLiteral("Kriging"));
-}
+std::unique_ptr<KrigingWidget> MakeUnivariateKrigingDlg() { return std::make_unique<UnivariateKrigingDlg>(); }
 
 std::unique_ptr<KrigingWidget> MakeSGSDlg()
 {

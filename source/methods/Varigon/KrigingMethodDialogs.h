@@ -1,8 +1,8 @@
 #pragma once
 // The method dialogs of the tab methods: univariate kriging, sequential Gaussian simulation and
-// P-field simulation. P-field simulation has its own dialog; for now each other panel names its
-// method and keeps the project's geographies up to date from the notifications, and Run says that
-// the method cannot run yet and does nothing.
+// P-field simulation. Until a method has its own dialog its panel names the method and keeps the
+// project's geographies up to date from the notifications; Run says that the method cannot run yet
+// and does nothing.
 
 #include "KrigingWidget.h"
 
