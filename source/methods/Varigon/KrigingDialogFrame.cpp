@@ -1,11 +1,26 @@
 #include "KrigingDialogFrame.h"
 
 #include "ApplicationAPI.h"
+#include "BoolParameter.h"
+#include "ComboBoxParameter.h"
+#include "DecimalParameter.h"
+#include "IntegerParameter.h"
+#include "OutputFileParameter.h"
+#include "SearchRadiusView.h"
+#include "StringParameter.h"
+#include "CheckableComboBoxParameter.h"
 #include "DatasetParameter.h"
 #include "GeographyParameter.h"
 #include "ParameterList.h"
 
+#include <QCheckBox>
 #include <QDataStream>
+#include <QDateTime>
+#include <QFrame>
+#include <QTextEdit>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QToolBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +62,146 @@ void DiscretizationSide::Refresh(bool open)
     countLabel->setVisible(byPoints);
     count->setVisible(byPoints);
     gridLabel->setVisible(byPoints);
+}
+
+QVBoxLayout* FormBuilder::Page(const char* objectName, const char* title)
+{
+    mWidget = new QWidget;
+    mWidget->setObjectName(QString::fromLatin1(objectName));
+    mLayout = new QVBoxLayout(mWidget);
+    mBox->addItem(mWidget, QString::fromLatin1(title));
+    return mLayout;
+}
+
+void FormBuilder::Into(QWidget* widget, QVBoxLayout* layout)
+{
+    mWidget = widget;
+    mLayout = layout;
+}
+
+DatasetParameter* FormBuilder::Dataset(const char* objectName, int id, const char* label, int geoType, bool chooser,
+                                       bool none, bool numeric)
+{
+    auto* p = Field<DatasetParameter>(objectName, id, label);
+    if (geoType)
+        p->setGeoType(geoType);
+    if (numeric)
+        p->setDataType(DatasetParameter::DataType_Numeric);
+    p->setShowGeoCombo(chooser);
+    p->setAllowChoiceOfNone(none);
+    return p;
+}
+
+BoolParameter* FormBuilder::YesNo(const char* objectName, int id, const char* label)
+{
+    auto* p = Field<BoolParameter>(objectName, id, label);
+    p->setDefaultValue(QStringLiteral("No"));
+    return p;
+}
+
+ComboBoxParameter* FormBuilder::Choice(const char* objectName, int id, const char* label, const char* items,
+                                       const char* chosen)
+{
+    auto* p = Field<ComboBoxParameter>(objectName, id, label);
+    if (*chosen)
+        p->setDefaultValue(QString::fromUtf8(chosen));
+    p->setValuesList(QString::fromUtf8(items));
+    return p;
+}
+
+DecimalParameter* FormBuilder::Decimal(const char* objectName, int id, const char* label, const char* initial,
+                                       const char* range)
+{
+    auto* p = Field<DecimalParameter>(objectName, id, label);
+    if (*range)
+        p->setRangeString(QString::fromLatin1(range));
+    if (*initial)
+        p->setDefaultValue(QString::fromLatin1(initial));
+    return p;
+}
+
+IntegerParameter* FormBuilder::Integer(const char* objectName, int id, const char* label, const char* initial,
+                                       const char* range)
+{
+    auto* p = Field<IntegerParameter>(objectName, id, label);
+    p->setRangeString(QString::fromLatin1(range));
+    p->setDefaultValue(QString::fromLatin1(initial));
+    return p;
+}
+
+QRadioButton* FormBuilder::Radio(const char* objectName, const char* text)
+{
+    auto* button = new QRadioButton(QString::fromUtf8(text), mWidget);
+    button->setObjectName(QString::fromLatin1(objectName));
+    mLayout->addWidget(button);
+    return button;
+}
+
+int KrigingTypeControls::TypeWithout() const
+{
+    if (simple->isChecked())
+        return 0;
+    return ordinary->isChecked() ? 1 : 2;
+}
+
+int KrigingTypeControls::TypeWith() const { return localMean->isChecked() ? 0 : 1; }
+
+bool KrigingTypeControls::AnyPairChecked() const
+{
+    return pairBoxes[0]->isChecked() || pairBoxes[1]->isChecked() || pairBoxes[2]->isChecked();
+}
+
+KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& ids, const char* simpleText,
+                                      const std::function<void()>& afterSimple,
+                                      const std::function<void()>& afterTrend, bool numericDrifts)
+{
+    KrigingTypeControls k;
+    QWidget* page = form.CurrentWidget();
+    QVBoxLayout* pageLayout = form.CurrentLayout();
+    k.stackedWidget = new QStackedWidget(page);
+    k.stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    pageLayout->addWidget(k.stackedWidget);
+
+    auto* without = new QWidget;
+    form.Into(without, new QVBoxLayout(without));
+    k.simple = form.Radio("mSimpleKrigingWithNoSecInfoRadioButton", simpleText);
+    if (afterSimple)
+        afterSimple();
+    k.ordinary = form.Radio("mOrdinaryKrigingWithNoSecInfoRadioButton", "Ordinary kriging");
+    k.trend = form.Radio("mTrendKrigingWithNoSecInfoRadioButton", "Kriging with a trend");
+    auto* trends = form.Field<CheckableComboBoxParameter>("mTrendKrigingWithNoSecInfoTrendsParameter", ids.trend,
+                                                          "Trend components");
+    trends->setValuesList(QStringLiteral("X,on,Y,on,X-X,off,X-Y,off,Y-Y,off"));
+    if (afterTrend)
+        afterTrend();
+    form.CurrentLayout()->addStretch(1);
+    k.stackedWidget->addWidget(without);
+
+    auto* with = new QWidget;
+    form.Into(with, new QVBoxLayout(with));
+    k.localMean = form.Radio("mSimpleKrigingWithSecInfoRadioButton",
+                             "Simple kriging with local mean (variogram model must use residuals estimator)");
+    k.localMean->setChecked(true);
+    form.Dataset("mSimpleKrigingWithSecInfoLocalMeanParameter", ids.localMean, "Local mean dataset", 0, false, false);
+    form.Dataset("mSimpleKrigingWithSecInfoVarianceParameter", ids.variance, "Variance dataset", 0, false, true);
+    k.drifts = form.Radio("mDriftKrigingWithSecInfoRadioButton", "Kriging with external drifts");
+    k.driftLabel = new QLabel(QStringLiteral("Specify up to three drift dataset pairs:"), with);
+    k.driftLabel->setObjectName(QStringLiteral("mDriftKrigingLabel"));
+    form.CurrentLayout()->addWidget(k.driftLabel);
+    for (int pair = 0; pair < 3; ++pair) {
+        const QByteArray n = QByteArray::number(pair + 1);
+        k.pairBoxes[pair] = new QCheckBox(QStringLiteral("Pair %1").arg(pair + 1), with);
+        k.pairBoxes[pair]->setObjectName(QStringLiteral("mSpecifyDriftDataset%1CheckBox").arg(pair + 1));
+        form.CurrentLayout()->addWidget(k.pairBoxes[pair]);
+        form.Dataset(("mDriftKrigingPair" + n + "aDatasetParameter").constData(), ids.firstDriftPair + 2 * pair,
+                     "Source dataset", 0, false, false, numericDrifts);
+        form.Dataset(("mDriftKrigingPair" + n + "bDatasetParameter").constData(), ids.firstDriftPair + 2 * pair + 1,
+                     "Destination dataset", 0, false, false, numericDrifts);
+    }
+    form.CurrentLayout()->addStretch(1);
+    k.stackedWidget->addWidget(with);
+    form.Into(page, pageLayout);
+    return k;
 }
 
 namespace KrigingDialogFrame {
@@ -130,6 +285,14 @@ DiscretizationSide BuildSide(QWidget* page, QVBoxLayout* layout, bool source, in
     return side;
 }
 
+double PixelAspect(const GeoProps& g)
+{
+    if (g.columns <= 0 || g.rows <= 0 || g.bounds.height() <= 0)
+        return 1.0;
+    const double aspect = (g.bounds.width() / g.columns) / (g.bounds.height() / g.rows);
+    return aspect > 0 ? aspect : 1.0;
+}
+
 QString GridLabel(bool raster, int count, double aspect)
 {
     if (!raster)
@@ -182,6 +345,98 @@ QString DiscretizationLines(const ParameterList& list, const DiscretizationSide&
             + (side.count->value() == 0 && !countMark.isEmpty() ? countMark : side.count->text() + QLatin1Char('\n'));
     default:
         return name + QStringLiteral(" discretization scheme: Centroids\n");
+    }
+}
+
+SearchRadiusView* BuildSearchGroup(FormBuilder& form, const char* title, const RadiusField& major,
+                                   const RadiusField& minor, int azimuthId)
+{
+    QWidget* page = form.CurrentWidget();
+    QVBoxLayout* pageLayout = form.CurrentLayout();
+    auto* group = new QGroupBox(QString::fromLatin1(title), page);
+    group->setObjectName(QStringLiteral("searchEllipseGroupBox"));
+    form.Into(group, new QVBoxLayout(group));
+    form.Decimal("mMaximumEllipseRadiusParameter", major.id, major.label, "", "");
+    form.Decimal("mMinimumEllipseRadiusParameter", minor.id, minor.label, "", "");
+    form.Decimal("mEllipseAzimuthParameter", azimuthId, "Azimuth", "", "")->setInfo(QStringLiteral("degrees"));
+    auto* frame = new QFrame(group);
+    frame->setObjectName(QStringLiteral("mSearchEllipseFrame"));
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setLineWidth(2);
+    auto* inFrame = new QVBoxLayout(frame);
+    auto* view = new SearchRadiusView(frame);
+    view->setObjectName(QStringLiteral("mSearchEllipseView"));
+    view->setMinimumSize(200, 150);
+    inFrame->addWidget(view);
+    form.CurrentLayout()->addWidget(frame);
+    pageLayout->addWidget(group);
+    form.Into(page, pageLayout);
+    return view;
+}
+
+void BuildBackTransformFields(FormBuilder& form, int referenceId, const char* shownWhen, const char* minimumLabel,
+                              const char* maximumLabel, bool referenceChooser, bool numericWeight)
+{
+    const QString when = QString::fromLatin1(shownWhen);
+    auto tail = [&](int switchId) { return when + QStringLiteral(",%1,Yes").arg(switchId); };
+    auto* reference = form.Dataset("mBackTransformRefDatasetParameter", referenceId,
+                                   "Reference dataset for back transform", 0, referenceChooser, false);
+    reference->setSameGeoParsList(QString::number(referenceId + 1));
+    reference->setDepParValuesList(when);
+    auto* weight = form.Dataset("mBackTransformWeightDatasetParameter", referenceId + 1,
+                                "Weight dataset for back transform", 0, false, true, numericWeight);
+    weight->setSameGeoParsList(QString::number(referenceId));
+    weight->setDepParValuesList(when);
+    form.Decimal("mBackTransformMinSimulatedValueParameter", referenceId + 2, minimumLabel, "", "")
+        ->setDepParValuesList(when);
+    form.Decimal("mBackTransformMaxSimulatedValueParameter", referenceId + 3, maximumLabel, "", "")
+        ->setDepParValuesList(when);
+    form.YesNo("mBackTransformUseLowerModelParameter", referenceId + 4, "Use lower-tail extrapolation model (power model)")
+        ->setDepParValuesList(when);
+    form.Decimal("mLowerOmegaParameter", referenceId + 5, "Power model exponent", "1", "[1, inf)")
+        ->setDepParValuesList(tail(referenceId + 4));
+    form.YesNo("mBackTransformUseUpperModelParameter", referenceId + 6, "Use upper-tail extrapolation model")
+        ->setDepParValuesList(when);
+    form.Choice("mBackTransformUpperModelTypeParameter", referenceId + 7, "Upper-tail extrapolation model type",
+                "Power model,Hyperbolic model", "Power model")
+        ->setDepParValuesList(tail(referenceId + 6));
+    form.Decimal("mUpperOmegaParameter", referenceId + 8, "Power model exponent", "1", "(-inf, 1]")
+        ->setDepParValuesList(tail(referenceId + 6));
+}
+
+void BuildOutputFields(FormBuilder& form, int matrixId, const char* folderName)
+{
+    form.YesNo("mGenerateMatrixFileParameter", matrixId, "Generate kriging matrix file");
+    auto* file = form.Field<OutputFileParameter>("outputFileParameter", matrixId + 1, "Matrix file location");
+    file->setFilterString(QStringLiteral("Text files (*.txt)"));
+    file->setDepParValuesList(QStringLiteral("%1,Yes").arg(matrixId));
+    form.Field<StringParameter>("mOutputNameParameter", matrixId + 2, "Output folder name")
+        ->setDefaultValue(QString::fromUtf8(folderName));
+}
+
+QTextEdit* BuildReview(FormBuilder& form)
+{
+    auto* browser = new QTextEdit(form.CurrentWidget());
+    browser->setObjectName(QStringLiteral("settingsBrowser"));
+    browser->setReadOnly(true);
+    form.CurrentLayout()->addWidget(browser);
+    return browser;
+}
+
+void TieSecondaryDatasets(QWidget& box, int geoType, const char* sourceId, const char* destinationId)
+{
+    for (const char* name : { "mSimpleKrigingWithSecInfoLocalMeanParameter", "mSimpleKrigingWithSecInfoVarianceParameter" }) {
+        auto* p = box.findChild<DatasetParameter*>(QString::fromLatin1(name));
+        if (geoType)
+            p->setGeoType(geoType);
+        p->setSameGeoParsList(QString::fromLatin1(destinationId));
+    }
+    for (int pair = 1; pair <= 3; ++pair) {
+        box.findChild<DatasetParameter*>(QStringLiteral("mDriftKrigingPair%1aDatasetParameter").arg(pair))
+            ->setSameGeoParsList(QString::fromLatin1(sourceId));
+        box.findChild<DatasetParameter*>(QStringLiteral("mDriftKrigingPair%1bDatasetParameter").arg(pair))
+            ->setSameGeoParsList(QString::fromLatin1(destinationId));
     }
 }
 
@@ -239,6 +494,37 @@ bool GuardedCall(const RunTexts& texts, const std::function<bool()>& engine)
         VELT_AddToLog(texts.thrownOther);
     }
     return false;
+}
+
+bool TimesInOrder(qint64 start, qint64 end)
+{
+    if (start <= end)
+        return true;
+    QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+                         QStringLiteral("The start time can't be greater than the end time"));
+    return false;
+}
+
+void LogInvocation(const QString& method, const QString& summary)
+{
+    VELT_AddToLog(QStringLiteral("%1 method invoked on %2.\n")
+                      .arg(method, QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")))
+                  + summary);
+}
+
+bool CallEngine(ParameterList& list, const RunTexts& texts, const QString& completion,
+                const std::function<bool()>& engine)
+{
+    emit list.updateRunButtonState(false);
+    const bool completed = GuardedCall(texts, [&] {
+        if (!engine())
+            return false;
+        QMessageBox::warning(nullptr, QStringLiteral("Method completed"), completion);
+        return true;
+    });
+    emit list.updateRunButtonState(true);
+    VELT_AddToLog(QString(80, QLatin1Char('-')) + QLatin1Char('\n'));
+    return completed;
 }
 
 } // namespace KrigingDialogFrame

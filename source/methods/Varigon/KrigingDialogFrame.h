@@ -4,12 +4,26 @@
 // their parameters, the first eight integers of their settings, and the guarded engine call of
 // Run with what each kind of failure shows and logs.
 
+#include "CustomMethodParameter.h"
+#include "GeoProps.h"
+
 #include <QString>
+#include <QVBoxLayout>
+#include <QtGlobal>
 
 #include <functional>
 
-class CustomMethodParameter;
+class BoolParameter;
+class ComboBoxParameter;
 class DatasetParameter;
+class DecimalParameter;
+class IntegerParameter;
+class QCheckBox;
+class QLayout;
+class QStackedWidget;
+class QTextEdit;
+class SearchRadiusView;
+class QToolBox;
 class GeographyParameter;
 class ParameterList;
 class QDataStream;
@@ -17,7 +31,6 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QSpinBox;
-class QVBoxLayout;
 class QWidget;
 
 // The discretization controls of one side; kinds 1 "Centroids", 2 "Discretization geography",
@@ -44,11 +57,84 @@ struct DiscretizationSide
     void Refresh(bool open);
 };
 
+// Adds pages to a tab's tool box and parameter widgets to the page (or group) being filled.
+class FormBuilder
+{
+public:
+    explicit FormBuilder(QToolBox* box) : mBox(box) {}
+
+    // A new page of the tool box, which the next fields go into.
+    QVBoxLayout* Page(const char* objectName, const char* title);
+    // The next fields go into this widget's layout.
+    void Into(QWidget* widget, QVBoxLayout* layout);
+    QWidget* CurrentWidget() const { return mWidget; }
+    QVBoxLayout* CurrentLayout() const { return mLayout; }
+
+    template <class P>
+    P* Field(const char* objectName, int id, const char* label);
+    DatasetParameter* Dataset(const char* objectName, int id, const char* label, int geoType, bool chooser, bool none,
+                              bool numeric = true);
+    BoolParameter* YesNo(const char* objectName, int id, const char* label);
+    ComboBoxParameter* Choice(const char* objectName, int id, const char* label, const char* items, const char* chosen);
+    DecimalParameter* Decimal(const char* objectName, int id, const char* label, const char* initial, const char* range);
+    IntegerParameter* Integer(const char* objectName, int id, const char* label, const char* initial, const char* range);
+    QRadioButton* Radio(const char* objectName, const char* text);
+
+private:
+    QToolBox* mBox;
+    QWidget* mWidget = nullptr;
+    QVBoxLayout* mLayout = nullptr;
+};
+
+template <class P>
+P* FormBuilder::Field(const char* objectName, int id, const char* label)
+{
+    auto* parameter = new P(mWidget);
+    parameter->setObjectName(QString::fromLatin1(objectName));
+    parameter->parId = id;
+    if (*label)
+        parameter->setParName(QString::fromUtf8(label));
+    mLayout->addWidget(parameter);
+    return parameter;
+}
+
+// The kinds of kriging on two stacked pages: without secondary information (simple, ordinary,
+// with a trend) and with it (a local mean, or up to three pairs of drift datasets).
+struct KrigingTypeControls
+{
+    QStackedWidget* stackedWidget = nullptr;
+    QRadioButton* simple = nullptr;
+    QRadioButton* ordinary = nullptr;
+    QRadioButton* trend = nullptr;
+    QRadioButton* localMean = nullptr;
+    QRadioButton* drifts = nullptr;
+    QLabel* driftLabel = nullptr;
+    QCheckBox* pairBoxes[3] = {};
+
+    // 0 simple, 1 ordinary, 2 trend on the first page; 0 local mean, 1 drifts on the second.
+    int TypeWithout() const;
+    int TypeWith() const;
+    bool AnyPairChecked() const;
+};
+
+struct KrigingTypeIds
+{
+    int trend, localMean, variance, firstDriftPair; // the pairs follow: source, destination
+};
+
+// `afterSimple` and `afterTrend` add what a dialog has under those buttons.
+KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& ids, const char* simpleText,
+                                      const std::function<void()>& afterSimple,
+                                      const std::function<void()>& afterTrend, bool numericDrifts);
+
 namespace KrigingDialogFrame {
 
 // Builds the group of a side ("Source" or "Destination") with its parameters' ids.
 DiscretizationSide BuildSide(QWidget* page, QVBoxLayout* layout, bool source, int geographyId, int weightId);
 
+// Width over height of one cell of a raster, as the engine lays its random points out; 1 for
+// anything else.
+double PixelAspect(const GeoProps& geography);
 // "(m by n grid)" for n random points of a raster side of pixel aspect a; empty otherwise.
 QString GridLabel(bool raster, int count, double aspect);
 
@@ -59,6 +145,25 @@ QString Line(const ParameterList& list, int id);
 // The discretization block of the summary; `countMark` replaces a count of 0 when not empty.
 QString DiscretizationLines(const ParameterList& list, const DiscretizationSide& side, bool source,
                             int geographyId, int weightId, const QString& countMark);
+
+// The search group: the radius fields, the azimuth and the picture of the search over the data.
+struct RadiusField
+{
+    int id;
+    const char* label;
+};
+SearchRadiusView* BuildSearchGroup(FormBuilder& form, const char* title, const RadiusField& major,
+                                   const RadiusField& minor, int azimuthId);
+// The back transform's reference and weight datasets, value limits and tail models, with ids from
+// `referenceId` on, each shown while `shownWhen` holds.
+void BuildBackTransformFields(FormBuilder& form, int referenceId, const char* shownWhen, const char* minimumLabel,
+                              const char* maximumLabel, bool referenceChooser, bool numericWeight);
+// The matrix file choice, its location and the output folder name, with ids from `matrixId` on.
+void BuildOutputFields(FormBuilder& form, int matrixId, const char* folderName);
+QTextEdit* BuildReview(FormBuilder& form);
+// The local mean and variance take the destination's geography, the drift pairs the source's and
+// the destination's.
+void TieSecondaryDatasets(QWidget& box, int geoType, const char* sourceId, const char* destinationId);
 
 // The first eight integers of the settings.
 struct CommonSettings
@@ -82,5 +187,14 @@ struct RunTexts
 
 // Calls the engine, showing and logging any failure; the engine's result, false after a failure.
 bool GuardedCall(const RunTexts& texts, const std::function<bool()>& engine);
+
+// False, after the box, when the start lies after the end.
+bool TimesInOrder(qint64 start, qint64 end);
+// "<method> method invoked on <now>.\n" and the summary.
+void LogInvocation(const QString& method, const QString& summary);
+// The engine called with Run disabled around it, its completion box when it completed, and the
+// closing line of the run's log; the engine's result.
+bool CallEngine(ParameterList& list, const RunTexts& texts, const QString& completion,
+                const std::function<bool()>& engine);
 
 } // namespace KrigingDialogFrame

@@ -1,6 +1,7 @@
 #include "KrigingMethodDialogs.h"
 
 #include "PFieldDlg.h"
+#include "SGSDlg.h"
 #include "UnivariateKrigingDlg.h"
 #include "VarigonMethods.h"
 
@@ -59,10 +60,7 @@ bool KrigingMethodDialog::Run()
 
 std::unique_ptr<KrigingWidget> MakeUnivariateKrigingDlg() { return std::make_unique<UnivariateKrigingDlg>(); }
 
-std::unique_ptr<KrigingWidget> MakeSGSDlg()
-{
-    return std::make_unique<KrigingMethodDialog>(VarigonMethod::SGS, QStringLiteral("Sequential Gaussian simulation"));
-}
+std::unique_ptr<KrigingWidget> MakeSGSDlg() { return std::make_unique<SGSDlg>(); }
 
 std::unique_ptr<KrigingWidget> MakePFieldDlg() { return std::make_unique<PFieldDlg>(); }
 

@@ -106,23 +106,6 @@ const KrigingDialogFrame::RunTexts runTexts {
 
 const QString unspecified = QStringLiteral("<font color=\"red\">[unspecified]</font>\n");
 
-QVBoxLayout* AddPage(QToolBox* box, const char* objectName, const char* title, QWidget** page)
-{
-    *page = new QWidget;
-    (*page)->setObjectName(QString::fromLatin1(objectName));
-    auto* layout = new QVBoxLayout(*page);
-    box->addItem(*page, QString::fromLatin1(title));
-    return layout;
-}
-
-QRadioButton* Radio(QWidget* page, QLayout* layout, const char* objectName, const char* text)
-{
-    auto* button = new QRadioButton(QString::fromUtf8(text), page);
-    button->setObjectName(QString::fromLatin1(objectName));
-    layout->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 UnivariateKrigingDlg::Engine UnivariateKrigingDlg::engine
@@ -132,283 +115,126 @@ UnivariateKrigingDlg::Engine UnivariateKrigingDlg::engine
 
 bool KrigingParameterList::allParametersValid() { return dialog && dialog->IsInputValid(); }
 
-UnivariateKrigingDlg::UnivariateKrigingDlg() : mToolBox(new KrigingParameterList(nullptr))
+UnivariateKrigingDlg::UnivariateKrigingDlg()
+    : KrigingTabDialog(new KrigingParameterList(nullptr), QStringLiteral("Univariate kriging"))
 {
-    mToolBox->setObjectName(QStringLiteral("mToolBox"));
     BuildForm();
     ConnectControls();
     emit mToolBox->updateRunButtonState(false);
 }
 
-// The list is the dialog's, also while the host's tab shows it.
-UnivariateKrigingDlg::~UnivariateKrigingDlg() { delete mToolBox.data(); }
-
-template <class P>
-P* UnivariateKrigingDlg::Field(QWidget* page, QLayout* layout, const char* objectName, int id, const char* label)
-{
-    auto* parameter = new P(page);
-    parameter->setObjectName(QString::fromLatin1(objectName));
-    parameter->parId = id;
-    if (*label)
-        parameter->setParName(QString::fromUtf8(label));
-    layout->addWidget(parameter);
-    return parameter;
-}
-
 void UnivariateKrigingDlg::BuildForm()
 {
-    QWidget* page = nullptr;
-    auto dataset = [&](QLayout* layout, const char* name, int id, const char* label, int geoType, bool chooser,
-                       bool none) {
-        auto* p = Field<DatasetParameter>(page, layout, name, id, label);
-        p->setGeoType(geoType);
-        p->setDataType(DatasetParameter::DataType_Numeric);
-        p->setShowGeoCombo(chooser);
-        p->setAllowChoiceOfNone(none);
-        return p;
-    };
-    auto yesNo = [&](QLayout* layout, const char* name, int id, const char* label) {
-        auto* p = Field<BoolParameter>(page, layout, name, id, label);
-        p->setDefaultValue(QStringLiteral("No"));
-        return p;
-    };
-    auto choice = [&](QLayout* layout, const char* name, int id, const char* label, const char* items,
-                      const char* chosen) {
-        auto* p = Field<ComboBoxParameter>(page, layout, name, id, label);
-        if (*chosen)
-            p->setDefaultValue(QString::fromUtf8(chosen));
-        p->setValuesList(QString::fromUtf8(items));
-        return p;
-    };
-    auto decimal = [&](QLayout* layout, const char* name, int id, const char* label, const char* initial,
-                       const char* range) {
-        auto* p = Field<DecimalParameter>(page, layout, name, id, label);
-        if (*range)
-            p->setRangeString(QString::fromLatin1(range));
-        if (*initial)
-            p->setDefaultValue(QString::fromLatin1(initial));
-        return p;
-    };
-    auto integer = [&](QLayout* layout, const char* name, int id, const char* label, const char* initial,
-                       const char* range) {
-        auto* p = Field<IntegerParameter>(page, layout, name, id, label);
-        p->setRangeString(QString::fromLatin1(range));
-        p->setDefaultValue(QString::fromLatin1(initial));
-        return p;
-    };
+    FormBuilder form(mToolBox);
     const char* const normalScore = "33,Yes,34,Normal score";
 
-    QVBoxLayout* layout = AddPage(mToolBox, "sourcePage", "Source geography", &page);
-    auto* source = dataset(layout, "sourceDatasetParameter", SourceDataset, "Source dataset", AnyArea, true, false);
+    QVBoxLayout* layout = form.Page("sourcePage", "Source geography");
+    auto* source = form.Dataset("sourceDatasetParameter", SourceDataset, "Source dataset", AnyArea, true, false);
     source->setInfo(QStringLiteral("The dataset on which to perform kriging"));
     source->setToolTip(QStringLiteral("The dataset on which to perform kriging"));
     source->setSameGeoParsList(QStringLiteral("24"));
     source->setDiffGeoParsList(QStringLiteral("2,3"));
-    yesNo(layout, "mCalculateCustomSrcCentroidsParameter", SourceCustomCentroids,
-          "Calculate custom centroids for source geography");
-    auto* srcCentroids = dataset(layout, "srcCentroidDatasetParameter", SourceCentroidDataset,
-                                 "Point dataset for custom-weighted centroids", GeoProps::Points, true, false);
+    form.YesNo("mCalculateCustomSrcCentroidsParameter", SourceCustomCentroids,
+               "Calculate custom centroids for source geography");
+    auto* srcCentroids = form.Dataset("srcCentroidDatasetParameter", SourceCentroidDataset,
+                                      "Point dataset for custom-weighted centroids", GeoProps::Points, true, false);
     srcCentroids->setDepParValuesList(QStringLiteral("1,Yes"));
     srcCentroids->setDiffGeoParsList(QStringLiteral("0"));
-    mSource = KrigingDialogFrame::BuildSide(page, layout, true, SourceDiscGeography, SourceDiscWeight);
+    mSource = KrigingDialogFrame::BuildSide(form.CurrentWidget(), layout, true, SourceDiscGeography, SourceDiscWeight);
     mSource.geographyParameter->setDiffGeoParsList(QStringLiteral("0"));
     layout->addStretch(1);
 
-    layout = AddPage(mToolBox, "destinationPage", "Destination geography", &page);
-    auto* destination = Field<GeographyParameter>(page, layout, "destGeoParameter", DestinationGeography,
-                                                  "Destination geography");
+    layout = form.Page("destinationPage", "Destination geography");
+    auto* destination = form.Field<GeographyParameter>("destGeoParameter", DestinationGeography, "Destination geography");
     destination->setInfo(QStringLiteral("The output geography"));
     destination->setGeoType(AnyArea);
     destination->setSameGeoParsList(QStringLiteral("15,16,18,20,22"));
     destination->setDiffGeoParsList(QStringLiteral("8,9"));
-    auto* mask = dataset(layout, "maskDatasetParameter", MaskDataset, "Raster mask dataset", GeoProps::Raster, false,
-                         true);
+    auto* mask = form.Dataset("maskDatasetParameter", MaskDataset, "Raster mask dataset", GeoProps::Raster, false, true);
     mask->setSameGeoParsList(QStringLiteral("5"));
     // The mask is never offered: Run passes none.
     mask->hide();
-    yesNo(layout, "mCalculateCustomDestCentroidsParameter", DestinationCustomCentroids,
-          "Calculate custom centroids for destination geography");
-    auto* destCentroids = dataset(layout, "destCentroidDatasetParameter", DestinationCentroidDataset,
-                                  "Point dataset for custom-weighted centroids", GeoProps::Points, true, false);
+    form.YesNo("mCalculateCustomDestCentroidsParameter", DestinationCustomCentroids,
+               "Calculate custom centroids for destination geography");
+    auto* destCentroids = form.Dataset("destCentroidDatasetParameter", DestinationCentroidDataset,
+                                       "Point dataset for custom-weighted centroids", GeoProps::Points, true, false);
     destCentroids->setDepParValuesList(QStringLiteral("7,Yes"));
     destCentroids->setDiffGeoParsList(QStringLiteral("5"));
-    mDestination = KrigingDialogFrame::BuildSide(page, layout, false, DestinationDiscGeography, DestinationDiscWeight);
+    mDestination = KrigingDialogFrame::BuildSide(form.CurrentWidget(), layout, false, DestinationDiscGeography,
+                                                 DestinationDiscWeight);
     mDestination.geographyParameter->setDiffGeoParsList(QStringLiteral("5"));
     layout->addStretch(1);
 
-    layout = AddPage(mToolBox, "krigingTypePage", "Kriging type", &page);
-    choice(layout, "mEstimationTypeParameter", EstimationType, "Estimation type",
-           "Continuous attributes w/o secondary information,Continuous attributes with secondary information", "");
-    stackedWidget = new QStackedWidget(page);
-    stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-    layout->addWidget(stackedWidget);
-    {
-        QWidget* without = new QWidget;
-        auto* column = new QVBoxLayout(without);
-        QWidget* saved = page;
-        page = without;
-        mSimpleKrigingWithNoSecInfoRadioButton
-            = Radio(without, column, "mSimpleKrigingWithNoSecInfoRadioButton", "Simple kriging");
-        decimal(column, "mSimpleKrigingWithNoSecInfoGlobalMeanParameter", GlobalMean, "Global mean", "", "");
-        mOrdinaryKrigingWithNoSecInfoRadioButton
-            = Radio(without, column, "mOrdinaryKrigingWithNoSecInfoRadioButton", "Ordinary kriging");
-        mOrdinaryKrigingWithNoSecInfoRadioButton->setChecked(true);
-        mTrendKrigingWithNoSecInfoRadioButton
-            = Radio(without, column, "mTrendKrigingWithNoSecInfoRadioButton", "Kriging with a trend");
-        auto* trends = Field<CheckableComboBoxParameter>(without, column, "mTrendKrigingWithNoSecInfoTrendsParameter",
-                                                         TrendComponents, "Trend components");
-        trends->setValuesList(QStringLiteral("X,on,Y,on,X-X,off,X-Y,off,Y-Y,off"));
-        yesNo(column, "mEstimateSpatialComponentsParameter", Factorial, "Estimate spatial components (factorial kriging)");
-        column->addStretch(1);
-        stackedWidget->addWidget(without);
-
-        QWidget* with = new QWidget;
-        column = new QVBoxLayout(with);
-        page = with;
-        mSimpleKrigingWithSecInfoRadioButton
-            = Radio(with, column, "mSimpleKrigingWithSecInfoRadioButton",
-                    "Simple kriging with local mean (variogram model must use residuals estimator)");
-        mSimpleKrigingWithSecInfoRadioButton->setChecked(true);
-        auto* localMean = dataset(column, "mSimpleKrigingWithSecInfoLocalMeanParameter", LocalMean,
-                                  "Local mean dataset", AnyArea, false, false);
-        localMean->setSameGeoParsList(QStringLiteral("5"));
-        auto* variance = dataset(column, "mSimpleKrigingWithSecInfoVarianceParameter", LocalMeanVariance,
-                                 "Variance dataset", AnyArea, false, true);
-        variance->setSameGeoParsList(QStringLiteral("5"));
-        mDriftKrigingWithSecInfoRadioButton
-            = Radio(with, column, "mDriftKrigingWithSecInfoRadioButton", "Kriging with external drifts");
-        mDriftKrigingLabel = new QLabel(QStringLiteral("Specify up to three drift dataset pairs:"), with);
-        mDriftKrigingLabel->setObjectName(QStringLiteral("mDriftKrigingLabel"));
-        column->addWidget(mDriftKrigingLabel);
-        for (int pair = 0; pair < 3; ++pair) {
-            const QByteArray n = QByteArray::number(pair + 1);
-            mDriftPairBoxes[pair] = new QCheckBox(QStringLiteral("Pair %1").arg(pair + 1), with);
-            mDriftPairBoxes[pair]->setObjectName(QStringLiteral("mSpecifyDriftDataset%1CheckBox").arg(pair + 1));
-            column->addWidget(mDriftPairBoxes[pair]);
-            auto* from = dataset(column, ("mDriftKrigingPair" + n + "aDatasetParameter").constData(),
-                                 DriftPair1Source + 2 * pair, "Source dataset", AnyArea, false, false);
-            from->setSameGeoParsList(QStringLiteral("0"));
-            auto* to = dataset(column, ("mDriftKrigingPair" + n + "bDatasetParameter").constData(),
-                               DriftPair1Source + 2 * pair + 1, "Destination dataset", AnyArea, false, false);
-            to->setSameGeoParsList(QStringLiteral("5"));
-        }
-        column->addStretch(1);
-        stackedWidget->addWidget(with);
-        page = saved;
-    }
-    choice(layout, "popAdjustTypeParameter", PopulationAdjustment, "Population adjustment method", "None,Poisson",
-           "None");
-    auto* population
-        = dataset(layout, "mPopulationDatasetParameter", PopulationDataset, "Population dataset", AnyArea, false, false);
+    layout = form.Page("krigingTypePage", "Kriging type");
+    form.Choice("mEstimationTypeParameter", EstimationType, "Estimation type",
+                "Continuous attributes w/o secondary information,Continuous attributes with secondary information", "");
+    mTypes = BuildKrigingTypes(
+        form, { TrendComponents, LocalMean, LocalMeanVariance, DriftPair1Source }, "Simple kriging",
+        [&] { form.Decimal("mSimpleKrigingWithNoSecInfoGlobalMeanParameter", GlobalMean, "Global mean", "", ""); },
+        [&] {
+            form.YesNo("mEstimateSpatialComponentsParameter", Factorial,
+                       "Estimate spatial components (factorial kriging)");
+        },
+        true);
+    mTypes.ordinary->setChecked(true);
+    form.Choice("popAdjustTypeParameter", PopulationAdjustment, "Population adjustment method", "None,Poisson", "None");
+    auto* population = form.Dataset("mPopulationDatasetParameter", PopulationDataset, "Population dataset", AnyArea,
+                                    false, false);
     population->setDepParValuesList(QStringLiteral("23,Poisson"));
     population->setSameGeoParsList(QStringLiteral("0"));
-    integer(layout, "mPopDenominatorParameter", PopulationDenominator, "Population dataset denominator", "100000",
-            "[1,inf)")
+    form.Integer("mPopDenominatorParameter", PopulationDenominator, "Population dataset denominator", "100000", "[1,inf)")
         ->setDepParValuesList(QStringLiteral("23,Poisson"));
     layout->addStretch(1);
+    KrigingDialogFrame::TieSecondaryDatasets(*mToolBox, AnyArea, "0", "5");
 
-    layout = AddPage(mToolBox, "variogramPage", "Variogram model", &page);
-    variogramModelParameter = Field<VariogramModelParameter>(page, layout, "variogramModelParameter", VariogramModel,
-                                                             "Variogram model");
+    layout = form.Page("variogramPage", "Variogram model");
+    variogramModelParameter = form.Field<VariogramModelParameter>("variogramModelParameter", VariogramModel,
+                                                                  "Variogram model");
     variogramModelParameter->setAssParIdsList(QStringLiteral("0"));
-    layout->addWidget(new QLabel(QStringLiteral("Model settings:"), page));
-    mVariogramModelSettingsTextEdit = new QTextEdit(page);
+    layout->addWidget(new QLabel(QStringLiteral("Model settings:"), form.CurrentWidget()));
+    mVariogramModelSettingsTextEdit = new QTextEdit(form.CurrentWidget());
     mVariogramModelSettingsTextEdit->setObjectName(QStringLiteral("mVariogramModelSettingsTextEdit"));
     mVariogramModelSettingsTextEdit->setReadOnly(true);
     layout->addWidget(mVariogramModelSettingsTextEdit);
 
-    layout = AddPage(mToolBox, "searchPage", "Search strategy", &page);
-    choice(layout, "mSearchTypeParameter", SearchType, "Search type", "Non-stratified,Quadrant,Octant", "Non-stratified");
-    integer(layout, "mMinimumObservationsParameter", MinimumObservations, "Minimum observations", "1", "[1,inf)");
-    integer(layout, "mMaximumObservationsParameter", MaximumObservations, "Maximum observations", "16", "[2,inf)");
-    {
-        auto* group = new QGroupBox(QStringLiteral("Search ellipse parameters"), page);
-        group->setObjectName(QStringLiteral("searchEllipseGroupBox"));
-        auto* column = new QVBoxLayout(group);
-        QWidget* saved = page;
-        page = group;
-        decimal(column, "mMaximumEllipseRadiusParameter", MajorRadius, "Major radius", "", "");
-        decimal(column, "mMinimumEllipseRadiusParameter", MinorRadius, "Minor radius", "", "");
-        decimal(column, "mEllipseAzimuthParameter", Azimuth, "Azimuth", "", "")->setInfo(QStringLiteral("degrees"));
-        auto* frame = new QFrame(group);
-        frame->setObjectName(QStringLiteral("mSearchEllipseFrame"));
-        frame->setFrameShape(QFrame::Panel);
-        frame->setFrameShadow(QFrame::Sunken);
-        frame->setLineWidth(2);
-        auto* inFrame = new QVBoxLayout(frame);
-        mSearchEllipseView = new SearchRadiusView(frame);
-        mSearchEllipseView->setObjectName(QStringLiteral("mSearchEllipseView"));
-        mSearchEllipseView->setMinimumSize(200, 150);
-        inFrame->addWidget(mSearchEllipseView);
-        column->addWidget(frame);
-        layout->addWidget(group);
-        page = saved;
-    }
+    layout = form.Page("searchPage", "Search strategy");
+    form.Choice("mSearchTypeParameter", SearchType, "Search type", "Non-stratified,Quadrant,Octant", "Non-stratified");
+    form.Integer("mMinimumObservationsParameter", MinimumObservations, "Minimum observations", "1", "[1,inf)");
+    form.Integer("mMaximumObservationsParameter", MaximumObservations, "Maximum observations", "16", "[2,inf)");
+    mSearchEllipseView = KrigingDialogFrame::BuildSearchGroup(form, "Search ellipse parameters",
+                                                             { MajorRadius, "Major radius" },
+                                                             { MinorRadius, "Minor radius" }, Azimuth);
     layout->addStretch(1);
 
-    layout = AddPage(mToolBox, "backTransformPage", "Back transform", &page);
+    layout = form.Page("backTransformPage", "Back transform");
     noBackXFormLabel = new QLabel(
         QStringLiteral("<p style=\"font-size:8pt\">(Back transform is not possible when using the Poisson population "
                        "adjustment)</p>"),
-        page);
+        form.CurrentWidget());
     noBackXFormLabel->setObjectName(QStringLiteral("noBackXFormLabel"));
     noBackXFormLabel->setTextFormat(Qt::RichText);
     layout->addWidget(noBackXFormLabel);
-    yesNo(layout, "mDoBackTransformParameter", DoBackTransform, "Perform back transform");
-    choice(layout, "mBackTransformFunctionParameter", BackTransformFunction, "Back-transform function",
-           "Normal score,e^x,10^x", "Normal score")
+    form.YesNo("mDoBackTransformParameter", DoBackTransform, "Perform back transform");
+    form.Choice("mBackTransformFunctionParameter", BackTransformFunction, "Back-transform function",
+                "Normal score,e^x,10^x", "Normal score")
         ->setDepParValuesList(QStringLiteral("33,Yes"));
-    auto* reference = Field<DatasetParameter>(page, layout, "mBackTransformRefDatasetParameter", ReferenceDataset,
-                                              "Reference dataset for back transform");
-    reference->setDataType(DatasetParameter::DataType_Numeric);
-    reference->setGeoType(AnyArea);
-    reference->setDepParValuesList(QString::fromLatin1(normalScore));
-    reference->setSameGeoParsList(QStringLiteral("36"));
-    auto* weight = Field<DatasetParameter>(page, layout, "mBackTransformWeightDatasetParameter", BackTransformWeight,
-                                           "Weight dataset for back transform");
-    weight->setDataType(DatasetParameter::DataType_Numeric);
-    weight->setGeoType(AnyArea);
-    weight->setAllowChoiceOfNone(true);
-    weight->setDepParValuesList(QString::fromLatin1(normalScore));
-    weight->setSameGeoParsList(QStringLiteral("35"));
-    decimal(layout, "mBackTransformMinSimulatedValueParameter", MinimumValue, "Minimum value", "", "")
-        ->setDepParValuesList(QString::fromLatin1(normalScore));
-    decimal(layout, "mBackTransformMaxSimulatedValueParameter", MaximumValue, "Maximum value", "", "")
-        ->setDepParValuesList(QString::fromLatin1(normalScore));
-    yesNo(layout, "mBackTransformUseLowerModelParameter", UseLowerTail, "Use lower-tail extrapolation model (power model)")
-        ->setDepParValuesList(QString::fromLatin1(normalScore));
-    decimal(layout, "mLowerOmegaParameter", LowerOmega, "Power model exponent", "1", "[1, inf)")
-        ->setDepParValuesList(QStringLiteral("33,Yes,34,Normal score,39,Yes"));
-    yesNo(layout, "mBackTransformUseUpperModelParameter", UseUpperTail, "Use upper-tail extrapolation model")
-        ->setDepParValuesList(QString::fromLatin1(normalScore));
-    choice(layout, "mBackTransformUpperModelTypeParameter", UpperModelType, "Upper-tail extrapolation model type",
-           "Power model,Hyperbolic model", "Power model")
-        ->setDepParValuesList(QStringLiteral("33,Yes,34,Normal score,41,Yes"));
-    decimal(layout, "mUpperOmegaParameter", UpperOmega, "Power model exponent", "1", "(-inf, 1]")
-        ->setDepParValuesList(QStringLiteral("33,Yes,34,Normal score,41,Yes"));
+    KrigingDialogFrame::BuildBackTransformFields(form, ReferenceDataset, normalScore, "Minimum value", "Maximum value",
+                                                 true, true);
     layout->addStretch(1);
 
-    layout = AddPage(mToolBox, "otherPage", "Other settings", &page);
+    layout = form.Page("otherPage", "Other settings");
     for (const auto& time : { std::make_tuple("mStartTimeParameter", int(StartTime), "Start time", TimeParameter::StartTime),
                               std::make_tuple("mEndTimeParameter", int(EndTime), "End time", TimeParameter::EndTime) }) {
-        auto* p = Field<TimeParameter>(page, layout, std::get<0>(time), std::get<1>(time), std::get<2>(time));
+        auto* p = form.Field<TimeParameter>(std::get<0>(time), std::get<1>(time), std::get<2>(time));
         p->setUsage(std::get<3>(time));
         p->setAssParIdsList(QStringLiteral("0"));
     }
-    yesNo(layout, "mOutputTrendCoeffsParameter", OutputTrendCoefficients, "Output trend coefficients");
-    yesNo(layout, "mGenerateMatrixFileParameter", GenerateMatrixFile, "Generate kriging matrix file");
-    auto* file = Field<OutputFileParameter>(page, layout, "outputFileParameter", MatrixFile, "Matrix file location");
-    file->setFilterString(QStringLiteral("Text files (*.txt)"));
-    file->setDepParValuesList(QStringLiteral("47,Yes"));
-    Field<StringParameter>(page, layout, "mOutputNameParameter", OutputName, "Output folder name")
-        ->setDefaultValue(QStringLiteral("Kriging datasets"));
+    form.YesNo("mOutputTrendCoeffsParameter", OutputTrendCoefficients, "Output trend coefficients");
+    KrigingDialogFrame::BuildOutputFields(form, GenerateMatrixFile, "Kriging datasets");
     layout->addStretch(1);
 
-    layout = AddPage(mToolBox, "reviewPage", "Review settings", &page);
-    settingsBrowser = new QTextEdit(page);
-    settingsBrowser->setObjectName(QStringLiteral("settingsBrowser"));
-    settingsBrowser->setReadOnly(true);
-    layout->addWidget(settingsBrowser);
+    form.Page("reviewPage", "Review settings");
+    settingsBrowser = KrigingDialogFrame::BuildReview(form);
 }
 
 void UnivariateKrigingDlg::ConnectControls()
@@ -425,24 +251,24 @@ void UnivariateKrigingDlg::ConnectControls()
         connect(side->count, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, side, source] {
             side->gridLabel->setText(
                 KrigingDialogFrame::GridLabel(SideGeography(source).geoType == GeoProps::Raster, side->count->value(),
-                                              PixelAspect(SideGeography(source))));
+                                              KrigingDialogFrame::PixelAspect(SideGeography(source))));
         });
         for (QSpinBox* box : { side->count, side->maxPoints })
             connect(box, &QSpinBox::editingFinished, this, &UnivariateKrigingDlg::Refresh);
     }
-    for (QRadioButton* button : { mSimpleKrigingWithNoSecInfoRadioButton, mOrdinaryKrigingWithNoSecInfoRadioButton,
-                                  mTrendKrigingWithNoSecInfoRadioButton })
+    for (QRadioButton* button : { mTypes.simple, mTypes.ordinary,
+                                  mTypes.trend })
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 NoSecondaryTypeToggled();
         });
-    for (QRadioButton* button : { mSimpleKrigingWithSecInfoRadioButton, mDriftKrigingWithSecInfoRadioButton })
+    for (QRadioButton* button : { mTypes.localMean, mTypes.drifts })
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 SecondaryTypeToggled();
         });
     for (int pair = 0; pair < 3; ++pair)
-        connect(mDriftPairBoxes[pair], &QCheckBox::toggled, this, [this, pair] { DriftPairToggled(pair); });
+        connect(mTypes.pairBoxes[pair], &QCheckBox::toggled, this, [this, pair] { DriftPairToggled(pair); });
 }
 
 void UnivariateKrigingDlg::Initialize(const QList<GeoProps>& geographies,
@@ -454,7 +280,7 @@ void UnivariateKrigingDlg::Initialize(const QList<GeoProps>& geographies,
     connect(mToolBox, &ParameterList::parameterChanged, this, &UnivariateKrigingDlg::processChangedParameter);
     connect(mToolBox, &ParameterList::defineNewSpatialWeightSet, this, &UnivariateKrigingDlg::CreateNewSpatialWeightSet);
     mToolBox->initialize(geographies, datasets, variogramModels, presets);
-    mToolBox->dialog = this;
+    static_cast<KrigingParameterList*>(mToolBox.data())->dialog = this;
     mInitialized = true;
     SecondaryTypeToggled();
     NoSecondaryTypeToggled();
@@ -465,28 +291,6 @@ void UnivariateKrigingDlg::Initialize(const QList<GeoProps>& geographies,
     DestinationChanged();
     Refresh();
 }
-
-CustomMethodParameter* UnivariateKrigingDlg::Par(int id) const
-{
-    CustomMethodParameter* parameter = mToolBox->findParameter(id);
-    if (!parameter)
-        throw std::logic_error("par");
-    return parameter;
-}
-
-bool UnivariateKrigingDlg::YesChosen(int id) const
-{
-    CustomMethodParameter* parameter = Par(id);
-    return parameter->isActive() && parameter->getValueString() == QLatin1String("Yes");
-}
-
-int UnivariateKrigingDlg::DatasetId(int id) const { return Par(id)->getDatasetId(); }
-
-double UnivariateKrigingDlg::Decimal(int id) const { return Par(id)->getMethodParameter().decimal; }
-
-int UnivariateKrigingDlg::Integer(int id) const { return int(Par(id)->getMethodParameter().integer); }
-
-QString UnivariateKrigingDlg::Text(int id) const { return Par(id)->getValueString(); }
 
 GeoProps UnivariateKrigingDlg::SideGeography(bool source) const
 {
@@ -500,21 +304,13 @@ GeoProps UnivariateKrigingDlg::SideGeography(bool source) const
     return geography < 0 ? GeoProps() : VELT_GetGeographyProperties(geography);
 }
 
-double UnivariateKrigingDlg::PixelAspect(const GeoProps& g)
-{
-    if (g.columns <= 0 || g.rows <= 0 || g.bounds.height() <= 0)
-        return 1.0;
-    const double aspect = (g.bounds.width() / g.columns) / (g.bounds.height() / g.rows);
-    return aspect > 0 ? aspect : 1.0;
-}
-
 void UnivariateKrigingDlg::SideChanged(DiscretizationSide& side, bool source)
 {
     const GeoProps geography = SideGeography(source);
     side.Refresh(geography.geoType != GeoProps::Points);
     if (side.Kind() == 3)
         side.gridLabel->setText(KrigingDialogFrame::GridLabel(geography.geoType == GeoProps::Raster,
-                                                              side.count->value(), PixelAspect(geography)));
+                                                              side.count->value(), KrigingDialogFrame::PixelAspect(geography)));
     else
         side.gridLabel->clear();
 }
@@ -570,8 +366,8 @@ void UnivariateKrigingDlg::DestinationChanged()
 void UnivariateKrigingDlg::UpdateVariogramName()
 {
     const bool poisson = Text(PopulationAdjustment) == QLatin1String("Poisson");
-    const bool residuals = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 1
-        && mSimpleKrigingWithSecInfoRadioButton->isChecked();
+    const bool residuals = Index(EstimationType) == 1
+        && mTypes.localMean->isChecked();
     variogramModelParameter->setParName(poisson ? QStringLiteral("Poisson variogram model")
                                                 : residuals ? QStringLiteral("Residuals variogram model")
                                                             : QStringLiteral("Variogram model"));
@@ -581,8 +377,8 @@ void UnivariateKrigingDlg::UpdateEstimatorFlags()
 {
     int flags = Text(PopulationAdjustment) == QLatin1String("Poisson") ? VariogramModelParameter::EstimatorType_Poisson
                                                                        : 15;
-    if (static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 1
-        && mSimpleKrigingWithSecInfoRadioButton->isChecked())
+    if (Index(EstimationType) == 1
+        && mTypes.localMean->isChecked())
         flags &= VariogramModelParameter::EstimatorType_Residuals;
     variogramModelParameter->setEstimatorType(flags);
 }
@@ -603,21 +399,21 @@ void UnivariateKrigingDlg::PopulationAdjustmentChanged()
 
 void UnivariateKrigingDlg::EstimationTypeChanged()
 {
-    const int index = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex();
+    const int index = Index(EstimationType);
     if (index != 0 && index != 1)
         throw std::logic_error("Invalid estimation type");
-    stackedWidget->setCurrentIndex(index);
+    mTypes.stackedWidget->setCurrentIndex(index);
     const bool e = index == 0;
-    const bool L = mSimpleKrigingWithSecInfoRadioButton->isChecked();
+    const bool L = mTypes.localMean->isChecked();
     Par(LocalMean)->setParameterEnabled(!e && L);
     Par(LocalMeanVariance)->setParameterEnabled(!e && L);
     for (int pair = 0; pair < 3; ++pair) {
-        const bool on = !e && !L && mDriftPairBoxes[pair]->isChecked();
+        const bool on = !e && !L && mTypes.pairBoxes[pair]->isChecked();
         Par(DriftPair1Source + 2 * pair)->setParameterEnabled(on);
         Par(DriftPair1Source + 2 * pair + 1)->setParameterEnabled(on);
     }
-    Par(GlobalMean)->setParameterEnabled(e && mSimpleKrigingWithNoSecInfoRadioButton->isChecked());
-    Par(TrendComponents)->setParameterEnabled(e && mTrendKrigingWithNoSecInfoRadioButton->isChecked());
+    Par(GlobalMean)->setParameterEnabled(e && mTypes.simple->isChecked());
+    Par(TrendComponents)->setParameterEnabled(e && mTypes.trend->isChecked());
     auto* adjustment = static_cast<ComboBoxParameter*>(Par(PopulationAdjustment));
     if (!e && adjustment->getCurrentIndex() > 0) {
         adjustment->setCurrentIndex(0);
@@ -626,7 +422,7 @@ void UnivariateKrigingDlg::EstimationTypeChanged()
     }
     adjustment->setParameterEnabled(e);
     UpdateVariogramName();
-    const bool simple = e ? mSimpleKrigingWithNoSecInfoRadioButton->isChecked() : L;
+    const bool simple = e ? mTypes.simple->isChecked() : L;
     variogramModelParameter->setCanUsePowerModels(!simple);
     UpdateEstimatorFlags();
 }
@@ -635,7 +431,7 @@ void UnivariateKrigingDlg::SearchTypeChanged()
 {
     auto* minimum = static_cast<IntegerParameter*>(Par(MinimumObservations));
     auto* maximum = static_cast<IntegerParameter*>(Par(MaximumObservations));
-    const int type = static_cast<ComboBoxParameter*>(Par(SearchType))->getCurrentIndex();
+    const int type = Index(SearchType);
     minimum->setParName(QStringLiteral("Minimum observations"));
     if (type == 0) {
         maximum->setParName(QStringLiteral("Maximum observations"));
@@ -669,11 +465,6 @@ void UnivariateKrigingDlg::ReferenceDatasetChanged()
     auto* maximum = static_cast<DecimalParameter*>(Par(MaximumValue));
     minimum->setValueText(reference >= 0 && VELT_GetMin(reference, 0, value) ? Number(value) : QString());
     maximum->setValueText(reference >= 0 && VELT_GetMax(reference, 0, value) ? Number(value) : QString());
-}
-
-void UnivariateKrigingDlg::UpdateModelDescription()
-{
-    mVariogramModelSettingsTextEdit->setPlainText(variogramModelParameter->getModelDescription(&VELT_GetIntervalString));
 }
 
 void UnivariateKrigingDlg::processChangedParameter(CustomMethodParameter* changed)
@@ -717,18 +508,18 @@ void UnivariateKrigingDlg::processChangedParameter(CustomMethodParameter* change
 
 void UnivariateKrigingDlg::NoSecondaryTypeToggled()
 {
-    const bool simple = mSimpleKrigingWithNoSecInfoRadioButton->isChecked();
-    const bool ordinary = mOrdinaryKrigingWithNoSecInfoRadioButton->isChecked();
+    const bool simple = mTypes.simple->isChecked();
+    const bool ordinary = mTypes.ordinary->isChecked();
     if (!mInitialized)
         return;
     Par(GlobalMean)->setParameterEnabled(simple);
-    Par(TrendComponents)->setParameterEnabled(mTrendKrigingWithNoSecInfoRadioButton->isChecked());
+    Par(TrendComponents)->setParameterEnabled(mTypes.trend->isChecked());
     variogramModelParameter->setCanUsePowerModels(!simple);
     auto* adjustment = static_cast<ComboBoxParameter*>(Par(PopulationAdjustment));
     if (!ordinary)
         adjustment->setCurrentIndex(0);
     adjustment->setParameterEnabled(ordinary
-                                    && static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 0);
+                                    && Index(EstimationType) == 0);
     mToolBox->processChangedParameter(adjustment);
     PopulationAdjustmentChanged();
     Refresh();
@@ -738,17 +529,17 @@ void UnivariateKrigingDlg::SecondaryTypeToggled()
 {
     if (!mInitialized)
         return;
-    const bool localMean = mSimpleKrigingWithSecInfoRadioButton->isChecked();
-    const bool withInfo = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 1;
+    const bool localMean = mTypes.localMean->isChecked();
+    const bool withInfo = Index(EstimationType) == 1;
     Par(LocalMean)->setParameterEnabled(withInfo && localMean);
     Par(LocalMeanVariance)->setParameterEnabled(withInfo && localMean);
     UpdateEstimatorFlags();
     if (withInfo)
         variogramModelParameter->setCanUsePowerModels(!localMean);
-    mDriftKrigingLabel->setVisible(!localMean);
+    mTypes.driftLabel->setVisible(!localMean);
     for (int pair = 0; pair < 3; ++pair) {
-        mDriftPairBoxes[pair]->setVisible(!localMean);
-        const bool on = withInfo && !localMean && mDriftPairBoxes[pair]->isChecked();
+        mTypes.pairBoxes[pair]->setVisible(!localMean);
+        const bool on = withInfo && !localMean && mTypes.pairBoxes[pair]->isChecked();
         Par(DriftPair1Source + 2 * pair)->setParameterEnabled(on);
         Par(DriftPair1Source + 2 * pair + 1)->setParameterEnabled(on);
     }
@@ -758,32 +549,24 @@ void UnivariateKrigingDlg::SecondaryTypeToggled()
 
 void UnivariateKrigingDlg::DriftPairToggled(int pair)
 {
-    const bool anyChecked = mDriftPairBoxes[0]->isChecked() || mDriftPairBoxes[1]->isChecked()
-        || mDriftPairBoxes[2]->isChecked();
+    const bool anyChecked = mTypes.pairBoxes[0]->isChecked() || mTypes.pairBoxes[1]->isChecked()
+        || mTypes.pairBoxes[2]->isChecked();
     // Once any pair is chosen one stays chosen: the first.
     if (!anyChecked) {
-        mDriftPairBoxes[0]->setChecked(true);
+        mTypes.pairBoxes[0]->setChecked(true);
         return;
     }
     if (!mInitialized)
         return;
-    const bool withDrifts = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 1
-        && mDriftKrigingWithSecInfoRadioButton->isChecked();
+    const bool withDrifts = Index(EstimationType) == 1
+        && mTypes.drifts->isChecked();
     for (int p = 0; p < 3; ++p) {
-        const bool on = withDrifts && mDriftPairBoxes[p]->isChecked();
+        const bool on = withDrifts && mTypes.pairBoxes[p]->isChecked();
         Par(DriftPair1Source + 2 * p)->setParameterEnabled(on);
         Par(DriftPair1Source + 2 * p + 1)->setParameterEnabled(on);
     }
     Q_UNUSED(pair);
     Refresh();
-}
-
-void UnivariateKrigingDlg::Refresh()
-{
-    if (!mInitialized)
-        return;
-    settingsBrowser->setHtml(GetInputSummary().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
-    emit mToolBox->updateRunButtonState(IsInputValid());
 }
 
 bool UnivariateKrigingDlg::IsInputValid()
@@ -806,22 +589,22 @@ bool UnivariateKrigingDlg::IsInputValid()
     if (!all({ 0, 1, 2 }) || !side(mSource, true, 3, 4) || !all({ 5, 6, 7, 8 }) || !side(mDestination, false, 9, 10)
         || !all({ 11 }))
         return false;
-    const int index = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex();
+    const int index = Index(EstimationType);
     if (index == 0) {
-        if (mSimpleKrigingWithNoSecInfoRadioButton->isChecked() && !all({ 12 }))
+        if (mTypes.simple->isChecked() && !all({ 12 }))
             return false;
-        if (mTrendKrigingWithNoSecInfoRadioButton->isChecked() && !all({ 13 }))
+        if (mTypes.trend->isChecked() && !all({ 13 }))
             return false;
         if (!all({ 14 }))
             return false;
     } else if (index == 1) {
-        if (mSimpleKrigingWithSecInfoRadioButton->isChecked()) {
+        if (mTypes.localMean->isChecked()) {
             if (!all({ 15, 16 }))
                 return false;
         } else {
             bool any = false;
             for (int pair = 0; pair < 3; ++pair)
-                if (mDriftPairBoxes[pair]->isChecked()) {
+                if (mTypes.pairBoxes[pair]->isChecked()) {
                     any = true;
                     if (!all({ DriftPair1Source + 2 * pair, DriftPair1Source + 2 * pair + 1 }))
                         return false;
@@ -865,23 +648,23 @@ QString UnivariateKrigingDlg::GetInputSummary() const
     if (SideGeography(false).geoType != GeoProps::Points)
         text += KrigingDialogFrame::DiscretizationLines(list, mDestination, false, 9, 10, unspecified);
     text += Line(list, EstimationType);
-    const int index = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex();
+    const int index = Index(EstimationType);
     if (index == 0) {
-        if (mSimpleKrigingWithNoSecInfoRadioButton->isChecked())
+        if (mTypes.simple->isChecked())
             text += QStringLiteral(" Kriging type: Simple\n") + Line(list, GlobalMean);
-        else if (mOrdinaryKrigingWithNoSecInfoRadioButton->isChecked())
+        else if (mTypes.ordinary->isChecked())
             text += QStringLiteral(" Kriging type: Ordinary\n");
         else
             text += QStringLiteral(" Kriging type: Trend\n") + Line(list, TrendComponents);
         text += Line(list, Factorial);
     } else if (index == 1) {
-        if (mSimpleKrigingWithSecInfoRadioButton->isChecked()) {
+        if (mTypes.localMean->isChecked()) {
             text += QStringLiteral(" Kriging type: Simple, with local mean\n") + lines(15, 16);
         } else {
             text += QStringLiteral(" Kriging type: External drifts\n Drift datasets: ");
             bool any = false;
             for (int pair = 0; pair < 3; ++pair)
-                if (mDriftPairBoxes[pair]->isChecked()) {
+                if (mTypes.pairBoxes[pair]->isChecked()) {
                     any = true;
                     text += QStringLiteral("  ") + Par(DriftPair1Source + 2 * pair)->getValueString()
                         + QStringLiteral(" and ") + Par(DriftPair1Source + 2 * pair + 1)->getValueString()
@@ -916,30 +699,32 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
     a.srcDatasetId = DatasetId(SourceDataset);
     a.srcCustomCentroids = YesChosen(SourceCustomCentroids);
     a.srcCentroidPointDataset = a.srcCustomCentroids ? DatasetId(SourceCentroidDataset) : -1;
-    a.srcDiscScheme = source.geoType == GeoProps::Points ? 0 : mSource.Kind();
-    a.srcDiscGeography = a.srcDiscScheme == 2 ? mSource.geographyParameter->getGeographyId() : -1;
-    a.srcDiscPointLimit = a.srcDiscScheme == 2 ? mSource.maxPoints->value() : 0;
-    a.srcDiscWeightDataset = a.srcDiscScheme == 2 ? mSource.weightParameter->getDatasetId() : -1;
-    a.srcRandomPointCount = a.srcDiscScheme == 3 ? mSource.count->value() : 0;
+    const SideChoice from = ReadSide(mSource, source.geoType == GeoProps::Points);
+    a.srcDiscScheme = from.scheme;
+    a.srcDiscGeography = from.geography;
+    a.srcDiscPointLimit = from.limit;
+    a.srcDiscWeightDataset = from.weight;
+    a.srcRandomPointCount = from.count;
     a.destGeographyId = destination.id;
     a.maskDatasetId = -1;
     a.destCustomCentroids = YesChosen(DestinationCustomCentroids);
     a.destCentroidPointDataset = a.destCustomCentroids ? DatasetId(DestinationCentroidDataset) : -1;
-    a.destDiscScheme = destination.geoType == GeoProps::Points ? 0 : mDestination.Kind();
-    a.destDiscGeography = a.destDiscScheme == 2 ? mDestination.geographyParameter->getGeographyId() : -1;
-    a.destDiscPointLimit = a.destDiscScheme == 2 ? mDestination.maxPoints->value() : 0;
-    a.destDiscWeightDataset = a.destDiscScheme == 2 ? mDestination.weightParameter->getDatasetId() : -1;
-    a.destRandomPointCount = a.destDiscScheme == 3 ? mDestination.count->value() : 0;
-    a.populationAdjustment = static_cast<ComboBoxParameter*>(Par(PopulationAdjustment))->getCurrentIndex();
+    const SideChoice to = ReadSide(mDestination, destination.geoType == GeoProps::Points);
+    a.destDiscScheme = to.scheme;
+    a.destDiscGeography = to.geography;
+    a.destDiscPointLimit = to.limit;
+    a.destDiscWeightDataset = to.weight;
+    a.destRandomPointCount = to.count;
+    a.populationAdjustment = Index(PopulationAdjustment);
     a.populationDatasetId = DatasetId(PopulationDataset);
     a.populationDenominator = Integer(PopulationDenominator);
-    a.estimationType = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex();
+    a.estimationType = Index(EstimationType);
     if (a.estimationType == 0)
-        a.basicKrigingType = mSimpleKrigingWithNoSecInfoRadioButton->isChecked() ? 0
-            : mOrdinaryKrigingWithNoSecInfoRadioButton->isChecked()             ? 1
+        a.basicKrigingType = mTypes.simple->isChecked() ? 0
+            : mTypes.ordinary->isChecked()             ? 1
                                                                                 : 2;
     else if (a.estimationType == 1)
-        a.basicKrigingType = mSimpleKrigingWithSecInfoRadioButton->isChecked() ? 0 : 1;
+        a.basicKrigingType = mTypes.localMean->isChecked() ? 0 : 1;
     else
         throw std::logic_error("Invalid estimation type");
     const bool without = a.estimationType == 0;
@@ -957,14 +742,14 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
     a.localMeanDatasetId = localMean ? DatasetId(LocalMean) : -1;
     a.localMeanVarianceDatasetId = localMean ? DatasetId(LocalMeanVariance) : -1;
     for (int pair = 0; pair < 3; ++pair) {
-        const bool on = !without && a.basicKrigingType == 1 && mDriftPairBoxes[pair]->isChecked();
+        const bool on = !without && a.basicKrigingType == 1 && mTypes.pairBoxes[pair]->isChecked();
         a.srcDrift[pair] = on ? DatasetId(DriftPair1Source + 2 * pair) : -1;
         a.destDrift[pair] = on ? DatasetId(DriftPair1Source + 2 * pair + 1) : -1;
     }
     a.variogramModelId = variogramModelParameter->getCurrentModelProps().id;
     a.useWeightSet = false;
     a.weightSetId = -1;
-    a.searchType = static_cast<ComboBoxParameter*>(Par(SearchType))->getCurrentIndex();
+    a.searchType = Index(SearchType);
     a.minObservations = Integer(MinimumObservations);
     a.maxObservations = Integer(MaximumObservations);
     a.distanceMetric = 0;
@@ -980,7 +765,7 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
     a.useLowerTail = YesChosen(UseLowerTail);
     a.lowerTailExponent = Decimal(LowerOmega);
     a.useUpperTail = YesChosen(UseUpperTail);
-    a.upperTailType = static_cast<ComboBoxParameter*>(Par(UpperModelType))->getCurrentIndex();
+    a.upperTailType = Index(UpperModelType);
     a.upperTailExponent = Decimal(UpperOmega);
     a.startTime = static_cast<TimeParameter*>(Par(StartTime))->getTime();
     a.endTime = static_cast<TimeParameter*>(Par(EndTime))->getTime();
@@ -996,16 +781,10 @@ KrigingArguments UnivariateKrigingDlg::ReadArguments() const
 
 bool UnivariateKrigingDlg::Run()
 {
-    const qint64 start = static_cast<TimeParameter*>(Par(StartTime))->getTime();
-    const qint64 end = static_cast<TimeParameter*>(Par(EndTime))->getTime();
-    if (start > end) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
-                             QStringLiteral("The start time can't be greater than the end time"));
+    if (!KrigingDialogFrame::TimesInOrder(static_cast<TimeParameter*>(Par(StartTime))->getTime(),
+                                          static_cast<TimeParameter*>(Par(EndTime))->getTime()))
         return false;
-    }
-    VELT_AddToLog(QStringLiteral("Univariate Kriging method invoked on %1.\n")
-                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("d MMM yyyy hh:mm:ss")))
-                  + GetInputSummary());
+    KrigingDialogFrame::LogInvocation(QStringLiteral("Univariate Kriging"), GetInputSummary());
     const KrigingArguments arguments = ReadArguments();
     const GeoProps source = SideGeography(true);
     if (source.geoType == GeoProps::Raster && arguments.majorRadius > 0) {
@@ -1022,45 +801,14 @@ bool UnivariateKrigingDlg::Run()
             return false;
     }
     const VariogramModelProps model = VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
-    emit mToolBox->updateRunButtonState(false);
-    const bool completed = KrigingDialogFrame::GuardedCall(runTexts, [&] {
-        MethodReport report;
-        if (!engine(arguments, &model, &report))
-            return false;
-        QMessageBox::warning(nullptr, QStringLiteral("Method completed"),
-                             QStringLiteral("Univariate kriging completed.  See the Log view for more information"));
-        return true;
-    });
-    emit mToolBox->updateRunButtonState(true);
-    VELT_AddToLog(QString(80, QLatin1Char('-')) + QLatin1Char('\n'));
-    return completed;
-}
-
-void UnivariateKrigingDlg::OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
-                                              int change)
-{
-    mToolBox->geographiesChanged(geography, datasets, change);
-}
-
-void UnivariateKrigingDlg::OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
-{
-    mToolBox->datasetsChanged(geographyId, datasets, change);
+    return KrigingDialogFrame::CallEngine(
+        *mToolBox, runTexts, QStringLiteral("Univariate kriging completed.  See the Log view for more information"), [&] {
+            MethodReport report;
+            return engine(arguments, &model, &report);
+        });
 }
 
 void UnivariateKrigingDlg::OnWeightSetChanged(const GeoProps& geography) { mToolBox->weightSetsChanged(geography); }
-
-void UnivariateKrigingDlg::OnVariogramModelChanged(const DatasetProps& dataset)
-{
-    mToolBox->variogramModelsChanged(dataset);
-    const QList<CustomMethodParameter*>& associated = variogramModelParameter->associatedParameters();
-    if (associated.isEmpty())
-        throw std::logic_error("assPars.size()");
-    auto* sourcePar = qobject_cast<DatasetParameter*>(associated.first());
-    if (!sourcePar)
-        throw std::logic_error("dspar");
-    if (sourcePar->getDatasetId() == int(dataset.id))
-        UpdateModelDescription();
-}
 
 void UnivariateKrigingDlg::CreateNewVariogramModel(int datasetId)
 {
@@ -1068,16 +816,16 @@ void UnivariateKrigingDlg::CreateNewVariogramModel(int datasetId)
     int flags = 15;
     if (poisson)
         flags = VariogramModelParameter::EstimatorType_Poisson;
-    else if (static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 1
-             && mSimpleKrigingWithSecInfoRadioButton->isChecked())
+    else if (Index(EstimationType) == 1
+             && mTypes.localMean->isChecked())
         flags = VariogramModelParameter::EstimatorType_Residuals;
     const bool adjusted = Text(PopulationAdjustment) != QLatin1String("None");
     const int kind = mSource.Kind();
     const int discGeography = kind == 2 ? mSource.geographyParameter->getGeographyId() : -1;
     const int scheme = kind == 1 ? 0 : kind == 2 ? (discGeography >= 0 ? 1 : 0) : 2;
-    const bool simple = static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex() == 0
-        ? mSimpleKrigingWithNoSecInfoRadioButton->isChecked()
-        : mSimpleKrigingWithSecInfoRadioButton->isChecked();
+    const bool simple = Index(EstimationType) == 0
+        ? mTypes.simple->isChecked()
+        : mTypes.localMean->isChecked();
     VELT_ShowVariogramModelDialog(QStringLiteral("Variogram model"), datasetId,
                                   YesChosen(SourceCustomCentroids) ? DatasetId(SourceCentroidDataset) : -1, flags,
                                   adjusted ? DatasetId(PopulationDataset) : -1,
@@ -1094,35 +842,13 @@ void UnivariateKrigingDlg::CreateNewSpatialWeightSet(int geographyId, bool requi
 
 void UnivariateKrigingDlg::SaveSettings(QDataStream& stream) const
 {
-    KrigingDialogFrame::CommonSettings s;
-    s.sourceKind = mSource.Kind();
-    s.sourceLimit = mSource.maxPoints->value();
-    s.sourceCount = mSource.count->value();
-    s.destinationKind = mDestination.Kind();
-    s.destinationLimit = mDestination.maxPoints->value();
-    s.destinationCount = mDestination.count->value();
-    s.typeWithout = mSimpleKrigingWithNoSecInfoRadioButton->isChecked() ? 0
-        : mOrdinaryKrigingWithNoSecInfoRadioButton->isChecked()         ? 1
-                                                                        : 2;
-    s.typeWith = mSimpleKrigingWithSecInfoRadioButton->isChecked() ? 0 : 1;
+    const KrigingDialogFrame::CommonSettings s = CurrentSettings();
     KrigingDialogFrame::WriteCommon(stream, s);
     if (s.typeWith == 1)
-        for (QCheckBox* box : mDriftPairBoxes)
+        for (QCheckBox* box : mTypes.pairBoxes)
             stream << quint8(box->isChecked());
     stream << qint32(1);
     mToolBox->saveSettings(stream);
-}
-
-bool UnivariateKrigingDlg::RestoreSettings(QDataStream& stream, int version)
-{
-    // A damaged record is refused with its reason in the log; the host then says that the tab's
-    // settings could not be restored, and the rest of the project is read on.
-    try {
-        return Restore(stream, version);
-    } catch (const std::logic_error& error) {
-        VELT_AddToLog(QStringLiteral("<b>Univariate kriging:</b> %1\n").arg(QString::fromUtf8(error.what())));
-        return false;
-    }
 }
 
 bool UnivariateKrigingDlg::Restore(QDataStream& stream, int version)
@@ -1132,18 +858,9 @@ bool UnivariateKrigingDlg::Restore(QDataStream& stream, int version)
         return false;
     if (s.typeWith != 0 && s.typeWith != 1)
         throw std::logic_error("Invalid kriging type");
-    mSource.SetKind(s.sourceKind);
-    mSource.maxPoints->setValue(s.sourceLimit);
-    mSource.count->setValue(s.sourceCount);
-    mDestination.SetKind(s.destinationKind);
-    mDestination.maxPoints->setValue(s.destinationLimit);
-    mDestination.count->setValue(s.destinationCount);
-    QRadioButton* without[] = { mSimpleKrigingWithNoSecInfoRadioButton, mOrdinaryKrigingWithNoSecInfoRadioButton,
-                                mTrendKrigingWithNoSecInfoRadioButton };
-    without[s.typeWithout]->setChecked(true);
-    (s.typeWith == 0 ? mSimpleKrigingWithSecInfoRadioButton : mDriftKrigingWithSecInfoRadioButton)->setChecked(true);
+    ApplySettings(s);
     if (s.typeWith == 1) {
-        for (QCheckBox* box : mDriftPairBoxes) {
+        for (QCheckBox* box : mTypes.pairBoxes) {
             quint8 checked = 0;
             stream >> checked;
             const QSignalBlocker block(box);
@@ -1151,8 +868,8 @@ bool UnivariateKrigingDlg::Restore(QDataStream& stream, int version)
         }
     } else {
         for (int pair = 0; pair < 3; ++pair) {
-            const QSignalBlocker block(mDriftPairBoxes[pair]);
-            mDriftPairBoxes[pair]->setChecked(false);
+            const QSignalBlocker block(mTypes.pairBoxes[pair]);
+            mTypes.pairBoxes[pair]->setChecked(false);
             Par(DriftPair1Source + 2 * pair)->setParameterEnabled(false);
             Par(DriftPair1Source + 2 * pair + 1)->setParameterEnabled(false);
         }
@@ -1170,7 +887,7 @@ bool UnivariateKrigingDlg::Restore(QDataStream& stream, int version)
     mRestoring = false;
     if (stream.status() != QDataStream::Ok)
         return false;
-    stackedWidget->setCurrentIndex(static_cast<ComboBoxParameter*>(Par(EstimationType))->getCurrentIndex());
+    mTypes.stackedWidget->setCurrentIndex(Index(EstimationType));
     noBackXFormLabel->setVisible(Text(PopulationAdjustment) != QLatin1String("None"));
     SourceChanged();
     DestinationChanged();

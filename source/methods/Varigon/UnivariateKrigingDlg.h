@@ -5,8 +5,7 @@
 // the inputs after every change, writes the summary, keeps its settings in the project and on Run
 // hands everything to the kriging engine.
 
-#include "KrigingDialogFrame.h"
-#include "KrigingWidget.h"
+#include "KrigingTabDialog.h"
 
 #include "ParameterList.h"
 
@@ -39,7 +38,7 @@ public:
     UnivariateKrigingDlg* dialog = nullptr;
 };
 
-class UnivariateKrigingDlg : public QObject, public KrigingWidget
+class UnivariateKrigingDlg : public KrigingTabDialog
 {
     Q_OBJECT
 
@@ -49,22 +48,16 @@ public:
     static Engine engine;
 
     UnivariateKrigingDlg();
-    ~UnivariateKrigingDlg() override;
 
     void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
                     const QMap<int, VariogramModelProps>& variogramModels,
                     const QVector<MethodParameter>& presets) override;
-    void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change) override;
-    void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change) override;
     void OnWeightSetChanged(const GeoProps& geography) override;
-    void OnVariogramModelChanged(const DatasetProps& dataset) override;
     void SaveSettings(QDataStream& stream) const override;
-    bool RestoreSettings(QDataStream& stream, int version) override;
     bool Run() override;
-    QWidget* GetWidget() const override { return mToolBox; }
 
-    bool IsInputValid();
-    QString GetInputSummary() const;
+    bool IsInputValid() override;
+    QString GetInputSummary() const override;
     // The engine's arguments as the controls give them.
     KrigingArguments ReadArguments() const;
 
@@ -74,17 +67,9 @@ public slots:
     void CreateNewSpatialWeightSet(int geographyId, bool requiresEgo, bool allowEgoSpecification);
 
 private:
-    bool Restore(QDataStream& stream, int version);
+    bool Restore(QDataStream& stream, int version) override;
     void BuildForm();
     void ConnectControls();
-    template <class P>
-    P* Field(QWidget* page, QLayout* layout, const char* objectName, int id, const char* label);
-    CustomMethodParameter* Par(int id) const;
-    bool YesChosen(int id) const;
-    int DatasetId(int id) const;
-    double Decimal(int id) const;
-    int Integer(int id) const;
-    QString Text(int id) const;
 
     GeoProps SideGeographyChanged(bool source);
     void SourceChanged();
@@ -98,30 +83,12 @@ private:
     void ReferenceDatasetChanged();
     void UpdateVariogramName();
     void UpdateEstimatorFlags();
-    void UpdateModelDescription();
     void NoSecondaryTypeToggled();
     void SecondaryTypeToggled();
     void DriftPairToggled(int pair);
-    void Refresh();
-    static double PixelAspect(const GeoProps& geography);
     GeoProps SideGeography(bool source) const;
 
-    QPointer<KrigingParameterList> mToolBox;
-    DiscretizationSide mSource, mDestination;
-    QStackedWidget* stackedWidget = nullptr;
-    QRadioButton* mSimpleKrigingWithNoSecInfoRadioButton = nullptr;
-    QRadioButton* mOrdinaryKrigingWithNoSecInfoRadioButton = nullptr;
-    QRadioButton* mTrendKrigingWithNoSecInfoRadioButton = nullptr;
-    QRadioButton* mSimpleKrigingWithSecInfoRadioButton = nullptr;
-    QRadioButton* mDriftKrigingWithSecInfoRadioButton = nullptr;
-    QLabel* mDriftKrigingLabel = nullptr;
-    QCheckBox* mDriftPairBoxes[3] = {};
     QLabel* noBackXFormLabel = nullptr;
-    QTextEdit* mVariogramModelSettingsTextEdit = nullptr;
-    QTextEdit* settingsBrowser = nullptr;
-    SearchRadiusView* mSearchEllipseView = nullptr;
-    VariogramModelParameter* variogramModelParameter = nullptr;
-    bool mInitialized = false;
     // A restore keeps the radii and the mean it reads.
     bool mRestoring = false;
 };

@@ -116,8 +116,8 @@ TEST_F(VarigonHost, TabsOfItsDialogsAreCreatedSavedRestoredAndDeletedThroughTheH
         ASSERT_NE(tab, nullptr);
         QPointer<QWidget> panel = tab->pluginWidget();
         ASSERT_FALSE(panel.isNull());
-        // Univariate kriging and P-field simulation have their parameter panels; the other its placeholder.
-        EXPECT_EQ(panel->objectName(), QString::fromLatin1(method == 810 ? "KrigingMethodPanel" : "mToolBox"));
+        // Each of the three has its parameter panel.
+        EXPECT_EQ(panel->objectName(), QStringLiteral("mToolBox"));
         EXPECT_EQ(panel->parentWidget(), tab);
 
         QByteArray bytes;
