@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QTimer>
@@ -631,7 +632,13 @@ TEST_F(GeodatabaseWriting, FileExportGeographyWritesTheChosenGeodatabase)
     ProcessValues::lastFolder = folder.path();
     // The export dialog with the geodatabase format, and the geodatabase chooser with a new name.
     QStringList shown;
+    // The export dialog is the active modal window again once the chooser it opened has closed; it
+    // is answered once, as a user clicks OK once.
+    QList<QPointer<QWidget>> answered;
     ModalAnswerer answerer([&](QWidget* modal) {
+        if (answered.contains(modal))
+            return;
+        answered << modal;
         shown << QString::fromLatin1(modal->metaObject()->className());
         if (auto* dialog = qobject_cast<ExportGeographyDlg*>(modal)) {
             auto* format = dialog->findChild<QComboBox*>(QStringLiteral("exportFormatComboBox"));
