@@ -183,6 +183,17 @@ protected:
     int mGeography = -1;
 };
 
+// G = L L'.
+inline velt_matrix ProductWithItsTranspose(const velt_matrix& L)
+{
+    velt_matrix G(L.rows(), L.rows());
+    for (int i = 0; i < L.rows(); ++i)
+        for (int j = 0; j < L.rows(); ++j)
+            for (int k = 0; k < L.cols(); ++k)
+                G(i, j) += L(i, k) * L(j, k);
+    return G;
+}
+
 inline double RelativeDifference(double a, double b)
 {
     return std::fabs(a - b) / std::max(std::fabs(b), 1e-300);
