@@ -319,6 +319,22 @@ std::vector<SubjectTerms> ComputeAllSubjectTerms(const MixedModelSubjects& subje
     return terms;
 }
 
+void FixedTotals::Add(const SubjectTerms& t, const TermBlocks& blocks)
+{
+    XVX = mixed::Add(XVX, blocks.XX(t.m1));
+    Q += blocks.rr(t.m1);
+    N += t.n;
+}
+
+velt_vector RandomCoefficientsOf(const Dense& G, const SubjectTerms& t, const TermBlocks& blocks)
+{
+    const Dense b = Multiply(G, blocks.Zr(t.m1));
+    velt_vector coefficients(b.rows);
+    for (int a = 0; a < b.rows; ++a)
+        coefficients[a] = b(a, 0);
+    return coefficients;
+}
+
 bool MixedModelCancelled()
 {
     return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();

@@ -84,6 +84,19 @@ struct TermBlocks
     double rr(const Dense& m) const { return m(p + q, p + q); }
 };
 
+// The totals of the fixed part: sum X'V^-1 X, sum r'V^-1 r and the number of observations.
+struct FixedTotals
+{
+    explicit FixedTotals(int p) : XVX(p, p) {}
+    void Add(const SubjectTerms& t, const TermBlocks& blocks);
+    Dense XVX;
+    double Q = 0.0;
+    int N = 0;
+};
+
+// b = G Z'V^-1 r of the subject.
+velt_vector RandomCoefficientsOf(const Dense& G, const SubjectTerms& t, const TermBlocks& blocks);
+
 SubjectTerms ComputeSubjectTerms(const MixedModelSubjects& subjects, int subject, const Dense& G,
                                  const velt_vector* beta, int products);
 

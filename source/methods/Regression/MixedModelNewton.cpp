@@ -109,30 +109,23 @@ bool ComputeCovarianceDerivatives(const MixedModelSubjects& subjects, const QVec
     const TermBlocks blocks{ p, q };
     const Dense Gd = DenseOf(G);
     const std::vector<SubjectTerms> terms = ComputeAllSubjectTerms(subjects, Gd, &beta, FirstOrder);
-    Dense XVX(p, p);
-    double Q = 0.0;
-    int N = 0;
+    FixedTotals totals(p);
     out.randomCoefficients.clear();
     for (const SubjectTerms& t : terms) {
         if (!t.ok)
             return false;
-        XVX = Add(XVX, blocks.XX(t.m1));
-        Q += blocks.rr(t.m1);
-        N += t.n;
-        const Dense b = Multiply(Gd, blocks.Zr(t.m1));
-        velt_vector coefficients(q);
-        for (int a = 0; a < q; ++a)
-            coefficients[a] = b(a, 0);
-        out.randomCoefficients << coefficients;
+        totals.Add(t, blocks);
+        out.randomCoefficients << RandomCoefficientsOf(Gd, t, blocks);
         if (MixedModelCancelled()) {
             stop = 1;
             return false;
         }
     }
     Dense C;
-    if (!InvertDense(XVX, C))
+    if (!InvertDense(totals.XVX, C))
         return false;
-    const double nPrime = ml ? N : N - p;
+    const double Q = totals.Q;
+    const double nPrime = ml ? totals.N : totals.N - p;
     const double sigma2 = profileSigma2 ? Q / nPrime : 1.0;
     if (!(sigma2 > 0.0) || !std::isfinite(sigma2))
         return false;

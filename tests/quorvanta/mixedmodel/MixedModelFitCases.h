@@ -56,6 +56,19 @@ inline QVector<LinearFitCase> LinearFitCases()
     };
 }
 
+// A project holding one reference case's table, read back into the per-subject form.
+class LinearFitProject : public MixedModelProject
+{
+protected:
+    MixedModelSubjects Subjects(const LinearFitCase& c)
+    {
+        Import(QString::fromLatin1(c.table));
+        QVector<double> subject;
+        const auto data = Load(QString::fromLatin1(c.response), QStringLiteral("Subject"), subject);
+        return SubjectsOf(data, QString::fromLatin1(c.response), subject, c.fixed, c.random);
+    }
+};
+
 struct LinearFit
 {
     bool converged = false;

@@ -10,17 +10,7 @@
 
 namespace {
 
-class NewtonSteps : public MixedModelProject
-{
-protected:
-    MixedModelSubjects Subjects(const LinearFitCase& c)
-    {
-        Import(QString::fromLatin1(c.table));
-        QVector<double> subject;
-        const auto data = Load(QString::fromLatin1(c.response), QStringLiteral("Subject"), subject);
-        return SubjectsOf(data, QString::fromLatin1(c.response), subject, c.fixed, c.random);
-    }
-};
+using NewtonSteps = LinearFitProject;
 
 // Minus twice the log-likelihood at the factor of L plus a step in parameter order, beta
 // re-estimated for the G it gives.
