@@ -179,8 +179,10 @@ bool MomentStart(const MixedModelSubjects& subjects, const QVector<QVector<int>>
         for (int k = 0; k < unknowns; ++k)
             s += theta[k] * Bs(rowOf(k), colOf(k));
         scale = (sums.S() - s) / T;
-        // A residual variance that is not positive would turn G's sign or divide by zero.
-        if (!(scale > 0.0) || !std::isfinite(scale))
+        // A residual variance that is not positive would turn G's sign or divide by zero; one that
+        // is zero to working precision against the residuals' own size (data without any
+        // residual scatter) would blow G up by rounding error alone.
+        if (!(scale > 1e-12 * sums.S() / T) || !std::isfinite(scale))
             return false;
         *sigma2 = scale;
     }
