@@ -5,6 +5,7 @@
 // that only raise the objective end as no progress with the parameters untouched.
 
 #include "MixedModelFitCases.h"
+#include "MixedModelStatistics.h"
 
 #include <random>
 
@@ -181,6 +182,46 @@ TEST_F(NewtonSteps, StepsThatOnlyRaiseTheObjectiveEndAsNoProgress)
             EXPECT_EQ(G(i, j), G0(i, j));
             EXPECT_EQ(L(i, j), L0(i, j));
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewtonSteps, DerivativesAndStatisticsAreTheSameBitsOnAnyNumberOfThreads)
+{
+    const LinearFitCase c = LinearFitCases()[1];
+    const MixedModelSubjects s = Subjects(c);
+    velt_matrix L(2, 2);
+    L(0, 0) = 0.9;
+    L(1, 0) = 0.05;
+    L(1, 1) = 0.2;
+    const velt_matrix G = ProductWithItsTranspose(L);
+    QVector<double> first;
+    for (int threads : { 1, 2, 8 }) {
+        ThreadCount count(threads);
+        velt_vector beta;
+        char stop = 0;
+        ASSERT_TRUE(EstimateFixedCoefficients(s, beta, G, stop));
+        CovarianceDerivatives d;
+        ASSERT_TRUE(ComputeCovarianceDerivatives(s, {}, beta, G, L, false, false, true, d, stop));
+        QVector<double> estimates, errors, fixedErrors;
+        QVector<QVector<double>> b, bErrors;
+        velt_matrix inverse;
+        ASSERT_TRUE(ComputeCovarianceParameterStatistics(s, {}, beta, G, false, false, estimates, errors, b, bErrors,
+                                                         fixedErrors, inverse, stop));
+        QVector<double> all = estimates + errors + fixedErrors;
+        for (int k = 0; k < d.g.size(); ++k) {
+            all << d.g[k];
+            for (int l = 0; l < d.g.size(); ++l)
+                all << d.H(k, l);
+        }
+        if (first.isEmpty())
+            first = all;
+        ASSERT_EQ(all.size(), first.size());
+        for (int k = 0; k < all.size(); ++k)
+            EXPECT_EQ(all[k], first[k]) << threads << " threads, value " << k;
+    }
 }
 
 } // namespace
