@@ -166,8 +166,64 @@ pql <- function(formula, data, family, id, reml, fixedScale) {
   }
   fit
 }
+# nlme's REML with sigma fixed maximises a criterion of its own (on bacteria's final working data
+# its optimum is G = 1.149 where the restricted likelihood with a known scale,
+# log|V| + log|X'V^-1 X| + r'V^-1 r, has its minimum at G = 1.110), so the fixed-scale REML loop
+# minimises that criterion itself, with dense matrices, for the random intercept's variance.
+pqlKnownScaleREML <- function(formula, data, family, id) {
+  fit0 <- glm(formula, family = family, data = data)
+  eta <- fit0$linear.predictors
+  X <- model.matrix(formula, data)
+  blocks <- split(seq_len(nrow(data)), data[[id]])
+  # Per subject V = W + g 1 1': V^-1 a = a / w - (1/w) g (1'a/w) / (1 + g sum 1/w).
+  solveAt <- function(g, z, w) {
+    logdet <- 0; XVX <- 0; XVz <- 0
+    for (b in blocks) {
+      u <- 1 / w[b]; k <- g / (1 + g * sum(u))
+      Xb <- X[b, , drop = FALSE]
+      VX <- Xb * u - outer(u, colSums(Xb * u)) * k
+      Vz <- z[b] * u - u * sum(z[b] * u) * k
+      logdet <- logdet + sum(log(w[b])) + log(1 + g * sum(u))
+      XVX <- XVX + t(Xb) %*% VX
+      XVz <- XVz + t(Xb) %*% Vz
+    }
+    beta <- solve(XVX, XVz)
+    r <- z - X %*% beta
+    Q <- 0; ranef <- numeric(0)
+    for (b in blocks) {
+      u <- 1 / w[b]; k <- g / (1 + g * sum(u))
+      Vr <- r[b] * u - u * sum(r[b] * u) * k
+      Q <- Q + sum(r[b] * Vr)
+      ranef <- c(ranef, g * sum(Vr))
+    }
+    list(crit = as.numeric(logdet + determinant(XVX)$modulus + Q), beta = beta, XVX = XVX,
+         ranef = setNames(ranef, names(blocks)))
+  }
+  for (it in 1:200) {
+    mu <- family$linkinv(eta)
+    mu.eta <- family$mu.eta(eta)
+    z <- eta + (data$y - mu) / mu.eta
+    w <- family$variance(mu) / mu.eta^2
+    g <- optimize(function(g) solveAt(g, z, w)$crit, c(1e-6, 20), tol = 1e-14)$minimum
+    s <- solveAt(g, z, w)
+    etaNew <- as.numeric(X %*% s$beta) + s$ranef[as.character(data[[id]])]
+    if (max(abs(etaNew - eta)) < 1e-12) break
+    eta <- etaNew
+  }
+  list(beta = s$beta, sebeta = sqrt(diag(solve(s$XVX))), covpar = c(g, 1), ranef = s$ranef, eta = etaNew)
+}
 pqlCase <- function(name, formula, data, family, id) {
   for (fixedScale in c(TRUE, FALSE)) for (reml in c(FALSE, TRUE)) {
+    if (fixedScale && reml) {
+      k <- pqlKnownScaleREML(formula, data, family, id)
+      cat("case ", name, "_fixed_reml\n", sep = "")
+      line("beta", k$beta)
+      line("sebeta", k$sebeta)
+      line("covpar", k$covpar)
+      line("ranef", k$ranef)
+      line("eta", k$eta)
+      next
+    }
     fit <- pql(formula, data, family, id, reml, fixedScale)
     cat("case ", name, if (fixedScale) "_fixed" else "_dispersion", if (reml) "_reml" else "_ml", "\n", sep = "")
     s2 <- fit$sigma^2
