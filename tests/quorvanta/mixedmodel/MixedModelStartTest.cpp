@@ -179,7 +179,7 @@ void ExpectSameMatrix(const velt_matrix& ours, const velt_matrix& expected, cons
             scale = std::max(scale, std::fabs(expected(a, b)));
     for (int a = 0; a < expected.rows(); ++a)
         for (int b = 0; b < expected.cols(); ++b)
-            EXPECT_NEAR(ours(a, b), expected(a, b), 1e-9 * scale) << name << " " << a << " " << b;
+            EXPECT_NEAR(ours(a, b), expected(a, b), 1e-12 * scale) << name << " " << a << " " << b;
 }
 
 TEST_F(StartingValues, LinearKernelsSolveTheExplicitMomentEquations)
@@ -211,7 +211,7 @@ TEST_F(StartingValues, LinearKernelsSolveTheExplicitMomentEquations)
                         : InitialVarianceComponentsML(mSubjects, c.groups, beta, G, sigma2, stop);
         ASSERT_TRUE(ok) << c.name;
         const ExplicitStart expected = ExplicitMoments(mSubjects, G0, beta, c.reml, true, c.groups);
-        EXPECT_NEAR(sigma2, expected.sigma2, 1e-9 * expected.sigma2) << c.name;
+        EXPECT_NEAR(sigma2, expected.sigma2, 1e-12 * expected.sigma2) << c.name;
         ExpectSameMatrix(G, expected.G, c.name);
         if (!c.groups.isEmpty()) {
             EXPECT_EQ(G(0, 1), G0(0, 1)) << c.name;
@@ -261,7 +261,7 @@ TEST_F(StartingValues, GeneralisedKernelsSolveTheWeightedMomentEquations)
         ASSERT_TRUE(ok) << c.name;
         const ExplicitStart expected = ExplicitMoments(mSubjects, G0, beta, false, c.dispersion, c.groups);
         if (c.dispersion)
-            EXPECT_NEAR(sigma2, expected.sigma2, 1e-9 * expected.sigma2) << c.name;
+            EXPECT_NEAR(sigma2, expected.sigma2, 1e-12 * expected.sigma2) << c.name;
         else
             EXPECT_EQ(sigma2, -1.0) << c.name;
         ExpectSameMatrix(G, expected.G, c.name);
