@@ -1,0 +1,250 @@
+#include "SpatialWeightMatrix.h"
+
+#include "MatrixAPI.h"
+#include "SpatialRegressionKernels.h"
+#include "VELT_Progress.h"
+
+#include <lapacke.h>
+
+#include <QHash>
+
+#include <cmath>
+#include <vector>
+
+SparseWeights::SparseWeights(const QVector<QVector<QPair<int, double>>>& rows)
+{
+    mOffsets.reserve(rows.size() + 1);
+    for (const QVector<QPair<int, double>>& row : rows) {
+        for (const QPair<int, double>& entry : row) {
+            mColumns << entry.first;
+            mValues << entry.second;
+        }
+        mOffsets << mColumns.size();
+    }
+}
+
+double SparseWeights::Sum() const
+{
+    double sum = 0.0;
+    for (double value : mValues)
+        sum += value;
+    return sum;
+}
+
+bool SparseWeights::AllZero() const
+{
+    for (double value : mValues)
+        if (value != 0.0)
+            return false;
+    return true;
+}
+
+double SparseWeights::Weight(int r, int c) const
+{
+    double weight = 0.0;
+    for (int e = mOffsets[r]; e < mOffsets[r + 1]; ++e)
+        if (mColumns[e] == c)
+            weight += mValues[e];
+    return weight;
+}
+
+velt_vector SparseWeights::Times(const velt_vector& v) const
+{
+    velt_vector result(Size());
+    ForEach([&](int r, int c, double w) { result[r] += w * v[c]; });
+    return result;
+}
+
+velt_vector SparseWeights::TransposeTimes(const velt_vector& v) const
+{
+    velt_vector result(Size());
+    ForEach([&](int r, int c, double w) { result[c] += w * v[r]; });
+    return result;
+}
+
+velt_matrix SparseWeights::Times(const velt_matrix& X) const
+{
+    velt_matrix result(Size(), X.cols());
+    for (int j = 0; j < X.cols(); ++j)
+        ForEach([&](int r, int c, double w) { result(r, j) += w * X(c, j); });
+    return result;
+}
+
+velt_matrix SparseWeights::TransposeTimes(const velt_matrix& X) const
+{
+    velt_matrix result(Size(), X.cols());
+    for (int j = 0; j < X.cols(); ++j)
+        ForEach([&](int r, int c, double w) { result(c, j) += w * X(r, j); });
+    return result;
+}
+
+double SparseWeights::TraceOfSquare() const
+{
+    double trace = 0.0;
+    ForEach([&](int r, int c, double w) { trace += w * Weight(c, r); });
+    return trace;
+}
+
+double SparseWeights::FrobeniusSquare() const
+{
+    double sum = 0.0;
+    for (double value : mValues)
+        sum += value * value;
+    return sum;
+}
+
+double SparseWeights::TraceTimes(const velt_matrix& M) const
+{
+    double trace = 0.0;
+    ForEach([&](int r, int c, double w) { trace += w * M(c, r); });
+    return trace;
+}
+
+double SparseWeights::ElementwiseSum(const velt_matrix& M) const
+{
+    double sum = 0.0;
+    ForEach([&](int r, int c, double w) { sum += w * M(r, c); });
+    return sum;
+}
+
+velt_matrix SparseWeights::Dense() const
+{
+    velt_matrix dense(Size(), Size());
+    ForEach([&](int r, int c, double w) { dense(r, c) += w; });
+    return dense;
+}
+
+QVector<double> SymmetrisingScale(const SparseWeights& weights)
+{
+    // D W D^-1 is symmetric when d_r^2 w_rc = d_c^2 w_cr for every link: walk the links from each
+    // unvisited object, fixing d^2 along the way, then check every link against it.
+    const int n = weights.Size();
+    QVector<QVector<QPair<int, double>>> links(n);
+    weights.ForEach([&](int r, int c, double w) {
+        if (w != 0.0)
+            links[r] << qMakePair(c, w);
+    });
+    QVector<double> square(n, 0.0);
+    for (int start = 0; start < n; ++start) {
+        if (square[start] != 0.0)
+            continue;
+        square[start] = 1.0;
+        QVector<int> stack { start };
+        while (!stack.isEmpty()) {
+            const int r = stack.takeLast();
+            for (const QPair<int, double>& link : links[r]) {
+                const double back = weights.Weight(link.first, r);
+                if (back == 0.0 || (link.second > 0.0) != (back > 0.0))
+                    return {};
+                if (square[link.first] == 0.0) {
+                    square[link.first] = square[r] * link.second / back;
+                    stack << link.first;
+                }
+            }
+        }
+    }
+    bool symmetric = true;
+    weights.ForEach([&](int r, int c, double w) {
+        const double left = square[r] * w;
+        const double right = square[c] * weights.Weight(c, r);
+        symmetric = symmetric && std::fabs(left - right) <= 1e-12 * std::max(std::fabs(left), std::fabs(right));
+    });
+    if (!symmetric)
+        return {};
+    QVector<double> scale(n);
+    for (int i = 0; i < n; ++i)
+        scale[i] = std::sqrt(square[i]);
+    return scale;
+}
+
+bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts, QVector<double>& imaginaryParts)
+{
+    const int n = weights.Size();
+    const QVector<double> scale = SymmetrisingScale(weights);
+    if (scale.isEmpty())
+        return VELT_MatrixEigenvalues(weights.Dense(), realParts, imaginaryParts);
+    // The symmetric matrix D W D^-1, each link taken as the geometric mean of its two directions
+    // (which is what the scaling gives, without its rounding).
+    std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
+    weights.ForEach([&](int r, int c, double w) {
+        const double back = weights.Weight(c, r);
+        symmetric[size_t(c) * n + r] = (w < 0.0 ? -1.0 : 1.0) * std::sqrt(w * back);
+    });
+    std::vector<double> values(n);
+    if (n > 0 && LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, symmetric.data(), n, values.data()) != 0)
+        return false;
+    realParts = QVector<double>(values.begin(), values.end());
+    imaginaryParts = QVector<double>(n, 0.0);
+    return true;
+}
+
+WeightMatrixResult BuildSpatialWeightMatrix(int objectCount, int weightSetId, const QVector<int>& validIds,
+                                            const QSet<int>& missingIds, const Interval& interval,
+                                            SparseWeights& weights)
+{
+    const qint64 time = (interval.startTime + interval.endTime) / 2;
+    struct Section
+    {
+        Section() { VELT_Progress::PushProgressBarSection(); }
+        ~Section() { VELT_Progress::PopProgressBarSection(); }
+    } section;
+    VELT_Progress::SetProgressBarSubSection(0, 50);
+    const WeightsAtT handle = VELT_GetSpatialWeightsHandle(weightSetId, time, true);
+    if (!handle.set)
+        return WeightMatrixResult::Failed;
+    const VELT_MissingData missing(missingIds);
+    bool anyNeighbour = false;
+    QVector<neighborDatum> row;
+    for (int i = 0; i < objectCount && !anyNeighbour; ++i)
+        anyNeighbour = VELT_GetSpatialWeights(handle, unsigned(i), row, missing) && !row.isEmpty();
+    if (!anyNeighbour) {
+        const QString text = QStringLiteral("No objects have neighbors in the specified spatial weight set");
+        VELT_AddToLog(text);
+        VELT_ShowWarningDialog(QStringLiteral("Invalid spatial weight set"), text);
+        return WeightMatrixResult::Refused;
+    }
+    VELT_Progress::SetProgressBarSubSection(50, 100);
+    QHash<int, int> positions;
+    for (int r = 0; r < validIds.size(); ++r)
+        positions.insert(validIds[r], r);
+    int n = 0;
+    for (int i = 0; i < objectCount; ++i)
+        if (!missingIds.contains(i))
+            ++n;
+    if (n > MaximumWeightMatrixRows) {
+        VELT_ShowWarningDialog(QStringLiteral("Method warning"),
+                               QStringLiteral("The spatial weights matrix is too large.  Try reducing the size of the "
+                                              "geography."));
+        VELT_AddToLog(QStringLiteral("The spatial weights matrix bounds is too large.  Try reducing the size of the "
+                                     "geography."));
+        return WeightMatrixResult::Refused;
+    }
+    QVector<QVector<QPair<int, double>>> rows(n);
+    const VELT_MissingData none;
+    int r = 0;
+    for (int i = 0; i < objectCount; ++i) {
+        if (missingIds.contains(i))
+            continue;
+        if (r >= validIds.size() || validIds[r] != i)
+            FailCheck("validIds[matrix_row]==i");
+        // A row with a left-out neighbour is asked for again, re-weighted around the missing objects.
+        bool stored = VELT_GetSpatialWeights(weightSetId, unsigned(i), time, row, none);
+        bool complete = stored && !row.isEmpty();
+        for (const neighborDatum& neighbour : row)
+            complete = complete && !missingIds.contains(neighbour.id);
+        if (!complete && !VELT_GetSpatialWeights(weightSetId, unsigned(i), time, row, missing))
+            return WeightMatrixResult::Failed;
+        for (const neighborDatum& neighbour : row) {
+            const auto position = positions.constFind(neighbour.id);
+            if (position != positions.constEnd())
+                rows[r] << qMakePair(position.value(), double(neighbour.weight));
+        }
+        // A bar that reaches its end forgets a cancel, so the cancel is read first.
+        if (VELT_Progress::ProgressBarCanceled()
+            || !VELT_Progress::UpdateProgress(int(i * 50.0 / objectCount), "Calculating spatial weights matrix...."))
+            return WeightMatrixResult::Cancelled;
+        ++r;
+    }
+    weights = SparseWeights(rows);
+    return WeightMatrixResult::Built;
+}

@@ -1,0 +1,204 @@
+// The spatial regression fits on columbus and NY8 with queen contiguity, row-standardised and
+// binary, read through the program's GWT reader: least squares and its diagnostics as lm, spdep,
+// lmtest and tseries give them, the lag and error models as spatialreg's lagsarlm and errorsarlm
+// (method "eigen") do, R's AIC counting two parameters more (spatialreg.R); and the kernels against
+// closed forms: the log-determinant against a direct determinant and its derivatives against
+// differences, the search bounds and the bisection's stop.
+
+#include "../localstats/LocalStatsFixture.h"
+#include "SpatialReference.h"
+
+#include "MatrixAPI.h"
+#include "SpatialRegressionFit.h"
+#include "SpatialRegressionKernels.h"
+#include "VELT_Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ExpectClose(double expected, double actual, double tolerance, const std::string& what)
+{
+    EXPECT_LE(std::fabs(actual - expected), tolerance * std::max(1.0, std::fabs(expected)))
+        << what << ": expected " << expected << " got " << actual;
+}
+
+void ExpectClose(const QVector<double>& expected, const velt_vector& actual, double tolerance, const std::string& what)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    for (int i = 0; i < expected.size(); ++i)
+        ExpectClose(expected[i], actual[i], tolerance, what + " " + std::to_string(i));
+}
+
+QVector<double> Estimates(const QVector<CoefficientTest>& tests, bool errors)
+{
+    QVector<double> values;
+    for (const CoefficientTest& test : tests)
+        values << (errors ? test.standardError : test.estimate);
+    return values;
+}
+
+velt_vector Vector(const QVector<double>& values)
+{
+    velt_vector v(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        v[i] = values[i];
+    return v;
+}
+
+class SpatialFit : public LocalStatsTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    const SpatialReference& Reference() const
+    {
+        const auto found = SpatialReferences().find(QString::fromLatin1(GetParam()));
+        EXPECT_NE(SpatialReferences().end(), found);
+        return *found;
+    }
+
+    SpatialRegressionFit Fit(SpatialRegressionType type, bool zeroIntercept = false)
+    {
+        const SpatialReference& c = Reference();
+        const int geography = Points(c.n());
+        const int set = GwtWeights(geography, c.GwtPath());
+        EXPECT_GE(set, 0);
+        QVector<int> valid;
+        for (int i = 0; i < c.n(); ++i)
+            valid << i;
+        Interval interval;
+        interval.startTime = 0;
+        interval.endTime = 100;
+        VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
+        SpatialRegressionInput input;
+        EXPECT_EQ(WeightMatrixResult::Built,
+                  BuildSpatialWeightMatrix(c.n(), set, valid, QSet<int>(), interval, input.W));
+        EXPECT_TRUE(WeightEigenvalues(input.W, input.realParts, input.imaginaryParts));
+        input.X = c.X();
+        if (zeroIntercept)
+            VELT_RemoveMatrixCol(input.X, 0);
+        input.zeroIntercept = zeroIntercept;
+        input.y = c.Y();
+        input.type = type;
+        input.intervalText = QStringLiteral("[0, 100]");
+        input.timeText = QStringLiteral("50");
+        SpatialRegressionFit fit;
+        VELT_Progress::PushProgressBarSection();
+        EXPECT_EQ(EstimationOutcome::Fitted, EstimateSpatialRegression(input, fit)) << recorder.log.join("\n").toStdString();
+        return fit;
+    }
+};
+
+TEST_P(SpatialFit, LeastSquaresAndItsDiagnosticsAreRs)
+{
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::OLS);
+    const auto figure = [&](const char* key) { return c.Figure(QString::fromLatin1(key)); };
+    const auto value = [&](const char* key, int i = 0) { return c.Value(QString::fromLatin1(key), i); };
+    ExpectClose(figure("ols.beta"), Vector(Estimates(fit.coefficients, false)), 1e-9, "beta");
+    ExpectClose(figure("ols.se"), Vector(Estimates(fit.coefficients, true)), 1e-9, "se");
+    ExpectClose(value("ols.loglik"), fit.logLikelihood, 1e-9, "log-likelihood");
+    ExpectClose(value("ols.sigma2ml"), fit.sigma2ML, 1e-9, "sigma2 (ML)");
+    ExpectClose(value("ols.r2"), fit.r2, 1e-9, "R2");
+    ExpectClose(value("ols.adjr2"), fit.adjustedR2, 1e-9, "adjusted R2");
+    ExpectClose(value("ols.F"), fit.F, 1e-9, "F");
+    ExpectClose(value("ols.Fp"), fit.Fp, 1e-7, "F p");
+    ExpectClose(figure("ols.fitted"), fit.estimatedMean, 1e-9, "fitted");
+    ExpectClose(figure("ols.sefit"), fit.meanStandardErrors, 1e-9, "standard error of the mean");
+    ExpectClose(value("ols.kappa"), fit.conditionNumber, 1e-9, "condition number");
+    // The AIC counts the coefficients only, where R counts sigma2 too.
+    ExpectClose(2.0 * c.k() - 2.0 * value("ols.loglik"), fit.aic, 1e-9, "AIC");
+
+    const struct
+    {
+        const char* key;
+        TestResult result;
+    } dependence[] = { { "lm.LMerr", fit.dependence.error },
+                       { "lm.LMlag", fit.dependence.lag },
+                       { "lm.RLMerr", fit.dependence.robustError },
+                       { "lm.RLMlag", fit.dependence.robustLag },
+                       { "lm.SARMA", fit.dependence.sarma } };
+    for (const auto& test : dependence) {
+        ExpectClose(value(test.key, 0), test.result.value, 1e-9, test.key);
+        ExpectClose(value(test.key, 1), test.result.p, 1e-9, test.key + std::string(" p"));
+    }
+    ExpectClose(value("moran", 0), fit.moran.I, 1e-9, "Moran's I");
+    ExpectClose(value("moran", 1), fit.moran.z, 1e-9, "Moran's z");
+    ExpectClose(value("moran", 2), fit.moran.p, 1e-9, "Moran's p");
+
+    ExpectClose(value("bp", 0), fit.heteroskedasticity.breuschPagan.value, 1e-9, "Breusch-Pagan");
+    EXPECT_EQ(int(value("bp", 1)), fit.heteroskedasticity.df);
+    ExpectClose(value("bp", 2), fit.heteroskedasticity.breuschPagan.p, 1e-9, "Breusch-Pagan p");
+    ExpectClose(value("kb", 0), fit.heteroskedasticity.koenkerBassett.value, 1e-9, "Koenker-Bassett");
+    ExpectClose(value("kb", 2), fit.heteroskedasticity.koenkerBassett.p, 1e-9, "Koenker-Bassett p");
+    ExpectClose(value("white", 0), fit.white.value, 1e-9, "White");
+    EXPECT_EQ(int(value("white", 1)), fit.whiteColumns - 1);
+    ExpectClose(value("white", 2), fit.white.p, 1e-9, "White p");
+    ExpectClose(value("jb", 0), fit.jarqueBera.value, 1e-9, "Jarque-Bera");
+    ExpectClose(value("jb", 1), fit.jarqueBera.p, 1e-9, "Jarque-Bera p");
+}
+
+TEST_P(SpatialFit, WithoutAnInterceptFTakesKDegreesOfFreedom)
+{
+    // lm without the intercept tests F on k and N - k degrees of freedom; R-squared is taken about
+    // the means and may be anything.
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::OLS, true);
+    ExpectClose(c.Figure(QStringLiteral("ols0.beta")), Vector(Estimates(fit.coefficients, false)), 1e-9, "beta");
+    ExpectClose(c.Value(QStringLiteral("ols0.F")), fit.F, 1e-9, "F");
+    ExpectClose(c.Value(QStringLiteral("ols0.Fp")), fit.Fp, 1e-7, "F p");
+    ExpectClose(c.Value(QStringLiteral("ols0.r2")), fit.r2, 1e-9, "R2");
+    EXPECT_EQ(c.k() - 1, fit.bpDf);
+}
+
+TEST_P(SpatialFit, LagModelIsLagsarlms)
+{
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::Lag);
+    const auto figure = [&](const char* key) { return c.Figure(QString::fromLatin1(key)); };
+    const auto value = [&](const char* key, int i = 0) { return c.Value(QString::fromLatin1(key), i); };
+    ExpectClose(value("lag.rho"), fit.spatial.estimate, 1e-6, "rho");
+    ExpectClose(value("lag.rhose"), fit.spatial.standardError, 1e-6, "se(rho)");
+    ExpectClose(figure("lag.beta"), Vector(Estimates(fit.coefficients, false)), 1e-6, "beta");
+    ExpectClose(figure("lag.se"), Vector(Estimates(fit.coefficients, true)), 1e-6, "se");
+    ExpectClose(value("lag.loglik"), fit.logLikelihood, 1e-6, "log-likelihood");
+    ExpectClose(value("lag.sigma2"), fit.sigma2ML, 1e-6, "sigma2");
+    ExpectClose(value("lag.lr", 0), fit.likelihoodRatio.value, 1e-6, "LR");
+    ExpectClose(value("lag.lr", 1), fit.likelihoodRatio.p, 1e-6, "LR p");
+    ExpectClose(value("lag.aic") - 2.0, fit.aic, 1e-6, "AIC");
+    // The bisection leaves rho within 2e-8 of the root, and on NY8's binary W this statistic moves
+    // by 4.7e-6 for every 1e-8 of rho (worked in R from the same formula at rho +- 1e-8).
+    ExpectClose(value("lag.lmerr", 0), fit.remainingDependence.value, 2e-5, "LM error");
+    ExpectClose(value("lag.lmerr", 1), fit.remainingDependence.p, 2e-5, "LM error p");
+    ExpectClose(figure("lag.mean"), fit.estimatedMean, 1e-6, "reduced-form mean");
+    ExpectClose(figure("lag.fitted"), fit.lesagePace, 1e-6, "fitted mean");
+    ExpectClose(figure("lag.residuals"), fit.residuals, 1e-6, "residuals");
+    ExpectClose(figure("lag.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");
+}
+
+TEST_P(SpatialFit, ErrorModelIsErrorsarlms)
+{
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::Error);
+    const auto figure = [&](const char* key) { return c.Figure(QString::fromLatin1(key)); };
+    const auto value = [&](const char* key, int i = 0) { return c.Value(QString::fromLatin1(key), i); };
+    ExpectClose(value("err.lambda"), fit.spatial.estimate, 1e-6, "lambda");
+    ExpectClose(value("err.lambdase"), fit.spatial.standardError, 1e-6, "se(lambda)");
+    ExpectClose(figure("err.beta"), Vector(Estimates(fit.coefficients, false)), 1e-6, "beta");
+    ExpectClose(figure("err.se"), Vector(Estimates(fit.coefficients, true)), 1e-6, "se");
+    ExpectClose(value("err.loglik"), fit.logLikelihood, 1e-6, "log-likelihood");
+    ExpectClose(value("err.sigma2"), fit.sigma2ML, 1e-6, "sigma2");
+    ExpectClose(value("err.lr", 0), fit.likelihoodRatio.value, 1e-6, "LR");
+    ExpectClose(value("err.lr", 1), fit.likelihoodRatio.p, 1e-6, "LR p");
+    // R counts lambda and sigma2, the error model's AIC neither.
+    ExpectClose(value("err.aic") - 4.0, fit.aic, 1e-6, "AIC");
+    ExpectClose(figure("err.u"), fit.residuals, 1e-6, "residuals y - Xb");
+    ExpectClose(figure("err.lesage"), fit.lesagePace, 1e-6, "Xb + lambda W u");
+    ExpectClose(figure("err.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");
+}
+
+INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
+                         ::testing::Values("columbus_W", "columbus_B", "ny8_W", "ny8_B"));
+
+} // namespace
