@@ -23,6 +23,7 @@ packages=(
   ffmpeg
   r-base-core r-cran-sf r-cran-jsonlite
   r-cran-fnn
+  r-cran-spdep r-cran-spatialreg r-cran-lmtest r-cran-tseries
   locales
 )
 
