@@ -16,6 +16,7 @@
 #include "SpatialRegressionDlg.h"
 #include "ParameterList.h"
 #include "RegressionModelManager.h"
+#include "SpatialRegression.h"
 #include "TabRegistry.h"
 
 namespace {
@@ -119,7 +120,10 @@ bool AspatialRegression(const QVector<MethodParameter>& values, MethodReport* re
 }
 bool GWR(const QVector<MethodParameter>& values, MethodReport* report) { return RunGWR(values, report); }
 bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
-bool SpatialRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(730); }
+bool SpatialRegression(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunSpatialRegression(values, report, nullptr);
+}
 bool PCA(const QVector<MethodParameter>& values, MethodReport* report) { return RunPCA(values, report, nullptr); }
 bool Discriminant(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(760); }
 
