@@ -15,6 +15,9 @@
 #include "RegressionModelManager.h"
 #include "VersionNumbers.h"
 #include "dialogs/ImportProblemFileDlg.h"
+#include "SpatialWeightSetParameter.h"
+#include "weightsview/MSpatialWeightsItem.h"
+#include "weightsview/MSpatialWeightsView.h"
 #include "frames/MLogView.h"
 #include "methods/CustomTaskTab.h"
 #include "methods/MTaskManagerView.h"
@@ -462,7 +465,7 @@ protected:
         ASSERT_NE(methods, nullptr);
         QAction* aspatial = nullptr;
         for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
-            if (action->text() == QLatin1String("Aspatial regression"))
+            if (action->text() == QLatin1String(methodName))
                 aspatial = action;
         ASSERT_NE(aspatial, nullptr);
         aspatial->trigger();
@@ -506,11 +509,40 @@ protected:
             EXPECT_EQ(model->GetTerms()[0].datasetIds, QList<int>({ DatasetId("HOVAL") }));
             EXPECT_EQ(model->GetTerms()[1].datasetIds, QList<int>({ DatasetId("INC") }));
         }
+        BeforeRun();
         ASSERT_TRUE(run->isEnabled());
         logged = Log().size();
         QTest::mouseClick(run, Qt::LeftButton);
     }
 
+    // What the user sets in the tab after defining the model.
+    virtual void BeforeRun() {}
+
+    // A result dataset's values at columbus's start, where every object has one.
+    QVector<double> ResultValues(const char* name) const
+    {
+        const qint64 time = VELT_GetGeographyProperties(Columbus()->GetId()).timeBounds.startTime;
+        QVector<double> read;
+        QSet<int> missing;
+        EXPECT_TRUE(VELT_GetDataValues(DatasetId(name), 0, time, read, missing)) << name;
+        EXPECT_TRUE(missing.isEmpty()) << name;
+        return read;
+    }
+
+    // The map window the run opened, once it has drawn; null when none appears.
+    MMapWindow* SettledMap() const
+    {
+        MMapWindow* map = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget* view : controller->GetViews())
+                if (auto* window = qobject_cast<MMapWindow*>(view))
+                    map = window;
+            return map && MapSettled(map);
+        }, 20000);
+        return map && MapSettled(map) ? map : nullptr;
+    }
+
+    const char* methodName = "Aspatial regression";
     int logged = 0;
 };
 
@@ -569,6 +601,17 @@ bool Near(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
 }
 
+// The grabbed map shows the colour (within 1 per channel) at a point inside the object's polygon.
+void ExpectFilled(MMapWindow* map, const QImage& image, MGeoVectorData* geography, int object, QRgb colour)
+{
+    QPointF inside;
+    ASSERT_TRUE(PolygonOfObject::PointInside(geography, unsigned(object), inside)) << object;
+    const QPoint pixel = map->GetMapCanvas()->mapFromScene(inside);
+    ASSERT_TRUE(image.rect().contains(pixel)) << object;
+    EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, colour)) << "object " << object << ": " << std::hex
+                                                                << image.pixel(pixel);
+}
+
 } // namespace
 
 TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
@@ -576,15 +619,7 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
     const ColumbusLm lm = ReadColumbusLm();
     ASSERT_EQ(lm.fitted.size(), 49);
     DefineCrimeModelAndRun();
-    const int geo = Columbus()->GetId();
-    const qint64 time = VELT_GetGeographyProperties(geo).timeBounds.startTime;
-    const auto values = [&](const char* name) {
-        QVector<double> read;
-        QSet<int> missing;
-        EXPECT_TRUE(VELT_GetDataValues(DatasetId(name), 0, time, read, missing)) << name;
-        EXPECT_TRUE(missing.isEmpty()) << name;
-        return read;
-    };
+    const auto values = [this](const char* name) { return ResultValues(name); };
     const QVector<double> mean = values("Estimated mean"), residuals = values("Residuals"),
                           errors = values("Std err of mean");
     ASSERT_EQ(mean.size(), 49);
@@ -602,13 +637,8 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
     }
     // The residual map runs from green at the smallest residual through white to purple at the
     // largest: the polygons of those two objects are filled with the ends of the ramp.
-    MMapWindow* map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* view : controller->GetViews())
-            if (auto* window = qobject_cast<MMapWindow*>(view))
-                map = window;
-        return map && MapSettled(map);
-    }, 20000));
+    MMapWindow* map = SettledMap();
+    ASSERT_TRUE(map);
     const QImage image = map->GetMapCanvas()->viewport()->grab().toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
@@ -630,12 +660,128 @@ TEST_F(AspatialTab, ItsRunOnColumbusGivesLmsFitAndMapsItsResiduals)
         int object;
         QRgb colour;
     } shown[] = { { smallest, 0xff1b7837u }, { nearestZero, nearWhite }, { largest, 0xff762a83u } };
-    for (const auto& s : shown) {
-        QPointF inside;
-        ASSERT_TRUE(PolygonOfObject::PointInside(Columbus(), unsigned(s.object), inside)) << s.object;
-        const QPoint pixel = map->GetMapCanvas()->mapFromScene(inside);
-        ASSERT_TRUE(image.rect().contains(pixel)) << s.object;
-        EXPECT_TRUE(Near(image.pixel(pixel) | 0xff000000u, s.colour))
-            << "object " << s.object << ": " << std::hex << image.pixel(pixel);
+    for (const auto& s : shown)
+        ExpectFilled(map, image, Columbus(), s.object, s.colour);
+}
+
+namespace {
+
+// R's lagsarlm of CRIME on INC and HOVAL with columbus's row-standardised queen weights, from
+// tests/data/spatialreg/spatialreg.R: the reduced-form means, rho W y + X b, the residuals, the
+// standard errors of the means and rho.
+QMap<QString, QVector<double>> ReadColumbusLag()
+{
+    QFile file(TestPaths::Data() + QStringLiteral("/spatialreg/spatialreg.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QMap<QString, QVector<double>> lag;
+    bool inCase = false;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(QLatin1Char(' '));
+        if (fields.first() == QLatin1String("case")) {
+            inCase = fields.value(1) == QLatin1String("columbus_W");
+            continue;
+        }
+        if (!inCase || !fields.first().startsWith(QLatin1String("lag.")))
+            continue;
+        QVector<double>& values = lag[fields.first()];
+        for (int i = 1; i < fields.size(); ++i)
+            values.append(fields[i].toDouble());
     }
+    return lag;
+}
+
+// A new user imports columbus, defines CRIME on HOVAL and INC in the spatial regression tab, makes
+// a queen contiguity set weighted by neighbour count in the weight set dialog, chooses it and the
+// spatial lag model, and presses Run.
+class SpatialTab : public AspatialTab
+{
+protected:
+    SpatialTab() { methodName = "Spatial regression"; }
+
+    void BeforeRun() override
+    {
+        script.On("CreateAdjacencySetDlg", [](QWidget* modal) {
+            DialogScript::Later(modal, [modal] {
+                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("queenRadioButton")), Qt::LeftButton);
+                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("neighborCountPolyWeightRadioButton")),
+                                  Qt::LeftButton);
+                Press(modal, "OKButton");
+            });
+        });
+        auto* item = static_cast<MSpatialWeightsItem*>(controller->GetWeightsView()->FindItem(Columbus()));
+        ASSERT_TRUE(item);
+        const std::unique_ptr<QMenu> menu = item->CreateContextMenu();
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Define new spatial weight set"))
+                action->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Columbus()->GetSpatialWeightsIds().size() == 1; }, 10000));
+        QWidget* panel = ModelList(true)->window();
+        for (QWidget* parent = ModelList(true); parent; parent = parent->parentWidget())
+            if (parent->findChild<SpatialWeightSetParameter*>(QStringLiteral("spatialWeightSetParameter")))
+                panel = parent;
+        auto* weights = panel->findChild<SpatialWeightSetParameter*>(QStringLiteral("spatialWeightSetParameter"));
+        ASSERT_TRUE(weights);
+        ASSERT_TRUE(QTest::qWaitFor([weights] { return weights->weightSetCombo()->count() > 0; }, 10000));
+        const int set = weights->weightSetCombo()->findData(Columbus()->GetSpatialWeightsIds().first());
+        weights->weightSetCombo()->setCurrentIndex(set >= 0 ? set : 0);
+        emit weights->weightSetCombo()->activated(weights->weightSetCombo()->currentIndex());
+        QWidget* type = panel->findChild<QWidget*>(QStringLiteral("mRegressionTypePar"));
+        ASSERT_TRUE(type);
+        auto* types = type->findChild<QComboBox*>();
+        ASSERT_TRUE(types);
+        EXPECT_EQ(types->currentText(), QStringLiteral("Spatial lag"));
+        // Away and back, as a user who looked at the other choices.
+        for (const QString& choice : { QStringLiteral("Spatial error"), QStringLiteral("Spatial lag") }) {
+            types->setCurrentIndex(types->findText(choice));
+            emit types->activated(types->currentIndex());
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(SpatialTab, ItsLagRunOnColumbusGivesLagsarlmsFitAndMapsItsResiduals)
+{
+    const QMap<QString, QVector<double>> lag = ReadColumbusLag();
+    ASSERT_EQ(lag.value(QStringLiteral("lag.mean")).size(), 49);
+    DefineCrimeModelAndRun();
+    const auto values = [this](const char* name) { return ResultValues(name); };
+    const struct
+    {
+        const char* dataset;
+        const char* key;
+    } outputs[] = { { "Estimated mean", "lag.mean" },
+                    { "LeSage-Pace estimate", "lag.fitted" },
+                    { "Residuals", "lag.residuals" },
+                    { "Std err of mean", "lag.sefit" } };
+    for (const auto& output : outputs) {
+        const QVector<double> got = values(output.dataset), expected = lag.value(QString::fromLatin1(output.key));
+        ASSERT_EQ(got.size(), 49) << output.dataset;
+        for (int i = 0; i < 49; ++i)
+            EXPECT_NEAR(got[i], expected[i], 1e-6 * std::max(1.0, std::fabs(expected[i]))) << output.dataset << " " << i;
+    }
+    // The report's rho and its standard error, to the digits the report shows.
+    const QString added = Log().mid(logged);
+    EXPECT_TRUE(added.contains(QStringLiteral("Spatial regression results for time interval"))) << qPrintable(added);
+    const QRegularExpression rhoRow(QStringLiteral("Rho\\s+(\\S+)\\s+(\\S+)"));
+    const QRegularExpressionMatch rho = rhoRow.match(added);
+    ASSERT_TRUE(rho.hasMatch()) << qPrintable(added);
+    EXPECT_NEAR(rho.captured(1).toDouble(), lag.value(QStringLiteral("lag.rho")).value(0), 1e-6);
+    EXPECT_NEAR(rho.captured(2).toDouble(), lag.value(QStringLiteral("lag.rhose")).value(0), 1e-6);
+
+    // The residual map: the polygons of the smallest and the largest residual in the ramp's green
+    // and purple.
+    const QVector<double> residuals = lag.value(QStringLiteral("lag.residuals"));
+    const int smallest = int(std::min_element(residuals.begin(), residuals.end()) - residuals.begin());
+    const int largest = int(std::max_element(residuals.begin(), residuals.end()) - residuals.begin());
+    MMapWindow* map = SettledMap();
+    ASSERT_TRUE(map);
+    const QImage image = map->GetMapCanvas()->viewport()->grab().toImage();
+    const struct
+    {
+        int object;
+        QRgb colour;
+    } shown[] = { { smallest, 0xff1b7837u }, { largest, 0xff762a83u } };
+    for (const auto& s : shown)
+        ExpectFilled(map, image, Columbus(), s.object, s.colour);
 }
