@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 
 namespace {
@@ -196,6 +198,37 @@ TEST_P(SpatialFit, ErrorModelIsErrorsarlms)
     ExpectClose(figure("err.u"), fit.residuals, 1e-6, "residuals y - Xb");
     ExpectClose(figure("err.lesage"), fit.lesagePace, 1e-6, "Xb + lambda W u");
     ExpectClose(figure("err.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");
+}
+
+// The dense algebra (inverses, eigenvalues, products) runs on the BLAS threads: 1, 2 and 8 of them
+// give the same fits to 1e-12.
+TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
+{
+    using SetThreads = void (*)(int);
+    const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    const auto getThreads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+    if (!setThreads || !getThreads)
+        GTEST_SKIP() << "the BLAS in use has no thread setting";
+    const int threads = getThreads();
+    for (SpatialRegressionType type : { SpatialRegressionType::Lag, SpatialRegressionType::Error }) {
+        QVector<SpatialRegressionFit> fits;
+        for (int count : { 1, 2, 8 }) {
+            setThreads(count);
+            fits << Fit(type);
+        }
+        for (int f = 1; f < fits.size(); ++f) {
+            const std::string what = (type == SpatialRegressionType::Lag ? "lag, " : "error, ") + std::to_string(f);
+            ExpectClose(fits[0].spatial.estimate, fits[f].spatial.estimate, 1e-12, what + " parameter");
+            ExpectClose(fits[0].spatial.standardError, fits[f].spatial.standardError, 1e-12, what + " its error");
+            ExpectClose(fits[0].logLikelihood, fits[f].logLikelihood, 1e-12, what + " log-likelihood");
+            ExpectClose(fits[0].remainingDependence.value, fits[f].remainingDependence.value, 1e-12, what + " LM");
+            for (int i = 0; i < fits[0].estimatedMean.size(); ++i) {
+                ExpectClose(fits[0].estimatedMean[i], fits[f].estimatedMean[i], 1e-12, what + " mean");
+                ExpectClose(fits[0].meanStandardErrors[i], fits[f].meanStandardErrors[i], 1e-12, what + " error");
+            }
+        }
+    }
+    setThreads(threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
