@@ -4,6 +4,7 @@
 // bisection's stop; the symmetric solver's eigenvalues against the general one's.
 
 #include "MatrixAPI.h"
+#include "SpatialDiagnostics.h"
 #include "SpatialRegressionFit.h"
 #include "SpatialRegressionKernels.h"
 #include "SpatialWeightMatrix.h"
@@ -185,6 +186,29 @@ TEST(WeightEigenvalues, OfASymmetrisableMatrixAreTheGeneralSolversOnes)
     EXPECT_NEAR(1.0, re.last(), 1e-12);
     EXPECT_TRUE(SymmetrisingScale(Weights({ { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } })).isEmpty());
     EXPECT_TRUE(SymmetrisingScale(Weights({ { 0, 1 }, { 0, 0 } })).isEmpty());
+}
+
+// At rho = 0 with nothing on W's diagonal, diag(W (I - rho W)^-1) is 0 and the spatial tests'
+// correction vanishes: both are the plain Breusch-Pagan statistic.
+TEST(SpatialBreuschPagan, AtZeroIsThePlainTest)
+{
+    const SparseWeights W = Weights({ { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, { 0, 1, 0, 1 }, { 1, 0, 1, 0 }, });
+    velt_matrix X(4, 2, 1.0);
+    const double x[] = { 0.5, -1.0, 2.0, 0.25 };
+    velt_vector e(4), zero(4);
+    const double residuals[] = { 0.3, -0.7, 0.2, 0.4 };
+    for (int i = 0; i < 4; ++i) {
+        X(i, 1) = x[i];
+        e[i] = residuals[i];
+    }
+    HeteroskedasticityTests plain;
+    ASSERT_TRUE(BreuschPaganTest(X, e, 0.2, false, false, plain));
+    TestResult error, lag;
+    ASSERT_TRUE(ErrorSpatialBreuschPaganTest(X, e, 0.2, zero, 3.0, false, error));
+    ASSERT_TRUE(LagSpatialBreuschPaganTest(X, e, 0.2, W, X * velt_vector(2, 1.0), zero, 3.0, false, lag));
+    EXPECT_DOUBLE_EQ(plain.breuschPagan.value, error.value);
+    EXPECT_DOUBLE_EQ(plain.breuschPagan.value, lag.value);
+    EXPECT_DOUBLE_EQ(plain.breuschPagan.p, lag.p);
 }
 
 } // namespace

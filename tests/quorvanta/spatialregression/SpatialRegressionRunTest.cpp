@@ -239,6 +239,8 @@ struct BadInput
 {
     const char* what;
     const char* message;
+    // False where an interval before the failing one was reported.
+    bool nothingReported = true;
 };
 
 class SpatialRegressionBadInput : public SpatialRegressionRun, public ::testing::WithParamInterface<BadInput>
@@ -309,6 +311,18 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
         values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
         const int flat = Dataset(geography, QVector<double>(49, 3.5), 0, 100, QStringLiteral("flat"));
         values[1] = IntegerValue(Model(geography, flat, { { dependent } }));
+    } else if (what == "a cancel while an interval has no data") {
+        // A response over [0, 50] and a categorical term over [0, 100]: the second interval has no
+        // response, and cancel is pressed as it is logged.
+        values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
+        const int early = Dataset(geography, Reference("columbus_W").Figure(QStringLiteral("y")), 0, 50,
+                                  QStringLiteral("early"));
+        QStringList sides;
+        for (int i = 0; i < 49; ++i)
+            sides << (i % 2 ? QStringLiteral("a") : QStringLiteral("b"));
+        const int side = TextDataset(geography, sides, QStringLiteral("side"));
+        values[1] = IntegerValue(Model(geography, early, { { dependent }, { side } }));
+        recorder.cancelOnLog = QStringLiteral("No data for time interval");
     } else if (what == "too large for memory") {
         values = Columbus("columbus_W", QStringLiteral("Spatial error"));
         AvailableMemoryProbe() = [] { return qint64(4096); };
@@ -328,7 +342,7 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
         << what << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(before, DatasetNames(geography)) << what;
     EXPECT_TRUE(recorder.maps.isEmpty()) << what;
-    EXPECT_TRUE(workspace.modelProperties.isEmpty()) << what;
+    EXPECT_EQ(GetParam().nothingReported, workspace.modelProperties.isEmpty()) << what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput { "a custom set without weights in the interval",
                    "Warning: Can't calculate new neighbors with custom weight set in the interval" },
         BadInput { "a constant dependent", "Spatial regression: The dependent variable is constant in the interval" },
+        BadInput { "a cancel while an interval has no data", "Spatial regression canceled", false },
         BadInput { "too large for memory", "objects needs about" },
         BadInput { "a cancel in the bisection", "Spatial lag regression canceled" }),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::to_string(info.index); });
