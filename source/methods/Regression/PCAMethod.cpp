@@ -320,7 +320,7 @@ bool PCARun::Run()
     window.startTime = mSettings.start;
     window.endTime = mSettings.end;
     window.inclusiveStart = window.inclusiveEnd = true;
-    const QVector<Interval> intervals = VELT_IntervalIntersection({ window }, merged, false);
+    const QVector<Interval> intervals = VELT_IntervalIntersection({ window }, merged, true);
 
     VELT_Progress progress("Principal components", "Calculating PCA...", "Cancel");
     bool decomposed = false;

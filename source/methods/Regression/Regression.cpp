@@ -7,6 +7,7 @@
 #include "AspatialRegression.h"
 #include "LocalMethodDescriptors.h"
 #include "DiscrimDlg.h"
+#include "DiscriminantMethod.h"
 #include "GWRRun.h"
 #include "GWRegressionDlg.h"
 #include "MixedRegressionDlg.h"
@@ -125,7 +126,10 @@ bool SpatialRegression(const QVector<MethodParameter>& values, MethodReport* rep
     return RunSpatialRegression(values, report, nullptr);
 }
 bool PCA(const QVector<MethodParameter>& values, MethodReport* report) { return RunPCA(values, report, nullptr); }
-bool Discriminant(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(760); }
+bool Discriminant(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunDiscriminant(values, report);
+}
 
 QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps>& geographies,
                                const QMap<int, QMap<int, DatasetProps>>& datasetsByGeography,

@@ -43,6 +43,9 @@ discriminant <- function(name, data) {
   write.dbf(table_of(data), file.path("tests/data/multivariate", paste0(name, ".dbf")))
   X <- as.matrix(data[, variables])
   g <- data$Species
+  cat("case ", name, "_data\n", sep = "")
+  for (j in seq_along(variables)) cat("col ", variables[j], " ", num(X[, j]), "\n", sep = "")
+  cat("col CODE ", num(as.integer(g)), "\n", sep = "")
   for (rule in c("lda", "qda")) for (priors in c("equal", "proportional")) {
     G <- nlevels(g)
     prior <- if (priors == "equal") rep(1 / G, G) else as.vector(table(g)) / length(g)
@@ -76,3 +79,47 @@ cat("case smoothing\n")
 line("size", c(R, C))
 line("image", ifelse(is.na(t(image)), NaN, t(image)))     # row by row from the top
 line("smoothed", ifelse(is.na(t(smooth)), NaN, t(smooth)))
+
+# A raster classified by qda learnt on 40 points of two classes (labels 1000 and -5): the class,
+# its posterior and the entropy per pixel, and the same from the posteriors smoothed by the 3 x 3
+# mean over the pixels that have them (a pixel without its own values stays missing).
+set.seed(23)
+train <- data.frame(a = c(rnorm(20, 0, 1), rnorm(20, 2, 1.5)), b = c(rnorm(20, 0, 1), rnorm(20, 1, 0.7)),
+                    g = factor(rep(c(1000, -5), each = 20), levels = c(-5, 1000)))
+fit <- qda(train[, c("a", "b")], train$g, prior = c(0.5, 0.5))
+R <- 15; C <- 20
+grid <- expand.grid(c = 1:C, r = 1:R)       # row by row from the top
+pa <- round(-1 + 4 * (grid$c - 1) / (C - 1) + rnorm(R * C, 0, 0.6), 4)
+pb <- round(-1 + 3 * (grid$r - 1) / (R - 1) + rnorm(R * C, 0, 0.6), 4)
+pa[c(5, 77, 78, 200)] <- NA
+pb[c(78, 150, 300)] <- NA
+ok <- !is.na(pa) & !is.na(pb)
+post <- matrix(NA, R * C, 2)
+post[ok, ] <- predict(fit, data.frame(a = pa[ok], b = pb[ok]))$posterior
+entropy <- function(p) { p <- p[p > 0]; -sum(p * log(p)) / log(2) }
+labels <- as.numeric(levels(train$g))
+direct <- apply(post, 1, function(p) if (any(is.na(p))) NA else labels[which.max(p)])
+cat("case raster_qda\n")
+line("size", c(R, C))
+line("train_a", train$a)
+line("train_b", train$b)
+line("train_g", as.numeric(as.character(train$g)))
+line("a", ifelse(is.na(pa), NaN, pa))
+line("b", ifelse(is.na(pb), NaN, pb))
+line("class", ifelse(is.na(direct), NaN, direct))
+line("probability", ifelse(ok, apply(post, 1, max), NaN))
+line("entropy", ifelse(ok, apply(post, 1, entropy), NaN))
+smoothed <- post
+for (k in 1:2) {
+  m <- matrix(post[, k], R, C, byrow = TRUE)
+  s <- matrix(NA, R, C)
+  for (r in 1:R) for (c in 1:C) {
+    w <- m[max(r - 1, 1):min(r + 1, R), max(c - 1, 1):min(c + 1, C)]
+    if (any(!is.na(w))) s[r, c] <- mean(w, na.rm = TRUE)
+  }
+  smoothed[, k] <- as.vector(t(s))
+}
+share <- smoothed / rowSums(smoothed)
+line("smoothed_class", ifelse(ok, labels[apply(smoothed, 1, which.max)], NaN))
+line("smoothed_probability", ifelse(ok, apply(share, 1, max), NaN))
+line("smoothed_entropy", ifelse(ok, apply(share, 1, entropy), NaN))
