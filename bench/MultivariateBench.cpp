@@ -1,0 +1,206 @@
+// Quadratic discriminant classification of a raster beside R: 6 variables, 5 classes learnt on
+// 2,000 training points, every pixel's posteriors, their 3 by 3 smoothing and the class of the
+// largest smoothed posterior, against predict(MASS::qda(...)) on the same pixel values (R times
+// the prediction only, inside system.time); and the principal components of 1,000,000 objects
+// by 20 variables with their scores, against prcomp(scale. = TRUE) on the same matrix.
+//   BM_QuadraticRaster/side/threads   BM_PrincipalComponents
+// The values go to R as raw doubles (readBin), which R reads outside its timing.
+
+#include "DiscriminantRule.h"
+#include "GridSmoothing.h"
+#include "PeerScript.h"
+#include "PrincipalComponents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int Variables = 6;
+constexpr int Classes = 5;
+constexpr int TrainingPerClass = 400;
+
+struct RasterData
+{
+    int side = 0;
+    QVector<double> pixels; // pixel by pixel, Variables values each
+    QVector<double> training;
+    QVector<int> labels;
+};
+
+RasterData MakeRaster(int side)
+{
+    RasterData d;
+    d.side = side;
+    std::mt19937_64 random(20261220);
+    std::normal_distribution<double> normal;
+    for (int k = 0; k < Classes; ++k)
+        for (int i = 0; i < TrainingPerClass; ++i) {
+            for (int j = 0; j < Variables; ++j)
+                d.training << k * (j % 3 == 0 ? 1.0 : 0.5) + (1.0 + 0.2 * k) * normal(random);
+            d.labels << k + 1;
+        }
+    const qsizetype n = qsizetype(side) * side;
+    d.pixels.resize(n * Variables);
+    for (qsizetype p = 0; p < n; ++p) {
+        const double trend = double(p % side) / side * Classes;
+        for (int j = 0; j < Variables; ++j)
+            d.pixels[p * Variables + j] = trend * (j % 3 == 0 ? 1.0 : 0.5) + 1.2 * normal(random);
+    }
+    return d;
+}
+
+DiscriminantRule Learn(const RasterData& d)
+{
+    QVector<ClassSample> samples(Classes);
+    for (int k = 0; k < Classes; ++k) {
+        samples[k].size = TrainingPerClass;
+        samples[k].rows = velt_matrix(TrainingPerClass, Variables);
+        for (int i = 0; i < TrainingPerClass; ++i)
+            for (int j = 0; j < Variables; ++j)
+                samples[k].rows(i, j) = d.training[(k * TrainingPerClass + i) * Variables + j];
+    }
+    QVector<int> skipped;
+    return FitDiscriminantRule(samples, true, false, skipped);
+}
+
+// The method's steps on the pixels: posteriors in blocks on the pool, each class smoothed, then
+// the class of the largest smoothed posterior.
+int ClassifySmoothed(const RasterData& d, const DiscriminantRule& rule)
+{
+    const int n = d.side * d.side;
+    QVector<QVector<double>> posteriors;
+    QVector<double*> posterior;
+    for (int k = 0; k < Classes; ++k) {
+        posteriors << QVector<double>(n, 0.0);
+        posterior << posteriors[k].data();
+    }
+    QVector<char> present(n, 1);
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    const int block = (n + threads - 1) / threads;
+    QVector<int> starts;
+    for (int s = 0; s < n; s += block)
+        starts << s;
+    QtConcurrent::blockingMap(starts, [&](int first) {
+        double scores[Classes], p[Classes];
+        for (int o = first; o < std::min(n, first + block); ++o) {
+            ClassScores(rule, d.pixels.constData() + qsizetype(o) * Variables, scores);
+            AssignClass(scores, Classes, p);
+            for (int k = 0; k < Classes; ++k)
+                posterior[k][o] = p[k];
+        }
+    });
+    QVector<QVector<double>> smoothed(Classes);
+    QVector<QVector<char>> smoothedPresent(Classes);
+    for (int k = 0; k < Classes; ++k)
+        SmoothGrid(d.side, d.side, posteriors[k], present, smoothed[k], smoothedPresent[k]);
+    QVector<int> best(n, 0);
+    int* out = best.data();
+    const QVector<QVector<double>>& values = smoothed;
+    QtConcurrent::blockingMap(starts, [&](int first) {
+        for (int o = first; o < std::min(n, first + block); ++o) {
+            int b = 0;
+            for (int k = 1; k < Classes; ++k)
+                if (values[k][o] > values[b][o])
+                    b = k;
+            out[o] = b;
+        }
+    });
+    return best[n / 2];
+}
+
+std::optional<double> PeerSeconds(const std::string& script)
+{
+    const std::optional<std::string> line = FirstLineOf("Rscript -e '" + script + "' 2>/dev/null");
+    if (!line)
+        return std::nullopt;
+    return std::stod(*line);
+}
+
+QString WriteDoubles(const QTemporaryDir& folder, const char* name, const QVector<double>& values)
+{
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(values.constData()), qint64(values.size()) * qint64(sizeof(double)));
+    return path;
+}
+
+void BM_QuadraticRaster(benchmark::State& state)
+{
+    const RasterData d = MakeRaster(int(state.range(0)));
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
+    const DiscriminantRule rule = Learn(d);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClassifySmoothed(d, rule));
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+    state.counters["pixels"] = double(d.side) * d.side;
+    if (state.range(1) != 1)
+        return;
+    QTemporaryDir folder;
+    QVector<double> labels;
+    for (int label : d.labels)
+        labels << label;
+    const std::string pixels = WriteDoubles(folder, "pixels", d.pixels).toStdString();
+    const std::string training = WriteDoubles(folder, "training", d.training).toStdString();
+    const std::string classes = WriteDoubles(folder, "labels", labels).toStdString();
+    const std::string script = "suppressMessages(library(MASS)); v <- " + std::to_string(Variables)
+        + "; n <- " + std::to_string(qint64(d.side) * d.side) + "; tr <- matrix(readBin(\"" + training
+        + "\", \"double\", " + std::to_string(d.training.size()) + "), ncol = v, byrow = TRUE); g <- factor(readBin(\""
+        + classes + "\", \"double\", " + std::to_string(d.labels.size()) + ")); px <- matrix(readBin(\"" + pixels
+        + "\", \"double\", n * v), ncol = v, byrow = TRUE); fit <- qda(tr, g, prior = rep(1 / nlevels(g), nlevels(g)));"
+          " t <- system.time(p <- predict(fit, px))[[\"elapsed\"]]; cat(t, \"\\n\")";
+    const std::optional<double> peer = PeerSeconds(script);
+    if (!peer) {
+        state.SetLabel("peer missing: Rscript with MASS did not run (apt-get install -y r-cran-mass)");
+        return;
+    }
+    state.counters["R_predict_qda_s"] = *peer;
+}
+
+void BM_PrincipalComponents(benchmark::State& state)
+{
+    const int n = 1000000, p = 20;
+    velt_matrix X(n, p);
+    QVector<double> rows(qsizetype(n) * p);
+    std::mt19937_64 random(20261221);
+    std::normal_distribution<double> normal;
+    for (int i = 0; i < n; ++i) {
+        const double f = normal(random);
+        for (int j = 0; j < p; ++j) {
+            const double x = (j + 1) * 10.0 + (0.1 * j) * f + normal(random);
+            X(i, j) = x;
+            rows[qsizetype(i) * p + j] = x;
+        }
+    }
+    for (auto _ : state) {
+        const PrincipalComponents pc = ComputePrincipalComponents(X, false);
+        benchmark::DoNotOptimize(ComponentScores(pc, false).size());
+    }
+    QTemporaryDir folder;
+    const std::string path = WriteDoubles(folder, "matrix", rows).toStdString();
+    const std::string script = "X <- matrix(readBin(\"" + path + "\", \"double\", " + std::to_string(qint64(n) * p)
+        + "), ncol = " + std::to_string(p)
+        + ", byrow = TRUE); t <- system.time(pc <- prcomp(X, center = TRUE, scale. = TRUE))[[\"elapsed\"]]; cat(t, \"\\n\")";
+    const std::optional<double> peer = PeerSeconds(script);
+    if (!peer) {
+        state.SetLabel("peer missing: Rscript did not run");
+        return;
+    }
+    state.counters["R_prcomp_s"] = *peer;
+}
+
+} // namespace
+
+BENCHMARK(BM_QuadraticRaster)->Args({ 4000, 1 })->Args({ 4000, 8 })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PrincipalComponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK_MAIN();
