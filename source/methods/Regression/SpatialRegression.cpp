@@ -2,6 +2,7 @@
 
 #include "AllDatasetsEmpty.h"
 #include "ModelDesign.h"
+#include "ModelLabels.h"
 #include "NewDatasetList.h"
 #include "PluginAPI.h"
 #include "RegressionModelManager.h"
@@ -52,24 +53,6 @@ const RegressionModel* FindModel(const Settings& s)
 {
     return RegressionModelManager::instance ? RegressionModelManager::instance->GetRegressionModel(s.geography, s.modelId)
                                             : nullptr;
-}
-
-QString DatasetName(int datasetId)
-{
-    return VELT_GetDatasetProperties(datasetId).name;
-}
-
-// The numeric variables joined by "*", then ", name=level" for each categorical one, escaped.
-QString LevelLabel(const TermLevel& level)
-{
-    QStringList parts;
-    for (int id : level.continuousIds)
-        parts << DatasetName(id);
-    QString label = parts.join(QLatin1Char('*'));
-    for (int i = 0; i < level.categoricalIds.size(); ++i)
-        label += (label.isEmpty() ? QString() : QStringLiteral(", ")) + DatasetName(level.categoricalIds[i])
-            + QLatin1Char('=') + level.categoryValues.value(i);
-    return HtmlText(label);
 }
 
 enum class Outcome
@@ -146,15 +129,11 @@ bool SpatialRun::Refuse(const QString& text, const QStringList& logEntries) cons
 bool SpatialRun::Refused()
 {
     const QList<RegressionTerm>& terms = mModel->GetTerms();
-    if (mModel->GetZeroIntercept())
-        for (const RegressionTerm& term : terms) {
-            const bool numeric = std::any_of(term.datasetIds.begin(), term.datasetIds.end(), IsNumericDataset);
-            if (!numeric) {
-                const QString text = QStringLiteral("The zero-intercept option can't be user for terms that are purely "
-                                                    "categorical");
-                return Refuse(text, { text });
-            }
-        }
+    if (mModel->GetZeroIntercept() && HasPurelyCategoricalTerm(*mModel)) {
+        const QString text = QStringLiteral("The zero-intercept option can't be user for terms that are purely "
+                                            "categorical");
+        return Refuse(text, { text });
+    }
     // Only categorical variables have categories; a numeric variable takes any number of values.
     for (const RegressionTerm& term : terms)
         for (int id : term.datasetIds) {
@@ -327,7 +306,7 @@ Outcome SpatialRun::Analyse(const Interval& interval)
         columns << QStringLiteral("Intercept");
     const QList<RegressionTerm>& terms = mModel->GetTerms();
     for (int code : design.codes)
-        columns << LevelLabel(mModel->GetTermLevels().value(terms.value(code >> 16)).value(code & 0xffff));
+        columns << HtmlText(ColumnLabel(mModel->GetTermLevels().value(terms.value(code >> 16)).value(code & 0xffff)));
     velt_matrix reduced = design.X;
     QVector<int> removed;
     if (!RemoveCollinearColumns(reduced, removed)) {
