@@ -63,9 +63,13 @@ bool LeaveOneOutError(const GWRInterval& interval, int object, double bandwidth,
     const velt_diagonal_matrix W = RowWeights(design, weights);
     velt_vector beta;
     bool converged = true;
-    if (!HasEnoughData(design, W)
-        || !FitRegressionModel(interval.layout->type, interval.layout->zeroIntercept, design.X, W, design.y, beta,
-                               true, &converged, nullptr, nullptr, nullptr, nullptr)) {
+    const bool enough = HasEnoughData(design, W);
+    const bool fitted = enough
+        && (interval.layout->kind == RegressionKind::Linear
+                ? FitLinearLocally(design.X, W, design.y, nullptr, beta, nullptr, nullptr)
+                : FitRegressionModel(interval.layout->type, interval.layout->zeroIntercept, design.X, W, design.y,
+                                     beta, true, &converged, nullptr, nullptr, nullptr, nullptr));
+    if (!fitted) {
         notConverged = !converged;
         leftOut = converged;
         return false;

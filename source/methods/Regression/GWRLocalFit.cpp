@@ -1,5 +1,6 @@
 #include "GWRLocalFit.h"
 
+#include "MatrixAPI.h"
 #include "PluginAPI.h"
 
 #include <cmath>
@@ -28,14 +29,22 @@ bool PValue(RegressionKind kind, double z, int df, double& p)
 bool ResidualSquares(const LocalDesign& design, const velt_diagonal_matrix& W, const QVector<int>& columns,
                      double& rss)
 {
-    velt_matrix X(design.X.rows(), columns.size());
-    for (int r = 0; r < X.rows(); ++r)
-        for (int c = 0; c < columns.size(); ++c)
-            X(r, c) = design.X(r, columns[c]);
     velt_vector beta;
-    bool converged = true;
-    return FitRegressionModel(QStringLiteral("Linear"), false, X, W, design.y, beta, true, &converged, nullptr,
-                              nullptr, &rss, nullptr);
+    return FitLinearLocally(design.X, W, design.y, &columns, beta, nullptr, &rss);
+}
+
+velt_matrix Reposed(velt_matrix m)
+{
+    m.repose();
+    return m;
+}
+
+bool AllFinite(const velt_vector& v)
+{
+    for (int i = 0; i < v.size(); ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
 }
 
 void VariableStatistics(const velt_diagonal_matrix& W, double S, double ybar, double v, const LocalDesign& design,
@@ -89,6 +98,58 @@ LocalValues::LocalValues(int columns, int variables)
 {
 }
 
+bool FitLinearLocally(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y,
+                      const QVector<int>* columns, velt_vector& beta, velt_matrix* inverse, double* rss)
+{
+    QVector<int> all;
+    if (!columns) {
+        for (int c = 0; c < X.cols(); ++c)
+            all << c;
+        columns = &all;
+    }
+    const int k = columns->size();
+    const int n = X.rows();
+    // Column-major storage read directly: element access through the matrix class is not inlined.
+    const velt_matrix plain = X.transposed() ? Reposed(X) : X;
+    const double* x = plain.data();
+    const qint64 ld = plain.firstDim();
+    QVector<double> sums(k * k, 0.0), right(k, 0.0), row(k);
+    for (int r = 0; r < n; ++r) {
+        const double w = W(r);
+        const double yr = y[r];
+        for (int a = 0; a < k; ++a)
+            row[a] = x[(*columns)[a] * ld + r];
+        for (int a = 0; a < k; ++a) {
+            const double wa = w * row[a];
+            right[a] += wa * yr;
+            for (int c = 0; c <= a; ++c)
+                sums[a * k + c] += wa * row[c];
+        }
+    }
+    velt_matrix A(k, k);
+    velt_vector b(k);
+    for (int a = 0; a < k; ++a) {
+        b[a] = right[a];
+        for (int c = 0; c <= a; ++c)
+            A(a, c) = A(c, a) = sums[a * k + c];
+    }
+    velt_matrix guarded;
+    if (!GuardedInverse(A, guarded) || !VELT_SolveMatrixEquation(A, b, beta, true) || !AllFinite(beta))
+        return false;
+    if (rss) {
+        *rss = 0.0;
+        for (int r = 0; r < n; ++r) {
+            double fitted = 0.0;
+            for (int a = 0; a < k; ++a)
+                fitted += x[(*columns)[a] * ld + r] * beta[a];
+            *rss += W(r) * (y[r] - fitted) * (y[r] - fitted);
+        }
+    }
+    if (inverse)
+        *inverse = guarded;
+    return true;
+}
+
 velt_diagonal_matrix RowWeights(const LocalDesign& design, const QVector<double>& weights)
 {
     velt_diagonal_matrix W(design.X.rows());
@@ -117,13 +178,21 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
     velt_matrix C;
     double statistic = 0.0, df = 0.0;
     bool converged = true;
-    if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, W, design.y, beta, true, &converged, &fitted,
-                            &C, &statistic, &df)) {
+    const int n = design.X.rows();
+    if (layout.kind == RegressionKind::Linear) {
+        // The statistic is the residual sum of squares, used for R² only with an intercept.
+        if (!FitLinearLocally(design.X, W, design.y, nullptr, beta, &C, &statistic)) {
+            values.fit = LocalValues::Fit::NoFit;
+            return values;
+        }
+        C = C * (statistic / (n - design.X.cols()));
+        fitted = design.X * beta;
+    } else if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, W, design.y, beta, true, &converged,
+                                   &fitted, &C, &statistic, &df)) {
         values.fit = converged ? LocalValues::Fit::NoFit : LocalValues::Fit::NotConverged;
         return values;
     }
     values.fit = LocalValues::Fit::Fitted;
-    const int n = design.X.rows();
     double S = 0.0, sy = 0.0, syy = 0.0;
     for (int r = 0; r < n; ++r) {
         S += W(r);

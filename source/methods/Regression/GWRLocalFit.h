@@ -63,5 +63,12 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
 // A location needs more rows of positive weight than the design has columns.
 bool HasEnoughData(const LocalDesign& design, const velt_diagonal_matrix& W);
 
+// Weighted least squares on the columns given (all when null) from the normal equations summed
+// directly, accepted on the same guarded inverse as the plug-in's linear fits: the estimates, and
+// on request the inverse of X'WX and the weighted residual sum of squares. The many small local
+// fits spend their time here, not in general matrix products.
+bool FitLinearLocally(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y,
+                      const QVector<int>* columns, velt_vector& beta, velt_matrix* inverse, double* rss);
+
 // The kernel weights times the prior weights, one per design row.
 velt_diagonal_matrix RowWeights(const LocalDesign& design, const QVector<double>& weights);

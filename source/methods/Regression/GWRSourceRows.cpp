@@ -113,11 +113,13 @@ bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
     design.priorWeights.resize(rows);
     design.validIds.resize(rows);
     design.positions = used;
+    // Written straight into the column-major storage of the new matrix.
+    double* x = design.X.data();
     for (int r = 0; r < rows; ++r) {
         const int object = ids[used[r]];
         const double* row = Row(object);
         for (int c = 0; c < design.keptColumns.size(); ++c)
-            design.X(r, c) = row[design.keptColumns[c]];
+            x[qint64(c) * rows + r] = row[design.keptColumns[c]];
         design.y[r] = mResponse[object];
         design.priorWeights[r] = mPriorWeights[mRowIndex[object]];
         design.validIds[r] = object;

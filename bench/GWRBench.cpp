@@ -1,0 +1,168 @@
+// Geographically weighted regression's local fits beside R: 10,000 random points with three
+// predictors, a Gaussian kernel over the 200 nearest neighbours of every point (the point itself
+// first), once at a given bandwidth and once over a 100-candidate leave-one-out search (10^6 local
+// fits), against a hand-written R loop of FNN::get.knnx and lm.wfit with the same weights and the
+// coefficients' standard errors. R times only its own loop (system.time inside R).
+//   BM_GWRGivenBandwidth/threads   BM_GWRCrossValidation/threads
+
+#include "GWRBandwidth.h"
+#include "PeerScript.h"
+#include "PointTreeAPI.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThreadPool>
+
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int Points = 10000;
+constexpr int Neighbours = 200;
+constexpr double Bandwidth = 10.0;
+
+struct Data
+{
+    QVector<QPointF> points;
+    velt_matrix X;
+    velt_vector y;
+};
+
+// Points over a 100 x 100 square; slopes that drift across it.
+Data MakeData()
+{
+    Data d;
+    d.X = velt_matrix(Points, 4, 1.0);
+    d.y = velt_vector(Points);
+    std::mt19937_64 random(20261220);
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> uniform(0.0, 100.0);
+    for (int i = 0; i < Points; ++i) {
+        const QPointF p(uniform(random), uniform(random));
+        d.points << p;
+        for (int j = 1; j <= 3; ++j)
+            d.X(i, j) = normal(random);
+        d.y[i] = 1.0 + (1.0 + p.x() / 100) * d.X(i, 1) - (p.y() / 50) * d.X(i, 2) + 0.5 * d.X(i, 3) + normal(random);
+    }
+    return d;
+}
+
+const Data& TheData()
+{
+    static const Data data = MakeData();
+    return data;
+}
+
+class Setup
+{
+public:
+    Setup()
+    {
+        const Data& d = TheData();
+        QVector<QPair<QPointF, int>> points;
+        for (int i = 0; i < Points; ++i)
+            points.append({ d.points[i], i });
+        interval.tree = VELT_CreatePointTreeFromPoints(points, PT_RotationMatrix());
+        rows.SetRows(d.X, d.y, { 0 << 16, 1 << 16, 2 << 16 }, false);
+        layout.type = QStringLiteral("Linear");
+        layout.sourceColumns = { 1, 2, 3 };
+        layout.terms = { 0, 1, 2 };
+        layout.termOutputs = true;
+        interval.rows = &rows;
+        interval.layout = &layout;
+        interval.kernel = GWRKernel::Gaussian;
+        interval.rule.count = Neighbours;
+        interval.sourcePoints = d.points;
+        interval.sourceHasPoint.fill(true, Points);
+    }
+    ~Setup() { VELT_DeletePointTree(interval.tree); }
+
+    GWRSourceRows rows;
+    GWRModelLayout layout;
+    GWRInterval interval;
+};
+
+QString WriteCsv(const QTemporaryDir& folder)
+{
+    const Data& d = TheData();
+    const QString path = folder.filePath(QStringLiteral("data.csv"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Text);
+    QTextStream out(&file);
+    out.setRealNumberPrecision(17);
+    out << "px,py,y,x1,x2,x3\n";
+    for (int i = 0; i < Points; ++i)
+        out << d.points[i].x() << "," << d.points[i].y() << "," << d.y[i] << "," << d.X(i, 1) << "," << d.X(i, 2)
+            << "," << d.X(i, 3) << "\n";
+    return path;
+}
+
+std::optional<double> PeerSeconds()
+{
+    QTemporaryDir folder;
+    const std::string csv = WriteCsv(folder).toStdString();
+    const std::string script = "suppressMessages(library(FNN)); d <- read.csv(\"" + csv
+        + "\"); P <- cbind(d$px, d$py); X <- cbind(1, d$x1, d$x2, d$x3); y <- d$y;"
+          " t <- system.time({ nn <- get.knnx(P, P, k = 201); for (i in seq_len(nrow(P))) {"
+          " ids <- nn$nn.index[i, ]; w <- exp(-nn$nn.dist[i, ]^2 / 100); f <- lm.wfit(X[ids, ], y[ids], w);"
+          " se <- sqrt(diag(chol2inv(f$qr$qr[1:4, 1:4])) * sum(w * f$residuals^2) / (201 - 4)) } })"
+          "[[\"elapsed\"]]; cat(t, \"\\n\")";
+    const std::optional<std::string> line = FirstLineOf("Rscript -e '" + script + "' 2>/dev/null");
+    if (!line)
+        return std::nullopt;
+    return std::stod(*line);
+}
+
+void BM_GWRGivenBandwidth(benchmark::State& state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    Setup setup;
+    const Data& d = TheData();
+    QVector<LocalValues> results(Points);
+    for (auto _ : state) {
+        RunInWaves(
+            Points,
+            [&](int i) { results[i] = FitAtLocation(setup.interval, d.points[i], i, Bandwidth, nullptr); },
+            [](int) { return true; });
+        benchmark::DoNotOptimize(results[0].coefficients[0]);
+    }
+    state.counters["fits"] = Points;
+    if (state.range(0) == 8) {
+        const std::optional<double> peer = PeerSeconds();
+        if (peer)
+            state.counters["R_lm_wfit_loop_s"] = *peer;
+        else
+            state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+    }
+}
+
+void BM_GWRCrossValidation(benchmark::State& state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    Setup setup;
+    double chosen = 0.0;
+    for (auto _ : state) {
+        double best = HUGE_VAL;
+        for (const double b : BandwidthCandidates(2.0, 40.0, 100)) {
+            const CandidateScore score = ScoreBandwidth(setup.interval, b);
+            if (score.scored && score.score < best) {
+                best = score.score;
+                chosen = b;
+            }
+        }
+        benchmark::DoNotOptimize(best);
+    }
+    state.counters["fits"] = 100.0 * Points;
+    state.counters["bandwidth"] = chosen;
+}
+
+} // namespace
+
+BENCHMARK(BM_GWRGivenBandwidth)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GWRCrossValidation)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK_MAIN();
