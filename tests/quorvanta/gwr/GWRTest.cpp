@@ -799,4 +799,37 @@ TEST_F(GWRRunTest, ACancelDuringTheLocationsLeavesNothing)
     EXPECT_TRUE(recorder.maps.isEmpty());
 }
 
+// A polygon output geography is fitted at each polygon's centroid: squares give the values of
+// points at their centres.
+TEST_F(GWRRunTest, PolygonsAreFittedAtTheirCentroids)
+{
+    GWRSettings s = Baltim();
+    s.kernel = QStringLiteral("Gaussian");
+    s.bandwidth = 12;
+    s.count = 30;
+    const QVector<QPointF> centres{ QPointF(900, 540), QPointF(930.5, 560.25), QPointF(960, 515) };
+    s.output = BuildGeography(QRectF(-1000, -1000, 2000, 2000), 0, 100, [&] {
+        for (const QPointF& c : centres)
+            if (!VELT_AddPolygonToChain(unsigned(VELT_CreateNewObjectChain()), RectRing(c.x() - 3, c.y() - 2, 6, 4),
+                                        Span(0, 100)))
+                return false;
+        return true;
+    });
+    ASSERT_GE(s.output, 0);
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    GWRSettings points = s;
+    points.output = PointGeography(centres);
+    MethodReport pointReport;
+    ASSERT_TRUE(RunGWR(points.Values(), &pointReport)) << Log().toStdString();
+    for (const char* name : { "Coefficient 1", "Estimated mean of PRICE", "Std err of mean" }) {
+        const QVector<double> polygons = OutputValues(s.output, QString::fromLatin1(name));
+        const QVector<double> expected = OutputValues(points.output, QString::fromLatin1(name));
+        ASSERT_EQ(3, polygons.size()) << name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(std::isnan(expected[i])) << name << " " << i;
+            EXPECT_DOUBLE_EQ(expected[i], polygons[i]) << name << " " << i;
+        }
+    }
+}
+
 } // namespace
