@@ -251,3 +251,19 @@ TEST_F(RefusalTest, TheFocusStatisticsRefuseWhatTheyCannotCompare)
         EXPECT_EQ(datasetsBefore, DatasetNames(focus)) << c.what;
     }
 }
+
+TEST_F(RefusalTest, ACancelDuringTheComputationLeavesNoDataset)
+{
+    QParameters p = BaltimParameters();
+    const int geography = VELT_GetGeographyId(p.caseDataset);
+    p.randomizations = 999;
+    const QStringList datasetsBefore = DatasetNames(geography);
+    {
+        ProgressCanceller canceller(50);
+        EXPECT_FALSE(RunQ(p));
+        EXPECT_EQ(1, canceller.Presses());
+    }
+    EXPECT_TRUE(LogHas(QStringLiteral("Tolvern' Q canceled")));
+    EXPECT_EQ(datasetsBefore, DatasetNames(geography));
+    EXPECT_FALSE(LogHas(QStringLiteral("Global Q:")));
+}
