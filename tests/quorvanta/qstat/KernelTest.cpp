@@ -283,3 +283,31 @@ TEST_F(KernelTest, RelabellingsMoveLabelsNotLocations)
         EXPECT_EQ(c.qfitOfFocus, qfit) << c.what;
     }
 }
+
+TEST_F(KernelTest, TimesOfDayCountHoursAsYears)
+{
+    // Two cases and a control over the day; with exposure from the last observation a "year" of
+    // exposure is an hour, and the global line reads in case-hours.
+    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
+    for (const QPointF& at : { QPointF(0, 0), QPointF(1, 0), QPointF(3, 0) })
+        ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), at, Span(0, 36000)));
+    const int geography = VELT_FinishVectorGeography(QStringLiteral("day"), QStringLiteral("by a test"), TimeOfDay);
+    ASSERT_GE(geography, 0);
+    mStart = 0;
+    mEnd = 36000;
+    QParameters p;
+    p.caseDataset = IntegerDataset(geography, { 1, 1, 0 }, QStringLiteral("case"));
+    p.start = 0;
+    p.end = 36000;
+    p.k = 1;
+    p.exposure = QStringLiteral("Retrospective");
+    p.exposureYears = 2;
+    p.latencyYears = 0;
+    p.randomizations = 9;
+    ASSERT_TRUE(RunQ(p)) << recorder.log.join(QLatin1Char('\n')).toStdString();
+    // Each case's nearest neighbour is the other case over the 7200 s before 10:00: 7200 case-seconds
+    // each, 4 case-hours in all, and one case everywhere on average.
+    EXPECT_DOUBLE_EQ(2.0, Value(Result(QStringLiteral("Qi (k=1)")), 0, 0));
+    EXPECT_DOUBLE_EQ(1.0, Value(Result(QStringLiteral("mean Qi (k=1)")), 1, 0));
+    EXPECT_TRUE(LogHas(QStringLiteral("Global Q: 4.000000 case-hours."))) << recorder.log.join('\n').toStdString();
+}
