@@ -245,6 +245,23 @@ TEST(Regularization, CancelEndsTheRunWithCellsAtZero)
     EXPECT_EQ(result.binValues.at(0), qMakePair(7.5, 0.0));
 }
 
+TEST(Regularization, ProgressNeverRunsBackAcrossTheTwoPasses)
+{
+    // One thread: the caller reports after every row of both passes (within-block pairs, then
+    // pairs of blocks).
+    const Blocks blocks = FromSquares(scriptCorners);
+    QVector<int> seen;
+    const RegularizationResult result = CalculateRegularizedBinValues(
+        ScriptModel(), RegularizationGrid(), 4, OneCell(4), blocks.settings, blocks.extras,
+        [&](int percent) { seen.append(percent); return true; }, 1);
+    EXPECT_EQ(result.outcome, RegularizationResult::Complete);
+    ASSERT_GE(seen.size(), 4);
+    for (int i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen.at(i), seen.at(i - 1)) << "report " << i;
+    EXPECT_LE(seen.first(), 50);
+    EXPECT_EQ(seen.last(), 100);
+}
+
 TEST(Regularization, PixelPatternAsEveryPixelWithItsOwnPoints)
 {
     // A 3 x 2 grid of 2 x 1 pixels; the pattern's points repeated in every pixel, against the same

@@ -117,6 +117,16 @@ bool RunRows(int rowCount, int threads, const std::function<void(int row)>& work
     return !stop;
 }
 
+// Each branch makes two passes over its work; each pass fills its own half of the caller's bar, so
+// the bar never runs back between them.
+VariogramFunctions::RegularizationProgress PassProgress(const VariogramFunctions::RegularizationProgress& progress,
+                                                        int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { return progress(from + (to - from) * percent / 100); };
+}
+
 // One pair table per worker thread, kept between rows so that its storage is reused.
 thread_local QVector<PointPair> threadPairs;
 
@@ -377,7 +387,7 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             return;
         }
         withinOut[i] = Average(threadPairs, model, cut, 0.0);
-    }, [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, progress, stop);
+    }, [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, PassProgress(progress, 0, 50), stop);
     if (noMemory) {
         result.outcome = RegularizationResult::OutOfMemory;
         return result;
@@ -440,7 +450,7 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             }
             row.Add(cells, between - 0.5 * (within.at(e) + within.at(g)));
         }
-    }, [&](int e) { return double(objectCount - 1 - e); }, progress, stop);
+    }, [&](int e) { return double(objectCount - 1 - e); }, PassProgress(progress, 50, 100), stop);
 
     Finish(empirical, AddInRowOrder(rows, cellCount), result);
     if (!pairsDone)
@@ -492,7 +502,7 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
             }
             tableOut[entry(c, r)] = value;
         }
-    }, [&](int c) { return c == 0 ? double(rows) : double(span); }, progress, stop);
+    }, [&](int c) { return c == 0 ? double(rows) : double(span); }, PassProgress(progress, 0, 50), stop);
     result.meanWithin = table.isEmpty() ? 0.0 : table.at(0);
     if (!tableDone) {
         for (int cell = 0; cell < cellCount; ++cell)
@@ -542,7 +552,7 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
                 }
                 row.Add(cells, table.at(int(entry(c, r))) - within);
             }
-        }, [&](int f) { return double(objectCount - 1 - f); }, progress, stop);
+        }, [&](int f) { return double(objectCount - 1 - f); }, PassProgress(progress, 50, 100), stop);
         total = AddInRowOrder(sums, cellCount);
     } else {
         for (int c = 0; c < columns; ++c) {
@@ -553,7 +563,7 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
                                                         SeparationAngle(dy, dx));
                 total.Add(cells, table.at(int(entry(c, r))) - within);
             }
-            if (progress && !progress(int(100.0 * (c + 1) / columns))) {
+            if (progress && !progress(50 + int(50.0 * (c + 1) / columns))) {
                 done = false;
                 break;
             }
