@@ -21,6 +21,7 @@
 #include "UserTyping.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -62,10 +63,14 @@ DialogScript::Step ChooseFont(const QFont& font)
         auto* chooser = qobject_cast<QFontDialog*>(modal);
         ASSERT_TRUE(chooser);
         auto* timer = new QTimer(chooser);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, chooser, [chooser, font, timer, tries] {
+        // On a loaded machine the lists can take many seconds to fill: the wait is by the clock.
+        auto waited = std::make_shared<QElapsedTimer>();
+        waited->start();
+        QObject::connect(timer, &QTimer::timeout, chooser, [chooser, font, timer, waited] {
             chooser->setCurrentFont(font);
-            if (chooser->currentFont().pointSize() == font.pointSize() || ++*tries > 250) {
+            const bool shown = chooser->currentFont().pointSize() == font.pointSize();
+            if (shown || waited->elapsed() > 60000) {
+                EXPECT_TRUE(shown) << "the font dialog did not take the size " << font.pointSize();
                 timer->stop();
                 chooser->accept();
             }
