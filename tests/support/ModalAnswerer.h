@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 class ModalAnswerer
 {
@@ -22,6 +25,13 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == mLast || qobject_cast<QProgressDialog*>(modal))
                 return;
+            // A dialog comes back on top while a dialog it opened is still closing, inside that
+            // dialog's event loop: its answer waits until the call that opened the other returns.
+            const int level = QThread::currentThread()->loopLevel();
+            auto answered = mLoopLevels.find(modal);
+            if (answered != mLoopLevels.end() && answered->second.first && level > answered->second.second)
+                return;
+            mLoopLevels[modal] = { QPointer<QWidget>(modal), level };
             mLast = modal;
             ++mCount;
             // A dialog is shown before the window system makes it active; keys typed before then
@@ -37,5 +47,8 @@ private:
     std::function<void(QWidget*)> mAnswer;
     QTimer mTimer;
     QPointer<QWidget> mLast;
+    // The event loop level each dialog was answered at; the pointer tells a dialog from a later one
+    // at the same address.
+    std::map<const QWidget*, std::pair<QPointer<QWidget>, int>> mLoopLevels;
     int mCount = 0;
 };
