@@ -1,0 +1,237 @@
+// Spatial lag and spatial error fits by maximum likelihood beside spatialreg: rook grids of side x
+// side polygons with row-standardised weights, y on an intercept, x1 and x2, y drawn from a lag
+// process with rho 0.5. One run is the whole interval's work the method does after the weight
+// matrix: the eigenvalues of W, the bisection, the standard errors and every diagnostic. The peer
+// is lagsarlm and errorsarlm with method "eigen" and "Matrix" on the same values in the same run
+// (bench/spatialreg_fits.R, which times the fits only). The dense algebra runs on the given number
+// of OpenBLAS threads, and R's on as many.
+//   BM_SpatialFit/side/model/threads   (model 0: lag, 1: error)
+// Counters: R_eigen_s and R_Matrix_s, the peer's seconds for the same model, and the ratios of the
+// peer's time to ours; the estimates of both, so that a run on different data shows.
+
+#include "PeerScript.h"
+#include "SpatialRegressionFit.h"
+#include "VELT_Progress.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr double LagRho = 0.5;
+
+struct GridData
+{
+    int side = 0;
+    QVector<QVector<QPair<int, double>>> rows;
+    velt_matrix X;
+    velt_vector y;
+};
+
+// Cell r * side + c has its rook neighbours, each weighted 1 / their count.
+QVector<QVector<QPair<int, double>>> RookRows(int side)
+{
+    QVector<QVector<QPair<int, double>>> rows(side * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            QVector<int> neighbours;
+            if (r > 0)
+                neighbours << (r - 1) * side + c;
+            if (c > 0)
+                neighbours << r * side + c - 1;
+            if (c + 1 < side)
+                neighbours << r * side + c + 1;
+            if (r + 1 < side)
+                neighbours << (r + 1) * side + c;
+            for (int j : neighbours)
+                rows[r * side + c] << qMakePair(j, 1.0 / neighbours.size());
+        }
+    return rows;
+}
+
+// y = (I - rho W)^-1 (X b + e) by the series sum_k (rho W)^k (X b + e), which a row-standardised
+// W makes converge like rho^k.
+GridData MakeGrid(int side)
+{
+    GridData d;
+    d.side = side;
+    d.rows = RookRows(side);
+    const int n = side * side;
+    d.X = velt_matrix(n, 3, 1.0);
+    std::mt19937_64 random(20261220 + side);
+    std::normal_distribution<double> normal;
+    velt_vector term(n);
+    for (int i = 0; i < n; ++i) {
+        d.X(i, 1) = normal(random);
+        d.X(i, 2) = 2.0 + normal(random);
+        term[i] = 1.0 + 0.8 * d.X(i, 1) - 0.5 * d.X(i, 2) + normal(random);
+    }
+    d.y = term;
+    for (int power = 1; power < 80; ++power) {
+        velt_vector next(n);
+        for (int i = 0; i < n; ++i)
+            for (const QPair<int, double>& link : d.rows[i])
+                next[i] += LagRho * link.second * term[link.first];
+        term = next;
+        for (int i = 0; i < n; ++i)
+            d.y[i] += term[i];
+    }
+    return d;
+}
+
+const GridData& Grid(int side)
+{
+    static QMap<int, GridData> grids;
+    if (!grids.contains(side))
+        grids.insert(side, MakeGrid(side));
+    return grids[side];
+}
+
+void SetBlasThreads(int threads)
+{
+    using SetThreads = void (*)(int);
+    if (const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
+        set(threads);
+}
+
+bool FitOnce(const GridData& d, SpatialRegressionType type, SpatialRegressionFit& fit)
+{
+    VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
+    SpatialRegressionInput input;
+    input.W = SparseWeights(d.rows);
+    if (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts))
+        return false;
+    input.X = d.X;
+    input.y = d.y;
+    input.type = type;
+    input.intervalText = QStringLiteral("[0, 0]");
+    input.timeText = QStringLiteral("0");
+    VELT_Progress::PushProgressBarSection();
+    return EstimateSpatialRegression(input, fit) == EstimationOutcome::Fitted;
+}
+
+void WriteDoubles(const QString& path, const QVector<double>& values)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(values.constData()), qint64(values.size()) * qint64(sizeof(double)));
+}
+
+// The peer's seconds for the lag and the error fit and its rho and lambda, once per grid and method.
+struct PeerFigures
+{
+    double lagSeconds = -1, errorSeconds = -1, rho = 0, lambda = 0;
+};
+
+std::optional<PeerFigures> Peer(int side, const char* method, int threads)
+{
+    static QMap<QString, std::optional<PeerFigures>> figures;
+    const QString key = QStringLiteral("%1 %2").arg(side).arg(QLatin1String(method));
+    if (figures.contains(key))
+        return figures[key];
+    const GridData& d = Grid(side);
+    QTemporaryDir folder;
+    QVector<double> x, links;
+    for (int i = 0; i < d.X.rows(); ++i) {
+        x << d.X(i, 1) << d.X(i, 2);
+        for (const QPair<int, double>& link : d.rows[i])
+            links << i + 1 << link.first + 1;
+    }
+    QVector<double> y;
+    for (int i = 0; i < d.y.size(); ++i)
+        y << d.y[i];
+    WriteDoubles(folder.filePath(QStringLiteral("x.bin")), x);
+    WriteDoubles(folder.filePath(QStringLiteral("y.bin")), y);
+    WriteDoubles(folder.filePath(QStringLiteral("links.bin")), links);
+    // R's BLAS is the same OpenBLAS, given the same threads.
+    const std::string command = "OPENBLAS_NUM_THREADS=" + std::to_string(threads) + " Rscript " + QV_BENCH_DIR + "/spatialreg_fits.R "
+                                + folder.path().toStdString() + ' ' + std::to_string(d.X.rows()) + ' ' + method
+                                + " 2>/dev/null";
+    std::optional<PeerFigures> result;
+    if (const std::optional<std::string> line = FirstLineOf(command)) {
+        PeerFigures f;
+        std::istringstream in(*line);
+        if (in >> f.lagSeconds >> f.errorSeconds >> f.rho >> f.lambda)
+            result = f;
+    }
+    figures.insert(key, result);
+    return result;
+}
+
+// The peers at 10,000 polygons with "eigen" take minutes and gigabytes; set QV_SPATIAL_EIGEN_ALL
+// to run them there too.
+bool EigenPeerWanted(int side)
+{
+    return side * side <= 3600 || qEnvironmentVariableIsSet("QV_SPATIAL_EIGEN_ALL");
+}
+
+void BM_SpatialFit(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const SpatialRegressionType type = state.range(1) == 0 ? SpatialRegressionType::Lag : SpatialRegressionType::Error;
+    const int threads = int(state.range(2));
+    const GridData& d = Grid(side);
+    SetBlasThreads(threads);
+    SpatialRegressionFit fit;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!FitOnce(d, type, fit)) {
+            state.SkipWithError("the fit failed");
+            break;
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    SetBlasThreads(1);
+    state.counters["polygons"] = double(side) * side;
+    state.counters["estimate"] = fit.spatial.estimate;
+    state.counters["logLik"] = fit.logLikelihood;
+    if (threads == 1)
+        return;
+    QStringList missing;
+    for (const char* method : { "eigen", "Matrix" }) {
+        if (QLatin1String(method) == QLatin1String("eigen") && !EigenPeerWanted(side))
+            continue;
+        const std::optional<PeerFigures> peer = Peer(side, method, threads);
+        if (!peer) {
+            missing << QLatin1String(method);
+            continue;
+        }
+        const double peerSeconds = type == SpatialRegressionType::Lag ? peer->lagSeconds : peer->errorSeconds;
+        const std::string name(method);
+        state.counters["R_" + name + "_s"] = peerSeconds;
+        state.counters["R_" + name + "_over_ours"] = peerSeconds / seconds;
+        state.counters["R_" + name + "_estimate"] = type == SpatialRegressionType::Lag ? peer->rho : peer->lambda;
+    }
+    if (!missing.isEmpty())
+        state.SetLabel(("peer missing: Rscript with spatialreg did not run for " + missing.join(QStringLiteral(", "))
+                        + " (apt-get install -y r-cran-spatialreg)")
+                           .toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_SpatialFit)
+    ->Args({ 60, 0, 1 })
+    ->Args({ 60, 0, 8 })
+    ->Args({ 60, 1, 1 })
+    ->Args({ 60, 1, 8 })
+    ->Args({ 100, 0, 8 })
+    ->Args({ 100, 1, 8 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK_MAIN();
