@@ -1,6 +1,7 @@
 // The Q and Qf tabs of the TolvernQ plug-in in the task manager, driven as a new user drives them:
 // a fresh tab's defaults and review, the exposure sub-page and output folder following the exposure
-// type, ages out of order keeping Run disabled, the focus geography kept apart from the case
+// type and the window drawing that type's editors,
+// ages out of order keeping Run disabled, the focus geography kept apart from the case
 // geography, and a retrospective run filled in field by field whose datasets hold the figures of
 // tests/data/qstat/reference.R.
 
@@ -26,6 +27,7 @@
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,9 +103,10 @@ protected:
     template <class Widget>
     Widget* Find(const char* name) const
     {
-        auto* widget = panel->window()->findChild<Widget*>(QString::fromLatin1(name));
+        // The open tab's own first: another tab in the window has widgets of the same names.
+        auto* widget = panel->findChild<Widget*>(QString::fromLatin1(name));
         if (!widget)
-            widget = panel->findChild<Widget*>(QString::fromLatin1(name));
+            widget = panel->window()->findChild<Widget*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -139,6 +142,20 @@ protected:
     }
     QStackedWidget* Stack() const { return Find<QStackedWidget>("exposureStack"); }
     QString Folder() const { return Find<StringParameter>("stringParameter")->editor()->text(); }
+    // Next until the exposure page is on screen.
+    void ShowExposurePage() const
+    {
+        while (!Stack()->isVisible() && manager->nextButton()->isEnabled())
+            QTest::mouseClick(manager->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(Stack()->isVisible());
+    }
+    // The window's grabbed image, and where a widget sits in it.
+    QImage Drawn() const { return Stack()->window()->grab().toImage(); }
+    // A point inside the field past short, left-aligned text.
+    static QPoint InsideRightEnd(const QWidget* widget)
+    {
+        return widget->mapTo(widget->window(), QPoint(widget->width() - 4, widget->height() / 2));
+    }
     void VisitEveryPage() const
     {
         while (manager->nextButton()->isEnabled())
@@ -195,6 +212,53 @@ TEST_F(QStatTab, TheExposureTypeChoosesTheSubPageAndTheFolder)
         EXPECT_EQ(QStringLiteral("Q(%1)").arg(QLatin1String(c.type)), Folder()) << c.type;
         EXPECT_TRUE(Review().contains(QString::fromLatin1(c.reviewLine))) << c.type << "\n"
                                                                           << qPrintable(Review().join('\n'));
+    }
+}
+
+// The window draws the chosen type's editors, the field's white inside each, and for continuous exposure, which has none, nothing of that white where the
+// sub-pages sit.
+TEST_F(QStatTab, EachTabDrawsTheEditorsOfTheChosenExposureType)
+{
+    struct TypeCase
+    {
+        int method;
+        const char* type;
+        int editors;
+    };
+    // In the order a user might go through them, one tab after the other.
+    const TypeCase cases[] = { { 350, "Retrospective", 2 }, { 350, "By age", 2 }, { 350, "By cohort", 2 },
+                               { 350, "Continuous", 0 },    { 360, "Retrospective", 2 }, { 360, "Continuous", 0 } };
+    int open = -1;
+    for (const TypeCase& c : cases) {
+        const std::string what = std::to_string(c.method) + " " + c.type;
+        if (open != c.method) {
+            Open(c.method);
+            ChooseDataset("ccDatasetParameter", residential, "case");
+            ShowExposurePage();
+            open = c.method;
+        }
+        Choose("exposureTypeParameter", QString::fromLatin1(c.type));
+        const QImage drawn = Drawn();
+        QWidget* page = Stack()->currentWidget();
+        int editors = 0;
+        QColor white;
+        for (QLineEdit* editor : page->findChildren<QLineEdit*>()) {
+            if (!editor->isVisible())
+                continue;
+            ++editors;
+            white = editor->palette().color(QPalette::Base);
+            EXPECT_EQ(white.rgb(), drawn.pixel(InsideRightEnd(editor))) << what << " " << editor->text().toStdString();
+        }
+        EXPECT_EQ(c.editors, editors) << what;
+        if (c.editors > 0)
+            continue;
+        white = Stack()->palette().color(QPalette::Base);
+        const QRect place(Stack()->mapTo(Stack()->window(), QPoint(0, 0)), Stack()->size());
+        int whitePixels = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                whitePixels += drawn.pixel(x, y) == white.rgb();
+        EXPECT_EQ(0, whitePixels) << what;
     }
 }
 
