@@ -123,8 +123,8 @@ TEST_F(MapRequestsTest, PluginMapShowsTheClusterColoursAtTheCentres)
     ASSERT_TRUE(map);
     ASSERT_EQ(map->GetGeoLayers().size(), 1);
     EXPECT_EQ(map->GetGeoLayers()[0]->GetName(), QStringLiteral("clusters"));
-    // The new window already carries "Map: tracts" when its unique title is chosen.
-    EXPECT_EQ(map->parentWidget()->windowTitle(), QStringLiteral("Map: tracts 2"));
+    // Titled by what the method says it shows.
+    EXPECT_EQ(map->parentWidget()->windowTitle(), QStringLiteral("Map: Local Moran"));
     QTRY_VERIFY_WITH_TIMEOUT(Settled(map), 10000);
     EXPECT_EQ(At(map, { 1.5, 1.5 }), kHighHigh);
     EXPECT_EQ(At(map, { 2.5, 1.5 }), kLowLow);

@@ -143,20 +143,22 @@ TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
         nearestZero = std::fabs(scores[i]) < std::fabs(scores[nearestZero]) ? i : nearestZero;
     }
 
-    // Two maps open, the first component's first. (The program names a map after its geography,
-    // not after the title the method asks for.)
+    // Two maps open, titled by the components they show.
     MMapWindow* map = nullptr;
-    int maps = 0;
+    QStringList titles;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         map = nullptr;
-        maps = 0;
+        titles.clear();
         for (QWidget* view : controller->GetViews())
             if (auto* window = qobject_cast<MMapWindow*>(view)) {
-                map = map ? map : window;
-                ++maps;
+                titles << window->parentWidget()->windowTitle();
+                if (titles.last() == QLatin1String("Map: PC 1"))
+                    map = window;
             }
-        return maps == 2 && MapSettled(map);
-    }, 30000)) << maps;
+        return titles.size() == 2 && map && MapSettled(map);
+    }, 30000)) << qPrintable(titles.join(QStringLiteral(", ")));
+    titles.sort();
+    EXPECT_EQ(QStringList({ "Map: PC 1", "Map: PC 2" }), titles);
     // Large enough for the small inner tracts to show their fill inside their outlines.
     controller->resize(1600, 1200);
     map->showMaximized();

@@ -1076,10 +1076,10 @@ void Controller::UpdateViewActions()
 
 void Controller::SyncViews(QList<int> viewIds, qint64 time) { TimeSynchronisation::Sync(mViews, viewIds, time); }
 
-int Controller::CreateMapWindow(int geographyId, qint64 time, const QString&, const ColorSchemeInfo& colors,
+int Controller::CreateMapWindow(int geographyId, qint64 time, const QString& title, const ColorSchemeInfo& colors,
                                 const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols)
 {
-    return MapRequests::CreateMapWindow(*this, geographyId, time, colors, outlineColors, symbols);
+    return MapRequests::CreateMapWindow(*this, geographyId, time, title, colors, outlineColors, symbols);
 }
 
 bool Controller::CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,

@@ -199,8 +199,9 @@ void MapRequests::ApplyRequestedSchemes(MLayer* layer, MGeoData* geography, cons
     layer->SetSymbolScheme(CreateSymbolSchemeFromInfo(symbols));
 }
 
-int MapRequests::CreateMapWindow(Controller& controller, int geographyId, qint64 time, const ColorSchemeInfo& colors,
-                                 const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols)
+int MapRequests::CreateMapWindow(Controller& controller, int geographyId, qint64 time, const QString& methodTitle,
+                                 const ColorSchemeInfo& colors, const ColorSchemeInfo& outlineColors,
+                                 const SymbolSchemeInfo& symbols)
 {
     MGeoData* geography = controller.GetGeography(geographyId);
     if (!geography) {
@@ -215,7 +216,10 @@ int MapRequests::CreateMapWindow(Controller& controller, int geographyId, qint64
     MLayer* layer = NewMapWindow(controller, layerName, 0, geography, map, geography->GetName(), DataId());
     if (!layer || !map)
         return -1;
-    const QString title = controller.GetUniqueViewTitle(kMapPrefix + geography->GetName());
+    // A method names what its map shows ("PC 1"); the window is made first under the geography's name,
+    // as every new map is, so that the title chosen here is unique against the other views only.
+    const QString name = methodTitle.isEmpty() ? geography->GetName() : methodTitle;
+    const QString title = controller.GetUniqueViewTitle(kMapPrefix + name);
     map->setWindowTitle(title);
     map->setObjectName(title);
     if (QMdiSubWindow* sub = SubWindowOf(map))

@@ -26,9 +26,11 @@ public:
     // The New map dialog and what it describes.
     static MLayer* ShowNewMapDialog(Controller& controller, const QString& title);
     // The plug-ins' requests: the new map's view id or -1; whether the layer was added or the
-    // weight set shown.
-    static int CreateMapWindow(Controller& controller, int geographyId, qint64 time, const ColorSchemeInfo& colors,
-                               const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols);
+    // weight set shown. A new map is titled "Map: " and the method's title, or the geography's name
+    // when the title is empty.
+    static int CreateMapWindow(Controller& controller, int geographyId, qint64 time, const QString& title,
+                               const ColorSchemeInfo& colors, const ColorSchemeInfo& outlineColors,
+                               const SymbolSchemeInfo& symbols);
     static bool CreateMapLayer(Controller& controller, int mapId, int geographyId, const ColorSchemeInfo& colors,
                                const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols);
     static bool ShowSpatialWeightsInMap(Controller& controller, int mapId, int geographyId, int weightSetId);
