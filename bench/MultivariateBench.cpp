@@ -2,7 +2,8 @@
 // 2,000 training points, every pixel's posteriors, their 3 by 3 smoothing and the class of the
 // largest smoothed posterior, against predict(MASS::qda(...)) on the same pixel values (R times
 // the prediction only, inside system.time); and the principal components of 1,000,000 objects
-// by 20 variables with their scores, against prcomp(scale. = TRUE) on the same matrix.
+// by 20 variables with their scores, against prcomp(scale. = TRUE) on the same matrix. R predicts a
+// share of the pixels, its seconds scaled to all (see PeerShare).
 //   BM_QuadraticRaster/side/threads   BM_PrincipalComponents
 // The values go to R as raw doubles (readBin), which R reads outside its timing.
 
@@ -14,10 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -134,17 +137,20 @@ QString WriteDoubles(const QTemporaryDir& folder, const char* name, const QVecto
     return path;
 }
 
-void BM_QuadraticRaster(benchmark::State& state)
+// R's prediction is linear in the pixels: it predicts the first share of them and its seconds are
+// scaled to all (QV_BENCH_QDA_SHARE, 0.25 unless set; 1 predicts every pixel). Run once per raster.
+double PeerShare()
 {
-    const RasterData d = MakeRaster(int(state.range(0)));
-    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
-    const DiscriminantRule rule = Learn(d);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ClassifySmoothed(d, rule));
-    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-    state.counters["pixels"] = double(d.side) * d.side;
-    if (state.range(1) != 1)
-        return;
+    bool ok = false;
+    const double share = qEnvironmentVariable("QV_BENCH_QDA_SHARE").toDouble(&ok);
+    return ok && share > 0 && share <= 1 ? share : 0.25;
+}
+
+std::optional<double> QdaPeerSeconds(const RasterData& d)
+{
+    static QMap<int, std::optional<double>> measured;
+    if (measured.contains(d.side))
+        return measured[d.side];
     QTemporaryDir folder;
     QVector<double> labels;
     for (int label : d.labels)
@@ -152,18 +158,41 @@ void BM_QuadraticRaster(benchmark::State& state)
     const std::string pixels = WriteDoubles(folder, "pixels", d.pixels).toStdString();
     const std::string training = WriteDoubles(folder, "training", d.training).toStdString();
     const std::string classes = WriteDoubles(folder, "labels", labels).toStdString();
+    const qint64 predicted = std::max<qint64>(1, qint64(PeerShare() * double(d.side) * d.side));
     const std::string script = "suppressMessages(library(MASS)); v <- " + std::to_string(Variables)
-        + "; n <- " + std::to_string(qint64(d.side) * d.side) + "; tr <- matrix(readBin(\"" + training
+        + "; n <- " + std::to_string(predicted) + "; tr <- matrix(readBin(\"" + training
         + "\", \"double\", " + std::to_string(d.training.size()) + "), ncol = v, byrow = TRUE); g <- factor(readBin(\""
         + classes + "\", \"double\", " + std::to_string(d.labels.size()) + ")); px <- matrix(readBin(\"" + pixels
         + "\", \"double\", n * v), ncol = v, byrow = TRUE); fit <- qda(tr, g, prior = rep(1 / nlevels(g), nlevels(g)));"
           " t <- system.time(p <- predict(fit, px))[[\"elapsed\"]]; cat(t, \"\\n\")";
-    const std::optional<double> peer = PeerSeconds(script);
+    std::optional<double> seconds = PeerSeconds(script);
+    if (seconds)
+        *seconds *= double(d.side) * d.side / double(predicted);
+    measured.insert(d.side, seconds);
+    return seconds;
+}
+
+void BM_QuadraticRaster(benchmark::State& state)
+{
+    const RasterData d = MakeRaster(int(state.range(0)));
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
+    const DiscriminantRule rule = Learn(d);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ClassifySmoothed(d, rule));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+    state.counters["pixels"] = double(d.side) * d.side;
+    const std::optional<double> peer = QdaPeerSeconds(d);
     if (!peer) {
         state.SetLabel("peer missing: Rscript with MASS did not run (apt-get install -y r-cran-mass)");
         return;
     }
     state.counters["R_predict_qda_s"] = *peer;
+    state.counters["R_share_predicted"] = PeerShare();
+    state.counters["R_over_ours"] = *peer / seconds;
 }
 
 void BM_PrincipalComponents(benchmark::State& state)
@@ -181,9 +210,12 @@ void BM_PrincipalComponents(benchmark::State& state)
             rows[qsizetype(i) * p + j] = x;
         }
     }
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const PrincipalComponents pc = ComputePrincipalComponents(X, false);
         benchmark::DoNotOptimize(ComponentScores(pc, false).size());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     QTemporaryDir folder;
     const std::string path = WriteDoubles(folder, "matrix", rows).toStdString();
@@ -196,6 +228,7 @@ void BM_PrincipalComponents(benchmark::State& state)
         return;
     }
     state.counters["R_prcomp_s"] = *peer;
+    state.counters["R_over_ours"] = *peer / seconds;
 }
 
 } // namespace
