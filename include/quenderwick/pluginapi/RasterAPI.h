@@ -39,6 +39,11 @@ QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, con
                           float missing, bool replace, bool recalculate);
 QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<int>& values,
                           int missing, bool replace, bool recalculate);
+// Signed images of 8 and 16 bits, for datasets of that depth.
+QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval,
+                          const QVector<qint16>& values, qint16 missing, bool replace, bool recalculate);
+QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval,
+                          const QVector<qint8>& values, qint8 missing, bool replace, bool recalculate);
 QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<quint64>& values,
                           quint64 missing, bool replace, bool recalculate);
 QUENDERWICK_EXPORT bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval,

@@ -1,6 +1,7 @@
 #include "DiscriminantMethod.h"
 
 #include "AllDatasetsEmpty.h"
+#include "ClassRaster.h"
 #include "DiscriminantRule.h"
 #include "GridSmoothing.h"
 #include "NewDatasetList.h"
@@ -261,6 +262,8 @@ private:
     QVector<int> mTargetVariables;
     NewDatasetList mList;
     int mClass = -1;
+    // The width of a class raster, fixed by the group's labels.
+    int mClassBits = 32;
     int mProbability = -1;
     int mEntropy = -1;
 };
@@ -294,10 +297,10 @@ bool DiscriminantRun::CreateOutputs()
         mClass = mList.AddNewTextOutputDataset(MethodId, mValues, mSettings.target, QStringLiteral("Most likely class"),
                                                VectorStorage::TimeSlice, 1, mSettings.folder);
     } else {
-        // Labels of any 32-bit value fit: a narrower raster would wrap them.
+        mClassBits = ClassRasterBitsOfGroup(mGroupId);
         mClass = mList.AddNewIntegerOutputDataset(MethodId, mValues, mSettings.target,
-                                                  QStringLiteral("Most likely class"), VectorStorage::TimeSlice, 1, 32,
-                                                  mSettings.folder);
+                                                  QStringLiteral("Most likely class"), VectorStorage::TimeSlice, 1,
+                                                  mClassBits, mSettings.folder);
         if (mClass < 0)
             return false;
     }
@@ -484,10 +487,7 @@ void DiscriminantRun::Write(const Interval& interval, const DiscriminantRule& ru
                 if (assigned.best[o] >= 0)
                     labels[o] = groups.integerLabels[rule.classes[assigned.best[o]].classIndex];
             if (mRaster) {
-                const int marker = std::numeric_limits<int>::min();
-                for (int o : missing)
-                    labels[o] = marker;
-                VELT_AddRasterValues(mClass, 0, interval, labels, marker, true, true);
+                AddClassImage(mClass, mClassBits, interval, labels, missing);
             } else {
                 VELT_AddDataValues(mClass, 0, interval, labels, missing, true, true);
             }

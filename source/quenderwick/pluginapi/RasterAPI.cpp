@@ -356,6 +356,20 @@ bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interv
                      missing, replace, recalculate);
 }
 
+bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<qint16>& values,
+                          qint16 missing, bool replace, bool recalculate)
+{
+    return AddValues(datasetId, realization, interval, values, SignedRaster, 16, {}, 0x2000, &MissingFlag::valueInt16,
+                     qint32(missing), replace, recalculate);
+}
+
+bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<qint8>& values,
+                          qint8 missing, bool replace, bool recalculate)
+{
+    return AddValues(datasetId, realization, interval, values, SignedRaster, 8, {}, 0x1000, &MissingFlag::valueInt8,
+                     qint32(missing), replace, recalculate);
+}
+
 bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<quint64>& values,
                           quint64 missing, bool replace, bool recalculate)
 {

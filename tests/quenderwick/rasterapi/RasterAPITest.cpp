@@ -180,6 +180,42 @@ TEST_F(RasterFunctions, ImagesAreAddedOnlyToDatasetsOfTheirKind)
                                       true, true));
 }
 
+// The narrow signed images: each fits only a signed dataset of its own width, keeps its marker's
+// kind and value, and reads back pixel by pixel with the marker missing.
+TEST_F(RasterFunctions, NarrowSignedImagesFitDatasetsOfTheirWidth)
+{
+    const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));
+    const int i8 = VELT_NewRasterDataset(geography, QStringLiteral("i8"), DataTypeCode::RasterSigned, 8, 1, QString());
+    const int i16 = VELT_NewRasterDataset(geography, QStringLiteral("i16"), DataTypeCode::RasterSigned, 16, 1, QString());
+    const int i32 = VELT_NewRasterDataset(geography, QStringLiteral("i32"), DataTypeCode::RasterSigned, 32, 1, QString());
+    EXPECT_FALSE(VELT_AddRasterValues(i32, 0, Span(0, 10), QVector<qint16>(6, 1), qint16(-1), true, true));
+    EXPECT_FALSE(VELT_AddRasterValues(i16, 0, Span(0, 10), QVector<qint8>(6, 1), qint8(-1), true, true));
+    EXPECT_FALSE(VELT_AddRasterValues(i8, 0, Span(0, 10), QVector<qint8>(5, 1), qint8(-1), true, true));
+    EXPECT_TRUE(Dataset(i8)->GetRasterIntervals(0).isEmpty());
+
+    ASSERT_TRUE(VELT_AddRasterValues(i8, 0, Span(0, 10), QVector<qint8> { -128, -127, 0, 1, 126, 127 }, qint8(-128),
+                                     true, true));
+    EXPECT_EQ(Dataset(i8)->GetMissingFlag().kind, 0x1000);
+    EXPECT_EQ(Dataset(i8)->GetMissingFlag().valueInt8, -128);
+    ASSERT_TRUE(VELT_AddRasterValues(i16, 0, Span(0, 10), QVector<qint16> { -32768, -32767, 1000, -5, 0, 32767 },
+                                     qint16(-32768), true, true));
+    EXPECT_EQ(Dataset(i16)->GetMissingFlag().kind, 0x2000);
+    EXPECT_EQ(Dataset(i16)->GetMissingFlag().valueInt16, -32768);
+    const struct
+    {
+        int dataset;
+        QVector<qint64> pixels;
+    } images[] = { { i8, { -127, 0, 1, 126, 127 } }, { i16, { -32767, 1000, -5, 0, 32767 } } };
+    for (const auto& image : images) {
+        EXPECT_TRUE(VELT_IsRasterDataMissing(image.dataset, 0, 0, 5)) << image.dataset;
+        for (int p = 1; p < 6; ++p) {
+            qint64 value = 0;
+            EXPECT_TRUE(VELT_GetRasterValue(image.dataset, 0, unsigned(p % 3), unsigned(p / 3), 5, value)) << p;
+            EXPECT_EQ(image.pixels[p - 1], value) << image.dataset << " pixel " << p;
+        }
+    }
+}
+
 TEST_F(RasterFunctions, TheMissingValueOfADatasetStaysTheOneItsImagesWereStoredWith)
 {
     const int geography = Raster(2, 3, QRectF(0, 0, 30, 20));

@@ -283,42 +283,73 @@ TEST_F(DiscriminantMethodRun, ACancelWhileClassifyingLeavesNothing)
     EXPECT_EQ(before, DatasetNames(geography));
 }
 
+// The 15 x 20 raster of the R script, with missing pixels, and the 40 training points of its
+// classes 1000 and -5, carried here as the labels given.
+struct RasterScene
+{
+    int training = -1;
+    int model = -1;
+    int raster = -1;
+};
+
+class DiscriminantRasterRun : public DiscriminantMethodRun
+{
+protected:
+    RasterScene Scene(const MultivariateCase& c, int thousand, int minusFive)
+    {
+        RasterScene scene;
+        const QVector<double> size = c.Figure(QStringLiteral("size"));
+        EXPECT_EQ(2, size.size());
+        scene.training = Points(40);
+        const int a = Dataset(scene.training, c.Figure(QStringLiteral("train_a")), 0, 100, QStringLiteral("a"));
+        const int b = Dataset(scene.training, c.Figure(QStringLiteral("train_b")), 0, 100, QStringLiteral("b"));
+        QVector<int> labels;
+        for (double g : c.Figure(QStringLiteral("train_g")))
+            labels << (g == 1000 ? thousand : minusFive);
+        const int group = IntegerDataset(scene.training, labels, QStringLiteral("g"));
+        scene.model = DiscrimModelOf(scene.training, group, { a, b });
+        scene.raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), unsigned(size[0]), unsigned(size[1]),
+                                                     QRectF(0, 0, size[1], size[0]), Span(0, 100), DateOnly,
+                                                     QString(), QString());
+        EXPECT_GE(scene.raster, 0);
+        for (const char* name : { "b", "a" }) {
+            QVector<double> values = c.Figure(QString::fromLatin1(name));
+            for (double& x : values)
+                if (std::isnan(x))
+                    x = -9999.0;
+            const int id = VELT_NewRasterDataset(scene.raster, QString::fromLatin1(name), DataTypeCode::RasterDecimal,
+                                                 64, 1, QString());
+            EXPECT_TRUE(VELT_AddRasterValues(id, 0, Span(0, 100), values, -9999.0, true, true));
+        }
+        return scene;
+    }
+
+    QVector<MethodParameter> RasterSettings(const RasterScene& scene, bool smooth, const QString& folder)
+    {
+        QVector<MethodParameter> values = Settings(scene.training, scene.model, scene.raster, false, true);
+        values[5] = TextValue(smooth ? QStringLiteral("Yes") : QStringLiteral("No"));
+        values[9] = TextValue(folder);
+        return values;
+    }
+};
+
 // A 15 x 20 raster with missing pixels classified by the quadratic rule learnt on 40 points of
 // the classes 1000 and -5: class, probability and entropy per pixel as the script's qda gives
 // them, and with smoothing as its 3 by 3 mean of the posteriors over the pixels that have them.
-TEST_F(DiscriminantMethodRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabilities)
+TEST_F(DiscriminantRasterRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabilities)
 {
     const MultivariateCase& c = ReferenceCase("raster_qda");
-    ASSERT_EQ(2, c.Figure(QStringLiteral("size")).size());
+    const RasterScene scene = Scene(c, 1000, -5);
     const int rows = int(c.Figure(QStringLiteral("size"))[0]), columns = int(c.Figure(QStringLiteral("size"))[1]);
-    const int training = Points(40);
-    const int a = Dataset(training, c.Figure(QStringLiteral("train_a")), 0, 100, QStringLiteral("a"));
-    const int b = Dataset(training, c.Figure(QStringLiteral("train_b")), 0, 100, QStringLiteral("b"));
-    QVector<int> labels;
-    for (double g : c.Figure(QStringLiteral("train_g")))
-        labels << int(g);
-    const int group = IntegerDataset(training, labels, QStringLiteral("g"));
-    const int model = DiscrimModelOf(training, group, { a, b });
-    const int raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), rows, columns, QRectF(0, 0, columns, rows),
-                                                     Span(0, 100), DateOnly, QString(), QString());
-    ASSERT_GE(raster, 0);
-    for (const char* name : { "b", "a" }) {
-        QVector<double> values = c.Figure(QString::fromLatin1(name));
-        for (double& x : values)
-            if (std::isnan(x))
-                x = -9999.0;
-        const int id = VELT_NewRasterDataset(raster, QString::fromLatin1(name), DataTypeCode::RasterDecimal, 64, 1, QString());
-        ASSERT_TRUE(VELT_AddRasterValues(id, 0, Span(0, 100), values, -9999.0, true, true));
-    }
     for (bool smooth : { false, true }) {
         SCOPED_TRACE(smooth ? "smoothed" : "direct");
-        QVector<MethodParameter> values = Settings(training, model, raster, false, true);
-        values[5] = TextValue(smooth ? QStringLiteral("Yes") : QStringLiteral("No"));
-        values[9] = TextValue(smooth ? QStringLiteral("smoothed") : QStringLiteral("direct"));
         report = MethodReport();
-        ASSERT_TRUE(RunDiscriminant(values, &report)) << LogText().toStdString();
+        ASSERT_TRUE(RunDiscriminant(RasterSettings(scene, smooth, smooth ? QStringLiteral("smoothed")
+                                                                         : QStringLiteral("direct")),
+                                    &report))
+            << LogText().toStdString();
         ASSERT_EQ(3, report.datasetIds.size());
-        EXPECT_EQ(32, VELT_GetDatasetProperties(report.datasetIds[0]).bitDepth);
+        EXPECT_EQ(16, VELT_GetDatasetProperties(report.datasetIds[0]).bitDepth);
         const QString prefix = smooth ? QStringLiteral("smoothed_") : QString();
         const QVector<double> expectedClass = c.Figure(prefix + QStringLiteral("class"));
         const QVector<double> classes = Values(report.datasetIds[0], 50);
@@ -334,6 +365,38 @@ TEST_F(DiscriminantMethodRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabil
         // Another geography than the training one: the headline only.
         EXPECT_TRUE(Logged(QStringLiteral("Discriminant analysis results for time interval")));
         EXPECT_FALSE(Logged(QStringLiteral("Error percentages by group:")));
+    }
+}
+
+// The class raster is as narrow as the labels allow, the smallest value of its width kept for the
+// pixels without a class: every label comes back as given, every missing pixel stays missing.
+TEST_F(DiscriminantRasterRun, TheClassRasterIsAsNarrowAsItsLabelsAllow)
+{
+    const MultivariateCase& c = ReferenceCase("raster_qda");
+    const struct
+    {
+        int thousand, minusFive, bits;
+    } cases[] = { { 1, 2, 8 },          { 127, -127, 8 },       { -128, 3, 16 },   { 1000, -5, 16 },
+                  { 32767, -32767, 16 }, { -32768, 0, 32 },     { 40000, -5, 32 }, { 2147483647, -2147483647, 32 } };
+    const QVector<double> expectedClass = c.Figure(QStringLiteral("class"));
+    for (const auto& labels : cases) {
+        const std::string what = std::to_string(labels.thousand) + " and " + std::to_string(labels.minusFive);
+        const RasterScene scene = Scene(c, labels.thousand, labels.minusFive);
+        report = MethodReport();
+        ASSERT_TRUE(RunDiscriminant(RasterSettings(scene, false, QStringLiteral("direct")), &report))
+            << what << LogText().toStdString();
+        ASSERT_EQ(3, report.datasetIds.size()) << what;
+        EXPECT_EQ(labels.bits, VELT_GetDatasetProperties(report.datasetIds[0]).bitDepth) << what;
+        const QVector<double> classes = Values(report.datasetIds[0], 50);
+        ASSERT_EQ(expectedClass.size(), classes.size()) << what;
+        int wrong = 0;
+        for (int i = 0; i < classes.size(); ++i) {
+            if (std::isnan(expectedClass[i]))
+                wrong += !std::isnan(classes[i]);
+            else
+                wrong += classes[i] != (expectedClass[i] == 1000 ? labels.thousand : labels.minusFive);
+        }
+        EXPECT_EQ(0, wrong) << what;
     }
 }
 
