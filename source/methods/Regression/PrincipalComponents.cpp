@@ -2,9 +2,12 @@
 
 #include "MatrixAPI.h"
 
+#include <lapacke.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,27 @@ ColumnMoments Moments(const velt_matrix& X, int column)
     }
     m.variance = squares / n;
     return m;
+}
+
+// The singular values and right singular vectors of Z (n >= r rows) from the r x r triangle of its
+// QR factors, which has the same ones: one blocked pass over the tall Z instead of its
+// bidiagonalisation, as R's svd does for a tall matrix.
+bool RightSingularVectors(const velt_matrix& Z, velt_diagonal_matrix& s, velt_matrix& vt)
+{
+    const int n = Z.rows();
+    const int r = Z.cols();
+    velt_matrix u;
+    if (n <= r || Z.transposed())
+        return VELT_SVD(Z, u, vt, s, false);
+    velt_matrix factors = Z;
+    std::vector<double> tau(static_cast<std::size_t>(r));
+    if (LAPACKE_dgeqrf(LAPACK_COL_MAJOR, n, r, factors.data(), factors.firstDim(), tau.data()) != 0)
+        return false;
+    velt_matrix triangle(r, r, 0.0);
+    for (int j = 0; j < r; ++j)
+        for (int i = 0; i <= j; ++i)
+            triangle(i, j) = factors(i, j);
+    return VELT_SVD(triangle, u, vt, s, false);
 }
 
 } // namespace
@@ -65,9 +89,9 @@ PrincipalComponents ComputePrincipalComponents(const velt_matrix& X, bool covari
     }
     if (r == 0 || n == 0)
         return pc;
-    velt_matrix u, vt;
+    velt_matrix vt;
     velt_diagonal_matrix s;
-    if (!VELT_SVD(pc.Z, u, vt, s, false))
+    if (!RightSingularVectors(pc.Z, s, vt))
         return pc;
     double total = 0.0;
     for (int k = 0; k < r; ++k)
@@ -94,14 +118,19 @@ QVector<QVector<double>> ComponentScores(const PrincipalComponents& components, 
     const int n = Z.rows();
     const double factor = covariance || n < 2 ? 1.0 : std::sqrt(double(n - 1) / n);
     QVector<QVector<double>> scores;
-    for (const QVector<double>& v : components.eigenvectors) {
+    const int count = components.eigenvectors.size();
+    if (count == 0)
+        return scores;
+    // All scores in one product Z V, column c of V the c-th eigenvector.
+    velt_matrix V(Z.cols(), count, 0.0);
+    for (int c = 0; c < count; ++c)
+        for (int k = 0; k < components.eigenvectors[c].size() && k < Z.cols(); ++k)
+            V(k, c) = components.eigenvectors[c][k];
+    const velt_matrix S = Z * V;
+    for (int c = 0; c < count; ++c) {
         QVector<double> score(n, 0.0);
-        for (int i = 0; i < n; ++i) {
-            double sum = 0.0;
-            for (int k = 0; k < v.size(); ++k)
-                sum += Z(i, k) * v[k];
-            score[i] = covariance ? sum : sum * factor;
-        }
+        for (int i = 0; i < n; ++i)
+            score[i] = S(i, c) * factor;
         scores << score;
     }
     return scores;
