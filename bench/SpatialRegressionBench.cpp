@@ -9,6 +9,7 @@
 // Counters: R_eigen_s and R_Matrix_s, the peer's seconds for the same model, and the ratios of the
 // peer's time to ours; the estimates of both, so that a run on different data shows.
 
+#include "GridContiguity.h"
 #include "PeerScript.h"
 #include "SpatialRegressionFit.h"
 #include "VELT_Progress.h"
@@ -44,20 +45,9 @@ struct GridData
 QVector<QVector<QPair<int, double>>> RookRows(int side)
 {
     QVector<QVector<QPair<int, double>>> rows(side * side);
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) {
-            QVector<int> neighbours;
-            if (r > 0)
-                neighbours << (r - 1) * side + c;
-            if (c > 0)
-                neighbours << r * side + c - 1;
-            if (c + 1 < side)
-                neighbours << r * side + c + 1;
-            if (r + 1 < side)
-                neighbours << (r + 1) * side + c;
-            for (int j : neighbours)
-                rows[r * side + c] << qMakePair(j, 1.0 / neighbours.size());
-        }
+    for (const auto& cell : GridContiguity(side, side, false, {}))
+        for (int j : cell.second)
+            rows[cell.first] << qMakePair(j, 1.0 / cell.second.size());
     return rows;
 }
 

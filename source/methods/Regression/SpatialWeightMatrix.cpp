@@ -8,7 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 SparseWeights::SparseWeights(const QVector<QVector<QPair<int, double>>>& rows)
@@ -157,6 +159,58 @@ QVector<double> SymmetrisingScale(const SparseWeights& weights)
     return scale;
 }
 
+QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth)
+{
+    const int n = weights.Size();
+    QVector<QVector<int>> neighbours(n);
+    weights.ForEach([&](int r, int c, double) {
+        if (r != c) {
+            neighbours[r] << c;
+            neighbours[c] << r;
+        }
+    });
+    for (QVector<int>& list : neighbours) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    const auto fewerNeighbours = [&](int a, int b) {
+        return neighbours[a].size() != neighbours[b].size() ? neighbours[a].size() < neighbours[b].size() : a < b;
+    };
+    // Cuthill-McKee from the object of fewest neighbours in each part of the graph, neighbours
+    // visited in order of their own counts, then reversed.
+    QVector<int> byCount(n);
+    std::iota(byCount.begin(), byCount.end(), 0);
+    std::sort(byCount.begin(), byCount.end(), fewerNeighbours);
+    QVector<char> placed(n, 0);
+    QVector<int> order;
+    order.reserve(n);
+    for (int start : byCount) {
+        if (placed[start])
+            continue;
+        placed[start] = 1;
+        int next = order.size();
+        order << start;
+        while (next < order.size()) {
+            QVector<int> fresh;
+            for (int c : neighbours[order[next]])
+                if (!placed[c]) {
+                    placed[c] = 1;
+                    fresh << c;
+                }
+            std::sort(fresh.begin(), fresh.end(), fewerNeighbours);
+            order << fresh;
+            ++next;
+        }
+    }
+    std::reverse(order.begin(), order.end());
+    QVector<int> position(n);
+    for (int i = 0; i < n; ++i)
+        position[order[i]] = i;
+    bandwidth = 0;
+    weights.ForEach([&](int r, int c, double) { bandwidth = std::max(bandwidth, std::abs(position[r] - position[c])); });
+    return position;
+}
+
 bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts, QVector<double>& imaginaryParts)
 {
     const int n = weights.Size();
@@ -165,15 +219,33 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
         return VELT_MatrixEigenvalues(weights.Dense(), realParts, imaginaryParts);
     // The symmetric matrix D W D^-1, each link taken as the geometric mean of its two directions
     // (which is what the scaling gives, without its rounding).
-    std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
-    weights.ForEach([&](int r, int c, double w) {
-        const double back = weights.Weight(c, r);
-        symmetric[size_t(c) * n + r] = (w < 0.0 ? -1.0 : 1.0) * std::sqrt(w * back);
-    });
-    std::vector<double> values(n);
-    if (n > 0 && LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, symmetric.data(), n, values.data()) != 0)
-        return false;
-    realParts = QVector<double>(values.begin(), values.end());
+    const auto symmetricEntry = [&](int r, int c, double w) {
+        return (w < 0.0 ? -1.0 : 1.0) * std::sqrt(weights.Weight(r, c) * weights.Weight(c, r));
+    };
+    std::vector<double> values(size_t(std::max(n, 1)));
+    int bandwidth = 0;
+    const QVector<int> position = BandOrder(weights, bandwidth);
+    if (4 * bandwidth < n) {
+        // Contiguity links keep to a narrow band once the objects are reordered, and the
+        // eigenvalues of the reordered matrix are the same: the band solver's work grows with
+        // n^2 times the band's width instead of n^3.
+        const int rows = bandwidth + 1;
+        std::vector<double> band(size_t(rows) * size_t(n), 0.0);
+        weights.ForEach([&](int r, int c, double w) {
+            const int i = std::max(position[r], position[c]), j = std::min(position[r], position[c]);
+            band[size_t(j) * rows + size_t(i - j)] = symmetricEntry(r, c, w);
+        });
+        double unused = 0.0;
+        if (n > 0 && LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', n, bandwidth, band.data(), rows, values.data(), &unused,
+                                    1) != 0)
+            return false;
+    } else {
+        std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
+        weights.ForEach([&](int r, int c, double w) { symmetric[size_t(c) * n + r] = symmetricEntry(r, c, w); });
+        if (n > 0 && LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, symmetric.data(), n, values.data()) != 0)
+            return false;
+    }
+    realParts = QVector<double>(values.begin(), values.begin() + n);
     imaginaryParts = QVector<double>(n, 0.0);
     return true;
 }

@@ -79,8 +79,13 @@ WeightMatrixResult BuildSpatialWeightMatrix(int objectCount, int weightSetId, co
 
 // All eigenvalues of W. A matrix similar to a symmetric one through a diagonal scaling (a symmetric
 // set, or a row-standardised symmetric one) is solved as that symmetric matrix: its eigenvalues are
-// real and the symmetric solver is much faster. Otherwise the general (Hessenberg QR) solver.
+// real and the symmetric solver is much faster, on a band once the objects are reordered when the
+// links allow a narrow one. Otherwise the general (Hessenberg QR) solver.
 bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts, QVector<double>& imaginaryParts);
+
+// The position of each object in an order that keeps W's links near the diagonal (reverse
+// Cuthill-McKee), and the widest distance of a link from it.
+QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth);
 
 // The D with D W D^-1 symmetric (D diagonal, positive), when there is one; empty otherwise.
 QVector<double> SymmetrisingScale(const SparseWeights& weights);

@@ -3,6 +3,7 @@
 // and a non-symmetric W (complex eigenvalues); the search bounds from the extreme eigenvalues; the
 // bisection's stop; the symmetric solver's eigenvalues against the general one's.
 
+#include "GridContiguity.h"
 #include "MatrixAPI.h"
 #include "SpatialDiagnostics.h"
 #include "SpatialRegressionFit.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -186,6 +188,71 @@ TEST(WeightEigenvalues, OfASymmetrisableMatrixAreTheGeneralSolversOnes)
     EXPECT_NEAR(1.0, re.last(), 1e-12);
     EXPECT_TRUE(SymmetrisingScale(Weights({ { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } })).isEmpty());
     EXPECT_TRUE(SymmetrisingScale(Weights({ { 0, 1 }, { 0, 0 } })).isEmpty());
+}
+
+// Rook grids of rows x columns, binary or row-standardised; objects numbered in a shuffled order
+// so that only a reordering brings the links near the diagonal.
+SparseWeights RookGrid(int rows, int columns, bool standardised, const QVector<int>& label)
+{
+    QVector<QVector<QPair<int, double>>> links(rows * columns);
+    for (const auto& cell : GridContiguity(rows, columns, false, {}))
+        for (int j : cell.second)
+            links[label[cell.first]] << qMakePair(label[j], standardised ? 1.0 / cell.second.size() : 1.0);
+    return SparseWeights(links);
+}
+
+// The eigenvalues of a binary rook grid are 2 cos(pi i / (rows + 1)) + 2 cos(pi j / (columns + 1));
+// those of its row-standardised form are the general solver's. These grids take the band solver
+// (their reordered links lie within about the grid's side of the diagonal), and a ring of links
+// from every object to every third one does not.
+TEST(WeightEigenvalues, OfContiguityGridsAreTheClosedFormsOnTheirBand)
+{
+    const struct
+    {
+        int rows, columns;
+    } grids[] = { { 1, 7 }, { 5, 5 }, { 9, 14 }, { 17, 6 } };
+    for (const auto& g : grids) {
+        const int n = g.rows * g.columns;
+        QVector<int> label(n);
+        std::iota(label.begin(), label.end(), 0);
+        std::reverse(label.begin() + n / 3, label.end());
+        std::rotate(label.begin(), label.begin() + n / 2, label.end());
+        const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns);
+        int bandwidth = 0;
+        BandOrder(RookGrid(g.rows, g.columns, false, label), bandwidth);
+        EXPECT_LE(bandwidth, std::min(g.rows, g.columns) + 1) << what;
+        EXPECT_LT(4 * bandwidth, n) << what;
+
+        QVector<double> expected;
+        for (int i = 1; i <= g.rows; ++i)
+            for (int j = 1; j <= g.columns; ++j)
+                expected << 2 * std::cos(M_PI * i / (g.rows + 1)) + 2 * std::cos(M_PI * j / (g.columns + 1));
+        std::sort(expected.begin(), expected.end());
+        QVector<double> re, im;
+        ASSERT_TRUE(WeightEigenvalues(RookGrid(g.rows, g.columns, false, label), re, im)) << what;
+        std::sort(re.begin(), re.end());
+        ASSERT_EQ(n, re.size()) << what;
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(expected[i], re[i], 1e-12) << what << " eigenvalue " << i;
+
+        const SparseWeights W = RookGrid(g.rows, g.columns, true, label);
+        QVector<double> generalRe, generalIm;
+        ASSERT_TRUE(WeightEigenvalues(W, re, im)) << what;
+        ASSERT_TRUE(VELT_MatrixEigenvalues(W.Dense(), generalRe, generalIm)) << what;
+        std::sort(re.begin(), re.end());
+        std::sort(generalRe.begin(), generalRe.end());
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(generalRe[i], re[i], 1e-12) << what << " standardised eigenvalue " << i;
+        EXPECT_NEAR(1.0, re.last(), 1e-12) << what;
+    }
+    // Every object linked to the objects 3 and 6 places on around a ring of 12: no narrow band.
+    QVector<QVector<QPair<int, double>>> ring(12);
+    for (int i = 0; i < 12; ++i)
+        for (int step : { 3, 6, 9 })
+            ring[i] << qMakePair((i + step) % 12, 1.0);
+    int bandwidth = 0;
+    BandOrder(SparseWeights(ring), bandwidth);
+    EXPECT_GE(4 * bandwidth, 12);
 }
 
 // At rho = 0 with nothing on W's diagonal, diag(W (I - rho W)^-1) is 0 and the spatial tests'
