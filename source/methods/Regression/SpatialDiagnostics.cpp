@@ -60,16 +60,6 @@ double ElementwiseDot(const velt_matrix& a, const velt_matrix& b)
     return sum;
 }
 
-// I - r W as a dense matrix.
-velt_matrix ShiftedIdentity(const SparseWeights& W, double r)
-{
-    velt_matrix m(W.Size(), W.Size());
-    for (int i = 0; i < W.Size(); ++i)
-        m(i, i) = 1.0;
-    W.ForEach([&](int row, int column, double w) { m(row, column) -= r * w; });
-    return m;
-}
-
 velt_vector Diagonal(const velt_matrix& m)
 {
     velt_vector d(m.rows());
@@ -179,7 +169,7 @@ bool LagModelVariances(const velt_matrix& X, const velt_vector& y, const velt_ve
     const int n = X.rows();
     const int k = X.cols();
     velt_matrix inverse;
-    if (!VELT_InvertMatrix(ShiftedIdentity(W, rho), inverse))
+    if (!ShiftedInverse(W, rho, inverse))
         return false;
     const velt_vector Xb = X * beta;
     result.reducedMean = inverse * Xb;
@@ -230,7 +220,7 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     for (int j = 0; j < k; ++j)
         result.standardErrors << std::sqrt(sigma2 * normalInverse(j, j));
     velt_matrix inverse;
-    if (!VELT_InvertMatrix(ShiftedIdentity(W, lambda), inverse))
+    if (!ShiftedInverse(W, lambda, inverse))
         return false;
     const velt_matrix WB = W.Times(inverse);
     const double WBSquare = FrobeniusSquare(WB);

@@ -7,6 +7,7 @@
 #include <lapacke.h>
 
 #include <QHash>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +248,59 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
     }
     realParts = QVector<double>(values.begin(), values.begin() + n);
     imaginaryParts = QVector<double>(n, 0.0);
+    return true;
+}
+
+bool ShiftedInverse(const SparseWeights& weights, double r, velt_matrix& inverse)
+{
+    const int n = weights.Size();
+    int bandwidth = 0;
+    const QVector<int> position = BandOrder(weights, bandwidth);
+    if (n == 0 || 4 * bandwidth >= n) {
+        velt_matrix shifted(n, n);
+        for (int i = 0; i < n; ++i)
+            shifted(i, i) = 1.0;
+        weights.ForEach([&](int row, int column, double w) { shifted(row, column) -= r * w; });
+        return VELT_InvertMatrix(shifted, inverse);
+    }
+    // LU factors of the reordered I - rW on its band, then each column of the inverse from them.
+    const int lower = bandwidth, upper = bandwidth, rows = 2 * lower + upper + 1;
+    std::vector<double> band(size_t(rows) * size_t(n), 0.0);
+    const auto entry = [&](int i, int j) -> double& { return band[size_t(j) * rows + size_t(lower + upper + i - j)]; };
+    for (int i = 0; i < n; ++i)
+        entry(i, i) = 1.0;
+    weights.ForEach([&](int row, int column, double w) { entry(position[row], position[column]) -= r * w; });
+    std::vector<int> pivots(size_t(n), 0);
+    if (LAPACKE_dgbtrf_work(LAPACK_COL_MAJOR, n, n, lower, upper, band.data(), rows, pivots.data()) != 0)
+        return false;
+    // Blocks of columns solved on the pool: a column's arithmetic is the same in any block, so the
+    // inverse does not depend on the number of threads.
+    std::vector<double> reordered(size_t(n) * size_t(n), 0.0);
+    constexpr int BlockColumns = 64;
+    QVector<int> starts;
+    for (int start = 0; start < n; start += BlockColumns)
+        starts << start;
+    std::vector<char> solved(size_t(starts.size()), 0);
+    QtConcurrent::blockingMap(starts, [&](int start) {
+        const int count = std::min(BlockColumns, n - start);
+        double* columns = reordered.data() + size_t(start) * size_t(n);
+        for (int j = 0; j < count; ++j)
+            columns[size_t(j) * n + size_t(start + j)] = 1.0;
+        solved[size_t(start / BlockColumns)] = LAPACKE_dgbtrs_work(LAPACK_COL_MAJOR, 'N', n, lower, upper, count, band.data(),
+                                                           rows, pivots.data(), columns, n) == 0;
+    });
+    if (std::find(solved.begin(), solved.end(), 0) != solved.end())
+        return false;
+    velt_matrix result(n, n);
+    double* out = result.data();
+    QtConcurrent::blockingMap(starts, [&](int start) {
+        for (int c = start; c < std::min(n, start + BlockColumns); ++c) {
+            const double* from = reordered.data() + size_t(position[c]) * size_t(n);
+            for (int row = 0; row < n; ++row)
+                out[size_t(c) * n + size_t(row)] = from[position[row]];
+        }
+    });
+    inverse = result;
     return true;
 }
 

@@ -87,5 +87,9 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
 // Cuthill-McKee), and the widest distance of a link from it.
 QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth);
 
+// (I - rW)^-1, from LU factors on the band of BandOrder when it is narrow, else dense. False when
+// I - rW is singular.
+bool ShiftedInverse(const SparseWeights& weights, double r, velt_matrix& inverse);
+
 // The D with D W D^-1 symmetric (D diagonal, positive), when there is one; empty otherwise.
 QVector<double> SymmetrisingScale(const SparseWeights& weights);

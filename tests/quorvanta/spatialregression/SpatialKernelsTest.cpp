@@ -255,6 +255,52 @@ TEST(WeightEigenvalues, OfContiguityGridsAreTheClosedFormsOnTheirBand)
     EXPECT_GE(4 * bandwidth, 12);
 }
 
+// (I - rW)^-1 on the band of the reordered grid is the dense inverse of I - rW, for row-standardised
+// and binary grids and values of r inside and outside the poles; the ring without a narrow band
+// takes the dense inverse itself.
+TEST(ShiftedInverse, IsTheDenseInverseOfTheShiftedIdentity)
+{
+    const struct
+    {
+        int rows, columns;
+        bool standardised;
+        double r;
+    } cases[] = { { 9, 14, true, 0.7 }, { 9, 14, true, -0.95 }, { 17, 6, false, 0.2 }, { 1, 7, false, -0.4 } };
+    QVector<QVector<QPair<int, double>>> ring(12);
+    for (int i = 0; i < 12; ++i)
+        for (int step : { 3, 6, 9 })
+            ring[i] << qMakePair((i + step) % 12, 0.25);
+    QVector<SparseWeights> sets;
+    QVector<double> rs;
+    for (const auto& c : cases) {
+        QVector<int> label(c.rows * c.columns);
+        std::iota(label.begin(), label.end(), 0);
+        std::reverse(label.begin() + label.size() / 3, label.end());
+        sets << RookGrid(c.rows, c.columns, c.standardised, label);
+        rs << c.r;
+    }
+    sets << SparseWeights(ring);
+    rs << 0.5;
+    for (int k = 0; k < sets.size(); ++k) {
+        const SparseWeights& W = sets[k];
+        const int n = W.Size();
+        velt_matrix shifted(n, n);
+        for (int i = 0; i < n; ++i)
+            shifted(i, i) = 1.0;
+        W.ForEach([&](int row, int column, double w) { shifted(row, column) -= rs[k] * w; });
+        velt_matrix dense, banded;
+        ASSERT_TRUE(VELT_InvertMatrix(shifted, dense)) << k;
+        ASSERT_TRUE(ShiftedInverse(W, rs[k], banded)) << k;
+        ASSERT_EQ(n, banded.rows());
+        ASSERT_EQ(n, banded.cols());
+        double largest = 0.0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                largest = std::max(largest, std::fabs(dense(i, j) - banded(i, j)));
+        EXPECT_LT(largest, 1e-12) << "case " << k;
+    }
+}
+
 // At rho = 0 with nothing on W's diagonal, diag(W (I - rho W)^-1) is 0 and the spatial tests'
 // correction vanishes: both are the plain Breusch-Pagan statistic.
 TEST(SpatialBreuschPagan, AtZeroIsThePlainTest)
