@@ -65,20 +65,53 @@ velt_vector SparseWeights::TransposeTimes(const velt_vector& v) const
     return result;
 }
 
+namespace
+{
+// W X or W' X column by column on plain column-major storage; wide products (the N x N ones) in
+// parallel blocks of columns, each column summed in the same order whatever the threads.
+template <typename Row>
+velt_matrix ColumnProducts(int size, const velt_matrix& X, Row row)
+{
+    velt_matrix plain = X;
+    plain.repose();
+    velt_matrix result(size, X.cols());
+    // Read through a const view, which never copies the shared storage.
+    const double* in = static_cast<const velt_matrix&>(plain).data();
+    double* out = result.data();
+    const int inStride = plain.firstDim();
+    const auto columns = [&](int first, int last) {
+        for (int j = first; j < last; ++j)
+            row(in + size_t(j) * size_t(inStride), out + size_t(j) * size_t(size));
+    };
+    constexpr int BlockColumns = 64;
+    if (X.cols() <= BlockColumns) {
+        columns(0, X.cols());
+        return result;
+    }
+    QVector<int> starts;
+    for (int start = 0; start < X.cols(); start += BlockColumns)
+        starts << start;
+    QtConcurrent::blockingMap(starts, [&](int start) { columns(start, std::min(X.cols(), start + BlockColumns)); });
+    return result;
+}
+} // namespace
+
 velt_matrix SparseWeights::Times(const velt_matrix& X) const
 {
-    velt_matrix result(Size(), X.cols());
-    for (int j = 0; j < X.cols(); ++j)
-        ForEach([&](int r, int c, double w) { result(r, j) += w * X(c, j); });
-    return result;
+    return ColumnProducts(Size(), X, [this](const double* x, double* y) {
+        for (int r = 0; r + 1 < mOffsets.size(); ++r)
+            for (int e = mOffsets[r]; e < mOffsets[r + 1]; ++e)
+                y[r] += mValues[e] * x[mColumns[e]];
+    });
 }
 
 velt_matrix SparseWeights::TransposeTimes(const velt_matrix& X) const
 {
-    velt_matrix result(Size(), X.cols());
-    for (int j = 0; j < X.cols(); ++j)
-        ForEach([&](int r, int c, double w) { result(c, j) += w * X(r, j); });
-    return result;
+    return ColumnProducts(Size(), X, [this](const double* x, double* y) {
+        for (int r = 0; r + 1 < mOffsets.size(); ++r)
+            for (int e = mOffsets[r]; e < mOffsets[r + 1]; ++e)
+                y[mColumns[e]] += mValues[e] * x[r];
+    });
 }
 
 double SparseWeights::TraceOfSquare() const
