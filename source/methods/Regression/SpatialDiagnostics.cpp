@@ -60,6 +60,17 @@ double ElementwiseDot(const velt_matrix& a, const velt_matrix& b)
     return sum;
 }
 
+// a + s b element by element, for two matrices of one shape in plain storage.
+velt_matrix AddScaled(const velt_matrix& a, double s, const velt_matrix& b)
+{
+    velt_matrix sum(a.rows(), a.cols());
+    const size_t count = size_t(a.firstDim()) * size_t(a.secondDim());
+    double* out = sum.data();
+    for (size_t i = 0; i < count; ++i)
+        out[i] = a.data()[i] + s * b.data()[i];
+    return sum;
+}
+
 velt_vector Diagonal(const velt_matrix& m)
 {
     velt_vector d(m.rows());
@@ -236,7 +247,7 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     result.informationLambdaLambda = Y00;
     // B W B^-1 = W B^-1 - lambda W (W B^-1).
     const velt_matrix WWB = W.Times(WB);
-    const velt_matrix BWB = WB - lambda * WWB;
+    const velt_matrix BWB = AddScaled(WB, -lambda, WWB);
     const double s = ElementwiseDot(WB, BWB) + W.TraceTimes(WB);
     const velt_vector v = W.Times(X * beta);
     const velt_vector Bv = AddScaled(v, -lambda, W.Times(v));
