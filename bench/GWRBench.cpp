@@ -124,9 +124,13 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
     const Data& d = TheData();
     QVector<LocalValues> results(Points);
     for (auto _ : state) {
+        const QVector<int> order = NearbyFirstOrder(d.points);
         RunInWaves(
             Points,
-            [&](int i) { results[i] = FitAtLocation(setup.interval, d.points[i], i, Bandwidth, nullptr); },
+            [&](int k) {
+                const int i = order[k];
+                results[i] = FitAtLocation(setup.interval, d.points[i], i, Bandwidth, nullptr);
+            },
             [](int) { return true; });
         benchmark::DoNotOptimize(results[0].coefficients[0]);
     }
@@ -147,13 +151,13 @@ void BM_GWRCrossValidation(benchmark::State& state)
     double chosen = 0.0;
     for (auto _ : state) {
         double best = HUGE_VAL;
-        for (const double b : BandwidthCandidates(2.0, 40.0, 100)) {
-            const CandidateScore score = ScoreBandwidth(setup.interval, b);
+        QVector<CandidateScore> scores;
+        ScoreBandwidths(setup.interval, BandwidthCandidates(2.0, 40.0, 100), [](int) { return true; }, scores);
+        for (const CandidateScore& score : scores)
             if (score.scored && score.score < best) {
                 best = score.score;
-                chosen = b;
+                chosen = score.bandwidth;
             }
-        }
         benchmark::DoNotOptimize(best);
     }
     state.counters["fits"] = 100.0 * Points;

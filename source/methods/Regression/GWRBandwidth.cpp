@@ -1,6 +1,10 @@
 #include "GWRBandwidth.h"
 
+#include "GWRNormalEquations.h"
 #include "PluginAPI.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <limits>
@@ -39,90 +43,141 @@ QVector<double> BandwidthCandidates(double minimum, double maximum, int steps)
     return candidates;
 }
 
-bool LeaveOneOutError(const GWRInterval& interval, int object, double bandwidth, double& squaredError, bool& leftOut,
-                      bool& notConverged)
+namespace {
+
+enum Outcome : char
 {
-    leftOut = notConverged = false;
+    Nothing,
+    Predicted,
+    LeftOut,
+    NotConverged
+};
+
+// Candidates scored in one pass over the objects, and objects whose errors are kept at once: what
+// a pass holds stays a few megabytes whatever the number of steps or objects.
+constexpr int CandidatesPerPass = 128;
+constexpr int ObjectsPerChunk = 4096;
+
+bool Usable(double bandwidth)
+{
+    return bandwidth > 0.0 && std::isfinite(bandwidth);
+}
+
+// The predictions of one object from fits of its neighbours without itself, one per candidate:
+// squaredErrors[c] and outcomes[c]. Nothing for every candidate when the object adds nothing (no
+// response, no location, no design row).
+void LeaveOneOutErrors(const GWRInterval& interval, int object, const double* bandwidths, int count,
+                       double* squaredErrors, char* outcomes)
+{
+    std::fill(outcomes, outcomes + count, Nothing);
     const GWRSourceRows& rows = *interval.rows;
     const double* own = rows.Row(object);
     if (!rows.HasResponse(object) || !own || object >= interval.sourceHasPoint.size()
         || !interval.sourceHasPoint[object])
-        return false;
+        return;
     // The object itself never takes part in the fit that predicts it, whichever geography the
     // results go to: otherwise the smallest bandwidth would always fit best.
     NeighbourSet set;
     LocalDesign design;
     if (!FindNeighbours(interval.tree, interval.sourcePoints[object], object, false, interval.rule, set)
         || !rows.Local(set.ids, design)) {
-        leftOut = true;
-        return false;
+        for (int c = 0; c < count; ++c)
+            outcomes[c] = Usable(bandwidths[c]) ? LeftOut : Nothing;
+        return;
     }
-    QVector<double> weights(design.X.rows());
-    for (int r = 0; r < weights.size(); ++r)
-        weights[r] = KernelWeight(interval.kernel, set.squaredDistances[design.positions[r]], bandwidth);
-    const velt_diagonal_matrix W = RowWeights(design, weights);
-    velt_vector beta;
-    bool converged = true;
-    const bool enough = HasEnoughData(design, W);
-    const bool fitted = enough
-        && (interval.layout->kind == RegressionKind::Linear
-                ? FitLinearLocally(design.X, W, design.y, nullptr, beta, nullptr, nullptr)
-                : FitRegressionModel(interval.layout->type, interval.layout->zeroIntercept, design.X, W, design.y,
-                                     beta, true, &converged, nullptr, nullptr, nullptr, nullptr));
-    if (!fitted) {
-        notConverged = !converged;
-        leftOut = converged;
-        return false;
-    }
-    double eta = 0.0;
-    for (int c = 0; c < design.keptColumns.size(); ++c)
-        eta += own[design.keptColumns[c]] * beta[c];
+    const int n = design.X.rows();
     const RegressionKind kind = interval.layout->kind;
-    const double prediction = kind == RegressionKind::Logistic ? 1.0 / (1.0 + std::exp(-eta))
-        : kind == RegressionKind::Poisson                      ? std::exp(eta)
-                                                               : eta;
-    const double error = rows.Response(object) - prediction;
-    squaredError = error * error;
-    return true;
+    velt_diagonal_matrix W(n);
+    LocalNormalEquations equations;
+    std::vector<double> estimates;
+    for (int c = 0; c < count; ++c) {
+        const double bandwidth = bandwidths[c];
+        if (!Usable(bandwidth))
+            continue;
+        for (int r = 0; r < n; ++r)
+            W(r) = KernelWeight(interval.kernel, set.squaredDistances[design.positions[r]], bandwidth)
+                * design.priorWeights[r];
+        bool converged = true;
+        bool fitted = HasEnoughData(design, W);
+        if (fitted && kind == RegressionKind::Linear) {
+            equations.Sum(design.X, W, design.y);
+            fitted = equations.Solve({}, estimates, nullptr);
+        } else if (fitted) {
+            velt_vector beta;
+            fitted = FitRegressionModel(interval.layout->type, interval.layout->zeroIntercept, design.X, W, design.y,
+                                        beta, true, &converged, nullptr, nullptr, nullptr, nullptr);
+            estimates.assign(beta.data(), beta.data() + beta.size());
+        }
+        if (!fitted) {
+            outcomes[c] = converged ? LeftOut : NotConverged;
+            continue;
+        }
+        double eta = 0.0;
+        for (int k = 0; k < design.keptColumns.size(); ++k)
+            eta += own[design.keptColumns[k]] * estimates[k];
+        const double prediction = kind == RegressionKind::Logistic ? 1.0 / (1.0 + std::exp(-eta))
+            : kind == RegressionKind::Poisson                      ? std::exp(eta)
+                                                                   : eta;
+        const double error = rows.Response(object) - prediction;
+        squaredErrors[c] = error * error;
+        outcomes[c] = Predicted;
+    }
 }
+
+} // namespace
 
 CandidateScore ScoreBandwidth(const GWRInterval& interval, double bandwidth)
 {
-    CandidateScore candidate;
-    candidate.bandwidth = bandwidth;
-    if (!(bandwidth > 0.0) || !std::isfinite(bandwidth))
-        return candidate;
+    QVector<CandidateScore> scores;
+    ScoreBandwidths(interval, { bandwidth }, [](int) { return true; }, scores);
+    return scores.value(0);
+}
+
+bool ScoreBandwidths(const GWRInterval& interval, const QVector<double>& bandwidths,
+                     const std::function<bool(int)>& progress, QVector<CandidateScore>& scores)
+{
+    scores = QVector<CandidateScore>(bandwidths.size());
+    QVector<int> predicted(bandwidths.size(), 0);
+    for (int c = 0; c < bandwidths.size(); ++c)
+        scores[c].bandwidth = bandwidths[c];
     const int n = interval.rows->ObjectCount();
-    enum Outcome : char
-    {
-        Nothing,
-        Predicted,
-        LeftOut,
-        NotConverged
-    };
-    QVector<double> errors(n, 0.0);
-    QVector<char> outcomes(n, Nothing);
-    RunInWaves(
-        n,
-        [&](int j) {
-            bool leftOut = false, notConverged = false;
-            if (LeaveOneOutError(interval, j, bandwidth, errors[j], leftOut, notConverged))
-                outcomes[j] = Predicted;
-            else
-                outcomes[j] = notConverged ? NotConverged : leftOut ? LeftOut : Nothing;
-        },
-        [](int) { return true; });
-    int predicted = 0;
-    for (int j = 0; j < n; ++j) {
-        if (outcomes[j] == Predicted) {
-            candidate.score += errors[j];
-            ++predicted;
+    const qint64 work = qint64(n) * bandwidths.size();
+    qint64 done = 0;
+    for (int first = 0; first < bandwidths.size(); first += CandidatesPerPass) {
+        const int count = std::min(CandidatesPerPass, int(bandwidths.size()) - first);
+        std::vector<double> errors(std::size_t(std::min(n, ObjectsPerChunk)) * count, 0.0);
+        std::vector<char> outcomes(errors.size(), Nothing);
+        for (int start = 0; start < n; start += ObjectsPerChunk) {
+            const int objects = std::min(ObjectsPerChunk, n - start);
+            const bool finished = RunInWaves(
+                objects,
+                [&](int j) {
+                    LeaveOneOutErrors(interval, start + j, bandwidths.constData() + first, count,
+                                      errors.data() + std::size_t(j) * count, outcomes.data() + std::size_t(j) * count);
+                },
+                [&](int objectsDone) {
+                    return progress(int((done + qint64(objectsDone) * count) * 100 / std::max<qint64>(1, work)));
+                });
+            if (!finished)
+                return false;
+            done += qint64(objects) * count;
+            // In object order, whatever the threads.
+            for (int j = 0; j < objects; ++j)
+                for (int c = 0; c < count; ++c) {
+                    const char outcome = outcomes[std::size_t(j) * count + c];
+                    CandidateScore& score = scores[first + c];
+                    if (outcome == Predicted) {
+                        score.score += errors[std::size_t(j) * count + c];
+                        ++predicted[first + c];
+                    }
+                    score.leftOut += outcome == LeftOut;
+                    score.notConverged = score.notConverged || outcome == NotConverged;
+                }
         }
-        candidate.leftOut += outcomes[j] == LeftOut;
-        candidate.notConverged = candidate.notConverged || outcomes[j] == NotConverged;
     }
-    candidate.scored = predicted > 0 && !candidate.notConverged;
-    return candidate;
+    for (int c = 0; c < bandwidths.size(); ++c)
+        scores[c].scored = Usable(bandwidths[c]) && predicted[c] > 0 && !scores[c].notConverged;
+    return true;
 }
 
 bool SearchBandwidth(const GWRInterval& interval, double minimum, double maximum, int steps,
@@ -131,8 +186,13 @@ bool SearchBandwidth(const GWRInterval& interval, double minimum, double maximum
     double best = HUGE_VAL;
     bandwidth = minimum;
     const QVector<double> candidates = BandwidthCandidates(minimum, maximum, steps);
-    for (int p = 0; p < candidates.size(); ++p) {
-        const CandidateScore candidate = ScoreBandwidth(interval, candidates[p]);
+    // The fits take nine tenths of the search's progress, the candidates' log lines the rest.
+    QVector<CandidateScore> scores;
+    if (!ScoreBandwidths(interval, candidates, [&progress](int percent) { return progress(percent * 9 / 10); },
+                         scores))
+        return false;
+    for (int p = 0; p < scores.size(); ++p) {
+        const CandidateScore& candidate = scores[p];
         if (candidate.notConverged)
             VELT_AddToLog(QStringLiteral("GWR cannot get CV score: Newton-Raphson iteration failed for bandwidth %1 in "
                                          "the interval %2.")
@@ -150,7 +210,7 @@ bool SearchBandwidth(const GWRInterval& interval, double minimum, double maximum
             VELT_AddToLog(QStringLiteral("Bandwidth in the interval %1 of %2: Cross-Validation score is %3")
                               .arg(intervalText, Number(candidate.bandwidth), Number(candidate.score)));
         }
-        if (!progress(p * 100 / int(candidates.size())))
+        if (!progress(90 + p * 10 / int(candidates.size())))
             return false;
     }
     VELT_AddToLog(QStringLiteral("Optimum bandwidth in the interval %1: %2").arg(intervalText, Number(bandwidth)));

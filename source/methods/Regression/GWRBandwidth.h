@@ -31,11 +31,11 @@ QVector<double> BandwidthCandidates(double minimum, double maximum, int steps);
 // number of threads. A candidate none of whose objects could be predicted has no score.
 CandidateScore ScoreBandwidth(const GWRInterval& interval, double bandwidth);
 
-// The prediction of one object from a fit of its neighbours without itself; false when it adds
-// nothing (no response, no location, no design row), with leftOut or notConverged telling why a
-// fit could not be made.
-bool LeaveOneOutError(const GWRInterval& interval, int object, double bandwidth, double& squaredError, bool& leftOut,
-                      bool& notConverged);
+// The scores of several candidates, each as ScoreBandwidth gives it: every object's neighbours and
+// local design are found once and fitted with each candidate's weights. progress(percent) runs on
+// the calling thread between waves of objects; when it returns false the scoring stops (false).
+bool ScoreBandwidths(const GWRInterval& interval, const QVector<double>& bandwidths,
+                     const std::function<bool(int)>& progress, QVector<CandidateScore>& scores);
 
 // Scores the candidates in order and keeps the first smallest score; logs each score and the
 // choice for the interval's text. progress(percent) after each candidate returns false on a

@@ -37,3 +37,8 @@ LocalValues FitAtLocation(const GWRInterval& interval, const QPointF& location, 
 // independent of the others, so results do not depend on the number of threads. poll(done) runs
 // on the calling thread after each wave; when it returns false the run stops there (false).
 bool RunInWaves(int count, const std::function<void(int)>& work, const std::function<bool(int done)>& poll);
+
+// The indices of points in Z order over their bounding box (points that are not finite last), so
+// that consecutive locations lie near each other: a thread's neighbour search then starts from
+// the last one's reach. Work done in this order gives the same results as in index order.
+QVector<int> NearbyFirstOrder(const QVector<QPointF>& points);

@@ -1,5 +1,7 @@
 #include "GWRLocalFit.h"
 
+#include "GWRNormalEquations.h"
+
 #include "MatrixAPI.h"
 #include "PluginAPI.h"
 
@@ -25,26 +27,10 @@ bool PValue(RegressionKind kind, double z, int df, double& p)
     return true;
 }
 
-// The residual sum of squares of the linear fit on the columns given; false when it fails.
-bool ResidualSquares(const LocalDesign& design, const velt_diagonal_matrix& W, const QVector<int>& columns,
-                     double& rss)
-{
-    velt_vector beta;
-    return FitLinearLocally(design.X, W, design.y, &columns, beta, nullptr, &rss);
-}
-
 velt_matrix Reposed(velt_matrix m)
 {
     m.repose();
     return m;
-}
-
-bool AllFinite(const velt_vector& v)
-{
-    for (int i = 0; i < v.size(); ++i)
-        if (!std::isfinite(v[i]))
-            return false;
-    return true;
 }
 
 void VariableStatistics(const velt_diagonal_matrix& W, double S, double ybar, double v, const LocalDesign& design,
@@ -98,55 +84,48 @@ LocalValues::LocalValues(int columns, int variables)
 {
 }
 
-bool FitLinearLocally(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y,
-                      const QVector<int>* columns, velt_vector& beta, velt_matrix* inverse, double* rss)
+namespace {
+
+double WeightedResidualSquares(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y,
+                               const std::vector<int>& columns, const std::vector<double>& beta)
 {
-    QVector<int> all;
-    if (!columns) {
-        for (int c = 0; c < X.cols(); ++c)
-            all << c;
-        columns = &all;
-    }
-    const int k = columns->size();
-    const int n = X.rows();
-    // Column-major storage read directly: element access through the matrix class is not inlined.
     const velt_matrix plain = X.transposed() ? Reposed(X) : X;
     const double* x = plain.data();
     const qint64 ld = plain.firstDim();
-    QVector<double> sums(k * k, 0.0), right(k, 0.0), row(k);
-    for (int r = 0; r < n; ++r) {
-        const double w = W(r);
-        const double yr = y[r];
+    const int k = columns.empty() ? X.cols() : int(columns.size());
+    double rss = 0.0;
+    for (int r = 0; r < X.rows(); ++r) {
+        double fitted = 0.0;
         for (int a = 0; a < k; ++a)
-            row[a] = x[(*columns)[a] * ld + r];
-        for (int a = 0; a < k; ++a) {
-            const double wa = w * row[a];
-            right[a] += wa * yr;
-            for (int c = 0; c <= a; ++c)
-                sums[a * k + c] += wa * row[c];
-        }
+            fitted += x[(columns.empty() ? a : columns[a]) * ld + r] * beta[a];
+        rss += W(r) * (y[r] - fitted) * (y[r] - fitted);
     }
-    velt_matrix A(k, k);
-    velt_vector b(k);
-    for (int a = 0; a < k; ++a) {
-        b[a] = right[a];
-        for (int c = 0; c <= a; ++c)
-            A(a, c) = A(c, a) = sums[a * k + c];
-    }
-    velt_matrix guarded;
-    if (!GuardedInverse(A, guarded) || !VELT_SolveMatrixEquation(A, b, beta, true) || !AllFinite(beta))
+    return rss;
+}
+
+} // namespace
+
+bool FitLinearLocally(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y,
+                      const QVector<int>* columns, velt_vector& beta, velt_matrix* inverse, double* rss)
+{
+    LocalNormalEquations equations;
+    equations.Sum(X, W, y);
+    const std::vector<int> chosen = columns ? std::vector<int>(columns->begin(), columns->end()) : std::vector<int>();
+    std::vector<double> estimates, inverted;
+    if (!equations.Solve(chosen, estimates, inverse ? &inverted : nullptr))
         return false;
-    if (rss) {
-        *rss = 0.0;
-        for (int r = 0; r < n; ++r) {
-            double fitted = 0.0;
-            for (int a = 0; a < k; ++a)
-                fitted += x[(*columns)[a] * ld + r] * beta[a];
-            *rss += W(r) * (y[r] - fitted) * (y[r] - fitted);
-        }
+    const int k = int(estimates.size());
+    beta = velt_vector(k);
+    for (int a = 0; a < k; ++a)
+        beta[a] = estimates[a];
+    if (rss)
+        *rss = WeightedResidualSquares(X, W, y, chosen, estimates);
+    if (inverse) {
+        *inverse = velt_matrix(k, k);
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                (*inverse)(a, b) = inverted[a * k + b];
     }
-    if (inverse)
-        *inverse = guarded;
     return true;
 }
 
@@ -179,13 +158,26 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
     double statistic = 0.0, df = 0.0;
     bool converged = true;
     const int n = design.X.rows();
+    // The linear fit and its terms' fits share one summing of the normal equations.
+    LocalNormalEquations equations;
     if (layout.kind == RegressionKind::Linear) {
-        // The statistic is the residual sum of squares, used for R² only with an intercept.
-        if (!FitLinearLocally(design.X, W, design.y, nullptr, beta, &C, &statistic)) {
+        equations.Sum(design.X, W, design.y);
+        std::vector<double> estimates, inverse;
+        if (!equations.Solve({}, estimates, &inverse)) {
             values.fit = LocalValues::Fit::NoFit;
             return values;
         }
-        C = C * (statistic / (n - design.X.cols()));
+        // The statistic is the residual sum of squares, used for R² only with an intercept.
+        statistic = WeightedResidualSquares(design.X, W, design.y, {}, estimates);
+        const int k = design.X.cols();
+        const double scale = statistic / (n - k);
+        beta = velt_vector(k);
+        C = velt_matrix(k, k);
+        for (int a = 0; a < k; ++a) {
+            beta[a] = estimates[a];
+            for (int b = 0; b < k; ++b)
+                C(a, b) = inverse[a * k + b] * scale;
+        }
         fitted = design.X * beta;
     } else if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, W, design.y, beta, true, &converged,
                                    &fitted, &C, &statistic, &df)) {
@@ -245,15 +237,16 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
             }
             if (layout.kind != RegressionKind::Linear || layout.zeroIntercept)
                 continue;
-            QVector<int> termColumns{ 0 };
+            std::vector<int> termColumns{ 0 };
             for (int j = 0; j < columns; ++j) {
                 const int h = design.keptColumns.indexOf(layout.sourceColumns[j]);
                 if (layout.sourceColumns[j] >= 0 && h >= first && layout.terms[j] == layout.terms[k])
-                    termColumns << h;
+                    termColumns.push_back(h);
             }
-            double rss = 0.0;
-            if (ResidualSquares(design, W, termColumns, rss))
-                values.termRSquares[k] = (T - rss) / T;
+            std::vector<double> termBeta;
+            if (equations.Solve(termColumns, termBeta, nullptr))
+                values.termRSquares[k] =
+                    (T - WeightedResidualSquares(design.X, W, design.y, termColumns, termBeta)) / T;
         }
     }
     if (layout.variableCount > 0)

@@ -483,7 +483,10 @@ GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n
     const int count = locations.size();
     QVector<LocalValues> results(count, LocalValues(layout.sourceColumns.size(), layout.variableCount));
     const VariableRows variables = [this](const LocalDesign& design) { return VariableValues(design); };
-    const auto fit = [&](int i) {
+    // Nearby locations one after another: each neighbour search starts from the last one's reach.
+    const QVector<int> order = NearbyFirstOrder(locations);
+    const auto fit = [&](int k) {
+        const int i = order[k];
         if (located[i])
             results[i] = FitAtLocation(data, locations[i], mSame ? i : -1, bandwidth, variables);
     };

@@ -451,6 +451,20 @@ TEST_F(GWRRunTest, CrossValidationScoresAndChoosesAsR)
             ExpectNear(candidate.score, score.score, 1e-8, std::string(search.name) + " score");
             EXPECT_EQ(candidate.leftOut, score.leftOut) << search.name << " " << candidate.bandwidth;
         }
+        // Scored together, more candidates than one pass over the objects takes: each as R's.
+        QVector<double> repeated;
+        for (int round = 0; round < 13; ++round)
+            for (const GWRCandidate& candidate : candidates)
+                repeated << candidate.bandwidth;
+        QVector<CandidateScore> scores;
+        ASSERT_TRUE(ScoreBandwidths(interval, repeated, [](int) { return true; }, scores));
+        ASSERT_EQ(repeated.size(), scores.size());
+        for (int p = 0; p < scores.size(); ++p) {
+            const GWRCandidate& candidate = candidates[p % candidates.size()];
+            EXPECT_TRUE(scores[p].scored) << search.name << " " << p;
+            ExpectNear(candidate.score, scores[p].score, 1e-8, std::string(search.name) + " score together");
+            EXPECT_EQ(candidate.leftOut, scores[p].leftOut) << search.name << " " << p;
+        }
         VELT_DeletePointTree(interval.tree);
 
         ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
