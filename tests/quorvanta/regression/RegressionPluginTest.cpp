@@ -4,6 +4,7 @@
 // exports refusing what they do not know. What the plug-in stores is read back from the project's
 // plug-in section with the store's own reader.
 
+#include "../gwr/GWRReference.h"
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "EditableListParameter.h"
@@ -34,8 +35,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBox>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -171,6 +174,49 @@ protected:
         return texts;
     }
     QString Log() const { return controller->GetLogView()->toPlainText(); }
+
+    // File > Import of the fixture folder's shapefile, the file chosen with the dialog's button.
+    void ImportShapefile(const char* name)
+    {
+        chosen = QStringList({ Fixture(QStringLiteral("spdata"), QString::fromLatin1(name), QStringLiteral(".shp")) });
+        RunImportCommand([](QWidget* dialog) {
+            Press(dialog, "filenameButton");
+            Press(dialog, "OKButton");
+        });
+        ASSERT_TRUE(QTest::qWaitFor([this, name] { return Geography(QString::fromLatin1(name)) != nullptr; }, 10000));
+    }
+
+    // Methods > Regression > the method.
+    void OpenRegressionMethod(const char* method)
+    {
+        auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
+        ASSERT_NE(methods, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
+            if (action->text() == QLatin1String(method))
+                entry = action;
+        ASSERT_NE(entry, nullptr) << method;
+        entry->trigger();
+    }
+
+    // In the definition dialog: the dependent chosen, the independents clicked (Ctrl held after the
+    // first), Add linear and OK.
+    static void DefineLinearModel(QWidget* modal, const QString& dependent, const QStringList& independents)
+    {
+        Choose(modal, "mDependentVarComboBox", dependent);
+        auto* candidates = modal->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const QString& name : independents) {
+            const QList<QListWidgetItem*> found = candidates->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            candidates->scrollToItem(found.first());
+            QTest::mouseClick(candidates->viewport(), Qt::LeftButton, modifiers,
+                              candidates->visualItemRect(found.first()).center());
+            modifiers = Qt::ControlModifier;
+        }
+        Press(modal, "mAddLinearTermButton");
+        Press(modal, "OKButton");
+    }
 
     QStringList warnings;
     QStringList chosen;
@@ -454,21 +500,9 @@ class AspatialTab : public RegressionPlugin
 protected:
     void DefineCrimeModelAndRun()
     {
-        const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
-        chosen = QStringList({ shapefile });
-        RunImportCommand([](QWidget* dialog) {
-            Press(dialog, "filenameButton");
-            Press(dialog, "OKButton");
-        });
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Columbus() != nullptr; }, 10000));
-        auto* methods = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Methods"));
-        ASSERT_NE(methods, nullptr);
-        QAction* aspatial = nullptr;
-        for (QAction* action : methods->findChild<QMenu*>(QStringLiteral("Regression"))->actions())
-            if (action->text() == QLatin1String(methodName))
-                aspatial = action;
-        ASSERT_NE(aspatial, nullptr);
-        aspatial->trigger();
+        ImportShapefile("columbus");
+        OpenRegressionMethod(methodName);
+        ASSERT_FALSE(HasFatalFailure());
         EditableListParameter* list = ModelList(true);
         ASSERT_NE(list, nullptr);
         QPushButton* run = controller->GetTaskManager()->runButton();
@@ -480,19 +514,7 @@ protected:
             DialogScript::Later(modal, [modal] {
                 EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->text(),
                           QStringLiteral("Regression model"));
-                Choose(modal, "mDependentVarComboBox", QStringLiteral("CRIME"));
-                auto* candidates = modal->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
-                Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-                for (const char* name : { "INC", "HOVAL" }) {
-                    const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
-                    ASSERT_EQ(found.size(), 1) << name;
-                    candidates->scrollToItem(found.first());
-                    QTest::mouseClick(candidates->viewport(), Qt::LeftButton, modifiers,
-                                      candidates->visualItemRect(found.first()).center());
-                    modifiers = Qt::ControlModifier;
-                }
-                Press(modal, "mAddLinearTermButton");
-                Press(modal, "OKButton");
+                DefineLinearModel(modal, QStringLiteral("CRIME"), { QStringLiteral("INC"), QStringLiteral("HOVAL") });
             });
         });
         QTest::mouseClick(list->createButton(), Qt::LeftButton);
@@ -784,4 +806,156 @@ TEST_F(SpatialTab, ItsLagRunOnColumbusGivesLagsarlmsFitAndMapsItsResiduals)
     } shown[] = { { smallest, 0xff1b7837u }, { largest, 0xff762a83u } };
     for (const auto& s : shown)
         ExpectFilled(map, image, Columbus(), s.object, s.colour);
+}
+
+namespace {
+
+// A new user imports baltim's house sales, opens Methods > Regression > Geographically weighted
+// regression, defines PRICE on NROOM, AGE and SQFT in the definition dialog, chooses neighbours
+// within a range of 30, the Gaussian kernel and types the bandwidth 12, asks for the term
+// datasets and presses Run.
+class GwrTab : public RegressionPlugin
+{
+protected:
+    MGeoVectorData* Baltim() const { return Geography(QStringLiteral("baltim")); }
+
+    // Opens the page of the tab's settings with that title, as a click on its heading does.
+    static void OpenPage(QWidget* panel, const char* title)
+    {
+        QList<QToolBox*> boxes = panel->findChildren<QToolBox*>();
+        if (auto* own = qobject_cast<QToolBox*>(panel))
+            boxes.prepend(own);
+        for (QToolBox* pages : boxes)
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->itemText(i) == QLatin1String(title)) {
+                    pages->setCurrentIndex(i);
+                    return;
+                }
+        ADD_FAILURE() << "no page " << title;
+    }
+    // The editor of a setting the user sees, null (with a failure) otherwise.
+    template <class Editor>
+    static Editor* Shown(QWidget* panel, const char* parameter)
+    {
+        auto* widget = panel->findChild<QWidget*>(QString::fromLatin1(parameter));
+        EXPECT_TRUE(widget && widget->isVisible()) << parameter;
+        Editor* editor = widget && widget->isVisible() ? widget->findChild<Editor*>() : nullptr;
+        EXPECT_TRUE(editor) << parameter;
+        return editor;
+    }
+    static void Pick(QWidget* panel, const char* parameter, const char* text)
+    {
+        auto* box = Shown<QComboBox>(panel, parameter);
+        ASSERT_TRUE(box) << parameter;
+        const int row = box->findText(QString::fromLatin1(text));
+        ASSERT_GE(row, 0) << parameter << " " << text;
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    }
+    static void Type(QWidget* panel, const char* parameter, const char* text)
+    {
+        auto* line = Shown<QLineEdit>(panel, parameter);
+        ASSERT_TRUE(line) << parameter;
+        line->selectAll();
+        QTest::keyClicks(line, QString::fromLatin1(text));
+        QTest::keyClick(line, Qt::Key_Tab);
+    }
+
+    void DefineAndRun()
+    {
+        ImportShapefile("baltim");
+        OpenRegressionMethod("Geographically weighted regression");
+        ASSERT_FALSE(HasFatalFailure());
+        EditableListParameter* list = ModelList(true);
+        ASSERT_NE(list, nullptr);
+        script.On("TermsDlg", [](QWidget* modal) {
+            DialogScript::Later(modal, [modal] {
+                DefineLinearModel(modal, QStringLiteral("PRICE"),
+                                  { QStringLiteral("NROOM"), QStringLiteral("AGE"), QStringLiteral("SQFT") });
+            });
+        });
+        QTest::mouseClick(list->createButton(), Qt::LeftButton);
+        ASSERT_EQ(Entries(list), QStringList({ "Regression model" }));
+        EXPECT_TRUE(script.unexpected.isEmpty()) << qPrintable(script.unexpected.join(' '));
+
+        QWidget* panel = list;
+        while (panel->parentWidget() && !panel->findChild<QWidget*>(QStringLiteral("mWeightMethodPar")))
+            panel = panel->parentWidget();
+        OpenPage(panel, "Regression settings");
+        Pick(panel, "mOutputGeoTypePar", "Same as source");
+        Pick(panel, "mRegressionTypePar", "Linear");
+        Pick(panel, "mNeighborMethodPar", "Range");
+        Type(panel, "mRangePar", "30");
+        OpenPage(panel, "Weight settings");
+        Pick(panel, "mWeightMethodPar", "Gaussian");
+        Pick(panel, "mBandwidthMethodPar", "Specify");
+        Type(panel, "mBandwidthPar", "12");
+        OpenPage(panel, "More settings");
+        Pick(panel, "mUseWeightDatasetPar", "No");
+        Pick(panel, "mOutputTermDatasetsPar", "Yes");
+        QPushButton* run = controller->GetTaskManager()->runButton();
+        ASSERT_TRUE(run->isEnabled());
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([run] { return run->isEnabled(); }, 60000));
+    }
+
+    // A result dataset's values at baltim's start, missing ones NaN.
+    QVector<double> ResultValues(const QString& name) const
+    {
+        const int id = Dataset(Baltim(), name);
+        EXPECT_GE(id, 0) << name.toStdString();
+        const qint64 time = VELT_GetGeographyProperties(Baltim()->GetId()).timeBounds.startTime;
+        QVector<double> read;
+        QSet<int> missing;
+        EXPECT_TRUE(VELT_GetDataValues(id, 0, time, read, missing)) << name.toStdString();
+        for (int i : missing)
+            if (i >= 0 && i < read.size())
+                read[i] = NAN;
+        return read;
+    }
+};
+
+} // namespace
+
+// Every location's values are those worked by hand in R from the formulas (tests/data/gwr/gwr.R,
+// its Gaussian case over a range of 30 with bandwidth 12).
+TEST_F(GwrTab, ItsRunOnBaltimGivesTheLocalFitsWorkedInR)
+{
+    const GWRCase& r = GWRReference::Get().cases[QStringLiteral("gaussian_range30")];
+    ASSERT_EQ(r.locations.size(), 211);
+    ASSERT_EQ(r.bandwidth, 12.0);
+    DefineAndRun();
+    const QString added = Log();
+    EXPECT_TRUE(added.contains(QStringLiteral("Settings for regression model \"Regression model\""))) << qPrintable(added);
+    const struct
+    {
+        QString dataset;
+        std::function<double(const GWRLocation&)> figure;
+    } outputs[] = {
+        { QStringLiteral("Estimated mean of PRICE"), [](const GWRLocation& l) { return l.Fitted(); } },
+        { QStringLiteral("Residuals"), [](const GWRLocation& l) { return l.Residual(); } },
+        { QStringLiteral("Std err of mean"), [](const GWRLocation& l) { return l.FittedError(); } },
+        { QStringLiteral("R-square"), [](const GWRLocation& l) { return l.RSquare(); } },
+        { QStringLiteral("Intercept"), [](const GWRLocation& l) { return l.Beta(0); } },
+        { QStringLiteral("Coefficient 1"), [](const GWRLocation& l) { return l.Beta(1); } },
+        { QStringLiteral("Coefficient 2"), [](const GWRLocation& l) { return l.Beta(2); } },
+        { QStringLiteral("Coefficient 3"), [](const GWRLocation& l) { return l.Beta(3); } },
+        { QStringLiteral("Coefficient 3 std error"), [](const GWRLocation& l) { return l.Error(3); } },
+    };
+    for (const auto& output : outputs) {
+        const QVector<double> got = ResultValues(output.dataset);
+        ASSERT_EQ(got.size(), 211) << output.dataset.toStdString();
+        int fitted = 0;
+        for (const GWRLocation& l : r.locations) {
+            if (!l.fitted) {
+                EXPECT_TRUE(std::isnan(got[l.index])) << output.dataset.toStdString() << " " << l.index;
+                continue;
+            }
+            ++fitted;
+            const double expected = output.figure(l);
+            EXPECT_NEAR(got[l.index], expected, 1e-9 * std::max(1.0, std::fabs(expected)))
+                << output.dataset.toStdString() << " " << l.index;
+        }
+        EXPECT_GT(fitted, 200) << output.dataset.toStdString();
+    }
 }
