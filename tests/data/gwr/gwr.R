@@ -9,7 +9,8 @@
 # <p0..p3> <fitted> <residual> <r2> <ybar> <ysd> <se of fitted> <weighted means, deviations and
 # correlations with the response of NROOM, AGE, SQFT> <term R-squares>", logistic fits followed by 1 when
 # some fitted probability is within 1e-8 of 0 or 1 (data that nearly separate), else 0.
-# Cross-validation: "cv <case> <b> <score> <locations left out>" per candidate and "best <case> <b>".
+# Cross-validation: "cv <case> <b> <score> <locations left out>" per candidate and "best <case> <b>";
+# "range <minimum> <maximum>" of the search when no range is given.
 suppressMessages({ library(foreign); library(FNN) })
 num <- function(x) paste(trimws(formatC(as.numeric(x), digits = 17, format = "g")), collapse = " ")
 b <- read.dbf("tests/data/spdata/baltim.dbf")
@@ -142,9 +143,15 @@ cv <- function(name, kind, how, size, lo, hi, steps) {
       score <- score + (y[j] - sum(X[j, ] * f$coefficients))^2
     }
     cat("cv", name, num(bw), num(score), skipped, "\n")
-    if (score < best) { best <- score; chosen <- bw }
+    # A candidate that predicts no object has no score, so it cannot win with 0.
+    if (skipped < n && score < best) { best <- score; chosen <- bw }
   }
   cat("best", name, num(chosen), "\n")
 }
 cv("cv_gaussian_knn40", "gaussian", "knn", 40, 6, 42, 10)
 cv("cv_bisquare_knn60", "bisquare", "knn", 60, 20, 65, 10)
+# The range the search takes when none is given: from the smallest distance between a point and its
+# nearest other one to half the diagonal of the points' bounding rectangle.
+cat("range", num(min(knn.dist(P, k = 1))), num(0.5 * sqrt(diff(range(P[, 1]))^2 + diff(range(P[, 2]))^2)), "\n")
+cv("cv_gaussian_knn40_auto", "gaussian", "knn", 40, min(knn.dist(P, k = 1)),
+   0.5 * sqrt(diff(range(P[, 1]))^2 + diff(range(P[, 2]))^2), 10)

@@ -65,6 +65,8 @@ struct GWRReference
     QMap<QString, GWRCase> cases;
     QMap<QString, QVector<GWRCandidate>> candidates;
     QMap<QString, double> best;
+    // The search's range when none is given.
+    double rangeMinimum = std::nan(""), rangeMaximum = std::nan("");
 
     QVector<double> Column(int j) const
     {
@@ -135,6 +137,9 @@ private:
                 r.candidates[f[1]] << GWRCandidate{ f[2].toDouble(), f[3].toDouble(), f[4].toInt() };
             } else if (key == QLatin1String("best")) {
                 r.best[f[1]] = f[2].toDouble();
+            } else if (key == QLatin1String("range") && f.size() >= 3) {
+                r.rangeMinimum = f[1].toDouble();
+                r.rangeMaximum = f[2].toDouble();
             }
         }
         return r;

@@ -11,6 +11,7 @@
 #include "MVectorDataSource.h"
 #include "RegressionModelManager.h"
 
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -109,14 +110,29 @@ protected:
 
     // baltim's points with PRICE (or PRICE above its median) on NROOM, AGE and SQFT; for Poisson
     // NROOM on AGE, SQFT and NBATH.
-    GWRSettings Baltim(const QString& family = QStringLiteral("linear"))
+    // With pointsBox the geography's rectangle is that of the points, as an imported one's is;
+    // otherwise the fixture's box of 2000 by 2000.
+    GWRSettings Baltim(const QString& family = QStringLiteral("linear"), bool pointsBox = false)
     {
         const GWRReference& r = Reference();
         QVector<QPointF> points;
-        for (const QVector<double>& p : r.points)
+        double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+        for (const QVector<double>& p : r.points) {
             points << QPointF(p[0], p[1]);
+            left = std::min(left, p[0]);
+            right = std::max(right, p[0]);
+            bottom = std::min(bottom, p[1]);
+            top = std::max(top, p[1]);
+        }
+        const QRectF box(left, bottom, right - left, top - bottom);
         GWRSettings s;
-        s.source = PointGeography(points);
+        s.source = pointsBox ? BuildGeography(box, 0, 100, [&] {
+            for (const QPointF& p : points)
+                if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), p, Span(0, 100)))
+                    return false;
+            return true;
+        })
+                             : PointGeography(points);
         QMap<QString, int> ids;
         const char* names[] = { "PRICE", "NROOM", "AGE", "SQFT", "HIGH", "NBATH" };
         for (int j = 0; j < 6; ++j)
@@ -151,6 +167,26 @@ protected:
         s.count = qint64(c.size);
         s.range = c.size;
         s.bandwidth = c.bandwidth;
+    }
+
+    // One interval of the settings' nearest-neighbour search at time 50, read as the run reads it,
+    // with a tree of its own (deleted by the caller).
+    bool NearestInterval(const GWRSettings& s, GWRSourceRows& rows, GWRModelLayout& layout, GWRInterval& interval)
+    {
+        const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
+        if (!model || rows.Read(*model, 50, false, -1) != DesignResult::Built)
+            return false;
+        layout.type = s.type;
+        interval.rows = &rows;
+        interval.layout = &layout;
+        interval.kernel = GWRKernelOf(s.kernel);
+        interval.rule.count = int(s.count);
+        interval.tree = VELT_CreatePointTreeFromGeography(s.source, 50, PT_RotationMatrix());
+        for (const QVector<double>& p : Reference().points) {
+            interval.sourcePoints << QPointF(p[0], p[1]);
+            interval.sourceHasPoint << true;
+        }
+        return interval.tree >= 0;
     }
 
     int Output(int geography, const QString& name)
@@ -428,21 +464,10 @@ TEST_F(GWRRunTest, CrossValidationScoresAndChoosesAsR)
         s.steps = candidates.size();
 
         // The scores straight from the search, on the interval's rows.
-        const RegressionModel* model = RegressionModelManager::instance->GetRegressionModel(s.source, s.model);
         GWRSourceRows rows;
-        ASSERT_EQ(DesignResult::Built, rows.Read(*model, 50, false, -1));
         GWRModelLayout layout;
-        layout.type = s.type;
         GWRInterval interval;
-        interval.rows = &rows;
-        interval.layout = &layout;
-        interval.kernel = GWRKernelOf(s.kernel);
-        interval.rule.count = search.count;
-        interval.tree = VELT_CreatePointTreeFromGeography(s.source, 50, PT_RotationMatrix());
-        for (const QVector<double>& p : Reference().points) {
-            interval.sourcePoints << QPointF(p[0], p[1]);
-            interval.sourceHasPoint << true;
-        }
+        ASSERT_TRUE(NearestInterval(s, rows, layout, interval));
         for (const GWRCandidate& candidate : candidates) {
             const CandidateScore score = ScoreBandwidth(interval, candidate.bandwidth);
             EXPECT_TRUE(score.scored) << search.name << " " << candidate.bandwidth;
@@ -473,6 +498,58 @@ TEST_F(GWRRunTest, CrossValidationScoresAndChoosesAsR)
         EXPECT_TRUE(Logged(QStringLiteral("Optimum bandwidth in the interval"))) << Log().toStdString();
         recorder.log.clear();
     }
+}
+
+// Without a given range the search runs from the smallest distance between a point and its
+// nearest other one to half the diagonal of the points' rectangle, both as R finds them (gwr.R's
+// range line). Its candidates score as R's; the narrowest, whose weights underflow everywhere, leaves
+// every object out and has no score, so the choice is the best of the others, as in R.
+TEST_F(GWRRunTest, WithoutAGivenRangeTheSearchRunsOverRsRange)
+{
+    const QVector<GWRCandidate>& candidates = Reference().candidates[QStringLiteral("cv_gaussian_knn40_auto")];
+    ASSERT_EQ(10, candidates.size());
+    ASSERT_EQ(211, candidates.first().leftOut);
+    GWRSettings s = Baltim(QStringLiteral("linear"), true);
+    s.kernel = QStringLiteral("Gaussian");
+    s.count = 40;
+    s.bandwidthMethod = QStringLiteral("Calculate optimum");
+    s.givenRange = false;
+    s.steps = candidates.size();
+
+    GWRSourceRows rows;
+    GWRModelLayout layout;
+    GWRInterval interval;
+    ASSERT_TRUE(NearestInterval(s, rows, layout, interval));
+    double minimum = 0.0, maximum = 0.0;
+    AutomaticBandwidthRange(interval, VELT_GetGeographyProperties(s.source).bounds, minimum, maximum);
+    VELT_DeletePointTree(interval.tree);
+    EXPECT_NEAR(Reference().rangeMinimum, minimum, 1e-12);
+    EXPECT_NEAR(Reference().rangeMaximum, maximum, 1e-12 * Reference().rangeMaximum);
+
+    ASSERT_TRUE(RunGWR(s.Values(), &report)) << Log().toStdString();
+    const QRegularExpression scored(QStringLiteral("of ([0-9.]+): Cross-Validation score is ([0-9.]+)"));
+    QVector<double> bandwidths, scores;
+    for (const QString& line : recorder.log) {
+        const QRegularExpressionMatch m = scored.match(line);
+        if (m.hasMatch()) {
+            bandwidths << m.captured(1).toDouble();
+            scores << m.captured(2).toDouble();
+        }
+    }
+    ASSERT_EQ(candidates.size() - 1, scores.size()) << Log().toStdString();
+    for (int p = 1; p < candidates.size(); ++p) {
+        EXPECT_NEAR(candidates[p].bandwidth, bandwidths[p - 1], 5e-7) << p;
+        // Six decimals logged.
+        EXPECT_NEAR(candidates[p].score, scores[p - 1], 5e-7 + 1e-10 * candidates[p].score) << p;
+    }
+    EXPECT_TRUE(Logged(QStringLiteral("211 locations with too few data were left out for bandwidth %1")
+                           .arg(candidates.first().bandwidth, 0, 'f', 6)))
+        << Log().toStdString();
+    const double best = Reference().best[QStringLiteral("cv_gaussian_knn40_auto")];
+    const QString chosen = QStringLiteral(": %1").arg(best, 0, 'f', 6);
+    EXPECT_TRUE(std::any_of(recorder.log.cbegin(), recorder.log.cend(), [&chosen](const QString& line) {
+        return line.startsWith(QStringLiteral("Optimum bandwidth in the interval")) && line.endsWith(chosen);
+    })) << Log().toStdString();
 }
 
 // 50 points of another geography: no location is one of the sources, so nothing is left out of
