@@ -167,6 +167,6 @@ void BM_GWRCrossValidation(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_GWRGivenBandwidth)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GWRCrossValidation)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GWRCrossValidation)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

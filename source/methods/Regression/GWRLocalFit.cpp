@@ -178,7 +178,11 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
             for (int b = 0; b < k; ++b)
                 C(a, b) = inverse[a * k + b] * scale;
         }
-        fitted = design.X * beta;
+        // Only the first row's fitted value is shown.
+        const velt_matrix& X = design.X;
+        fitted = velt_vector(1);
+        for (int a = 0; a < k; ++a)
+            fitted[0] += X(0, a) * estimates[a];
     } else if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, W, design.y, beta, true, &converged,
                                    &fitted, &C, &statistic, &df)) {
         values.fit = converged ? LocalValues::Fit::NoFit : LocalValues::Fit::NotConverged;

@@ -32,6 +32,54 @@ double RowSumNorm(const std::vector<double>& m, int k)
     return largest;
 }
 
+// The sums over the rows of column-major x (leading dimension ld) for k columns, added to sums
+// (k × k, lower triangle) and right; with K > 0 the width is known when compiled and the sums are
+// kept in local accumulators, which lets the few products of each row be unrolled. Each sum adds
+// its rows in the same order either way.
+template <int K>
+void SumRows(int k, int n, const double* x, qint64 ld, const double* w, const double* y, double* sums, double* right,
+             double* row)
+{
+    if constexpr (K > 0) {
+        double lower[K * K] = {};
+        double products[K] = {};
+        double values[K];
+        for (int r = 0; r < n; ++r) {
+            const double wr = w[r];
+            const double yr = y[r];
+#pragma GCC unroll 8
+            for (int a = 0; a < K; ++a)
+                values[a] = x[a * ld + r];
+#pragma GCC unroll 8
+            for (int a = 0; a < K; ++a) {
+                const double wa = wr * values[a];
+                products[a] += wa * yr;
+#pragma GCC unroll 8
+                for (int c = 0; c <= a; ++c)
+                    lower[a * K + c] += wa * values[c];
+            }
+        }
+        for (int a = 0; a < K; ++a) {
+            right[a] += products[a];
+            for (int c = 0; c <= a; ++c)
+                sums[a * K + c] += lower[a * K + c];
+        }
+    } else {
+        for (int r = 0; r < n; ++r) {
+            const double wr = w[r];
+            const double yr = y[r];
+            for (int a = 0; a < k; ++a)
+                row[a] = x[a * ld + r];
+            for (int a = 0; a < k; ++a) {
+                const double wa = wr * row[a];
+                right[a] += wa * yr;
+                for (int c = 0; c <= a; ++c)
+                    sums[a * k + c] += wa * row[c];
+            }
+        }
+    }
+}
+
 } // namespace
 
 void LocalNormalEquations::Sum(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y)
@@ -45,23 +93,27 @@ void LocalNormalEquations::Sum(const velt_matrix& X, const velt_diagonal_matrix&
     const velt_matrix plain = X.transposed() ? Reposed(X) : X;
     const double* x = plain.data();
     const qint64 ld = plain.firstDim();
-    const velt_diagonal_matrix& weights = W;
-    const velt_vector& responses = y;
     double* sums = mSums.data();
     double* right = mRight.data();
     mResidual.resize(k);
     double* row = mResidual.data();
-    for (int r = 0; r < n; ++r) {
-        const double w = weights(r);
-        const double yr = responses[r];
-        for (int a = 0; a < k; ++a)
-            row[a] = x[a * ld + r];
-        for (int a = 0; a < k; ++a) {
-            const double wa = w * row[a];
-            right[a] += wa * yr;
-            for (int c = 0; c <= a; ++c)
-                sums[a * k + c] += wa * row[c];
-        }
+    // The weights copied once: the diagonal matrix gives its elements one by one only.
+    mWeights.resize(n);
+    const velt_diagonal_matrix& weights = W;
+    for (int r = 0; r < n; ++r)
+        mWeights[r] = weights(r);
+    const double* w = mWeights.data();
+    const double* responses = y.data();
+    if (n == 0)
+        return;
+    switch (k) {
+    case 1: SumRows<1>(k, n, x, ld, w, responses, sums, right, row); break;
+    case 2: SumRows<2>(k, n, x, ld, w, responses, sums, right, row); break;
+    case 3: SumRows<3>(k, n, x, ld, w, responses, sums, right, row); break;
+    case 4: SumRows<4>(k, n, x, ld, w, responses, sums, right, row); break;
+    case 5: SumRows<5>(k, n, x, ld, w, responses, sums, right, row); break;
+    case 6: SumRows<6>(k, n, x, ld, w, responses, sums, right, row); break;
+    default: SumRows<0>(k, n, x, ld, w, responses, sums, right, row); break;
     }
 }
 

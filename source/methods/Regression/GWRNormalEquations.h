@@ -32,5 +32,5 @@ private:
     // The lower triangle of X'WX row by row (width × width) and X'Wy.
     std::vector<double> mSums, mRight;
     // The system of the chosen columns and the work of its solution.
-    std::vector<double> mA, mB, mFactor, mLowerInverse, mInverse, mResidual;
+    std::vector<double> mA, mB, mFactor, mLowerInverse, mInverse, mResidual, mWeights;
 };

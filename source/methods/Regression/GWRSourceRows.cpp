@@ -3,6 +3,7 @@
 #include "VELT_ConstDataContainer.h"
 
 #include <cmath>
+#include <vector>
 
 DesignResult GWRSourceRows::Read(const RegressionModel& model, qint64 time, bool useWeights, int weightDatasetId)
 {
@@ -83,6 +84,9 @@ bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
     design = LocalDesign();
     QVector<int> used;
     used.reserve(ids.size());
+    // The rows of the usable neighbours, read once.
+    std::vector<const double*> rows;
+    rows.reserve(ids.size());
     for (int m = 0; m < ids.size(); ++m) {
         const int object = ids[m];
         const bool inRange = object >= 0 && object < mStatus.size();
@@ -91,8 +95,10 @@ bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
             design.ownRowMissing = status == Incomplete;
             design.ownResponseMissing = status != Usable;
         }
-        if (status == Usable)
+        if (status == Usable) {
             used << m;
+            rows.push_back(mRows.constData() + qint64(mRowIndex[object]) * mWidth);
+        }
     }
     if (used.isEmpty())
         return false;
@@ -100,27 +106,30 @@ bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
     for (int c = 0; c < first; ++c)
         design.keptColumns << c;
     for (int c = first; c < mWidth; ++c)
-        for (int m : used)
-            if (Row(ids[m])[c] != 0.0) {
+        for (const double* row : rows)
+            if (row[c] != 0.0) {
                 design.keptColumns << c;
                 break;
             }
     if (design.keptColumns.isEmpty())
         return false;
-    const int rows = used.size();
-    design.X = velt_matrix(rows, design.keptColumns.size());
-    design.y = velt_vector(rows);
-    design.priorWeights.resize(rows);
-    design.validIds.resize(rows);
+    const int count = used.size();
+    const int width = design.keptColumns.size();
+    design.X = velt_matrix(count, width);
+    design.y = velt_vector(count);
+    design.priorWeights.resize(count);
+    design.validIds.resize(count);
     design.positions = used;
     // Written straight into the column-major storage of the new matrix.
     double* x = design.X.data();
-    for (int r = 0; r < rows; ++r) {
+    double* y = design.y.data();
+    const int* kept = design.keptColumns.constData();
+    for (int r = 0; r < count; ++r) {
         const int object = ids[used[r]];
-        const double* row = Row(object);
-        for (int c = 0; c < design.keptColumns.size(); ++c)
-            x[qint64(c) * rows + r] = row[design.keptColumns[c]];
-        design.y[r] = mResponse[object];
+        const double* row = rows[r];
+        for (int c = 0; c < width; ++c)
+            x[qint64(c) * count + r] = row[kept[c]];
+        y[r] = mResponse[object];
         design.priorWeights[r] = mPriorWeights[mRowIndex[object]];
         design.validIds[r] = object;
     }

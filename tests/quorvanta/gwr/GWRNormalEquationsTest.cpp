@@ -113,6 +113,26 @@ TEST(LocalNormalEquations, StraightLineGivesTheHandWorkedInverse)
         EXPECT_NEAR(expected[i], inverse[i], 1e-15) << i;
 }
 
+// An intercept and seven indicators of the categories 1..7 of r mod 8 over 40 rows, each category
+// at 1 + category / 2 and weighted by 1 + category: the intercept is category 0's value, each
+// indicator's coefficient its step from it, whatever the weights.
+TEST(LocalNormalEquations, EightColumnsOfCategoriesGiveEachCategorysStep)
+{
+    LocalNormalEquations equations = Summed(40, 8, [](int r, std::vector<double>& x, double& w, double& y) {
+        const int category = r % 8;
+        for (int j = 0; j < 8; ++j)
+            x[j] = j == 0 || j == category ? 1.0 : 0.0;
+        w = 1.0 + category;
+        y = 1.0 + category / 2.0;
+    });
+    std::vector<double> beta;
+    ASSERT_TRUE(equations.Solve({}, beta, nullptr));
+    ASSERT_EQ(8u, beta.size());
+    EXPECT_NEAR(1.0, beta[0], 1e-13);
+    for (int j = 1; j < 8; ++j)
+        EXPECT_NEAR(j / 2.0, beta[j], 1e-13) << j;
+}
+
 // Two proportional columns leave X'X singular; two columns 1e-7 apart leave it solvable by
 // Cholesky but with a condition number near 1e15, whose forward error bound, some 10 ε κ, the
 // guarded inverse refuses; a system with a non-finite sum is no fit either.
