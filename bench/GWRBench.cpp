@@ -2,7 +2,8 @@
 // predictors, a Gaussian kernel over the 200 nearest neighbours of every point (the point itself
 // first), once at a given bandwidth and once over a 100-candidate leave-one-out search (10^6 local
 // fits), against a hand-written R loop of FNN::get.knnx and lm.wfit with the same weights and the
-// coefficients' standard errors. R times only its own loop (system.time inside R).
+// coefficients' standard errors, and R's leave-one-out loop over the first candidates of the
+// search. R times only its own loops (system.time inside R).
 //   BM_GWRGivenBandwidth/threads   BM_GWRCrossValidation/threads
 
 #include "GWRBandwidth.h"
@@ -101,21 +102,35 @@ QString WriteCsv(const QTemporaryDir& folder)
     return path;
 }
 
-std::optional<double> PeerSeconds()
+// Seconds R takes for the script's timed expression over the data (P the points, X the design
+// with the intercept, y the response), or nothing when Rscript with FNN does not run.
+std::optional<double> PeerSeconds(const std::string& timed)
 {
     QTemporaryDir folder;
     const std::string csv = WriteCsv(folder).toStdString();
     const std::string script = "suppressMessages(library(FNN)); d <- read.csv(\"" + csv
         + "\"); P <- cbind(d$px, d$py); X <- cbind(1, d$x1, d$x2, d$x3); y <- d$y;"
-          " t <- system.time({ nn <- get.knnx(P, P, k = 201); for (i in seq_len(nrow(P))) {"
-          " ids <- nn$nn.index[i, ]; w <- exp(-nn$nn.dist[i, ]^2 / 100); f <- lm.wfit(X[ids, ], y[ids], w);"
-          " se <- sqrt(diag(chol2inv(f$qr$qr[1:4, 1:4])) * sum(w * f$residuals^2) / (201 - 4)) } })"
-          "[[\"elapsed\"]]; cat(t, \"\\n\")";
+          " t <- system.time({ " + timed + " })[[\"elapsed\"]]; cat(t, \"\\n\")";
     const std::optional<std::string> line = FirstLineOf("Rscript -e '" + script + "' 2>/dev/null");
     if (!line)
         return std::nullopt;
     return std::stod(*line);
 }
+
+// Every point's fit over itself and its 200 nearest with the coefficients' standard errors.
+const std::string PeerGivenBandwidth =
+    "nn <- get.knnx(P, P, k = 201); for (i in seq_len(nrow(P))) {"
+    " ids <- nn$nn.index[i, ]; w <- exp(-nn$nn.dist[i, ]^2 / 100); f <- lm.wfit(X[ids, ], y[ids], w);"
+    " se <- sqrt(diag(chol2inv(f$qr$qr[1:4, 1:4])) * sum(w * f$residuals^2) / (201 - 4)) }";
+
+// The first PeerCandidates of the search's candidates: every point predicted from its 200 nearest
+// without itself, the neighbours found once as the search finds them.
+constexpr int PeerCandidates = 3;
+const std::string PeerCrossValidation =
+    "nn <- get.knnx(P, P, k = 201); ids <- nn$nn.index[, -1, drop = FALSE]; d2 <- nn$nn.dist[, -1]^2;"
+    " for (b in seq(2, 40, length.out = 100)[1:" + std::to_string(PeerCandidates) + "]) { s <- 0;"
+    " for (i in seq_len(nrow(P))) { w <- exp(-d2[i, ] / b^2); f <- lm.wfit(X[ids[i, ], ], y[ids[i, ]], w);"
+    " s <- s + (y[i] - sum(X[i, ] * f$coefficients))^2 } }";
 
 void BM_GWRGivenBandwidth(benchmark::State& state)
 {
@@ -136,7 +151,7 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
     }
     state.counters["fits"] = Points;
     if (state.range(0) == 8) {
-        const std::optional<double> peer = PeerSeconds();
+        const std::optional<double> peer = PeerSeconds(PeerGivenBandwidth);
         if (peer)
             state.counters["R_lm_wfit_loop_s"] = *peer;
         else
@@ -162,6 +177,15 @@ void BM_GWRCrossValidation(benchmark::State& state)
     }
     state.counters["fits"] = 100.0 * Points;
     state.counters["bandwidth"] = chosen;
+    if (state.range(0) == 8) {
+        // R's loop over all 100 candidates would take minutes: it is timed over the first few and
+        // taken as that rate over the hundred.
+        const std::optional<double> peer = PeerSeconds(PeerCrossValidation);
+        if (peer)
+            state.counters["R_lm_wfit_cv_100_s"] = *peer * 100.0 / PeerCandidates;
+        else
+            state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+    }
 }
 
 } // namespace
