@@ -1,14 +1,20 @@
-// The neutral model dialog as a user meets it without the geostatistics plug-in: only complete
-// spatial randomness, a stack of standard normal realizations that a Kolmogorov-Smirnov test
-// cannot tell from N(0, 1), its description, and runs that are refused or cancelled leaving no
-// dataset behind.
+// The neutral model dialog and its steps: complete spatial randomness, a stack of standard normal
+// realizations that a Kolmogorov-Smirnov test cannot tell from N(0, 1), over points or a masked
+// raster; its description; runs that are refused or cancelled leaving no dataset behind; the
+// normal scores that an autocorrelated scheme starts from, against R; the model scaled to the
+// population-weighted variance of rates; and the method panel's way to the dialog.
 
 #include "CreationFixture.h"
 #include "DialogDriving.h"
 #include "ModalAnswerer.h"
 #include "ProgressCanceller.h"
+#include "RasterAPI.h"
 #include "ShellApplication.h"
+#include "VELT_ConstDataContainer.h"
+#include "VELT_DataContainer.h"
 #include "dialogs/CreateNeutralModelDlg.h"
+#include "dialogs/NeutralModelRealizations.h"
+#include "methods/MethodWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -46,6 +53,24 @@ protected:
     }
 
     static QList<DataId> Datasets(MGeoVectorData* geography) { return geography->GetVectorDataSource()->GetDatasetIds(); }
+
+    // A decimal dataset of the geography: one slice per stamp, missing where the value is NaN.
+    static DataId AddDataset(MGeoVectorData* geography, const QString& name, const QVector<TimeStamp>& stamps,
+                             const QVector<double>& values)
+    {
+        MVectorDataSource* source = geography->GetVectorDataSource();
+        const int id = source->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        QSet<int> missing;
+        QVector<double> present = values;
+        for (int i = 0; i < values.size(); ++i)
+            if (std::isnan(values[i])) {
+                missing.insert(i);
+                present[i] = 0;
+            }
+        for (const TimeStamp& stamp : stamps)
+            EXPECT_TRUE(source->AddTimeSliceValues(id, 0, stamp, present, missing, true, true));
+        return DataId(id);
+    }
 
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -168,6 +193,225 @@ TEST_F(NeutralModels, RefusedAndCancelledRunsKeepTheDialogOpenAndLeaveNoDataset)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.GetRealizationStack().isValid());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// R's qnorm((rank(x, ties.method = "first") - 0.5) / n) for small samples, printed to 17 digits.
+TEST_F(NeutralModels, NormalScoresAreTheNormalQuantilesOfTheRanksWithTiesInObjectOrder)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        QVector<double> values;
+        QVector<double> scores; // NaN: missing
+    } cases[] = {
+        // x <- c(3, 1, 3, 2, 3)
+        { "ties", { 3, 1, 3, 2, 3 },
+          { 0, -1.2815515655446008, 0.52440051270804067, -0.52440051270804067, 1.2815515655446008 } },
+        // A single value scores qnorm(0.5).
+        { "one value", { 42 }, { 0 } },
+        // Missing values take no rank: x <- c(5, 9, 1, 7), n = 4.
+        { "missing", { 5, nan, 9, 1, nan, 7 },
+          { -0.31863936396437514, nan, 1.1503493803760079, -1.1503493803760079, nan, 0.31863936396437514 } },
+        { "two", { -1, 1 }, { -0.67448975019608171, 0.67448975019608171 } },
+    };
+    for (const auto& c : cases) {
+        DataId unused;
+        MGeoVectorData* sites = AddPoints(c.values.size(), unused);
+        const DataId x = AddDataset(sites, QStringLiteral("x"), { TimeStamp(0, 100, true, true) }, c.values);
+        const VELT_ConstDataContainer input(int(x), 50, 0, false);
+        ASSERT_EQ(input.count(), c.values.size());
+        VELT_DataContainer output(VELT_DataContainer::VectorDouble, QVector<double>(input.count(), -7.0),
+                                  input.getMissingData());
+        NeutralModelRealizations::CalculateNormalScores(input, output);
+        for (int i = 0; i < c.scores.size(); ++i) {
+            if (std::isnan(c.scores[i]))
+                EXPECT_TRUE(output.isMissing(i)) << c.what << " " << i;
+            else
+                EXPECT_NEAR(output.value(i), c.scores[i], 1e-15) << c.what << " " << i;
+        }
+    }
+}
+
+TEST_F(NeutralModels, NormalScoreDatasetsOfColumbusAreRsScoresAndACancelLeavesNone)
+{
+    MGeoVectorData* columbus = ImportSpData(QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    // tests/data/creation/normal_scores.txt: "<column> i: value score".
+    QFile reference(TestPaths::Data(QStringLiteral("creation")) + QStringLiteral("/normal_scores.txt"));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::map<QString, QVector<double>> expected;
+    QTextStream in(&reference);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(QLatin1Char(' '));
+        if (words.size() == 4)
+            expected[words[0]].append(words[3].toDouble());
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    MVectorDataSource* source = columbus->GetVectorDataSource();
+    for (const auto& column : expected) {
+        DataId dataset;
+        for (const DataId& id : source->GetDatasetIds())
+            if (source->GetDisplayName(id) == column.first)
+                dataset = id;
+        ASSERT_TRUE(dataset.isValid()) << column.first.toStdString();
+        EXPECT_FALSE(NeutralModelRealizations::HoldsNormalScores(*source->GetDataset(dataset)));
+        const int scores = NeutralModelRealizations::CreateNormalScoreDataset(*columbus, dataset);
+        ASSERT_GE(scores, 0);
+        const QString name = column.first + QStringLiteral(" normal scores");
+        EXPECT_EQ(source->GetDisplayName(scores), name);
+        const QVector<double> values = Values(columbus, name);
+        ASSERT_EQ(values.size(), column.second.size());
+        for (int i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(values[i], column.second[i], 1e-12) << column.first.toStdString() << " " << i;
+        MDataset* made = source->GetDataset(scores);
+        EXPECT_EQ(made->GetHierarchyPathAsString(),
+                  source->GetDataset(dataset)->GetHierarchyPathAsString() + QStringLiteral("/<%1>").arg(int(dataset)));
+        EXPECT_EQ(made->GetLongDescription(), QStringLiteral("Normal score transformation of ") + column.first);
+        EXPECT_EQ(made->GetMetaData(QStringLiteral("Origin")).toString(), QStringLiteral("Neutral model dialog"));
+        EXPECT_TRUE(NeutralModelRealizations::HoldsNormalScores(*made));
+    }
+
+    // Twenty time slices give the user twenty chances to cancel; the dataset goes with the cancel.
+    DataId z;
+    MGeoVectorData* sites = AddPoints(60, z);
+    QVector<TimeStamp> stamps;
+    for (int i = 0; i < 20; ++i)
+        stamps.append(TimeStamp(5 * i, 5 * i + 4, true, true));
+    QVector<double> values;
+    for (int i = 0; i < 60; ++i)
+        values.append(std::sin(i));
+    const DataId slices = AddDataset(sites, QStringLiteral("slices"), stamps, values);
+    const QList<DataId> before = Datasets(sites);
+    ProgressCanceller canceller;
+    EXPECT_EQ(NeutralModelRealizations::CreateNormalScoreDataset(*sites, slices), -1);
+    canceller.Stop();
+    EXPECT_GT(canceller.Presses(), 0);
+    EXPECT_EQ(Datasets(sites), before);
+}
+
+// Hand-worked: rates 1, 2, 3, 4 with populations 1, 1, 2, 0 (a fifth object without a rate has a
+// population of 100): W = 4, S1 = 1 + 2 + 6 = 9, S2 = 1 + 4 + 18 = 23, variance 23/4 - (9/4)^2 =
+// 0.6875. A model of contributions 2 and 6 (sill 8) is 0.25 and 0.75 at unit sill.
+TEST_F(NeutralModels, APopulationModelTakesThePopulationWeightedVarianceOfTheRates)
+{
+    DataId z;
+    MGeoVectorData* sites = AddPoints(5, z);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QVector<TimeStamp> stamps { TimeStamp(0, 40, true, true), TimeStamp(60, 100, true, true) };
+    const struct {
+        const char* what;
+        QVector<double> rates;
+        double variance;
+    } cases[] = {
+        { "rates", { 1, 2, 3, 4, nan }, 0.6875 },
+        { "constant rates", { 3, 3, 3, 3, nan }, 0.0 },
+    };
+    const DataId population = AddDataset(sites, QStringLiteral("population"), stamps, { 1, 1, 2, 0, 100 });
+    VariogramModelProps model;
+    model.id = 3;
+    model.name = QStringLiteral("Ad hoc model");
+    VariogramModelAtTProps entry;
+    entry.sill = 8;
+    entry.structures.resize(2);
+    entry.structures[0].modelType = 1;
+    entry.structures[0].sill = 2;
+    entry.structures[1].modelType = 2;
+    entry.structures[1].sill = 6;
+    model.models.insert(TimeStamp(0, 100, true, true), entry);
+    for (const auto& c : cases) {
+        const DataId rates = AddDataset(sites, QString::fromLatin1(c.what), stamps, c.rates);
+        const VariogramModelProps scaled
+            = NeutralModelRealizations::RescaleModelForPopulation(model, *sites, rates, population);
+        EXPECT_EQ(scaled.name, model.name);
+        ASSERT_EQ(scaled.models.size(), 2) << c.what;
+        EXPECT_EQ(scaled.models.keys(), QList<TimeStamp>(stamps.begin(), stamps.end()));
+        for (const VariogramModelAtTProps& at : scaled.models) {
+            ASSERT_EQ(at.structures.size(), 2);
+            EXPECT_NEAR(at.structures[0].sill, 0.25 * c.variance, 1e-15) << c.what;
+            EXPECT_NEAR(at.structures[1].sill, 0.75 * c.variance, 1e-15) << c.what;
+            EXPECT_NEAR(at.sill, c.variance, 1e-15) << c.what;
+        }
+    }
+    // Datasets without a common time give no entry.
+    const DataId later = AddDataset(sites, QStringLiteral("later"), { TimeStamp(45, 55, true, true) }, { 1, 2, 3, 4, 5 });
+    EXPECT_TRUE(NeutralModelRealizations::RescaleModelForPopulation(model, *sites, later, population).models.isEmpty());
+}
+
+// A raster destination offers its single-realization datasets as masks; what the mask misses is
+// missing in every realization, and every other pixel has a value.
+TEST_F(NeutralModels, CsrValuesOverAMaskedRasterAreMissingWhereTheMaskIs)
+{
+    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int mask = VELT_NewRasterDataset(grid, QStringLiteral("mask"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_GE(mask, 0);
+    // The pixels of the left third and of the top row are outside.
+    QVector<double> values;
+    QSet<int> outside;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 12; ++column) {
+            const bool out = column < 4 || row == 0;
+            if (out)
+                outside.insert(values.size());
+            values.append(out ? -9999.0 : 1.0);
+        }
+    ASSERT_TRUE(VELT_AddRasterValues(mask, 0, Interval { 0, 100, true, true }, values, -9999.0, true, false));
+    MDataSource* source = controller->GetGeography(grid)->GetDataSource();
+    const QList<DataId> before = source->GetDatasetIds();
+    ModalAnswerer answer([&](QWidget* dialog) {
+        auto* masks = Child<QComboBox>(dialog, "maskCombo");
+        EXPECT_TRUE(masks->isEnabled());
+        ASSERT_EQ(masks->count(), 2);
+        EXPECT_EQ(masks->itemText(0), QStringLiteral("<none>"));
+        masks->setCurrentIndex(masks->findData(mask));
+        EXPECT_EQ(masks->currentText(), QStringLiteral("mask"));
+        Child<QSpinBox>(dialog, "realizationsSpinBox")->setValue(9);
+        QTest::mouseClick(Child<QPushButton>(dialog, "OKButton"), Qt::LeftButton);
+    });
+    controller->ShowNeutralModelDialog(DataId(mask));
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QList<DataId> after = source->GetDatasetIds();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const DataId stack = after.last();
+    EXPECT_EQ(source->GetDataset(stack)->GetRealizationCount(), 9);
+    for (int r = 0; r < 9; ++r) {
+        const VELT_ConstDataContainer pixels(int(stack), 50, r, false);
+        ASSERT_EQ(pixels.count(), 120);
+        for (int i = 0; i < 120; ++i) {
+            EXPECT_EQ(pixels.isMissing(i), outside.contains(i)) << r << " " << i;
+            if (!outside.contains(i))
+                EXPECT_TRUE(std::isfinite(pixels.value(i)) && std::fabs(pixels.value(i)) < 10) << r << " " << i;
+        }
+    }
+}
+
+// The "Define" button of a method panel's randomization scheme opens the dialog on the dataset;
+// a dataset gone from the project since the panel was built opens nothing.
+TEST_F(NeutralModels, TheMethodPanelOpensTheDialogOnItsDataset)
+{
+    DataId z;
+    MGeoVectorData* sites = AddPoints(40, z);
+    ASSERT_TRUE(sites);
+    const QList<DataId> before = Datasets(sites);
+    MethodWidget panel(nullptr);
+    ModalAnswerer answer([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Randomization scheme"));
+        EXPECT_EQ(Child<QComboBox>(dialog, "vmDatasetCombo")->currentData().toInt(), int(z));
+        Child<QSpinBox>(dialog, "realizationsSpinBox")->setValue(9);
+        QTest::mouseClick(Child<QPushButton>(dialog, "OKButton"), Qt::LeftButton);
+    });
+    emit panel.defineNewNeutralModel(int(z));
+    EXPECT_EQ(answer.Count(), 1);
+    ASSERT_EQ(Datasets(sites).size(), before.size() + 1);
+    EXPECT_EQ(sites->GetVectorDataSource()->GetDisplayName(Datasets(sites).last()), QStringLiteral("CSR values"));
+
+    const QList<DataId> made = Datasets(sites);
+    ASSERT_TRUE(sites->GetVectorDataSource()->RemoveDataset(z));
+    emit panel.defineNewNeutralModel(int(z));
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_EQ(Datasets(sites).size(), made.size() - 1);
 }
 
 } // namespace

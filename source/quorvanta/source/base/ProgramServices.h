@@ -110,6 +110,8 @@ public:
     virtual void CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
                                        const QSet<int>& objectIndexes) = 0;
     virtual void ShowGeographyProperties(const MDataSource* source, QWidget* parent) = 0;
+    // The randomization-scheme dialog, which makes realization stacks of the dataset itself.
+    virtual void ShowNeutralModelDialog(const DataId& dataset) = 0;
     // Removes the objects selected in the geography's shared selection.
     virtual void RemoveObjects(MGeoVectorData* geography) = 0;
     virtual void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,

@@ -35,6 +35,7 @@ public:
     void CreateRasterGeography(int = -1) override {}
     void CreateSubsetGeography(MGeoVectorData*, const QString&, bool, const QSet<int>&) override {}
     void ShowGeographyProperties(const MDataSource*, QWidget*) override {}
+    void ShowNeutralModelDialog(const DataId&) override {}
     void RemoveObjects(MGeoVectorData*) override {}
     void CreateScatterplotWindow(const DataId&, const DataId&, MGeoData*, const MLayerColorScheme&,
                                  const MLayerSizeScheme&, const QString&) override {}

@@ -11,7 +11,12 @@
 #include "VELT_DataContainer.h"
 #include "VELT_Progress.h"
 #include "base/ProgramServices.h"
+#include "velt_error.h"
 
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -44,6 +49,21 @@ private:
 qint64 Midpoint(const TimeStamp& stamp)
 {
     return stamp.startTime / 2 + stamp.endTime / 2 + (stamp.startTime % 2 + stamp.endTime % 2) / 2;
+}
+
+// The standard normal quantile of a probability in (0, 1), to full double precision: the data
+// library's rational approximation (relative error about 1e-9) with one Halley step on the error
+// function. The upper half is taken as the mirror of the lower, whose probability is exact.
+double NormalQuantile(double lower, double upper)
+{
+    const bool mirrored = upper < lower;
+    const double p = mirrored ? upper : lower;
+    double z = 0;
+    VELT_GetNormalQuantile(p, z);
+    const double e = 0.5 * std::erfc(-z / M_SQRT2) - p;
+    const double u = e * std::sqrt(2 * M_PI) * std::exp(0.5 * z * z);
+    z -= u / (1 + 0.5 * z * u);
+    return mirrored ? -z : z;
 }
 
 void WarnGenerationError()
@@ -109,4 +129,138 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
     id = unfinished.Keep();
     source->AnnounceNewDataset(DataId(id), true);
     return id;
+}
+
+void NeutralModelRealizations::CalculateNormalScores(const VELT_ConstDataContainer& input, VELT_DataContainer& output)
+{
+    QVector<int> order;
+    order.reserve(input.count());
+    for (int i = 0; i < input.count(); ++i) {
+        if (!input.isMissing(i) && std::isfinite(input.value(i)))
+            order.append(i);
+        else
+            output.setMissing(i);
+    }
+    // Ties in object order, so that a run gives the same scores every time.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const double va = input.value(a), vb = input.value(b);
+        return va < vb || (va == vb && a < b);
+    });
+    const qint64 n = order.size();
+    for (qint64 k = 0; k < n; ++k) {
+        // (k + 0.5) / n and its complement, each without cancellation.
+        const double lower = (double(k) + 0.5) / double(n);
+        const double upper = (double(n - k) - 0.5) / double(n);
+        VELT_ASSERT_MSG(lower >= 0 && lower <= 1.0, "cumP >= 0 and cumP <= 1.0");
+        output.setValue(order[int(k)], NormalQuantile(lower, upper));
+    }
+}
+
+bool NeutralModelRealizations::HoldsNormalScores(const MDataset& dataset)
+{
+    for (const TimeStamp& stamp : dataset.GetCommonTimeStamps(0)) {
+        const qint64 time = stamp.timeInInterval();
+        if (dataset.GetDataCount(0, time) > 10)
+            return time >= 0 && dataset.IsNormalScoreDataset(time, 0);
+    }
+    return false;
+}
+
+int NeutralModelRealizations::CreateNormalScoreDataset(MGeoData& geography, const DataId& datasetId)
+{
+    MDataSource* source = geography.GetDataSource();
+    MDataset* dataset = source ? source->GetDataset(datasetId) : nullptr;
+    if (!dataset)
+        return -1;
+    const bool raster = geography.GetProperties().geoType == GeoProps::Raster;
+    const QString name = dataset->GetDisplayName() + QStringLiteral(" normal scores");
+    const QString folder = QString::asprintf("%s/<%d>", dataset->GetHierarchyPathAsString().toUtf8().constData(),
+                                             int(datasetId));
+    int id = -1;
+    if (raster) {
+        auto* rasters = dynamic_cast<MRasterDataSource*>(source);
+        id = rasters ? rasters->NewRasterDataset(name, DataTypeCode::RasterDecimal, 64, 1, folder) : -1;
+    } else {
+        auto* vectors = dynamic_cast<MVectorDataSource*>(source);
+        id = vectors ? vectors->NewVectorDataset(name, DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1, folder)
+                     : -1;
+    }
+    if (id < 0)
+        return -1;
+    UnfinishedDataset unfinished(*source, id);
+    MDataset* scores = source->GetDataset(DataId(id));
+    scores->SetLongDescription(QStringLiteral("Normal score transformation of %1").arg(source->GetDisplayName(int(datasetId))));
+    scores->GetMetaData().setTag(QStringLiteral("Origin"), QStringLiteral("Neutral model dialog"));
+
+    VELT_Progress progress("Normal-score transformation", "Performing normal-score transformation...", "Cancel");
+    const QList<TimeStamp> stamps = dataset->GetCommonTimeStamps(0);
+    const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
+    for (int i = 0; i < stamps.size(); ++i) {
+        const VELT_ConstDataContainer values(int(datasetId), stamps[i].timeInInterval(), 0, false);
+        VELT_DataContainer output(type, QVector<double>(values.count(), 0.0), values.getMissingData());
+        CalculateNormalScores(values, output);
+        TimeStamp stamp = stamps[i];
+        if (!scores->AddTimeSliceValues(0, stamp, output, true, false))
+            return -1;
+        if (!VELT_Progress::UpdateProgress(int(qint64(i) * 100 / stamps.size()), "Performing normal-score transformation..."))
+            return -1;
+    }
+    scores->RecalculateFrequencies();
+    id = unfinished.Keep();
+    source->AnnounceNewDataset(DataId(id), false);
+    return id;
+}
+
+VariogramModelProps NeutralModelRealizations::StandardizedToUnitSill(const VariogramModelProps& model)
+{
+    VariogramModelProps unit = model;
+    for (VariogramModelAtTProps& entry : unit.models) {
+        if (!(entry.sill > 0) || entry.hasPowerModel)
+            continue;
+        for (VariogramBasicModelProps& structure : entry.structures)
+            structure.sill /= entry.sill;
+        entry.sill = 1.0;
+    }
+    return unit;
+}
+
+VariogramModelProps NeutralModelRealizations::RescaleModelForPopulation(const VariogramModelProps& model,
+                                                                        MGeoData& geography, const DataId& rate,
+                                                                        const DataId& population)
+{
+    VariogramModelProps scaled = model;
+    scaled.models.clear();
+    MDataSource* source = geography.GetDataSource();
+    const MDataset* rates = source ? source->GetDataset(rate) : nullptr;
+    const MDataset* populations = source ? source->GetDataset(population) : nullptr;
+    if (!rates || !populations || model.models.isEmpty())
+        return scaled;
+    VariogramModelProps first = model;
+    first.models = { { model.models.firstKey(), model.models.first() } };
+    const VariogramModelAtTProps unit = StandardizedToUnitSill(first).models.first();
+    for (const TimeStamp& stamp :
+         TimeStamp::TimeStampIntersection(rates->GetCommonTimeStamps(0), populations->GetCommonTimeStamps(0))) {
+        const qint64 time = stamp.timeInInterval();
+        const VELT_ConstDataContainer x(int(rate), time, 0, false);
+        const VELT_ConstDataContainer w(int(population), time, 0, false);
+        double sumW = 0, sumWX = 0, sumWXX = 0;
+        for (int k = 0; k < std::min(x.count(), w.count()); ++k) {
+            if (x.isMissing(k) || w.isMissing(k) || !std::isfinite(x.value(k)) || !std::isfinite(w.value(k)))
+                continue;
+            sumW += w.value(k);
+            sumWX += w.value(k) * x.value(k);
+            sumWXX += w.value(k) * x.value(k) * x.value(k);
+        }
+        // No population there: no variance to scale by.
+        if (!(sumW > 0))
+            continue;
+        const double mean = sumWX / sumW;
+        const double variance = std::max(0.0, sumWXX / sumW - mean * mean);
+        VariogramModelAtTProps entry = unit;
+        for (VariogramBasicModelProps& structure : entry.structures)
+            structure.sill *= variance;
+        entry.sill = unit.sill * variance;
+        scaled.models.insert(stamp, entry);
+    }
+    return scaled;
 }

@@ -7,6 +7,7 @@
 #include "methods/MethodCallTrap.h"
 #include "GeographyParameter.h"
 #include "ParameterWidgetFactory.h"
+#include "base/ProgramServices.h"
 #include "methods/ProjectDataSnapshot.h"
 #include "velt_error.h"
 
@@ -214,9 +215,19 @@ void MethodWidget::CreateNewVariogramModel(int dsid)
         controller->ShowVariogramModelDialog(model, true, 1, true);
 }
 
-void MethodWidget::CreateNewNeutralModel(int)
+void MethodWidget::CreateNewNeutralModel(int dsid)
 {
-    Log(QStringLiteral("Defining a randomization scheme is not available yet."));
+    ProgramServices* services = ProgramServices::Instance();
+    const DataId dataset(dsid);
+    // The panel lists what the project held when it was built: a dataset removed since then is
+    // not opened, as the dialog takes an unknown dataset for an internal error.
+    MGeoData* geography = services && dataset.isValid() ? services->GetGeography(dataset.GeoId()) : nullptr;
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    if (!source || !source->GetDataset(dataset)) {
+        Log(QStringLiteral("The dataset of the randomization scheme is no longer in the project."));
+        return;
+    }
+    services->ShowNeutralModelDialog(dataset);
 }
 
 void MethodWidget::Log(const QString& html) const

@@ -90,7 +90,7 @@ public:
     void ShowSpatialWeightSetDialog(int geographyId, bool includeEgo, bool egoChoice) override;
     void ShowVariogramModelDialog(VariogramModel& model, bool datasetChoice, int estimatorFlags, bool tabFlag) override;
     // The dialog that makes neutral-model realizations of the dataset.
-    virtual void ShowNeutralModelDialog(const DataId& dataset);
+    void ShowNeutralModelDialog(const DataId& dataset) override;
     // The ad hoc model of a point, polygon or raster dataset: its settings, its common time
     // intervals and object places; false, as the empirical variogram and its fit are not part of
     // this program yet.
