@@ -19,8 +19,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -72,12 +74,57 @@ protected:
         return DataId(id);
     }
 
+    // A 10 x 10 lattice of points with a smooth field "z" (and "slices": the same at 20 times).
+    MGeoVectorData* AddLattice(DataId& z, DataId* slices = nullptr)
+    {
+        QVector<QVector<DrawnShape>> points;
+        QVector<double> values;
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 10; ++column) {
+                points.append({ { timeRange(0, 100, true, true), { { 10.0 * column, 10.0 * row } } } });
+                values.append(std::sin(column / 3.0) + std::cos(row / 4.0) + 0.1 * ((row * 7 + column * 3) % 5));
+            }
+        MGeoVectorData* lattice
+            = Add(QStringLiteral("lattice"), points, RectInT(Rect2D { 0, 90, 0, 90 }, timeRange(0, 100, true, true)));
+        z = AddDataset(lattice, QStringLiteral("z"), { TimeStamp(0, 100, true, true) }, values);
+        if (slices) {
+            QVector<TimeStamp> stamps;
+            for (int i = 0; i < 20; ++i)
+                stamps.append(TimeStamp(5 * i, 5 * i + 4, true, true));
+            *slices = AddDataset(lattice, QStringLiteral("slices"), stamps, values);
+        }
+        return lattice;
+    }
+
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
+};
+
+// Presses Cancel on the progress dialog of the title whenever it shows, as a user stopping one step.
+class StepCanceller
+{
+public:
+    explicit StepCanceller(const QString& title)
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this, title] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible() && widget->windowTitle() == title
+                    && VELT_Progress::UsingProgressBar()) {
+                    VELT_Progress::RequestCancel();
+                    ++mPresses;
+                }
+        });
+        mTimer.start(0);
+    }
+    int Presses() const { return mPresses; }
+
+private:
+    QTimer mTimer;
+    int mPresses = 0;
 };
 
 // Kolmogorov-Smirnov distance of the sample from the standard normal distribution function.
@@ -104,9 +151,9 @@ TEST_F(NeutralModels, CsrValuesAreOneStackOfStandardNormalRealizationsAndNothing
         EXPECT_EQ(Child<QLineEdit>(dialog, "nameLineEdit")->text(), QStringLiteral("CSR values"));
         EXPECT_EQ(Child<QComboBox>(dialog, "destGeoCombo")->currentText(), QStringLiteral("sites"));
         EXPECT_FALSE(Child<QComboBox>(dialog, "destGeoCombo")->isEnabled());
-        // A vector destination takes no mask; without the simulation only CSR values can be made.
+        // A vector destination takes no mask; complete spatial randomness is the first choice.
         EXPECT_FALSE(Child<QComboBox>(dialog, "maskCombo")->isEnabled());
-        EXPECT_FALSE(Child<QCheckBox>(dialog, "autoCorrCheckBox")->isEnabled());
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "autoCorrCheckBox")->isChecked());
         EXPECT_EQ(Child<QSpinBox>(dialog, "realizationsSpinBox")->value(), 999);
         auto* count = Child<QSpinBox>(dialog, "realizationsSpinBox");
         count->setFocus();
@@ -412,6 +459,98 @@ TEST_F(NeutralModels, TheMethodPanelOpensTheDialogOnItsDataset)
     emit panel.defineNewNeutralModel(int(z));
     EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(Datasets(sites).size(), made.size() - 1);
+}
+
+// Spatial autocorrelation, as a user chooses it: the dataset's normal scores are fitted and the
+// fitted model simulated over its geography; the stack is all the run leaves.
+TEST_F(NeutralModels, SimulatedValuesAreOneStackOfTheFittedModelAndNothingElse)
+{
+    DataId z;
+    MGeoVectorData* lattice = AddLattice(z);
+    const QList<DataId> before = Datasets(lattice);
+    const QStringList files = TemporaryFiles();
+    ModalAnswerer answer([&](QWidget* dialog) {
+        auto* autocorrelation = Child<QCheckBox>(dialog, "autoCorrCheckBox");
+        EXPECT_TRUE(autocorrelation->isEnabled());
+        QTest::mouseClick(autocorrelation, Qt::LeftButton, {}, QPoint(5, autocorrelation->height() / 2));
+        EXPECT_TRUE(autocorrelation->isChecked());
+        EXPECT_EQ(Child<QLineEdit>(dialog, "nameLineEdit")->text(), QStringLiteral("Simulated values"));
+        EXPECT_EQ(Child<QComboBox>(dialog, "vmDatasetCombo")->currentText(), QStringLiteral("z"));
+        Child<QSpinBox>(dialog, "realizationsSpinBox")->setValue(9);
+        QTest::mouseClick(Child<QPushButton>(dialog, "OKButton"), Qt::LeftButton);
+    });
+    controller->ShowNeutralModelDialog(z);
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+
+    const QList<DataId> after = Datasets(lattice);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const DataId stackId = after.last();
+    MVectorDataSource* source = lattice->GetVectorDataSource();
+    EXPECT_EQ(source->GetDisplayName(stackId), QStringLiteral("Simulated values"));
+    MDataset* stack = source->GetDataset(stackId);
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->GetRealizationCount(), 9);
+    EXPECT_EQ(stack->GetMetaData(QStringLiteral("Normal scores")).toInt(), 1);
+    EXPECT_EQ(stack->GetMetaData(QStringLiteral("Origin")).toString(), QStringLiteral("Sequential Gaussian simulation"));
+    // In the folder of the (removed) normal scores of z.
+    EXPECT_TRUE(stack->GetHierarchyPathAsString().startsWith(source->GetDataset(z)->GetHierarchyPathAsString()
+                                                             + QStringLiteral("/<")))
+        << stack->GetHierarchyPathAsString().toStdString();
+    EXPECT_EQ(stack->GetLongDescription(), QStringLiteral("Realization stack created by the Neutral model dialog\n"
+                                                          "Settings:\nVariogram model: Ad hoc model\n"
+                                                          "No spatially varying mean.\n"
+                                                          "No spatially varying population size.\n"
+                                                          "Number of realizations: 9"));
+    QVector<QVector<double>> realizations;
+    for (int r = 0; r < 9; ++r) {
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(source->GetVectorDataset(stackId)->GetValues(r, 50, values, missing, false));
+        EXPECT_TRUE(missing.isEmpty());
+        ASSERT_EQ(values.size(), 100);
+        for (double v : values)
+            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) < 8) << v;
+        realizations.append(values);
+    }
+    EXPECT_NE(realizations[0], realizations[1]);
+    EXPECT_EQ(TemporaryFiles(), files);
+}
+
+// A cancel in any step of an autocorrelated run keeps the dialog open with its settings and leaves
+// the project as it was: no normal scores, no stack, no temporary file.
+TEST_F(NeutralModels, ACancelInEachAutocorrelatedStepLeavesTheProjectUnchanged)
+{
+    DataId z, slices;
+    MGeoVectorData* lattice = AddLattice(z, &slices);
+    const struct {
+        const char* step;
+        bool scoresFirst; // start from a dataset of normal scores, which the run uses and keeps
+    } steps[] = { { "Normal-score transformation", false },
+                  { "Variogram model", false },
+                  { "SGS", false },
+                  { "Variogram model", true },
+                  { "SGS", true } };
+    for (const auto& step : steps) {
+        DataId dataset = slices;
+        if (step.scoresFirst)
+            dataset = DataId(NeutralModelRealizations::CreateNormalScoreDataset(*lattice, slices));
+        ASSERT_TRUE(dataset.isValid());
+        const QList<DataId> before = Datasets(lattice);
+        const QStringList files = TemporaryFiles();
+        CreateNeutralModelDlg dialog(dataset, controller->GetGeoData(), lattice->GetId(), nullptr);
+        dialog.show();
+        Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+        Child<QSpinBox>(&dialog, "realizationsSpinBox")->setValue(50);
+        StepCanceller canceller(QString::fromLatin1(step.step));
+        QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
+        EXPECT_GT(canceller.Presses(), 0) << step.step;
+        EXPECT_EQ(Datasets(lattice), before) << step.step;
+        EXPECT_TRUE(dialog.isVisible()) << step.step;
+        EXPECT_TRUE(Child<QCheckBox>(&dialog, "autoCorrCheckBox")->isChecked()) << step.step;
+        EXPECT_FALSE(dialog.GetRealizationStack().isValid()) << step.step;
+        EXPECT_EQ(TemporaryFiles(), files) << step.step;
+    }
 }
 
 } // namespace

@@ -5,15 +5,18 @@
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
+#include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"
+#include "dialogs/AutocorrelatedRealizations.h"
 #include "dialogs/DerivedGeographyForm.h"
 #include "dialogs/NeutralModelRealizations.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +57,9 @@ QCheckBox* NewCheckBox(const QString& text, const char* name)
     return box;
 }
 
+// The dataset in the high half (-1 for a non-conditional model), the model id in the low one.
+qint64 ModelKey(int dataset, int model) { return qint64((quint64(quint32(dataset)) << 32) | quint32(model)); }
+
 } // namespace
 
 CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<int, MGeoData*>& geographies,
@@ -70,10 +77,15 @@ CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<i
     vmGeoCombo->setCurrentIndex(std::max(0, vmGeoCombo->findData(dataset.GeoId())));
     destGeoCombo->setCurrentIndex(std::max(0, destGeoCombo->findData(destinationId)));
     destGeoCombo->setEnabled(false);
-    // The autocorrelated schemes simulate through the geostatistics plug-in, whose simulation
-    // entry the program does not have yet: only complete spatial randomness can be made.
-    autoCorrCheckBox->setChecked(false);
-    autoCorrCheckBox->setEnabled(false);
+    FillModelCombo();
+    // The autocorrelated schemes simulate through the geostatistics plug-in: without its
+    // simulation only complete spatial randomness can be made.
+    ProgramServices* services = ProgramServices::Instance();
+    mEntries = KrigingEntries::Resolve(services ? services->GetMethodsInterface() : nullptr);
+    if (!mEntries.Available()) {
+        autoCorrCheckBox->setChecked(false);
+        autoCorrCheckBox->setEnabled(false);
+    }
     FillDatasetCombos(dataset);
     UpdateEnabled();
     mNameEdited = false;
@@ -207,6 +219,37 @@ void CreateNeutralModelDlg::FillDatasetCombos(const DataId& selected)
     UpdateOkButton();
 }
 
+void CreateNeutralModelDlg::FillModelCombo()
+{
+    vmModelCombo->clear();
+    const bool population = nonUniformPopCheckBox->isChecked();
+    const bool mean = nonUniformMeanCheckBox->isChecked();
+    auto listed = [&](int estimator) {
+        if (population)
+            return estimator == VariogramModel::Poisson;
+        if (mean)
+            return estimator == VariogramModel::Residuals;
+        return estimator != VariogramModel::Poisson && estimator != VariogramModel::Residuals;
+    };
+    for (MGeoData* geography : mGeographies) {
+        MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+        for (const DataId& id : source ? source->GetDatasetIds() : QList<DataId>()) {
+            const MDataset* dataset = source->GetDataset(id);
+            for (int modelId : dataset ? dataset->GetVariogramModelIds() : QList<int>()) {
+                VariogramModel model;
+                if (dataset->GetVariogramModel(modelId, model) && listed(model.estimator))
+                    vmModelCombo->addItem(model.name, ModelKey(int(id), modelId));
+            }
+        }
+    }
+    if (ProgramServices* services = ProgramServices::Instance())
+        for (int modelId : services->GetNonConVariogramModelIds()) {
+            VariogramModel model;
+            if (services->GetNonConVariogramModel(modelId, model))
+                vmModelCombo->addItem(model.name, ModelKey(-1, modelId));
+        }
+}
+
 void CreateNeutralModelDlg::UpdateEnabled()
 {
     const bool a = autoCorrCheckBox->isChecked();
@@ -287,15 +330,164 @@ bool CreateNeutralModelDlg::CreateRealizations()
         return false;
     }
     MGeoData* destination = Geography(destGeoCombo);
-    if (!destination || autoCorrCheckBox->isChecked())
+    if (!destination)
         return false;
     const DataId mask(maskCombo->isEnabled() ? maskCombo->currentData().toInt() : -1);
+    if (autoCorrCheckBox->isChecked())
+        return CreateAutocorrelatedRealizations(*destination, mask, name);
     const int id = NeutralModelRealizations::GenerateUncorrelated(*destination, mask, realizationsSpinBox->value(), name);
     if (id < 0)
         return false;
     MDataset* stack = destination->GetDataSource()->GetDataset(DataId(id));
     VELT_ASSERT_MSG(stack, "csrDs");
     stack->SetLongDescription(BuildDescription(QString()));
+    mMade = DataId(id);
+    return true;
+}
+
+VariogramModelProps CreateNeutralModelDlg::CreateVariogramModel(const DataId& datasetId) const
+{
+    VariogramModelProps none;
+    MGeoData* geography = mGeographies.value(datasetId.GeoId(), nullptr);
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    const MDataset* dataset = source ? source->GetDataset(datasetId) : nullptr;
+    TimeStamp bounds;
+    if (!dataset || !dataset->GetTimeBounds(bounds))
+        return none;
+    const bool population = nonUniformPopCheckBox->isChecked();
+    const bool mean = nonUniformMeanCheckBox->isChecked();
+    const auto estimator = population ? VariogramModel::Poisson : mean ? VariogramModel::Residuals : VariogramModel::Traditional;
+    // The residuals estimator takes the local means of the model's geography: the estimator row's
+    // while it is offered, else the local means of the destination, which is then that geography.
+    DataId estimatorDataset;
+    if (population)
+        estimatorDataset = DataId(localPopDsCombo->currentData().toInt());
+    else if (mean)
+        estimatorDataset = DataId((estimatorDsCombo->isEnabled() ? estimatorDsCombo : localMeanDsCombo)->currentData().toInt());
+    const int denominator = population ? popDenomEdit->text().toInt() : 0;
+    const bool deconvolution = doDeconvolutionCheckBox->isChecked();
+    VELT_Progress progress("Variogram model", "Creating variogram model...", "Cancel");
+    VariogramModel model { datasetId };
+    ProgramServices* services = ProgramServices::Instance();
+    if (!services
+        || !services->GenerateVariogramModel(model, datasetId, bounds.toInterval(), estimator, estimatorDataset,
+                                             denominator, !deconvolution, 0.0, deconvolution))
+        return none;
+    return model.GetProperties(geography);
+}
+
+VariogramModelProps CreateNeutralModelDlg::ChosenModel() const
+{
+    VariogramModelProps none;
+    const qint64 key = vmModelCombo->currentData().toLongLong();
+    const int datasetId = int(key >> 32);
+    const int modelId = int(quint32(key & 0xFFFFFFFF));
+    VariogramModel model;
+    if (datasetId == -1) {
+        ProgramServices* services = ProgramServices::Instance();
+        return services && services->GetNonConVariogramModel(modelId, model) ? model.GetProperties(nullptr) : none;
+    }
+    MGeoData* geography = mGeographies.value(DataId(datasetId).GeoId(), nullptr);
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    const MDataset* dataset = source ? source->GetDataset(DataId(datasetId)) : nullptr;
+    return dataset && dataset->GetVariogramModel(modelId, model) ? model.GetProperties(geography) : none;
+}
+
+bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destination, const DataId& mask,
+                                                             const QString& name)
+{
+    const GeoProps props = destination.GetProperties();
+    const bool population = nonUniformPopCheckBox->isChecked();
+    const bool mean = nonUniformMeanCheckBox->isChecked();
+    const bool useModel = useModelCheckBox->isChecked();
+    const DataId modelDatasetId(vmDatasetCombo->isEnabled() ? vmDatasetCombo->currentData().toInt() : -1);
+    MGeoData* modelGeography = mGeographies.value(modelDatasetId.GeoId(), nullptr);
+    MDataSource* modelSource = modelDatasetId.isValid() && modelGeography ? modelGeography->GetDataSource() : nullptr;
+    MDataset* modelDataset = modelSource ? modelSource->GetDataset(modelDatasetId) : nullptr;
+    if (modelDatasetId.isValid() && !modelDataset)
+        return false;
+
+    // A normal-score dataset made here is a step of the run: it goes at the end, whatever the end.
+    DataId scores = modelDatasetId;
+    struct ScoresMade
+    {
+        MDataSource* source = nullptr;
+        DataId id;
+        ~ScoresMade()
+        {
+            if (source && id.isValid() && source->GetDataset(id))
+                source->RemoveDataset(id);
+        }
+    } scoresMade;
+    AutocorrelatedScheme scheme;
+    if (useModel) {
+        scheme.model = ChosenModel();
+    } else {
+        if (!modelDataset)
+            return false;
+        if (!population && !NeutralModelRealizations::HoldsNormalScores(*modelDataset)) {
+            const int made = NeutralModelRealizations::CreateNormalScoreDataset(*modelGeography, modelDatasetId);
+            if (made < 0)
+                return false;
+            scores = DataId(made);
+            scoresMade.source = modelSource;
+            scoresMade.id = scores;
+        }
+        scheme.model = CreateVariogramModel(population ? modelDatasetId : scores);
+    }
+    if (scheme.model.id < 0)
+        return false;
+    mModelName = scheme.model.name;
+
+    if (modelDataset) {
+        scheme.folder = QString::asprintf("%s/<%d>", modelDataset->GetHierarchyPathAsString().toUtf8().constData(),
+                                          int(population ? modelDatasetId : scores));
+        TimeStamp bounds;
+        if (!modelDataset->GetTimeBounds(bounds))
+            return false;
+        scheme.interval = bounds.toInterval();
+    } else {
+        // A chosen model without a dataset in use: its dataset's folder, or the top level for a
+        // non-conditional model; its entries' times from the first start to the last end.
+        MGeoData* owner = mGeographies.value(scheme.model.datasetId.GeoId(), nullptr);
+        const MDataset* dataset = scheme.model.datasetId.isValid() && owner && owner->GetDataSource()
+            ? owner->GetDataSource()->GetDataset(scheme.model.datasetId)
+            : nullptr;
+        if (dataset)
+            scheme.folder = QString::asprintf("%s/<%d>", dataset->GetHierarchyPathAsString().toUtf8().constData(),
+                                              int(scheme.model.datasetId));
+        if (scheme.model.models.isEmpty())
+            return false;
+        scheme.interval = { scheme.model.models.firstKey().startTime, scheme.model.models.lastKey().endTime, true, true };
+    }
+    if (population) {
+        scheme.rates = int(modelDatasetId);
+        scheme.populations = localPopDsCombo->currentData().toInt();
+        scheme.denominator = popDenomEdit->text().toInt();
+        // A model of no dataset knows nothing of the rates: it is scaled to their variance.
+        if (int(scheme.model.datasetId) < 0) {
+            scheme.model = NeutralModelRealizations::RescaleModelForPopulation(scheme.model, *modelGeography,
+                                                                               modelDatasetId, DataId(scheme.populations));
+            if (scheme.model.models.isEmpty())
+                return false;
+        }
+    }
+    if (mean)
+        scheme.localMeans = localMeanDsCombo->currentData().toInt();
+    scheme.destination = props.id;
+    scheme.mask = int(mask);
+    scheme.name = name;
+    scheme.realizations = realizationsSpinBox->value();
+    scheme.support = props.geoType == GeoProps::Polygons && doDeconvolutionCheckBox->isChecked() ? 3 : 1;
+    scheme.radius = 0.5 * std::sqrt(props.bounds.width() * props.bounds.width() + props.bounds.height() * props.bounds.height());
+    scheme.seed = int(quint32(QDateTime::currentSecsSinceEpoch() & 0xFFFFFFFF));
+
+    const int id = AutocorrelatedRealizations::Generate(mEntries, scheme);
+    if (id < 0)
+        return false;
+    MDataset* stack = destination.GetDataSource()->GetDataset(DataId(id));
+    VELT_ASSERT_MSG(stack, population ? "poissonDs" : "newDs");
+    stack->SetLongDescription(BuildDescription(mModelName));
     mMade = DataId(id);
     return true;
 }
@@ -326,9 +518,17 @@ void CreateNeutralModelDlg::on_autoCorrCheckBox_toggled(bool checked)
 
 void CreateNeutralModelDlg::on_useModelCheckBox_toggled(bool) { UpdateEnabled(); }
 
-void CreateNeutralModelDlg::on_nonUniformMeanCheckBox_toggled(bool) { UpdateEnabled(); }
+void CreateNeutralModelDlg::on_nonUniformMeanCheckBox_toggled(bool)
+{
+    FillModelCombo();
+    UpdateEnabled();
+}
 
-void CreateNeutralModelDlg::on_nonUniformPopCheckBox_toggled(bool) { UpdateEnabled(); }
+void CreateNeutralModelDlg::on_nonUniformPopCheckBox_toggled(bool)
+{
+    FillModelCombo();
+    UpdateEnabled();
+}
 
 void CreateNeutralModelDlg::on_vmGeoCombo_activated(int)
 {

@@ -1,10 +1,12 @@
 #pragma once
 // The randomization scheme of one dataset, generated at once as a realization stack of the
 // dataset's geography. Complete spatial randomness needs nothing else; the spatially
-// autocorrelated schemes need the geostatistics plug-in's simulation, and stay off while the
+// autocorrelated schemes simulate through the geostatistics plug-in, and stay off while the
 // program has none.
 
 #include "DataId.h"
+#include "VariogramModelProps.h"
+#include "dialogs/KrigingEntries.h"
 
 #include <QDialog>
 #include <QMap>
@@ -53,9 +55,18 @@ private:
     void UpdateOkButton();
     MGeoData* Geography(QComboBox* combo) const;
     void SetNameField(const QString& name);
+    // The models of the datasets (filtered by the estimator the options call for), then the
+    // non-conditional ones; the key holds the dataset in its high half, -1 for none.
+    void FillModelCombo();
     bool CreateRealizations();
+    bool CreateAutocorrelatedRealizations(MGeoData& destination, const DataId& mask, const QString& name);
+    // The chosen model, or the one fitted to the dataset; id -1 when there is none.
+    VariogramModelProps ChosenModel() const;
+    VariogramModelProps CreateVariogramModel(const DataId& dataset) const;
 
     QMap<int, MGeoData*> mGeographies;
+    KrigingEntries mEntries;
+    QString mModelName;
     bool mNameEdited = false;
     DataId mMade;
 
