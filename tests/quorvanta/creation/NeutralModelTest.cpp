@@ -12,12 +12,14 @@
 #include "ShellApplication.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
+#include "dialogs/AutocorrelatedRealizations.h"
 #include "dialogs/CreateNeutralModelDlg.h"
 #include "dialogs/NeutralModelRealizations.h"
 #include "methods/MethodWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -551,6 +553,96 @@ TEST_F(NeutralModels, ACancelInEachAutocorrelatedStepLeavesTheProjectUnchanged)
         EXPECT_FALSE(dialog.GetRealizationStack().isValid()) << step.step;
         EXPECT_EQ(TemporaryFiles(), files) << step.step;
     }
+}
+
+// Hand-worked P-field realizations of 4 points: rates 1, 2, 3, 4 with populations 1, 1, 2, 0 have
+// the population-weighted mean 9/4 = 2.25; kriging variances 4, 1, 0.25 and none give standard
+// deviations 2, 1, 0.5; each value is the field times the deviation plus the mean (or the local
+// mean where one is given), missing wherever the field, the variance or the local mean is.
+TEST_F(NeutralModels, PFieldRealizationsSpreadTheFieldByTheKrigingDeviationAroundTheMean)
+{
+    DataId unused;
+    MGeoVectorData* sites = AddPoints(4, unused);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TimeStamp span(0, 100, true, true);
+    const DataId rates = AddDataset(sites, QStringLiteral("rates"), { span }, { 1, 2, 3, 4 });
+    const DataId populations = AddDataset(sites, QStringLiteral("populations"), { span }, { 1, 1, 2, 0 });
+    const DataId variance = AddDataset(sites, QStringLiteral("variance"), { span }, { 4, 1, 0.25, nan });
+    const DataId means = AddDataset(sites, QStringLiteral("means"), { span }, { 10, 20, nan, 40 });
+    MVectorDataSource* source = sites->GetVectorDataSource();
+    const int field = source->NewVectorDataset(QStringLiteral("field"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+    ASSERT_TRUE(source->AddTimeSliceValues(field, 0, span, QVector<double> { 1, -1, 2, 5 }, {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(field, 1, span, QVector<double> { 0, 0.5, -2, 1 }, {}, true, true));
+    const struct {
+        const char* what;
+        int localMeans;
+        QVector<QVector<double>> expected; // NaN: missing
+    } cases[] = {
+        { "weighted mean", -1, { { 4.25, 1.25, 3.25, nan }, { 2.25, 2.75, 1.25, nan } } },
+        { "local means", int(means), { { 12, 19, nan, nan }, { 10, 20.5, nan, nan } } },
+    };
+    for (const auto& c : cases) {
+        AutocorrelatedScheme scheme;
+        scheme.destination = sites->GetId();
+        scheme.name = QString::fromLatin1(c.what);
+        scheme.realizations = 2;
+        scheme.rates = int(rates);
+        scheme.populations = int(populations);
+        scheme.localMeans = c.localMeans;
+        const int stack = AutocorrelatedRealizations::GeneratePFieldRealizations(scheme, field, int(variance));
+        ASSERT_GE(stack, 0) << c.what;
+        EXPECT_EQ(source->GetDisplayName(stack), scheme.name);
+        for (int r = 0; r < 2; ++r) {
+            const VELT_ConstDataContainer values(stack, 50, r, false);
+            ASSERT_EQ(values.count(), 4);
+            for (int k = 0; k < 4; ++k) {
+                if (std::isnan(c.expected[r][k]))
+                    EXPECT_TRUE(values.isMissing(k)) << c.what << " " << r << " " << k;
+                else
+                    EXPECT_NEAR(values.value(k), c.expected[r][k], 1e-12) << c.what << " " << r << " " << k;
+            }
+        }
+    }
+}
+
+// Spatially varying population sizes: the rates' Poisson model, a P-field simulated under "SGS
+// dataset", the rates krigged into "Kriging estimate" and "Kriging variance", and the stack made of
+// them is all that stays.
+TEST_F(NeutralModels, APopulationSchemeLeavesOnlyItsStack)
+{
+    DataId z;
+    MGeoVectorData* lattice = AddLattice(z);
+    QVector<double> rates, populations;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            populations.append(500 + 100 * ((row * 3 + column) % 7));
+            rates.append(0.01 * (2 + std::sin(column / 3.0) + std::cos(row / 4.0)));
+        }
+    const DataId rate = AddDataset(lattice, QStringLiteral("rate"), { TimeStamp(0, 100, true, true) }, rates);
+    AddDataset(lattice, QStringLiteral("population"), { TimeStamp(0, 100, true, true) }, populations);
+    const QList<DataId> before = Datasets(lattice);
+    const QStringList files = TemporaryFiles();
+    CreateNeutralModelDlg dialog(rate, controller->GetGeoData(), lattice->GetId(), nullptr);
+    dialog.show();
+    Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+    Child<QCheckBox>(&dialog, "nonUniformPopCheckBox")->setChecked(true);
+    EXPECT_EQ(Child<QLabel>(&dialog, "modelDatasetLabel")->text(), QStringLiteral("Poisson kriging dataset:"));
+    auto* populationCombo = Child<QComboBox>(&dialog, "localPopDsCombo");
+    populationCombo->setCurrentIndex(populationCombo->findText(QStringLiteral("population")));
+    Child<QSpinBox>(&dialog, "realizationsSpinBox")->setValue(9);
+    QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QList<DataId> after = Datasets(lattice);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    MVectorDataSource* source = lattice->GetVectorDataSource();
+    const DataId stack = after.last();
+    EXPECT_EQ(source->GetDisplayName(stack), QStringLiteral("Simulated values"));
+    EXPECT_EQ(source->GetDataset(stack)->GetRealizationCount(), 9);
+    EXPECT_TRUE(source->GetDataset(stack)->GetLongDescription().contains(
+        QStringLiteral("Spatially varying population size assumed.\nLocal population dataset: population\n"
+                       "Population denominator: 100000\n")));
+    EXPECT_EQ(dialog.GetRealizationStack(), stack);
+    EXPECT_EQ(TemporaryFiles(), files);
 }
 
 } // namespace
