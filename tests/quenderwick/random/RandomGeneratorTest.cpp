@@ -93,6 +93,28 @@ TEST(GaussianStream, SeedReproducesAndIsIndependentOfUniform)
     EXPECT_TRUE(GaussianStream::Current().Next(-3).isEmpty());
 }
 
+// A batch is the single-output Box-Muller form of the generator's outputs taken in order, pair by
+// pair, whatever its size or however it is shared out, and the stream goes on after it.
+TEST(GaussianStream, BatchesAreTheGeneratorsPairsInOrder)
+{
+    for (const int n : { 1, 65535, 65536, 200003 }) {
+        std::mt19937 generator(777u);
+        auto reference = [&generator] {
+            const double u1 = (double(generator()) + 0.5) / 4294967296.0;
+            const double u2 = (double(generator()) + 0.5) / 4294967296.0;
+            return std::sqrt(-2.0 * std::log(u1)) * std::sin(2.0 * M_PI * u2);
+        };
+        GaussianStream stream(777u);
+        const QVector<double> batch = stream.Next(n);
+        ASSERT_EQ(batch.size(), n);
+        int differing = 0;
+        for (int i = 0; i < n; ++i)
+            differing += batch[i] != reference();
+        EXPECT_EQ(differing, 0) << n;
+        EXPECT_EQ(stream.Next(), reference()) << n;
+    }
+}
+
 TEST(GaussianStream, MomentsAndDistribution)
 {
     GaussianStream stream(12345u);
