@@ -164,7 +164,9 @@ private:
     // The reading behind Open.
     bool OpenRecord(QDataStream& stream, ProgressCallback progress);
     // Reads one chain entry of the geography record and adds the chain; false on a damaged entry.
-    bool OpenChain(QDataStream& stream, int version, const std::vector<bool>& live, const std::vector<timeRange>& times);
+    // bytesLeft: what the device held before the chain's header (its id and count) was read.
+    bool OpenChain(QDataStream& stream, int version, const std::vector<bool>& live, const std::vector<timeRange>& times,
+                   qint64 bytesLeft);
     // Gives a shared instant to the instant observation; rewrites the changed records' boxes.
     void RepairTouchingInstants(QVector<QPair<timeRange, int>>& observations);
     // Clears a start or end flag in the stored box of a record.

@@ -91,6 +91,9 @@ bool Good(const QDataStream& stream)
     return stream.status() == QDataStream::Ok;
 }
 
+// How many chains are read between two looks for a cancel.
+constexpr qint32 kChainsPerProgress = 256;
+
 // Bytes still to come on a device with positions; unlimited on a sequential one.
 qint64 BytesLeft(const QDataStream& stream)
 {
@@ -406,24 +409,30 @@ bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
     std::vector<bool> live(size_t(mTree->GetNextRecordIndex()), false);
     for (int id : mTree->GetAllRecordIds())
         live[size_t(id)] = true;
+    // The device's end once: asking for what is left asks the file system for the size each time.
+    const QIODevice* device = stream.device();
+    const qint64 end = device->isSequential() ? std::numeric_limits<qint64>::max() : device->size();
     for (qint32 c = 0; c < count; ++c) {
-        if (!OpenChain(stream, version, live, times))
+        const qint64 left = device->isSequential() ? end : end - device->pos();
+        if (!OpenChain(stream, version, live, times, left))
             return false;
-        if (progress && !progress(-1, nullptr))
+        // The user's cancel is looked for every few hundred chains, not at each of a million.
+        if (c % kChainsPerProgress == 0 && progress && !progress(-1, nullptr))
             return false;
     }
     return Good(stream);
 }
 
 bool Kestrels::OpenChain(QDataStream& stream, int version, const std::vector<bool>& live,
-                         const std::vector<timeRange>& times)
+                         const std::vector<timeRange>& times, qint64 bytesLeft)
 {
     const qint32 id = RawRecord::ReadInt32(stream);
     if (version < 104000)
         stream.skipRawData(4);
     const qint32 n = RawRecord::ReadInt32(stream);
     const int entryBytes = version < 103000 ? 4 + 18 : 4;
-    if (!Good(stream) || n < 0 || qint64(n) * entryBytes > BytesLeft(stream))
+    const qint64 headerBytes = version < 104000 ? 12 : 8;
+    if (!Good(stream) || n < 0 || qint64(n) * entryBytes > bytesLeft - headerBytes)
         return false;
     QVector<Observation> observations;
     for (qint32 i = 0; i < n; ++i) {

@@ -199,7 +199,7 @@ TEST_F(GeographyStream, CancelAfterTheFirstChain)
 {
     auto source = Built({ "[1,2]", "[3,4]", "[5,6]" });
     Kestrels geography;
-    // The tree reports its blocks with percentages; each chain asks with -1.
+    // The tree reports its blocks with percentages; the chains ask with -1, the first one first.
     EXPECT_EQ("false", OpenText(geography, Saved(*source), [](int percent, const char* text) {
                   EXPECT_EQ(nullptr, text);
                   return percent != -1;
