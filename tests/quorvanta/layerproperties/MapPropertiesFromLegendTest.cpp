@@ -5,11 +5,10 @@
 // Cancel brings the map's colours back; OK keeps the scheme with CRIME, so a new map of CRIME
 // opens in the same colours.
 
-#include "../firsthour/FirstHourFixture.h"
 #include "ClassRecords.h"
+#include "LegendPropertiesFixture.h"
 
 #include "DialogDriving.h"
-#include "LegendDriving.h"
 #include "layerproperties/MClassificationTable.h"
 #include "layerproperties/MLayerPropertiesDlg.h"
 #include "schemes/NamedClassPalettes.h"
@@ -22,7 +21,7 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
 
-class MapPropertiesFromLegend : public FirstHourFixture
+class MapPropertiesFromLegend : public LegendPropertiesFixture
 {
 protected:
     // The colour most pixels show around a point inside each of columbus's polygons: a point of a
@@ -45,24 +44,6 @@ protected:
             colours << QColor(most);
         }
         return colours;
-    }
-
-    static bool Near(const QColor& a, const QColor& b)
-    {
-        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-            && std::abs(a.blue() - b.blue()) <= 2;
-    }
-
-    // Opens the layer's properties from its legend row's context menu.
-    static void OpenFromLegend(MMapWindow* map, const QString& layerName)
-    {
-        MListPane* pane = map->GetLegendPane();
-        QTreeWidgetItem* row = nullptr;
-        for (int i = 0; i < pane->topLevelItemCount(); ++i)
-            if (pane->topLevelItem(i)->text(0) == layerName)
-                row = pane->topLevelItem(i);
-        ASSERT_TRUE(row) << qPrintable(LegendRows(map).join(QLatin1Char('\n')));
-        LegendDriving::Menu(pane, row, QStringLiteral("Properties"));
     }
 
     // The fill page set to CRIME in five quantile classes of "Blue-yellow-red".

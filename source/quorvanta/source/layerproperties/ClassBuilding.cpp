@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -14,6 +16,18 @@ namespace {
 QString BoundText(double value) { return FormatNumberToWidth(value, 8); }
 
 } // namespace
+
+size_t ClassBuilding::sMemoryLimit = std::numeric_limits<size_t>::max();
+
+ClassBuilding::MemoryLimit::MemoryLimit(size_t bytes) : mFormer(sMemoryLimit) { sMemoryLimit = bytes; }
+
+ClassBuilding::MemoryLimit::~MemoryLimit() { sMemoryLimit = mFormer; }
+
+void ClassBuilding::Reserve(size_t bytes)
+{
+    if (bytes > sMemoryLimit)
+        throw std::bad_alloc();
+}
 
 QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses, MDataset::ClassificationType method)
 {
@@ -94,6 +108,9 @@ QVector<int> ClassBuilding::Counts(const DataId& id, const QList<AttributeClass>
     std::vector<double> values;
     std::vector<qint64> before { 0 };
     const QMap<MDatum, int> frequencies = dataset->GetDataFrequencies();
+    Reserve(size_t(frequencies.size()) * (sizeof(double) + sizeof(qint64)));
+    values.reserve(size_t(frequencies.size()));
+    before.reserve(size_t(frequencies.size()) + 1);
     for (auto it = frequencies.constBegin(); it != frequencies.constEnd(); ++it) {
         if (!it.key().IsNumeric())
             continue;

@@ -26,6 +26,26 @@ public:
     static QList<AttributeClass> Intervals(const DataId& id, int numClasses, MDataset::ClassificationType method);
 
     // How many of the dataset's recorded values each class holds, from its value table. Classes may
-    // come in any order and overlap; a value in no class is counted nowhere.
+    // come in any order and overlap; a value in no class is counted nowhere. Memory beyond the
+    // limit throws std::bad_alloc.
     static QVector<int> Counts(const DataId& id, const QList<AttributeClass>& classes);
+
+    // While it lives, the counts may take at most this many bytes of working memory: a machine
+    // short of memory in a few lines.
+    class MemoryLimit
+    {
+    public:
+        explicit MemoryLimit(size_t bytes);
+        ~MemoryLimit();
+        MemoryLimit(const MemoryLimit&) = delete;
+        MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+    private:
+        size_t mFormer;
+    };
+
+private:
+    // Throws std::bad_alloc when the bytes are beyond the limit.
+    static void Reserve(size_t bytes);
+    static size_t sMemoryLimit;
 };

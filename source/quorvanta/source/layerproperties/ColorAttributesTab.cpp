@@ -13,6 +13,8 @@
 #include "schemes/ProjectDatasets.h"
 #include "velt_error.h"
 
+#include "DataTypeCode.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -50,13 +52,14 @@ QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, pa
 } // namespace
 
 ColorAttributesTab::ColorAttributesTab(Target target, QWidget* parent)
-    : QWidget(parent), mTarget(target), mKind(target == Fill ? QStringLiteral("Fill") : QStringLiteral("Line"))
+    : QWidget(parent), mTarget(target),
+      mKind(target == Fill ? QStringLiteral("Fill") : target == Line ? QStringLiteral("Line") : QStringLiteral("Raster"))
 {
     setWindowTitle(tr("Form"));
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
     BuildForm();
     Guarded([this] {
-        const TableType type = mTarget == Fill ? FillTable : LineTable;
+        const TableType type = mTarget == Line ? LineTable : FillTable;
         mClassificationTable->SetTableType(type);
         mCategoryTable->SetTableType(type);
     });
@@ -69,6 +72,8 @@ ColorAttributesTab::ColorAttributesTab(Target target, QWidget* parent)
             &ColorAttributesTab::CategoryPaletteColorChanged);
     connect(mCategoryTable, &MCategoryTable::ColorCategoriesChanged, this, &ColorAttributesTab::ColorCategoriesChanged);
     // The style list's position is the brush or pen style's number.
+    if (mTarget == Raster)
+        return;
     mStyleCombo->addItem(tr("Transparent"));
     for (int style = 1; style < StyleCount(); ++style)
         mStyleCombo->addItem(mTarget == Fill ? MakePatternIcon(style) : MakeLineStyleIcon(style), QString());
@@ -90,7 +95,8 @@ void ColorAttributesTab::BuildForm()
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* datasetsLabel = Label(tr("Datasets:"), this);
-    datasetsLabel->setObjectName(mTarget == Fill ? QStringLiteral("mFillDataSetLabel_4") : QStringLiteral("mLineDataSetLabel"));
+    datasetsLabel->setObjectName(mTarget == Fill ? QStringLiteral("mFillDataSetLabel_4") : Name("m%1DataSetLabel"));
+    datasetsLabel->setMinimumWidth(50);
     top->addWidget(datasetsLabel);
     top->addStretch();
     top->addWidget(Label(tr("Color mode:"), this));
@@ -107,12 +113,14 @@ void ColorAttributesTab::BuildForm()
     mInterpolateCheckBox = new QCheckBox(tr("Interpolate values"), this);
     named(mInterpolateCheckBox, "mInterpolate%1CheckBox");
     left->addWidget(mInterpolateCheckBox);
+    // Raster cells are never interpolated.
+    mInterpolateCheckBox->setVisible(mTarget != Raster);
     middle->addLayout(left);
     auto* right = new QVBoxLayout;
     mColorModeStack = new QStackedWidget(this);
     named(mColorModeStack, "m%1ColorModeStack");
 
-    mSinglePage = named(new QWidget, "single_%2_color");
+    mSinglePage = mTarget == Raster ? named(new QWidget, "singlecolor") : named(new QWidget, "single_%2_color");
     auto* single = new QHBoxLayout(mSinglePage);
     mSingleButton = new QPushButton(tr("Fill color"), mSinglePage);
     named(mSingleButton, "mSingle%1Button");
@@ -125,6 +133,14 @@ void ColorAttributesTab::BuildForm()
     single->addWidget(mNoColorCheckBox);
     single->addWidget(mSingleColorBar);
     single->addStretch();
+    if (mTarget == Raster) {
+        // The raster page's single colour keeps the names of a fill colour.
+        mSingleButton->setObjectName(QStringLiteral("mSingleFillButton"));
+        mNoColorCheckBox->setObjectName(QStringLiteral("mNoFillColorCheckBox"));
+        mSingleColorBar->setObjectName(QStringLiteral("mSingleFillColorBar"));
+    }
+    // An image dataset's own colours need no controls.
+    mTrueColorPage = mTarget == Raster ? named(new QWidget, "raw_%2_color") : nullptr;
 
     mQualitativePage = named(new QWidget, "categorical_%2_color");
     auto* qualitative = new QVBoxLayout(mQualitativePage);
@@ -193,41 +209,50 @@ void ColorAttributesTab::BuildForm()
     classPaletteRow->addStretch();
     classified->addLayout(classPaletteRow);
 
-    for (QWidget* page : { mSinglePage, mQualitativePage, mContinuousPage, mClassifiedPage })
-        mColorModeStack->addWidget(page);
+    for (QWidget* page : { mSinglePage, mQualitativePage, mContinuousPage, mClassifiedPage, mTrueColorPage })
+        if (page)
+            mColorModeStack->addWidget(page);
     right->addWidget(mColorModeStack);
-
-    auto* styleRow = new QHBoxLayout;
-    styleRow->addWidget(Label(mTarget == Fill ? tr("Global fill pattern:") : tr("Global line style:"), this));
-    mStyleCombo = new QComboBox(this);
-    mStyleCombo->setObjectName(mTarget == Fill ? QStringLiteral("mFillPatternCombo") : QStringLiteral("mLineStyleCombo"));
-    mStyleCombo->setIconSize(QSize(100, 16));
-    mStyleCombo->setMinimumWidth(50);
-    styleRow->addWidget(mStyleCombo);
-    styleRow->addStretch();
-    auto* missing = new QGroupBox(mTarget == Fill ? tr("Missing-value color/pattern") : tr("Missing-value color/style"), this);
-    auto* missingRow = new QHBoxLayout(missing);
-    mMissingButton = new QPushButton(tr("Set"), missing);
-    named(mMissingButton, "mMissing%1ColorButton");
-    mMissingButton->setFixedHeight(26);
-    mMissingLabel = new QLabel(missing);
-    named(mMissingLabel, "mMissing%1Label");
-    mMissingLabel->setFixedSize(42, 42);
-    mMissingLabel->setScaledContents(true);
-    mMissingLabel->setPixmap(QPixmap(QStringLiteral(":/dialog images/layerPropsPixmap.PNG")));
-    missingRow->addWidget(mMissingButton);
-    missingRow->addWidget(mMissingLabel);
-    missingRow->addStretch();
-    if (mTarget == Fill) {
-        right->addLayout(styleRow);
-        right->addWidget(missing);
+    if (mTarget == Raster) {
+        BuildRasterMissingRow(right);
         middle->addLayout(right);
         layout->addLayout(middle);
+        // No style list: the map fills raster cells solidly.
+        mStyleCombo = new QComboBox(this);
+        mStyleCombo->hide();
     } else {
-        right->addWidget(missing);
-        middle->addLayout(right);
-        layout->addLayout(middle);
-        layout->addLayout(styleRow);
+        auto* styleRow = new QHBoxLayout;
+        styleRow->addWidget(Label(mTarget == Fill ? tr("Global fill pattern:") : tr("Global line style:"), this));
+        mStyleCombo = new QComboBox(this);
+        mStyleCombo->setObjectName(mTarget == Fill ? QStringLiteral("mFillPatternCombo") : QStringLiteral("mLineStyleCombo"));
+        mStyleCombo->setIconSize(QSize(100, 16));
+        mStyleCombo->setMinimumWidth(50);
+        styleRow->addWidget(mStyleCombo);
+        styleRow->addStretch();
+        auto* missing = new QGroupBox(mTarget == Fill ? tr("Missing-value color/pattern") : tr("Missing-value color/style"), this);
+        auto* missingRow = new QHBoxLayout(missing);
+        mMissingButton = new QPushButton(tr("Set"), missing);
+        named(mMissingButton, "mMissing%1ColorButton");
+        mMissingButton->setFixedHeight(26);
+        mMissingLabel = new QLabel(missing);
+        named(mMissingLabel, "mMissing%1Label");
+        mMissingLabel->setFixedSize(42, 42);
+        mMissingLabel->setScaledContents(true);
+        mMissingLabel->setPixmap(QPixmap(QStringLiteral(":/dialog images/layerPropsPixmap.PNG")));
+        missingRow->addWidget(mMissingButton);
+        missingRow->addWidget(mMissingLabel);
+        missingRow->addStretch();
+        if (mTarget == Fill) {
+            right->addLayout(styleRow);
+            right->addWidget(missing);
+            middle->addLayout(right);
+            layout->addLayout(middle);
+        } else {
+            right->addWidget(missing);
+            middle->addLayout(right);
+            layout->addLayout(middle);
+            layout->addLayout(styleRow);
+        }
     }
 
     mClassCountTimer = new QTimer(this);
@@ -260,19 +285,48 @@ void ColorAttributesTab::BuildForm()
     connect(mMissingButton, &QPushButton::clicked, this, [this] { Guarded([this] { OnMissingClicked(); }); });
 }
 
+void ColorAttributesTab::BuildRasterMissingRow(QVBoxLayout* right)
+{
+    auto* missingRow = new QHBoxLayout;
+    mMissingButton = new QPushButton(tr("Missing-value color"), this);
+    mMissingButton->setObjectName(QStringLiteral("mMissingRasterColorButton"));
+    mMissingLabel = new QLabel(this);
+    mMissingLabel->setObjectName(QStringLiteral("mMissingRasterColorLabel"));
+    mMissingLabel->setFixedSize(40, 40);
+    mMissingLabel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    mMissingLabel->setScaledContents(true);
+    mMissingLabel->setPixmap(QPixmap(QStringLiteral(":/dialog images/layerPropsPixmap.PNG")));
+    mNoMissingColorCheckBox = new QCheckBox(tr("None"), this);
+    mNoMissingColorCheckBox->setObjectName(QStringLiteral("mNoMissingColorCheckBox"));
+    missingRow->addWidget(mMissingButton);
+    missingRow->addWidget(mMissingLabel);
+    missingRow->addWidget(mNoMissingColorCheckBox);
+    missingRow->addStretch();
+    right->addLayout(missingRow);
+    connect(mNoMissingColorCheckBox, &QCheckBox::toggled, this,
+            [this](bool checked) { Guarded([&] { OnNoMissingColorToggled(checked); }); });
+}
+
 DataId& ColorAttributesTab::CurrentId()
 {
-    return mTarget == Fill ? mCurrentLayerAttributes->currentFillColorDataId : mCurrentLayerAttributes->currentLineColorDataId;
+    MLayerProperties& record = *mCurrentLayerAttributes;
+    return mTarget == Fill ? record.currentFillColorDataId
+        : mTarget == Line  ? record.currentLineColorDataId
+                           : record.currentRasterDataId;
 }
 
 ColorSettings& ColorAttributesTab::Settings()
 {
-    QMap<DataId, ColorSettings>& map
-        = mTarget == Fill ? mCurrentLayerAttributes->fillSettingsMap : mCurrentLayerAttributes->lineSettingsMap;
+    MLayerProperties& record = *mCurrentLayerAttributes;
+    QMap<DataId, ColorSettings>& map = mTarget == Fill ? record.fillSettingsMap
+        : mTarget == Line                              ? record.lineSettingsMap
+                                                       : record.rasterSettingsMap;
     const DataId id = CurrentId();
     if (!map.contains(id))
         map.insert(id, id.isValid() ? ColorSettings(id) : ColorSettings());
-    return mTarget == Fill ? mCurrentLayerAttributes->GetCurrentFillSettings() : mCurrentLayerAttributes->GetCurrentLineSettings();
+    return mTarget == Fill ? record.GetCurrentFillSettings()
+        : mTarget == Line  ? record.GetCurrentLineSettings()
+                           : record.GetCurrentRasterSettings();
 }
 
 int ColorAttributesTab::FindContinuousPalette(const QString& name) const
@@ -336,7 +390,8 @@ void ColorAttributesTab::SetSettings(MDataSource* dataSource, MLayerProperties* 
         mCategoryPaletteCombo->addItem(MakePaletteIcon(*palette), palette->GetName());
     SelectPaletteEntries();
     const int style = mTarget == Fill ? settings.uniSettings.brush : settings.uniSettings.pen;
-    mStyleCombo->setCurrentIndex(style >= 0 && style < StyleCount() ? style : 0);
+    if (mTarget != Raster)
+        mStyleCombo->setCurrentIndex(style >= 0 && style < StyleCount() ? style : 0);
     mDataList->clear();
     if (mDataSource) {
         for (const DataId& id : mDataSource->GetDatasetIds()) {
@@ -391,6 +446,56 @@ void ColorAttributesTab::DefaultCategories(const DataId& id)
         Guarded([&] { mCategoryTable->SetCategories(id, categories); });
 }
 
+QWidget* ColorAttributesTab::PageOfMode(int mode) const
+{
+    switch (mode) {
+    case 2:
+        return mContinuousPage;
+    case 3:
+        return mClassifiedPage;
+    case 4:
+        return mQualitativePage;
+    case 6:
+        return mTrueColorPage;
+    default:
+        return mSinglePage;
+    }
+}
+
+QString ColorAttributesTab::ModeText(int mode)
+{
+    switch (mode) {
+    case 2:
+        return tr("Continuous");
+    case 3:
+        return tr("Classified");
+    case 4:
+        return tr("Qualitative");
+    case 6:
+        return tr("True color");
+    default:
+        return tr("Single color/Transparent");
+    }
+}
+
+QList<int> ColorAttributesTab::OfferedModes(const DatasetTraits& traits) const
+{
+    if (mTarget == Raster) {
+        if (!traits.valid)
+            return { 1 };
+        return traits.image ? QList<int> { 6 } : QList<int> { 2, 4, 3 };
+    }
+    QList<int> modes { 1 };
+    if (traits.valid && !traits.numeric)
+        modes << 4;
+    else if (traits.numeric && traits.unique > 1) {
+        modes << 2 << 3;
+        if (traits.integer || traits.unique <= 100)
+            modes << 4;
+    }
+    return modes;
+}
+
 void ColorAttributesTab::UpdateControls(bool userChangedDataset)
 {
     if (!mCurrentLayerAttributes)
@@ -398,93 +503,94 @@ void ColorAttributesTab::UpdateControls(bool userChangedDataset)
     const DataId id = CurrentId();
     // An id of no dataset of the source counts as no dataset at all.
     const MDataset* dataset = id.isValid() && mDataSource ? mDataSource->GetDataset(id) : nullptr;
-    const bool valid = dataset && dataset->IsValid();
-    const bool numeric = valid && mDataSource->IsNumeric(id);
-    const bool integer = valid && dataset->IsInteger();
-    const int unique = valid ? mDataSource->GetUniqueValueCount(id) : 0;
+    DatasetTraits traits;
+    traits.valid = dataset && dataset->IsValid();
+    traits.numeric = traits.valid && mDataSource->IsNumeric(id);
+    traits.integer = traits.valid && dataset->IsInteger();
+    traits.unique = traits.valid ? mDataSource->GetUniqueValueCount(id) : 0;
+    int dataType = 0;
+    traits.image = mTarget == Raster && traits.valid && mDataSource->GetDataType(id, dataType)
+        && dataType == DataTypeCode::RasterImage;
     ColorSettings& settings = Settings();
     FlagScope ignoring(mIgnoreChanges);
     mColorModeCombo->clear();
-    for (QWidget* page : { mQualitativePage, mContinuousPage, mClassifiedPage }) {
-        mColorModeStack->removeWidget(page);
-        page->hide();
-    }
-    mColorModeCombo->addItem(tr("Single color/Transparent"));
-    QList<int> modes { 1 };
-    if (valid && !numeric) {
-        mColorModeCombo->addItem(tr("Qualitative"));
-        mColorModeStack->insertWidget(1, mQualitativePage);
-        modes << 4;
-    } else if (numeric && unique > 1) {
-        mColorModeCombo->addItems({ tr("Continuous"), tr("Classified") });
-        mColorModeStack->insertWidget(1, mContinuousPage);
-        mColorModeStack->insertWidget(2, mClassifiedPage);
-        modes << 2 << 3;
-        if (integer || unique <= 100) {
-            mColorModeCombo->addItem(tr("Qualitative"));
-            mColorModeStack->insertWidget(3, mQualitativePage);
-            modes << 4;
+    for (QWidget* page : { mSinglePage, mQualitativePage, mContinuousPage, mClassifiedPage, mTrueColorPage })
+        if (page) {
+            mColorModeStack->removeWidget(page);
+            page->hide();
         }
+    const QList<int> modes = OfferedModes(traits);
+    for (int i = 0; i < modes.size(); ++i) {
+        mColorModeCombo->addItem(ModeText(modes[i]));
+        mColorModeStack->insertWidget(i, PageOfMode(modes[i]));
     }
-    // A stored mode the dataset is not offered (a category mode over too many decimals among them)
-    // shows as one colour, so that the page and the map agree.
+    // A stored mode the dataset is not offered (a category mode over too many decimals among them,
+    // an image's ramp) becomes the first one offered, so that the page and the map agree.
     if (!modes.contains(settings.type))
-        settings.type = 1;
+        settings.type = mTarget == Raster ? modes.first() : 1;
     const int entry = modes.indexOf(settings.type);
     mColorModeCombo->setCurrentIndex(entry);
     mColorModeStack->setCurrentIndex(entry);
-    ShowSingleColor();
-    if (unique > 1)
-        SelectPaletteEntries();
-    UniColorSettings& uni = settings.uniSettings;
-    if (numeric && unique > 1) {
-        if (uni.continuousColors.isEmpty()) {
-            int k = FindContinuousPalette(uni.continuousPalette);
-            // A stray name takes the first palette, as a new record's default would.
-            if (k < 0 && !mContinuousPalettes.isEmpty()) {
-                k = 0;
-                uni.continuousPalette = mContinuousPalettes.first().mName;
-            }
-            if (k >= 0) {
-                uni.continuousColors = SpreadPaletteColors(mContinuousPalettes[k], 2);
-                double minimum = 0, maximum = 1;
-                MDatum low, high;
-                if (mDataSource->GetGlobalMin(id, 0, low) && mDataSource->GetGlobalMax(id, 0, high) && low.IsNumeric()
-                    && high.IsNumeric()) {
-                    minimum = low.toDouble();
-                    maximum = high.toDouble();
-                }
-                uni.continuousValues = { minimum, maximum };
-                mContinuousPaletteCombo->setCurrentIndex(k + 1);
-            }
-        }
-        if (uni.continuousColors.size() == uni.continuousValues.size())
-            SetContinuousColors(mContinuousColorBar, uni.continuousColors, uni.continuousValues);
-        mClassCountSpin->setMaximum(std::max(2, unique));
-        mClassCountSpin->setValue(uni.classCount);
-        mClassMethodCombo->setCurrentIndex(std::clamp(uni.classType, 0, 3));
-        if (uni.classes.isEmpty() && mClassPalettes.size() > 5) {
-            uni.classType = 1;
-            uni.classCount = std::max(2, std::min(uni.classCount, unique));
-            MClassPalette& palette = mClassPalettes[5];
-            palette.SetClassCount(uni.classCount);
-            uni.classes = MClassificationTable::BuildColorClasses(palette.GetPaletteItems(), uni.classCount, id,
-                                                                  MDataset::Quantiles);
-            mClassCountSpin->setValue(uni.classCount);
-            mClassMethodCombo->setCurrentIndex(1);
-            mClassPaletteCombo->setCurrentIndex(6);
-            uni.classifiedPalette = palette.GetName();
-        }
-        const QList<AttributeClass> classes = uni.classes;
-        if (!classes.isEmpty())
-            Guarded([&] { mClassificationTable->SetClasses(id, classes); });
-        if (integer || unique <= 100)
-            DefaultCategories(id);
-    } else if (valid && !numeric) {
-        DefaultCategories(id);
+    if (traits.image) {
+        emit ColorDatasetChanged(id, userChangedDataset);
+        return;
     }
+    ShowSingleColor();
+    const bool ramps = mTarget == Raster ? traits.valid : traits.numeric && traits.unique > 1;
+    if (ramps || traits.unique > 1)
+        SelectPaletteEntries();
+    if (ramps)
+        ShowDefaultRamps(id, traits.unique);
+    if (mTarget == Raster ? traits.valid
+                          : traits.valid && (!traits.numeric || (ramps && (traits.integer || traits.unique <= 100))))
+        DefaultCategories(id);
     UpdateInterpolateBox();
     emit ColorDatasetChanged(id, userChangedDataset);
+}
+
+void ColorAttributesTab::ShowDefaultRamps(const DataId& id, int unique)
+{
+    UniColorSettings& uni = Settings().uniSettings;
+    if (uni.continuousColors.isEmpty()) {
+        int k = FindContinuousPalette(uni.continuousPalette);
+        // A stray name takes the first palette, as a new record's default would.
+        if (k < 0 && !mContinuousPalettes.isEmpty()) {
+            k = 0;
+            uni.continuousPalette = mContinuousPalettes.first().mName;
+        }
+        if (k >= 0) {
+            uni.continuousColors = SpreadPaletteColors(mContinuousPalettes[k], 2);
+            double minimum = 0, maximum = 1;
+            MDatum low, high;
+            if (mDataSource->GetGlobalMin(id, 0, low) && mDataSource->GetGlobalMax(id, 0, high) && low.IsNumeric()
+                && high.IsNumeric()) {
+                minimum = low.toDouble();
+                maximum = high.toDouble();
+            }
+            uni.continuousValues = { minimum, maximum };
+            mContinuousPaletteCombo->setCurrentIndex(k + 1);
+        }
+    }
+    if (uni.continuousColors.size() == uni.continuousValues.size())
+        SetContinuousColors(mContinuousColorBar, uni.continuousColors, uni.continuousValues);
+    mClassCountSpin->setMaximum(std::max(2, unique));
+    mClassCountSpin->setValue(uni.classCount);
+    mClassMethodCombo->setCurrentIndex(std::clamp(uni.classType, 0, 3));
+    if (uni.classes.isEmpty() && mClassPalettes.size() > 5) {
+        uni.classType = 1;
+        uni.classCount = std::max(2, std::min(uni.classCount, unique));
+        MClassPalette& palette = mClassPalettes[5];
+        palette.SetClassCount(uni.classCount);
+        uni.classes = MClassificationTable::BuildColorClasses(palette.GetPaletteItems(), uni.classCount, id,
+                                                              MDataset::Quantiles);
+        mClassCountSpin->setValue(uni.classCount);
+        mClassMethodCombo->setCurrentIndex(1);
+        mClassPaletteCombo->setCurrentIndex(6);
+        uni.classifiedPalette = palette.GetName();
+    }
+    const QList<AttributeClass> classes = uni.classes;
+    if (!classes.isEmpty())
+        Guarded([&] { mClassificationTable->SetClasses(id, classes); });
 }
 
 void ColorAttributesTab::OnDatasetClicked(QListWidgetItem* item)
@@ -500,11 +606,16 @@ void ColorAttributesTab::OnDatasetClicked(QListWidgetItem* item)
 void ColorAttributesTab::OnColorModeActivated(int index)
 {
     QWidget* page = mColorModeStack->widget(index);
-    const QList<QListWidgetItem*> selected = mDataList->selectedItems();
-    const DataId chosen = selected.isEmpty() ? DataId() : DataId(selected.first()->data(Qt::UserRole).toInt());
-    CurrentId() = mTarget == Line && page == mSinglePage ? DataId() : chosen;
+    if (mTarget != Raster) {
+        const QList<QListWidgetItem*> selected = mDataList->selectedItems();
+        const DataId chosen = selected.isEmpty() ? DataId() : DataId(selected.first()->data(Qt::UserRole).toInt());
+        CurrentId() = mTarget == Line && page == mSinglePage ? DataId() : chosen;
+    }
     ColorSettings& settings = Settings();
-    settings.type = page == mSinglePage ? 1 : page == mQualitativePage ? 4 : page == mContinuousPage ? 2 : 3;
+    if (page == mTrueColorPage)
+        settings.type = 6;
+    else if (page != mSinglePage || mTarget != Raster)
+        settings.type = page == mSinglePage ? 1 : page == mQualitativePage ? 4 : page == mContinuousPage ? 2 : 3;
     if (page == mSinglePage)
         ShowSingleColor();
     UpdateInterpolateBox();
@@ -513,6 +624,8 @@ void ColorAttributesTab::OnColorModeActivated(int index)
 
 void ColorAttributesTab::ResetStyleToSolid()
 {
+    if (mTarget == Raster)
+        return;
     mStyleCombo->setCurrentIndex(1);
     if (mTarget == Fill)
         Settings().uniSettings.brush = 1;
@@ -730,6 +843,15 @@ void ColorAttributesTab::ColorCategoriesChanged(const QList<AttributeCategory>& 
 void ColorAttributesTab::OnMissingClicked()
 {
     MLayerProperties& record = *mCurrentLayerAttributes;
+    if (mTarget == Raster) {
+        // "None" stays as it is: a colour picked while it is checked is kept for when it is cleared.
+        const QColor picked = QColorDialog::getColor(record.rasterMissingColor, nullptr, QString());
+        if (!picked.isValid())
+            return;
+        record.rasterMissingColor = picked;
+        mMissingLabel->setPixmap(MakeSwatchPixmap(Qt::SolidPattern, picked));
+        return;
+    }
     if (mTarget == Fill) {
         SetClassAttributesDlg dialog(record.missingFillColor, std::clamp(record.missingFillPattern, 0, 14), this);
         if (dialog.exec() != QDialog::Accepted)
@@ -746,4 +868,17 @@ void ColorAttributesTab::OnMissingClicked()
     record.missingLineColor = dialog.IsTransparent() ? QColor() : dialog.GetColor();
     record.missingLineStyle = dialog.IsTransparent() ? 0 : dialog.GetLineStyle();
     mMissingLabel->setPixmap(MakeLineSwatchPixmap(record.missingLineStyle, record.missingLineColor));
+}
+
+void ColorAttributesTab::OnNoMissingColorToggled(bool checked)
+{
+    if (!mCurrentLayerAttributes)
+        return;
+    MLayerProperties& record = *mCurrentLayerAttributes;
+    if (checked) {
+        record.rasterMissingColor = QColor();
+        mMissingLabel->setPixmap(MakeSwatchPixmap(Qt::SolidPattern, QColor(Qt::white)));
+    } else {
+        record.rasterMissingColor = QColor(255, 255, 255);
+    }
 }

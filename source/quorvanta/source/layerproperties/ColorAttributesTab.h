@@ -1,9 +1,10 @@
 #pragma once
-// The page on which the fill or the line colours of a layer are set: one colour or none, or a
-// dataset of the layer's geography drives them by categories, a continuous ramp or classes. Every
-// choice goes straight into the colour settings of the layer-properties record the page was given;
-// the page keeps copies of the palette lists and nothing else. The fill and line pages are this
-// page with their own controls' names, style list and settings.
+// The page on which the fill, the line or the raster colours of a layer are set: one colour or
+// none, or a dataset of the layer's geography drives them by categories, a continuous ramp or
+// classes, or an image dataset shows its own colours. Every choice goes straight into the colour
+// settings of the layer-properties record the page was given; the page keeps copies of the palette
+// lists and nothing else. The fill, line and raster pages are this page with their own controls'
+// names, colour modes and settings.
 
 #include "DataId.h"
 #include "layerproperties/ContinuousPalette.h"
@@ -32,13 +33,14 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 
 class ColorAttributesTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum Target { Fill, Line };
+    enum Target { Fill, Line, Raster };
 
     // Binds the page to the data source and the record and fills every control from them.
     void SetSettings(MDataSource* dataSource, MLayerProperties* properties,
@@ -74,6 +76,7 @@ private slots:
 
 private:
     void BuildForm();
+    void BuildRasterMissingRow(QVBoxLayout* right);
     QString Name(const char* pattern) const;
     void OnDatasetClicked(QListWidgetItem* item);
     void OnColorModeActivated(int index);
@@ -87,6 +90,21 @@ private:
     void OnClassPaletteActivated(int index);
     void OnCategoryPaletteActivated(int index);
     void OnMissingClicked();
+    void OnNoMissingColorToggled(bool checked);
+    struct DatasetTraits
+    {
+        bool valid = false;
+        bool numeric = false;
+        bool integer = false;
+        bool image = false;
+        int unique = 0;
+    };
+    // The colour modes a dataset is offered, in list order; the pages follow them.
+    QList<int> OfferedModes(const DatasetTraits& traits) const;
+    QWidget* PageOfMode(int mode) const;
+    static QString ModeText(int mode);
+    // The ramp and the classes of the current dataset, with the first ones when it has none.
+    void ShowDefaultRamps(const DataId& id, int unique);
     // Rebuilds the classes; false, with the settings unchanged, when none result or it fails.
     bool RegenerateClasses(int method, int count);
     void ShowSingleColor();
@@ -94,7 +112,7 @@ private:
     void SelectPaletteEntries();
     void DefaultCategories(const DataId& id);
     void ResetStyleToSolid();
-    int StyleCount() const { return mTarget == Fill ? 15 : 6; }
+    int StyleCount() const { return mTarget == Fill ? 15 : mTarget == Line ? 6 : 0; }
     MClassPalette* SelectedClassPalette();
 
     const Target mTarget;
@@ -115,6 +133,7 @@ protected:
     QWidget* mQualitativePage;
     QWidget* mContinuousPage;
     QWidget* mClassifiedPage;
+    QWidget* mTrueColorPage;
     QPushButton* mSingleButton;
     QCheckBox* mNoColorCheckBox;
     MColorBarWidget* mSingleColorBar;
@@ -132,5 +151,7 @@ protected:
     QComboBox* mStyleCombo;
     QPushButton* mMissingButton;
     QLabel* mMissingLabel;
+    // Raster pages only: no missing-value colour at all.
+    QCheckBox* mNoMissingColorCheckBox = nullptr;
     QTimer* mClassCountTimer;
 };

@@ -128,6 +128,8 @@ bool MClassificationTable::CreateSymbolClasses(const DataId& id, MDataset::Class
 
 void MClassificationTable::SetClasses(const DataId& id, const QList<AttributeClass>& classes)
 {
+    // Counted first: a count that fails leaves the rows as they were.
+    const QVector<int> counts = ClassBuilding::Counts(id, classes);
     FlagScope filling(mFilling);
     mDataId = id;
     clearContents();
@@ -153,14 +155,18 @@ void MClassificationTable::SetClasses(const DataId& id, const QList<AttributeCla
         setItem(row, 2, new MClassificationTableValueItem(c.maximum));
         setItem(row, 3, new MClassificationTableLabelItem(c.label));
     }
-    UpdateCounts(classes);
+    ShowCounts(counts);
     resizeColumnToContents(3);
 }
 
 void MClassificationTable::UpdateCounts(const QList<AttributeClass>& classes)
 {
+    ShowCounts(ClassBuilding::Counts(mDataId, classes));
+}
+
+void MClassificationTable::ShowCounts(const QVector<int>& counts)
+{
     FlagScope filling(mFilling);
-    const QVector<int> counts = ClassBuilding::Counts(mDataId, classes);
     for (int row = 0; row < rowCount() && row < counts.size(); ++row) {
         auto* cell = new QTableWidgetItem(QString::number(counts[row]));
         cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);

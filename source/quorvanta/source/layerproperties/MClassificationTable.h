@@ -96,6 +96,7 @@ private:
     MClassificationTableValueItem* Bound(int row, int column, const char* assertion) const;
     QTableWidgetItem* Label(int row) const;
     void SetBound(int row, int column, double value);
+    void ShowCounts(const QVector<int>& counts);
     void WriteLabel(int row);
     void AdjustPreviousRows(int row, double value);
     void AdjustNextRows(int row, double value);

@@ -15,6 +15,7 @@
 #include "layerproperties/LayerPropertiesHelpers.h"
 #include "layerproperties/LayerPropertiesHost.h"
 #include "layerproperties/LineAttributesTab.h"
+#include "layerproperties/RasterTab.h"
 #include "layerproperties/SizeSymbolTab.h"
 #include "layers/MGeoLayer.h"
 
@@ -56,6 +57,7 @@ MLayerPropertiesDlg::MLayerPropertiesDlg(LayerPropertiesHost& map, MGeoLayer* la
     BuildForm();
     connect(mFillAttributesTab, &FillAttributesTab::FillColorDatasetChanged, this,
             &MLayerPropertiesDlg::FillColorDatasetChanged);
+    connect(mRasterAttributesTab, &RasterTab::FillColorDatasetChanged, this, &MLayerPropertiesDlg::FillColorDatasetChanged);
 
     const QList<MGeoLayer*> layers = mMap.GetGeoLayers();
     mCurrentLayerCombo->clear();
@@ -138,6 +140,8 @@ void MLayerPropertiesDlg::BuildForm()
     mSizeTab->layout()->addWidget(mSizeAttributesTab);
     mSymbolAttributesTab = new SymbolTab(mSymbolTab);
     mSymbolTab->layout()->addWidget(mSymbolAttributesTab);
+    mRasterAttributesTab = new RasterTab(mRasterTab);
+    mRasterTab->layout()->addWidget(mRasterAttributesTab);
 
     auto* buttons = new QHBoxLayout;
     buttonHelp = new QPushButton(tr("&Help"), this);
@@ -203,6 +207,9 @@ void MLayerPropertiesDlg::UpdatePages()
         mSizeAttributesTab->SetProperties(mDataSource, &record);
     if (kind == MLayerProperties::Points)
         mSymbolAttributesTab->SetProperties(mDataSource, &record);
+    if (kind == MLayerProperties::Raster)
+        mRasterAttributesTab->SetProperties(mDataSource, &record, mPalettes.continuousPalettes, classPalettes,
+                                            CategoryPointers(mPalettes.rasterPalettes));
 
     struct Page
     {
@@ -228,6 +235,9 @@ void MLayerPropertiesDlg::UpdatePages()
                   { mLineTab, tr("Polygon border attributes") },
                   { mSizeTab, tr("Polygon border width") } };
         break;
+    case MLayerProperties::Raster:
+        pages = { { mRasterTab, tr("Raster colors") } };
+        break;
     default:
         break;
     }
@@ -247,8 +257,12 @@ void MLayerPropertiesDlg::UpdatePages()
 void MLayerPropertiesDlg::ShowMissingValues()
 {
     MLayerProperties& record = mCurrentLayerAttributes;
-    if (record.kind == MLayerProperties::Raster)
+    if (record.kind == MLayerProperties::Raster) {
+        // Cells take their own colour: a raster is never interpolated.
+        record.GetCurrentRasterSettings().interpolate = false;
+        mRasterAttributesTab->ShowMissingColor(record.rasterMissingColor);
         return;
+    }
     {
         // The box shows the kind's own value; its slot would write it into both.
         const QSignalBlocker quiet(mSizeAttributesTab->mMissingSizeSpinBox);

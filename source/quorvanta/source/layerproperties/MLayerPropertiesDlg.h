@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class RasterTab;
 class SizeTab;
 class SymbolTab;
 
@@ -63,6 +64,7 @@ public:
     LineAttributesTab* mLineAttributesTab;
     SizeTab* mSizeAttributesTab;
     SymbolTab* mSymbolAttributesTab;
+    RasterTab* mRasterAttributesTab;
 
 public slots:
     void accept() override;
