@@ -311,3 +311,75 @@ TEST_F(MapRecordTest, ALayerNamingADatasetItsGeographyDoesNotHoldOpensWithThePla
         read->GetMapCanvas()->ShutDownLayers();
     }
 }
+
+// Whether the user named the map is kept at the end of the record: a project read back keeps
+// the typed name from being replaced by a proposed one. A record written before it ends earlier;
+// read in a project between two other records, it reads as a proposed name and the records
+// after it come back whole.
+TEST_F(MapRecordTest, AMapNamedByTheUserStaysNamedAndEarlierRecordsReadAsProposed)
+{
+    const auto record = [&](bool named, const QString& title) {
+        MMapWindow window(DateOnly);
+        DataId none;
+        EXPECT_TRUE(window.AddGeography(wells, QStringLiteral("Wells"), &none, 0));
+        window.setWindowTitle(title);
+        window.mapNameSetByUser = named;
+        const QByteArray bytes = StreamBytes([&](QDataStream& out) { window.Save(out); });
+        window.GetMapCanvas()->ShutDownLayers();
+        return bytes;
+    };
+    // A record as the project writes it: tag, flags, payload length, payload.
+    const auto framed = [](const QByteArray& payload) {
+        return StreamBytes([&](QDataStream& out) {
+            out << qint32(MSerial::Tag("mapw")) << qint32(0) << qint32(payload.size());
+            out.writeRawData(payload.constData(), payload.size());
+        });
+    };
+    const QByteArray named = record(true, QStringLiteral("Wells by depth"));
+    const QByteArray proposed = record(false, QStringLiteral("Map: depth"));
+    // Before the flag: the same record one byte shorter.
+    const QByteArray earlier = named.left(named.size() - 1);
+    struct Case
+    {
+        const char* what;
+        QByteArray payload;
+        QString title;
+        bool named;
+    };
+    const Case cases[] = {
+        { "named by the user", named, QStringLiteral("Wells by depth"), true },
+        { "proposed", proposed, QStringLiteral("Map: depth"), false },
+        { "written before the flag", earlier, QStringLiteral("Wells by depth"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<MMapWindow> direct = Read(c.payload, serializationVersionNumber);
+        EXPECT_EQ(direct->windowTitle(), c.title);
+        EXPECT_EQ(direct->mapNameSetByUser, c.named);
+        direct->GetMapCanvas()->ShutDownLayers();
+
+        controller.log.clear();
+        LoadingVersionScope scope(serializationVersionNumber);
+        QBuffer buffer;
+        buffer.setData(framed(proposed) + framed(c.payload) + framed(named));
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        VELT_Progress progress("Opening project", "", "Cancel");
+        QList<bool> flags;
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            MSerial* object = nullptr;
+            in >> object;
+            auto* window = dynamic_cast<MMapWindow*>(object);
+            ASSERT_TRUE(window) << i;
+            flags << window->mapNameSetByUser;
+            titles << window->windowTitle();
+            window->GetMapCanvas()->ShutDownLayers();
+            delete window;
+        }
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        EXPECT_EQ(flags, (QList<bool> { false, c.named, true }));
+        EXPECT_EQ(titles, (QStringList { QStringLiteral("Map: depth"), c.title, QStringLiteral("Wells by depth") }));
+        EXPECT_TRUE(controller.log.filter(QStringLiteral("Warning")).isEmpty()) << qPrintable(controller.log.join('\n'));
+    }
+}

@@ -5,8 +5,27 @@
 #include "velt_error.h"
 
 #include <QIODevice>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
+
+// Where each record being read ends, the innermost last.
+QVector<qint64>& RecordEnds()
+{
+    static QVector<qint64> ends;
+    return ends;
+}
+
+class RecordEndScope
+{
+public:
+    explicit RecordEndScope(qint64 end) { RecordEnds().append(end); }
+    ~RecordEndScope() { RecordEnds().removeLast(); }
+    RecordEndScope(const RecordEndScope&) = delete;
+    RecordEndScope& operator=(const RecordEndScope&) = delete;
+};
 
 // Lets the object read its payload; one that throws is deleted and the exception passes on.
 void RestoreOrDrop(QDataStream& stream, MSerial*& object)
@@ -26,6 +45,16 @@ QMap<int, MSerialCreator>& serialCreators()
 {
     static QMap<int, MSerialCreator> creators;
     return creators;
+}
+
+qint64 MSerial::RecordBytesLeft(QDataStream& stream)
+{
+    QIODevice* device = stream.device();
+    if (!device)
+        return 0;
+    if (RecordEnds().isEmpty())
+        return device->bytesAvailable();
+    return std::max<qint64>(0, RecordEnds().last() - device->pos());
 }
 
 MSerial* MSerial::CreateFromStream(QDataStream& stream)
@@ -82,7 +111,10 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
         return stream;
     }
     if (object) {
-        RestoreOrDrop(stream, object);
+        {
+            const RecordEndScope reading(payloadAt + qint64(length));
+            RestoreOrDrop(stream, object);
+        }
         if (stream.status() != QDataStream::Ok) {
             // A value no version writes, or a record that runs past the end of the data (its
             // object read only in part): the object is left out, the records after it are read.

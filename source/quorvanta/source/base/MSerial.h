@@ -26,6 +26,11 @@ public:
     // Files from this version on hold each record's payload length, so a reader can pass over it.
     static constexpr int kLengthFieldVersion = 202006;
 
+    // The bytes of the record being read that its reader has not come to: fields that a later
+    // program added at the end of its record, which earlier ones did not write. Outside a record,
+    // what the stream has left. Only files with record lengths know where a record ends.
+    static qint64 RecordBytesLeft(QDataStream& stream);
+
     static constexpr int Tag(const char (&text)[5])
     {
         return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16)

@@ -982,6 +982,8 @@ void MMapWindow::Save(QDataStream& stream)
     mLegendPane->SaveFont(stream);
     mMapCanvas->Save(stream);
     stream << saveState();
+    // At the end of the record, where readers before it stop: they take the map name as proposed.
+    stream << qint8(mapNameSetByUser ? 1 : 0);
 }
 
 void MMapWindow::ReadDockRecord(QDataStream& stream, QDockWidget* dock, bool withVisibility)
@@ -1080,6 +1082,13 @@ void MMapWindow::Restore(QDataStream& stream)
         stream >> state;
         if (stream.status() == QDataStream::Ok)
             DockLayoutCheck::Apply(state, *this);
+    }
+    mapNameSetByUser = false;
+    if (version >= MSerial::kLengthFieldVersion && stream.status() == QDataStream::Ok
+        && MSerial::RecordBytesLeft(stream) > 0) {
+        qint8 named = 0;
+        stream >> named;
+        mapNameSetByUser = stream.status() == QDataStream::Ok && named != 0;
     }
     mLegendAction->setChecked(!mLegendDock->isHidden());
     SetupToolBarAndMenu(false);
