@@ -720,6 +720,11 @@ void MMapWindow::ShowLayerProperties(MLayer* layer)
     const QList<MGeoLayer*> layers = GetGeoLayers();
     if (layers.isEmpty())
         return;
+    // The dialog's previews redraw every layer: a rubber band would stand for a selection the
+    // user no longer sees, and each layer shows its geography's selection as its own.
+    mMapCanvas->HideSelectionRect();
+    for (MGeoLayer* each : layers)
+        each->MakePrimarySelector();
     ShowLegendLayerProperties(layer ? layer : layers.first(), mPropertiesTab);
 }
 
