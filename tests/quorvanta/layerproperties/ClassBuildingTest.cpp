@@ -8,6 +8,7 @@
 
 #include "AssertionText.h"
 #include "layerproperties/ClassBuilding.h"
+#include "schemes/ProjectDatasets.h"
 #include "layerproperties/MClassificationTable.h"
 #include "schemes/PointSymbols.h"
 
@@ -21,6 +22,15 @@ QList<PaletteItem> Greys(int n)
     for (int i = 0; i < n; ++i)
         items << PaletteItem { QColor(10 * i, 10 * i, 10 * i), 1 + i % 3, 1 };
     return items;
+}
+
+AttributeClass make(double minimum, double maximum, bool inclusive)
+{
+    AttributeClass c;
+    c.minimum = minimum;
+    c.maximum = maximum;
+    c.inclusive = inclusive;
+    return c;
 }
 
 // The class (from 1) that holds the value, 0 for none.
@@ -147,13 +157,6 @@ TEST_F(ClassBuildingTest, SymbolsRunThroughTheCatalogueAndStartAgain)
 TEST_F(ClassBuildingTest, CountsFollowTheClassBoundsAndSkipValuesOfNoClass)
 {
     const DataId id = Decimals(Points(6), { 0, 5, 10, 20, 25, std::nan("") });
-    auto make = [](double minimum, double maximum, bool inclusive) {
-        AttributeClass c;
-        c.minimum = minimum;
-        c.maximum = maximum;
-        c.inclusive = inclusive;
-        return c;
-    };
     struct Case
     {
         QList<AttributeClass> classes;
@@ -200,4 +203,57 @@ TEST_F(ClassBuildingTest, ANewTableWithoutPaletteColoursItsClassesYellowToGreen)
     EXPECT_FALSE(table.CreateColorClasses(empty, MDataset::EqualIntervals, 3, nullptr));
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_THROW(table.CreateColorClasses(id, MDataset::EqualIntervals, 0, nullptr), velt_error);
+}
+
+// A dataset's value table stops taking values beyond its limit of distinct values and, built
+// again over more values than that, holds a sample; the counts of its classes still take every
+// value stored, over every time slice.
+TEST_F(ClassBuildingTest, CountsTakeEveryStoredValueWhenTheValueTableCannotHoldThemAll)
+{
+    const int limit = MVectorDataset::FrequencyLimit;
+    // 6000 distinct values 0 .. 5999, above the table's limit.
+    QVector<double> distinct;
+    for (int i = 0; i < 6000; ++i)
+        distinct << i;
+    const DataId many = Decimals(Points(6000, QStringLiteral("many")), distinct, QStringLiteral("many"));
+    // 12 000 values of ten kinds, 1200 each, their table built again from a sample.
+    QVector<int> kinds;
+    for (int i = 0; i < 12000; ++i)
+        kinds << i % 10;
+    const DataId sampled = Integers(Points(12000, QStringLiteral("kinds")), kinds, QStringLiteral("kinds"));
+    MDataset* sampledDataset = ProjectDatasets::DataSource(sampled)->GetDataset(sampled);
+    ASSERT_TRUE(sampledDataset);
+    sampledDataset->RecalculateFrequencies();
+    // Two slices of 3000 points, 0 .. 2999 and 3000 .. 5999.
+    MGeoVectorData* halves = Points(3000, QStringLiteral("halves"));
+    MVectorDataSource* source = halves->GetVectorDataSource();
+    const DataId sliced(source->NewVectorDataset(QStringLiteral("sliced"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1));
+    ASSERT_TRUE(source->AddTimeSliceValues(sliced, 0, TimeStamp(0, 50, true, false), distinct.mid(0, 3000), {}, true, true));
+    ASSERT_TRUE(source->AddTimeSliceValues(sliced, 0, TimeStamp(50, 100, true, true), distinct.mid(3000), {}, true, true));
+
+    // The tables cannot count them: one is full, one a sample.
+    bool capped = false;
+    EXPECT_GT(ProjectDatasets::Dataset(many)->UniqueValueCount(&capped), limit);
+    EXPECT_TRUE(capped);
+    qint64 tabled = 0;
+    for (const int n : sampledDataset->GetDataFrequencies())
+        tabled += n;
+    EXPECT_NE(tabled, 12000);
+
+    struct Case
+    {
+        const char* what;
+        DataId id;
+        QList<AttributeClass> classes;
+        QVector<int> counts;
+    };
+    const Case cases[] = {
+        { "distinct values beyond the limit", many, { make(0, 1000, false), make(1000, 3000, false), make(3000, 5999, true) },
+          { 1000, 2000, 3000 } },
+        { "a sampled table", sampled, { make(0, 5, false), make(5, 9, true) }, { 6000, 6000 } },
+        { "one value of a sampled table", sampled, { make(9, 9, false) }, { 1200 } },
+        { "both slices", sliced, { make(0, 3000, false), make(2500, 5999, true) }, { 3000, 3500 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassBuilding::Counts(c.id, c.classes), c.counts) << c.what;
 }

@@ -1,6 +1,10 @@
 #include "layerproperties/ClassBuilding.h"
 
+#include "ContainerCheckOut.h"
 #include "MDataSource.h"
+#include "MVectorDataset.h"
+#include "TimeSeriesData.h"
+#include "TimeSliceData.h"
 #include "schemes/PointSymbols.h"
 #include "schemes/ProjectDatasets.h"
 #include "velt_error.h"
@@ -9,11 +13,37 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 QString BoundText(double value) { return FormatNumberToWidth(value, 8); }
+
+template <typename T>
+void CollectSlices(const QMap<TimeStamp, TimeSliceData<T>*>* slices, std::vector<double>& values)
+{
+    if (!slices)
+        return;
+    for (const TimeSliceData<T>* slice : *slices) {
+        ContainerCheckOut<TimeSliceData<T>> hold(*slice);
+        const QVector<T> stored = slice->GetValues();
+        const QSet<int> missing = slice->GetMissingIds();
+        for (int id = 0; id < stored.size(); ++id)
+            if (!missing.contains(id))
+                values.push_back(double(stored[id]));
+    }
+}
+
+template <typename T>
+void CollectSeries(const QMap<int, TimeSeriesData<T>*>* series, std::vector<double>& values)
+{
+    if (!series)
+        return;
+    for (const TimeSeriesData<T>* one : *series)
+        for (const auto& element : one->GetValues())
+            values.push_back(double(element.second));
+}
 
 } // namespace
 
@@ -107,6 +137,11 @@ QVector<int> ClassBuilding::Counts(const DataId& id, const QList<AttributeClass>
     // binary searches.
     std::vector<double> values;
     std::vector<qint64> before { 0 };
+    if (StoredValues(dataset, values)) {
+        values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }), values.end());
+        std::sort(values.begin(), values.end());
+        return CountsOfSorted(values, {}, classes);
+    }
     const QMap<MDatum, int> frequencies = dataset->GetDataFrequencies();
     Reserve(size_t(frequencies.size()) * (sizeof(double) + sizeof(qint64)));
     values.reserve(size_t(frequencies.size()));
@@ -131,18 +166,76 @@ QVector<int> ClassBuilding::Counts(const DataId& id, const QList<AttributeClass>
             before.push_back(before.back() + pairs[i].second);
         }
     }
+    return CountsOfSorted(values, before, classes);
+}
+
+QVector<int> ClassBuilding::CountsOfSorted(const std::vector<double>& values, const std::vector<qint64>& before,
+                                           const QList<AttributeClass>& classes)
+{
+    QVector<int> counts(classes.size(), 0);
     for (int c = 0; c < classes.size(); ++c) {
         const AttributeClass& k = classes[c];
         if (std::isnan(k.minimum) || std::isnan(k.maximum))
             continue;
         const auto from = std::lower_bound(values.begin(), values.end(), k.minimum);
-        std::vector<double>::iterator to;
+        std::vector<double>::const_iterator to;
         if (k.minimum == k.maximum || k.inclusive)
             to = std::upper_bound(values.begin(), values.end(), k.maximum);
         else
             to = std::lower_bound(values.begin(), values.end(), k.maximum);
-        if (to > from)
+        if (to > from && before.empty())
+            counts[c] = int(to - from);
+        else if (to > from)
             counts[c] = int(before[size_t(to - values.begin())] - before[size_t(from - values.begin())]);
     }
     return counts;
+}
+
+bool ClassBuilding::StoredValues(const MDataset* dataset, std::vector<double>& values)
+{
+    // Only a vector dataset's value table may leave values out: it stops taking new values beyond
+    // its limit, and one built again over more values than that counts a sample of them.
+    const auto* vector = dynamic_cast<const MVectorDataset*>(dataset);
+    if (!vector || !vector->IsNumeric())
+        return false;
+    const bool decimal = vector->IsDecimal();
+    size_t total = 0;
+    for (int r = 0; r < vector->GetRealizationCount(); ++r) {
+        if (vector->GetStorageType() == MVectorDataset::TimeSlice) {
+            const auto count = [&total](const auto* slices) {
+                for (const auto* slice : *slices) {
+                    ContainerCheckOut<std::remove_pointer_t<std::decay_t<decltype(slice)>>> hold(*slice);
+                    total += size_t(slice->size());
+                }
+            };
+            if (decimal && vector->GetTimeSliceDecimalData(r))
+                count(vector->GetTimeSliceDecimalData(r));
+            else if (!decimal && vector->GetTimeSliceIntegerData(r))
+                count(vector->GetTimeSliceIntegerData(r));
+        } else {
+            const auto count = [&total](const auto* series) {
+                for (const auto* one : *series)
+                    total += size_t(one->GetValues().size());
+            };
+            if (decimal && vector->GetTimeSeriesDecimalData(r))
+                count(vector->GetTimeSeriesDecimalData(r));
+            else if (!decimal && vector->GetTimeSeriesIntegerData(r))
+                count(vector->GetTimeSeriesIntegerData(r));
+        }
+    }
+    Reserve(total * sizeof(double));
+    values.reserve(total);
+    for (int r = 0; r < vector->GetRealizationCount(); ++r) {
+        if (vector->GetStorageType() == MVectorDataset::TimeSlice) {
+            if (decimal)
+                CollectSlices(vector->GetTimeSliceDecimalData(r), values);
+            else
+                CollectSlices(vector->GetTimeSliceIntegerData(r), values);
+        } else if (decimal) {
+            CollectSeries(vector->GetTimeSeriesDecimalData(r), values);
+        } else {
+            CollectSeries(vector->GetTimeSeriesIntegerData(r), values);
+        }
+    }
+    return true;
 }

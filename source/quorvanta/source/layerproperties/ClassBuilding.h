@@ -11,6 +11,8 @@
 #include <QList>
 #include <QVector>
 
+#include <vector>
+
 class ClassBuilding
 {
 public:
@@ -25,9 +27,10 @@ public:
     // The bounds and labels of the classes, before their kind's fields are given.
     static QList<AttributeClass> Intervals(const DataId& id, int numClasses, MDataset::ClassificationType method);
 
-    // How many of the dataset's recorded values each class holds, from its value table. Classes may
-    // come in any order and overlap; a value in no class is counted nowhere. Memory beyond the
-    // limit throws std::bad_alloc.
+    // How many of the dataset's recorded values each class holds, over its realizations and times:
+    // from every stored value of a vector dataset, whose value table stops at a limit or holds a
+    // sample, from the value table of a raster. Classes may come in any order and overlap; a value
+    // in no class is counted nowhere. Memory beyond the limit throws std::bad_alloc.
     static QVector<int> Counts(const DataId& id, const QList<AttributeClass>& classes);
 
     // While it lives, the counts may take at most this many bytes of working memory: a machine
@@ -45,6 +48,13 @@ public:
     };
 
 private:
+    // Every value a vector dataset stores, over its realizations and times, in no order; false
+    // for the datasets whose value table counts every value.
+    static bool StoredValues(const MDataset* dataset, std::vector<double>& values);
+    // values ascending; before[i] values come before values[i], or each value counts once when
+    // before is empty.
+    static QVector<int> CountsOfSorted(const std::vector<double>& values, const std::vector<qint64>& before,
+                                       const QList<AttributeClass>& classes);
     // Throws std::bad_alloc when the bytes are beyond the limit.
     static void Reserve(size_t bytes);
     static size_t sMemoryLimit;
