@@ -55,8 +55,16 @@ bool LowerUpper(double* a, int n, int* pivots)
     return true;
 }
 
+// Four running sums each less one product of a column's four entries and a factor.
+inline void SubtractFour(double* s, const double* entries, double factor)
+{
+    for (int r = 0; r < 4; ++r)
+        s[r] -= entries[r] * factor;
+}
+
 // The lower Cholesky factor in place (the upper triangle is left as it was); false when the
-// matrix is not positive definite.
+// matrix is not positive definite. Each entry subtracts its products in the order of k; four
+// entries of a column run side by side, so that no entry waits on the one before it.
 bool Cholesky(double* a, int n)
 {
     for (int j = 0; j < n; ++j) {
@@ -68,7 +76,15 @@ bool Cholesky(double* a, int n)
             return false;
         const double l = std::sqrt(d);
         column[j] = l;
-        for (int i = j + 1; i < n; ++i) {
+        int i = j + 1;
+        for (; i + 3 < n; i += 4) {
+            double s[4] = { column[i], column[i + 1], column[i + 2], column[i + 3] };
+            for (int k = 0; k < j; ++k)
+                SubtractFour(s, a + size_t(k) * n + i, a[j + size_t(k) * n]);
+            for (int r = 0; r < 4; ++r)
+                column[i + r] = s[r] / l;
+        }
+        for (; i < n; ++i) {
             double s = column[i];
             for (int k = 0; k < j; ++k)
                 s -= a[i + size_t(k) * n] * a[j + size_t(k) * n];
@@ -76,6 +92,30 @@ bool Cholesky(double* a, int n)
         }
     }
     return true;
+}
+
+// Solves L x = b in place for the lower triangle of a, each x[k] subtracting its products in the
+// order of i, four rows side by side.
+void ForwardSubstitution(const double* a, int n, double* b)
+{
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+        double s[4] = { b[k], b[k + 1], b[k + 2], b[k + 3] };
+        for (int i = 0; i < k; ++i)
+            SubtractFour(s, a + size_t(i) * n + k, b[i]);
+        // The triangle of the four rows, in the same order of i.
+        for (int r = 0; r < 4; ++r) {
+            for (int i = 0; i < r; ++i)
+                s[r] -= a[k + r + size_t(k + i) * n] * b[k + i];
+            b[k + r] = s[r] / a[k + r + size_t(k + r) * n];
+        }
+    }
+    for (; k < n; ++k) {
+        double s = b[k];
+        for (int i = 0; i < k; ++i)
+            s -= a[k + size_t(i) * n] * b[i];
+        b[k] = s / a[k + size_t(k) * n];
+    }
 }
 } // namespace
 
@@ -85,12 +125,7 @@ void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
     const double* a = mFactors.data();
     if (mMethod == Method::Cholesky) {
         // L L' is symmetric: the transpose solves the same.
-        for (int k = 0; k < n; ++k) {
-            double s = b[k];
-            for (int i = 0; i < k; ++i)
-                s -= a[k + size_t(i) * n] * b[i];
-            b[k] = s / a[k + size_t(k) * n];
-        }
+        ForwardSubstitution(a, n, b);
         for (int k = n - 1; k >= 0; --k) {
             double s = b[k];
             for (int i = k + 1; i < n; ++i)
@@ -137,14 +172,18 @@ void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
 double KrigingFactorization::InverseNormEstimate() const
 {
     const int n = mSize;
-    std::vector<double> x(static_cast<size_t>(n), 1.0 / n), y(static_cast<size_t>(n)), z(static_cast<size_t>(n));
+    mEstimateScratch.assign(3 * size_t(n), 0.0);
+    double* const x = mEstimateScratch.data();
+    double* const y = x + n;
+    double* const z = y + n;
+    std::fill(x, x + n, 1.0 / n);
     double estimate = 0.0;
     for (int iteration = 0; iteration < 5; ++iteration) {
-        y = x;
-        SolveInPlace(y.data(), false);
+        std::copy(x, x + n, y);
+        SolveInPlace(y, false);
         double norm = 0.0;
-        for (double v : y)
-            norm += std::fabs(v);
+        for (int i = 0; i < n; ++i)
+            norm += std::fabs(y[i]);
         if (!std::isfinite(norm))
             return HUGE_VAL;
         if (iteration > 0 && norm <= estimate)
@@ -152,7 +191,7 @@ double KrigingFactorization::InverseNormEstimate() const
         estimate = norm;
         for (int i = 0; i < n; ++i)
             z[size_t(i)] = y[size_t(i)] >= 0 ? 1.0 : -1.0;
-        SolveInPlace(z.data(), true);
+        SolveInPlace(z, true);
         int j = 0;
         double dot = 0.0;
         for (int i = 0; i < n; ++i) {
@@ -162,25 +201,26 @@ double KrigingFactorization::InverseNormEstimate() const
         }
         if (iteration > 0 && std::fabs(z[size_t(j)]) <= dot)
             break;
-        std::fill(x.begin(), x.end(), 0.0);
-        x[size_t(j)] = 1.0;
+        std::fill(x, x + n, 0.0);
+        x[j] = 1.0;
     }
     // Higham's alternating vector catches what the iteration misses.
     if (n > 1) {
         for (int i = 0; i < n; ++i)
             y[size_t(i)] = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + double(i) / (n - 1));
-        SolveInPlace(y.data(), false);
+        SolveInPlace(y, false);
         double norm = 0.0;
-        for (double v : y)
-            norm += std::fabs(v);
+        for (int i = 0; i < n; ++i)
+            norm += std::fabs(y[i]);
         estimate = std::max(estimate, 2.0 * norm / (3.0 * n));
     }
     return estimate;
 }
 
-bool KrigingFactorization::FactorDirectly(const std::vector<double>& plain, bool maybePositiveDefinite)
+bool KrigingFactorization::FactorDirectly(bool maybePositiveDefinite)
 {
     const int n = mSize;
+    const std::vector<double>& plain = mPlain;
     mDirect = true;
     if (maybePositiveDefinite) {
         mFactors = plain;
@@ -197,9 +237,10 @@ bool KrigingFactorization::FactorDirectly(const std::vector<double>& plain, bool
     return true;
 }
 
-bool KrigingFactorization::FactorByLibrary(const std::vector<double>& plain, bool maybePositiveDefinite, double norm)
+bool KrigingFactorization::FactorByLibrary(bool maybePositiveDefinite, double norm)
 {
     const int n = mSize;
+    const std::vector<double>& plain = mPlain;
     mDirect = false;
     if (maybePositiveDefinite) {
         mFactors = plain;
@@ -235,26 +276,51 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
     mSize = n;
     if (n == 0 || a.cols() != n)
         return false;
-    std::vector<double> plain(size_t(n) * n);
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            plain[size_t(c) * n + r] = a(r, c);
-    for (double v : plain)
+    mPlain.resize(size_t(n) * n);
+    if (!a.transposed()) {
+        std::copy(a.data(), a.data() + size_t(n) * n, mPlain.begin());
+    } else {
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                mPlain[size_t(c) * n + r] = a(r, c);
+    }
+    return FactorPlain(maybePositiveDefinite);
+}
+
+bool KrigingFactorization::Factor(const double* a, int n, bool maybePositiveDefinite)
+{
+    mMethod = Method::None;
+    mUsedSingularValues = false;
+    mReciprocalCondition = 0.0;
+    mSize = n;
+    if (n <= 0)
+        return false;
+    mPlain.assign(a, a + size_t(n) * n);
+    return FactorPlain(maybePositiveDefinite);
+}
+
+bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite)
+{
+    mMethod = Method::None;
+    mUsedSingularValues = false;
+    mReciprocalCondition = 0.0;
+    const int n = mSize;
+    for (double v : mPlain)
         if (!std::isfinite(v))
             return false;
-    const double norm = OneNorm(plain, n);
+    const double norm = OneNorm(mPlain, n);
     if (!(norm > 0))
         return false;
 
     bool factored = false;
     if (n <= DirectLimit) {
-        factored = FactorDirectly(plain, maybePositiveDefinite);
+        factored = FactorDirectly(maybePositiveDefinite);
         if (factored) {
             const double inverse = InverseNormEstimate();
             mReciprocalCondition = inverse > 0 && std::isfinite(inverse) ? 1.0 / (norm * inverse) : 0.0;
         }
     } else {
-        factored = FactorByLibrary(plain, maybePositiveDefinite, norm);
+        factored = FactorByLibrary(maybePositiveDefinite, norm);
     }
     // The 2-norm condition lies within a factor n of the 1-norm one, and the estimate may miss the
     // 1-norm one by a few times more: within that margin only the singular values decide.
@@ -262,6 +328,8 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
     if (!factored || !(mReciprocalCondition >= margin)) {
         mMethod = Method::None;
         mUsedSingularValues = true;
+        velt_matrix a(n, n, 0.0);
+        std::copy(mPlain.begin(), mPlain.end(), a.data());
         velt_matrix identity(n, n, 0.0);
         for (int i = 0; i < n; ++i)
             identity(i, i) = 1.0;
@@ -272,6 +340,29 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
         mMethod = Method::PseudoInverse;
     }
     return true;
+}
+
+bool KrigingFactorization::SolveColumn(double* b) const
+{
+    const int n = mSize;
+    if (mMethod == Method::None)
+        return false;
+    if (mMethod == Method::PseudoInverse) {
+        velt_matrix column(n, 1, 0.0);
+        std::copy(b, b + n, column.data());
+        const velt_matrix x = mMatrix * column;
+        for (int r = 0; r < n; ++r)
+            b[r] = x(r, 0);
+        return true;
+    }
+    if (mDirect) {
+        SolveInPlace(b, false);
+        return true;
+    }
+    const int info = mMethod == Method::Cholesky
+        ? LAPACKE_dpotrs_work(LAPACK_COL_MAJOR, 'L', n, 1, mFactors.data(), n, b, n)
+        : LAPACKE_dgetrs_work(LAPACK_COL_MAJOR, 'N', n, 1, mFactors.data(), n, mPivots.data(), b, n);
+    return info == 0;
 }
 
 bool KrigingFactorization::Solve(const velt_matrix& b, velt_matrix& x) const

@@ -17,8 +17,12 @@ public:
     // Factors a square matrix: by Cholesky when it may be positive definite, else (or when that
     // fails) by LU with partial pivoting. False for a singular or ill-conditioned matrix.
     bool Factor(const velt_matrix& a, bool maybePositiveDefinite);
+    // The same for an n x n matrix in plain column-major storage.
+    bool Factor(const double* a, int n, bool maybePositiveDefinite);
     // Solves the factored matrix against every column of b; false before a successful Factor.
     bool Solve(const velt_matrix& b, velt_matrix& x) const;
+    // Solves against one right-hand side of Size() values in place, as Solve would.
+    bool SolveColumn(double* b) const;
 
     bool IsFactored() const { return mMethod != Method::None; }
     int Size() const { return mSize; }
@@ -35,8 +39,10 @@ public:
 private:
     enum class Method { None, Cholesky, LU, PseudoInverse };
 
-    bool FactorDirectly(const std::vector<double>& plain, bool maybePositiveDefinite);
-    bool FactorByLibrary(const std::vector<double>& plain, bool maybePositiveDefinite, double norm);
+    // Factors mPlain, which holds the matrix.
+    bool FactorPlain(bool maybePositiveDefinite);
+    bool FactorDirectly(bool maybePositiveDefinite);
+    bool FactorByLibrary(bool maybePositiveDefinite, double norm);
     // One right-hand side in place, of the matrix or of its transpose.
     void SolveInPlace(double* b, bool transposed) const;
     // An estimate of the 1-norm of the inverse from a few solves (Hager and Higham), as the
@@ -46,8 +52,12 @@ private:
     Method mMethod = Method::None;
     bool mDirect = false;
     int mSize = 0;
+    // The matrix being factored; kept, like every buffer here, so that one factorization object
+    // solving many systems in turn allocates only for a larger one.
+    std::vector<double> mPlain;
     std::vector<double> mFactors;
     std::vector<int> mPivots;
+    mutable std::vector<double> mEstimateScratch;
     velt_matrix mMatrix;
     double mReciprocalCondition = 0.0;
     bool mUsedSingularValues = false;

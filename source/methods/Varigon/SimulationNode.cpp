@@ -1,6 +1,7 @@
 #include "SimulationNode.h"
 
 #include "KrigingReport.h"
+#include "KrigingGeometry.h"
 #include "KrigingSolver.h"
 #include "KrigingSystem.h"
 
@@ -13,11 +14,64 @@ namespace
 {
 const QLatin1String LineEnd("\r\n");
 
+// The destination of the node's m-th earlier neighbour.
+int EarlierDestination(const SimulationNode& node, const QVector<int>& destinationOfRank, int m)
+{
+    return node.earlierDestinations.size() == size_t(node.earlier.size()) ? node.earlierDestinations[size_t(m)]
+                                                                           : destinationOfRank[node.earlier[m]];
+}
+
 QPointF NeighbourPoint(const KrigingSettings& k, const SimulationNode& node, const QVector<int>& destinationOfRank,
                        int i)
 {
     const int nd = node.data.size();
-    return i < nd ? k.srcPoints.value(node.data[i]) : k.destPoints.value(destinationOfRank[node.earlier[i - nd]]);
+    if (i < nd)
+        return k.srcPoints.value(node.data[i]);
+    if (node.earlierPlaces.size() == size_t(node.earlier.size()))
+        return node.earlierPlaces[size_t(i - nd)];
+    return k.destPoints.value(EarlierDestination(node, destinationOfRank, i - nd));
+}
+
+// The covariances of the node's neighbours, data first, by columns, and of each with the node,
+// when both sides are points: the cache's values, from places gathered once.
+bool PointCovariances(const KrigingSettings& k, const SimulationNode& node, const QVector<int>& destinationOfRank,
+                      std::vector<double>& cov, std::vector<double>& rhs)
+{
+    const KrigingModel& model = k.model;
+    const bool anisotropic = model.IsAnisotropic();
+    const int nd = node.data.size();
+    const int n = nd + node.earlier.size();
+    thread_local std::vector<QPointF> places;
+    thread_local std::vector<int> ids;
+    places.resize(size_t(n));
+    ids.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        places[size_t(i)] = NeighbourPoint(k, node, destinationOfRank, i);
+        ids[size_t(i)] = i < nd ? node.data[i] : EarlierDestination(node, destinationOfRank, i - nd);
+    }
+    const auto between = [&](const QPointF& p, const QPointF& q) {
+        return model.Covariance(PointDistance(p, q), anisotropic ? PointAngle(p, q) : 0.0);
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j) {
+            // Within one side an object with itself has the sill's substitute.
+            const bool sameSide = (i < nd) == (j < nd);
+            const double c = sameSide && ids[size_t(i)] == ids[size_t(j)]
+                ? model.SillSubstitute()
+                : between(places[size_t(i)], places[size_t(j)]);
+            if (!(c >= 0.0))
+                return false;
+            cov[size_t(j) * n + i] = cov[size_t(i) * n + j] = c;
+        }
+    const QPointF& at = k.destPoints[node.destination];
+    for (int i = 0; i < n; ++i) {
+        const double c = i >= nd && ids[size_t(i)] == node.destination ? model.SillSubstitute()
+                                                                        : between(places[size_t(i)], at);
+        if (!(c >= 0.0))
+            return false;
+        rhs[size_t(i)] = c;
+    }
+    return true;
 }
 
 // Trend terms in coordinates divided by the node's own (a coordinate of exactly 0 divides by 1),
@@ -60,21 +114,15 @@ int BorderCount(const KrigingSettings& k)
     }
 }
 
-bool Solve(const velt_matrix& a, const std::vector<double>& b, bool positiveDefinite, std::vector<double>& x)
+// Solves the n x n column-major matrix against b into x, with the calling thread's own
+// factorization, whose buffers serve every node the thread solves.
+bool Solve(const double* a, int n, const double* b, bool positiveDefinite, std::vector<double>& x)
 {
-    KrigingFactorization f;
-    if (!f.Factor(a, positiveDefinite))
+    thread_local KrigingFactorization f;
+    if (!f.Factor(a, n, positiveDefinite))
         return false;
-    velt_matrix column(int(b.size()), 1, 0.0);
-    for (size_t i = 0; i < b.size(); ++i)
-        column(int(i), 0) = b[i];
-    velt_matrix solution;
-    if (!f.Solve(column, solution))
-        return false;
-    x.resize(b.size());
-    for (size_t i = 0; i < b.size(); ++i)
-        x[i] = solution(int(i), 0);
-    return true;
+    x.assign(b, b + n);
+    return f.SolveColumn(x.data());
 }
 
 double Drift(const VELT_ConstDataContainer& data, int index) { return data.value(index); }
@@ -99,6 +147,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
     int border = BorderCount(k);
     node.outcome = SimulationNode::Outcome::Failed;
     node.negativeVariance = false;
+    node.hasDataEstimate = false;
     node.weights.clear();
     node.rhs.assign(size_t(n), 0.0);
     const bool fallback = border > 0 && n < border;
@@ -106,46 +155,54 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
         border = 0;
     const int d = node.destination;
 
-    // The neighbour covariances, data first, then earlier nodes, by columns. Filled through the
-    // plain storage: an element reference of a matrix checks its sharing on every call.
-    velt_matrix covariances(n, n, 0.0);
-    double* const cov = covariances.data();
-    for (int i = 0; i < n; ++i)
-        for (int j = i; j < n; ++j) {
-            double c;
-            if (i < nd && j < nd)
-                c = cache.SourceCovariance(node.data[i], node.data[j]);
-            else if (i < nd)
-                c = cache.SourceDestinationCovariance(node.data[i], destinationOfRank[node.earlier[j - nd]]);
-            else
-                c = cache.DestinationCovariance(destinationOfRank[node.earlier[i - nd]],
-                                                destinationOfRank[node.earlier[j - nd]]);
+    // The neighbour covariances, data first, then earlier nodes, by columns, in the calling
+    // thread's own buffers.
+    thread_local std::vector<double> cov;
+    cov.assign(size_t(n) * n, 0.0);
+    if (k.srcSupport == 0 && k.destSupport == 0) {
+        if (!PointCovariances(k, node, destinationOfRank, cov, node.rhs))
+            return;
+    } else {
+        const auto earlier = [&](int m) { return EarlierDestination(node, destinationOfRank, m); };
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j) {
+                double c;
+                if (i < nd && j < nd)
+                    c = cache.SourceCovariance(node.data[i], node.data[j]);
+                else if (i < nd)
+                    c = cache.SourceDestinationCovariance(node.data[i], earlier(j - nd));
+                else
+                    c = cache.DestinationCovariance(earlier(i - nd), earlier(j - nd));
+                if (!(c >= 0.0))
+                    return;
+                cov[size_t(j) * n + i] = cov[size_t(i) * n + j] = c;
+            }
+        for (int i = 0; i < n; ++i) {
+            const double c = i < nd ? cache.SourceDestinationCovariance(node.data[i], d)
+                                    : cache.DestinationCovariance(earlier(i - nd), d);
             if (!(c >= 0.0))
                 return;
-            cov[size_t(j) * n + i] = cov[size_t(i) * n + j] = c;
+            node.rhs[size_t(i)] = c;
         }
-    for (int i = 0; i < n; ++i) {
-        const double c = i < nd ? cache.SourceDestinationCovariance(node.data[i], d)
-                                : cache.DestinationCovariance(destinationOfRank[node.earlier[i - nd]], d);
-        if (!(c >= 0.0))
-            return;
-        node.rhs[size_t(i)] = c;
     }
     const double pointVariance = SimulationPointVariance(k, d);
     if (pointVariance < 0.0)
         return;
 
     const int size = n + border;
-    velt_matrix a(size, size, 0.0);
-    double* const entries = a.data();
-    const auto at = [entries, size](int r, int c) -> double& { return entries[size_t(c) * size + r]; };
-    std::vector<double> b(size_t(size), 0.0);
-    for (int i = 0; i < n; ++i) {
-        b[size_t(i)] = node.rhs[size_t(i)];
-        for (int j = 0; j < n; ++j)
-            at(i, j) = cov[size_t(j) * n + i];
-    }
+    // Without unbiasedness rows the system is the covariances themselves.
+    thread_local std::vector<double> bordered;
+    thread_local std::vector<double> b;
+    const double* system = cov.data();
+    b.assign(node.rhs.begin(), node.rhs.end());
     if (border > 0) {
+        bordered.assign(size_t(size) * size, 0.0);
+        double* const entries = bordered.data();
+        const auto at = [entries, size](int r, int c) -> double& { return entries[size_t(c) * size + r]; };
+        b.resize(size_t(size), 0.0);
+        for (int j = 0; j < n; ++j)
+            std::copy(cov.begin() + ptrdiff_t(j) * n, cov.begin() + ptrdiff_t(j + 1) * n,
+                      bordered.begin() + ptrdiff_t(j) * size);
         const double c = k.krigingType == 2 ? ConstraintScale(k) : 1.0;
         for (int i = 0; i < n; ++i)
             at(i, n) = at(n, i) = c;
@@ -157,18 +214,22 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
                     f = c * ScaledTerm(k.trendCoefficients[q], node.point, NeighbourPoint(k, node, destinationOfRank, i));
                 else
                     f = i < nd ? Drift(k.srcDriftData[q], node.data[i])
-                               : Drift(k.destDriftData[q], destinationOfRank[node.earlier[i - nd]]);
+                               : Drift(k.destDriftData[q], EarlierDestination(node, destinationOfRank, i - nd));
                 at(i, n + 1 + q) = at(n + 1 + q, i) = f;
             }
             // The trend terms evaluated at the node itself: 0 on an axis, 1 elsewhere.
             b[size_t(n + 1 + q)] = k.krigingType == 2 ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)
                                                       : Drift(k.destDriftData[q], d);
         }
+        system = bordered.data();
     }
 
-    std::vector<double> w;
-    const bool solved = size == 0 || Solve(a, b, border == 0, w);
+    thread_local std::vector<double> w;
+    w.clear();
+    const bool solved = size == 0 || Solve(system, size, b.data(), border == 0, w);
     if (writeMatrix && size > 0) {
+        velt_matrix a(size, size, 0.0);
+        std::copy(system, system + size_t(size) * size, a.data());
         node.matrixText.clear();
         const int id = d;
         WriteKrigingMatrixText(k, solved, a, 1, &id, node.matrixText);
@@ -182,8 +243,8 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
         for (int i = 0; i < n; ++i)
             explained += w[size_t(i)] * node.rhs[size_t(i)];
     } else {
-        std::vector<double> x;
-        if (!Solve(covariances, node.rhs, true, x))
+        thread_local std::vector<double> x;
+        if (!Solve(cov.data(), n, node.rhs.data(), true, x))
             return;
         for (int i = 0; i < n; ++i)
             explained += x[size_t(i)] * node.rhs[size_t(i)];
@@ -197,8 +258,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
     node.outcome = fallback ? SimulationNode::Outcome::SimpleFallback : SimulationNode::Outcome::Solved;
 }
 
-double SimulationNodeEstimate(const KrigingSettings& k, const SimulationNode& node,
-                              const QVector<int>& destinationOfRank, const QVector<double>& values)
+double SimulationNodeDataEstimate(const KrigingSettings& k, const SimulationNode& node)
 {
     const int nd = node.data.size();
     const bool localMeans = k.krigingType == 3;
@@ -208,8 +268,17 @@ double SimulationNodeEstimate(const KrigingSettings& k, const SimulationNode& no
         const double z = k.srcData.value(a) - (localMeans ? k.srcLocalMeanData.value(a) : 0.0);
         estimate += node.weights[size_t(i)] * z;
     }
+    return estimate;
+}
+
+double SimulationNodeEstimate(const KrigingSettings& k, const SimulationNode& node,
+                              const QVector<int>& destinationOfRank, const QVector<double>& values)
+{
+    const int nd = node.data.size();
+    const bool localMeans = k.krigingType == 3;
+    double estimate = node.hasDataEstimate ? node.dataEstimate : SimulationNodeDataEstimate(k, node);
     for (int m = 0; m < node.earlier.size(); ++m) {
-        const int b = destinationOfRank[node.earlier[m]];
+        const int b = EarlierDestination(node, destinationOfRank, m);
         const double s = values[b] - (localMeans ? k.destLocalMeanData.value(b) : 0.0);
         estimate += node.weights[size_t(nd + m)] * s;
     }
@@ -279,7 +348,7 @@ QString SimulationNodeDataText(const KrigingSettings& k, const SimulationNode& n
     text += QLatin1String("simulated neighbors");
     text += LineEnd;
     for (int m = 0; m < node.earlier.size(); ++m) {
-        const int b = destinationOfRank[node.earlier[m]];
+        const int b = EarlierDestination(node, destinationOfRank, m);
         row(b, k.destPoints.value(b), nd + m, values[b], t == 3 ? k.destLocalMeanData.value(b) : 0.0,
             k.destDriftData);
     }

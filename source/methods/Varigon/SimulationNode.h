@@ -30,6 +30,14 @@ struct SimulationNode
     QVector<int> data;
     // Visiting ranks (path positions) of the earlier nodes, nearest first.
     QVector<int> earlier;
+    // Their destination indices and places, when the search that found them gave them; empty
+    // otherwise, and then looked up through the order.
+    std::vector<int> earlierDestinations;
+    std::vector<QPointF> earlierPlaces;
+    // The data's share of the estimate, when hasDataEstimate: the sum over the data, in their
+    // order, of weight times value (less the local mean), made before the values are drawn.
+    double dataEstimate = 0.0;
+    bool hasDataEstimate = false;
     // One weight per neighbour, data first.
     std::vector<double> weights;
     // The neighbour covariances with the node, data first; kept for the matrix file.
@@ -52,6 +60,9 @@ struct SimulationNode
 // estimation type" for another type.
 void SolveSimulationNode(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
                          const QVector<int>& destinationOfRank, bool writeMatrix, SimulationNode& node);
+
+// The data's share of the node's estimate, which the values simulated so far do not change.
+double SimulationNodeDataEstimate(const KrigingSettings& kSettings, const SimulationNode& node);
 
 // The node's estimate from the data and the values simulated so far (by destination index).
 double SimulationNodeEstimate(const KrigingSettings& kSettings, const SimulationNode& node,

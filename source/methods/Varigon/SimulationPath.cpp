@@ -40,38 +40,12 @@ int LevelOf(int rank)
 void SimulationPath::SetPlanHook(std::function<void(int)> hook) { PlanHook() = std::move(hook); }
 
 SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch,
-                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order,
-                               int allNodes)
-    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mSettings(settings), mOrder(order),
-      mAllNodes(allNodes), mAllNodesFrom(order.size())
+                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order)
+    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mSettings(settings), mOrder(order)
 {
-    if (mAllNodes < 0)
-        return;
-    mRankOf.resize(kSettings.destPoints.size());
-    for (int rank = 0; rank < order.size(); ++rank)
-        mRankOf[order[rank]] = rank;
-    // From a quarter of the order on, a walk of all destinations meets at most four of them for
-    // each earlier one.
-    mAllNodesFrom = std::max(1 << MinLevel, order.size() / 4);
 }
 
-int SimulationPath::AllNodesTree(const KrigingSettings& k, const SearchSettings& dataSearch)
-{
-    QVector<QPair<QPointF, int>> points;
-    points.reserve(k.destPoints.size());
-    for (int d = 0; d < k.destPoints.size(); ++d) {
-        const QPointF& p = k.destPoints[d];
-        if (k.destChecker.checkId(d) && !std::isnan(p.x()) && !std::isnan(p.y()))
-            points.append({ p, d });
-    }
-    return points.isEmpty() ? -1 : VELT_CreatePointTreeFromPoints(points, dataSearch.rotation);
-}
-
-SimulationPath::~SimulationPath()
-{
-    for (int handle : mTrees)
-        VELT_DeletePointTree(handle);
-}
+SimulationPath::~SimulationPath() = default;
 
 bool SimulationPath::Takes(int destination) const
 {
@@ -79,91 +53,86 @@ bool SimulationPath::Takes(int destination) const
     return kSettings.destChecker.checkId(destination) && !std::isnan(p.x()) && !std::isnan(p.y());
 }
 
-void SimulationPath::PrepareTrees(int first, int last)
+void SimulationPath::PrepareGrids(int first, int last)
 {
     const int low = LevelOf(std::max(first, 1));
-    const int high = LevelOf(std::max(std::min(last, mAllNodesFrom) - 1, 1));
-    for (auto it = mTrees.begin(); it != mTrees.end();) {
-        if (it.key() < low) {
-            VELT_DeletePointTree(it.value());
-            it = mTrees.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const int high = LevelOf(std::max(last - 1, 1));
+    mGrids.erase(mGrids.begin(), mGrids.lower_bound(low));
     for (int level = low; level <= high; ++level) {
-        if (mTrees.contains(level))
+        if (mGrids.count(level))
             continue;
         const int count = int(std::min<qint64>(qint64(1) << level, mOrder.size()));
-        QVector<QPair<QPointF, int>> points;
-        points.reserve(count);
-        for (int rank = 0; rank < count; ++rank)
-            if (Takes(mOrder[rank]))
-                points.append({ kSettings.destPoints[mOrder[rank]], rank });
-        mTrees.insert(level, points.isEmpty() ? -1 : VELT_CreatePointTreeFromPoints(points, mDataSearch.rotation));
+        const double none = std::nan("");
+        std::vector<EarlierNodeGrid::Entry> nodes(size_t(count), { QPointF(none, none), QPointF(), -1 });
+        for (int rank = 0; rank < count; ++rank) {
+            const int destination = mOrder[rank];
+            if (Takes(destination)) {
+                const QPointF& place = kSettings.destPoints[destination];
+                nodes[size_t(rank)] = { mDataSearch.rotation.Apply(place), place, destination };
+            }
+        }
+        mGrids[level] = std::make_unique<EarlierNodeGrid>(nodes);
     }
 }
 
-int SimulationPath::TreeFor(int rank) const
+const EarlierNodeGrid* SimulationPath::GridFor(int rank) const
 {
-    return rank >= mAllNodesFrom ? mAllNodes : mTrees.value(LevelOf(rank), -1);
+    const auto it = mGrids.find(LevelOf(rank));
+    return it == mGrids.end() ? nullptr : it->second.get();
 }
 
 void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded,
-                                 QVector<int>& earlier) const
+                                 SimulationNode& node) const
 {
+    QVector<int>& earlier = node.earlier;
     earlier.clear();
-    const int tree = TreeFor(rank);
-    if (rank == 0 || tree < 0 || mSettings.maxEarlier <= 0)
+    node.earlierDestinations.clear();
+    node.earlierPlaces.clear();
+    const EarlierNodeGrid* grid = GridFor(rank);
+    if (rank == 0 || !grid || mSettings.maxEarlier <= 0)
         return;
     const SearchSettings& s = mDataSearch;
     const QPointF from = s.rotation.Apply(point);
     const double limit = s.radius * s.radius;
     const int sectors = SectorCount(s.searchType);
     const bool byVariogram = s.distanceMetric == SearchSettings::VariogramModel;
-    QVector<int> counts(sectors, 0);
+    int counts[8] = {};
     const int wanted = sectors * mSettings.maxEarlier;
     struct Keyed
     {
         double key;
-        int rank;
-        QPointF at;
+        EarlierNodeGrid::Candidate hit;
     };
     std::vector<Keyed> candidates;
-    const auto offer = [&](int candidate, const QPointF& at) {
-        const int sector = sectors == 1 ? 0 : PointSector(at.x() - from.x(), at.y() - from.y(), s.searchType);
+    const auto offer = [&](const EarlierNodeGrid::Candidate& hit) {
+        const int sector =
+            sectors == 1 ? 0 : PointSector(hit.at.x() - from.x(), hit.at.y() - from.y(), s.searchType);
         if (counts[sector] >= mSettings.maxEarlier)
             return false;
         ++counts[sector];
-        earlier.append(candidate);
+        earlier.append(hit.rank);
+        node.earlierDestinations.push_back(hit.destination);
+        node.earlierPlaces.push_back(hit.place);
         return earlier.size() >= wanted;
     };
-    void* state = nullptr;
-    ptTreeQueryResult hit;
-    const QSet<int> none;
-    bool more = VELT_GetPointTreeFirstNearestNeighbor(tree, from, none, hit, state);
-    while (more && hit.squaredDistance <= limit) {
-        const int earlierRank = RankOf(tree, hit.id);
-        if (earlierRank < rank && !excluded.contains(earlierRank)) {
-            if (byVariogram) {
-                const QPointF& q = kSettings.destPoints[mOrder[earlierRank]];
-                const double d = std::sqrt(hit.squaredDistance);
-                double key = kSettings.model.Variogram(d, std::atan2(q.y() - point.y(), q.x() - point.x()));
-                if (key == kSettings.model.Sill())
-                    key += d;
-                candidates.push_back({ key, earlierRank, hit.point });
-            } else if (offer(earlierRank, hit.point)) {
-                break;
-            }
-        }
-        more = VELT_GetPointTreeNextNearestNeighbor(tree, none, hit, state);
-    }
-    VELT_DoneWithPointTreeNearestNeighbors(tree, state);
+    grid->VisitNearest(from, rank, limit, [&](const EarlierNodeGrid::Candidate& hit) {
+        if (excluded.contains(hit.rank))
+            return false;
+        if (!byVariogram)
+            return offer(hit);
+        const QPointF& q = hit.place;
+        const double d = std::sqrt(hit.squaredDistance);
+        double key = kSettings.model.Variogram(d, std::atan2(q.y() - point.y(), q.x() - point.x()));
+        if (key == kSettings.model.Sill())
+            key += d;
+        candidates.push_back({ key, hit });
+        return false;
+    });
     if (byVariogram) {
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         for (const Keyed& c : candidates)
-            if (offer(c.rank, c.at))
+            if (offer(c.hit))
                 break;
     }
 }
@@ -172,6 +141,8 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
 {
     node.data.clear();
     node.earlier.clear();
+    node.earlierDestinations.clear();
+    node.earlierPlaces.clear();
     node.matrixText.clear();
     if (!Takes(node.destination)) {
         node.outcome = SimulationNode::Outcome::None;
@@ -181,27 +152,42 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
         node.outcome = SimulationNode::Outcome::Failed;
         return;
     }
-    FindEarlier(rank, node.point, excluded, node.earlier);
+    FindEarlier(rank, node.point, excluded, node);
     // An earlier node at a datum's place holds nothing the datum does not, and would make the
     // system singular: the datum stays, the node goes.
-    if (!node.data.isEmpty())
-        node.earlier.erase(std::remove_if(node.earlier.begin(), node.earlier.end(),
-                                          [&](int r) {
-                                              const QPointF& p = kSettings.destPoints[mOrder[r]];
-                                              return std::any_of(node.data.cbegin(), node.data.cend(), [&](int a) {
-                                                  const QPointF& q = kSettings.srcPoints[a];
-                                                  return q.x() == p.x() && q.y() == p.y();
-                                              });
-                                          }),
-                           node.earlier.end());
+    if (!node.data.isEmpty() && !node.earlier.isEmpty()) {
+        thread_local std::vector<QPointF> dataPlaces;
+        dataPlaces.clear();
+        for (int a : node.data)
+            dataPlaces.push_back(kSettings.srcPoints[a]);
+        int kept = 0;
+        for (int m = 0; m < node.earlier.size(); ++m) {
+            const QPointF& p = node.earlierPlaces[size_t(m)];
+            if (std::any_of(dataPlaces.cbegin(), dataPlaces.cend(),
+                            [&](const QPointF& q) { return q.x() == p.x() && q.y() == p.y(); }))
+                continue;
+            node.earlier[kept] = node.earlier[m];
+            node.earlierDestinations[size_t(kept)] = node.earlierDestinations[size_t(m)];
+            node.earlierPlaces[size_t(kept)] = p;
+            ++kept;
+        }
+        node.earlier.resize(kept);
+        node.earlierDestinations.resize(size_t(kept));
+        node.earlierPlaces.resize(size_t(kept));
+    }
     SolveSimulationNode(kSettings, mCache, mOrder, mSettings.writeMatrix, node);
+    // The data's share is summed here, on the pool, leaving the earlier values to the draws.
+    if (node.HasValue()) {
+        node.dataEstimate = SimulationNodeDataEstimate(kSettings, node);
+        node.hasDataEstimate = true;
+    }
 }
 
 QVector<SimulationNode> SimulationPath::Plan(int first, int last)
 {
     if (PlanHook())
         PlanHook()(first);
-    PrepareTrees(first, last);
+    PrepareGrids(first, last);
     QVector<SimulationNode> nodes(last - first);
     for (int j = first; j < last; ++j) {
         SimulationNode& node = nodes[j - first];

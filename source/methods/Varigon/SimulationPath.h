@@ -2,23 +2,24 @@
 // One visiting order of the destinations of a sequential Gaussian simulation and the kriging
 // systems of its nodes. A node's neighbours (conditioning data and nodes visited before it) and so
 // its system depend only on locations and the order, never on simulated values, so the systems of
-// a stretch of the order are built on the thread pool. A node's earlier neighbours are those of
-// lower rank met on a nearest-first walk of a point tree: early in the order a tree of the first
-// 2^L nodes, L the least level that holds every node before it, so that at least half of what the
-// walk meets counts; later the tree of all destinations, which one interval's paths share. The
+// a stretch of the order are built on the thread pool. A node's earlier neighbours are the nearest
+// of lower rank, equal distances by rank, found in a grid of the first 2^L nodes, L the least level
+// that holds every node before it, so that at least half of what a search meets counts. The
 // results are the same for any number of threads.
 
+#include "EarlierNodeGrid.h"
 #include "KrigingCovarianceCache.h"
 #include "KrigingSettings.h"
 #include "SearchSettings.h"
 #include "SimulationNode.h"
 
-#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class SimulationPath
 {
@@ -32,15 +33,9 @@ public:
     };
 
     // Everything must outlive the path and stay unchanged while it is used. Destinations that the
-    // checker of kSettings marks, or without a location, take no part. allNodes: a tree of every
-    // destination that takes part (ids the destination indices, through the search's matrix), or
-    // -1 to use only trees of the path's own.
+    // checker of kSettings marks, or without a location, take no part.
     SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch, KrigingCovarianceCache& cache,
-                   const Settings& settings, const QVector<int>& order, int allNodes = -1);
-
-    // The tree of every destination that takes part, for allNodes; -1 when none does. The caller
-    // deletes it.
-    static int AllNodesTree(const KrigingSettings& kSettings, const SearchSettings& dataSearch);
+                   const Settings& settings, const QVector<int>& order);
     ~SimulationPath();
     SimulationPath(const SimulationPath&) = delete;
     SimulationPath& operator=(const SimulationPath&) = delete;
@@ -59,23 +54,17 @@ public:
 private:
     bool Takes(int destination) const;
     void Build(SimulationNode& node, int rank, const QSet<int>& excluded) const;
-    void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, QVector<int>& earlier) const;
-    // The rank of a tree's id: the id itself in the path's trees, the destination's in that of all.
-    int RankOf(int tree, int id) const { return tree == mAllNodes ? mRankOf[id] : id; }
-    int TreeFor(int rank) const;
-    void PrepareTrees(int first, int last);
+    // The node's earlier neighbours, with their destinations and places.
+    void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node) const;
+    const EarlierNodeGrid* GridFor(int rank) const;
+    void PrepareGrids(int first, int last);
 
     const KrigingSettings& kSettings;
     const SearchSettings& mDataSearch;
     KrigingCovarianceCache& mCache;
     const Settings mSettings;
     const QVector<int> mOrder;
-    const int mAllNodes;
-    // Rank of each destination in the order.
-    QVector<int> mRankOf;
-    // Ranks from here on walk the tree of all destinations.
-    int mAllNodesFrom;
-    // Tree level -> handle; ids in a tree are ranks.
-    QMap<int, int> mTrees;
+    // Level -> grid of the first 2^level ranks.
+    std::map<int, std::unique_ptr<EarlierNodeGrid>> mGrids;
     QSet<int> mFailed;
 };

@@ -77,20 +77,6 @@ bool OpenMatrixFile(const QString& path, QFile& file)
     return true;
 }
 
-// A point tree deleted when its holder goes, however the interval ends.
-struct TreeHandle
-{
-    explicit TreeHandle(int handle) : id(handle) {}
-    ~TreeHandle()
-    {
-        if (id >= 0)
-            VELT_DeletePointTree(id);
-    }
-    TreeHandle(const TreeHandle&) = delete;
-    TreeHandle& operator=(const TreeHandle&) = delete;
-    const int id;
-};
-
 // Counts of one interval, for the log.
 struct NodeCounts
 {
@@ -131,8 +117,6 @@ private:
     const SimulationArguments& mArgs;
     const VariogramModelProps& mModel;
     std::unique_ptr<KrigingIntervalLoop> mLoop;
-    // The tree of every destination of the interval; -1 when none.
-    int mAllNodes = -1;
     QFile mMatrixFile;
     std::unique_ptr<QTextStream> mMatrix;
     int mDataset = -1;
@@ -243,9 +227,6 @@ Simulation::Step Simulation::SimulateInterval(int u)
         mTable = BuildCumProb2ValMap(reference, weights);
     }
     NodeCounts counts;
-    // Every path of the interval finds its later nodes' earlier neighbours in one tree of them all.
-    const TreeHandle allNodes(SimulationPath::AllNodesTree(k, data));
-    mAllNodes = allNodes.id;
     const Step step = mArgs.newPathPerRealization ? ModeA(u, k, data, cache, counts) : ModeB(u, k, data, cache, counts);
     if (step == Step::Done) {
         QString text;
@@ -290,7 +271,7 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     for (int r = 0; r < realizations; ++r) {
         SimulationStream stream(mArgs.seed, u, r);
         const QVector<int> order = stream.Path(n);
-        SimulationPath path(k, data, cache, settings, order, mAllNodes);
+        SimulationPath path(k, data, cache, settings, order);
         QVector<double> values(n, 0.0);
         QVector<char> missing(n, 1);
         Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
@@ -322,7 +303,7 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     SimulationStream pathStream(mArgs.seed, u, -1);
     const QVector<int> order = pathStream.Path(n);
     SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
-    SimulationPath path(k, data, cache, settings, order, mAllNodes);
+    SimulationPath path(k, data, cache, settings, order);
     std::vector<SimulationStream> streams;
     streams.reserve(size_t(realizations));
     for (int r = 0; r < realizations; ++r)

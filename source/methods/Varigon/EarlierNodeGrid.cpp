@@ -1,0 +1,72 @@
+#include "EarlierNodeGrid.h"
+
+#include <cfloat>
+
+EarlierNodeGrid::EarlierNodeGrid(const std::vector<Entry>& nodes)
+{
+    double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
+    int count = 0;
+    for (const Entry& node : nodes) {
+        const QPointF& p = node.at;
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        bottom = std::min(bottom, p.y());
+        top = std::max(top, p.y());
+        ++count;
+    }
+    if (count == 0)
+        return;
+    const double width = right - left;
+    const double height = top - bottom;
+    // About two nodes a cell; a line of nodes gets a row of cells, one place a single cell.
+    // Places too far apart for their spread to be a number share one cell.
+    double cell = std::max(std::sqrt(2.0 * width * height / count), 2.0 * std::max(width, height) / count);
+    const bool spread = std::isfinite(width) && std::isfinite(height) && std::isfinite(cell) && cell > 0.0;
+    mLeft = left;
+    mBottom = bottom;
+    mCell = spread ? cell : 1.0;
+    mColumns = spread ? int(std::min(std::floor(width / cell) + 1.0, double(count) + 1.0)) : 1;
+    mRows = spread ? int(std::min(std::floor(height / cell) + 1.0, double(count) + 1.0)) : 1;
+    const size_t cells = size_t(mColumns) * size_t(mRows);
+    // Counted first, then placed in rank order, so that each cell's nodes stay in rank order.
+    std::vector<int> cellOf(nodes.size(), -1);
+    mCellStart.assign(cells + 1, 0);
+    for (size_t rank = 0; rank < nodes.size(); ++rank) {
+        const QPointF& p = nodes[rank].at;
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        cellOf[rank] = RowOf(p.y()) * mColumns + ColumnOf(p.x());
+        ++mCellStart[size_t(cellOf[rank]) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c)
+        mCellStart[c + 1] += mCellStart[c];
+    std::vector<int> next(mCellStart.begin(), mCellStart.end() - 1);
+    mNodes.resize(size_t(count));
+    for (size_t rank = 0; rank < nodes.size(); ++rank)
+        if (cellOf[rank] >= 0) {
+            const Entry& node = nodes[rank];
+            mNodes[size_t(next[size_t(cellOf[rank])]++)] = { node.at.x(), node.at.y(), int(rank), node.destination,
+                                                              node.place };
+        }
+}
+
+double EarlierNodeGrid::UnvisitedSquaredDistance(const QPointF& from, int c0, int c1, int r0, int r1) const
+{
+    double gap = HUGE_VAL;
+    if (c0 > 0)
+        gap = std::min(gap, std::max(0.0, from.x() - (mLeft + c0 * mCell)));
+    if (c1 < mColumns - 1)
+        gap = std::min(gap, std::max(0.0, mLeft + (c1 + 1) * mCell - from.x()));
+    if (r0 > 0)
+        gap = std::min(gap, std::max(0.0, from.y() - (mBottom + r0 * mCell)));
+    if (r1 < mRows - 1)
+        gap = std::min(gap, std::max(0.0, mBottom + (r1 + 1) * mCell - from.y()));
+    if (gap == HUGE_VAL)
+        return -1.0;
+    const double scale = std::abs(from.x()) + std::abs(from.y()) + std::abs(mLeft) + std::abs(mBottom) +
+        (mColumns + mRows + 2.0) * mCell;
+    gap = std::max(0.0, gap - 16.0 * DBL_EPSILON * scale);
+    return gap * gap * (1.0 - 1e-12);
+}
