@@ -77,8 +77,13 @@ void Simulation(benchmark::State& state)
             const QVector<int> order = stream.Path(n);
             SimulationPath path(k, search, cache, settings, order);
             QVector<double> values(n, 0.0);
+            // As the run does: each stretch planned while the values of the one before are drawn.
+            path.PlanAhead(0, std::min(n, 4096));
             for (int first = 0; first < n; first += 4096) {
-                for (const SimulationNode& node : path.Plan(first, std::min(n, first + 4096))) {
+                const QVector<SimulationNode>& nodes = path.TakePlan();
+                if (first + 4096 < n)
+                    path.PlanAhead(first + 4096, std::min(n, first + 8192));
+                for (const SimulationNode& node : nodes) {
                     if (!node.HasValue()) {
                         ++without;
                         continue;

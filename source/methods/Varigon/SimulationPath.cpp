@@ -45,7 +45,12 @@ SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSet
 {
 }
 
-SimulationPath::~SimulationPath() = default;
+SimulationPath::~SimulationPath()
+{
+    // A stretch still being planned reads this path.
+    if (mAhead.valid())
+        mAhead.wait();
+}
 
 bool SimulationPath::Takes(int destination) const
 {
@@ -64,13 +69,20 @@ void SimulationPath::PrepareGrids(int first, int last)
         const int count = int(std::min<qint64>(qint64(1) << level, mOrder.size()));
         const double none = std::nan("");
         std::vector<EarlierNodeGrid::Entry> nodes(size_t(count), { QPointF(none, none), QPointF(), -1 });
-        for (int rank = 0; rank < count; ++rank) {
-            const int destination = mOrder[rank];
-            if (Takes(destination)) {
-                const QPointF& place = kSettings.destPoints[destination];
-                nodes[size_t(rank)] = { mDataSearch.rotation.Apply(place), place, destination };
+        // Gathered on the pool in pieces: the places are read in the order's random order.
+        constexpr int Piece = 16384;
+        QVector<int> pieces;
+        for (int start = 0; start < count; start += Piece)
+            pieces.append(start);
+        QtConcurrent::blockingMap(pieces, [&](const int& start) {
+            for (int rank = start; rank < std::min(count, start + Piece); ++rank) {
+                const int destination = mOrder[rank];
+                if (Takes(destination)) {
+                    const QPointF& place = kSettings.destPoints[destination];
+                    nodes[size_t(rank)] = { mDataSearch.rotation.Apply(place), place, destination };
+                }
             }
-        }
+        });
         mGrids[level] = std::make_unique<EarlierNodeGrid>(nodes);
     }
 }
@@ -139,11 +151,18 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
 
 void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excluded) const
 {
+    // A node may come back from an earlier stretch: everything but its buffers starts afresh.
     node.data.clear();
     node.earlier.clear();
     node.earlierDestinations.clear();
     node.earlierPlaces.clear();
+    node.weights.clear();
+    node.rhs.clear();
     node.matrixText.clear();
+    node.sigma = 0.0;
+    node.negativeVariance = false;
+    node.hasDataEstimate = false;
+    node.outcome = SimulationNode::Outcome::None;
     if (!Takes(node.destination)) {
         node.outcome = SimulationNode::Outcome::None;
         return;
@@ -187,8 +206,32 @@ QVector<SimulationNode> SimulationPath::Plan(int first, int last)
 {
     if (PlanHook())
         PlanHook()(first);
+    QVector<SimulationNode> nodes;
+    PlanInto(first, last, nodes);
+    return nodes;
+}
+
+void SimulationPath::PlanAhead(int first, int last)
+{
+    if (mAhead.valid())
+        mAhead.wait();
+    if (PlanHook())
+        PlanHook()(first);
+    mAhead = std::async(std::launch::async, [this, first, last] { PlanInto(first, last, mAheadNodes); });
+}
+
+const QVector<SimulationNode>& SimulationPath::TakePlan()
+{
+    std::future<void> ahead = std::move(mAhead);
+    ahead.get();
+    mTakenNodes.swap(mAheadNodes);
+    return mTakenNodes;
+}
+
+void SimulationPath::PlanInto(int first, int last, QVector<SimulationNode>& nodes)
+{
     PrepareGrids(first, last);
-    QVector<SimulationNode> nodes(last - first);
+    nodes.resize(last - first);
     for (int j = first; j < last; ++j) {
         SimulationNode& node = nodes[j - first];
         node.destination = mOrder[j];
@@ -220,5 +263,4 @@ QVector<SimulationNode> SimulationPath::Plan(int first, int last)
         if (node.outcome == SimulationNode::Outcome::Failed)
             mFailed.insert(j);
     }
-    return nodes;
 }

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -48,6 +49,13 @@ public:
     // std::logic_error with a worker's text when one met an internal condition.
     QVector<SimulationNode> Plan(int first, int last);
 
+    // Plans first .. last-1 on the pool while the caller goes on, for TakePlan; the hook is
+    // called here, on the calling thread. One stretch at a time.
+    void PlanAhead(int first, int last);
+    // The stretch that PlanAhead began, once planned; it stays valid until the next TakePlan.
+    // Throws as Plan does.
+    const QVector<SimulationNode>& TakePlan();
+
     // Called before each stretch is planned, with its first position; for tests.
     static void SetPlanHook(std::function<void(int)> hook);
 
@@ -58,6 +66,8 @@ private:
     void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node) const;
     const EarlierNodeGrid* GridFor(int rank) const;
     void PrepareGrids(int first, int last);
+    // Plan without the hook, into nodes, whose elements keep their buffers for reuse.
+    void PlanInto(int first, int last, QVector<SimulationNode>& nodes);
 
     const KrigingSettings& kSettings;
     const SearchSettings& mDataSearch;
@@ -67,4 +77,10 @@ private:
     // Level -> grid of the first 2^level ranks.
     std::map<int, std::unique_ptr<EarlierNodeGrid>> mGrids;
     QSet<int> mFailed;
+    // The stretch being planned ahead, and the one last taken; they trade places at each take.
+    // Planned on a thread of its own, not of the pool: the plan fills the pool itself, and a
+    // pool thread waiting for the pool could wait for ever when the pool has one thread.
+    std::future<void> mAhead;
+    QVector<SimulationNode> mAheadNodes;
+    QVector<SimulationNode> mTakenNodes;
 };

@@ -275,11 +275,16 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
         QVector<double> values(n, 0.0);
         QVector<char> missing(n, 1);
         Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
+        // Each stretch is planned on the pool while the values of the one before are drawn.
+        if (n > 0)
+            path.PlanAhead(0, std::min(n, StretchSize));
         for (int first = 0; first < n; first += StretchSize) {
             const int last = std::min(n, first + StretchSize);
             if (!Progress(int((100 * qint64(r) + 100 * qint64(first) / n) / realizations)))
                 return Step::Cancelled;
-            const QVector<SimulationNode> nodes = path.Plan(first, last);
+            const QVector<SimulationNode>& nodes = path.TakePlan();
+            if (last < n)
+                path.PlanAhead(last, std::min(n, last + StretchSize));
             for (const SimulationNode& node : nodes) {
                 counts.Add(node);
                 if (mMatrix && !node.matrixText.isEmpty())
@@ -312,12 +317,15 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     QVector<QVector<char>> missing(realizations, QVector<char>(n, 1));
     // With the matrix file every system is written before the first realization's values.
     const int stretch = mMatrix ? std::max(n, 1) : StretchSize;
-    QVector<SimulationNode> all;
+    if (n > 0)
+        path.PlanAhead(0, std::min(n, stretch));
     for (int first = 0; first < n; first += stretch) {
         const int last = std::min(n, first + stretch);
         if (!Progress(int(100 * qint64(first) / n)))
             return Step::Cancelled;
-        const QVector<SimulationNode> nodes = path.Plan(first, last);
+        const QVector<SimulationNode>& nodes = path.TakePlan();
+        if (last < n)
+            path.PlanAhead(last, std::min(n, last + stretch));
         for (const SimulationNode& node : nodes) {
             counts.Add(node);
             if (mMatrix && !node.matrixText.isEmpty())

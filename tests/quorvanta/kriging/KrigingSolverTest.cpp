@@ -12,6 +12,7 @@
 
 #include <lapacke.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -134,5 +135,70 @@ TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
         ASSERT_EQ(LAPACKE_dgecon(LAPACK_COL_MAJOR, '1', n, lu.data(), n, norm, &rcond), 0);
         EXPECT_GT(f.ReciprocalCondition(), rcond / 10);
         EXPECT_LT(f.ReciprocalCondition(), rcond * 10);
+    }
+}
+
+namespace {
+
+// The textbook solve of a positive definite system: the inner-product Cholesky factor, then
+// forward and back substitution, each entry subtracting its products in order of the index.
+std::vector<double> TextbookCholeskySolve(std::vector<double> a, int n, std::vector<double> b)
+{
+    const auto at = [&](int r, int c) -> double& { return a[size_t(c) * n + r]; };
+    for (int j = 0; j < n; ++j) {
+        double d = at(j, j);
+        for (int k = 0; k < j; ++k)
+            d -= at(j, k) * at(j, k);
+        const double l = std::sqrt(d);
+        at(j, j) = l;
+        for (int i = j + 1; i < n; ++i) {
+            double s = at(i, j);
+            for (int k = 0; k < j; ++k)
+                s -= at(i, k) * at(j, k);
+            at(i, j) = s / l;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        double s = b[size_t(k)];
+        for (int i = 0; i < k; ++i)
+            s -= at(k, i) * b[size_t(i)];
+        b[size_t(k)] = s / at(k, k);
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double s = b[size_t(k)];
+        for (int i = k + 1; i < n; ++i)
+            s -= at(i, k) * b[size_t(i)];
+        b[size_t(k)] = s / at(k, k);
+    }
+    return b;
+}
+
+} // namespace
+
+// A simulation repeats its realizations for a seed on any build only if every kriging solve does:
+// positive definite systems of every size up to and past the blocks of four solve to exactly the
+// textbook's figures, through both entries, with one factorization object reused for all.
+TEST(KrigingSolver, PositiveDefiniteSolvesRepeatTheTextbookBitForBit)
+{
+    KrigingFactorization reused;
+    for (int n : { 1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 31, 32, 33, 48 }) {
+        SCOPED_TRACE(n);
+        const std::vector<double> a = Plain(Covariances(n, false, unsigned(n)));
+        std::vector<double> b(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r)
+            b[size_t(r)] = std::cos(1.7 * r) - 0.3;
+        const std::vector<double> expected = TextbookCholeskySolve(a, n, b);
+        ASSERT_TRUE(reused.Factor(a.data(), n, true));
+        ASSERT_FALSE(reused.UsedSingularValues());
+        std::vector<double> x = b;
+        ASSERT_TRUE(reused.SolveColumn(x.data()));
+        EXPECT_EQ(x, expected);
+        KrigingFactorization fresh;
+        velt_matrix matrix(n, n, 0.0), column(n, 1, 0.0), solution;
+        std::copy(a.begin(), a.end(), matrix.data());
+        std::copy(b.begin(), b.end(), column.data());
+        ASSERT_TRUE(fresh.Factor(matrix, true));
+        ASSERT_TRUE(fresh.Solve(column, solution));
+        EXPECT_EQ(std::vector<double>(solution.data(), solution.data() + n), expected);
     }
 }
