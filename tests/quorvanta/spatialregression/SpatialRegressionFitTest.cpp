@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <dlfcn.h>
 
 #include <cmath>
@@ -200,8 +202,8 @@ TEST_P(SpatialFit, ErrorModelIsErrorsarlms)
     ExpectClose(figure("err.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");
 }
 
-// The dense algebra (inverses, eigenvalues, products) runs on the BLAS threads: 1, 2 and 8 of them
-// give the same fits to 1e-12.
+// The dense algebra (inverses, eigenvalues, products) runs on the BLAS threads and the thread pool:
+// 1, 2 and 8 of them give the same fits to 1e-12.
 TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
 {
     using SetThreads = void (*)(int);
@@ -210,10 +212,12 @@ TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
     if (!setThreads || !getThreads)
         GTEST_SKIP() << "the BLAS in use has no thread setting";
     const int threads = getThreads();
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
     for (SpatialRegressionType type : { SpatialRegressionType::Lag, SpatialRegressionType::Error }) {
         QVector<SpatialRegressionFit> fits;
         for (int count : { 1, 2, 8 }) {
             setThreads(count);
+            QThreadPool::globalInstance()->setMaxThreadCount(count);
             fits << Fit(type);
         }
         for (int f = 1; f < fits.size(); ++f) {
@@ -229,6 +233,7 @@ TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
         }
     }
     setThreads(threads);
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
 }
 
 INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
