@@ -645,4 +645,39 @@ TEST_F(NeutralModels, APopulationSchemeLeavesOnlyItsStack)
     EXPECT_EQ(TemporaryFiles(), files);
 }
 
+// A realization stack names the dataset it was made from: opening the dialog on the stack models
+// that dataset, on its own geography, with the next dataset (wrapping) for the estimator and the
+// population.
+TEST_F(NeutralModels, AStackOpensTheDialogOnItsSourceDataset)
+{
+    DataId z;
+    MGeoVectorData* sites = AddPoints(30, z);
+    const DataId w = AddDataset(sites, QStringLiteral("w"), { TimeStamp(0, 100, true, true) }, QVector<double>(30, 2.0));
+    DataId unused;
+    MGeoVectorData* lattice = AddLattice(unused);
+    const struct {
+        DataId source;
+        const char* model;
+        const char* next;
+    } cases[] = { { z, "z", "w" }, { w, "w", "z" } };
+    for (const auto& c : cases) {
+        MVectorDataSource* stacks = lattice->GetVectorDataSource();
+        const int stack = stacks->NewVectorDataset(QStringLiteral("stack"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+        ASSERT_GE(stack, 0);
+        stacks->GetDataset(DataId(stack))->SetMetaData(QStringLiteral("Source dataset"), int(c.source));
+        CreateNeutralModelDlg dialog(DataId(stack), controller->GetGeoData(), lattice->GetId(), nullptr);
+        EXPECT_EQ(Child<QComboBox>(&dialog, "vmGeoCombo")->currentText(), QStringLiteral("sites")) << c.model;
+        EXPECT_EQ(Child<QComboBox>(&dialog, "vmDatasetCombo")->currentText(), QString::fromLatin1(c.model));
+        EXPECT_EQ(Child<QComboBox>(&dialog, "estimatorDsCombo")->currentText(), QString::fromLatin1(c.next)) << c.model;
+        EXPECT_EQ(Child<QComboBox>(&dialog, "localPopDsCombo")->currentText(), QString::fromLatin1(c.next)) << c.model;
+        EXPECT_EQ(Child<QComboBox>(&dialog, "destGeoCombo")->currentText(), QStringLiteral("lattice"));
+    }
+    // A tag naming no dataset of the project leaves the stack's own geography in place.
+    MVectorDataSource* stacks = lattice->GetVectorDataSource();
+    const int stray = stacks->NewVectorDataset(QStringLiteral("stray"), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 2);
+    stacks->GetDataset(DataId(stray))->SetMetaData(QStringLiteral("Source dataset"), 0x7ABC0001);
+    CreateNeutralModelDlg dialog(DataId(stray), controller->GetGeoData(), lattice->GetId(), nullptr);
+    EXPECT_EQ(Child<QComboBox>(&dialog, "vmGeoCombo")->currentText(), QStringLiteral("lattice"));
+}
+
 } // namespace

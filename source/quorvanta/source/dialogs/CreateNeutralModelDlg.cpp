@@ -182,7 +182,7 @@ MGeoData* CreateNeutralModelDlg::Geography(QComboBox* combo) const
     return mGeographies.value(combo->currentData().toInt(), nullptr);
 }
 
-void CreateNeutralModelDlg::FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone) const
+void CreateNeutralModelDlg::FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone, bool every) const
 {
     combo->clear();
     if (withNone)
@@ -193,9 +193,9 @@ void CreateNeutralModelDlg::FillDatasets(QComboBox* combo, MGeoData* geography, 
     const bool vector = source->GetType() == MDataSource::VectorSource;
     for (const DataId& id : source->GetDatasetIds()) {
         const MDataset* dataset = source->GetDataset(id);
-        if (!dataset || dataset->GetRealizationCount() > 1)
+        if (!dataset || (!every && dataset->GetRealizationCount() > 1))
             continue;
-        if (vector && dataset->GetDataType() == DataTypeCode::Text)
+        if (!every && vector && dataset->GetDataType() == DataTypeCode::Text)
             continue;
         combo->addItem(source->GetDisplayName(id), int(id));
     }
@@ -216,7 +216,33 @@ void CreateNeutralModelDlg::FillDatasetCombos(const DataId& selected)
     const int index = vmDatasetCombo->findData(int(selected));
     if (index >= 0)
         vmDatasetCombo->setCurrentIndex(index);
+    else if (selected.isValid())
+        SelectSourceDataset(selected);
     UpdateOkButton();
+}
+
+void CreateNeutralModelDlg::SelectSourceDataset(const DataId& derived)
+{
+    // A stack made from a dataset names it: the model is of that dataset, on its geography.
+    MGeoData* geography = Geography(vmGeoCombo);
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    const MDataset* dataset = source ? source->GetDataset(derived) : nullptr;
+    const QVariant tag = dataset ? dataset->GetMetaData(QStringLiteral("Source dataset")) : QVariant();
+    bool isInt = false;
+    const DataId original(tag.toInt(&isInt));
+    const int geographyItem = vmGeoCombo->findData(original.GeoId());
+    if (!isInt || !original.isValid() || geographyItem < 0)
+        return;
+    vmGeoCombo->setCurrentIndex(geographyItem);
+    MGeoData* origin = Geography(vmGeoCombo);
+    for (QComboBox* combo : { vmDatasetCombo, estimatorDsCombo, localPopDsCombo })
+        FillDatasets(combo, origin, false, true);
+    const int d = vmDatasetCombo->findData(int(original));
+    if (d < 0)
+        return;
+    vmDatasetCombo->setCurrentIndex(d);
+    for (QComboBox* combo : { estimatorDsCombo, localPopDsCombo })
+        combo->setCurrentIndex((d + 1) % combo->count());
 }
 
 void CreateNeutralModelDlg::FillModelCombo()

@@ -47,9 +47,12 @@ protected slots:
 
 private:
     void BuildForm();
-    // The datasets of one realization that a list may offer, by display name.
-    void FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone) const;
+    // The datasets of one realization that a list may offer (every dataset with every), by display name.
+    void FillDatasets(QComboBox* combo, MGeoData* geography, bool withNone, bool every = false) const;
     void FillDatasetCombos(const DataId& selected);
+    // The dataset named by the derived dataset's "Source dataset" tag, with its whole geography
+    // listed, and the next dataset (wrapping) in the estimator and population lists.
+    void SelectSourceDataset(const DataId& derived);
     // Every row follows the check boxes; OK follows the fields.
     void UpdateEnabled();
     void UpdateOkButton();
