@@ -680,4 +680,57 @@ TEST_F(NeutralModels, AStackOpensTheDialogOnItsSourceDataset)
     EXPECT_EQ(Child<QComboBox>(&dialog, "vmGeoCombo")->currentText(), QStringLiteral("lattice"));
 }
 
+// The model list follows the estimator the options call for: Poisson models with varying
+// population sizes, residuals models with a varying mean alone, the others without either; the
+// non-conditional models are always listed, last, under no dataset.
+TEST_F(NeutralModels, TheModelListFollowsTheEstimatorOfTheOptions)
+{
+    DataId z;
+    MGeoVectorData* sites = AddPoints(30, z);
+    MDataset* dataset = sites->GetVectorDataSource()->GetDataset(z);
+    const struct {
+        const char* name;
+        int estimator;
+    } models[] = { { "Plain", VariogramModel::Traditional }, { "Residual", VariogramModel::Residuals },
+                   { "Poisson", VariogramModel::Poisson }, { "Standardized", VariogramModel::Standardized } };
+    for (const auto& m : models) {
+        VariogramModel model { z };
+        model.name = QString::fromLatin1(m.name);
+        model.estimator = m.estimator;
+        ASSERT_TRUE(dataset->AddVariogramModel(model, true)) << m.name;
+    }
+    VariogramModel regional;
+    regional.name = QStringLiteral("Regional");
+    ASSERT_GE(controller->AddNonConVariogramModel(regional), 0);
+
+    CreateNeutralModelDlg dialog(z, controller->GetGeoData(), sites->GetId(), nullptr);
+    auto* list = Child<QComboBox>(&dialog, "vmModelCombo");
+    auto entries = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->itemText(i));
+        return names;
+    };
+    Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+    auto* mean = Child<QCheckBox>(&dialog, "nonUniformMeanCheckBox");
+    auto* population = Child<QCheckBox>(&dialog, "nonUniformPopCheckBox");
+    const struct {
+        bool mean, population;
+        QStringList listed;
+    } cases[] = {
+        { false, false, { "Plain", "Standardized", "Regional" } },
+        { true, false, { "Residual", "Regional" } },
+        { false, true, { "Poisson", "Regional" } },
+        { true, true, { "Poisson", "Regional" } },
+    };
+    for (const auto& c : cases) {
+        mean->setChecked(c.mean);
+        population->setChecked(c.population);
+        EXPECT_EQ(entries(), c.listed) << c.mean << c.population;
+        // The dataset in the high half of each key, none for the non-conditional model.
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_EQ(int(list->itemData(i).toLongLong() >> 32), i + 1 < list->count() ? int(z) : -1);
+    }
+}
+
 } // namespace
