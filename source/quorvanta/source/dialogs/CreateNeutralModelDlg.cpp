@@ -430,7 +430,8 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
     MGeoData* modelGeography = mGeographies.value(modelDatasetId.GeoId(), nullptr);
     MDataSource* modelSource = modelDatasetId.isValid() && modelGeography ? modelGeography->GetDataSource() : nullptr;
     MDataset* modelDataset = modelSource ? modelSource->GetDataset(modelDatasetId) : nullptr;
-    if (modelDatasetId.isValid() && !modelDataset)
+    // Rates are krigged from the model dataset: without one there is no population scheme.
+    if ((modelDatasetId.isValid() || population) && !modelDataset)
         return false;
 
     // A normal-score dataset made here is a step of the run: it goes at the end, whatever the end.
