@@ -733,4 +733,48 @@ TEST_F(NeutralModels, TheModelListFollowsTheEstimatorOfTheOptions)
     }
 }
 
+// A spatially varying mean alone: the residuals of the local means are fitted and simulated by
+// simple kriging around those means, so that the stack varies around them.
+TEST_F(NeutralModels, AVaryingMeanSimulatesAroundTheLocalMeans)
+{
+    DataId z;
+    MGeoVectorData* lattice = AddLattice(z);
+    QVector<double> means;
+    for (int i = 0; i < 100; ++i)
+        means.append(100.0 + (i % 10));
+    AddDataset(lattice, QStringLiteral("means"), { TimeStamp(0, 100, true, true) }, means);
+    const QList<DataId> before = Datasets(lattice);
+    CreateNeutralModelDlg dialog(z, controller->GetGeoData(), lattice->GetId(), nullptr);
+    dialog.show();
+    Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+    Child<QCheckBox>(&dialog, "nonUniformMeanCheckBox")->setChecked(true);
+    // The model is fitted on the destination itself: the residuals take the local means row.
+    EXPECT_FALSE(Child<QComboBox>(&dialog, "estimatorDsCombo")->isEnabled());
+    auto* localMeans = Child<QComboBox>(&dialog, "localMeanDsCombo");
+    EXPECT_TRUE(localMeans->isEnabled());
+    localMeans->setCurrentIndex(localMeans->findText(QStringLiteral("means")));
+    Child<QSpinBox>(&dialog, "realizationsSpinBox")->setValue(9);
+    QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QList<DataId> after = Datasets(lattice);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const DataId stack = after.last();
+    MVectorDataSource* source = lattice->GetVectorDataSource();
+    EXPECT_TRUE(source->GetDataset(stack)->GetLongDescription().contains(
+        QStringLiteral("Spatially varying mean assumed.\nLocal means dataset: means\nNo spatially varying population size.\n")));
+    // Values near their means (100 to 109), far from the unit normal scores of a run without them.
+    double sum = 0;
+    int count = 0;
+    for (int r = 0; r < 9; ++r) {
+        const VELT_ConstDataContainer values(int(stack), 50, r, false);
+        for (int k = 0; k < values.count(); ++k)
+            if (!values.isMissing(k)) {
+                sum += values.value(k) - means[k];
+                ++count;
+            }
+    }
+    ASSERT_EQ(count, 900);
+    EXPECT_LT(std::fabs(sum / count), 2.0);
+}
+
 } // namespace
