@@ -6,8 +6,10 @@
 
 #include "CreationFixture.h"
 #include "DialogDriving.h"
+#include "GaussianStream.h"
 #include "ModalAnswerer.h"
 #include "ProgressCanceller.h"
+#include "RandomAPI.h"
 #include "RasterAPI.h"
 #include "ShellApplication.h"
 #include "VELT_ConstDataContainer.h"
@@ -775,6 +777,28 @@ TEST_F(NeutralModels, AVaryingMeanSimulatesAroundTheLocalMeans)
     }
     ASSERT_EQ(count, 900);
     EXPECT_LT(std::fabs(sum / count), 2.0);
+}
+
+// The realizations are the seeded generator's deviates in order: realization r holds draws
+// r n to (r + 1) n - 1, however the drawing is shared out.
+TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
+{
+    DataId unused;
+    MGeoVectorData* sites = AddPoints(70000, unused);
+    ASSERT_TRUE(sites);
+    VELT_SetRandomSeed(4242);
+    const int stack = NeutralModelRealizations::GenerateUncorrelated(*sites, DataId(), 9, QStringLiteral("CSR"));
+    ASSERT_GE(stack, 0);
+    VELT_SetRandomSeed(4242);
+    for (int r = 0; r < 9; ++r) {
+        QVector<double> expected;
+        for (int i = 0; i < 70000; ++i)
+            expected.append(GaussianStream::Current().Next());
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(sites->GetVectorDataSource()->GetVectorDataset(DataId(stack))->GetValues(r, 50, values, missing, false));
+        EXPECT_TRUE(values == expected) << r;
+    }
 }
 
 } // namespace

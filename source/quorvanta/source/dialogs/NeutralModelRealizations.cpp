@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 
 namespace {
 
@@ -109,8 +110,15 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         if (mask.isValid())
             missing = VELT_ConstDataContainer(int(mask), time, 0, false).getMissingData();
         const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
+        // The next realization's deviates are drawn while this one is stored: one draw at a time,
+        // in order, so that the stack is the generator's sequence as if drawn here.
+        auto draw = [objects] { return VELT_GetNormalDeviates(objects); };
+        std::future<QVector<double>> next = std::async(std::launch::async, draw);
         for (int r = 0; r < count; ++r) {
-            VELT_DataContainer values(type, VELT_GetNormalDeviates(objects), missing);
+            QVector<double> deviates = next.get();
+            if (r + 1 < count)
+                next = std::async(std::launch::async, draw);
+            VELT_DataContainer values(type, deviates, missing);
             if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
                 WarnGenerationError();
                 return -1;
