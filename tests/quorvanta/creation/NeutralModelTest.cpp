@@ -624,6 +624,7 @@ TEST_F(NeutralModels, APopulationSchemeLeavesOnlyItsStack)
     AddDataset(lattice, QStringLiteral("population"), { TimeStamp(0, 100, true, true) }, populations);
     const QList<DataId> before = Datasets(lattice);
     const QStringList files = TemporaryFiles();
+    const int maps = controller->GetMapWindows().size();
     CreateNeutralModelDlg dialog(rate, controller->GetGeoData(), lattice->GetId(), nullptr);
     dialog.show();
     Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
@@ -645,6 +646,9 @@ TEST_F(NeutralModels, APopulationSchemeLeavesOnlyItsStack)
                        "Population denominator: 100000\n")));
     EXPECT_EQ(dialog.GetRealizationStack(), stack);
     EXPECT_EQ(TemporaryFiles(), files);
+    // Nor the maps the kriging showed of its estimate and variance (closed windows go with the event loop).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->GetMapWindows().size() == maps; }, 5000))
+        << controller->GetMapWindows().size();
 }
 
 // A realization stack names the dataset it was made from: opening the dialog on the stack models
