@@ -11,6 +11,7 @@
 
 #include <QLibrary>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,9 @@ protected:
         // The plug-in's texts live in its library: the project goes before it is unloaded.
         qDeleteAll(controller.GetGeoData());
         controller.GetGeoData().clear();
+        // A parallel map's future finishes before its pool thread has deleted the map's engine,
+        // whose code lies in the plug-in: the pool comes to rest before the plug-in goes.
+        QThreadPool::globalInstance()->waitForDone();
         host.reset();
         InitializeCInterface(nullptr);
         FreshBlockStore::TearDown();
