@@ -54,6 +54,67 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
     }
     if (mNoSill)
         mSill = -1.0;
+    mPlain.clear();
+    bool plain = !mAnisotropic && !mNoSill;
+    for (int i = 0; i < n && plain; ++i) {
+        const VariogramBasicModel& s = mModel.basicModels[i];
+        switch (s.type) {
+        case VariogramBasicModel::Nugget:
+        case VariogramBasicModel::Spherical:
+        case VariogramBasicModel::Exponential:
+        case VariogramBasicModel::Gaussian:
+        case VariogramBasicModel::Cubic:
+            // The structure's sill is its contribution.
+            mPlain.push_back({ s.type, s.contribution, mStructureCutoffs[i], s.maximumRange,
+                               s.minimumRange == 0.0 || s.maximumRange == 0.0 });
+            break;
+        default:
+            plain = false;
+        }
+    }
+    if (!plain)
+        mPlain.clear();
+}
+
+double KrigingModel::PlainCovariance(double h) const
+{
+    // The same operations, in the same order, as the structures' own covariance and value.
+    double value = 0.0;
+    for (const PlainStructure& s : mPlain) {
+        double covariance;
+        if (s.type == VariogramBasicModel::Nugget) {
+            covariance = h == 0.0 ? s.contribution : 0.0;
+        } else if (h >= s.cutoff) {
+            covariance = 0.0;
+        } else {
+            const double c = s.contribution;
+            double g = c;
+            if (!s.constant) {
+                const double a = s.range;
+                const double q = h / a;
+                switch (s.type) {
+                case VariogramBasicModel::Spherical:
+                    g = h >= a ? c : c * (1.5 * q - 0.5 * q * q * q);
+                    break;
+                case VariogramBasicModel::Exponential:
+                    g = c * (1.0 - std::exp(-3.0 * h / a));
+                    break;
+                case VariogramBasicModel::Gaussian:
+                    g = c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
+                    break;
+                default: {
+                    const double q2 = q * q;
+                    const double q3 = q2 * q;
+                    const double q5 = q3 * q2;
+                    g = h >= a ? c : c * (7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2);
+                }
+                }
+            }
+            covariance = s.contribution - g;
+        }
+        value += covariance;
+    }
+    return value;
 }
 
 double KrigingModel::StructureVariogram(int structure, double h, double direction) const
@@ -84,6 +145,8 @@ double KrigingModel::Variogram(double h, double direction) const
 
 double KrigingModel::Covariance(double h, double direction) const
 {
+    if (!mPlain.empty())
+        return PlainCovariance(h);
     double value = 0.0;
     for (int i = 0; i < mModel.basicModels.size(); ++i)
         value += StructureCovariance(i, h, direction);

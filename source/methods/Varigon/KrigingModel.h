@@ -8,6 +8,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 class KrigingModel
 {
 public:
@@ -48,6 +50,20 @@ public:
 
 private:
     void Prepare(const QVector<double>& powerSills);
+    // The covariance of a model of plain structures, as the structures' own values give it.
+    double PlainCovariance(double h) const;
+
+    // A structure of a model without anisotropy or power structures, read without a call into
+    // the data library: kriging and simulation ask for millions of covariances.
+    struct PlainStructure
+    {
+        VariogramBasicModel::ModelType type;
+        double contribution;
+        double cutoff;
+        double range;
+        // A range of 0: the structure's value is its contribution.
+        bool constant;
+    };
 
     VariogramModelAtT mModel;
     QVector<double> mStructureSills;
@@ -57,4 +73,6 @@ private:
     double mCutoff = 0.0;
     bool mNoSill = false;
     bool mAnisotropic = false;
+    // Every structure, when all are plain; empty otherwise.
+    std::vector<PlainStructure> mPlain;
 };

@@ -9,16 +9,21 @@
 
 namespace
 {
-double OneNorm(const std::vector<double>& a, int n)
+// The 1-norm of the matrix in one pass; false when an entry is not finite.
+bool FiniteOneNorm(const std::vector<double>& a, int n, double& norm)
 {
-    double norm = 0.0;
+    norm = 0.0;
     for (int c = 0; c < n; ++c) {
         double sum = 0.0;
-        for (int r = 0; r < n; ++r)
-            sum += std::fabs(a[size_t(c) * n + r]);
+        for (int r = 0; r < n; ++r) {
+            const double v = a[size_t(c) * n + r];
+            if (!std::isfinite(v))
+                return false;
+            sum += std::fabs(v);
+        }
         norm = std::max(norm, sum);
     }
-    return norm;
+    return true;
 }
 
 // Column-major LU with partial pivoting in place; false for an exact zero pivot.
@@ -305,11 +310,8 @@ bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite)
     mUsedSingularValues = false;
     mReciprocalCondition = 0.0;
     const int n = mSize;
-    for (double v : mPlain)
-        if (!std::isfinite(v))
-            return false;
-    const double norm = OneNorm(mPlain, n);
-    if (!(norm > 0))
+    double norm = 0.0;
+    if (!FiniteOneNorm(mPlain, n, norm) || !(norm > 0))
         return false;
 
     bool factored = false;

@@ -157,8 +157,9 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
 
     // The neighbour covariances, data first, then earlier nodes, by columns, in the calling
     // thread's own buffers.
+    // Every entry is written below.
     thread_local std::vector<double> cov;
-    cov.assign(size_t(n) * n, 0.0);
+    cov.resize(size_t(n) * n);
     if (k.srcSupport == 0 && k.destSupport == 0) {
         if (!PointCovariances(k, node, destinationOfRank, cov, node.rhs))
             return;

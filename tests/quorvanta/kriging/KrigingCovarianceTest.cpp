@@ -149,6 +149,50 @@ TEST(KrigingModel, CovariancesEqualGstatsVariogramLineForEveryTypeAndAnisotropy)
     }
 }
 
+// A model's covariance is the sum, in structure order, of what the data library's structures give:
+// bit for bit, for every type, at lag 0, at and around each range and cut-off, beyond them, and at
+// a lag that is not a number, isotropic or not.
+TEST(KrigingModel, CovariancesAreTheStructuresOwnBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<Structure> structures;
+    };
+    const QVector<Case> cases = {
+        { "nugget and spherical", { { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 100, 100 } } },
+        { "exponential", { { Type::Exponential, 1.5, 0, 12, 12 } } },
+        { "gaussian and nugget", { { Type::Gaussian, 2.0, 0, 30, 30 }, { Type::Nugget, 0.25, 0, 0, 0 } } },
+        { "cubic", { { Type::Cubic, 0.7, 0, 45, 45 } } },
+        { "three structures", { { Type::Spherical, 0.3, 0, 10, 10 }, { Type::Exponential, 0.2, 0, 50, 50 },
+                                { Type::Cubic, 0.5, 0, 80, 80 } } },
+        { "a structure of range 0", { { Type::Spherical, 0.4, 0, 0, 0 }, { Type::Gaussian, 0.6, 0, 7, 7 } } },
+        { "anisotropic", { { Type::Spherical, 1.0, 0.3, 20, 60 }, { Type::Nugget, 0.2, 0, 0, 0 } } },
+    };
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> lag(0, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KrigingModel model = Model(c.structures);
+        std::vector<double> lags = { 0.0, 1e-300, 1e-12, std::nan("") };
+        for (int i = 0; i < model.StructureCount(); ++i)
+            for (double at : { model.StructureCutoff(i), model.Model().basicModels[i].maximumRange })
+                for (double h : { at, std::nextafter(at, 0.0), std::nextafter(at, HUGE_VAL), 2 * at })
+                    lags.push_back(h);
+        for (int i = 0; i < 200; ++i)
+            lags.push_back(lag(random));
+        for (double h : lags)
+            for (double direction : { 0.0, 1.1 }) {
+                double sum = 0.0;
+                for (int i = 0; i < model.StructureCount(); ++i)
+                    sum += model.StructureCovariance(i, h, direction);
+                const double covariance = model.Covariance(h, direction);
+                const bool same = std::isnan(sum) ? std::isnan(covariance) : covariance == sum;
+                EXPECT_TRUE(same) << "h = " << h << ": " << covariance << " against " << sum;
+            }
+    }
+}
+
 TEST(KrigingCovarianceCache, BlockAveragesEqualAnRDoubleLoopOverTheSamePoints)
 {
     const QMap<QString, QVector<Structure>> models = RModels();
