@@ -206,6 +206,10 @@ KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& i
 
 namespace KrigingDialogFrame {
 
+const QString unspecified = QStringLiteral("<font color=\"red\">[unspecified]</font>\n");
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
 namespace {
 
 QString Named(const char* prefix, bool source, const char* rest)

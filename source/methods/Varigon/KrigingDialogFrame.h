@@ -129,6 +129,12 @@ KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& i
 
 namespace KrigingDialogFrame {
 
+constexpr int AnyArea = GeoProps::Polygons | GeoProps::Points | GeoProps::Raster;
+// The summary's mark of a choice still to make.
+extern const QString unspecified;
+// Numbers the tabs put into decimal fields: six significant digits, general format.
+QString Number(double value);
+
 // Builds the group of a side ("Source" or "Destination") with its parameters' ids.
 DiscretizationSide BuildSide(QWidget* page, QVBoxLayout* layout, bool source, int geographyId, int weightId);
 

@@ -2,11 +2,14 @@
 
 #include "ApplicationAPI.h"
 #include "ComboBoxParameter.h"
+#include "DecimalParameter.h"
 #include "DatasetParameter.h"
 #include "IntervalAPI.h"
+#include "StatisticsAPI.h"
 #include "ParameterList.h"
 #include "VariogramModelParameter.h"
 
+#include <QCheckBox>
 #include <QDataStream>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -47,6 +50,51 @@ int KrigingTabDialog::Integer(int id) const { return int(Par(id)->getMethodParam
 QString KrigingTabDialog::Text(int id) const { return Par(id)->getValueString(); }
 
 int KrigingTabDialog::Index(int id) const { return static_cast<ComboBoxParameter*>(Par(id))->getCurrentIndex(); }
+
+QString KrigingTabDialog::DriftLines(int firstPairId) const
+{
+    QString text;
+    for (int pair = 0; pair < 3; ++pair)
+        if (mTypes.pairBoxes[pair]->isChecked())
+            text += QStringLiteral("  ") + Par(firstPairId + 2 * pair)->getValueString() + QStringLiteral(" and ")
+                + Par(firstPairId + 2 * pair + 1)->getValueString() + QLatin1Char('\n');
+    return mTypes.AnyPairChecked() ? text : text + KrigingDialogFrame::unspecified;
+}
+
+void KrigingTabDialog::FillLimitsFromReference(int referenceId)
+{
+    const int reference = DatasetId(referenceId);
+    double value = 0;
+    static_cast<DecimalParameter*>(Par(referenceId + 2))
+        ->setValueText(reference >= 0 && VELT_GetMin(reference, 0, value) ? KrigingDialogFrame::Number(value)
+                                                                           : QString());
+    static_cast<DecimalParameter*>(Par(referenceId + 3))
+        ->setValueText(reference >= 0 && VELT_GetMax(reference, 0, value) ? KrigingDialogFrame::Number(value)
+                                                                           : QString());
+}
+
+QString KrigingTabDialog::TailLines(int referenceId) const
+{
+    const ParameterList& list = *mToolBox;
+    QString text = KrigingDialogFrame::Line(list, referenceId + 4);
+    if (YesChosen(referenceId + 4))
+        text += KrigingDialogFrame::Line(list, referenceId + 5);
+    text += KrigingDialogFrame::Line(list, referenceId + 6);
+    if (YesChosen(referenceId + 6))
+        text += KrigingDialogFrame::Line(list, referenceId + 7) + KrigingDialogFrame::Line(list, referenceId + 8);
+    return text;
+}
+
+bool KrigingTabDialog::TailsAcceptable(int referenceId) const
+{
+    using KrigingDialogFrame::Acceptable;
+    const ParameterList& list = *mToolBox;
+    if (!Acceptable(list, referenceId + 4) || (YesChosen(referenceId + 4) && !Acceptable(list, referenceId + 5))
+        || !Acceptable(list, referenceId + 6))
+        return false;
+    return !YesChosen(referenceId + 6)
+        || (Acceptable(list, referenceId + 7) && Acceptable(list, referenceId + 8));
+}
 
 void KrigingTabDialog::Refresh()
 {

@@ -47,6 +47,15 @@ protected:
     QString Text(int id) const;
     int Index(int id) const;
 
+    // The lines of the checked drift pairs, or the red mark when none is checked.
+    QString DriftLines(int firstPairId) const;
+    // The back transform's limits from the reference dataset's extremes; emptied when unknown.
+    void FillLimitsFromReference(int referenceId);
+    // The summary lines and the check of the tail models, with the back-transform ids from
+    // `referenceId` on.
+    QString TailLines(int referenceId) const;
+    bool TailsAcceptable(int referenceId) const;
+
     // The summary on the review page and the Run state.
     void Refresh();
     void UpdateModelDescription();

@@ -84,13 +84,13 @@ enum Id
     OutputName = 48
 };
 
-constexpr int AnyArea = GeoProps::Polygons | GeoProps::Points | GeoProps::Raster;
+using KrigingDialogFrame::AnyArea;
+using KrigingDialogFrame::Number;
+using KrigingDialogFrame::unspecified;
 const QString withoutSecondary = QStringLiteral("Continuous attributes w/o secondary information");
 const QString withSecondary = QStringLiteral("Continuous attributes with secondary information");
 const QString rescaledNote = QStringLiteral("(Note: the variogram model will be rescaled to have a total sill of 1)");
-const QString unspecified = QStringLiteral("<font color=\"red\">[unspecified]</font>\n");
 
-QString Number(double value) { return QString::number(value, 'g', 6); }
 
 const KrigingDialogFrame::RunTexts runTexts {
     QStringLiteral("The sequential Gaussian simulation method encountered an illegal internal condition and was "
@@ -447,12 +447,7 @@ void SGSDlg::DistanceMetricChanged()
 
 void SGSDlg::ReferenceDatasetChanged()
 {
-    const int reference = DatasetId(ReferenceDataset);
-    double value = 0;
-    static_cast<DecimalParameter*>(Par(MinimumValue))
-        ->setValueText(reference >= 0 && VELT_GetMin(reference, 0, value) ? Number(value) : QString());
-    static_cast<DecimalParameter*>(Par(MaximumValue))
-        ->setValueText(reference >= 0 && VELT_GetMax(reference, 0, value) ? Number(value) : QString());
+    FillLimitsFromReference(ReferenceDataset);
 }
 
 void SGSDlg::processChangedParameter(CustomMethodParameter* changed)
@@ -605,9 +600,7 @@ bool SGSDlg::IsInputValid()
     if (!all(25, 34))
         return false;
     if (YesChosen(DoBackTransform)) {
-        if (!all(35, 39) || (YesChosen(UseLowerTail) && !all(40, 40)) || !all(41, 41))
-            return false;
-        if (YesChosen(UseUpperTail) && !all(42, 43))
+        if (!all(35, 38) || !TailsAcceptable(ReferenceDataset))
             return false;
     }
     return all(44, 48);
@@ -641,26 +634,14 @@ QString SGSDlg::GetInputSummary() const
         if (mTypes.localMean->isChecked()) {
             text += QStringLiteral(" Kriging type: Simple, with local mean\n") + lines(17, 18);
         } else {
-            text += QStringLiteral(" Kriging type: External drifts\n Drift datasets: ");
-            for (int pair = 0; pair < 3; ++pair)
-                if (mTypes.pairBoxes[pair]->isChecked())
-                    text += QStringLiteral("  ") + Par(DriftPair1Source + 2 * pair)->getValueString()
-                        + QStringLiteral(" and ") + Par(DriftPair1Source + 2 * pair + 1)->getValueString()
-                        + QLatin1Char('\n');
-            if (!mTypes.AnyPairChecked())
-                text += unspecified;
+            text += QStringLiteral(" Kriging type: External drifts\n Drift datasets: ") + DriftLines(DriftPair1Source);
         }
     } else {
         throw std::logic_error("Invalid estimation type");
     }
     text += lines(25, 34);
     if (YesChosen(DoBackTransform)) {
-        text += lines(35, 39);
-        if (YesChosen(UseLowerTail))
-            text += Line(list, LowerOmega);
-        text += Line(list, UseUpperTail);
-        if (YesChosen(UseUpperTail))
-            text += lines(42, 43);
+        text += lines(35, 38) + TailLines(ReferenceDataset);
     }
     return text + lines(44, 48);
 }

@@ -89,9 +89,10 @@ enum Id
     OutputName = 49
 };
 
-constexpr int AnyArea = GeoProps::Polygons | GeoProps::Points | GeoProps::Raster;
+using KrigingDialogFrame::AnyArea;
+using KrigingDialogFrame::Number;
+using KrigingDialogFrame::unspecified;
 
-QString Number(double value) { return QString::number(value, 'g', 6); }
 
 const KrigingDialogFrame::RunTexts runTexts {
     QStringLiteral("The univariate kriging method encountered an illegal internal condition and was terminated.  "
@@ -104,7 +105,6 @@ const KrigingDialogFrame::RunTexts runTexts {
                    "was terminated"),
 };
 
-const QString unspecified = QStringLiteral("<font color=\"red\">[unspecified]</font>\n");
 
 } // namespace
 
@@ -459,12 +459,7 @@ void UnivariateKrigingDlg::EllipseChanged()
 
 void UnivariateKrigingDlg::ReferenceDatasetChanged()
 {
-    const int reference = DatasetId(ReferenceDataset);
-    double value = 0;
-    auto* minimum = static_cast<DecimalParameter*>(Par(MinimumValue));
-    auto* maximum = static_cast<DecimalParameter*>(Par(MaximumValue));
-    minimum->setValueText(reference >= 0 && VELT_GetMin(reference, 0, value) ? Number(value) : QString());
-    maximum->setValueText(reference >= 0 && VELT_GetMax(reference, 0, value) ? Number(value) : QString());
+    FillLimitsFromReference(ReferenceDataset);
 }
 
 void UnivariateKrigingDlg::processChangedParameter(CustomMethodParameter* changed)
@@ -623,9 +618,7 @@ bool UnivariateKrigingDlg::IsInputValid()
             return false;
         if (Text(BackTransformFunction) == QLatin1String("Normal score") && !all({ 35, 36, 37, 38 }))
             return false;
-        if (!all({ 39 }) || (YesChosen(UseLowerTail) && !all({ 40 })) || !all({ 41 }))
-            return false;
-        if (YesChosen(UseUpperTail) && !all({ 42, 43 }))
+        if (!TailsAcceptable(ReferenceDataset))
             return false;
     }
     return all({ 44, 45, 46, 47, 48, 49 });
@@ -661,17 +654,7 @@ QString UnivariateKrigingDlg::GetInputSummary() const
         if (mTypes.localMean->isChecked()) {
             text += QStringLiteral(" Kriging type: Simple, with local mean\n") + lines(15, 16);
         } else {
-            text += QStringLiteral(" Kriging type: External drifts\n Drift datasets: ");
-            bool any = false;
-            for (int pair = 0; pair < 3; ++pair)
-                if (mTypes.pairBoxes[pair]->isChecked()) {
-                    any = true;
-                    text += QStringLiteral("  ") + Par(DriftPair1Source + 2 * pair)->getValueString()
-                        + QStringLiteral(" and ") + Par(DriftPair1Source + 2 * pair + 1)->getValueString()
-                        + QLatin1Char('\n');
-                }
-            if (!any)
-                text += unspecified;
+            text += QStringLiteral(" Kriging type: External drifts\n Drift datasets: ") + DriftLines(DriftPair1Source);
         }
     } else {
         throw std::logic_error("Invalid estimation type");
@@ -680,12 +663,7 @@ QString UnivariateKrigingDlg::GetInputSummary() const
     if (YesChosen(DoBackTransform)) {
         text += Line(list, BackTransformFunction);
         if (Text(BackTransformFunction) == QLatin1String("Normal score")) {
-            text += lines(35, 39);
-            if (YesChosen(UseLowerTail))
-                text += Line(list, LowerOmega);
-            text += Line(list, UseUpperTail);
-            if (YesChosen(UseUpperTail))
-                text += lines(42, 43);
+            text += lines(35, 38) + TailLines(ReferenceDataset);
         }
     }
     return text + lines(44, 49);
