@@ -71,6 +71,8 @@ struct KrigingArguments
     bool outputTrendCoefficients = false;
     bool writeMatrixFile = false;
     QString matrixFilePath;
+    // Set only when the user was asked and agreed: a run never replaces an existing file unasked.
+    bool replaceMatrixFile = false;
     QString outputFolder;
     QString estimateName;
     QString varianceName;

@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QTextEdit>
 #include <QMessageBox>
@@ -507,6 +509,17 @@ bool TimesInOrder(qint64 start, qint64 end)
     QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
                          QStringLiteral("The start time can't be greater than the end time"));
     return false;
+}
+
+bool ReplaceMatrixFile(bool write, const QString& path)
+{
+    if (!write || !QFileInfo::exists(path))
+        return false;
+    return QMessageBox::question(nullptr, QStringLiteral("Kriging matrix file"),
+                                 QStringLiteral("The kriging matrix file %1 already exists.  Replace it?")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void LogInvocation(const QString& method, const QString& summary)

@@ -196,6 +196,9 @@ bool GuardedCall(const RunTexts& texts, const std::function<bool()>& engine);
 
 // False, after the box, when the start lies after the end.
 bool TimesInOrder(qint64 start, qint64 end);
+// Whether the run may replace the matrix file: asked only when a file is to be written where one
+// already is (a project from elsewhere may name any file); false when the user says No.
+bool ReplaceMatrixFile(bool write, const QString& path);
 // "<method> method invoked on <now>.\n" and the summary.
 void LogInvocation(const QString& method, const QString& summary);
 // The engine called with Run disabled around it, its completion box when it completed, and the

@@ -23,12 +23,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSignalBlocker>
+#include <QtEndian>
 #include <QTextEdit>
 
 #include <cmath>
@@ -726,7 +729,8 @@ bool SGSDlg::Run()
                                           static_cast<TimeParameter*>(Par(EndTime))->getTime()))
         return false;
     KrigingDialogFrame::LogInvocation(QStringLiteral("Sequential Gaussian simulation"), GetInputSummary());
-    const SimulationArguments arguments = ReadArguments();
+    SimulationArguments arguments = ReadArguments();
+    arguments.replaceMatrixFile = KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
     const VariogramModelProps model = variogramModelParameter->getCurrentModelProps();
     return KrigingDialogFrame::CallEngine(
         *mToolBox, runTexts,
@@ -750,9 +754,31 @@ void SGSDlg::CreateNewVariogramModel(int datasetId)
                                   false, !(mTypes.simple->isChecked() || mTypes.localMean->isChecked()));
 }
 
+namespace {
+// Opens the part of a record that holds the drift pair boxes. Records written before it have the
+// parameter list's text in its place, which starts with its length in bytes: never odd.
+constexpr qint32 driftPairsMark = -3;
+
+bool NextIsDriftPairsMark(QDataStream& stream)
+{
+    QIODevice* device = stream.device();
+    const QByteArray head = device ? device->peek(4) : QByteArray();
+    if (head.size() != 4)
+        return false;
+    const qint32 value = stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<qint32>(head.constData())
+                                                                      : qFromLittleEndian<qint32>(head.constData());
+    return value == driftPairsMark;
+}
+} // namespace
+
 void SGSDlg::SaveSettings(QDataStream& stream) const
 {
-    KrigingDialogFrame::WriteCommon(stream, CurrentSettings());
+    const KrigingDialogFrame::CommonSettings s = CurrentSettings();
+    KrigingDialogFrame::WriteCommon(stream, s);
+    stream << driftPairsMark;
+    if (s.typeWith == 1)
+        for (QCheckBox* box : mTypes.pairBoxes)
+            stream << quint8(box->isChecked());
     mToolBox->saveSettings(stream);
 }
 
@@ -764,6 +790,22 @@ bool SGSDlg::Restore(QDataStream& stream, int version)
     if (s.typeWith != 0 && s.typeWith != 1)
         throw std::logic_error("Invalid estimation type");
     ApplySettings(s);
+    // An older record has no boxes: they stay as a new tab has them.
+    if (NextIsDriftPairsMark(stream)) {
+        qint32 mark = 0;
+        stream >> mark;
+        if (s.typeWith == 1) {
+            quint8 checked[3] = {};
+            for (quint8& box : checked)
+                stream >> box;
+            if (stream.status() != QDataStream::Ok)
+                return false;
+            for (int pair = 0; pair < 3; ++pair) {
+                const QSignalBlocker block(mTypes.pairBoxes[pair]);
+                mTypes.pairBoxes[pair]->setChecked(checked[pair] != 0);
+            }
+        }
+    }
     const bool restored = mToolBox->restoreSettings(stream, version);
     if (stream.status() != QDataStream::Ok)
         return false;

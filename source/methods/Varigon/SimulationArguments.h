@@ -71,6 +71,8 @@ struct SimulationArguments
     int realizations = 1;
     bool writeMatrixFile = false;
     QString matrixFilePath;
+    // Set only when the user was asked and agreed: a run never replaces an existing file unasked.
+    bool replaceMatrixFile = false;
     QString outputFolder;
     QString outputName;
 

@@ -61,16 +61,16 @@ QString InputProblem(const SimulationArguments& a, const KrigingArguments& k, co
     return QString();
 }
 
-// A path that names an existing file is not replaced: the path may come with a project from
-// elsewhere, and no one has been asked.
-bool OpenMatrixFile(const QString& path, QFile& file)
+// A path that names an existing file is replaced only when the user agreed: the path may come
+// with a project from elsewhere.
+bool OpenMatrixFile(const QString& path, bool replace, QFile& file)
 {
-    if (QFileInfo::exists(path)) {
+    if (!replace && QFileInfo::exists(path)) {
         Refuse(QStringLiteral("The matrix output file already exists and was not replaced: %1").arg(path));
         return false;
     }
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         VELT_AddToLog(QStringLiteral("The output matrix file couldn't be created"));
         return false;
     }
@@ -154,7 +154,7 @@ bool Simulation::Run(QVector<int>& createdIds)
         return false;
     }
     if (mArgs.writeMatrixFile) {
-        if (!OpenMatrixFile(mArgs.matrixFilePath, mMatrixFile))
+        if (!OpenMatrixFile(mArgs.matrixFilePath, mArgs.replaceMatrixFile, mMatrixFile))
             return false;
         mMatrix = std::make_unique<QTextStream>(&mMatrixFile);
     }

@@ -763,7 +763,7 @@ bool UnivariateKrigingDlg::Run()
                                           static_cast<TimeParameter*>(Par(EndTime))->getTime()))
         return false;
     KrigingDialogFrame::LogInvocation(QStringLiteral("Univariate Kriging"), GetInputSummary());
-    const KrigingArguments arguments = ReadArguments();
+    KrigingArguments arguments = ReadArguments();
     const GeoProps source = SideGeography(true);
     if (source.geoType == GeoProps::Raster && arguments.majorRadius > 0) {
         const double k = arguments.minorRadius / arguments.majorRadius;
@@ -778,6 +778,7 @@ bool UnivariateKrigingDlg::Run()
                 != QMessageBox::Ok)
             return false;
     }
+    arguments.replaceMatrixFile = KrigingDialogFrame::ReplaceMatrixFile(arguments.writeMatrixFile, arguments.matrixFilePath);
     const VariogramModelProps model = VELT_GetVariogramModelProperties(arguments.srcDatasetId, arguments.variogramModelId);
     return KrigingDialogFrame::CallEngine(
         *mToolBox, runTexts, QStringLiteral("Univariate kriging completed.  See the Log view for more information"), [&] {

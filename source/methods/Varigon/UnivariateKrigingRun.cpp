@@ -46,11 +46,11 @@ void ShowMap(int geography, qint64 time, const QString& title, int datasetId)
     VELT_DisplayMap(geography, time, title, scheme, ColorSchemeInfo(), SymbolSchemeInfo());
 }
 
-// The open matrix file, or why it is not: a path that names an existing file is not replaced,
-// since the path may come with a project from elsewhere and no one has been asked.
-bool OpenMatrixFile(const QString& path, QFile& file)
+// The open matrix file, or why it is not: a path that names an existing file is replaced only
+// when the user agreed, since the path may come with a project from elsewhere.
+bool OpenMatrixFile(const QString& path, bool replace, QFile& file)
 {
-    if (QFileInfo::exists(path)) {
+    if (!replace && QFileInfo::exists(path)) {
         Warn(QStringLiteral("Method warning"),
              QStringLiteral("The matrix output file already exists and was not replaced: %1").arg(path));
         VELT_AddToLog(QStringLiteral("Matrix file exists: %1").arg(path));
@@ -101,7 +101,7 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
         QFile matrixFile;
         std::unique_ptr<QTextStream> matrix;
         if (arguments.writeMatrixFile) {
-            if (!OpenMatrixFile(arguments.matrixFilePath, matrixFile))
+            if (!OpenMatrixFile(arguments.matrixFilePath, arguments.replaceMatrixFile, matrixFile))
                 return false;
             matrix = std::make_unique<QTextStream>(&matrixFile);
         }

@@ -157,6 +157,13 @@ TEST_F(KrigingRun, MeuseOntoItsGridGivesGstatsValuesAndTheSameDatasetsForAnyThre
         KrigingArguments a = Ordinary(grid);
         a.writeMatrixFile = true;
         a.matrixFilePath = folder.filePath(QStringLiteral("matrix%1.txt").arg(threads));
+        if (threads == 2) {
+            // A file from an earlier run, longer than this one's, which the user agreed to replace.
+            QFile earlier(a.matrixFilePath);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write(QByteArray(2 * firstMatrix.size(), 'x'));
+            a.replaceMatrixFile = true;
+        }
         MethodReport report;
         ASSERT_TRUE(Exported(a, report));
         ASSERT_EQ(report.datasetIds.size(), 2);

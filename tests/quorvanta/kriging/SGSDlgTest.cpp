@@ -14,6 +14,7 @@
 #include "DatasetCreationAPI.h"
 #include "DatasetParameter.h"
 #include "DatasetValuesAPI.h"
+#include "FileLocationParameter.h"
 #include "FreshBlockStore.h"
 #include "GeographyAccessAPI.h"
 #include "IntegerParameter.h"
@@ -29,12 +30,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -62,13 +66,15 @@ public:
     QStringList log;
 };
 
+// Answers every box with `button`, or its first button when it has none such.
 struct BoxRecorder
 {
-    BoxRecorder()
-        : answerer([this](QWidget* modal) {
+    explicit BoxRecorder(QMessageBox::StandardButton button = QMessageBox::NoButton)
+        : answerer([this, button](QWidget* modal) {
               if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                   seen.append(box->windowTitle() + QStringLiteral(": ") + box->text());
-                  box->buttons().first()->click();
+                  QAbstractButton* answer = box->button(button) ? box->button(button) : box->buttons().first();
+                  answer->click();
               } else {
                   seen.append(QString::fromLatin1(modal->metaObject()->className()));
                   modal->close();
@@ -189,6 +195,33 @@ public:
         auto* editor = Par(id)->findChild<QLineEdit*>();
         editor->setText(text);
         List()->processChangedParameter(Par(id));
+    }
+    // A new tab simulating onto the cells without conditioning, no call made yet.
+    void OpenUnconditioned()
+    {
+        calls.clear();
+        models.clear();
+        Open();
+        ChooseGeography(6, cells);
+        // Without a source nothing proposes a search window: the user types one.
+        Type(31, QStringLiteral("50"));
+        Type(32, QStringLiteral("40"));
+        Type(33, QStringLiteral("30"));
+    }
+    // The tab's record, as the host saves it with the project.
+    QByteArray Saved() const
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        dialog->SaveSettings(out);
+        return bytes;
+    }
+    // A new tab restored from the record, as the host reopens it.
+    bool Reopened(const QByteArray& bytes)
+    {
+        Open();
+        QDataStream in(bytes);
+        return dialog->RestoreSettings(in, in.version());
     }
     QStringList EstimationTypes() const
     {
@@ -342,14 +375,7 @@ TEST_F(SimulationTab, EachConfigurationGivesTheSimulationItsArguments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls.clear();
-        models.clear();
-        Open();
-        ChooseGeography(6, cells);
-        // Without a source nothing proposes a search window: the user types one.
-        Type(31, QStringLiteral("50"));
-        Type(32, QStringLiteral("40"));
-        Type(33, QStringLiteral("30"));
+        OpenUnconditioned();
         c.set(*this);
         ASSERT_TRUE(dialog->IsInputValid()) << dialog->GetInputSummary().toStdString();
         BoxRecorder boxes;
@@ -358,6 +384,40 @@ TEST_F(SimulationTab, EachConfigurationGivesTheSimulationItsArguments)
         c.check(*this, calls.first(), models.first());
         EXPECT_EQ(boxes.seen, QStringList { "Method completed: Sequential Gaussian simulation completed.  See the Log "
                                             "view for more information" });
+    }
+}
+
+// An existing matrix file is replaced only when the user says so on Run; the answer goes to the
+// simulation, which otherwise leaves the file as it is.
+TEST_F(SimulationTab, RunAsksBeforeAnExistingMatrixFileIsReplaced)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sgs systems.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    const std::pair<QMessageBox::StandardButton, bool> answers[] = { { QMessageBox::Yes, true },
+                                                                     { QMessageBox::No, false } };
+    for (const auto& [answer, replace] : answers) {
+        SCOPED_TRACE(replace);
+        OpenUnconditioned();
+        Answer(46, "Yes");
+        auto* location = static_cast<FileLocationParameter*>(Par(47));
+        location->pathField()->setText(path);
+        List()->processChangedParameter(location);
+        ASSERT_TRUE(dialog->IsInputValid()) << dialog->GetInputSummary().toStdString();
+        BoxRecorder boxes(answer);
+        EXPECT_TRUE(dialog->Run());
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_TRUE(calls.first().writeMatrixFile);
+        EXPECT_EQ(calls.first().matrixFilePath, path);
+        EXPECT_EQ(calls.first().replaceMatrixFile, replace);
+        ASSERT_FALSE(boxes.seen.isEmpty());
+        EXPECT_EQ(boxes.seen.first(), QStringLiteral("Kriging matrix file: The kriging matrix file %1 already exists.  "
+                                                     "Replace it?")
+                                          .arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -389,14 +449,8 @@ TEST_F(SimulationTab, SettingsComeBackAndDamagedOnesAreRefused)
     Find<QRadioButton>("mTrendKrigingWithNoSecInfoRadioButton")->click();
     Type(12, QStringLiteral("99"));
     Type(14, QStringLiteral("7"));
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        dialog->SaveSettings(out);
-    }
-    Open();
-    QDataStream in(bytes);
-    ASSERT_TRUE(dialog->RestoreSettings(in, in.version()));
+    const QByteArray bytes = Saved();
+    ASSERT_TRUE(Reopened(bytes));
     const SimulationArguments a = dialog->ReadArguments();
     EXPECT_EQ(a.srcDatasetId, scoresId);
     EXPECT_EQ(a.basicKrigingType, 2);
@@ -416,6 +470,50 @@ TEST_F(SimulationTab, SettingsComeBackAndDamagedOnesAreRefused)
         ASSERT_FALSE(controller.log.isEmpty());
         EXPECT_TRUE(controller.log.last().contains(QString::fromLatin1(logged))) << controller.log.last().toStdString();
     }
+}
+
+// External drifts through pairs 2 and 3 come back with their boxes, so that the reopened tab runs
+// with the same drifts; a record written before the boxes were kept still reads, its boxes as a new
+// tab has them, and one cut inside the boxes is refused.
+TEST_F(SimulationTab, DriftPairsComeBackWithTheirBoxes)
+{
+    const int driftSources[2] = { Dataset(samples, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
+                                  Dataset(samples, { 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }) };
+    const int driftDestinations[2] = { Dataset(cells, { 1, 2, 3, 4 }), Dataset(cells, { 4, 3, 2, 1 }) };
+    Open();
+    ChooseGeography(6, cells);
+    Answer(0, "Yes");
+    ChooseDataset(1, scoresId);
+    Choose(15, 1);
+    Find<QRadioButton>("mDriftKrigingWithSecInfoRadioButton")->click();
+    Find<QCheckBox>("mSpecifyDriftDataset2CheckBox")->click();
+    Find<QCheckBox>("mSpecifyDriftDataset3CheckBox")->click();
+    for (int pair = 0; pair < 2; ++pair) {
+        ChooseDataset(21 + 2 * pair, driftSources[pair]);
+        ChooseDataset(22 + 2 * pair, driftDestinations[pair]);
+    }
+    const SimulationArguments before = dialog->ReadArguments();
+    ASSERT_EQ(before.srcDrift[0], -1);
+    ASSERT_EQ(before.srcDrift[1], driftSources[0]);
+    const QByteArray bytes = Saved();
+    ASSERT_TRUE(Reopened(bytes));
+    const SimulationArguments after = dialog->ReadArguments();
+    EXPECT_EQ(after.basicKrigingType, 1);
+    for (int pair = 0; pair < 3; ++pair) {
+        SCOPED_TRACE(pair);
+        EXPECT_EQ(after.srcDrift[pair], pair == 0 ? -1 : driftSources[pair - 1]);
+        EXPECT_EQ(after.destDrift[pair], pair == 0 ? -1 : driftDestinations[pair - 1]);
+    }
+    EXPECT_FALSE(Find<QCheckBox>("mSpecifyDriftDataset1CheckBox")->isChecked());
+
+    // The older record: the eight integers, then the parameter list's text.
+    ASSERT_TRUE(Reopened(bytes.left(32) + bytes.mid(32 + 4 + 3)));
+    EXPECT_EQ(dialog->ReadArguments().basicKrigingType, 1);
+    for (const char* box : { "mSpecifyDriftDataset1CheckBox", "mSpecifyDriftDataset2CheckBox", "mSpecifyDriftDataset3CheckBox" })
+        EXPECT_FALSE(Find<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_EQ(dialog->ReadArguments().srcDrift[1], -1);
+
+    EXPECT_FALSE(Reopened(bytes.left(32 + 4 + 2)));
 }
 
 TEST_F(SimulationTab, RunSaysWhatWentWrong)

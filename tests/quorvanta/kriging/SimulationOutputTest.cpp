@@ -112,14 +112,22 @@ TEST_F(SimulationOutput, TheMatrixFileHoldsEveryNodesBlocksInVisitingOrder)
         }();
         EXPECT_TRUE(std::isfinite(realization[0]));
     }
-    // Unconditional: the first node of the path has nothing to be kriged from.
+    // Unconditional: the first node of the path has nothing to be kriged from. The file is there
+    // from an earlier run, and the user agreed to replace it.
     SimulationArguments a = Simple(-1, nodes);
     a.realizations = 1;
     a.writeMatrixFile = true;
     a.matrixFilePath = folder.filePath(QStringLiteral("c.txt"));
+    a.replaceMatrixFile = true;
+    {
+        QFile earlier(a.matrixFilePath);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray(100000, 'x'));
+    }
     QVector<int> ids;
     ASSERT_TRUE(RunSequentialGaussianSimulation(a, &model, ids));
     const QByteArray text = MatrixFile(a);
+    EXPECT_FALSE(text.contains("xxx"));
     EXPECT_EQ(text.count("Kriging matrix for destination object id: "), 1);
     EXPECT_EQ(text.count("Data for destination object, "), 2);
     EXPECT_TRUE(text.contains("\tId\tx\ty\tvector\tweights\tvalue\r\nsimulated neighbors\r\n\r\n")) << text.toStdString();

@@ -16,6 +16,7 @@
 #include "DatasetAccessAPI.h"
 #include "DatasetParameter.h"
 #include "DecimalParameter.h"
+#include "FileLocationParameter.h"
 #include "FreshBlockStore.h"
 #include "GeographyAccessAPI.h"
 #include "IntegerParameter.h"
@@ -26,12 +27,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -540,6 +544,55 @@ TEST_F(KrigingTab, RunRefusesAReversedTimeAndSaysWhatWentWrong)
         EXPECT_EQ(controller.log[controller.log.size() - 2], QString::fromUtf8(f.logged));
         EXPECT_EQ(controller.log.last(), separator);
         EXPECT_EQ(runStates, (QList<bool> { false, true }));
+    }
+}
+
+// A matrix file named by the settings may already be there (the project may come from elsewhere):
+// Run asks before the engine may replace it, and only then; the answer goes to the engine.
+TEST_F(KrigingTab, RunAsksBeforeAnExistingMatrixFileIsReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        bool matrixOn, fileThere;
+        QMessageBox::StandardButton answer;
+        int questions;
+        bool replace;
+    };
+    const Case cases[] = {
+        { "a new file", true, false, QMessageBox::Yes, 0, false },
+        { "an existing file, Yes", true, true, QMessageBox::Yes, 1, true },
+        { "an existing file, No", true, true, QMessageBox::No, 1, false },
+        { "no matrix file asked for", false, true, QMessageBox::Yes, 0, false },
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("systems.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.fileThere) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        calls.clear();
+        Basics();
+        if (c.matrixOn) {
+            Yes(47);
+            auto* location = static_cast<FileLocationParameter*>(Par(48));
+            location->pathField()->setText(path);
+            List()->processChangedParameter(location);
+        }
+        BoxRecorder boxes(c.answer);
+        EXPECT_TRUE(dialog->Run());
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls.first().writeMatrixFile, c.matrixOn);
+        EXPECT_EQ(calls.first().replaceMatrixFile, c.replace);
+        EXPECT_EQ(boxes.seen.count(QStringLiteral("Kriging matrix file: The kriging matrix file %1 already exists.  "
+                                                  "Replace it?")
+                                       .arg(QDir::toNativeSeparators(path))),
+                  c.questions)
+            << boxes.seen.join('\n').toStdString();
     }
 }
 
