@@ -420,7 +420,8 @@ void UnivariateKrigingDlg::EstimationTypeChanged()
         mToolBox->processChangedParameter(adjustment);
         PopulationAdjustmentChanged();
     }
-    adjustment->setParameterEnabled(e);
+    // Only ordinary kriging takes the adjustment, also when the page comes back or is restored.
+    adjustment->setParameterEnabled(e && mTypes.ordinary->isChecked());
     UpdateVariogramName();
     const bool simple = e ? mTypes.simple->isChecked() : L;
     variogramModelParameter->setCanUsePowerModels(!simple);

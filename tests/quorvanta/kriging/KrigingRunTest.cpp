@@ -537,17 +537,9 @@ TEST_F(KrigingRun, RasterCellsOfPointsGiveGstatsBlockKriging)
     ASSERT_EQ(estimates.size(), 78 * 104);
     const QVector<QVector<double>> grid = KrigingCsv(QStringLiteral("meuse_grid_dist.csv"));
     const QVector<QVector<double>> expected = KrigingCsv(QStringLiteral("okcell16.csv"));
-    auto onAPoint = [&](const QPointF& centre) {
-        for (const QPointF& p : samples)
-            for (int i = 1; i <= 4; ++i)
-                for (int j = 1; j <= 4; ++j)
-                    if (p == centre + QPointF((i / 5.0 - 0.5) * 40, (j / 5.0 - 0.5) * 40))
-                        return true;
-        return false;
-    };
     int wrong = 0;
     for (int cell = 0; cell < grid.size(); ++cell) {
-        if (onAPoint(QPointF(grid[cell][0], grid[cell][1])))
+        if (SampleOnACellPoint(samples, QPointF(grid[cell][0], grid[cell][1])))
             continue;
         // Row 0 is the top row.
         const int column = int(std::lround((grid[cell][0] - 178460) / 40));

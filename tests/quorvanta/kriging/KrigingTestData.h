@@ -60,6 +60,19 @@ inline QVector<QVector<double>> KrigingCsv(const QString& name)
     return rows;
 }
 
+// Whether a sample lies on one of the 4 x 4 points at fifths of the 40 m cell around the centre,
+// where the engine discretizes a raster cell: there gstat's block kriging differs from the
+// engine's by the nugget.
+inline bool SampleOnACellPoint(const QVector<QPointF>& samples, const QPointF& centre)
+{
+    for (const QPointF& p : samples)
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j)
+                if (p == centre + QPointF((i / 5.0 - 0.5) * 40, (j / 5.0 - 0.5) * 40))
+                    return true;
+    return false;
+}
+
 // Type 0 nugget, 1 spherical; one range in every direction.
 inline VariogramBasicModelProps KrigingStructure(int type, double sill, double range)
 {

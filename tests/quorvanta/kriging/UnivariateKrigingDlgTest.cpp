@@ -406,6 +406,18 @@ TEST_F(KrigingTab, ChoicesSwitchWhatTheTabOffers)
     EXPECT_EQ(Par(29)->getParName(), QStringLiteral("Maximum observations per quadrant"));
     Choose(27, 0);
     EXPECT_EQ(Par(29)->getParName(), QStringLiteral("Maximum observations"));
+
+    // Back without secondary information the adjustment is offered only to ordinary kriging,
+    // whichever kind was chosen before the estimation type changed.
+    for (const char* kind : { "mSimpleKrigingWithNoSecInfoRadioButton", "mTrendKrigingWithNoSecInfoRadioButton",
+                              "mOrdinaryKrigingWithNoSecInfoRadioButton" }) {
+        SCOPED_TRACE(kind);
+        Choose(11, 0);
+        Find<QRadioButton>(kind)->click();
+        Choose(11, 1);
+        Choose(11, 0);
+        EXPECT_EQ(Par(23)->isParameterEnabled(), Find<QRadioButton>("mOrdinaryKrigingWithNoSecInfoRadioButton")->isChecked());
+    }
 }
 
 TEST_F(KrigingTab, SettingsComeBackAndDamagedOnesAreRefused)
