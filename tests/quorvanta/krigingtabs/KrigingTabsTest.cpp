@@ -42,6 +42,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
@@ -52,6 +53,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -59,6 +62,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <functional>
 
 namespace {
@@ -578,4 +582,96 @@ TEST_F(KrigingTabs, AProjectFromElsewhereAsksBeforeItsMatrixFileIsWritten)
     QFile file(matrix);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Kriging matrix for destination object id: 0.\r\n"));
+}
+
+namespace {
+// Pixels that stand out from the background, where text or a frame is drawn.
+int DrawnPixels(const QImage& image, const QRect& rect, QRgb background)
+{
+    int drawn = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            drawn += std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 40 ? 1 : 0;
+    return drawn;
+}
+} // namespace
+
+// In the main window at 1024 x 768, its task manager as wide as the pages need, every page of both
+// tabs shows its controls whole: in the picture of the task manager every label, button and field
+// across the page's visible rows lies inside them, with its text or frame drawn.
+TEST_F(KrigingTabs, EveryPageOfBothTabsShowsItsControlsWholeAt1024By768)
+{
+    controller->showNormal();
+    controller->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->width() == 1024 && controller->height() == 768; }, 5000));
+    ASSERT_NE(Open("Kriging"), nullptr);
+    KrigingBasics(QStringLiteral("meuse.grid"));
+    ASSERT_NE(OpenSimulation(), nullptr);
+    ChooseGeography("destGeoParameter", QStringLiteral("meuse.grid"));
+    Answer("conditionedSimulationParameter", "Yes");
+    ChooseDataset("sourceDatasetParameter", "meuse", "zinc scores");
+    // The task manager's dock starts narrower than the widest page: the user drags its edge until
+    // no page scrolls sideways.
+    QDockWidget* dock = nullptr;
+    for (QWidget* w = Manager(); w && !dock; w = w->parentWidget())
+        dock = qobject_cast<QDockWidget*>(w);
+    ASSERT_NE(dock, nullptr);
+    for (int round = 0; round < 6; ++round) {
+        int wider = 0;
+        for (int t = 0; t < 2; ++t) {
+            Manager()->tabWidget()->setCurrentIndex(t);
+            for (int page = 0; page < Panel()->count(); ++page) {
+                Panel()->setCurrentIndex(page);
+                QApplication::processEvents();
+                auto* area = qobject_cast<QScrollArea*>(Panel()->widget(page)->parentWidget()->parentWidget());
+                ASSERT_NE(area, nullptr);
+                wider = std::max(wider, area->horizontalScrollBar()->maximum());
+            }
+        }
+        if (wider == 0)
+            break;
+        controller->resizeDocks({ dock }, { dock->width() + wider + 4 }, Qt::Horizontal);
+        QApplication::processEvents();
+    }
+    // Beside the dock the window keeps room for its views.
+    EXPECT_LT(dock->width(), 640);
+    std::cout << "task manager width the pages need: " << dock->width() << " of 1024\n";
+    for (int t = 0; t < 2; ++t) {
+        Manager()->tabWidget()->setCurrentIndex(t);
+        ParameterList* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        for (int page = 0; page < panel->count(); ++page) {
+            SCOPED_TRACE(panel->itemText(page).toStdString());
+            panel->setCurrentIndex(page);
+            QApplication::processEvents();
+            QWidget* content = panel->widget(page);
+            auto* area = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
+            ASSERT_NE(area, nullptr);
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the page is wider than the task manager";
+            const QImage image = Manager()->grab().toImage();
+            const QRect visible(area->viewport()->mapTo(Manager(), QPoint(0, 0)), area->viewport()->size());
+            const QRgb background = image.pixel(visible.topLeft() + QPoint(1, 1));
+            int checked = 0;
+            for (QWidget* widget : content->findChildren<QWidget*>()) {
+                const bool labelled = (qobject_cast<QLabel*>(widget) && !static_cast<QLabel*>(widget)->text().isEmpty())
+                    || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+                    || qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+                    || qobject_cast<QTextEdit*>(widget);
+                if (!labelled || !widget->isVisibleTo(Manager()) || widget->width() <= 0)
+                    continue;
+                const QRect rect(widget->mapTo(Manager(), QPoint(0, 0)), widget->size());
+                // Below the fold the page scrolls; what lies across the visible rows must be whole.
+                if (rect.top() >= visible.bottom() || rect.bottom() > visible.bottom())
+                    continue;
+                ++checked;
+                EXPECT_TRUE(visible.contains(rect))
+                    << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " at "
+                    << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " outside "
+                    << visible.x() << "," << visible.y() << " " << visible.width() << "x" << visible.height();
+                EXPECT_GT(DrawnPixels(image, rect.intersected(image.rect()), background), 0)
+                    << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            }
+            EXPECT_GT(checked, 0);
+        }
+    }
 }
