@@ -470,3 +470,35 @@ TEST_F(MapPropertiesDlgTest, ClassifiedPointSizesAndTheMissingSizeReachThePointL
     EXPECT_NE(layer->GetProperties().pointSizeScheme.GetSettings().type, 3);
 }
 
+
+// A raster layer has the one page "Raster colors", with its help topic; the page names the map
+// after the dataset it shows, and Preview hands the layer the page's colouring of that dataset.
+TEST_F(MapPropertiesDlgTest, ARasterLayerOpensOnItsRasterColoursPage)
+{
+    MGeoRasterData* grid = Grid(3, 2);
+    const DataId pixels = Pixels<qint16>(grid, DataTypeCode::RasterSigned, 16, { 1, 2, 2, 3, 5, 8 });
+    auto raster = std::make_unique<MMapLayer>(grid);
+    raster->SetName(QStringLiteral("terrain"));
+    raster->SetVisible(true);
+    map.layers << raster.get();
+    OpenedHelpPages pages;
+    MLayerPropertiesDlg dialog(map, raster.get());
+    Show(dialog);
+    EXPECT_EQ(PageTitles(dialog.mMainTab), QStringList { QStringLiteral("Raster colors") });
+    EXPECT_EQ(dialog.mMainTab->currentWidget(), dialog.mRasterTab);
+    QTest::mouseClick(dialog.buttonHelp, Qt::LeftButton);
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_EQ(pages.urls.first(), QUrl::fromLocalFile(ProcessValues::helpFolder
+                                                      + QStringLiteral("/interface/map/prop/Properties-Raster.htm")));
+    auto* datasets = DialogDriving::Child<QListWidget>(&dialog, "mRasterDataList");
+    ASSERT_EQ(datasets->count(), 1);
+    QTest::mouseClick(datasets->viewport(), Qt::LeftButton, {}, datasets->visualItemRect(datasets->item(0)).center());
+    EXPECT_EQ(dialog.mMapNameEdit->text(), QStringLiteral("Map: pixels"));
+    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&dialog, "mRasterColorModeCombo"), QStringLiteral("Qualitative"));
+    QTest::mouseClick(dialog.buttonApply, Qt::LeftButton);
+    const MLayerColorScheme shown = raster->GetRasterColorScheme();
+    EXPECT_EQ(shown.GetDataIds(), QList<DataId> { pixels });
+    EXPECT_EQ(shown.GetSettings().type, 4);
+    QTest::mouseClick(dialog.buttonCancel, Qt::LeftButton);
+    map.layers.clear();
+}
