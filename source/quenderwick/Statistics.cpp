@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <utility>
 
@@ -319,6 +320,20 @@ bool LooksLikeNormalScores(const QVector<double>& ascending)
 double UniformDeviate()
 {
     return RandomU0(MersenneTwisterNext());
+}
+
+void UniformDeviates(double* values, int count)
+{
+    // The generator's words a stack buffer at a time.
+    quint32 words[1024];
+    while (count > 0) {
+        const int run = std::min(count, int(std::size(words)));
+        MersenneTwisterFill(words, run);
+        for (int k = 0; k < run; ++k)
+            values[k] = RandomU0(words[k]);
+        values += run;
+        count -= run;
+    }
 }
 
 double NormalDeviate()

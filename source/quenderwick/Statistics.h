@@ -24,6 +24,7 @@ double LogGamma(double x);
 // VELT_ names (VELT_GetNormalP is NormalP, VELT_PerformHolmCorrection is HolmCorrection); their
 // meanings are given there.
 double UniformDeviate();
+void UniformDeviates(double* values, int count);
 double NormalDeviate();
 QVector<double> NormalDeviates(int n);
 double TriangularDeviate(double centre, double width);

@@ -11,6 +11,8 @@
 
 // Deviates.
 QUENDERWICK_EXPORT double VELT_GetUniformDeviate();
+// The next count uniform deviates at once, the same numbers as count calls of VELT_GetUniformDeviate.
+QUENDERWICK_EXPORT void VELT_GetUniformDeviates(double* values, int count);
 QUENDERWICK_EXPORT double VELT_GetNormalDeviate();
 QUENDERWICK_EXPORT QVector<double> VELT_GetNormalDeviates(int n);
 // Symmetric triangular on [centre - width/2, centre + width/2] with its mode at the centre.

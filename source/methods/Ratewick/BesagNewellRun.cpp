@@ -179,7 +179,7 @@ bool BesagNewellRun::CountTest(CaseSlice& slice, const BesagNewellClusters& clus
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
         significant[block].fill(0, batch.size());
         blockFailed[block].fill(0, batch.size());
-        counter.Count(batch, poisson.BlockStart(block), poisson.BlockEnd(block), significant[block], blockFailed[block]);
+        counter.Count(batch.ByRun(), poisson.BlockStart(block), poisson.BlockEnd(block), significant[block], blockFailed[block]);
     };
     ProgressPoll poll;
     const int observed = clusters.SignificantCount();

@@ -10,64 +10,160 @@
 
 namespace
 {
-// Batches stay within a few megabytes of counts and give about a hundred progress reports.
+// Batches stay within a few megabytes of counts; they hold at least MinimumBatch runs, so that work
+// across runs reads whole rows, or a hundredth of the runs, for the progress reports.
 constexpr qint64 BatchCells = 1 << 22;
+constexpr qint64 MinimumBatch = 32;
+// The inversion tables of all objects together.
+constexpr qint64 TableBytes = qint64(1) << 25;
 } // namespace
+
+PoissonBatch::PoissonBatch(int runs, int objects)
+    : mRuns(runs), mStride((runs + Lanes - 1) / Lanes * Lanes), mByObject(qint64(mStride) * objects, 0)
+{
+    // Each run gets counts of its own: shared copies would be detached by the workers at once.
+    mByRun.reserve(runs);
+    for (int b = 0; b < runs; ++b) {
+        mByRun.append(QVector<int>(objects, 0));
+        mRunRows.push_back(mByRun.last().data());
+    }
+    mObjectData = mByObject.data();
+}
 
 PoissonRuns::PoissonRuns(const CaseSlice& slice, int runs)
     : mSlice(slice), mRuns(std::max(0, runs)), mCount(slice.Count())
 {
     const qint64 byMemory = std::max<qint64>(1, BatchCells / std::max(1, mCount));
-    mBatchSize = int(std::max<qint64>(1, std::min<qint64>(byMemory, (mRuns + 99) / 100)));
+    // Batches of a few milliseconds' work, a whole number of lanes wide.
+    const qint64 wanted = std::max<qint64>(MinimumBatch, (mRuns + 99) / 100);
+    const qint64 lanes = PoissonBatch::Lanes;
+    mBatchSize = int(std::max<qint64>(1, std::min<qint64>(byMemory, (wanted + lanes - 1) / lanes * lanes)));
     mMeans.fill(0.0, mCount);
-    for (int i : slice.valid)
+    mInversions.resize(size_t(mCount));
+    // The inversion tables stay within a few tens of megabytes.
+    const int tableReach = int(std::min<qint64>(16, TableBytes / (32 * std::max<qint64>(1, slice.valid.size()))));
+    mSlots.fill(-1, mCount);
+    for (int i : slice.valid) {
         mMeans[i] = slice.totalPopulation > 0.0 ? slice.Population(i) / slice.totalPopulation * slice.totalCases : 0.0;
+        mInversions[i] = PoissonInversion(mMeans[i], tableReach);
+        if (mMeans[i] > 0.0) {
+            mDrawn.append(i);
+            (mInversions[i].Inverts() ? mInverted : mLibraryDrawn).append(i);
+        }
+    }
+    for (int j = 0; j < mInverted.size(); ++j)
+        mSlots[mInverted[j]] = j;
+    for (int j = 0; j < mLibraryDrawn.size(); ++j)
+        mSlots[mLibraryDrawn[j]] = mInverted.size() + j;
     const int blocks = std::max(1, std::min(mCount, QThreadPool::globalInstance()->maxThreadCount() * 8));
     for (int b = 0; b < blocks; ++b)
         mBlocks.append(int(qint64(mCount) * b / blocks));
 }
 
-void PoissonRuns::Draw(QVector<int>& counts) const
+void PoissonRuns::DrawBatch(int size, Draws& draws) const
 {
-    counts.fill(0, mCount);
-    for (;;) {
-        qint64 total = 0;
-        for (int i : mSlice.valid) {
-            const int count = std::max(0, VELT_GetPoissonDeviate(mMeans[i]));
-            counts[i] = count;
-            total += count;
-        }
-        if (mMinimumTotal <= 0.0 || double(total) >= mMinimumTotal)
-            return;
+    // Run after run: the uniform numbers of the inverted objects in one go, then the library's own
+    // counts for the means it draws.
+    const int inverted = mInverted.size();
+    const int width = mDrawn.size();
+    draws.resize(qint64(size) * width);
+    for (int b = 0; b < size; ++b) {
+        double* run = draws.data() + qint64(b) * width;
+        VELT_GetUniformDeviates(run, inverted);
+        for (int j = 0; j < mLibraryDrawn.size(); ++j)
+            run[inverted + j] = double(std::max(0, VELT_GetPoissonDeviate(mMeans[mLibraryDrawn[j]])));
     }
 }
 
-void PoissonRuns::DrawBatch(int firstRun, Batch& batch) const
+int PoissonRuns::CountOf(const Draws& draws, int run, int object) const
 {
-    const int size = std::min(mBatchSize, mRuns - firstRun);
-    batch.resize(size);
-    for (QVector<int>& counts : batch)
-        Draw(counts);
+    const int slot = mSlots[object];
+    if (slot < 0)
+        return 0;
+    const double drawn = draws[qint64(run) * mDrawn.size() + slot];
+    return slot < mInverted.size() ? mInversions[size_t(object)].Count(drawn) : int(drawn);
+}
+
+void PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
+{
+    const int size = batch.size();
+    for (int i = BlockStart(block); i < BlockEnd(block); ++i) {
+        int* byObject = batch.ObjectRow(i);
+        for (int b = 0; b < size; ++b)
+            byObject[b] = CountOf(draws, b, i);
+        for (int b = 0; b < size; ++b)
+            batch.RunRow(b)[i] = byObject[b];
+    }
+}
+
+qint64 PoissonRuns::Total(const int* counts) const
+{
+    qint64 total = 0;
+    for (int i : mDrawn)
+        total += counts[i];
+    return total;
+}
+
+void PoissonRuns::RedrawShortRuns(Batch& batch) const
+{
+    // Without an object to draw for, no run could ever reach the minimum.
+    if (mMinimumTotal <= 0.0 || mDrawn.isEmpty())
+        return;
+    Draws draws;
+    for (int b = 0; b < batch.size(); ++b) {
+        while (double(Total(batch.RunRow(b))) < mMinimumTotal) {
+            DrawBatch(1, draws);
+            for (int i : mDrawn)
+                batch.Set(b, i, CountOf(draws, 0, i));
+        }
+    }
 }
 
 bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
 {
-    QVector<int> blocks(mBlocks.size());
-    std::iota(blocks.begin(), blocks.end(), 0);
-    Batch current, next;
-    DrawBatch(0, current);
+    if (mRuns == 0)
+        return true;
+    // Each task is either the work on one block of the current batch or the counting of one block
+    // of the next.
+    const int blockCount = mBlocks.size();
+    QVector<int> tasks(2 * blockCount);
+    std::iota(tasks.begin(), tasks.end(), 0);
+    const auto sizeAfter = [this](int done) { return std::max(0, std::min(mBatchSize, mRuns - done)); };
+
+    Draws drawn, drawing;
+    DrawBatch(sizeAfter(0), drawing);
+    Batch current(sizeAfter(0), mCount);
+    QtConcurrent::blockingMap(tasks.begin(), tasks.begin() + blockCount,
+                              [&](int block) { CountBlock(drawing, block, current); });
+    RedrawShortRuns(current);
+    DrawBatch(sizeAfter(current.size()), drawn);
+
     int first = 0;
+    Batch next;
     while (first < mRuns) {
+        const int after = first + current.size();
+        const int nextSize = sizeAfter(after);
+        // A batch of the same size is reused: every count and none of the padding is written again.
+        if (next.size() != nextSize)
+            next = Batch(nextSize, mCount);
         const Batch& batch = current;
-        QFuture<void> running = QtConcurrent::map(blocks, [&batch, &work](int block) { work(batch, block); });
-        const int after = first + batch.size();
-        if (after < mRuns)
-            DrawBatch(after, next);
+        const int taskCount = nextSize > 0 ? 2 * blockCount : blockCount;
+        QFuture<void> running = QtConcurrent::map(tasks.begin(), tasks.begin() + taskCount, [&](int task) {
+            if (task < blockCount)
+                work(batch, task);
+            else
+                CountBlock(drawn, task - blockCount, next);
+        });
+        // The batch after next is drawn meanwhile, in order.
+        if (nextSize > 0)
+            DrawBatch(sizeAfter(after + nextSize), drawing);
         running.waitForFinished();
+        RedrawShortRuns(next);
         if (!afterBatch(after, first, batch))
             return false;
         first = after;
-        current.swap(next);
+        std::swap(current, next);
+        drawn.swap(drawing);
     }
     return true;
 }

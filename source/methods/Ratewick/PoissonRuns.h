@@ -1,22 +1,65 @@
 #pragma once
 // The Monte Carlo runs of the cluster methods: in each run every valid object gets a Poisson
-// count of cases with the mean its population's share of the total cases. The counts are drawn
-// from the data library's generator on the calling thread, run after run and object after object,
-// a batch of runs at a time; the work on a batch runs on the thread pool, one task per block of
-// objects, while the next batch is drawn. A fixed seed thus gives the same results for any number
-// of threads.
+// count of cases with the mean its population's share of the total cases. The calling thread
+// draws the uniform numbers behind the counts from the data library's generator, run after run and
+// object after object, a batch of runs at a time; the thread pool turns a batch's numbers into
+// counts (PoissonInversion) and works on the batch before, one task per block of objects, while
+// the calling thread draws the batch after. Every count comes from its own drawn numbers alone, so
+// a fixed seed gives the same results for any number of threads.
 
 #include "CaseSlice.h"
+#include "PoissonInversion.h"
 
 #include <QVector>
 
 #include <functional>
+#include <vector>
+
+// The counts of a batch of runs, 0 for objects that are not valid, by run (one row of objects per
+// run) and by object (one row of runs per object, padded with zeros to a whole number of Lanes), so
+// that work across runs reads along a row, Lanes runs at a time.
+class PoissonBatch
+{
+public:
+    static constexpr int Lanes = 8;
+
+    PoissonBatch() = default;
+    PoissonBatch(int runs, int objects);
+    // The writers' rows point into the vectors, which a move keeps and a copy would not.
+    PoissonBatch(const PoissonBatch&) = delete;
+    PoissonBatch& operator=(const PoissonBatch&) = delete;
+    PoissonBatch(PoissonBatch&&) = default;
+    PoissonBatch& operator=(PoissonBatch&&) = default;
+
+    // The rows are written again for later batches: a caller that keeps counts copies the values.
+    int size() const { return mRuns; }
+    // The length of an object's row: size() rounded up to Lanes.
+    int Stride() const { return mStride; }
+    const QVector<QVector<int>>& ByRun() const { return mByRun; }
+    const int* ByObject(int object) const { return mByObject.constData() + qint64(object) * mStride; }
+
+    // The writers' rows, taken before the workers start so that none of them detaches a vector.
+    int* RunRow(int run) { return mRunRows[run]; }
+    int* ObjectRow(int object) { return mObjectData + qint64(object) * mStride; }
+    void Set(int run, int object, int count)
+    {
+        mRunRows[run][object] = count;
+        mObjectData[qint64(object) * mStride + run] = count;
+    }
+
+private:
+    int mRuns = 0;
+    int mStride = 0;
+    QVector<QVector<int>> mByRun;
+    QVector<int> mByObject;
+    std::vector<int*> mRunRows;
+    int* mObjectData = nullptr;
+};
 
 class PoissonRuns
 {
 public:
-    // The counts of a batch of runs: counts[b][object], 0 for objects that are not valid.
-    using Batch = QVector<QVector<int>>;
+    using Batch = PoissonBatch;
     // Work on one block of objects (BlockStart to BlockEnd) for every run of the batch; runs on a
     // worker thread and must not throw.
     using BlockWork = std::function<void(const Batch& batch, int block)>;
@@ -39,8 +82,16 @@ public:
     int BatchSize() const { return mBatchSize; }
 
 private:
-    void Draw(QVector<int>& counts) const;
-    void DrawBatch(int firstRun, Batch& batch) const;
+    // The drawn numbers of a batch, run after run: a uniform number for every inverted object, then
+    // the library's count for every object whose mean it draws.
+    using Draws = QVector<double>;
+
+    void DrawBatch(int size, Draws& draws) const;
+    int CountOf(const Draws& draws, int run, int object) const;
+    void CountBlock(const Draws& draws, int block, Batch& batch) const;
+    // Redraws, on the calling thread, the runs of the batch below the minimum total.
+    void RedrawShortRuns(Batch& batch) const;
+    qint64 Total(const int* counts) const;
 
     const CaseSlice& mSlice;
     int mRuns;
@@ -48,5 +99,12 @@ private:
     int mBatchSize;
     double mMinimumTotal = 0.0;
     QVector<double> mMeans;
+    std::vector<PoissonInversion> mInversions;
+    // The objects with a positive mean; those counted by inversion and those the library draws, and
+    // each object's place among them (the library's after the inverted ones; -1: none).
+    QVector<int> mDrawn;
+    QVector<int> mInverted;
+    QVector<int> mLibraryDrawn;
+    QVector<int> mSlots;
     QVector<int> mBlocks;
 };

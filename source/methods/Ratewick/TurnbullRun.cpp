@@ -191,17 +191,26 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     for (int i = 0; i < observed.size(); ++i)
         reach[i] = observed[i] - 1e-12 * std::max(1.0, std::fabs(observed[i]));
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
+        // Runs side by side, each summed over the members in their order: the same doubles as one
+        // run's plain sum, a vector instruction for a few runs.
+        constexpr int Lanes = PoissonRuns::Batch::Lanes;
+        const int size = batch.size();
         for (int i = poisson.BlockStart(block); i < poisson.BlockEnd(block); ++i) {
             if (slice.IsMissing(i) || outputMissing.isMissing(i))
                 continue;
             const WeightedCluster& cluster = all[i];
-            for (const QVector<int>& counts : batch) {
-                double sum = 0.0;
-                for (const ClusterMember& member : cluster)
-                    sum += counts[member.id] * member.weight;
+            for (int first = 0; first < size; first += Lanes) {
+                double sums[Lanes] = {};
+                for (const ClusterMember& member : cluster) {
+                    const int* counts = batch.ByObject(member.id) + first;
+                    const double weight = member.weight;
+                    for (int b = 0; b < Lanes; ++b)
+                        sums[b] += counts[b] * weight;
+                }
                 // A tie counts against the location.
-                if (sum >= reach[i])
-                    ++exceedances[i];
+                for (int b = 0; b < std::min(Lanes, size - first); ++b)
+                    if (sums[b] >= reach[i])
+                        ++exceedances[i];
             }
         }
     };

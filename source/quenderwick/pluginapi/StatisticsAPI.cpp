@@ -3,6 +3,7 @@
 #include "Statistics.h"
 
 double VELT_GetUniformDeviate() { return UniformDeviate(); }
+void VELT_GetUniformDeviates(double* values, int count) { UniformDeviates(values, count); }
 double VELT_GetNormalDeviate() { return NormalDeviate(); }
 QVector<double> VELT_GetNormalDeviates(int n) { return NormalDeviates(n); }
 double VELT_GetTriangularDeviate(double centre, double width) { return TriangularDeviate(centre, width); }

@@ -86,6 +86,38 @@ TEST(Deviates, UniformIsTheFirstConversionOfTheGenerator)
     EXPECT_EQ(0.13547700410708785, VELT_GetUniformDeviate());
 }
 
+// Batches are the single draws in order, also across the generator's 624-word blocks and the
+// batch's own buffer of 1,024.
+TEST(Deviates, UniformBatchesAreTheSingleDrawsInOrder)
+{
+    MersenneTwisterSeed(5489u);
+    double first[2] = {};
+    VELT_GetUniformDeviates(first, 2);
+    EXPECT_EQ(0.8147236919030547, first[0]);
+    EXPECT_EQ(0.13547700410708785, first[1]);
+    struct Case
+    {
+        int skip;
+        int count;
+    };
+    for (const Case& c : { Case { 0, 0 }, Case { 0, 1 }, Case { 1, 623 }, Case { 0, 624 }, Case { 623, 2 },
+                           Case { 5, 1024 }, Case { 100, 1025 }, Case { 7, 3000 } }) {
+        MersenneTwisterSeed(20261220u);
+        std::vector<double> batch(size_t(c.count) + 1, -1.0);
+        for (int k = 0; k < c.skip; ++k)
+            VELT_GetUniformDeviate();
+        VELT_GetUniformDeviates(batch.data(), c.count);
+        const double after = VELT_GetUniformDeviate();
+        MersenneTwisterSeed(20261220u);
+        for (int k = 0; k < c.skip; ++k)
+            VELT_GetUniformDeviate();
+        for (int k = 0; k < c.count; ++k)
+            ASSERT_EQ(VELT_GetUniformDeviate(), batch[size_t(k)]) << "skip " << c.skip << ", count " << c.count << ", at " << k;
+        EXPECT_EQ(-1.0, batch[size_t(c.count)]) << "written past the count";
+        EXPECT_EQ(VELT_GetUniformDeviate(), after) << "skip " << c.skip << ", count " << c.count;
+    }
+}
+
 TEST(Deviates, NormalDeviatesRepeatAfterSeeding)
 {
     VELT_SetRandomSeed(77);

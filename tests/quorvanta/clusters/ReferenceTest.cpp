@@ -41,12 +41,15 @@ QVector<QPair<int, double>> Members(const QString& text)
     return members;
 }
 
-// The two estimates of one P value differ by at most 4 standard errors of their difference.
+// The two estimates of one P value differ by at most 4 standard errors of their difference, once
+// the difference of their expectations is taken off: (c + 1)/(M + 1) with c ~ Binomial(M, p) has
+// the expectation p + (1 - p)/(M + 1), which for P values near 0 the fewer runs lift the more.
 void ExpectSameP(double script, double ours, const std::string& what)
 {
     const double p = script;
     const double se = std::sqrt(p * (1 - p) * (1.0 / Runs + 1.0 / ScriptRuns));
-    EXPECT_LE(std::fabs(ours - script), 4 * se + 1e-12) << what << ": " << ours << " against " << script;
+    const double lift = (1 - p) * (1.0 / (Runs + 1) - 1.0 / (ScriptRuns + 1));
+    EXPECT_LE(std::fabs(ours - script - lift), 4 * se + 1e-12) << what << ": " << ours << " against " << script;
 }
 
 struct Layer

@@ -3,7 +3,11 @@
 
 #include "ClusterFixture.h"
 
+#include "CoreApplicationEnvironment.h"
 #include "MVectorDataset.h"
+#include "ProgressCanceller.h"
+
+#include <optional>
 
 class RefusalTest : public ClusterTest
 {
@@ -24,6 +28,9 @@ protected:
 
 namespace
 {
+// The event loop through which the progress dialog lets a press of Cancel in.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+
 QVector<MethodParameter> Values8(int cases, int populations, const MethodParameter& fifth, qint64 runs)
 {
     return { IntegerValue(cases), IntegerValue(populations), IntegerValue(0), IntegerValue(100),
@@ -44,6 +51,8 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
     };
     const auto keep = [](QVector<MethodParameter> v) { return v; };
     const auto nothing = [] {};
+    // Presses Cancel once the bar passes the half that the clusters take, so within the runs.
+    std::optional<ProgressCanceller> canceller;
     const QVector<Case> table {
         { "provisional geography", "Turnbull", false, keep,
           [&] { VectorGeography(geography)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral("Dummy")); },
@@ -71,6 +80,9 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
         { "cancel during the runs", "Turnbull", false,
           [](QVector<MethodParameter> v) { v[4] = IntegerValue(250); return v; },
           [&] { recorder.cancelOnLog = QStringLiteral("Some objects were skipped"); }, "Turnbull canceled" },
+        { "cancel during the runs", "BesagAndNewell", true,
+          [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); v[5] = IntegerValue(999); return v; },
+          [&] { canceller.emplace(51); }, "Besag and Newell method canceled" },
     };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.key) + ": " + c.what);
@@ -88,6 +100,12 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
         EXPECT_EQ(before, DatasetNames(g));
         EXPECT_TRUE(ClusterSets(g).isEmpty());
         EXPECT_TRUE(recorder.maps.isEmpty());
+        if (canceller) {
+            EXPECT_EQ(1, canceller->Presses());
+            // The runs never came to the cluster count.
+            EXPECT_FALSE(LogHas(QStringLiteral("Cluster count")));
+            canceller.reset();
+        }
         VectorGeography(g)->GetMetaData().setTag(QStringLiteral("Usage"), QStringLiteral(""));
     }
 }

@@ -6,10 +6,9 @@
 
 #include "QStatFixture.h"
 
+#include "CoreApplicationEnvironment.h"
 #include "GeographyAccessAPI.h"
 #include "ProgressCanceller.h"
-
-#include <QCoreApplication>
 
 #include <functional>
 
@@ -24,22 +23,7 @@ QVector<ResidenceRow> Row()
     return rows;
 }
 
-// An event loop for the whole program, so that the progress dialog's cancel can be pressed while
-// a run lets events through. It lives until every test is over: Qt's global thread pool goes with it.
-class CoreApplication : public ::testing::Environment
-{
-public:
-    void SetUp() override { mApplication = new QCoreApplication(mArgc, mArgv); }
-    void TearDown() override { delete mApplication; }
-
-private:
-    int mArgc = 1;
-    char mName[6] = "qstat";
-    char* mArgv[1] = { mName };
-    QCoreApplication* mApplication = nullptr;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplication);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 } // namespace
 
 class RefusalTest : public QStatTest

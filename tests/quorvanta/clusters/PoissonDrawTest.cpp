@@ -1,0 +1,164 @@
+// The Monte Carlo counts of the cluster methods: the inversion of the Poisson distribution function
+// against its values worked out to 50 digits (Python's decimal: e^-m times the partial sums of
+// m^k / k!), and the runs' counts against the Poisson moments, the same for a seed on any number of
+// threads, with short runs redrawn.
+
+#include "ClusterFixture.h"
+
+#include "CaseSlice.h"
+#include "PoissonInversion.h"
+#include "PoissonRuns.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+
+TEST(PoissonInversionTest, CountsAreTheQuantilesOfTheDistribution)
+{
+    struct Case
+    {
+        double mean;
+        int k;
+        double distribution; // P(X <= k)
+    };
+    // Means with the mode at 0, small and large ones, and k far enough out for the walks to leave
+    // the table (which reaches at most 16 counts either side of the mode at 150).
+    const Case table[] = {
+        { 2, 0, 0.1353352832366127 },    { 2, 1, 0.40600584970983805 },   { 2, 2, 0.67667641618306351 },
+        { 2, 3, 0.85712346049854704 },   { 2, 4, 0.94734698265628881 },   { 2, 5, 0.98343639151938556 },
+        { 2, 9, 0.99995350192498278 },   { 0.5, 0, 0.60653065971263342 }, { 0.5, 1, 0.90979598956895014 },
+        { 0.5, 2, 0.98561232203302929 }, { 0.5, 3, 0.9982483774437092 },  { 0.5, 6, 0.99999899762039712 },
+        { 30, 15, 0.0019474797778723063 }, { 30, 29, 0.47571698610631991 }, { 30, 30, 0.54835151257791137 },
+        { 30, 31, 0.61864298980848387 },   { 30, 46, 0.99754964893381159 }, { 30, 47, 0.99851169742761969 },
+        { 150, 110, 0.00037493063097788847 }, { 150, 120, 0.0065547682018472012 },
+        { 150, 133, 0.087035037031983925 },   { 150, 134, 0.10124397458682578 },
+        { 150, 150, 0.52169717970747687 },    { 150, 166, 0.90938337750514053 },
+        { 150, 167, 0.92157133384198464 },    { 150, 190, 0.99927791474274141 },
+    };
+    for (int reach : { 16, 2, 0 }) {
+        for (const Case& c : table) {
+            const PoissonInversion inversion(c.mean, reach);
+            ASSERT_TRUE(inversion.Inverts());
+            SCOPED_TRACE(testing::Message() << "mean " << c.mean << ", k " << c.k << ", table reach " << reach);
+            // Just below P(X <= k) the count is k, at and just above it k + 1.
+            EXPECT_EQ(c.k, inversion.Count(c.distribution - 1e-12));
+            EXPECT_EQ(c.k + 1, inversion.Count(c.distribution + 1e-12));
+            EXPECT_EQ(0, inversion.Count(0.0));
+        }
+    }
+}
+
+TEST(PoissonInversionTest, MeansOutsideItsRange)
+{
+    for (double mean : { 0.0, -2.0, std::nan("") }) {
+        const PoissonInversion none(mean);
+        EXPECT_TRUE(none.Inverts());
+        EXPECT_EQ(0, none.Count(0.999)) << mean;
+    }
+    EXPECT_TRUE(PoissonInversion(PoissonInversion::LargestMean).Inverts());
+    for (double mean : { 2.0 * PoissonInversion::LargestMean, HUGE_VAL })
+        EXPECT_FALSE(PoissonInversion(mean).Inverts()) << mean;
+    // The largest u a draw gives, 1 - 2^-32 = 1 - 2.3e-10, ends at a count: for mean 0.5
+    // P(X <= 8) = 1 - 3.4e-9 lies below it and P(X <= 9) = 1 - 1.7e-10 above.
+    EXPECT_EQ(9, PoissonInversion(0.5).Count(1.0 - 1.0 / 4294967296.0));
+}
+
+class PoissonRunsTest : public ClusterTest
+{
+protected:
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        ClusterTest::TearDown();
+    }
+
+    // Every run's counts, [run][object], drawn from the seed on the number of threads. The workers
+    // check that both layouts of each batch hold the same counts and zeros beyond the runs.
+    QVector<QVector<int>> Draw(const CaseSlice& slice, int runs, int threads, double minimumTotal = 0.0)
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        VELT_SetRandomSeed(20261220);
+        PoissonRuns poisson(slice, runs);
+        poisson.SetMinimumTotal(minimumTotal);
+        std::atomic<int> mismatches { 0 };
+        const auto work = [&](const PoissonRuns::Batch& batch, int block) {
+            for (int i = poisson.BlockStart(block); i < poisson.BlockEnd(block); ++i) {
+                const int* row = batch.ByObject(i);
+                for (int b = 0; b < batch.Stride(); ++b)
+                    if (row[b] != (b < batch.size() ? batch.ByRun()[b][i] : 0))
+                        ++mismatches;
+            }
+        };
+        QVector<QVector<int>> counts;
+        const auto afterBatch = [&](int done, int first, const PoissonRuns::Batch& batch) {
+            EXPECT_EQ(counts.size(), first);
+            // The batch's rows are written again later: the values are copied.
+            for (const QVector<int>& row : batch.ByRun())
+                counts.append(QVector<int>(row.begin(), row.end()));
+            EXPECT_EQ(done, counts.size());
+            return true;
+        };
+        EXPECT_TRUE(poisson.Run(work, afterBatch));
+        EXPECT_EQ(0, mismatches.load());
+        EXPECT_EQ(runs, counts.size());
+        return counts;
+    }
+};
+
+// Means 0.3, 2.5, 40 and 200,000 (which the library draws) as the populations' shares of as many
+// cases as people, and an object without people and one without cases (no counts).
+TEST_F(PoissonRunsTest, CountsHaveThePoissonMomentsAndRepeatOnAnyNumberOfThreads)
+{
+    const QVector<double> populations { 0.3, 2.5, 40, 200000, 0, 7 };
+    const double total = 0.3 + 2.5 + 40 + 200000 + 7;
+    const int geography = Points(populations.size());
+    const int cases = Dataset(geography, { total, 0, 0, 0, 0, std::nan("") }, 0, 100, QStringLiteral("cases"));
+    const int people = Dataset(geography, populations, 0, 100, QStringLiteral("pop"));
+    // Without the last object the cases equal the people, so the means are the populations.
+    const CaseSlice slice(cases, people, 50);
+    ASSERT_EQ(QVector<int>({ 0, 1, 2, 3, 4 }), slice.valid);
+    const int runs = 3000;
+    const QVector<QVector<int>> one = Draw(slice, runs, 1);
+    for (int i = 0; i < 4; ++i) {
+        const double mean = populations[i] * total / (total - 7);
+        double sum = 0, sum2 = 0;
+        for (const QVector<int>& run : one) {
+            sum += run[i];
+            sum2 += double(run[i]) * run[i];
+        }
+        const double sampleMean = sum / runs;
+        const double variance = (sum2 - sum * sampleMean) / (runs - 1);
+        // Five standard errors: sqrt(m / n) for the mean, sqrt((m + 2 m^2) / n) for the variance.
+        EXPECT_NEAR(mean, sampleMean, 5 * std::sqrt(mean / runs)) << "object " << i;
+        EXPECT_NEAR(mean, variance, 5 * std::sqrt((mean + 2 * mean * mean) / runs)) << "object " << i;
+    }
+    for (const QVector<int>& run : one) {
+        ASSERT_EQ(0, run[4]);
+        ASSERT_EQ(0, run[5]);
+    }
+    for (int threads : { 2, 8 })
+        EXPECT_EQ(one, Draw(slice, runs, threads)) << threads << " threads";
+    // A different number of runs changes the batches, not the counts of the runs both have.
+    EXPECT_EQ(one.mid(0, 70), Draw(slice, 70, 8));
+}
+
+// Four objects of mean 0.25 give a total of Poisson(1); runs below 3 are drawn again, so the totals
+// are Poisson(1) given at least 3: mean (1 - 2/e) / (1 - 2.5/e) = 3.29058, standard deviation 0.5784.
+TEST_F(PoissonRunsTest, RunsBelowTheMinimumTotalAreDrawnAgain)
+{
+    const int geography = Points(4);
+    const int cases = Dataset(geography, { 1, 0, 0, 0 }, 0, 100, QStringLiteral("cases"));
+    const int people = Dataset(geography, { 10, 10, 10, 10 }, 0, 100, QStringLiteral("pop"));
+    const CaseSlice slice(cases, people, 50);
+    const int runs = 2000;
+    const QVector<QVector<int>> one = Draw(slice, runs, 1, 3);
+    double sum = 0;
+    for (const QVector<int>& run : one) {
+        const int total = run[0] + run[1] + run[2] + run[3];
+        ASSERT_GE(total, 3);
+        sum += total;
+    }
+    EXPECT_NEAR(3.29058, sum / runs, 5 * 0.5784 / std::sqrt(double(runs)));
+    EXPECT_EQ(one, Draw(slice, runs, 8, 3));
+}
