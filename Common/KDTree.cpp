@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 // One queue entry of a nearest-first walk, a node's point or a node's cell, held in the queue itself.
@@ -33,6 +35,8 @@ struct KDNeighborSearch
     double y = 0.0;
     QSet<int> excluded;
     KDEntryPool* pool = nullptr;
+    // The thread whose pool holds the search.
+    std::thread::id thread;
     std::uint64_t nextOrder = 0;
     // A k-nearest search keeps the k smallest point distances met (a max-heap) and drops every entry
     // beyond the largest of them, tie margin included: such entries come out only after its answer.
@@ -43,12 +47,28 @@ struct KDNeighborSearch
     int boundExcludedIds[4] = {};
     std::vector<double> nearestKeys;
     double dropAbove = HUGE_VAL;
+    // A walk served from its first points as a bounded descent finds them, prefix[served] next; the
+    // queue takes over only where exact ties leave the order to it.
+    bool fromPrefix = false;
+    std::vector<const KDTreeNode*> prefix;
+    size_t served = 0;
 };
 
-// The search records of one thread for one tree, recycled (each keeps its queue's memory).
+// The search records of one thread for one tree: those begun and not ended, and spare ones for
+// recycling (each keeps its queue's memory). Only that thread touches them, so no lock is taken.
 struct KDEntryPool
 {
+    std::vector<KDNeighborSearch*> activeSearches;
     std::vector<std::unique_ptr<KDNeighborSearch>> spareSearches;
+
+    KDEntryPool() = default;
+    KDEntryPool(const KDEntryPool&) = delete;
+    KDEntryPool& operator=(const KDEntryPool&) = delete;
+    ~KDEntryPool()
+    {
+        for (KDNeighborSearch* search : activeSearches)
+            delete search;
+    }
 };
 
 // Every pool of one tree; a thread's pool goes when the thread ends or the tree goes.
@@ -72,6 +92,8 @@ struct KDPoolRegistry
 namespace
 {
 const char* const kPoolMissing = "Tree can't find pooled node data";
+// The points a walk finds by descent at first; a walk that goes on takes twice as many each time.
+constexpr int kPrefixPoints = 20;
 
 // The pools the calling thread holds, found by the serial number of their tree without a lock.
 struct ThreadPools
@@ -274,12 +296,7 @@ KDTree::~KDTree()
 {
     DeleteSubtree(mRoot);
     mRoot = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mMutex);
-        for (KDNeighborSearch* search : mActiveSearches)
-            delete search;
-        mActiveSearches.clear();
-    }
+    // The pools delete the searches still open with them.
     std::lock_guard<std::mutex> lock(mPools->mutex);
     mPools->pools.clear();
 }
@@ -646,15 +663,14 @@ void KDTree::FindInRect(const QRectF& rect, const QSet<int>& excluded,
         [&](const KDTreeNode* n) { return lower(n->axis) + extent(n->axis) >= n->Coordinate(n->axis); });
 }
 
-KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& excluded) const
+KDNeighborSearch* KDTree::StartSearch(const QPointF& p, const QSet<int>& excluded, bool queued) const
 {
-    KDNeighborSearch* search = PrepareSearch(p, excluded);
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mActiveSearches.push_back(search);
+    KDNeighborSearch* search = PrepareSearch(p, excluded, queued);
+    search->pool->activeSearches.push_back(search);
     return search;
 }
 
-KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& excluded) const
+KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& excluded, bool queued) const
 {
     KDEntryPool* pool = FindThreadPool(mSerial);
     if (!pool)
@@ -671,14 +687,55 @@ KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& exclu
         search->boundExcludedCount = -1;
         search->nearestKeys.clear();
         search->dropAbove = HUGE_VAL;
+        search->fromPrefix = false;
+        search->prefix.clear();
+        search->served = 0;
     }
     search->x = p.x();
     search->y = p.y();
     search->excluded = excluded;
     search->pool = pool;
+    search->thread = std::this_thread::get_id();
 
-    Enqueue(search, false, mRoot);
+    search->fromPrefix = !queued && FillPrefix(search, kPrefixPoints);
+    if (!search->fromPrefix)
+        Enqueue(search, false, mRoot);
     return search;
+}
+
+bool KDTree::FillPrefix(KDNeighborSearch* search, int count) const
+{
+    search->prefix.clear();
+    if (CollectNearestByDescent(QPointF(search->x, search->y), count, QSet<int>(), search->prefix))
+        return true;
+    search->prefix.clear();
+    return false;
+}
+
+const KDTreeNode* KDTree::FromPrefix(KDNeighborSearch* search, double& squaredDistance) const
+{
+    VELT_ASSERT_MSG(search->thread == std::this_thread::get_id(), kPoolMissing);
+    if (search->served == search->prefix.size()) {
+        // Every point given, or a longer prefix, or the queue from the start past the points given.
+        if (search->prefix.size() >= size_t(mCount))
+            return nullptr;
+        const int longer = int(std::min<size_t>(size_t(mCount), std::max<size_t>(1, 2 * search->prefix.size())));
+        if (!FillPrefix(search, longer)) {
+            search->fromPrefix = false;
+            Enqueue(search, false, mRoot);
+            double passed = 0.0;
+            for (size_t i = 0; i < search->served; ++i)
+                Step(search, passed);
+            return Step(search, squaredDistance);
+        }
+    }
+    if (search->served >= search->prefix.size())
+        return nullptr;
+    const KDTreeNode* node = search->prefix[search->served++];
+    // The walk's key for the point.
+    const double key = SquaredDistance(search->x, search->y, node->x, node->y);
+    squaredDistance = std::isnan(key) ? HUGE_VAL : key;
+    return node;
 }
 
 void KDTree::ReleaseSearch(KDNeighborSearch* search) const
@@ -691,8 +748,8 @@ void KDTree::ReleaseSearch(KDNeighborSearch* search) const
 
 const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance) const
 {
-    KDEntryPool* pool = FindThreadPool(mSerial);
-    VELT_ASSERT_MSG(pool && pool == search->pool, kPoolMissing);
+    // The pool's records are this thread's alone.
+    VELT_ASSERT_MSG(search->thread == std::this_thread::get_id(), kPoolMissing);
     std::vector<KDQueueSlot>& queue = search->queue;
     KDQueueSlot slot;
     bool taken = false; // slot holds the entry the queue would give next, not queued
@@ -735,7 +792,7 @@ const KDTreeNode* KDTree::Step(KDNeighborSearch* search, double& squaredDistance
 const KDTreeNode* KDTree::NextAccepted(KDNeighborSearch* search, double& squaredDistance) const
 {
     for (;;) {
-        const KDTreeNode* node = Step(search, squaredDistance);
+        const KDTreeNode* node = search->fromPrefix ? FromPrefix(search, squaredDistance) : Step(search, squaredDistance);
         if (!node || !search->excluded.contains(node->id))
             return node;
     }
@@ -746,7 +803,16 @@ bool KDTree::BeginNearestSearch(const QPointF& p, const QSet<int>& excluded, KDN
 {
     if (!mRoot)
         return false;
-    handle = StartSearch(p, excluded);
+    handle = StartSearch(p, excluded, false);
+    return NextNearest(handle, point, id, squaredDistance);
+}
+
+bool KDTree::BeginQueuedNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle,
+                                      QPointF& point, int& id, double* squaredDistance) const
+{
+    if (!mRoot)
+        return false;
+    handle = StartSearch(p, excluded, true);
     return NextNearest(handle, point, id, squaredDistance);
 }
 
@@ -767,15 +833,13 @@ void KDTree::EndNearestSearch(KDNeighborSearch*& handle) const
 {
     if (!handle)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mMutex);
-        auto it = std::find(mActiveSearches.rbegin(), mActiveSearches.rend(), handle);
-        VELT_ASSERT_MSG(it != mActiveSearches.rend(), "Unknown nearest search");
-        KDEntryPool* pool = FindThreadPool(mSerial);
-        VELT_ASSERT_MSG(pool && pool == handle->pool, kPoolMissing);
-        mActiveSearches.erase(std::next(it).base());
-        ReleaseSearch(handle);
-    }
+    // Searches are listed with the pool of the thread that began them.
+    KDEntryPool* pool = FindThreadPool(mSerial);
+    std::vector<KDNeighborSearch*>* active = pool ? &pool->activeSearches : nullptr;
+    auto it = active ? std::find(active->rbegin(), active->rend(), handle) : decltype(active->rbegin())();
+    VELT_ASSERT_MSG(active && it != active->rend(), "Unknown nearest search");
+    active->erase(std::next(it).base());
+    ReleaseSearch(handle);
     handle = nullptr;
 }
 
@@ -784,7 +848,7 @@ const KDTreeNode* KDTree::GetFirstNearestNeighbor(KDNeighborSearch*& handle, con
     handle = nullptr;
     if (!mRoot)
         return nullptr;
-    handle = StartSearch(p, QSet<int>());
+    handle = StartSearch(p, QSet<int>(), false);
     return GetNextNearestNeighbor(handle);
 }
 
@@ -849,6 +913,8 @@ struct DescentScratch
 };
 
 thread_local DescentScratch tDescentScratch;
+// The nodes of the calling thread's last k-nearest answer.
+thread_local std::vector<const KDTreeNode*> tNearestNodes;
 
 double KeyOf(double squaredDistance)
 {
@@ -857,7 +923,7 @@ double KeyOf(double squaredDistance)
 } // namespace
 
 bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
-                                     QVector<QPointF>& points, QVector<int>& ids) const
+                                     std::vector<const KDTreeNode*>& nodes) const
 {
     DescentScratch& scratch = tDescentScratch;
     std::vector<std::pair<const KDTreeNode*, double>>& pending = scratch.pending;
@@ -926,7 +992,7 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
 
     if (reach != HUGE_VAL && (int(best.size()) < k || bound > reach)) {
         scratch.lastK = 0;
-        return CollectNearestByDescent(p, k, excluded, points, ids);
+        return CollectNearestByDescent(p, k, excluded, nodes);
     }
     if (int(best.size()) == k) {
         scratch.lastTree = mSerial;
@@ -944,16 +1010,17 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     std::sort(candidates.begin(), end);
     ExcludedFilter filter(excluded);
     double kth = 0.0;
+    const size_t first = nodes.size();
     for (auto it = candidates.begin(); it != end; ++it) {
         if (it != candidates.begin() && !(*(it - 1) < *it))
             return false;
         if (!filter.Accepts(it->node->id))
             continue;
-        if (ids.size() >= k && !TiedWith(it->key, kth))
+        const int found = int(nodes.size() - first);
+        if (found >= k && !TiedWith(it->key, kth))
             break;
-        points.append(QPointF(it->node->x, it->node->y));
-        ids.append(it->node->id);
-        if (ids.size() == k)
+        nodes.push_back(it->node);
+        if (found + 1 == k)
             kth = it->key;
     }
     return true;
@@ -963,7 +1030,7 @@ void KDTree::CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excl
                                   QVector<QPointF>& points, QVector<int>& ids) const
 {
     // The search ends within this call on this thread, so it need not be listed among the open ones.
-    KDNeighborSearch* search = PrepareSearch(p, QSet<int>());
+    KDNeighborSearch* search = PrepareSearch(p, QSet<int>(), true);
     struct EndGuard
     {
         const KDTree* tree;
@@ -1016,9 +1083,14 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     const int places = std::max(0, std::min(k, mCount));
     points.reserve(places);
     ids.reserve(places);
-    if (k <= 0 || !CollectNearestByDescent(p, k, excluded, points, ids)) {
-        points.clear();
-        ids.clear();
+    std::vector<const KDTreeNode*>& nodes = tNearestNodes;
+    nodes.clear();
+    if (k > 0 && CollectNearestByDescent(p, k, excluded, nodes)) {
+        for (const KDTreeNode* node : nodes) {
+            points.append(QPointF(node->x, node->y));
+            ids.append(node->id);
+        }
+    } else {
         CollectNearestByWalk(p, k, excluded, points, ids);
     }
     if (ids.isEmpty())

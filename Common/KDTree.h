@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct KDPoolRegistry;
@@ -75,6 +74,11 @@ public:
                             QPointF& point, int& id, double* squaredDistance = nullptr) const;
     bool NextNearest(KDNeighborSearch* handle, QPointF& point, int& id,
                      double* squaredDistance = nullptr) const;
+    // The same walk taken entry by entry off its queue throughout. BeginNearestSearch finds the
+    // walk's first points by a bounded descent instead, in the same order, and turns to the queue
+    // only where exact ties leave the order to it.
+    bool BeginQueuedNearestSearch(const QPointF& p, const QSet<int>& excluded, KDNeighborSearch*& handle,
+                                  QPointF& point, int& id, double* squaredDistance = nullptr) const;
     void EndNearestSearch(KDNeighborSearch*& handle) const;
 
     // The same services under the names the case-control statistics use. Outputs are ids first.
@@ -117,26 +121,30 @@ private:
     static void DropExcluded(const QSet<int>& excluded, const QVector<QPointF>& foundPoints,
                              const QVector<int>& foundIds, QVector<QPointF>& points, QVector<int>& ids);
 
-    KDNeighborSearch* StartSearch(const QPointF& p, const QSet<int>& excluded) const;
+    // A search listed among the open ones of this thread's pool; queued: off the queue throughout.
+    KDNeighborSearch* StartSearch(const QPointF& p, const QSet<int>& excluded, bool queued) const;
     // A search of this thread's pool that is not listed among the open searches; ReleaseSearch ends it.
-    KDNeighborSearch* PrepareSearch(const QPointF& p, const QSet<int>& excluded) const;
+    KDNeighborSearch* PrepareSearch(const QPointF& p, const QSet<int>& excluded, bool queued) const;
+    // The walk's first count points (and those tied with the last) by descent; false when ties
+    // leave their order to the queue.
+    bool FillPrefix(KDNeighborSearch* search, int count) const;
+    // The next point of a walk served from its prefix, which grows, or gives way to the queue.
+    const KDTreeNode* FromPrefix(KDNeighborSearch* search, double& squaredDistance) const;
     void ReleaseSearch(KDNeighborSearch* search) const;
     // The next point of the walk, excluded ids included; null when the queue runs dry.
     const KDTreeNode* Step(KDNeighborSearch* search, double& squaredDistance) const;
     const KDTreeNode* NextAccepted(KDNeighborSearch* search, double& squaredDistance) const;
     // The points FindNearest answers, in its order. The descent goes depth first with a bound and
     // refuses (false) when exact ties leave the order to the walk.
-    bool CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
-                                 QVector<int>& ids) const;
+    bool CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
+                                 std::vector<const KDTreeNode*>& nodes) const;
     void CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
                               QVector<int>& ids) const;
 
     KDTreeNode* mRoot = nullptr;
     int mCount = 0;
-    // Searches begun and not yet ended; deleted with the tree.
-    mutable std::vector<KDNeighborSearch*> mActiveSearches;
-    mutable std::recursive_mutex mMutex;
-    // The per-thread entry pools of this tree, and the number by which threads find theirs.
+    // The per-thread entry pools of this tree, with the searches begun and not yet ended on each
+    // thread (deleted with the tree), and the number by which threads find theirs.
     std::shared_ptr<KDPoolRegistry> mPools;
     std::uint64_t mSerial;
 };

@@ -369,25 +369,47 @@ INSTANTIATE_TEST_SUITE_P(Seeds, KDTreeAgainstBruteForce, ::testing::Values(1u, 2
 
 namespace
 {
-// The k-nearest answer read off the nearest-first walk: the first k points it gives, then those
-// tied with the k-th (relative 1e-14), in the walk's order.
-QVector<int> NearestFromWalk(const KDTree& tree, const QPointF& q, int k, const QSet<int>& excluded)
+struct Walked
 {
     QVector<int> ids;
+    QVector<double> distances;
+    QVector<QPointF> points;
+    bool operator==(const Walked& other) const
+    {
+        return ids == other.ids && distances == other.distances && points == other.points;
+    }
+};
+
+// The first count points of a walk (all with count -1), begun either way.
+Walked Walk(const KDTree& tree, const QPointF& q, const QSet<int>& excluded, bool queued, int count = -1)
+{
+    Walked walked;
     KDNeighborSearch* search = nullptr;
     QPointF point;
     int id = 0;
     double d = 0;
-    double kth = 0;
-    for (bool more = tree.BeginNearestSearch(q, excluded, search, point, id, &d); more;
-         more = tree.NextNearest(search, point, id, &d)) {
-        if (ids.size() >= k && std::fabs(d - kth) > 1e-14 * kth)
-            break;
-        ids.append(id);
-        if (ids.size() == k)
-            kth = d;
+    bool more = queued ? tree.BeginQueuedNearestSearch(q, excluded, search, point, id, &d)
+                       : tree.BeginNearestSearch(q, excluded, search, point, id, &d);
+    for (; more && walked.ids.size() != count; more = tree.NextNearest(search, point, id, &d)) {
+        walked.ids.append(id);
+        walked.distances.append(d);
+        walked.points.append(point);
     }
     tree.EndNearestSearch(search);
+    return walked;
+}
+
+// The k-nearest answer read off the nearest-first walk taken off its queue: the first k points it
+// gives, then those tied with the k-th (relative 1e-14), in the walk's order.
+QVector<int> NearestFromWalk(const KDTree& tree, const QPointF& q, int k, const QSet<int>& excluded)
+{
+    const Walked walked = Walk(tree, q, excluded, true);
+    QVector<int> ids;
+    for (int i = 0; i < walked.ids.size(); ++i) {
+        if (ids.size() >= k && std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
+            break;
+        ids.append(walked.ids[i]);
+    }
     return ids;
 }
 
@@ -444,6 +466,71 @@ TEST(KDTreeNearest, AnswersInTheWalksOrder)
     QVector<QPointF> gridQueries = GridPoints(30, 14, 6);
     gridQueries.append(QPointF(2.5, 2.5));
     ExpectWalkOrder(tied, gridQueries, "grid");
+}
+
+
+// The walk begun by BeginNearestSearch, which takes its first points from a descent and more as it
+// goes on, gives what the walk off the queue gives, point for point with the same distances: on
+// scattered points (queries near the last one and far), on a grid full of exact ties and
+// coincident points, where the descent must leave the order to the queue (from the start or after
+// the points it gave), with exclusions, ended early or taken to the last point, and after the tree
+// changed.
+TEST(KDTreeNearest, WalksBegunEitherWayAgree)
+{
+    std::mt19937 generator(68);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    QVector<QPointF> scattered;
+    for (int i = 0; i < 400; ++i)
+        scattered.append(QPointF(coordinate(generator), coordinate(generator)));
+    QVector<QPointF> queries;
+    for (int i = 0; i < 30; ++i)
+        queries.append(QPointF(20 + 0.5 * i, 30 + 0.2 * i));
+    for (int i = 0; i < 15; ++i)
+        queries.append(QPointF(coordinate(generator), coordinate(generator)));
+    queries.append(scattered[7]);
+    queries.append(QPointF(-50, 400));
+
+    KDTree tree;
+    BuildFrom(tree, scattered);
+    KDTree tied;
+    BuildFrom(tied, GridPoints(400, 9, 3));
+    // Scattered points near the queries and a tied grid far off, which a long walk reaches after
+    // the descent has given its first points.
+    QVector<QPointF> mixed = scattered.mid(0, 150);
+    for (const QPointF& p : GridPoints(150, 6, 5))
+        mixed.append(p + QPointF(300, 300));
+    KDTree mixedTree;
+    BuildFrom(mixedTree, mixed);
+    QVector<QPointF> tiedQueries = GridPoints(25, 11, 4);
+    tiedQueries.append(QPointF(4.5, 4.5));
+    tiedQueries.append(QPointF(4, 4));
+
+    struct Case
+    {
+        const char* what;
+        const KDTree* tree;
+        const QVector<QPointF>* queries;
+    };
+    const auto compare = [&](const Case& c) {
+        for (int i = 0; i < c.queries->size(); ++i) {
+            const QPointF q = (*c.queries)[i];
+            for (const QSet<int>& excluded : { QSet<int>(), QSet<int>{ i, i + 1, 17 } }) {
+                // Within the first points, past them (the descent is asked again), and to the end.
+                for (int count : { 5, 21, 23, 60, 170, -1 }) {
+                    ASSERT_EQ(Walk(*c.tree, q, excluded, true, count), Walk(*c.tree, q, excluded, false, count))
+                        << c.what << ": query " << i << ", " << excluded.size() << " excluded, count " << count;
+                }
+            }
+        }
+    };
+    compare({ "scattered", &tree, &queries });
+    compare({ "grid", &tied, &tiedQueries });
+    compare({ "scattered, then tied", &mixedTree, &queries });
+    for (int id = 0; id < 400; id += 3)
+        ASSERT_TRUE(tree.Remove(scattered[id], id));
+    tree.Insert(QPointF(50, 50), 1000);
+    tree.Insert(QPointF(50, 50), 1001);
+    compare({ "changed", &tree, &queries });
 }
 
 TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)
