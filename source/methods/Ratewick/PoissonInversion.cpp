@@ -28,24 +28,36 @@ PoissonInversion::PoissonInversion(double mean, int tableReach)
     // for all but one u in several thousand, unless that is more than asked for.
     const int reach = std::max(0, std::min(tableReach, int(std::ceil(4.0 * std::sqrt(mean))) + 4));
     mLow = std::max(0, mMode - reach);
-    const int high = mMode + reach;
-    mProbabilities.assign(size_t(high - mLow + 1), 0.0);
-    mDistribution.assign(size_t(high - mLow + 1), 0.0);
+    mHigh = mMode + reach;
+    std::vector<double> table(size_t(mHigh - mLow + 1), 0.0);
     double p = modeProbability, below = modeDistribution;
     for (int k = mMode; k >= mLow; --k) {
-        mProbabilities[size_t(k - mLow)] = p;
-        mDistribution[size_t(k - mLow)] = below;
+        table[size_t(k - mLow)] = below;
+        if (k == mLow)
+            mLowProbability = p;
         below -= p;
         p *= k / mMean;
     }
     p = modeProbability;
     below = modeDistribution;
-    for (int k = mMode + 1; k <= high; ++k) {
+    mHighProbability = p;
+    for (int k = mMode + 1; k <= mHigh; ++k) {
         p *= mMean / k;
         below += p;
-        mProbabilities[size_t(k - mLow)] = p;
-        mDistribution[size_t(k - mLow)] = below;
+        table[size_t(k - mLow)] = below;
+        mHighProbability = p;
+        // A probability rounded away to nothing ends the walk up, at this count.
+        if (!(p > 0.0)) {
+            mHigh = k;
+            mCapped = true;
+            table.resize(size_t(k - mLow + 1));
+            break;
+        }
     }
+    mEntries = int(table.size());
+    // Padded to whole groups of Group with values no u reaches.
+    table.resize((table.size() + Group - 1) / Group * Group, HUGE_VAL);
+    mDistribution = std::move(table);
 }
 
 int PoissonInversion::WalkDown(double u, int k, double p, double below) const
@@ -74,16 +86,17 @@ int PoissonInversion::Count(double u) const
 {
     if (!(mMean > 0.0))
         return 0;
-    const double* distribution = mDistribution.data() - mLow;
-    const double* probabilities = mProbabilities.data() - mLow;
-    const int high = mLow + int(mDistribution.size()) - 1;
-    int k = mMode;
-    if (u < distribution[k]) {
-        while (k > mLow && u < distribution[k - 1])
-            --k;
-        return k > mLow ? k : WalkDown(u, k, probabilities[k], distribution[k]);
-    }
-    while (k < high && u >= distribution[k] && probabilities[k] > 0.0)
-        ++k;
-    return WalkUp(u, k, probabilities[k], distribution[k]);
+    const double* distribution = mDistribution.data();
+    if (u < distribution[0])
+        return mLow == 0 ? 0 : WalkDown(u, mLow, mLowProbability, distribution[0]);
+    if (u >= distribution[mEntries - 1])
+        return mCapped ? mHigh : WalkUp(u, mHigh, mHighProbability, distribution[mEntries - 1]);
+    // The table never falls, so the smallest k with u < P(X <= k) lies one past the entries at or
+    // below u: counted without a branch, Group entries at a time.
+    int atOrBelow = 0;
+    const int size = int(mDistribution.size());
+    for (int g = 0; g < size; g += Group)
+        for (int j = 0; j < Group; ++j)
+            atOrBelow += distribution[g + j] <= u;
+    return mLow + atOrBelow;
 }

@@ -3,8 +3,8 @@
 // whose P(X <= k) exceeds u. The search starts at the mode, whose probability and distribution
 // function are worked out once per mean, and walks down or up by the ratio of neighbouring
 // probabilities. The walk's values within a few standard deviations of the mode are kept in a
-// table, so most counts cost a few comparisons, and the same u always gives the same count, on any
-// thread.
+// table, so most counts cost a few comparisons without a branch, and the same u always gives the
+// same count, on any thread.
 
 #include <vector>
 
@@ -29,11 +29,18 @@ private:
     int WalkDown(double u, int k, double p, double below) const;
     int WalkUp(double u, int k, double p, double below) const;
 
+    static constexpr int Group = 4;
+
     double mMean = 0.0;
     int mMode = 0;
     bool mInverts = true;
-    // P(X = k) and P(X <= k) for k from mLow on, as the walk from the mode computes them.
+    // P(X <= k) for k from mLow to mHigh as the walk from the mode computes it, padded; the walk's
+    // P(X = k) at the two ends, to walk on from; capped: the walk up ends at mHigh.
     int mLow = 0;
-    std::vector<double> mProbabilities;
+    int mHigh = 0;
+    int mEntries = 0;
+    bool mCapped = false;
+    double mLowProbability = 1.0;
+    double mHighProbability = 1.0;
     std::vector<double> mDistribution;
 };

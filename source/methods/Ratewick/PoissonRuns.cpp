@@ -1,5 +1,6 @@
 #include "PoissonRuns.h"
 
+#include "OrderGate.h"
 #include "PluginAPI.h"
 
 #include <QThreadPool>
@@ -16,6 +17,7 @@ constexpr qint64 BatchCells = 1 << 22;
 constexpr qint64 MinimumBatch = 32;
 // The inversion tables of all objects together.
 constexpr qint64 TableBytes = qint64(1) << 25;
+
 } // namespace
 
 PoissonBatch::PoissonBatch(int runs, int objects)
@@ -133,8 +135,15 @@ bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
     Draws drawn, drawing;
     DrawBatch(sizeAfter(0), drawing);
     Batch current(sizeAfter(0), mCount);
-    QtConcurrent::blockingMap(tasks.begin(), tasks.begin() + blockCount,
-                              [&](int block) { CountBlock(drawing, block, current); });
+    {
+        OrderGate gate;
+        QtConcurrent::blockingMap(tasks.begin(), tasks.begin() + blockCount, [&](int block) {
+            gate.Enter();
+            CountBlock(drawing, block, current);
+            gate.Leave();
+        });
+        gate.Close();
+    }
     RedrawShortRuns(current);
     DrawBatch(sizeAfter(current.size()), drawn);
 
@@ -148,16 +157,20 @@ bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
             next = Batch(nextSize, mCount);
         const Batch& batch = current;
         const int taskCount = nextSize > 0 ? 2 * blockCount : blockCount;
+        OrderGate gate;
         QFuture<void> running = QtConcurrent::map(tasks.begin(), tasks.begin() + taskCount, [&](int task) {
+            gate.Enter();
             if (task < blockCount)
                 work(batch, task);
             else
                 CountBlock(drawn, task - blockCount, next);
+            gate.Leave();
         });
         // The batch after next is drawn meanwhile, in order.
         if (nextSize > 0)
             DrawBatch(sizeAfter(after + nextSize), drawing);
         running.waitForFinished();
+        gate.Close();
         RedrawShortRuns(next);
         if (!afterBatch(after, first, batch))
             return false;

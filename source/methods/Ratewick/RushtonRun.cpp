@@ -2,6 +2,7 @@
 
 #include "AnalysisIntervals.h"
 #include "ClusterRunInputs.h"
+#include "OrderGate.h"
 #include "RunLog.h"
 
 #include <QtConcurrent>
@@ -141,13 +142,19 @@ bool RushtonRun::AnalyseInterval(const Interval& interval, int index, int count)
     std::iota(all.begin(), all.end(), 0);
     const int tree = mTree;
     QVector<int>* rows = neighbours.data();
-    QtConcurrent::blockingMap(all, [&](int cell) {
-        QVector<ptTreeQueryResult> hits;
-        VELT_GetPointTreeRangeNeighbors(tree, Centre(cell), mRadius, excluded, hits);
-        for (const ptTreeQueryResult& hit : hits)
-            if (hit.id >= 0 && hit.id < slice.Count())
-                rows[cell].append(hit.id);
-    });
+    {
+        OrderGate gate;
+        QtConcurrent::blockingMap(all, [&](int cell) {
+            gate.Enter();
+            QVector<ptTreeQueryResult> hits;
+            VELT_GetPointTreeRangeNeighbors(tree, Centre(cell), mRadius, excluded, hits);
+            for (const ptTreeQueryResult& hit : hits)
+                if (hit.id >= 0 && hit.id < slice.Count())
+                    rows[cell].append(hit.id);
+            gate.Leave();
+        });
+        gate.Close();
+    }
 
     QVector<double> statistic(cells, MissingMark);
     int unpopulated = 0;
@@ -173,13 +180,15 @@ bool RushtonRun::AnalyseInterval(const Interval& interval, int index, int count)
     const int runs = mRandomizations;
     for (int m = 0; m < runs; ++m) {
         const QVector<int> relabel = VELT_ShuffleIds(unsigned(slice.Count()), slice.missing);
+        OrderGate gate;
         QtConcurrent::blockingMap(all, [&](int cell) {
-            if (statistic[cell] == MissingMark)
-                return;
+            gate.Enter();
             // A randomized rate that reaches the observed one counts against the cell.
-            if (Rate(neighbours[cell], slice, &relabel) >= statistic[cell])
+            if (statistic[cell] != MissingMark && Rate(neighbours[cell], slice, &relabel) >= statistic[cell])
                 ++exceeded[cell];
+            gate.Leave();
         });
+        gate.Close();
         const int shown = int((double(m) / runs + index) * 100 / count);
         if (!VELT_Progress::UpdateProgress(shown, "Calculating cluster significance..."))
             return false;
