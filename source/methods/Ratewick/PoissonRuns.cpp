@@ -20,12 +20,12 @@ constexpr qint64 TableBytes = qint64(1) << 25;
 
 } // namespace
 
-PoissonBatch::PoissonBatch(int runs, int objects)
+PoissonBatch::PoissonBatch(int runs, int objects, bool byRun)
     : mRuns(runs), mStride((runs + Lanes - 1) / Lanes * Lanes), mByObject(qint64(mStride) * objects, 0)
 {
     // Each run gets counts of its own: shared copies would be detached by the workers at once.
-    mByRun.reserve(runs);
-    for (int b = 0; b < runs; ++b) {
+    mByRun.reserve(byRun ? runs : 0);
+    for (int b = 0; byRun && b < runs; ++b) {
         mByRun.append(QVector<int>(objects, 0));
         mRunRows.push_back(mByRun.last().data());
     }
@@ -89,20 +89,32 @@ int PoissonRuns::CountOf(const Draws& draws, int run, int object) const
 void PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
 {
     const int size = batch.size();
+    const qint64 width = mDrawn.size();
     for (int i = BlockStart(block); i < BlockEnd(block); ++i) {
         int* byObject = batch.ObjectRow(i);
-        for (int b = 0; b < size; ++b)
-            byObject[b] = CountOf(draws, b, i);
-        for (int b = 0; b < size; ++b)
-            batch.RunRow(b)[i] = byObject[b];
+        const int slot = mSlots[i];
+        const double* drawn = draws.constData() + std::max(0, slot);
+        if (slot < 0) {
+            std::fill(byObject, byObject + size, 0);
+        } else if (slot < mInverted.size()) {
+            const PoissonInversion& inversion = mInversions[size_t(i)];
+            for (int b = 0; b < size; ++b)
+                byObject[b] = inversion.Count(drawn[b * width]);
+        } else {
+            for (int b = 0; b < size; ++b)
+                byObject[b] = int(drawn[b * width]);
+        }
+        if (batch.HasRunRows())
+            for (int b = 0; b < size; ++b)
+                batch.RunRow(b)[i] = byObject[b];
     }
 }
 
-qint64 PoissonRuns::Total(const int* counts) const
+qint64 PoissonRuns::Total(const Batch& batch, int run) const
 {
     qint64 total = 0;
     for (int i : mDrawn)
-        total += counts[i];
+        total += batch.ByObject(i)[run];
     return total;
 }
 
@@ -113,7 +125,7 @@ void PoissonRuns::RedrawShortRuns(Batch& batch) const
         return;
     Draws draws;
     for (int b = 0; b < batch.size(); ++b) {
-        while (double(Total(batch.RunRow(b))) < mMinimumTotal) {
+        while (double(Total(batch, b)) < mMinimumTotal) {
             DrawBatch(1, draws);
             for (int i : mDrawn)
                 batch.Set(b, i, CountOf(draws, 0, i));
@@ -134,7 +146,7 @@ bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
 
     Draws drawn, drawing;
     DrawBatch(sizeAfter(0), drawing);
-    Batch current(sizeAfter(0), mCount);
+    Batch current(sizeAfter(0), mCount, mRunRows);
     {
         OrderGate gate;
         QtConcurrent::blockingMap(tasks.begin(), tasks.begin() + blockCount, [&](int block) {
@@ -154,7 +166,7 @@ bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
         const int nextSize = sizeAfter(after);
         // A batch of the same size is reused: every count and none of the padding is written again.
         if (next.size() != nextSize)
-            next = Batch(nextSize, mCount);
+            next = Batch(nextSize, mCount, mRunRows);
         const Batch& batch = current;
         const int taskCount = nextSize > 0 ? 2 * blockCount : blockCount;
         OrderGate gate;

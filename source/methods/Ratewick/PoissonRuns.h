@@ -24,7 +24,8 @@ public:
     static constexpr int Lanes = 8;
 
     PoissonBatch() = default;
-    PoissonBatch(int runs, int objects);
+    // Without byRun only the rows by object are kept.
+    PoissonBatch(int runs, int objects, bool byRun = true);
     // The writers' rows point into the vectors, which a move keeps and a copy would not.
     PoissonBatch(const PoissonBatch&) = delete;
     PoissonBatch& operator=(const PoissonBatch&) = delete;
@@ -35,6 +36,7 @@ public:
     int size() const { return mRuns; }
     // The length of an object's row: size() rounded up to Lanes.
     int Stride() const { return mStride; }
+    bool HasRunRows() const { return !mRunRows.empty(); }
     const QVector<QVector<int>>& ByRun() const { return mByRun; }
     const int* ByObject(int object) const { return mByObject.constData() + qint64(object) * mStride; }
 
@@ -43,7 +45,8 @@ public:
     int* ObjectRow(int object) { return mObjectData + qint64(object) * mStride; }
     void Set(int run, int object, int count)
     {
-        mRunRows[run][object] = count;
+        if (HasRunRows())
+            mRunRows[run][object] = count;
         mObjectData[qint64(object) * mStride + run] = count;
     }
 
@@ -71,6 +74,8 @@ public:
 
     // Redraw a run whose cases add up to less than this (0: never).
     void SetMinimumTotal(double minimum) { mMinimumTotal = minimum; }
+    // Whether the batches also hold the rows by run (the default).
+    void SetRunRows(bool wanted) { mRunRows = wanted; }
     // Blocks of objects, fixed for the whole loop.
     int BlockCount() const { return mBlocks.size(); }
     int BlockStart(int block) const { return mBlocks[block]; }
@@ -91,13 +96,14 @@ private:
     void CountBlock(const Draws& draws, int block, Batch& batch) const;
     // Redraws, on the calling thread, the runs of the batch below the minimum total.
     void RedrawShortRuns(Batch& batch) const;
-    qint64 Total(const int* counts) const;
+    qint64 Total(const Batch& batch, int run) const;
 
     const CaseSlice& mSlice;
     int mRuns;
     int mCount;
     int mBatchSize;
     double mMinimumTotal = 0.0;
+    bool mRunRows = true;
     QVector<double> mMeans;
     std::vector<PoissonInversion> mInversions;
     // The objects with a positive mean; those counted by inversion and those the library draws, and

@@ -1,6 +1,19 @@
 #include "TurnbullClusters.h"
 
+#include "OrderGate.h"
 #include "PointTreeHandle.h"
+
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+// The objects whose clusters are built at once before the progress hears of them.
+constexpr int PieceObjects = 512;
+} // namespace
 
 TurnbullClusters::TurnbullClusters(const CaseSlice& slice, double threshold)
     : mSlice(slice), mThreshold(threshold), mClusters(slice.Count())
@@ -19,22 +32,48 @@ double TurnbullClusters::Start(int object, WeightedCluster& cluster) const
 }
 
 template <class Grow>
-bool TurnbullClusters::Build(const Progress& progress, const Grow& grow)
+bool TurnbullClusters::Build(const Progress& progress, const Grow& grow, bool inParallel)
 {
     mSkipped.clear();
     const int n = mSlice.Count();
-    for (int i = 0; i < n; ++i) {
+    WeightedCluster* clusters = mClusters.data();
+    // Whether the cluster of an object falls short of R.
+    std::vector<char> shortOfR(size_t(n), 0);
+    const auto build = [&](int i) {
         if (mSlice.IsMissing(i))
-            continue;
-        WeightedCluster& cluster = mClusters[i];
+            return;
+        WeightedCluster& cluster = clusters[i];
         double taken = Start(i, cluster);
         if (mThreshold > taken)
             grow(i, cluster, taken);
-        if (mThreshold > taken)
-            mSkipped.append(i);
+        shortOfR[size_t(i)] = mThreshold > taken;
         cluster.squeeze();
-        if (!progress(i, n))
-            return false;
+    };
+    // Objects a piece at a time, each piece on the thread pool when asked; the progress and the
+    // skipped list follow in object order on the calling thread.
+    const int piece = inParallel ? PieceObjects : 1;
+    QVector<int> objects;
+    for (int first = 0; first < n; first += piece) {
+        const int last = std::min(n, first + piece);
+        if (inParallel) {
+            objects.resize(last - first);
+            std::iota(objects.begin(), objects.end(), first);
+            OrderGate gate;
+            QtConcurrent::blockingMap(objects, [&](int i) {
+                gate.Enter();
+                build(i);
+                gate.Leave();
+            });
+            gate.Close();
+        } else {
+            build(first);
+        }
+        for (int i = first; i < last; ++i) {
+            if (shortOfR[size_t(i)])
+                mSkipped.append(i);
+            if (!progress(i, n))
+                return false;
+        }
     }
     return true;
 }
@@ -42,6 +81,7 @@ bool TurnbullClusters::Build(const Progress& progress, const Grow& grow)
 bool TurnbullClusters::BuildFromPoints(int treeHandle, const QVector<QPointF>& locations, const Progress& progress)
 {
     const int n = mSlice.Count();
+    // Walks from several locations may run at once.
     return Build(progress, [&](int i, WeightedCluster& cluster, double& taken) {
         NearestWalk walk(treeHandle, locations.value(i), i);
         ptTreeQueryResult hit;
@@ -59,7 +99,7 @@ bool TurnbullClusters::BuildFromPoints(int treeHandle, const QVector<QPointF>& l
                 taken = mThreshold;
             }
         }
-    });
+    }, true);
 }
 
 bool TurnbullClusters::BuildFromRings(const PolygonRings& rings, const Progress& progress)
@@ -88,7 +128,7 @@ bool TurnbullClusters::BuildFromRings(const PolygonRings& rings, const Progress&
                 cluster.append({ id, weight });
             taken = whole ? taken + w : mThreshold;
         }
-    });
+    }, false);
 }
 
 double TurnbullClusters::Statistic(const WeightedCluster& cluster, const QVector<double>& cases)

@@ -34,9 +34,10 @@ public:
 
 private:
     // Every valid location's cluster: its own share, then grow (location, cluster, population
-    // taken) adds members while the population falls short of R.
+    // taken) adds members while the population falls short of R; in parallel, grow runs on the
+    // thread pool for several locations at once.
     template <class Grow>
-    bool Build(const Progress& progress, const Grow& grow);
+    bool Build(const Progress& progress, const Grow& grow, bool inParallel);
     // Starts the cluster with the location's own share; the population taken.
     double Start(int object, WeightedCluster& cluster) const;
 

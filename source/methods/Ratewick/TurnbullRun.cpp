@@ -185,6 +185,8 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
         if (!outputMissing.isMissing(i))
             tested.append(i);
     PoissonRuns poisson(slice, runs);
+    // The sums read the counts by object only.
+    poisson.SetRunRows(false);
     const QVector<WeightedCluster>& all = clusters.Clusters();
     // A sum that equals the observed one in the real numbers but not in its rounding still ties.
     QVector<double> reach(observed.size());

@@ -73,29 +73,37 @@ protected:
         ClusterTest::TearDown();
     }
 
-    // Every run's counts, [run][object], drawn from the seed on the number of threads. The workers
-    // check that both layouts of each batch hold the same counts and zeros beyond the runs.
-    QVector<QVector<int>> Draw(const CaseSlice& slice, int runs, int threads, double minimumTotal = 0.0)
+    // Every run's counts, [run][object], drawn from the seed on the number of threads, read from
+    // the rows by object. The workers check that the rows by run, when kept, hold the same counts,
+    // and that the rows by object hold zeros beyond the runs.
+    QVector<QVector<int>> Draw(const CaseSlice& slice, int runs, int threads, double minimumTotal = 0.0,
+                               bool runRows = true)
     {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         VELT_SetRandomSeed(20261220);
         PoissonRuns poisson(slice, runs);
         poisson.SetMinimumTotal(minimumTotal);
+        poisson.SetRunRows(runRows);
         std::atomic<int> mismatches { 0 };
         const auto work = [&](const PoissonRuns::Batch& batch, int block) {
+            if (batch.HasRunRows() != runRows)
+                ++mismatches;
             for (int i = poisson.BlockStart(block); i < poisson.BlockEnd(block); ++i) {
                 const int* row = batch.ByObject(i);
                 for (int b = 0; b < batch.Stride(); ++b)
-                    if (row[b] != (b < batch.size() ? batch.ByRun()[b][i] : 0))
+                    if (b < batch.size() ? runRows && row[b] != batch.ByRun()[b][i] : row[b] != 0)
                         ++mismatches;
             }
         };
         QVector<QVector<int>> counts;
         const auto afterBatch = [&](int done, int first, const PoissonRuns::Batch& batch) {
             EXPECT_EQ(counts.size(), first);
-            // The batch's rows are written again later: the values are copied.
-            for (const QVector<int>& row : batch.ByRun())
-                counts.append(QVector<int>(row.begin(), row.end()));
+            for (int b = 0; b < batch.size(); ++b) {
+                QVector<int> run(slice.Count());
+                for (int i = 0; i < run.size(); ++i)
+                    run[i] = batch.ByObject(i)[b];
+                counts.append(run);
+            }
             EXPECT_EQ(done, counts.size());
             return true;
         };
@@ -139,6 +147,8 @@ TEST_F(PoissonRunsTest, CountsHaveThePoissonMomentsAndRepeatOnAnyNumberOfThreads
     }
     for (int threads : { 2, 8 })
         EXPECT_EQ(one, Draw(slice, runs, threads)) << threads << " threads";
+    // Batches without the rows by run hold the same counts.
+    EXPECT_EQ(one, Draw(slice, runs, 8, 0.0, false));
     // A different number of runs changes the batches, not the counts of the runs both have.
     EXPECT_EQ(one.mid(0, 70), Draw(slice, 70, 8));
 }
@@ -161,4 +171,5 @@ TEST_F(PoissonRunsTest, RunsBelowTheMinimumTotalAreDrawnAgain)
     }
     EXPECT_NEAR(3.29058, sum / runs, 5 * 0.5784 / std::sqrt(double(runs)));
     EXPECT_EQ(one, Draw(slice, runs, 8, 3));
+    EXPECT_EQ(one, Draw(slice, runs, 8, 3, false));
 }
