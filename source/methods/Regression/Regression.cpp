@@ -10,6 +10,7 @@
 #include "DiscriminantMethod.h"
 #include "GWRRun.h"
 #include "GWRegressionDlg.h"
+#include "MixedModelMethod.h"
 #include "MixedRegressionDlg.h"
 #include "PCAMethod.h"
 #include "PCADlg.h"
@@ -36,7 +37,8 @@ const MethodEntry Methods[] = {
     { 700, "AspatialRegression", "Aspatial regression", "Regression", "", ModelKind::Regression },
     { 710, "GWR", "Geographically weighted regression", "Regression",
       "Statistics/Multivariate_Modeling/Regression/Perform_GWR.htm", ModelKind::Regression },
-    { 720, "MixedModelRegression", "Mixed model regression", "Regression", "", ModelKind::Mixed },
+    { 720, "MixedModelRegression", "Mixed model regression", "Regression",
+      "Statistics/Multivariate_Modeling/Regression/Perform_Mixed_Model_Regression.htm", ModelKind::Mixed },
     { 730, "SpatialRegression", "Spatial regression", "Regression", "", ModelKind::Regression },
     { 750, "PCA", "Principal components", "",
       "Statistics/Multivariate_Modeling/Principal_Component_Analysis/Calculate_Principal_Component_Analysis.htm",
@@ -52,14 +54,6 @@ const MethodEntry* FindMethod(int methodId)
         if (entry.id == methodId)
             return &entry;
     return nullptr;
-}
-
-// The method bodies come with their dialogs; until then a run says so and changes nothing.
-bool NotAvailable(int methodId)
-{
-    VELT_AddToLog(QStringLiteral("%1 is not available yet in this version of the Regression plug-in.")
-                      .arg(QString::fromUtf8(FindMethod(methodId)->name)));
-    return false;
 }
 
 // The tab of a method, calling the method's export when it runs.
@@ -120,7 +114,10 @@ bool AspatialRegression(const QVector<MethodParameter>& values, MethodReport* re
     return RunAspatialRegression(values, report, nullptr);
 }
 bool GWR(const QVector<MethodParameter>& values, MethodReport* report) { return RunGWR(values, report); }
-bool MixedModelRegression(const QVector<MethodParameter>&, MethodReport*) { return NotAvailable(720); }
+bool MixedModelRegression(const QVector<MethodParameter>& values, MethodReport* report)
+{
+    return RunMixedModelRegression(values, report, nullptr);
+}
 bool SpatialRegression(const QVector<MethodParameter>& values, MethodReport* report)
 {
     return RunSpatialRegression(values, report, nullptr);

@@ -37,4 +37,7 @@ struct RegressionWorkspace
     // interval's representative time, and one table of eigenpairs per decomposed interval.
     QMap<qint64, QVector<double>> variableMatrices;
     QVector<ModelProperties> modelProperties;
+    // The mixed-model report's tables and advice text, keyed by the interval's start time.
+    QMap<qint64, QVector<ModelProperties>> mixedTablesByInterval;
+    QMap<qint64, QString> adviceByInterval;
 };

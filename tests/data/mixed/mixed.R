@@ -264,3 +264,67 @@ for (k in 1:50) {
   }
   cat("tr ", n, " ", num(A), " ", num(b), " ", num(delta), " ", num(lambda), " ", num(x), "\n", sep = "")
 }
+
+# The report and datasets of a whole mixed-model run on sleepstudy, by hand from the lmer fits.
+# Information criteria count the covariance parameters (plus the fixed ones under ML) and take the
+# number of subjects for BIC. The null model is the least-squares fit (G = 0), its criterion that
+# of lm, tested with as many degrees of freedom as G has parameters. Standard errors of the random
+# coefficients and of the conditional means are those of the prediction errors, from the inverse of
+# Henderson's mixed-model equations. Wald tests of the terms use vcov, with contr.sum coding.
+mixedReport <- function(name, fit, data, response, X, Zs, subject, vc, reml, offDiagonal) {
+  cat("case ", name, "\n", sep = "")
+  s2 <- sigma(fit)^2
+  vcv <- VarCorr(fit)
+  Gamma <- if (vc) diag(sapply(vcv, function(v) v[1, 1])) else vcv[[1]]
+  G <- as.matrix(Gamma) / s2
+  beta <- fixef(fit)
+  p <- length(beta)
+  q <- ncol(Zs)
+  ids <- sort(unique(data[[subject]]))
+  m <- length(ids)
+  crit <- if (reml) REMLcrit(fit) else deviance(fit)
+  nG <- if (vc) q else q * (q + 1) / 2
+  d <- nG + 1 + if (reml) 0 else p
+  line("fit", c(crit, crit + 2 * d, crit + d * log(m)))
+  null <- -2 * as.numeric(logLik(lm(data[[response]] ~ X - 1), REML = reml))
+  line("lrt", c(null - crit, nG, pchisq(null - crit, nG, lower.tail = FALSE)))
+  # Henderson's equations over all subjects: [X Z] with Z block-diagonal by subject.
+  n <- nrow(X)
+  Z <- matrix(0, n, m * q)
+  for (k in seq_len(m)) {
+    rows <- which(data[[subject]] == ids[k])
+    Z[rows, (k - 1) * q + 1:q] <- Zs[rows, ]
+  }
+  Ginv <- kronecker(diag(m), solve(G))
+  W <- cbind(X, Z)
+  Cm <- s2 * solve(crossprod(W) + rbind(matrix(0, p, p + m * q), cbind(matrix(0, m * q, p), Ginv)))
+  V <- vcov(fit)
+  sebeta <- sqrt(diag(as.matrix(V)))
+  line("fixp", 2 * pnorm(-abs(beta / sebeta)))
+  wald <- as.numeric(beta[-1]^2 / diag(as.matrix(V))[-1])
+  line("typeIII", c(wald, rep(1, length(wald)), pchisq(wald, 1, lower.tail = FALSE)))
+  u <- Cm[-(1:p), -(1:p)]
+  seranef <- sqrt(diag(u))
+  re <- as.numeric(t(as.matrix(ranef(fit)[[1]])))
+  line("seranef", seranef)
+  line("ranefp", 2 * pnorm(-abs(re / seranef)))
+  line("semarginal", sqrt(rowSums((X %*% as.matrix(V)) * X)))
+  line("seconditional", sqrt(rowSums((W %*% Cm) * W)))
+  pars <- if (vc) c(diag(as.matrix(Gamma)), s2) else c(Gamma[1, 1], Gamma[1, 2], Gamma[2, 2], s2)
+  D <- if (vc) blockD(q, as.list(1:q)) else unstructuredD(q)
+  se <- observedSE(X, Zs, data[[response]], data[[subject]], as.matrix(Gamma), s2, D, reml)
+  z <- pars / se
+  pc <- ifelse(z > 0, 1 - pnorm(z), pnorm(z))
+  pc[offDiagonal] <- 2 * pc[offDiagonal]
+  line("covp", pc)
+}
+for (reml in c(FALSE, TRUE)) {
+  ctl <- lmerControl(optimizer = "bobyqa", optCtrl = list(rhobeg = 0.1, rhoend = 1e-12, maxfun = 1e5))
+  us <- lmer(Reaction ~ Days + (Days | Subject), data = sleep, REML = reml, control = ctl)
+  vc <- lmer(Reaction ~ Days + (1 | Subject) + (0 + Days | Subject), data = sleep, REML = reml, control = ctl)
+  X <- cbind(1, sleep$Days)
+  mixedReport(paste0("method_sleep_us", if (reml) "_reml" else "_ml"), us, sleep, "Reaction", X, X, "Subject",
+              FALSE, reml, 2)
+  mixedReport(paste0("method_sleep_vc", if (reml) "_reml" else "_ml"), vc, sleep, "Reaction", X, X, "Subject",
+              TRUE, reml, integer(0))
+}

@@ -5,6 +5,7 @@
 // objective settles.
 
 #include "MixedModelFixture.h"
+#include "MixedModelFitSteps.h"
 #include "MixedModelLikelihood.h"
 #include "MixedModelNewton.h"
 #include "MixedModelStart.h"
@@ -83,21 +84,8 @@ struct LinearFit
 // The lower Cholesky factor of a non-negative definite G (a zero pivot gives a zero column).
 inline velt_matrix FactorOf(const velt_matrix& G)
 {
-    const int q = G.rows();
-    velt_matrix L(q, q);
-    for (int j = 0; j < q; ++j) {
-        double d = G(j, j);
-        for (int k = 0; k < j; ++k)
-            d -= L(j, k) * L(j, k);
-        L(j, j) = d > 0.0 ? std::sqrt(d) : 0.0;
-        for (int i = j + 1; i < q; ++i) {
-            double s = G(i, j);
-            for (int k = 0; k < j; ++k)
-                s -= L(i, k) * L(j, k);
-            L(i, j) = L(j, j) > 0.0 ? s / L(j, j) : 0.0;
-        }
-    }
-    return L;
+    velt_matrix copy = G;
+    return CovarianceFactor(copy, false);
 }
 
 inline LinearFit FitLinear(const MixedModelSubjects& s, const QVector<QVector<int>>& groups, bool ml, int maxIterations = 200)
