@@ -25,6 +25,9 @@ struct MixedRunSettings
 
 class MixedMethodProject : public MixedModelProject
 {
+public:
+    const QMap<QString, QVector<double>>& Table() const { return mTable; }
+
 protected:
     void SetUp() override
     {
