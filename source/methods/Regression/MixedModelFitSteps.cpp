@@ -47,3 +47,14 @@ bool MixedFitCancelled()
 {
     return VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled();
 }
+
+bool ShowFitProgress(int percent, const char* text)
+{
+    return !VELT_Progress::UsingProgressBar() || VELT_Progress::UpdateProgress(percent, text);
+}
+
+void ShowFitStage(const char* text)
+{
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText(text);
+}

@@ -12,3 +12,6 @@ velt_matrix CovarianceFactor(velt_matrix& G, bool vc);
 bool NearlySingularCovariance(const velt_matrix& G, double sigma2);
 
 bool MixedFitCancelled();
+// The progress dialog's bar and text, when one is open (a fit may run without); false on a cancel.
+bool ShowFitProgress(int percent, const char* text);
+void ShowFitStage(const char* text);

@@ -9,7 +9,6 @@
 #include "MixedModelTypeIII.h"
 #include "MixedModelUtilities.h"
 #include "PluginAPI.h"
-#include "VELT_Progress.h"
 
 #include <cmath>
 
@@ -155,7 +154,7 @@ MixedFitOutcome GeneralizedFit::InnerIterations(int k, bool firstPass)
                 innerStop = 1;
         }
         const double percent = (k + double(j + 1) / mSettings.maxIterations) * 100.0 / mSettings.maxNonlinearIterations;
-        if (MixedFitCancelled() || !VELT_Progress::UpdateProgress(int(percent), "Performing nonlinear iterations...")) {
+        if (MixedFitCancelled() || !ShowFitProgress(int(percent), "Performing nonlinear iterations...")) {
             mStop = 1;
             return MixedFitOutcome::Cancelled;
         }
@@ -172,7 +171,7 @@ MixedFitOutcome GeneralizedFit::FinalStage()
         return Failed(notCompleted);
     mResult.sigma2 = mSettings.dispersion ? mSigma2 : 1.0;
     mResult.smallCovariance = NearlySingularCovariance(mG, mResult.sigma2);
-    VELT_Progress::SetProgressText("Calculating covariance parameter standard errors and random coefficients");
+    ShowFitStage("Calculating covariance parameter standard errors and random coefficients");
     bool done = false;
     if (mSettings.dispersion) {
         velt_matrix inverseInformation;

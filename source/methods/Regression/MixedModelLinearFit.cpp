@@ -10,7 +10,6 @@
 #include "MatrixAPI.h"
 #include "MixedModelUtilities.h"
 #include "PluginAPI.h"
-#include "VELT_Progress.h"
 
 #include <cmath>
 
@@ -46,7 +45,7 @@ MixedFitOutcome FinalStage(const MixedModelSubjects& s, const QVector<QVector<in
     }
     result.beta = beta;
     result.smallCovariance = NearlySingularCovariance(G, result.sigma2);
-    VELT_Progress::SetProgressText("Calculating covariance parameter standard errors and random coefficients");
+    ShowFitStage("Calculating covariance parameter standard errors and random coefficients");
     velt_matrix inverseInformation;
     if (!ComputeCovarianceParameterStatistics(s, groups, beta, G, settings.ml, settings.vc,
                                               result.covarianceEstimates, result.covarianceErrors,
@@ -152,7 +151,7 @@ MixedFitOutcome FitLinearMixedModel(const MixedModelSubjects& s, const QVector<Q
                                   : QStringLiteral("The fractional change could not be calculated."));
         const char* text = settings.em ? "Performing EM iterations..." : "Performing Newton-Raphson iterations...";
         if (MixedFitCancelled()
-            || !VELT_Progress::UpdateProgress(int(iteration * 100.0 / settings.maxIterations), text))
+            || !ShowFitProgress(int(iteration * 100.0 / settings.maxIterations), text))
             return MixedFitOutcome::Cancelled;
         if (iteration >= settings.maxIterations) {
             Log(QStringLiteral("Newton-Raphson iteration procedure failed to converge."));

@@ -328,3 +328,28 @@ for (reml in c(FALSE, TRUE)) {
   mixedReport(paste0("method_sleep_vc", if (reml) "_reml" else "_ml"), vc, sleep, "Reaction", X, X, "Subject",
               TRUE, reml, integer(0))
 }
+
+# NY8 (package spData): the tracts' centroids grouped by a 3 x 3 grid over the tracts' extent, and
+# lmer with that grouping: Z ~ PEXPOSURE + PCTAGE65P + PCTOWNHOME + (1 | cell), REML. "grid" lines
+# hold each cell's ring (x y pairs, sf's order: by rows from the lower left); "cell" the 0-based
+# cell that contains each tract's centroid (st_within), -1 for none; "ranef" the cells that have
+# tracts, in cell order.
+suppressMessages(library(sf))
+ny <- st_read(system.file("shapes/NY8_utm18.shp", package = "spData"), quiet = TRUE)
+centres <- suppressWarnings(st_centroid(st_geometry(ny)))
+grid <- st_make_grid(ny, n = c(3, 3))
+inside <- st_within(centres, grid)
+cell <- sapply(inside, function(w) if (length(w)) w[1] - 1L else -1L)
+cat("case ny8_grid\n")
+for (g in seq_along(grid)) line("grid", as.numeric(t(st_coordinates(grid[g])[, 1:2])))
+line("cell", cell)
+ny$cell <- factor(cell)
+fit <- lmer(Z ~ PEXPOSURE + PCTAGE65P + PCTOWNHOME + (1 | cell), data = ny, REML = TRUE,
+            control = lmerControl(optimizer = "bobyqa", optCtrl = list(rhobeg = 0.1, rhoend = 1e-12, maxfun = 1e5)))
+line("beta", fixef(fit))
+line("sebeta", sqrt(diag(as.matrix(vcov(fit)))))
+line("covpar", c(VarCorr(fit)$cell[1, 1], sigma(fit)^2))
+line("ranefcells", as.integer(levels(ny$cell)))
+line("ranef", ranef(fit)$cell[, 1])
+line("marginal", predict(fit, re.form = NA))
+line("conditional", fitted(fit))
