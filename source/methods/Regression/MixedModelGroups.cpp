@@ -8,12 +8,35 @@
 #include <map>
 #include <numeric>
 
+namespace {
+
+// Text subjects: one group per distinct text, in text order, numbered from 0.
+bool GroupByText(int subjectId, qint64 time, MixedModelGroups& groups)
+{
+    QVector<QString> values;
+    if (!VELT_GetDataValues(subjectId, 0, time, values, groups.withoutSubject))
+        return false;
+    std::map<QString, QVector<int>> byText;
+    for (int object = 0; object < values.size(); ++object)
+        if (!groups.withoutSubject.contains(object))
+            byText[values[object]] << object;
+    for (const auto& group : byText) {
+        groups.ids << groups.ids.size();
+        groups.members << group.second;
+    }
+    return true;
+}
+
+} // namespace
+
 bool GroupBySubject(int subjectId, qint64 time, MixedModelGroups& groups)
 {
     groups = MixedModelGroups();
     QVector<double> values;
-    if (!VELT_GetDataValues(subjectId, 0, time, values, groups.withoutSubject))
-        return false;
+    if (!VELT_GetNumericValues(subjectId, 0, time, values, groups.withoutSubject)) {
+        groups = MixedModelGroups();
+        return GroupByText(subjectId, time, groups);
+    }
     std::map<qint64, QVector<int>> byValue;
     for (int object = 0; object < values.size(); ++object) {
         const double value = values[object];

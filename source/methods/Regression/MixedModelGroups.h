@@ -18,8 +18,9 @@ struct MixedModelGroups
     QSet<int> withoutSubject;
 };
 
-// Groups by the distinct integer values of the subject dataset, ascending; members ascending.
-// False when the dataset has no values at the time.
+// Groups by the distinct values of the subject dataset, numbers (as integers) ascending with
+// themselves as ids, or texts in order numbered from 0; members ascending. False when the dataset
+// has no values at the time.
 bool GroupBySubject(int subjectId, qint64 time, MixedModelGroups& groups);
 
 // One group per polygon (or raster cell) of the group geography, its index as id, also without
