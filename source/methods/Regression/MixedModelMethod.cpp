@@ -22,6 +22,7 @@
 #include "VectorStorage.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -88,6 +89,24 @@ QString PoissonProblem(const MixedModelSubjects& subjects)
     return positive ? QString() : QStringLiteral("All responses are zero, so a Poisson model cannot be fitted");
 }
 
+// The model as the method fits it: a copy whose categorical terms are effect coded, so that the
+// store's model, which the user defined and the project saves, is only read. The copy takes no
+// id from the store's sequence.
+std::unique_ptr<MixedRegressionModel> EffectCodedCopy(const MixedRegressionModel& model)
+{
+    const int nextId = ModelIdCounters::regression;
+    QList<RegressionTerm> terms = model.GetTerms();
+    for (RegressionTerm& term : terms)
+        if (term.parameterization == 0)
+            term.parameterization = -1;
+    auto copy = std::make_unique<MixedRegressionModel>(
+        model.GetGeographyId(), model.GetName(), model.GetDependentId(), model.GetUseSubjectField(),
+        model.GetSubjectFieldId(), model.GetUpperGeographyId(), model.GetRandomIntercept(),
+        model.GetIndependentIds(), terms, model.GetTermFixed(), model.GetZeroIntercept());
+    ModelIdCounters::regression = nextId;
+    return copy;
+}
+
 enum class IntervalOutcome { Done, Skipped, Cancelled };
 
 class MixedModelRun
@@ -124,6 +143,7 @@ private:
     MethodReport* mReport;
     RegressionWorkspace& mWorkspace;
     const MixedRegressionModel* mModel = nullptr;
+    std::unique_ptr<MixedRegressionModel> mCoded;
     MixedModelLayout mLayout;
     GeoProps mGeography;
     GeoProps mGroupGeography;
@@ -271,7 +291,7 @@ IntervalOutcome MixedModelRun::RunInterval(const Interval& interval)
     if (MixedFitCancelled())
         return IntervalOutcome::Cancelled;
     MixedModelDesign design;
-    const MixedDesignResult built = BuildMixedModelMatrices(*mModel, mLayout, groups.members, time,
+    const MixedDesignResult built = BuildMixedModelMatrices(*mCoded, mLayout, groups.members, time,
                                                             mSettings.useWeights, mSettings.weightId, text, design);
     if (built == MixedDesignResult::Cancelled)
         return IntervalOutcome::Cancelled;
@@ -390,7 +410,8 @@ bool MixedModelRun::Run()
                  ? RegressionModelManager::instance->GetMixedRegressionModel(mSettings.geography, mSettings.modelId)
                  : nullptr;
     MIXED_CHECK(mModel);
-    mLayout = LayOutMixedModel(*mModel);
+    mCoded = EffectCodedCopy(*mModel);
+    mLayout = LayOutMixedModel(*mCoded);
     mGeography = VELT_GetGeographyProperties(mSettings.geography);
     if (Refused() || !CreateOutputs())
         return false;

@@ -353,3 +353,19 @@ line("ranefcells", as.integer(levels(ny$cell)))
 line("ranef", ranef(fit)$cell[, 1])
 line("marginal", predict(fit, re.form = NA))
 line("conditional", fitted(fit))
+
+# A categorical term in effect coding: Orthodont's distance on age and Sex (the text levels
+# "Female", "Male", the reference "Male" last) with contr.sum, a random intercept and slope in age
+# by subject, REML; type III Wald chi-squares of age and Sex by hand from fixef and vcov.
+orthoSex <- ortho
+orthoSex$Sex <- factor(ifelse(ortho$Male == 1, "Male", "Female"), levels = c("Female", "Male"))
+fit <- lmer(distance ~ age + Sex + (age | Subject), data = orthoSex, REML = TRUE,
+            contrasts = list(Sex = contr.sum),
+            control = lmerControl(optimizer = "bobyqa", optCtrl = list(rhobeg = 0.1, rhoend = 1e-12, maxfun = 1e5)))
+cat("case ortho_sex_effect\n")
+b <- fixef(fit)
+V <- as.matrix(vcov(fit))
+line("beta", b)
+line("sebeta", sqrt(diag(V)))
+wald <- sapply(2:3, function(k) b[k]^2 / V[k, k])
+line("typeIII", c(wald, pchisq(wald, 1, lower.tail = FALSE)))

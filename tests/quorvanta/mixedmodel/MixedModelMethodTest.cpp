@@ -113,3 +113,52 @@ TEST_P(SleepstudyRun, DatasetsAndReportAreLmers)
 INSTANTIATE_TEST_SUITE_P(Sleepstudy, SleepstudyRun, ::testing::ValuesIn(SleepCases));
 
 } // namespace
+
+namespace {
+
+// Orthodont's Sex as text, "Male" the reference: the run codes it by effects, as lmer's contr.sum
+// with the reference last, whatever coding the stored model has; the store keeps its own.
+TEST_F(MixedMethodProject, ACategoricalTermIsEffectCodedAndTestedAsLmersContrSum)
+{
+    const MixedReference& r = Reference("ortho_sex_effect");
+    Import(QStringLiteral("orthodont.dbf"));
+    QVector<QString> sex;
+    for (double male : mTable["Male"])
+        sex << (male == 1.0 ? QStringLiteral("Male") : QStringLiteral("Female"));
+    const int sexId = VELT_NewVectorDataset(mGeography, QStringLiteral("Sex"), MVectorDataset::TimeSlice,
+                                            DataTypeCode::Text, 1, QString());
+    ASSERT_TRUE(VELT_AddDataValues(sexId, 0, Span(0, 100), sex, QSet<int>(), true, true));
+    RegressionTerm age, bySex;
+    age.datasetIds = { mIds["age"] };
+    bySex.datasetIds = { sexId };
+    bySex.referenceValues = { QStringLiteral("Male") };
+    auto* model = new MixedRegressionModel(mGeography, QStringLiteral("sex"), mIds["distance"], true, mIds["Subject"],
+                                           -1, true, { mIds["age"], sexId }, { age, bySex },
+                                           { { age, false }, { bySex, true } }, false);
+    RegressionModelManager::instance->AddMixedRegressionModel(mGeography, model);
+    const QByteArray stored = StoredBytes(mGeography, model->GetId());
+    MixedRunSettings settings;
+    settings.criterion = 1e-12;
+    ASSERT_TRUE(RunMixedModelRegression(Parameters(mGeography, model->GetId(), settings), &report, &workspace))
+        << recorder.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored, StoredBytes(mGeography, model->GetId()));
+    EXPECT_EQ(0, model->GetTerms()[1].parameterization);
+
+    const QStringList labels{ "Intercept", "age", "Sex=Female" };
+    for (int i = 0; i < labels.size(); ++i) {
+        const QVector<double> row = Row("Fixed Coefficients", labels[i]);
+        ASSERT_EQ(3, row.size()) << labels[i].toStdString();
+        ExpectNear({ r["beta"][i], r["sebeta"][i] }, row.mid(0, 2), 1e-6, labels[i].toStdString());
+    }
+    EXPECT_TRUE(Row("Fixed Coefficients", QStringLiteral("Sex=Male")).isEmpty()) << "the reference level is no column";
+    const QVector<double> wald = r["typeIII"];
+    const char* terms[] = { "age", "Sex" };
+    for (int t = 0; t < 2; ++t) {
+        const QVector<double> row = Row("Type III tests of fixed coefficients", QString::fromLatin1(terms[t]));
+        ASSERT_EQ(3, row.size()) << terms[t];
+        ExpectNear({ 1.0, wald[t] }, row.mid(0, 2), 1e-6, terms[t]);
+        EXPECT_LE(RelativeDifference(row[2], wald[2 + t]), 1e-5) << terms[t];
+    }
+}
+
+} // namespace
