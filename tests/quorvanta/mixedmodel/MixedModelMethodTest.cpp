@@ -162,3 +162,39 @@ TEST_F(MixedMethodProject, ACategoricalTermIsEffectCodedAndTestedAsLmersContrSum
 }
 
 } // namespace
+
+namespace {
+
+// A decimal weight w makes an observation's residual variance sigma2 / w. Every weight 2 is the
+// same model with the residual variance doubled: Cov(y) = s2 (Z G Z' + I / 2) = (s2 / 2) (Z (2 G)
+// Z' + I), so the fixed coefficients and the random-effect variances are lmer's unweighted ones
+// and the residual variance twice lmer's.
+TEST_F(MixedMethodProject, ConstantWeightsOfTwoDoubleOnlyTheResidualVariance)
+{
+    const MixedReference& fit = Reference("sleep_vc_ml");
+    Import(QStringLiteral("sleepstudy.dbf"));
+    const int weights = Dataset(mGeography, QVector<double>(180, 2.0), 0, 100, QStringLiteral("w"));
+    const int model = Model(mGeography, mIds["Reaction"], { mIds["Days"] }, { true }, true, mIds["Subject"]);
+    MixedRunSettings settings;
+    settings.procedure = QStringLiteral("ML");
+    settings.structure = QStringLiteral("Variance components");
+    settings.criterion = 1e-12;
+    QVector<MethodParameter> values = Parameters(mGeography, model, settings);
+    values[9] = TextValue(QStringLiteral("Yes"));
+    values[10] = IntegerValue(weights);
+    ASSERT_TRUE(RunMixedModelRegression(values, &report, &workspace))
+        << recorder.log.join(QLatin1Char('\n')).toStdString();
+    const QVector<double> covariance = fit["covpar"];
+    ExpectNear({ covariance[0] }, Row("Covariance Parameter Estimates", QStringLiteral("Intercept")).mid(0, 1), 1e-6,
+               "intercept variance", Largest(covariance));
+    ExpectNear({ covariance[1] }, Row("Covariance Parameter Estimates", QStringLiteral("Days")).mid(0, 1), 1e-6,
+               "slope variance", Largest(covariance));
+    ExpectNear({ 2.0 * covariance[2] }, Row("Covariance Parameter Estimates", QStringLiteral("Variance")).mid(0, 1),
+               1e-6, "residual variance");
+    ExpectNear({ fit["beta"][0], fit["sebeta"][0] }, Row("Fixed Coefficients", QStringLiteral("Intercept")).mid(0, 2),
+               1e-6, "intercept");
+    ExpectNear(fit["conditional"], Values(Output(mGeography, QStringLiteral("Estimated conditional mean")), 50), 1e-6,
+               "conditional mean");
+}
+
+} // namespace
