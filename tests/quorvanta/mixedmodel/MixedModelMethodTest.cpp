@@ -198,3 +198,35 @@ TEST_F(MixedMethodProject, ConstantWeightsOfTwoDoubleOnlyTheResidualVariance)
 }
 
 } // namespace
+
+namespace {
+
+// EM steps converge linearly: when the objective's fractional change falls below 1e-12 the
+// estimates are lmer's to about 1e-5.
+TEST_F(MixedMethodProject, EmStepsReachLmersOptimum)
+{
+    const MixedReference& fit = Reference("sleep_vc_ml");
+    Import(QStringLiteral("sleepstudy.dbf"));
+    const int model = Model(mGeography, mIds["Reaction"], { mIds["Days"] }, { true }, true, mIds["Subject"]);
+    MixedRunSettings settings;
+    settings.procedure = QStringLiteral("ML");
+    settings.structure = QStringLiteral("Variance components");
+    settings.algorithm = QStringLiteral("EM method");
+    settings.criterion = 1e-12;
+    settings.maxIterations = 200;
+    ASSERT_TRUE(RunMixedModelRegression(Parameters(mGeography, model, settings), &report, &workspace))
+        << recorder.log.join(QLatin1Char('\n')).toStdString();
+    const QVector<double> covariance = fit["covpar"];
+    const QStringList labels{ "Intercept", "Days", "Variance" };
+    for (int k = 0; k < 3; ++k)
+        ExpectNear({ covariance[k] }, Row("Covariance Parameter Estimates", labels[k]).mid(0, 1), 1e-5,
+                   labels[k].toStdString(), Largest(covariance));
+    ExpectNear({ fit["beta"][0], fit["beta"][1] },
+               { Row("Fixed Coefficients", QStringLiteral("Intercept")).value(0),
+                 Row("Fixed Coefficients", QStringLiteral("Days")).value(0) },
+               1e-5, "fixed coefficients");
+    ExpectNear(fit["conditional"], Values(Output(mGeography, QStringLiteral("Estimated conditional mean")), 50), 1e-5,
+               "conditional mean");
+}
+
+} // namespace
