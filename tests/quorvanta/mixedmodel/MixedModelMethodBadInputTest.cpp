@@ -73,6 +73,13 @@ const BadInput BadInputs[] = {
           return p.SleepModel(false, true, p.Response(counts));
       },
       "The nonlinear iteration procedure failed to converge." },
+    { "TimeRangeWithoutData",
+      [](MixedBadInput& p, MixedRunSettings& s) {
+          s.start = 200;
+          s.end = 300;
+          return p.SleepModel(true, true);
+      },
+      "Mixed model regression completed but could not create any valid (non-empty) datasets" },
     { "CancelDuringTheFit",
       [](MixedBadInput& p, MixedRunSettings& s) {
           s.structure = QStringLiteral("Variance components");
@@ -112,6 +119,35 @@ TEST_F(MixedMethodProject, AShortParameterVectorIsRefused)
     EXPECT_FALSE(RunMixedModelRegression(values, &report, &workspace));
     EXPECT_TRUE(Logged(QStringLiteral("needs 15 parameter values, 14 given")));
     EXPECT_EQ(before, DatasetCount(mGeography));
+}
+
+} // namespace
+
+namespace {
+
+// An interval in which the dependent variable has no value is told and skipped; the others are
+// fitted and written.
+TEST_F(MixedMethodProject, AnIntervalWithoutTheDependentIsSkippedAndTheOthersFitted)
+{
+    Import(QStringLiteral("sleepstudy.dbf"));
+    const int later = Dataset(mGeography, mTable["Days"], 101, 200, QStringLiteral("later"));
+    const int model = Model(mGeography, mIds["Reaction"], { mIds["Days"] }, { true }, true, mIds["Subject"]);
+    const auto* stored = RegressionModelManager::instance->GetMixedRegressionModel(mGeography, model);
+    // The later dataset is among the model's datasets, so its times [101, 200] are analysed too.
+    auto* withLater = new MixedRegressionModel(mGeography, QStringLiteral("later"), mIds["Reaction"], true,
+                                               mIds["Subject"], -1, true, { mIds["Days"], later },
+                                               stored->GetTerms(), stored->GetTermFixed(), false);
+    RegressionModelManager::instance->AddMixedRegressionModel(mGeography, withLater);
+    MixedRunSettings settings;
+    settings.end = 200;
+    const QVector<MethodParameter> values = Parameters(mGeography, withLater->GetId(), settings);
+    ASSERT_TRUE(RunMixedModelRegression(values, &report, &workspace))
+        << recorder.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Mixed model regression: Insufficient data for time interval")));
+    EXPECT_EQ(1, workspace.mixedTablesByInterval.size());
+    const QVector<double> means = Values(Output(mGeography, QStringLiteral("Estimated conditional mean")), 50);
+    ASSERT_EQ(180, means.size());
+    EXPECT_TRUE(std::isfinite(means[0]));
 }
 
 } // namespace
