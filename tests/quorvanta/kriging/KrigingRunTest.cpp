@@ -72,6 +72,9 @@ protected:
         // The plug-in's texts live in its library: its datasets go before it is unloaded.
         qDeleteAll(controller.GetGeoData());
         controller.GetGeoData().clear();
+        // A parallel map's engine, whose code lies in the plug-in, is deleted on a pool thread
+        // after its future finishes: the pool comes to rest before the plug-in goes.
+        QThreadPool::globalInstance()->waitForDone();
         host.reset();
         InitializeCInterface(nullptr);
         FreshBlockStore::TearDown();
