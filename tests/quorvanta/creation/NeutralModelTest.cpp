@@ -805,4 +805,40 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
     }
 }
 
+// A raster destination: its pixels' normal scores are fitted and simulated over the pixels, and the
+// stack is all that stays.
+TEST_F(NeutralModels, SimulatedValuesOverARasterAreOneStackOfItsPixels)
+{
+    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int z = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_GE(z, 0);
+    QVector<double> values;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 12; ++column)
+            values.append(std::sin(column / 3.0) + std::cos(row / 4.0) + 0.1 * ((row * 7 + column * 3) % 5));
+    ASSERT_TRUE(VELT_AddRasterValues(z, 0, Interval { 0, 100, true, true }, values, -9999.0, true, false));
+    MDataSource* source = controller->GetGeography(grid)->GetDataSource();
+    const QList<DataId> before = source->GetDatasetIds();
+    CreateNeutralModelDlg dialog(DataId(z), controller->GetGeoData(), grid, nullptr);
+    dialog.show();
+    Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+    Child<QSpinBox>(&dialog, "realizationsSpinBox")->setValue(9);
+    QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QList<DataId> after = source->GetDatasetIds();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const DataId stack = after.last();
+    EXPECT_EQ(dialog.GetRealizationStack(), stack);
+    EXPECT_EQ(source->GetDataset(stack)->GetRealizationCount(), 9);
+    for (int r = 0; r < 9; ++r) {
+        const VELT_ConstDataContainer pixels(int(stack), 50, r, false);
+        ASSERT_EQ(pixels.count(), 120);
+        for (int i = 0; i < 120; ++i)
+            EXPECT_TRUE(!pixels.isMissing(i) && std::isfinite(pixels.value(i)) && std::fabs(pixels.value(i)) < 8)
+                << r << " " << i;
+    }
+}
+
 } // namespace
