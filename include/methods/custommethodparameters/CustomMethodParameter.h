@@ -85,6 +85,9 @@ signals:
 protected:
     // The row of most widgets: a horizontal box of margin 3 and spacing 3 holding the name label.
     QBoxLayout* createRow();
+    // The control that takes the focus for the widget while it is shown. A hidden widget takes
+    // none, or Tab would stop at it and pass the focus to a control that cannot hold it.
+    void setFocusControl(QWidget* control);
     // Kinds that hide themselves for reasons of their own refine the dependency check with it.
     void setDependenciesMet(bool met) { mDependenciesMet = met; }
     // Method values of the integer and text kinds.
@@ -103,6 +106,8 @@ private:
     QList<int> mAssociatedIds;
     QList<CustomMethodParameter*> mAssociatedParameters;
     ParameterList* mParameterList = nullptr;
+    QWidget* mFocusControl = nullptr;
+    bool mShown = true;
     QString parName;
     bool mEnabled = true;
     QString depParValuesList;

@@ -11,6 +11,7 @@
 #include "WidgetPanel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QLineEdit>
@@ -289,4 +290,31 @@ TEST(ChoiceParameters, TheOpenListDrawsTheMarksOfItsEntries)
     EXPECT_GT(darkInIcon(0), darkInIcon(1));
     EXPECT_GT(darkInIcon(1), 0); // the frame of the empty box
     widget.combo()->hidePopup();
+}
+
+TEST(ChoiceParameters, TabPassesOverAHiddenParameterAndStopsAtItOnceShown)
+{
+    WidgetPanel panel;
+    auto* count = panel.Add<IntegerParameter>(0, QStringLiteral("Count"));
+    auto* centroids = panel.Add<BoolParameter>(1, QStringLiteral("Calculate custom centroids"));
+    auto* kind = panel.Add<ComboBoxParameter>(2, QStringLiteral("Kind"));
+    panel.Initialize();
+    panel.list.show();
+    QApplication::setActiveWindow(&panel.list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.list));
+
+    struct Case
+    {
+        bool middleShown;
+        QWidget* reached;
+    };
+    const Case cases[] = { { false, kind->combo() }, { true, centroids->combo() } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.middleShown);
+        centroids->setParameterVisible(c.middleShown);
+        count->editor()->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), count->editor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), c.reached);
+    }
 }

@@ -4,14 +4,19 @@
 #include "ChooseItem.h"
 #include "DatasetParameter.h"
 #include "DefinitionDialogs.h"
+#include "IntegerParameter.h"
 #include "NeutralModelParameter.h"
 #include "ProjectFixture.h"
 #include "ShellApplication.h"
 #include "WidgetPanel.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDomDocument>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -395,4 +400,28 @@ TEST(DatasetParameters, ChoicesTravelThroughThePanelXml)
     EXPECT_FALSE(second.list.restoreFromXml(
         QStringLiteral("<Parameters><parameter parameter_index=\"2\" type=\"17\"/></Parameters>")));
     EXPECT_EQ(second.list.parameters()[0]->getValueString(), QStringLiteral("Roads"));
+}
+
+TEST(DatasetParameters, TabReachesTheDatasetListOfAParameterWithoutGeographyList)
+{
+    struct Case
+    {
+        bool geographyShown;
+        bool toDatasets;
+    };
+    const Case cases[] = { { true, false }, { false, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.geographyShown);
+        ProjectPanel panel;
+        auto* count = panel.Add<IntegerParameter>(0, QStringLiteral("Count"));
+        auto* dataset = panel.Add<DatasetParameter>(1);
+        dataset->setShowGeoCombo(c.geographyShown);
+        panel.Start();
+        QApplication::setActiveWindow(&panel.list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.list));
+        count->editor()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), c.toDatasets ? static_cast<QWidget*>(dataset->datasetCombo())
+                                                            : dataset->geographyCombo());
+    }
 }

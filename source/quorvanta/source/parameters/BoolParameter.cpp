@@ -14,7 +14,7 @@ BoolParameter::BoolParameter(QWidget* parent) : CustomMethodParameter(parent)
     mCombo->addItem(QStringLiteral("Yes"), true);
     mCombo->addItem(QStringLiteral("No"), false);
     mRowLayout->addWidget(mCombo);
-    setFocusProxy(mCombo);
+    setFocusControl(mCombo);
     setDefaultValue(defaultValue);
     connect(mCombo, QOverload<int>::of(&QComboBox::activated), this, &BoolParameter::comboChanged);
     connect(mCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BoolParameter::currentIndexChanged);

@@ -13,7 +13,7 @@ CheckableComboBoxParameter::CheckableComboBoxParameter(QWidget* parent) : Custom
     mCombo = new CheckableComboBox(this);
     mCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mRowLayout->addWidget(mCombo);
-    setFocusProxy(mCombo);
+    setFocusControl(mCombo);
     setValuesList(QStringLiteral("item 1,on,item 2,off"));
     connect(mCombo, &CheckableComboBox::checkStateChanged, this, &CheckableComboBoxParameter::checkStateChanged);
 }

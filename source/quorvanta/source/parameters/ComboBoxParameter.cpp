@@ -15,7 +15,7 @@ ComboBoxParameter::ComboBoxParameter(QWidget* parent) : CustomMethodParameter(pa
     mCombo->setObjectName(objectName() + QStringLiteral("ComboBoxParameter"));
     mCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mRowLayout->addWidget(mCombo);
-    setFocusProxy(mCombo);
+    setFocusControl(mCombo);
     setValuesList(QStringLiteral("item 1,item 2"));
     connect(mCombo, QOverload<int>::of(&QComboBox::activated), this, &ComboBoxParameter::comboChanged);
 }

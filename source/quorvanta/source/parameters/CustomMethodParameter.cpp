@@ -38,6 +38,12 @@ QBoxLayout* CustomMethodParameter::createRow()
     return mRowLayout;
 }
 
+void CustomMethodParameter::setFocusControl(QWidget* control)
+{
+    mFocusControl = control;
+    setFocusProxy(mShown ? control : nullptr);
+}
+
 MethodParameter CustomMethodParameter::integerValue(qint64 value)
 {
     MethodParameter parameter;
@@ -70,6 +76,8 @@ void CustomMethodParameter::applyPreset(const MethodParameter&) {}
 
 void CustomMethodParameter::setParameterVisible(bool visible)
 {
+    mShown = visible;
+    setFocusProxy(visible ? mFocusControl : nullptr);
     if (mNameLabel)
         mNameLabel->setVisible(visible);
     setToolTip(visible ? info : QString());

@@ -41,6 +41,8 @@ void DatasetParameter::setShowGeoCombo(bool show)
 {
     showGeoCombo = show;
     mGeoCombo->setVisible(show);
+    // Without its geography list the dataset list is the control a user tabs into.
+    setFocusControl(show ? static_cast<QWidget*>(mGeoCombo) : mDatasetCombo);
 }
 
 void DatasetParameter::setAllowChoiceOfNone(bool allow)

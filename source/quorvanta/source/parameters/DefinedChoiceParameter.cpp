@@ -22,7 +22,7 @@ DefinedChoiceParameter::DefinedChoiceParameter(QWidget* parent, int typeCode, co
     mRowLayout->addSpacing(10);
     mDefineButton = new QPushButton(QStringLiteral("Create new"), this);
     mRowLayout->addWidget(mDefineButton);
-    setFocusProxy(mCombo);
+    setFocusControl(mCombo);
 }
 
 QString DefinedChoiceParameter::getValueString()

@@ -27,7 +27,7 @@ GeographyParameter::GeographyParameter(QWidget* parent) : CustomMethodParameter(
     mRowLayout->addWidget(mGeoCombo, 1);
     setParName(QStringLiteral("Geography"));
     connect(mGeoCombo, QOverload<int>::of(&QComboBox::activated), this, &GeographyParameter::geographyChangedSlot);
-    setFocusProxy(mGeoCombo);
+    setFocusControl(mGeoCombo);
 }
 
 void GeographyParameter::setParameterList(ParameterList* list, const QList<GeoProps>& geographies,

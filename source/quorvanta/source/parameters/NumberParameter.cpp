@@ -21,7 +21,7 @@ NumberParameter::NumberParameter(QWidget* parent, int typeCode) : CustomMethodPa
     setParName(QStringLiteral("Parameter"));
     mEditor = new QLineEdit(this);
     mRowLayout->addWidget(mEditor);
-    setFocusProxy(mEditor);
+    setFocusControl(mEditor);
     connect(mEditor, &QLineEdit::editingFinished, this, &NumberParameter::editingFinished);
     connect(mEditor, &QLineEdit::textChanged, this, &NumberParameter::showRefusal);
 }

@@ -15,7 +15,7 @@ StringParameter::StringParameter(QWidget* parent) : CustomMethodParameter(parent
     mEditor->setObjectName(QStringLiteral("EditStr"));
     mEditor->setMinimumWidth(300);
     mRowLayout->addWidget(mEditor);
-    setFocusProxy(mEditor);
+    setFocusControl(mEditor);
     connect(mEditor, &QLineEdit::editingFinished, this, &StringParameter::editingFinished);
 }
 
