@@ -88,9 +88,7 @@ DeconvolutionResult Deconvolve(const DeconvolutionInput& input, const Deconvolut
     for (int k = 0;; ++k) {
         const int from = std::min(100, roundsInProgress * k);
         const int to = std::min(100, roundsInProgress * (k + 1));
-        const RegularizationProgress within = [&](int percent) {
-            return !progress || progress(from + (to - from) * percent / 100);
-        };
+        const RegularizationProgress within = ProgressPart(progress, from, to);
         const RegularizationResult regularized = CalculateRegularizedBinValues(
             current, input.grid, input.objectCount, empirical, *input.settings, *input.extras, within, input.threads);
         result.iterations = k + 1;

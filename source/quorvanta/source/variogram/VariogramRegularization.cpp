@@ -117,16 +117,6 @@ bool RunRows(int rowCount, int threads, const std::function<void(int row)>& work
     return !stop;
 }
 
-// Each branch makes two passes over its work; each pass fills its own half of the caller's bar, so
-// the bar never runs back between them.
-VariogramFunctions::RegularizationProgress PassProgress(const VariogramFunctions::RegularizationProgress& progress,
-                                                        int from, int to)
-{
-    if (!progress)
-        return {};
-    return [progress, from, to](int percent) { return progress(from + (to - from) * percent / 100); };
-}
-
 // One pair table per worker thread, kept between rows so that its storage is reused.
 thread_local QVector<PointPair> threadPairs;
 
@@ -377,6 +367,7 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
     QVector<double> within(objectCount, -1.0);
     // The workers write distinct entries through plain pointers: no container detaches meanwhile.
     double* withinOut = within.data();
+    // Both passes, within blocks and between them, fill their own half of the bar, so it never runs back.
     const bool withinDone = RunRows(objectCount, threads, [&](int i) {
         const QVector<DiscretizationPoint>& points = pointsOf(i);
         if (ObjectMissing(empirical, i) || points.isEmpty())
@@ -387,7 +378,7 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             return;
         }
         withinOut[i] = Average(threadPairs, model, cut, 0.0);
-    }, [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, PassProgress(progress, 0, 50), stop);
+    }, [&](int i) { return double(pointsOf(i).size()) * pointsOf(i).size(); }, ProgressPart(progress, 0, 50), stop);
     if (noMemory) {
         result.outcome = RegularizationResult::OutOfMemory;
         return result;
@@ -450,7 +441,7 @@ RegularizationResult PairwiseBranch(const VariogramModelAtT& model, const Regula
             }
             row.Add(cells, between - 0.5 * (within.at(e) + within.at(g)));
         }
-    }, [&](int e) { return double(objectCount - 1 - e); }, PassProgress(progress, 50, 100), stop);
+    }, [&](int e) { return double(objectCount - 1 - e); }, ProgressPart(progress, 50, 100), stop);
 
     Finish(empirical, AddInRowOrder(rows, cellCount), result);
     if (!pairsDone)
@@ -502,7 +493,7 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
             }
             tableOut[entry(c, r)] = value;
         }
-    }, [&](int c) { return c == 0 ? double(rows) : double(span); }, PassProgress(progress, 0, 50), stop);
+    }, [&](int c) { return c == 0 ? double(rows) : double(span); }, ProgressPart(progress, 0, 50), stop);
     result.meanWithin = table.isEmpty() ? 0.0 : table.at(0);
     if (!tableDone) {
         for (int cell = 0; cell < cellCount; ++cell)
@@ -552,7 +543,7 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
                 }
                 row.Add(cells, table.at(int(entry(c, r))) - within);
             }
-        }, [&](int f) { return double(objectCount - 1 - f); }, PassProgress(progress, 50, 100), stop);
+        }, [&](int f) { return double(objectCount - 1 - f); }, ProgressPart(progress, 50, 100), stop);
         total = AddInRowOrder(sums, cellCount);
     } else {
         for (int c = 0; c < columns; ++c) {
@@ -576,6 +567,13 @@ RegularizationResult PatternBranch(const VariogramModelAtT& model, const Regular
 }
 
 } // namespace
+
+RegularizationProgress ProgressPart(const RegularizationProgress& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { return progress(from + (to - from) * percent / 100); };
+}
 
 RegularizationResult CalculateRegularizedBinValues(const VariogramModelAtT& pointModel, const RegularizationGrid& grid,
                                                    int objectCount, const EmpiricalVariogram& empirical,

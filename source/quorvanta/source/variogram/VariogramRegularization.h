@@ -84,6 +84,10 @@ extern const char* const regularizationCanceledText;
 // Receives a percentage on the calling thread; false stops the run.
 using RegularizationProgress = std::function<bool(int percent)>;
 
+// The caller's progress, with a part of the work's 0..100 filling from..to of it; empty when the
+// caller gave none.
+RegularizationProgress ProgressPart(const RegularizationProgress& progress, int from, int to);
+
 // Square root of the squared separation by one Newton step of the inverse square root from a bit
 // trick: within 0.2 % of the exact distance.
 double FastDistance(double x1, double y1, double x2, double y2);
