@@ -514,7 +514,9 @@ qint64 PlainRoundTripMilliseconds(int records)
         in >> record->name >> record->geography >> record->dependent >> record->flags >> record->terms;
         read.push_back(std::move(record));
     }
-    return timer.elapsed() + (read.size() == std::size_t(records) ? 0 : 1000000);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(read.size(), std::size_t(records));
+    return elapsed;
 }
 } // namespace
 
