@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the readers' libFuzzer harnesses with clang (ASan and UBSan) in build/fuzz and runs each for
-# the given time at low priority, QV_FUZZ_PARALLEL (default 3) at once, then prints executions,
-# wall time and findings per harness.
+# the given time at low priority, QV_FUZZ_PARALLEL (default 3) at once with QV_FUZZ_WORKERS (default 1)
+# fuzzing processes each, then prints executions, wall time and findings per harness.
 # Usage: scripts/fuzz.sh [seconds per harness, default 60] [harness names...]
 # A round of every harness takes about ceil(harnesses / QV_FUZZ_PARALLEL) x seconds (see fuzz/README.md).
 # Findings (crash-*, timeout-*, oom-*, leak-*) land in build/fuzz/findings/<harness>/ and only those of
@@ -65,6 +65,7 @@ mkdir -p "$build/findings"
 start="$build/findings/.run-start"
 touch "$start"
 parallel="${QV_FUZZ_PARALLEL:-3}"
+workers="${QV_FUZZ_WORKERS:-1}"
 run() {
   local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" extra=()
   mkdir -p "$work" "$findings"
@@ -87,7 +88,7 @@ run() {
   # libFuzzer's timeout handler frees memory inside its signal handler: when the alarm lands while
   # the sanitizer's allocator holds its lock, the job waits on that lock for ever and its parent
   # with it. The watchdog ends such a run (its whole process group) five minutes after its time.
-  (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "$build/bin/fuzz_$name" -fork=1 \
+  (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "$build/bin/fuzz_$name" -fork="$workers" \
       -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -artifact_prefix="$findings/" \
       "${extra[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
