@@ -1,6 +1,7 @@
 #include "SpatialDiagnostics.h"
 
 #include "MatrixAPI.h"
+#include "ShiftedInverseSums.h"
 #include "SpatialRegressionKernels.h"
 #include "StatisticsAPI.h"
 
@@ -38,45 +39,6 @@ double Trace(const velt_matrix& m)
     for (int i = 0; i < m.rows(); ++i)
         trace += m(i, i);
     return trace;
-}
-
-double FrobeniusSquare(const velt_matrix& m)
-{
-    const double* a = m.data();
-    const size_t count = size_t(m.firstDim()) * size_t(m.secondDim());
-    double sum = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        sum += a[i] * a[i];
-    return sum;
-}
-
-// The sum of a * b element by element, for two matrices of one shape in plain storage.
-double ElementwiseDot(const velt_matrix& a, const velt_matrix& b)
-{
-    const size_t count = size_t(a.firstDim()) * size_t(a.secondDim());
-    double sum = 0.0;
-    for (size_t i = 0; i < count; ++i)
-        sum += a.data()[i] * b.data()[i];
-    return sum;
-}
-
-// a + s b element by element, for two matrices of one shape in plain storage.
-velt_matrix AddScaled(const velt_matrix& a, double s, const velt_matrix& b)
-{
-    velt_matrix sum(a.rows(), a.cols());
-    const size_t count = size_t(a.firstDim()) * size_t(a.secondDim());
-    double* out = sum.data();
-    for (size_t i = 0; i < count; ++i)
-        out[i] = a.data()[i] + s * b.data()[i];
-    return sum;
-}
-
-velt_vector Diagonal(const velt_matrix& m)
-{
-    velt_vector d(m.rows());
-    for (int i = 0; i < m.rows(); ++i)
-        d[i] = m(i, i);
-    return d;
 }
 
 // q'A^-1 q through a solve.
@@ -179,23 +141,36 @@ bool LagModelVariances(const velt_matrix& X, const velt_vector& y, const velt_ve
     CheckSizes(X, W);
     const int n = X.rows();
     const int k = X.cols();
-    velt_matrix inverse;
-    if (!ShiftedInverse(W, rho, inverse))
-        return false;
     const velt_vector Xb = X * beta;
-    result.reducedMean = inverse * Xb;
+    // A^-1 X and A^-1 X beta from one solve, its last column the second.
+    velt_matrix design(n, k + 1);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < k; ++j)
+            design(i, j) = X(i, j);
+        design(i, k) = Xb[i];
+    }
+    ShiftedInverseSums sums;
+    velt_matrix reduced;
+    if (!SumShiftedInverse(W, rho, &design, sums, &reduced))
+        return false;
+    result.reducedMean = velt_vector(n);
+    result.reducedDesign = velt_matrix(n, k);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < k; ++j)
+            result.reducedDesign(i, j) = reduced(i, j);
+        result.reducedMean[i] = reduced(i, k);
+    }
     const velt_vector Wy = W.Times(y);
     result.fittedMean = velt_vector(n);
     for (int i = 0; i < n; ++i)
         result.fittedMean[i] = rho * Wy[i] + Xb[i];
-    const velt_matrix WA = W.Times(inverse);
     const velt_vector WAXb = W.Times(result.reducedMean);
-    const double H = Dot(WAXb, WAXb) + sigma2 * FrobeniusSquare(WA);
+    const double H = Dot(WAXb, WAXb) + sigma2 * sums.frobenius;
     const velt_matrix XtX = (~X) * X;
     const velt_vector XWAXb = (~X) * WAXb;
     velt_matrix G(k + 2, k + 2);
     G(0, 0) = 0.5 * H / sigma2 - halfLogDetSecond;
-    G(0, 1) = G(1, 0) = 0.5 * Trace(WA) / sigma2;
+    G(0, 1) = G(1, 0) = 0.5 * sums.trace / sigma2;
     G(1, 1) = n / (4.0 * sigma2 * sigma2);
     for (int j = 0; j < k; ++j) {
         G(0, j + 2) = G(j + 2, 0) = 0.5 * XWAXb[j] / sigma2;
@@ -211,12 +186,11 @@ bool LagModelVariances(const velt_matrix& X, const velt_vector& y, const velt_ve
     result.rhoStandardError = result.standardErrors[0];
     result.informationRhoRho = G(0, 0);
     const double T = W.FrobeniusSquare() + W.TraceOfSquare();
-    const double t = W.TraceTimes(WA) + W.ElementwiseSum(WA);
+    const double t = sums.squareTrace + sums.crossTrace;
     const double a = Dot(e, W.Times(e)) / sigma2;
     result.errorDependence.value = Ratio(a * a, T - t * t * 0.5 * V(0, 0));
     result.errorDependence.p = ChiSquareP(result.errorDependence.value, 1);
-    result.reducedDesign = inverse * X;
-    result.spilloverDiagonal = Diagonal(WA);
+    result.spilloverDiagonal = sums.diagonal;
     return true;
 }
 
@@ -230,13 +204,13 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     result.standardErrors.clear();
     for (int j = 0; j < k; ++j)
         result.standardErrors << std::sqrt(sigma2 * normalInverse(j, j));
-    velt_matrix inverse;
-    if (!ShiftedInverse(W, lambda, inverse))
+    ShiftedInverseSums sums;
+    if (!SumShiftedInverse(W, lambda, nullptr, sums, nullptr))
         return false;
-    const velt_matrix WB = W.Times(inverse);
-    const double WBSquare = FrobeniusSquare(WB);
-    // tr(W Omega^-1) = tr(W B^-1 B^-1') = the element-wise product of W B^-1 and B^-1.
-    const double WOmega = ElementwiseDot(WB, inverse);
+    // tr(W'W Omega^-1) = tr((W B^-1)'(W B^-1)); tr(W Omega^-1) = the element-wise product of W B^-1
+    // and B^-1.
+    const double WBSquare = sums.frobenius;
+    const double WOmega = sums.withInverse;
     const double Y00 = 0.5 * WBSquare - 0.5 * logDetSecond;
     const double Y01 = -0.25 * (2.0 * lambda * WBSquare - 2.0 * WOmega) / sigma2;
     const double Y11 = n / (4.0 * sigma2 * sigma2);
@@ -245,10 +219,9 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
         return false;
     result.lambdaStandardError = std::sqrt(0.5 * Y11 / determinant);
     result.informationLambdaLambda = Y00;
-    // B W B^-1 = W B^-1 - lambda W (W B^-1).
-    const velt_matrix WWB = W.Times(WB);
-    const velt_matrix BWB = AddScaled(WB, -lambda, WWB);
-    const double s = ElementwiseDot(WB, BWB) + W.TraceTimes(WB);
+    // B = I - lambda W commutes with W, so B W B^-1 is W itself: tr((B W B^-1)'(B W B^-1)) is the
+    // sum of W's squares and tr((W B^-1)'(B W B^-1)) = tr(W'W B^-1).
+    const double s = sums.crossTrace + sums.squareTrace;
     const velt_vector v = W.Times(X * beta);
     const velt_vector Bv = AddScaled(v, -lambda, W.Times(v));
     const velt_vector OmegaV = AddScaled(Bv, -lambda, W.TransposeTimes(Bv));
@@ -257,7 +230,7 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     for (int a = 0; a < k; ++a)
         for (int b = 0; b < k; ++b)
             projected += XOmegaV[a] * normalInverse(a, b) * XOmegaV[b];
-    const double D = W.TraceOfSquare() + FrobeniusSquare(BWB) + (Dot(v, OmegaV) - projected) / sigma2
+    const double D = W.TraceOfSquare() + W.FrobeniusSquare() + (Dot(v, OmegaV) - projected) / sigma2
         - Ratio(s * s, 2.0 * (Y00 - Y01 * Y01 / Y11));
     const velt_vector u = y - X * beta;
     const velt_vector epsilon = AddScaled(u, -lambda, W.Times(u));
@@ -266,7 +239,7 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     const double score = Dot(epsilon, BWy);
     result.lagDependence.value = Ratio(score * score, sigma2 * sigma2 * D);
     result.lagDependence.p = ChiSquareP(result.lagDependence.value, 1);
-    result.spilloverDiagonal = Diagonal(WB);
+    result.spilloverDiagonal = sums.diagonal;
     return true;
 }
 

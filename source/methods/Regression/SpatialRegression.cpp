@@ -15,6 +15,7 @@
 #include "VectorStorage.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -276,8 +277,10 @@ Outcome SpatialRun::Analyse(const Interval& interval)
         VELT_AddToLog(Canceled);
         return Outcome::Ended;
     }
-    // The dense matrices come next: a run that cannot have them ends here, before any is made.
-    const qint64 needed = SpatialRegressionMemoryEstimate(validIds.size(), mType != SpatialRegressionType::OLS);
+    // The large matrices come next: a run that cannot have them ends here, before any is made.
+    const SymmetricBand band = SymmetricBandOf(input.W);
+    const qint64 needed = SpatialRegressionMemoryEstimate(validIds.size(), mType != SpatialRegressionType::OLS,
+                                                          band.Narrow() ? band.bandwidth : -1);
     const qint64 available = AvailableMemoryProbe()();
     if (needed > available) {
         const QString message = QStringLiteral("The spatial regression of %1 objects needs about %2 MB of memory, "
@@ -409,8 +412,17 @@ std::function<qint64()>& AvailableMemoryProbe()
     return probe;
 }
 
-qint64 SpatialRegressionMemoryEstimate(int n, bool likelihoodFit)
+qint64 SpatialRegressionMemoryEstimate(int n, bool likelihoodFit, int bandwidth)
 {
+    if (bandwidth >= 0) {
+        // The band the eigenvalues are found on and, for the likelihood fits, the blocks of the
+        // band's factor and two blocks of columns per worker, blocks at least 32 wide.
+        const qint64 block = std::max(1, std::min(n, std::max(bandwidth, 32)));
+        const qint64 workers = std::min<qint64>((n + block - 1) / block,
+                                                std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+        const qint64 columns = bandwidth + 3 + (likelihoodFit ? 2 * block + 2 * block * workers : 0);
+        return qint64(n) * columns * qint64(sizeof(double));
+    }
     // Eigenvalues: the dense copy the solver works in and its workspace. The likelihood fits add
     // I - rW, its inverse and up to three products of N x N.
     const qint64 square = qint64(n) * qint64(n) * qint64(sizeof(double));

@@ -25,6 +25,8 @@ QString SpatialRegressionDescription(const QVector<MethodParameter>& values);
 // own probe.
 std::function<qint64()>& AvailableMemoryProbe();
 
-// About how many bytes an interval of n objects needs at its peak: the dense N x N matrices of the
-// eigenvalues and, for the likelihood fits, the inverses and products of their variances.
-qint64 SpatialRegressionMemoryEstimate(int n, bool likelihoodFit);
+// About how many bytes an interval of n objects needs at its peak. Weights with a symmetric similar
+// form on a narrow band of the given width keep to the band; otherwise (bandwidth < 0) the dense
+// N x N matrices of the eigenvalues and, for the likelihood fits, the inverse and products of
+// their variances.
+qint64 SpatialRegressionMemoryEstimate(int n, bool likelihoodFit, int bandwidth);

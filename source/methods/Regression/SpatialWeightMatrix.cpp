@@ -193,6 +193,11 @@ QVector<double> SymmetrisingScale(const SparseWeights& weights)
     return scale;
 }
 
+double SymmetricWeight(const SparseWeights& weights, int r, int c, double w)
+{
+    return (w < 0.0 ? -1.0 : 1.0) * std::sqrt(weights.Weight(r, c) * weights.Weight(c, r));
+}
+
 QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth)
 {
     const int n = weights.Size();
@@ -245,37 +250,39 @@ QVector<int> BandOrder(const SparseWeights& weights, int& bandwidth)
     return position;
 }
 
+SymmetricBand SymmetricBandOf(const SparseWeights& weights)
+{
+    SymmetricBand band;
+    band.size = weights.Size();
+    band.scale = SymmetrisingScale(weights);
+    if (!band.scale.isEmpty())
+        band.position = BandOrder(weights, band.bandwidth);
+    return band;
+}
+
 bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts, QVector<double>& imaginaryParts)
 {
     const int n = weights.Size();
-    const QVector<double> scale = SymmetrisingScale(weights);
-    if (scale.isEmpty())
+    const SymmetricBand form = SymmetricBandOf(weights);
+    if (form.scale.isEmpty())
         return VELT_MatrixEigenvalues(weights.Dense(), realParts, imaginaryParts);
-    // The symmetric matrix D W D^-1, each link taken as the geometric mean of its two directions
-    // (which is what the scaling gives, without its rounding).
-    const auto symmetricEntry = [&](int r, int c, double w) {
-        return (w < 0.0 ? -1.0 : 1.0) * std::sqrt(weights.Weight(r, c) * weights.Weight(c, r));
-    };
     std::vector<double> values(size_t(std::max(n, 1)));
-    int bandwidth = 0;
-    const QVector<int> position = BandOrder(weights, bandwidth);
-    if (4 * bandwidth < n) {
-        // Contiguity links keep to a narrow band once the objects are reordered, and the
-        // eigenvalues of the reordered matrix are the same: the band solver's work grows with
-        // n^2 times the band's width instead of n^3.
-        const int rows = bandwidth + 1;
+    const QVector<int>& position = form.position;
+    if (form.Narrow()) {
+        // The eigenvalues of the reordered matrix are the same.
+        const int rows = form.bandwidth + 1;
         std::vector<double> band(size_t(rows) * size_t(n), 0.0);
         weights.ForEach([&](int r, int c, double w) {
             const int i = std::max(position[r], position[c]), j = std::min(position[r], position[c]);
-            band[size_t(j) * rows + size_t(i - j)] = symmetricEntry(r, c, w);
+            band[size_t(j) * rows + size_t(i - j)] = SymmetricWeight(weights, r, c, w);
         });
         double unused = 0.0;
-        if (n > 0 && LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', n, bandwidth, band.data(), rows, values.data(), &unused,
-                                    1) != 0)
+        if (n > 0 && LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', n, form.bandwidth, band.data(), rows, values.data(),
+                                    &unused, 1) != 0)
             return false;
     } else {
         std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
-        weights.ForEach([&](int r, int c, double w) { symmetric[size_t(c) * n + r] = symmetricEntry(r, c, w); });
+        weights.ForEach([&](int r, int c, double w) { symmetric[size_t(c) * n + r] = SymmetricWeight(weights, r, c, w); });
         if (n > 0 && LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, symmetric.data(), n, values.data()) != 0)
             return false;
     }

@@ -93,3 +93,23 @@ bool ShiftedInverse(const SparseWeights& weights, double r, velt_matrix& inverse
 
 // The D with D W D^-1 symmetric (D diagonal, positive), when there is one; empty otherwise.
 QVector<double> SymmetrisingScale(const SparseWeights& weights);
+
+// The form of W the fits work on when it has a symmetric similar one: the scale D (empty when there
+// is none) and, with it, the objects' positions on the band of BandOrder and the band's width.
+struct SymmetricBand
+{
+    QVector<double> scale;
+    QVector<int> position;
+    int bandwidth = 0;
+    int size = 0;
+
+    // Symmetric on a band under a quarter of the objects: the band solvers' work grows with n^2
+    // times the width instead of n^3, and nothing N x N is formed.
+    bool Narrow() const { return !scale.isEmpty() && 4 * bandwidth < size; }
+};
+
+SymmetricBand SymmetricBandOf(const SparseWeights& weights);
+
+// Entry (r, c) of that symmetric D W D^-1 for the link (r, c, w): the geometric mean of the link's
+// two directions, which is what the scaling gives, without its rounding.
+double SymmetricWeight(const SparseWeights& weights, int r, int c, double w);

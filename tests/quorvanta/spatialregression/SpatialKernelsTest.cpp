@@ -1,10 +1,13 @@
 // The kernels of the spatial fits against closed forms: log|I - rW| against a determinant worked
 // out directly and its derivatives against central differences, for a symmetric, a row-standardised
 // and a non-symmetric W (complex eigenvalues); the search bounds from the extreme eigenvalues; the
-// bisection's stop; the symmetric solver's eigenvalues against the general one's.
+// bisection's stop; the symmetric solver's eigenvalues against the general one's; the sums over
+// (I - rW)^-1 against those of the dense inverse and, on binary grids, against sums over the
+// closed-form eigenvalues.
 
 #include "GridContiguity.h"
 #include "MatrixAPI.h"
+#include "ShiftedInverseSums.h"
 #include "SpatialDiagnostics.h"
 #include "SpatialRegressionFit.h"
 #include "SpatialRegressionKernels.h"
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -201,6 +205,17 @@ SparseWeights RookGrid(int rows, int columns, bool standardised, const QVector<i
     return SparseWeights(links);
 }
 
+// A rook grid numbered with its last two thirds reversed and, when rotated, turned by half.
+SparseWeights ShuffledRookGrid(int rows, int columns, bool standardised, bool rotated)
+{
+    QVector<int> label(rows * columns);
+    std::iota(label.begin(), label.end(), 0);
+    std::reverse(label.begin() + label.size() / 3, label.end());
+    if (rotated)
+        std::rotate(label.begin(), label.begin() + label.size() / 2, label.end());
+    return RookGrid(rows, columns, standardised, label);
+}
+
 // The eigenvalues of a binary rook grid are 2 cos(pi i / (rows + 1)) + 2 cos(pi j / (columns + 1));
 // those of its row-standardised form are the general solver's. These grids take the band solver
 // (their reordered links lie within about the grid's side of the diagonal), and a ring of links
@@ -273,10 +288,7 @@ TEST(ShiftedInverse, IsTheDenseInverseOfTheShiftedIdentity)
     QVector<SparseWeights> sets;
     QVector<double> rs;
     for (const auto& c : cases) {
-        QVector<int> label(c.rows * c.columns);
-        std::iota(label.begin(), label.end(), 0);
-        std::reverse(label.begin() + label.size() / 3, label.end());
-        sets << RookGrid(c.rows, c.columns, c.standardised, label);
+        sets << ShuffledRookGrid(c.rows, c.columns, c.standardised, false);
         rs << c.r;
     }
     sets << SparseWeights(ring);
@@ -298,6 +310,125 @@ TEST(ShiftedInverse, IsTheDenseInverseOfTheShiftedIdentity)
             for (int j = 0; j < n; ++j)
                 largest = std::max(largest, std::fabs(dense(i, j) - banded(i, j)));
         EXPECT_LT(largest, 1e-12) << "case " << k;
+    }
+}
+
+// The sums the variances take over A^-1 = (I - rW)^-1, against the same sums formed here from the
+// dense inverse of I - rW: on row-standardised and binary grids in a shuffled numbering (the band
+// path over several blocks), at r inside the poles and outside them (where I - rS is not positive
+// definite), on the ring without a narrow band and on a W with no symmetric form; with a solve.
+TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
+{
+    const struct
+    {
+        int rows, columns;
+        bool standardised;
+        double r;
+    } grids[] = { { 9, 14, true, 0.7 }, { 9, 14, true, -0.95 }, { 40, 6, true, 0.99 }, { 17, 6, false, 0.2 },
+                  { 9, 14, false, 0.5 }, { 1, 7, false, -0.4 } };
+    QVector<SparseWeights> sets;
+    QVector<double> rs;
+    for (const auto& g : grids) {
+        sets << ShuffledRookGrid(g.rows, g.columns, g.standardised, true);
+        rs << g.r;
+    }
+    QVector<QVector<QPair<int, double>>> ring(12);
+    for (int i = 0; i < 12; ++i)
+        for (int step : { 3, 6, 9 })
+            ring[i] << qMakePair((i + step) % 12, 0.25);
+    sets << SparseWeights(ring) << Weights({ { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } });
+    rs << 0.5 << 0.3;
+    for (int k = 0; k < sets.size(); ++k) {
+        const SparseWeights& W = sets[k];
+        const int n = W.Size();
+        const velt_matrix dense = W.Dense();
+        velt_matrix shifted(n, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                shifted(i, j) = (i == j ? 1.0 : 0.0) - rs[k] * dense(i, j);
+        velt_matrix inverse;
+        ASSERT_TRUE(VELT_InvertMatrix(shifted, inverse)) << k;
+        const velt_matrix WA = dense * inverse;
+        const velt_matrix WW = dense * dense;
+        const velt_matrix WtW = (~dense) * dense;
+        double trace = 0.0, frobenius = 0.0, withInverse = 0.0, squareTrace = 0.0, crossTrace = 0.0;
+        for (int i = 0; i < n; ++i) {
+            trace += WA(i, i);
+            for (int j = 0; j < n; ++j) {
+                frobenius += WA(i, j) * WA(i, j);
+                withInverse += WA(i, j) * inverse(i, j);
+                squareTrace += WW(i, j) * inverse(j, i);
+                crossTrace += WtW(i, j) * inverse(j, i);
+            }
+        }
+        velt_matrix M(n, 2);
+        for (int i = 0; i < n; ++i) {
+            M(i, 0) = 1.0;
+            M(i, 1) = std::sin(0.7 * i) + 0.1 * i;
+        }
+        const velt_matrix expectedSolve = inverse * M;
+
+        ShiftedInverseSums sums;
+        velt_matrix solved;
+        ASSERT_TRUE(SumShiftedInverse(W, rs[k], &M, sums, &solved)) << k;
+        const std::string what = "case " + std::to_string(k);
+        const auto expectClose = [&](double expected, double actual, const char* name) {
+            EXPECT_NEAR(expected, actual, 1e-11 * std::max(1.0, std::fabs(expected))) << what << " " << name;
+        };
+        expectClose(trace, sums.trace, "tr(W A^-1)");
+        expectClose(frobenius, sums.frobenius, "tr((W A^-1)'W A^-1)");
+        expectClose(withInverse, sums.withInverse, "sum of W A^-1 * A^-1");
+        expectClose(squareTrace, sums.squareTrace, "tr(W W A^-1)");
+        expectClose(crossTrace, sums.crossTrace, "tr(W'W A^-1)");
+        ASSERT_EQ(n, sums.diagonal.size()) << what;
+        ASSERT_EQ(n, solved.rows()) << what;
+        ASSERT_EQ(2, solved.cols()) << what;
+        for (int i = 0; i < n; ++i) {
+            expectClose(WA(i, i), sums.diagonal[i], "diagonal");
+            expectClose(expectedSolve(i, 0), solved(i, 0), "A^-1 M");
+            expectClose(expectedSolve(i, 1), solved(i, 1), "A^-1 M");
+        }
+    }
+}
+
+// On a binary rook grid W is symmetric with the eigenvalues l of its closed form, and every sum is
+// one over them: tr(W A^-1) = sum l / (1 - rl), tr((W A^-1)^2) = sum (l / (1 - rl))^2, tr(W A^-2) =
+// sum l / (1 - rl)^2, tr(W W A^-1) = tr(W'W A^-1) = sum l^2 / (1 - rl). The 35 x 36 grid's band is
+// wider than the smallest block.
+TEST(ShiftedInverseSums, OfABinaryGridAreSumsOverItsEigenvalues)
+{
+    const struct
+    {
+        int rows, columns;
+        double r;
+    } grids[] = { { 35, 36, 0.24 }, { 35, 36, -0.2 }, { 5, 80, 0.1 } };
+    for (const auto& g : grids) {
+        const int n = g.rows * g.columns;
+        QVector<int> label(n);
+        std::iota(label.begin(), label.end(), 0);
+        std::reverse(label.begin() + n / 4, label.end());
+        double trace = 0.0, frobenius = 0.0, withInverse = 0.0, squareTrace = 0.0;
+        for (int i = 1; i <= g.rows; ++i)
+            for (int j = 1; j <= g.columns; ++j) {
+                const double l = 2 * std::cos(M_PI * i / (g.rows + 1)) + 2 * std::cos(M_PI * j / (g.columns + 1));
+                const double f = 1.0 - g.r * l;
+                trace += l / f;
+                frobenius += (l / f) * (l / f);
+                withInverse += l / (f * f);
+                squareTrace += l * l / f;
+            }
+        const SparseWeights W = RookGrid(g.rows, g.columns, false, label);
+        int bandwidth = 0;
+        BandOrder(W, bandwidth);
+        const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " at " + std::to_string(g.r);
+        EXPECT_LT(4 * bandwidth, n) << what;
+        ShiftedInverseSums sums;
+        ASSERT_TRUE(SumShiftedInverse(W, g.r, nullptr, sums, nullptr)) << what;
+        EXPECT_NEAR(trace, sums.trace, 1e-9 * std::fabs(trace)) << what;
+        EXPECT_NEAR(frobenius, sums.frobenius, 1e-9 * frobenius) << what;
+        EXPECT_NEAR(withInverse, sums.withInverse, 1e-9 * std::fabs(withInverse)) << what;
+        EXPECT_NEAR(squareTrace, sums.squareTrace, 1e-9 * squareTrace) << what;
+        EXPECT_NEAR(squareTrace, sums.crossTrace, 1e-9 * squareTrace) << what;
     }
 }
 

@@ -1,7 +1,8 @@
 // The spatial regression fits on columbus and NY8 with queen contiguity, row-standardised and
 // binary, read through the program's GWT reader: least squares and its diagnostics as lm, spdep,
 // lmtest and tseries give them, the lag and error models as spatialreg's lagsarlm and errorsarlm
-// (method "eigen") do, R's AIC counting two parameters more (spatialreg.R); and the kernels against
+// (method "eigen") do, R's AIC counting two parameters more (spatialreg.R), the error model's test
+// for a remaining lag as worked in R from dense matrices (error_lm_lag.R); and the kernels against
 // closed forms: the log-determinant against a direct determinant and its derivatives against
 // differences, the search bounds and the bisection's stop.
 
@@ -197,6 +198,17 @@ TEST_P(SpatialFit, ErrorModelIsErrorsarlms)
     ExpectClose(value("err.lr", 1), fit.likelihoodRatio.p, 1e-6, "LR p");
     // R counts lambda and sigma2, the error model's AIC neither.
     ExpectClose(value("err.aic") - 4.0, fit.aic, 1e-6, "AIC");
+    // The test for a remaining spatial lag, by tests/data/spatialreg/error_lm_lag.R from dense
+    // matrices at errorsarlm's estimates; 2e-8 of lambda moves it by up to 8.3e-6 (NY8, binary).
+    const QMap<QString, QPair<double, double>> lagTests {
+        { QStringLiteral("columbus_W"), { 1.968102916782168, 0.16064937069625213 } },
+        { QStringLiteral("columbus_B"), { 0.027062322147942752, 0.86933258904661403 } },
+        { QStringLiteral("ny8_W"), { 3.6899262200731178, 0.054742037660045095 } },
+        { QStringLiteral("ny8_B"), { 1.4588718841023487, 0.22710970109449058 } },
+    };
+    ASSERT_TRUE(lagTests.contains(c.name));
+    ExpectClose(lagTests[c.name].first, fit.remainingDependence.value, 1e-5, "LM lag");
+    ExpectClose(lagTests[c.name].second, fit.remainingDependence.p, 1e-5, "LM lag p");
     ExpectClose(figure("err.u"), fit.residuals, 1e-6, "residuals y - Xb");
     ExpectClose(figure("err.lesage"), fit.lesagePace, 1e-6, "Xb + lambda W u");
     ExpectClose(figure("err.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");

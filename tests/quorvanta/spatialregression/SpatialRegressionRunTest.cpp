@@ -197,6 +197,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase { "Spatial Lag", 3, "Intercept", "fitted", "ols.fitted" }),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::to_string(info.index); });
 
+// Queen contiguity on NY8 keeps to a narrow band once reordered, and the fits work on the band only:
+// a run is not refused for want of the memory that dense N x N matrices would take (seven of
+// 281 x 281 doubles).
+TEST_F(SpatialRegressionRun, ContiguityWeightsNeedNoDenseMemory)
+{
+    const SpatialReference& c = Reference("ny8_W");
+    for (const QString& type : { QStringLiteral("Spatial lag"), QStringLiteral("Spatial error") }) {
+        geography = Points(c.n());
+        dependent = Dataset(geography, c.Figure(QStringLiteral("y")), 0, 100, QStringLiteral("Z"));
+        QVector<QList<int>> terms;
+        for (int j = 1; j < c.k(); ++j)
+            terms << QList<int> { Dataset(geography, c.columns[j], 0, 100, QStringLiteral("x%1").arg(j)) };
+        weights = GwtWeights(geography, c.GwtPath(), QStringLiteral("queen"));
+        AvailableMemoryProbe() = [] { return qint64(7) * 281 * 281 * 8 - 1; };
+        recorder.log.clear();
+        EXPECT_TRUE(RunSpatialRegression(Settings(geography, Model(geography, dependent, terms), type, weights), &report,
+                                         &workspace))
+            << type.toStdString() << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(Output(geography, "Estimated mean"), 0) << type.toStdString();
+    }
+}
+
 TEST_F(SpatialRegressionRun, LeastSquaresReportsItsDiagnostics)
 {
     const SpatialReference& c = Reference("columbus_B");
