@@ -3,11 +3,13 @@
 // process with rho 0.5. One run is the whole interval's work the method does after the weight
 // matrix: the eigenvalues of W, the bisection, the standard errors and every diagnostic. The peer
 // is lagsarlm and errorsarlm with method "eigen" and "Matrix" on the same values in the same run
-// (bench/spatialreg_fits.R, which times the fits only). The dense algebra runs on the given number
-// of OpenBLAS threads, and R's on as many.
+// (bench/spatialreg_fits.R, which times the fits only). Our fit runs on the given number of the
+// thread pool's threads with OpenBLAS in the calling thread, as in the program; R's OpenBLAS runs on
+// as many threads.
 //   BM_SpatialFit/side/model/threads   (model 0: lag, 1: error)
 // Counters: R_eigen_s and R_Matrix_s, the peer's seconds for the same model, and the ratios of the
-// peer's time to ours; the estimates of both, so that a run on different data shows.
+// peer's time to ours; the estimates and standard errors of both, so that a run on different data
+// shows; eigenvalues_s, our seconds for the eigenvalues of W alone.
 
 #include "GridContiguity.h"
 #include "PeerScript.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <dlfcn.h>
 
@@ -96,13 +99,15 @@ void SetBlasThreads(int threads)
         set(threads);
 }
 
-bool FitOnce(const GridData& d, SpatialRegressionType type, SpatialRegressionFit& fit)
+bool FitOnce(const GridData& d, SpatialRegressionType type, SpatialRegressionFit& fit, double& eigenSeconds)
 {
     VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
     SpatialRegressionInput input;
     input.W = SparseWeights(d.rows);
+    const auto start = std::chrono::steady_clock::now();
     if (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts))
         return false;
+    eigenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     input.X = d.X;
     input.y = d.y;
     input.type = type;
@@ -122,7 +127,7 @@ void WriteDoubles(const QString& path, const QVector<double>& values)
 // The peer's seconds for the lag and the error fit and its rho and lambda, once per grid and method.
 struct PeerFigures
 {
-    double lagSeconds = -1, errorSeconds = -1, rho = 0, lambda = 0;
+    double lagSeconds = -1, errorSeconds = -1, rho = 0, lambda = 0, rhoError = 0, lambdaError = 0;
 };
 
 std::optional<PeerFigures> Peer(int side, const char* method, int threads)
@@ -153,7 +158,7 @@ std::optional<PeerFigures> Peer(int side, const char* method, int threads)
     if (const std::optional<std::string> line = FirstLineOf(command)) {
         PeerFigures f;
         std::istringstream in(*line);
-        if (in >> f.lagSeconds >> f.errorSeconds >> f.rho >> f.lambda)
+        if (in >> f.lagSeconds >> f.errorSeconds >> f.rho >> f.lambda >> f.rhoError >> f.lambdaError)
             result = f;
     }
     figures.insert(key, result);
@@ -173,21 +178,25 @@ void BM_SpatialFit(benchmark::State& state)
     const SpatialRegressionType type = state.range(1) == 0 ? SpatialRegressionType::Lag : SpatialRegressionType::Error;
     const int threads = int(state.range(2));
     const GridData& d = Grid(side);
-    SetBlasThreads(threads);
+    SetBlasThreads(1);
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
     SpatialRegressionFit fit;
-    double seconds = 0.0;
+    double seconds = 0.0, eigenSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!FitOnce(d, type, fit)) {
+        if (!FitOnce(d, type, fit, eigenSeconds)) {
             state.SkipWithError("the fit failed");
             break;
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    SetBlasThreads(1);
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     state.counters["polygons"] = double(side) * side;
     state.counters["estimate"] = fit.spatial.estimate;
+    state.counters["estimate_se"] = fit.spatial.standardError;
     state.counters["logLik"] = fit.logLikelihood;
+    state.counters["eigenvalues_s"] = eigenSeconds;
     if (threads == 1)
         return;
     QStringList missing;
@@ -204,6 +213,8 @@ void BM_SpatialFit(benchmark::State& state)
         state.counters["R_" + name + "_s"] = peerSeconds;
         state.counters["R_" + name + "_over_ours"] = peerSeconds / seconds;
         state.counters["R_" + name + "_estimate"] = type == SpatialRegressionType::Lag ? peer->rho : peer->lambda;
+        // "Matrix" takes its standard errors from a numerical Hessian beyond 1,500 objects.
+        state.counters["R_" + name + "_se"] = type == SpatialRegressionType::Lag ? peer->rhoError : peer->lambdaError;
     }
     if (!missing.isEmpty())
         state.SetLabel(("peer missing: Rscript with spatialreg did not run for " + missing.join(QStringLiteral(", "))

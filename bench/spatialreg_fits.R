@@ -3,7 +3,7 @@
 # errorsarlm with the given method ("eigen" or "Matrix"). The data come as raw doubles: x.bin holds
 # x1 and x2 object by object, y.bin the response, links.bin the 1-based (row, neighbour) pairs.
 # Only the two fits are timed. Prints the seconds of the lag fit and of the error fit, then rho and
-# lambda.
+# lambda and their standard errors.
 # Usage: Rscript spatialreg_fits.R folder n eigen|Matrix
 suppressPackageStartupMessages({ library(spdep); library(spatialreg) })
 args <- commandArgs(trailingOnly = TRUE)
@@ -20,4 +20,5 @@ nb <- structure(unname(nb), class = "nb", region.id = as.character(seq_len(n)), 
 lw <- nb2listw(nb, style = "W")
 lagTime <- system.time(lag <- lagsarlm(y ~ x1 + x2, data = d, listw = lw, method = method))[["elapsed"]]
 errorTime <- system.time(err <- errorsarlm(y ~ x1 + x2, data = d, listw = lw, method = method))[["elapsed"]]
-cat(lagTime, errorTime, format(lag$rho, digits = 12), format(err$lambda, digits = 12), "\n")
+cat(lagTime, errorTime, format(lag$rho, digits = 12), format(err$lambda, digits = 12),
+    format(lag$rho.se, digits = 12), format(err$lambda.se, digits = 12), "\n")
