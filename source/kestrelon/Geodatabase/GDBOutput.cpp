@@ -1,6 +1,7 @@
 #include "GDBOutput.h"
 
 #include "Geodatabase/GDBHandles.h"
+#include "Geodatabase/GDBRowWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,13 +44,33 @@ struct GDBOutput::State
 {
     GDALDataset* dataset = nullptr;
     OGRLayer* layer = nullptr;
+    // The layer's fields as its rows take them, read once: the layer itself belongs to the
+    // writing thread while rows go in.
+    OGRFeatureDefn* definition = nullptr;
+    QString tableName;
     std::unique_ptr<OGRFeature> row;
+    std::unique_ptr<GDBRowWriter> rows;
     int shapeType = 0;
     // GDAL's index of each field of the table, in the table's order.
     std::vector<int> fields;
     bool failed = false;
-    // Silences GDAL while rows go in, once for all of them rather than once a row.
+    // Silences GDAL while rows are built, once for all of them rather than once a row.
     std::optional<GDALQuiet> writing;
+
+    // Ends the writing of rows; false when one was refused, with the driver's text.
+    bool EndRows(bool writeQueued, QString& error)
+    {
+        row.reset();
+        if (!rows)
+            return true;
+        const bool written = writeQueued ? rows->Finish() : (rows->Discard(), true);
+        if (!written) {
+            error = rows->Error();
+            failed = true;
+        }
+        rows.reset();
+        return written;
+    }
 };
 
 GDBOutput::GDBOutput() : d(std::make_unique<State>()) {}
@@ -112,14 +133,17 @@ int GDBOutput::DeleteTable(const QString& name)
     // The format's own programs leave lock files in the folder while they hold a geodatabase.
     if (!QDir(mFolder).entryList({ QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden).isEmpty())
         return InUse;
+    // Rows still on their way to a table that goes are not wanted.
+    const bool ownTable = d->layer && d->tableName.compare(name, Qt::CaseInsensitive) == 0;
+    d->EndRows(!ownTable, mError);
     GDALQuiet quiet;
     for (int i = 0; i < d->dataset->GetLayerCount(); ++i) {
         OGRLayer* layer = d->dataset->GetLayer(i);
         if (QString::fromUtf8(layer->GetName()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (layer == d->layer) {
-            d->row.reset();
             d->layer = nullptr;
+            d->definition = nullptr;
         }
         if (d->dataset->DeleteLayer(i) != OGRERR_NONE) {
             mError = GDALQuiet::LastError();
@@ -134,6 +158,7 @@ int GDBOutput::CreateTable(const Table& table)
 {
     if (!d->dataset)
         return Failure;
+    d->EndRows(true, mError);
     GDALQuiet quiet;
     std::unique_ptr<OGRSpatialReference> reference;
     if (!table.wkt.isEmpty() || table.wkid > 0) {
@@ -158,6 +183,7 @@ int GDBOutput::CreateTable(const Table& table)
         return Failure;
     }
     d->shapeType = table.shapeType;
+    d->tableName = QString::fromUtf8(d->layer->GetName());
     d->fields.clear();
     for (const Field& field : table.fields) {
         OGRFieldDefn definition(field.name.toUtf8().constData(), FieldType(field.kind));
@@ -170,14 +196,19 @@ int GDBOutput::CreateTable(const Table& table)
         }
         d->fields.push_back(d->layer->GetLayerDefn()->GetFieldCount() - 1);
     }
+    // The driver completes a definition on first use: here, before the writing thread shares it.
+    d->definition = d->layer->GetLayerDefn();
+    (void)d->definition->GetFieldCount();
+    (void)d->definition->GetGeomFieldCount();
+    d->rows = std::make_unique<GDBRowWriter>(d->layer);
     d->writing.emplace();
     return Success;
 }
 
 void GDBOutput::BeginRow()
 {
-    if (d->layer)
-        d->row = std::make_unique<OGRFeature>(d->layer->GetLayerDefn());
+    if (d->rows)
+        d->row = std::make_unique<OGRFeature>(d->definition);
 }
 
 bool GDBOutput::SetShape(const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys)
@@ -200,17 +231,14 @@ bool GDBOutput::SetShape(const QVector<int>& partStarts, const QVector<double>& 
         shape = lines;
     } else {
         // Rings in shapefile order: outer boundaries clockwise, holes counter-clockwise. A single
-        // ring is its own polygon; only several need sorting into polygons with their holes.
+        // ring is its own polygon; only several need sorting into polygons with their holes. The
+        // driver stores a polygon as it stores a collection of that one polygon.
         if (parts == 1) {
             auto* ring = new OGRLinearRing;
-            ring->setNumPoints(xs.size(), FALSE);
-            for (int v = 0; v < xs.size(); ++v)
-                ring->setPoint(v, xs[v], ys[v]);
+            ring->setPoints(xs.size(), xs.constData(), ys.constData());
             auto* polygon = new OGRPolygon;
             polygon->addRingDirectly(ring);
-            auto* polygons = new OGRMultiPolygon;
-            polygons->addGeometryDirectly(polygon);
-            return d->row->SetGeometryDirectly(polygons) == OGRERR_NONE;
+            return d->row->SetGeometryDirectly(polygon) == OGRERR_NONE;
         }
         std::vector<OGRGeometry*> rings;
         for (int p = 0; p < parts; ++p) {
@@ -261,12 +289,10 @@ void GDBOutput::SetNull(int field)
 
 int GDBOutput::InsertRow()
 {
-    if (!d->layer || !d->row)
+    if (!d->rows || !d->row)
         return Failure;
-    const OGRErr result = d->layer->CreateFeature(d->row.get());
-    d->row.reset();
-    if (result != OGRERR_NONE || GDALQuiet::Failed()) {
-        mError = GDALQuiet::LastError();
+    if (!d->rows->Add(std::move(d->row))) {
+        mError = d->rows->Error();
         d->failed = true;
         return Failure;
     }
@@ -275,7 +301,7 @@ int GDBOutput::InsertRow()
 
 int GDBOutput::Close()
 {
-    d->row.reset();
+    d->EndRows(true, mError);
     if (d->dataset) {
         // A failure reported while the rows went in is still the last one.
         const bool rowsFailed = d->writing && GDALQuiet::Failed();
@@ -284,6 +310,7 @@ int GDBOutput::Close()
         GDALClose(d->dataset);
         d->dataset = nullptr;
         d->layer = nullptr;
+        d->definition = nullptr;
         if (rowsFailed || !synced || GDALQuiet::Failed()) {
             if (mError.isEmpty())
                 mError = GDALQuiet::LastError();
@@ -296,6 +323,9 @@ int GDBOutput::Close()
 
 bool GDBOutput::RemoveCreated()
 {
+    // What was never completed need not be written first.
+    QString discarded;
+    d->EndRows(false, discarded);
     Close();
     return mCreated && QDir(mFolder).removeRecursively();
 }

@@ -625,6 +625,49 @@ TEST_F(GeodatabaseWriting, RegularIntervalsGoInTimeOrderThenByObject)
     EXPECT_EQ(QStringList({ "0:0-5", "0:5-10", "1:5-10", "0:10-10", "1:10-10" }), read) << qPrintable(rows);
 }
 
+TEST_F(GeodatabaseWriting, ManyRowsComeBackInOrderWithTheirValues)
+{
+    // Thousands of rows, far more than the writer holds at once: every row in time order, then by
+    // object, with its own value. v is i / 2 in [0, 5), missing for every seventh object, and -i
+    // in [5, 10], which also holds the instant 10.
+    const int count = 3000;
+    QVector<QPointF> points;
+    QVector<double> first(count);
+    QVector<double> second(count);
+    QSet<int> missing;
+    for (int i = 0; i < count; ++i) {
+        points << QPointF(i % 100, i / 100);
+        first[i] = i / 2.0;
+        second[i] = -i;
+        if (i % 7 == 3)
+            missing.insert(i);
+    }
+    MGeoVectorData* geography = Points(points, "many");
+    ASSERT_TRUE(geography);
+    const QList<DataId> ids = { AddSlices<double>(geography, "v", DataTypeCode::Decimal,
+                                                  { { TimeStamp(0, 5, true, false), first, missing },
+                                                    { TimeStamp(5, 10, true, true), second, {} } }) };
+    TimeStep step;
+    step.numericStep = 5;
+    const QString gdb = File("many.gdb");
+    ASSERT_TRUE(geography->ExportGeodatabase(QString(), ids, gdb, 0, 10, step, true));
+    QStringList expected { QStringLiteral("ObjId,StartTime,v") };
+    for (const int start : { 0, 5, 10 }) {
+        for (int i = 0; i < count; ++i) {
+            const QString v = start > 0 ? QString::number(-i) : missing.contains(i) ? QString() : QString::number(i / 2.0);
+            expected << QStringLiteral("%1,%2,%3").arg(i).arg(start).arg(v);
+        }
+    }
+    const QStringList read = QString::fromUtf8(RunText("ogr2ogr", { "-f", "CSV", "-lco", "STRING_QUOTING=IF_NEEDED",
+                                                                     "/vsistdout/", gdb, "-select",
+                                                                     "ObjId,StartTime,v" }))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .replaceInStrings(QStringLiteral("\r"), QString());
+    ASSERT_EQ(expected.size(), read.size());
+    for (int r = 0; r < read.size(); ++r)
+        ASSERT_EQ(expected[r].toStdString(), read[r].toStdString()) << "row " << r;
+}
+
 TEST_F(GeodatabaseWriting, FileExportGeographyWritesTheChosenGeodatabase)
 {
     MGeoVectorData* geography = Import("columbus", timeRange(jan2001, jan2002, true, false), DateOnly);

@@ -265,11 +265,13 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
         datasetFields.append(nextField++);
     }
 
+    // A table the library began before it failed goes again too; an older one of the name is
+    // gone already.
+    output.TableCreated(tableName);
     if (gdb.CreateTable(TableOf(definition, fieldArray)) != GDBOutput::Success) {
         Warn(QStringLiteral("The feature class could not be created (%1)").arg(gdb.Error()));
         return Failed;
     }
-    output.TableCreated(tableName);
     // Field indexes after the object id and the shape.
     const int lengthField = 0;
     const int areaField = 1;
@@ -299,6 +301,10 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
         });
     }
     const qint64 rowCount = mRegular ? qint64(records.Intervals().size()) * objectCount : entries.size();
+    // Each object's chain, found once rather than once a row.
+    QVector<const KRObjectChain*> chainOf(objectCount);
+    for (int i = 0; i < objectCount; ++i)
+        chainOf[i] = chains.value(mGeography.GetKestreletId(unsigned(i)), nullptr);
 
     // Second pass: the rows.
     const qint64 rowStep = rowCount / reportsPerPass + 1;
@@ -310,7 +316,7 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
         const TimeStamp& stamp =
             mRegular ? records.Intervals()[int(n / objectCount)] : stamps[int(object)][entries[int(n)].stamp];
         const qint64 t = stamp.timeInInterval();
-        const KRObjectChain* chain = store->GetChainById(mGeography.GetKestreletId(object));
+        const KRObjectChain* chain = chainOf[int(object)];
         VELT_ASSERT_MSG(chain, "The object has no chain");
         const KRObjectChain::Observation observation = chain->GetObservation(t);
         if (observation.first.IsEmpty())
