@@ -4,9 +4,12 @@
 // fits), against a hand-written R loop of FNN::get.knnx and lm.wfit with the same weights and the
 // coefficients' standard errors, and R's leave-one-out loop over the first candidates of the
 // search. R times only its own loops (system.time inside R).
-//   BM_GWRGivenBandwidth/threads   BM_GWRCrossValidation/threads
+// The neighbour queries alone, from the point tree and from the grid of its points, are timed on
+// one thread beside them.
+//   BM_GWRGivenBandwidth/threads   BM_GWRCrossValidation/threads   BM_GWRNearestQueries/grid
 
 #include "GWRBandwidth.h"
+#include "GWRNeighbourGrid.h"
 #include "PeerScript.h"
 #include "PointTreeAPI.h"
 
@@ -17,6 +20,7 @@
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -139,6 +143,8 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
     const Data& d = TheData();
     QVector<LocalValues> results(Points);
     for (auto _ : state) {
+        const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(setup.interval.tree, Points);
+        setup.interval.grid = grid.get();
         const QVector<int> order = NearbyFirstOrder(d.points);
         RunInWaves(
             Points,
@@ -148,6 +154,7 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
             },
             [](int) { return true; });
         benchmark::DoNotOptimize(results[0].coefficients[0]);
+        setup.interval.grid = nullptr;
     }
     state.counters["fits"] = Points;
     if (state.range(0) == 8) {
@@ -165,6 +172,8 @@ void BM_GWRCrossValidation(benchmark::State& state)
     Setup setup;
     double chosen = 0.0;
     for (auto _ : state) {
+        const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(setup.interval.tree, Points);
+        setup.interval.grid = grid.get();
         double best = HUGE_VAL;
         QVector<CandidateScore> scores;
         ScoreBandwidths(setup.interval, BandwidthCandidates(2.0, 40.0, 100), [](int) { return true; }, scores);
@@ -174,6 +183,7 @@ void BM_GWRCrossValidation(benchmark::State& state)
                 chosen = score.bandwidth;
             }
         benchmark::DoNotOptimize(best);
+        setup.interval.grid = nullptr;
     }
     state.counters["fits"] = 100.0 * Points;
     state.counters["bandwidth"] = chosen;
@@ -188,8 +198,31 @@ void BM_GWRCrossValidation(benchmark::State& state)
     }
 }
 
+// Every point's 200 nearest without itself in Z order, as the search asks them: from the tree
+// (0) or from the grid built in the timed loop (1).
+void BM_GWRNearestQueries(benchmark::State& state)
+{
+    Setup setup;
+    const Data& d = TheData();
+    const bool fromGrid = state.range(0) == 1;
+    const QVector<int> order = NearbyFirstOrder(d.points);
+    qint64 found = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<NeighbourGrid> grid
+            = fromGrid ? NeighbourGrid::FromTree(setup.interval.tree, Points) : nullptr;
+        NeighbourSet set;
+        for (const int i : order) {
+            FindNeighbours(setup.interval.tree, grid.get(), d.points[i], i, false, setup.interval.rule, set);
+            found += set.ids.size();
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["queries"] = Points;
+}
+
 } // namespace
 
+BENCHMARK(BM_GWRNearestQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GWRGivenBandwidth)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GWRCrossValidation)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -79,7 +79,7 @@ void LeaveOneOutErrors(const GWRInterval& interval, int object, const double* ba
     // results go to: otherwise the smallest bandwidth would always fit best.
     NeighbourSet set;
     LocalDesign design;
-    if (!FindNeighbours(interval.tree, interval.sourcePoints[object], object, false, interval.rule, set)
+    if (!FindNeighbours(interval.tree, interval.grid, interval.sourcePoints[object], object, false, interval.rule, set)
         || !rows.Local(set.ids, design)) {
         for (int c = 0; c < count; ++c)
             outcomes[c] = Usable(bandwidths[c]) ? LeftOut : Nothing;

@@ -66,7 +66,7 @@ LocalValues FitAtLocation(const GWRInterval& interval, const QPointF& location, 
     const GWRModelLayout& layout = *interval.layout;
     NeighbourSet set;
     LocalDesign design;
-    if (!FindNeighbours(interval.tree, location, ownId, ownId >= 0, interval.rule, set)
+    if (!FindNeighbours(interval.tree, interval.grid, location, ownId, ownId >= 0, interval.rule, set)
         || !interval.rows->Local(set.ids, design))
         return LocalValues(layout.sourceColumns.size(), layout.variableCount);
     const double b = interval.kernel == GWRKernel::BisquareAdaptive ? set.farthest : bandwidth;

@@ -19,6 +19,8 @@ struct GWRInterval
     GWRKernel kernel = GWRKernel::Equal;
     NeighbourRule rule;
     int tree = -1;
+    // The tree's points in buckets for the nearest queries; null when the tree alone answers.
+    const NeighbourGrid* grid = nullptr;
     // The location of every source object at the interval's time; hasPoint false where it has none.
     QVector<QPointF> sourcePoints;
     QVector<bool> sourceHasPoint;

@@ -1,5 +1,6 @@
 #include "GWRKernel.h"
 
+#include "GWRNeighbourGrid.h"
 #include "PointTreeAPI.h"
 
 #include <algorithm>
@@ -34,7 +35,30 @@ double KernelWeight(GWRKernel kernel, double squaredDistance, double bandwidth)
 bool FindNeighbours(int treeHandle, const QPointF& location, int excludedId, bool ownFirst, const NeighbourRule& rule,
                     NeighbourSet& set)
 {
+    return FindNeighbours(treeHandle, nullptr, location, excludedId, ownFirst, rule, set);
+}
+
+bool FindNeighbours(int treeHandle, const NeighbourGrid* grid, const QPointF& location, int excludedId, bool ownFirst,
+                    const NeighbourRule& rule, NeighbourSet& set)
+{
     set = NeighbourSet();
+    if (grid && rule.nearest) {
+        const int own = ownFirst && excludedId >= 0 ? 1 : 0;
+        // The tied points beyond the count are few.
+        const int expected = std::min(std::max(rule.count, 0), grid->Count()) + own + 1;
+        set.ids.reserve(expected);
+        set.squaredDistances.reserve(expected);
+        if (own) {
+            set.ids << excludedId;
+            set.squaredDistances << 0.0;
+        }
+        if (grid->Nearest(location, rule.count, excludedId, set.ids, set.squaredDistances)) {
+            // Nearest first, so the last is the farthest.
+            set.farthest = set.ids.size() > own ? std::sqrt(set.squaredDistances.last()) : 0.0;
+            return true;
+        }
+        set = NeighbourSet();
+    }
     QSet<int> excluded;
     if (excludedId >= 0)
         excluded.insert(excludedId);

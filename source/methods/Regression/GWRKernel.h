@@ -44,8 +44,13 @@ struct NeighbourSet
     double farthest = 0.0;
 };
 
+class NeighbourGrid;
+
 // Queries the tree at the location, leaving out excludedId (-1 for none); with ownFirst the
 // excluded object heads the set at distance 0. Nearest queries keep the points tied with the
 // last place. False when the tree does not answer.
 bool FindNeighbours(int treeHandle, const QPointF& location, int excludedId, bool ownFirst, const NeighbourRule& rule,
                     NeighbourSet& set);
+// The same set, the nearest ones taken from the grid of the tree's points where it answers.
+bool FindNeighbours(int treeHandle, const NeighbourGrid* grid, const QPointF& location, int excludedId, bool ownFirst,
+                    const NeighbourRule& rule, NeighbourSet& set);

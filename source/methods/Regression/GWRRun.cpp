@@ -3,6 +3,7 @@
 #include "AllDatasetsEmpty.h"
 #include "FormatSignificant.h"
 #include "GWRBandwidth.h"
+#include "GWRNeighbourGrid.h"
 #include "ModelLabels.h"
 #include "NewDatasetList.h"
 #include "PluginAPI.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -153,6 +155,9 @@ private:
     int mMean = -1, mDeviation = -1, mEstimate = -1, mResiduals = -1, mMeanError = -1, mRSquare = -1;
     int mTree = -1;
     TimeStamp mTreeTimes;
+    // The tree's points in buckets, for the tree mGridTree.
+    std::unique_ptr<NeighbourGrid> mGrid;
+    int mGridTree = -1;
     QVector<Interval> mObjectTimes;
     // The interval's containers of the numeric variables, while the interval runs.
     QVector<VELT_ConstDataContainer> mVariableData;
@@ -454,6 +459,11 @@ GWRRunner::Outcome GWRRunner::RunInterval(const Interval& interval, int k, int n
     data.sourceHasPoint.fill(false, sourceCount);
     for (int j = 0; j < sourceCount; ++j)
         data.sourceHasPoint[j] = VELT_GetPointVertex(mSettings.source, unsigned(j), t, data.sourcePoints[j]);
+    if (mSettings.rule.nearest && mGridTree != mTree) {
+        mGrid = NeighbourGrid::FromTree(mTree, int(data.sourceHasPoint.count(true)));
+        mGridTree = mTree;
+    }
+    data.grid = mSettings.rule.nearest ? mGrid.get() : nullptr;
     mVariableData.clear();
     if (mSettings.variableOutputs)
         for (int id : mVariables)

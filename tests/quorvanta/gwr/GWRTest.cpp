@@ -6,6 +6,7 @@
 #include "../localstats/LocalStatsFixture.h"
 #include "FormatSignificant.h"
 #include "GWRBandwidth.h"
+#include "GWRNeighbourGrid.h"
 #include "GWRReference.h"
 #include "GWRRun.h"
 #include "MVectorDataSource.h"
@@ -285,6 +286,32 @@ TEST_F(GWRRunTest, NeighbourSetsHoldTheLocationFirstAndTheNeighboursOfR)
             std::sort(ours.begin() + 1, ours.end());
             std::sort(theirs.begin() + 1, theirs.end());
             EXPECT_EQ(theirs, ours) << name << " at " << l.index;
+        }
+    }
+    VELT_DeletePointTree(tree);
+}
+
+// The run's grid of the tree's points of a geography holds all of them and gives the tree's sets
+// in the tree's order, for R's nearest counts and for every point.
+TEST_F(GWRRunTest, NeighbourGridOfTheGeographyGivesTheTreesSets)
+{
+    const GWRSettings s = Baltim();
+    const int tree = VELT_CreatePointTreeFromGeography(s.source, 50, PT_RotationMatrix());
+    ASSERT_GE(tree, 0);
+    const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(tree, 211);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(211, grid->Count());
+    const GWRCase& c = Reference().cases[QStringLiteral("adaptive_knn20")];
+    ASSERT_EQ(211, c.locations.size());
+    for (const int count : { 20, 30, 211 }) {
+        NeighbourRule rule;
+        rule.count = count;
+        for (const GWRLocation& l : c.locations) {
+            NeighbourSet fromTree, fromGrid;
+            ASSERT_TRUE(FindNeighbours(tree, QPointF(l.x, l.y), l.index, true, rule, fromTree));
+            ASSERT_TRUE(FindNeighbours(tree, grid.get(), QPointF(l.x, l.y), l.index, true, rule, fromGrid));
+            EXPECT_EQ(fromTree.ids, fromGrid.ids) << count << " at " << l.index;
+            EXPECT_EQ(fromTree.squaredDistances, fromGrid.squaredDistances) << count << " at " << l.index;
         }
     }
     VELT_DeletePointTree(tree);
