@@ -15,26 +15,26 @@ DesignResult GWRSourceRows::Read(const RegressionModel& model, qint64 time, bool
     mZeroIntercept = design.zeroIntercept;
     mCodes = design.codes;
     mWidth = design.X.cols();
+    mStride = mWidth + 2;
     const int n = design.objectCount;
     mStatus.fill(Incomplete, n);
-    mRowIndex.fill(-1, n);
     mResponse.fill(0.0, n);
     mHasResponse.fill(false, n);
-    mRows.reserve((design.X.rows() + design.predictionRows.size()) * mWidth);
+    mRecords.assign(std::size_t(n) * mStride, 0.0);
     for (int r = 0; r < design.X.rows(); ++r) {
         const int object = design.rowIds[r];
         mStatus[object] = Usable;
-        mRowIndex[object] = mPriorWeights.size();
+        double* record = Record(object);
         for (int c = 0; c < mWidth; ++c)
-            mRows << design.X(r, c);
-        mPriorWeights << design.W(r);
+            record[c] = design.X(r, c);
+        record[mWidth + 1] = design.W(r);
     }
     for (auto it = design.predictionRows.cbegin(); it != design.predictionRows.cend(); ++it) {
         mStatus[it.key()] = RowOnly;
-        mRowIndex[it.key()] = mPriorWeights.size();
+        double* record = Record(it.key());
         for (int c = 0; c < mWidth; ++c)
-            mRows << it.value()[c];
-        mPriorWeights << 0.0;
+            record[c] = it.value()[c];
+        record[mWidth + 1] = 0.0;
     }
     const VELT_ConstDataContainer response(model.GetDependentId(), time, 0, false);
     for (int object = 0; object < n && object < response.count(); ++object) {
@@ -48,6 +48,8 @@ DesignResult GWRSourceRows::Read(const RegressionModel& model, qint64 time, bool
             mHasResponse[object] = true;
         }
     }
+    for (int object = 0; object < n; ++object)
+        Record(object)[mWidth] = mResponse[object];
     return DesignResult::Built;
 }
 
@@ -57,18 +59,19 @@ void GWRSourceRows::SetRows(const velt_matrix& X, const velt_vector& y, const QV
     mZeroIntercept = zeroIntercept;
     mCodes = codes;
     mWidth = X.cols();
+    mStride = mWidth + 2;
     const int n = X.rows();
     mStatus.fill(Usable, n);
     mHasResponse.fill(true, n);
-    mPriorWeights.fill(1.0, n);
     mResponse.resize(n);
-    mRowIndex.resize(n);
-    mRows.reserve(n * mWidth);
+    mRecords.assign(std::size_t(n) * mStride, 0.0);
     for (int r = 0; r < n; ++r) {
-        mRowIndex[r] = r;
         mResponse[r] = y[r];
+        double* record = Record(r);
         for (int c = 0; c < mWidth; ++c)
-            mRows << X(r, c);
+            record[c] = X(r, c);
+        record[mWidth] = y[r];
+        record[mWidth + 1] = 1.0;
     }
 }
 
@@ -76,44 +79,47 @@ const double* GWRSourceRows::Row(int object) const
 {
     if (object < 0 || object >= mStatus.size() || mStatus[object] == Incomplete)
         return nullptr;
-    return mRows.constData() + qint64(mRowIndex[object]) * mWidth;
+    return Record(object);
 }
 
 bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
 {
     design = LocalDesign();
-    QVector<int> used;
-    used.reserve(ids.size());
-    // The rows of the usable neighbours, read once.
-    std::vector<const double*> rows;
-    rows.reserve(ids.size());
+    const int* neighbours = ids.constData();
+    const Status* status = mStatus.constData();
+    QVector<int> used(ids.size());
+    int* usedOut = used.data();
+    int count = 0;
+    // The records of the usable neighbours, read once.
+    std::vector<const double*> records;
+    records.reserve(ids.size());
     for (int m = 0; m < ids.size(); ++m) {
-        const int object = ids[m];
+        const int object = neighbours[m];
         const bool inRange = object >= 0 && object < mStatus.size();
-        const Status status = inRange ? mStatus[object] : Incomplete;
+        const Status state = inRange ? status[object] : Incomplete;
         if (m == 0) {
-            design.ownRowMissing = status == Incomplete;
-            design.ownResponseMissing = status != Usable;
+            design.ownRowMissing = state == Incomplete;
+            design.ownResponseMissing = state != Usable;
         }
-        if (status == Usable) {
-            used << m;
-            rows.push_back(mRows.constData() + qint64(mRowIndex[object]) * mWidth);
+        if (state == Usable) {
+            usedOut[count++] = m;
+            records.push_back(Record(object));
         }
     }
-    if (used.isEmpty())
+    used.resize(count);
+    if (count == 0)
         return false;
     const int first = mZeroIntercept ? 0 : 1;
     for (int c = 0; c < first; ++c)
         design.keptColumns << c;
     for (int c = first; c < mWidth; ++c)
-        for (const double* row : rows)
-            if (row[c] != 0.0) {
+        for (const double* record : records)
+            if (record[c] != 0.0) {
                 design.keptColumns << c;
                 break;
             }
     if (design.keptColumns.isEmpty())
         return false;
-    const int count = used.size();
     const int width = design.keptColumns.size();
     design.X = velt_matrix(count, width);
     design.y = velt_vector(count);
@@ -123,15 +129,16 @@ bool GWRSourceRows::Local(const QVector<int>& ids, LocalDesign& design) const
     // Written straight into the column-major storage of the new matrix.
     double* x = design.X.data();
     double* y = design.y.data();
+    double* priorWeights = design.priorWeights.data();
+    int* validIds = design.validIds.data();
     const int* kept = design.keptColumns.constData();
     for (int r = 0; r < count; ++r) {
-        const int object = ids[used[r]];
-        const double* row = rows[r];
+        const double* record = records[r];
         for (int c = 0; c < width; ++c)
-            x[qint64(c) * count + r] = row[kept[c]];
-        y[r] = mResponse[object];
-        design.priorWeights[r] = mPriorWeights[mRowIndex[object]];
-        design.validIds[r] = object;
+            x[qint64(c) * count + r] = record[kept[c]];
+        y[r] = record[mWidth];
+        priorWeights[r] = record[mWidth + 1];
+        validIds[r] = neighbours[usedOut[r]];
     }
     return true;
 }

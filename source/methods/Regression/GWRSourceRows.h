@@ -8,6 +8,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 // The design of one neighbour set: the usable neighbours in neighbour order, the columns that some
 // of them have away from zero (the intercept always kept).
 struct LocalDesign
@@ -60,10 +62,14 @@ private:
         RowOnly,
         Incomplete
     };
+    // Object by object: the design row, the response and the prior weight, so that a neighbour's
+    // values lie together in memory (a usable row has all three, a row only the row).
+    double* Record(int object) { return mRecords.data() + std::size_t(object) * mStride; }
+    const double* Record(int object) const { return mRecords.data() + std::size_t(object) * mStride; }
+
     QVector<Status> mStatus;
-    QVector<int> mRowIndex;
-    QVector<double> mRows;
-    QVector<double> mPriorWeights;
+    std::vector<double> mRecords;
+    int mStride = 0;
     QVector<double> mResponse;
     QVector<bool> mHasResponse;
     QVector<int> mCodes;
