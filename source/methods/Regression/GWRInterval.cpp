@@ -80,8 +80,9 @@ LocalValues FitAtLocation(const GWRInterval& interval, const QPointF& location, 
 bool RunInWaves(int count, const std::function<void(int)>& work, const std::function<bool(int done)>& poll)
 {
     const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    constexpr int BlockSize = 64;
-    const int wave = BlockSize * threads * 4;
+    // Small blocks, many to a wave: the threads wait at the end of a wave for the last block.
+    constexpr int BlockSize = 16;
+    const int wave = BlockSize * threads * 16;
     for (int start = 0; start < count; start += wave) {
         QVector<Block> blocks;
         const int stop = std::min(count, start + wave);

@@ -24,7 +24,7 @@ struct QueryMemory
     std::vector<NeighbourGrid::Candidate> found;
     std::vector<NeighbourGrid::Candidate> sorted;
     std::vector<NeighbourGrid::Candidate> answer;
-    std::vector<int> bucketEnds;
+    std::vector<int> bucketStarts;
 };
 
 thread_local QueryMemory tMemory;
@@ -44,46 +44,47 @@ bool Before(const NeighbourGrid::Candidate& a, const NeighbourGrid::Candidate& b
 
 // found in increasing distance into sorted: a counting pass into as many buckets of squared
 // distance as there are points (points spread over an area spread evenly in squared distance, so
-// a bucket holds about one), then each bucket sorted on its own.
+// a bucket holds about one), then one pass of insertion, which moves each point at most past the
+// others of its bucket. Crowded buckets leave it to a general sort.
 void SortByDistance(const std::vector<NeighbourGrid::Candidate>& found, std::vector<NeighbourGrid::Candidate>& sorted,
-                    std::vector<int>& bucketEnds)
+                    std::vector<int>& bucketStarts)
 {
     const size_t m = found.size();
     sorted.resize(m);
     double top = 0.0;
     for (const NeighbourGrid::Candidate& c : found)
         top = std::max(top, c.key);
-    if (m < 32 || !(top > 0.0) || !std::isfinite(top)) {
+    const auto sortAll = [&] {
         std::copy(found.begin(), found.end(), sorted.begin());
         std::sort(sorted.begin(), sorted.end(), Before);
-        return;
-    }
+    };
+    if (m < 32 || !(top > 0.0) || !std::isfinite(top))
+        return sortAll();
     const double scale = double(m - 1) / top;
     const auto bucketOf = [&](double key) { return std::min(m - 1, size_t(key * scale)); };
-    bucketEnds.assign(m, 0);
+    bucketStarts.assign(m, 0);
+    int crowded = 0;
     for (const NeighbourGrid::Candidate& c : found)
-        ++bucketEnds[bucketOf(c.key)];
+        crowded = std::max(crowded, ++bucketStarts[bucketOf(c.key)]);
+    if (crowded > 16)
+        return sortAll();
     int start = 0;
-    for (int& end : bucketEnds) {
-        const int size = end;
-        end = start;
+    for (int& bucket : bucketStarts) {
+        const int size = bucket;
+        bucket = start;
         start += size;
     }
-    // Each bucket's start, which the placing moves on to its end.
     for (const NeighbourGrid::Candidate& c : found)
-        sorted[size_t(bucketEnds[bucketOf(c.key)]++)] = c;
-    int first = 0;
-    for (const int end : bucketEnds) {
-        const auto from = sorted.begin() + first;
-        const auto to = sorted.begin() + end;
-        if (end - first > 16) {
-            std::sort(from, to, Before);
-        } else {
-            for (auto it = from; it != to; ++it)
-                for (auto at = it; at != from && Before(*at, *(at - 1)); --at)
-                    std::iter_swap(at, at - 1);
-        }
-        first = end;
+        sorted[size_t(bucketStarts[bucketOf(c.key)]++)] = c;
+    const auto first = sorted.begin();
+    for (auto it = first + 1; it != sorted.end(); ++it) {
+        if (!Before(*it, *(it - 1)))
+            continue;
+        const NeighbourGrid::Candidate moved = *it;
+        auto at = it;
+        for (; at != first && Before(moved, *(at - 1)); --at)
+            *at = *(at - 1);
+        *at = moved;
     }
 }
 
@@ -307,7 +308,7 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
         bool complete = false;
         answer.clear();
         if (memory.found.size() >= size_t(wanted)) {
-            SortByDistance(memory.found, memory.sorted, memory.bucketEnds);
+            SortByDistance(memory.found, memory.sorted, memory.bucketStarts);
             double kth = 0.0;
             for (const Candidate& c : memory.sorted) {
                 if (mIds[size_t(c.index)] == excludedId)
