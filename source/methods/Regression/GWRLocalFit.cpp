@@ -33,7 +33,7 @@ velt_matrix Reposed(velt_matrix m)
     return m;
 }
 
-void VariableStatistics(const velt_diagonal_matrix& W, double S, double ybar, double v, const LocalDesign& design,
+void VariableStatistics(const double* W, double S, double ybar, double v, const LocalDesign& design,
                         const QVector<QVector<double>>& variables, LocalValues& values)
 {
     const int count = values.variableMeans.size();
@@ -51,9 +51,9 @@ void VariableStatistics(const velt_diagonal_matrix& W, double S, double ybar, do
         double sx = 0.0, sxx = 0.0, sxy = 0.0;
         for (int r = 0; r < variables.size(); ++r) {
             const double x = variables[r][j];
-            sx += W(r) * x;
-            sxx += W(r) * x * x;
-            sxy += W(r) * x * design.y[r];
+            sx += W[r] * x;
+            sxx += W[r] * x * x;
+            sxy += W[r] * x * design.y[r];
         }
         means[j] = sx / S;
         squares[j] = sxx / S;
@@ -145,115 +145,195 @@ bool HasEnoughData(const LocalDesign& design, const velt_diagonal_matrix& W)
     return positive >= design.X.cols() + 1;
 }
 
+namespace {
+
+// A matrix's logical elements read from plain column-major storage: element access through the
+// matrix class is not inlined.
+class PlainMatrix
+{
+public:
+    explicit PlainMatrix(const velt_matrix& m)
+        : mPlain(m.transposed() ? Reposed(m) : m)
+        , mData(static_cast<const velt_matrix&>(mPlain).data())
+        , mLd(mPlain.firstDim())
+    {
+    }
+    double operator()(int r, int c) const { return mData[qint64(c) * mLd + r]; }
+
+private:
+    velt_matrix mPlain;
+    const double* mData;
+    qint64 mLd;
+};
+
+// A fit on some columns of the design whose weighted residual sum of squares is wanted.
+struct ResidualFit
+{
+    std::vector<int> columns;
+    std::vector<double> beta;
+    double rss = 0.0;
+};
+
+// T, the weighted sum of squares about ybar, and the weighted residual sums of squares of the
+// fits, all in one pass over the rows; each sum adds its rows in order, as a pass of its own would.
+double SquaresInOnePass(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
+                        std::vector<ResidualFit>& fits)
+{
+    double T = 0.0;
+    for (int r = 0; r < n; ++r) {
+        T += W[r] * (y[r] - ybar) * (y[r] - ybar);
+        for (ResidualFit& fit : fits) {
+            double fitted = 0.0;
+            for (size_t a = 0; a < fit.columns.size(); ++a)
+                fitted += X(r, fit.columns[a]) * fit.beta[a];
+            fit.rss += W[r] * (y[r] - fitted) * (y[r] - fitted);
+        }
+    }
+    return T;
+}
+
+} // namespace
+
 LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design, const QVector<double>& weights,
                         const QVector<QVector<double>>& variables)
 {
     const int columns = layout.sourceColumns.size();
     LocalValues values(columns, layout.variableCount);
-    const velt_diagonal_matrix W = RowWeights(design, weights);
-    if (design.X.rows() == 0 || !HasEnoughData(design, W))
-        return values;
-    velt_vector beta, fitted;
-    velt_matrix C;
-    double statistic = 0.0, df = 0.0;
-    bool converged = true;
     const int n = design.X.rows();
-    // The linear fit and its terms' fits share one summing of the normal equations.
-    LocalNormalEquations equations;
-    if (layout.kind == RegressionKind::Linear) {
-        equations.Sum(design.X, W, design.y);
-        std::vector<double> estimates, inverse;
-        if (!equations.Solve({}, estimates, &inverse)) {
+    const int k = design.X.cols();
+    // The kernel weights times the prior weights, as RowWeights gives them.
+    std::vector<double> W(n);
+    int positive = 0;
+    for (int r = 0; r < n; ++r) {
+        W[r] = weights.value(r) * design.priorWeights.value(r);
+        positive += W[r] > 0.0;
+    }
+    if (n == 0 || positive < k + 1)
+        return values;
+    const PlainMatrix X(design.X);
+    const double* y = design.y.data();
+    const bool linear = layout.kind == RegressionKind::Linear;
+    const int first = layout.zeroIntercept ? 0 : 1;
+    // The estimates and their covariance (row by row), the first row's fitted value and the
+    // statistic: the residual sum of squares of a linear fit, used for R² only with an intercept.
+    std::vector<double> beta, C;
+    double fitted = 0.0, statistic = 0.0, df = 0.0;
+    bool converged = true;
+    // The linear fit and its terms' fits share one summing of the normal equations, and their
+    // residual sums of squares one pass over the rows. fits[0] is the linear fit on every column;
+    // termFit[c] the fit of model column c's term, -1 for none.
+    std::vector<ResidualFit> fits;
+    std::vector<int> termFit(columns, -1);
+    if (linear) {
+        LocalNormalEquations equations;
+        equations.Sum(design.X, W.data(), design.y);
+        std::vector<double> inverse;
+        fits.resize(1);
+        if (!equations.Solve({}, fits[0].beta, &inverse)) {
             values.fit = LocalValues::Fit::NoFit;
             return values;
         }
-        // The statistic is the residual sum of squares, used for R² only with an intercept.
-        statistic = WeightedResidualSquares(design.X, W, design.y, {}, estimates);
-        const int k = design.X.cols();
-        const double scale = statistic / (n - k);
-        beta = velt_vector(k);
-        C = velt_matrix(k, k);
-        for (int a = 0; a < k; ++a) {
-            beta[a] = estimates[a];
-            for (int b = 0; b < k; ++b)
-                C(a, b) = inverse[a * k + b] * scale;
-        }
-        // Only the first row's fitted value is shown.
-        const velt_matrix& X = design.X;
-        fitted = velt_vector(1);
         for (int a = 0; a < k; ++a)
-            fitted[0] += X(0, a) * estimates[a];
-    } else if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, W, design.y, beta, true, &converged,
-                                   &fitted, &C, &statistic, &df)) {
-        values.fit = converged ? LocalValues::Fit::NoFit : LocalValues::Fit::NotConverged;
-        return values;
+            fits[0].columns.push_back(a);
+        for (int c = 0; layout.termOutputs && !layout.zeroIntercept && c < columns; ++c) {
+            const int g = design.keptColumns.indexOf(layout.sourceColumns[c]);
+            if (layout.sourceColumns[c] < 0 || g < first)
+                continue;
+            ResidualFit term;
+            term.columns = { 0 };
+            for (int j = 0; j < columns; ++j) {
+                const int h = design.keptColumns.indexOf(layout.sourceColumns[j]);
+                if (layout.sourceColumns[j] >= 0 && h >= first && layout.terms[j] == layout.terms[c])
+                    term.columns.push_back(h);
+            }
+            if (!equations.Solve(term.columns, term.beta, nullptr))
+                continue;
+            termFit[c] = int(fits.size());
+            fits.push_back(std::move(term));
+        }
+        beta = fits[0].beta;
+        C = inverse;
+        // Only the first row's fitted value is shown.
+        for (int a = 0; a < k; ++a)
+            fitted += X(0, a) * beta[a];
+    } else {
+        velt_diagonal_matrix weightMatrix(n);
+        for (int r = 0; r < n; ++r)
+            weightMatrix(r) = W[r];
+        velt_vector estimates, fittedValues;
+        velt_matrix covariance;
+        if (!FitRegressionModel(layout.type, layout.zeroIntercept, design.X, weightMatrix, design.y, estimates, true,
+                                &converged, &fittedValues, &covariance, &statistic, &df)) {
+            values.fit = converged ? LocalValues::Fit::NoFit : LocalValues::Fit::NotConverged;
+            return values;
+        }
+        beta.assign(estimates.data(), estimates.data() + estimates.size());
+        const PlainMatrix plain(covariance);
+        C.resize(std::size_t(k) * k);
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                C[a * k + b] = plain(a, b);
+        fitted = fittedValues[0];
     }
     values.fit = LocalValues::Fit::Fitted;
     double S = 0.0, sy = 0.0, syy = 0.0;
     for (int r = 0; r < n; ++r) {
-        S += W(r);
-        sy += W(r) * design.y[r];
-        syy += W(r) * design.y[r] * design.y[r];
+        S += W[r];
+        sy += W[r] * y[r];
+        syy += W[r] * y[r] * y[r];
     }
     const double ybar = sy / S;
     const double v = syy / S - ybar * ybar;
     values.mean = ybar;
     values.deviation = std::sqrt(v);
+    const double T = SquaresInOnePass(X, n, W.data(), y, ybar, fits);
+    if (linear) {
+        statistic = fits[0].rss;
+        const double scale = statistic / (n - k);
+        for (double& c : C)
+            c *= scale;
+    }
 
     const bool ownRowMissing = layout.sameGeography && design.ownRowMissing;
     const bool ownResponseMissing = layout.sameGeography && design.ownResponseMissing;
-    double T = 0.0;
-    for (int r = 0; r < n; ++r)
-        T += W(r) * (design.y[r] - ybar) * (design.y[r] - ybar);
     if (!ownRowMissing) {
-        values.estimate = fitted[0];
+        values.estimate = fitted;
         if (layout.sameGeography && !ownResponseMissing)
-            values.residual = design.y[0] - fitted[0];
+            values.residual = y[0] - fitted;
         double quadratic = 0.0;
-        for (int a = 0; a < design.X.cols(); ++a)
-            for (int b = 0; b < design.X.cols(); ++b)
-                quadratic += design.X(0, a) * C(a, b) * design.X(0, b);
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                quadratic += X(0, a) * C[a * k + b] * X(0, b);
         // On the response scale: dμ/dη is 1, p(1 - p) and μ for the three links.
-        const double slope = layout.kind == RegressionKind::Logistic ? fitted[0] * (1.0 - fitted[0])
-            : layout.kind == RegressionKind::Poisson                 ? fitted[0]
+        const double slope = layout.kind == RegressionKind::Logistic ? fitted * (1.0 - fitted)
+            : layout.kind == RegressionKind::Poisson                 ? fitted
                                                                      : 1.0;
         values.meanError = std::sqrt(quadratic) * slope;
-        if (layout.kind == RegressionKind::Linear && !layout.zeroIntercept) {
+        if (linear && !layout.zeroIntercept) {
             const double r2 = (T - statistic) / T;
             values.rSquare = r2 > 0.0 ? r2 : 0.0;
         }
     }
 
     if (layout.termOutputs) {
-        const int first = layout.zeroIntercept ? 0 : 1;
         if (!layout.zeroIntercept)
             values.intercept = beta[0];
-        for (int k = 0; k < columns; ++k) {
-            const int g = design.keptColumns.indexOf(layout.sourceColumns[k]);
-            if (layout.sourceColumns[k] < 0 || g < first)
+        for (int c = 0; c < columns; ++c) {
+            const int g = design.keptColumns.indexOf(layout.sourceColumns[c]);
+            if (layout.sourceColumns[c] < 0 || g < first)
                 continue;
-            values.coefficients[k] = beta[g];
-            const double s = std::sqrt(C(g, g));
+            values.coefficients[c] = beta[g];
+            const double s = std::sqrt(C[g * k + g]);
             double p = 0.0;
-            if (PValue(layout.kind, beta[g] / s, n - design.X.cols(), p)) {
-                values.errors[k] = s;
-                values.pValues[k] = p;
+            if (PValue(layout.kind, beta[g] / s, n - k, p)) {
+                values.errors[c] = s;
+                values.pValues[c] = p;
             }
-            if (layout.kind != RegressionKind::Linear || layout.zeroIntercept)
-                continue;
-            std::vector<int> termColumns{ 0 };
-            for (int j = 0; j < columns; ++j) {
-                const int h = design.keptColumns.indexOf(layout.sourceColumns[j]);
-                if (layout.sourceColumns[j] >= 0 && h >= first && layout.terms[j] == layout.terms[k])
-                    termColumns.push_back(h);
-            }
-            std::vector<double> termBeta;
-            if (equations.Solve(termColumns, termBeta, nullptr))
-                values.termRSquares[k] =
-                    (T - WeightedResidualSquares(design.X, W, design.y, termColumns, termBeta)) / T;
+            if (termFit[c] >= 0)
+                values.termRSquares[c] = (T - fits[size_t(termFit[c])].rss) / T;
         }
     }
     if (layout.variableCount > 0)
-        VariableStatistics(W, S, ybar, v, design, variables, values);
+        VariableStatistics(W.data(), S, ybar, v, design, variables, values);
     return values;
 }

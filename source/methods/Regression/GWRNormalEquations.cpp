@@ -84,6 +84,16 @@ void SumRows(int k, int n, const double* x, qint64 ld, const double* w, const do
 
 void LocalNormalEquations::Sum(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y)
 {
+    // The weights copied once: the diagonal matrix gives its elements one by one only.
+    const int n = X.rows();
+    std::vector<double> weights(n);
+    for (int r = 0; r < n; ++r)
+        weights[r] = W(r);
+    Sum(X, weights.data(), y);
+}
+
+void LocalNormalEquations::Sum(const velt_matrix& X, const double* w, const velt_vector& y)
+{
     const int k = X.cols();
     const int n = X.rows();
     mWidth = k;
@@ -97,12 +107,6 @@ void LocalNormalEquations::Sum(const velt_matrix& X, const velt_diagonal_matrix&
     double* right = mRight.data();
     mResidual.resize(k);
     double* row = mResidual.data();
-    // The weights copied once: the diagonal matrix gives its elements one by one only.
-    mWeights.resize(n);
-    const velt_diagonal_matrix& weights = W;
-    for (int r = 0; r < n; ++r)
-        mWeights[r] = weights(r);
-    const double* w = mWeights.data();
     const double* responses = y.data();
     if (n == 0)
         return;

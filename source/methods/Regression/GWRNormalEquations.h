@@ -17,6 +17,8 @@ public:
     // Sums over the rows of X with the row weights W and responses y; the buffers are kept for the
     // next sums of the same or a smaller width.
     void Sum(const velt_matrix& X, const velt_diagonal_matrix& W, const velt_vector& y);
+    // The same with the row weights given as an array of X's row count.
+    void Sum(const velt_matrix& X, const double* W, const velt_vector& y);
     int Width() const { return mWidth; }
 
     // Weighted least squares on the columns given (positions in X, in order; all when empty): the
@@ -32,5 +34,5 @@ private:
     // The lower triangle of X'WX row by row (width × width) and X'Wy.
     std::vector<double> mSums, mRight;
     // The system of the chosen columns and the work of its solution.
-    std::vector<double> mA, mB, mFactor, mLowerInverse, mInverse, mResidual, mWeights;
+    std::vector<double> mA, mB, mFactor, mLowerInverse, mInverse, mResidual;
 };
