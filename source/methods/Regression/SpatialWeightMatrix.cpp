@@ -1,5 +1,6 @@
 #include "SpatialWeightMatrix.h"
 
+#include "BandEigenvalues.h"
 #include "MatrixAPI.h"
 #include "SpatialRegressionKernels.h"
 #include "VELT_Progress.h"
@@ -7,6 +8,7 @@
 #include <lapacke.h>
 
 #include <QHash>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -276,9 +278,11 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
             const int i = std::max(position[r], position[c]), j = std::min(position[r], position[c]);
             band[size_t(j) * rows + size_t(i - j)] = SymmetricWeight(weights, r, c, w);
         });
-        double unused = 0.0;
-        if (n > 0 && LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', n, form.bandwidth, band.data(), rows, values.data(),
-                                    &unused, 1) != 0)
+        // The sweeps' work grows with n^2 times the band's width; below some 10^8 of that, a
+        // second of work at most, threads would wait on each other more than they work.
+        const bool large = double(n) * double(n) * double(form.bandwidth) >= 1e8;
+        if (!SymmetricBandEigenvalues(n, form.bandwidth, band.data(), rows, values.data(),
+                                      large ? QThreadPool::globalInstance()->maxThreadCount() : 1))
             return false;
     } else {
         std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);

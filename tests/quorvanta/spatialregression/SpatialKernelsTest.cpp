@@ -1,10 +1,11 @@
 // The kernels of the spatial fits against closed forms: log|I - rW| against a determinant worked
 // out directly and its derivatives against central differences, for a symmetric, a row-standardised
 // and a non-symmetric W (complex eigenvalues); the search bounds from the extreme eigenvalues; the
-// bisection's stop; the symmetric solver's eigenvalues against the general one's; the sums over
-// (I - rW)^-1 against those of the dense inverse and, on binary grids, against sums over the
-// closed-form eigenvalues.
+// bisection's stop; the symmetric solver's eigenvalues against the general one's and the band
+// solver's against closed forms on any number of threads; the sums over (I - rW)^-1 against those of
+// the dense inverse and, on binary grids, against sums over the closed-form eigenvalues.
 
+#include "BandEigenvalues.h"
 #include "GridContiguity.h"
 #include "MatrixAPI.h"
 #include "ShiftedInverseSums.h"
@@ -268,6 +269,44 @@ TEST(WeightEigenvalues, OfContiguityGridsAreTheClosedFormsOnTheirBand)
     int bandwidth = 0;
     BandOrder(SparseWeights(ring), bandwidth);
     EXPECT_GE(4 * bandwidth, 12);
+}
+
+// The band eigenvalue solver on binary rook grids in their natural numbering, whose band is as wide
+// as a row: the closed form's eigenvalues on 1, 3 and 8 threads, and the same numbers on each, as
+// the sweeps keep their order whatever the threads.
+TEST(SymmetricBandEigenvalues, AreTheClosedFormsOnAnyNumberOfThreads)
+{
+    const struct
+    {
+        int rows, columns;
+    } grids[] = { { 33, 30 }, { 40, 7 }, { 3, 2 }, { 6, 9 } };
+    for (const auto& g : grids) {
+        const int n = g.rows * g.columns, kd = g.columns, ld = kd + 1;
+        std::vector<double> band(size_t(ld) * n, 0.0);
+        for (int i = 0; i < n; ++i) {
+            if ((i + 1) % g.columns != 0)
+                band[size_t(i) * ld + 1] = 1.0;
+            if (i + g.columns < n)
+                band[size_t(i) * ld + kd] = 1.0;
+        }
+        QVector<double> expected;
+        for (int i = 1; i <= g.rows; ++i)
+            for (int j = 1; j <= g.columns; ++j)
+                expected << 2 * std::cos(M_PI * i / (g.rows + 1)) + 2 * std::cos(M_PI * j / (g.columns + 1));
+        std::sort(expected.begin(), expected.end());
+        std::vector<double> first;
+        for (int threads : { 1, 3, 8 }) {
+            const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " on "
+                + std::to_string(threads) + " threads";
+            std::vector<double> values(size_t(n), 0.0);
+            ASSERT_TRUE(SymmetricBandEigenvalues(n, kd, band.data(), ld, values.data(), threads)) << what;
+            for (int i = 0; i < n; ++i)
+                EXPECT_NEAR(expected[i], values[size_t(i)], 1e-11) << what << " eigenvalue " << i;
+            if (first.empty())
+                first = values;
+            EXPECT_EQ(first, values) << what;
+        }
+    }
 }
 
 // (I - rW)^-1 on the band of the reordered grid is the dense inverse of I - rW, for row-standardised

@@ -1,0 +1,9 @@
+#pragma once
+// All eigenvalues of a symmetric band matrix: the band is chased down to a tridiagonal matrix by
+// LAPACK's bulge-chasing kernels (the second stage of its two-stage reduction), sweeps pipelined
+// over threads in the order of LAPACK's own task graph, so that every kernel sees the same data in
+// any thread count; then the tridiagonal matrix's eigenvalues.
+
+// lowerBand: column j holds entries (j, j) .. (j + kd, j) at rows 0 .. kd, leading dimension ldab.
+// eigenvalues: n values, ascending. False when the tridiagonal eigenvalue iteration fails.
+bool SymmetricBandEigenvalues(int n, int kd, const double* lowerBand, int ldab, double* eigenvalues, int threads);
