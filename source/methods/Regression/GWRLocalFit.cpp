@@ -225,7 +225,8 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
     std::vector<ResidualFit> fits;
     std::vector<int> termFit(columns, -1);
     if (linear) {
-        LocalNormalEquations equations;
+        // Each thread's equations keep their buffers from one location to the next.
+        thread_local LocalNormalEquations equations;
         equations.Sum(design.X, W.data(), design.y);
         std::vector<double> inverse;
         fits.resize(1);

@@ -46,16 +46,16 @@ bool Before(const NeighbourGrid::Candidate& a, const NeighbourGrid::Candidate& b
 // distance as there are points (points spread over an area spread evenly in squared distance, so
 // a bucket holds about one), then one pass of insertion, which moves each point at most past the
 // others of its bucket. Crowded buckets leave it to a general sort.
-void SortByDistance(const std::vector<NeighbourGrid::Candidate>& found, std::vector<NeighbourGrid::Candidate>& sorted,
-                    std::vector<int>& bucketStarts)
+void SortByDistance(const NeighbourGrid::Candidate* begin, const NeighbourGrid::Candidate* end,
+                    std::vector<NeighbourGrid::Candidate>& sorted, std::vector<int>& bucketStarts)
 {
-    const size_t m = found.size();
+    const size_t m = size_t(end - begin);
     sorted.resize(m);
     double top = 0.0;
-    for (const NeighbourGrid::Candidate& c : found)
-        top = std::max(top, c.key);
+    for (const NeighbourGrid::Candidate* c = begin; c != end; ++c)
+        top = std::max(top, c->key);
     const auto sortAll = [&] {
-        std::copy(found.begin(), found.end(), sorted.begin());
+        std::copy(begin, end, sorted.begin());
         std::sort(sorted.begin(), sorted.end(), Before);
     };
     if (m < 32 || !(top > 0.0) || !std::isfinite(top))
@@ -64,8 +64,8 @@ void SortByDistance(const std::vector<NeighbourGrid::Candidate>& found, std::vec
     const auto bucketOf = [&](double key) { return std::min(m - 1, size_t(key * scale)); };
     bucketStarts.assign(m, 0);
     int crowded = 0;
-    for (const NeighbourGrid::Candidate& c : found)
-        crowded = std::max(crowded, ++bucketStarts[bucketOf(c.key)]);
+    for (const NeighbourGrid::Candidate* c = begin; c != end; ++c)
+        crowded = std::max(crowded, ++bucketStarts[bucketOf(c->key)]);
     if (crowded > 16)
         return sortAll();
     int start = 0;
@@ -74,8 +74,8 @@ void SortByDistance(const std::vector<NeighbourGrid::Candidate>& found, std::vec
         bucket = start;
         start += size;
     }
-    for (const NeighbourGrid::Candidate& c : found)
-        sorted[size_t(bucketStarts[bucketOf(c.key)]++)] = c;
+    for (const NeighbourGrid::Candidate* c = begin; c != end; ++c)
+        sorted[size_t(bucketStarts[bucketOf(c->key)]++)] = *c;
     const auto first = sorted.begin();
     for (auto it = first + 1; it != sorted.end(); ++it) {
         if (!Before(*it, *(it - 1)))
@@ -240,9 +240,9 @@ double NeighbourGrid::InitialReach(double x, double y, int needed) const
     }
 }
 
-void NeighbourGrid::Collect(double x, double y, double reach, std::vector<Candidate>& found) const
+size_t NeighbourGrid::Collect(double x, double y, double reach, std::vector<Candidate>& found) const
 {
-    found.clear();
+    size_t kept = 0;
     // The buckets' bounds are rounded values; the margin keeps every point within reach inside
     // the buckets scanned.
     const double radius = std::sqrt(reach);
@@ -260,15 +260,20 @@ void NeighbourGrid::Collect(double x, double y, double reach, std::vector<Candid
         const int to = mStart[base + Column(x + half) + 1];
         const double* px = mX.data();
         const double* py = mY.data();
+        // Written in place and kept only within reach, without a branch; the buffer only grows.
+        if (found.size() < kept + size_t(to - from))
+            found.resize(2 * (kept + size_t(to - from)));
+        Candidate* out = found.data();
         for (int i = from; i < to; ++i) {
             // The tree's sum, so the same double.
             const double dx = x - px[i];
             const double dy = y - py[i];
             const double key = dx * dx + dy * dy;
-            if (key <= reach)
-                found.push_back(Candidate{ key, i });
+            out[kept] = Candidate{ key, i };
+            kept += key <= reach ? 1 : 0;
         }
     }
+    return kept;
 }
 
 bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, QVector<int>& ids,
@@ -303,12 +308,12 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
         reach = HUGE_VAL;
     std::vector<Candidate>& answer = memory.answer;
     for (;;) {
-        Collect(x, y, reach, memory.found);
-        const bool everything = memory.found.size() == size_t(n);
+        const size_t found = Collect(x, y, reach, memory.found);
+        const bool everything = found == size_t(n);
         bool complete = false;
         answer.clear();
-        if (memory.found.size() >= size_t(wanted)) {
-            SortByDistance(memory.found, memory.sorted, memory.bucketStarts);
+        if (found >= size_t(wanted)) {
+            SortByDistance(memory.found.data(), memory.found.data() + found, memory.sorted, memory.bucketStarts);
             double kth = 0.0;
             for (const Candidate& c : memory.sorted) {
                 if (mIds[size_t(c.index)] == excludedId)

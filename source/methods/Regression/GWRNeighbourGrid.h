@@ -47,8 +47,9 @@ private:
     // A squared distance within which at least needed points lie, from the smallest block of
     // buckets around the location that holds them.
     double InitialReach(double x, double y, int needed) const;
-    // Every point with a squared distance to (x, y) of at most reach.
-    void Collect(double x, double y, double reach, std::vector<Candidate>& found) const;
+    // Every point with a squared distance to (x, y) of at most reach, at the start of found (which
+    // only grows); their number.
+    size_t Collect(double x, double y, double reach, std::vector<Candidate>& found) const;
     bool Contains(int id) const { return id >= 0 && id < int(mPresent.size()) && mPresent[size_t(id)]; }
 
     // The points' rectangle, cut into mColumns × mRows square buckets of side mCell.

@@ -117,6 +117,12 @@ QVector<GridCase> Cases()
     const QVector<QPointF> random = RandomPoints(1000, 7, 0.0, 0.0, 100.0);
     cases << GridCase{ "random points, each without itself", random, EachWithoutItself(random), { 1, 7, 200 },
                        Expect::GridAnswersAll };
+    // With itself, then without: the second query needs one point beyond the first one's reach.
+    QVector<Query> withAndWithout;
+    for (const Query& q : EachWithoutItself(random).mid(0, 300))
+        withAndWithout << Query{ q.at, -1 } << q;
+    cases << GridCase{ "random points, each with and then without itself", random, withAndWithout, { 1, 12, 200 },
+                       Expect::GridAnswersAll };
     QVector<QPointF> away = RandomPoints(300, 8, -50.0, -50.0, 200.0);
     away << QPointF(1e4, -3e3) << QPointF(-777.5, 50.0) << QPointF(50.0, 50.0);
     cases << GridCase{ "random points, places around and far outside", random, Places(away), { 1, 25, 200 },
