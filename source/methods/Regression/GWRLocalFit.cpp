@@ -158,7 +158,7 @@ public:
         , mLd(mPlain.firstDim())
     {
     }
-    double operator()(int r, int c) const { return mData[qint64(c) * mLd + r]; }
+    const double& operator()(int r, int c) const { return mData[qint64(c) * mLd + r]; }
 
 private:
     velt_matrix mPlain;
@@ -176,7 +176,47 @@ struct ResidualFit
 
 // T, the weighted sum of squares about ybar, and the weighted residual sums of squares of the
 // fits, all in one pass over the rows; each sum adds its rows in order, as a pass of its own would.
-double SquaresInOnePass(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
+// With F > 0 the number of fits is known when compiled, so that the sums stay in registers.
+template <int F>
+double SquaresOfFits(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
+                     std::vector<ResidualFit>& fits)
+{
+    constexpr int Widest = 8;
+    const int count = F > 0 ? F : int(fits.size());
+    // Per fit its columns' values and estimates, read without going through the fits.
+    std::vector<const double*> columns(std::size_t(count) * Widest);
+    std::vector<double> estimates(std::size_t(count) * Widest);
+    std::vector<int> widths(count);
+    for (int f = 0; f < count; ++f) {
+        widths[f] = int(fits[f].columns.size());
+        for (int a = 0; a < widths[f]; ++a) {
+            columns[f * Widest + a] = &X(0, fits[f].columns[a]);
+            estimates[f * Widest + a] = fits[f].beta[a];
+        }
+    }
+    const double* const* column = columns.data();
+    const double* beta = estimates.data();
+    const int* width = widths.data();
+    double T = 0.0;
+    double sums[F > 0 ? F : 1] = {};
+    for (int r = 0; r < n; ++r) {
+        T += W[r] * (y[r] - ybar) * (y[r] - ybar);
+#pragma GCC unroll 8
+        for (int f = 0; f < F; ++f) {
+            double fitted = 0.0;
+            for (int a = 0; a < width[f]; ++a)
+                fitted += column[f * Widest + a][r] * beta[f * Widest + a];
+            sums[f] += W[r] * (y[r] - fitted) * (y[r] - fitted);
+        }
+    }
+    for (int f = 0; f < F; ++f)
+        fits[f].rss = sums[f];
+    return T;
+}
+
+// The same for any number of fits and columns.
+template <>
+double SquaresOfFits<0>(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
                         std::vector<ResidualFit>& fits)
 {
     double T = 0.0;
@@ -190,6 +230,24 @@ double SquaresInOnePass(const PlainMatrix& X, int n, const double* W, const doub
         }
     }
     return T;
+}
+
+double SquaresInOnePass(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
+                        std::vector<ResidualFit>& fits)
+{
+    for (const ResidualFit& fit : fits)
+        if (fit.columns.size() > 8)
+            return SquaresOfFits<0>(X, n, W, y, ybar, fits);
+    switch (fits.size()) {
+    case 0: return SquaresOfFits<0>(X, n, W, y, ybar, fits);
+    case 1: return SquaresOfFits<1>(X, n, W, y, ybar, fits);
+    case 2: return SquaresOfFits<2>(X, n, W, y, ybar, fits);
+    case 3: return SquaresOfFits<3>(X, n, W, y, ybar, fits);
+    case 4: return SquaresOfFits<4>(X, n, W, y, ybar, fits);
+    case 5: return SquaresOfFits<5>(X, n, W, y, ybar, fits);
+    case 6: return SquaresOfFits<6>(X, n, W, y, ybar, fits);
+    default: return SquaresOfFits<0>(X, n, W, y, ybar, fits);
+    }
 }
 
 } // namespace
