@@ -42,12 +42,15 @@ bool Before(const NeighbourGrid::Candidate& a, const NeighbourGrid::Candidate& b
     return a.key < b.key || (a.key == b.key && a.index < b.index);
 }
 
-// found in increasing distance into sorted: a counting pass into as many buckets of squared
-// distance as there are points (points spread over an area spread evenly in squared distance, so
-// a bucket holds about one), then one pass of insertion, which moves each point at most past the
-// others of its bucket. Crowded buckets leave it to a general sort.
-void SortByDistance(const NeighbourGrid::Candidate* begin, const NeighbourGrid::Candidate* end,
-                    std::vector<NeighbourGrid::Candidate>& sorted, std::vector<int>& bucketStarts)
+// The nearest of the points begin..end in increasing distance into sorted, at least the first
+// `first` of them and all when first is 0; their number. A counting pass places them in as many
+// buckets of squared distance as there are points (points spread over an area spread evenly in
+// squared distance, so a bucket holds about one); the buckets up to the one that completes the
+// first points and the next are then placed in order and put right by one pass of insertion,
+// which moves each point at most past the others of its bucket. Crowded buckets leave it to a
+// general sort of every point.
+size_t SortByDistance(const NeighbourGrid::Candidate* begin, const NeighbourGrid::Candidate* end, size_t first,
+                      std::vector<NeighbourGrid::Candidate>& sorted, std::vector<int>& bucketStarts)
 {
     const size_t m = size_t(end - begin);
     sorted.resize(m);
@@ -57,6 +60,7 @@ void SortByDistance(const NeighbourGrid::Candidate* begin, const NeighbourGrid::
     const auto sortAll = [&] {
         std::copy(begin, end, sorted.begin());
         std::sort(sorted.begin(), sorted.end(), Before);
+        return m;
     };
     if (m < 32 || !(top > 0.0) || !std::isfinite(top))
         return sortAll();
@@ -68,24 +72,33 @@ void SortByDistance(const NeighbourGrid::Candidate* begin, const NeighbourGrid::
         crowded = std::max(crowded, ++bucketStarts[bucketOf(c->key)]);
     if (crowded > 16)
         return sortAll();
-    int start = 0;
-    for (int& bucket : bucketStarts) {
-        const int size = bucket;
-        bucket = start;
+    size_t start = 0, last = m - 1;
+    for (size_t b = 0; b < m; ++b) {
+        const size_t size = size_t(bucketStarts[b]);
+        bucketStarts[b] = int(start);
         start += size;
+        if (first > 0 && start >= first && last == m - 1)
+            last = std::min(m - 1, b + 1);
     }
-    for (const NeighbourGrid::Candidate* c = begin; c != end; ++c)
-        sorted[size_t(bucketStarts[bucketOf(c->key)]++)] = *c;
-    const auto first = sorted.begin();
-    for (auto it = first + 1; it != sorted.end(); ++it) {
-        if (!Before(*it, *(it - 1)))
+    // The points of the buckets kept, their bucket starts moving on to their ends.
+    for (const NeighbourGrid::Candidate* c = begin; c != end; ++c) {
+        const size_t b = bucketOf(c->key);
+        if (b <= last)
+            sorted[size_t(bucketStarts[b]++)] = *c;
+    }
+    const size_t placed = last == m - 1 ? m : size_t(bucketStarts[last + 1]);
+    const auto from = sorted.begin();
+    const auto to = sorted.begin() + std::ptrdiff_t(placed);
+    for (auto it = from + 1; it < to; ++it) {
+        if (!(it->key < (it - 1)->key))
             continue;
         const NeighbourGrid::Candidate moved = *it;
         auto at = it;
-        for (; at != first && Before(moved, *(at - 1)); --at)
+        for (; at != from && moved.key < (at - 1)->key; --at)
             *at = *(at - 1);
         *at = moved;
     }
+    return placed;
 }
 
 } // namespace
@@ -312,13 +325,21 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
         const bool everything = found == size_t(n);
         bool complete = false;
         answer.clear();
-        if (found >= size_t(wanted)) {
-            SortByDistance(memory.found.data(), memory.found.data() + found, memory.sorted, memory.bucketStarts);
-            double kth = 0.0;
-            for (const Candidate& c : memory.sorted) {
+        // The answer's points and the one after them in order, and all of them where those do
+        // not settle the answer.
+        size_t first = size_t(needed) + 1;
+        double kth = 0.0;
+        while (found >= size_t(wanted)) {
+            const size_t placed = SortByDistance(memory.found.data(), memory.found.data() + found, first,
+                                                 memory.sorted, memory.bucketStarts);
+            answer.clear();
+            bool settled = false;
+            for (size_t i = 0; i < placed && !settled; ++i) {
+                const Candidate& c = memory.sorted[i];
                 if (mIds[size_t(c.index)] == excludedId)
                     continue;
-                if (int(answer.size()) >= wanted && !(wanted == count && TiedWith(c.key, kth)))
+                settled = int(answer.size()) >= wanted && !(wanted == count && TiedWith(c.key, kth));
+                if (settled)
                     break;
                 // The tree orders points at exactly the same distance by its own walk.
                 if (!answer.empty() && c.key == answer.back().key)
@@ -327,6 +348,11 @@ bool NeighbourGrid::Nearest(const QPointF& location, int count, int excludedId, 
                 if (int(answer.size()) == wanted)
                     kth = c.key;
             }
+            if (settled || placed == found)
+                break;
+            first = 0;
+        }
+        if (found >= size_t(wanted)) {
             // Points tied with the k-th may lie just beyond a reach that the k-th nearly fills.
             complete = int(answer.size()) == wanted
                 && (everything || wanted < count || kth * (1.0 + 1e-13) <= reach);
