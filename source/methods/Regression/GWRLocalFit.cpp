@@ -203,9 +203,18 @@ double SquaresOfFits(const PlainMatrix& X, int n, const double* W, const double*
         T += W[r] * (y[r] - ybar) * (y[r] - ybar);
 #pragma GCC unroll 8
         for (int f = 0; f < F; ++f) {
+            const double* const* c = column + f * Widest;
+            const double* b = beta + f * Widest;
+            // The narrow fits written out, added in the same order as the loop adds them.
             double fitted = 0.0;
-            for (int a = 0; a < width[f]; ++a)
-                fitted += column[f * Widest + a][r] * beta[f * Widest + a];
+            switch (width[f]) {
+            case 2: fitted = 0.0 + c[0][r] * b[0] + c[1][r] * b[1]; break;
+            case 3: fitted = 0.0 + c[0][r] * b[0] + c[1][r] * b[1] + c[2][r] * b[2]; break;
+            case 4: fitted = 0.0 + c[0][r] * b[0] + c[1][r] * b[1] + c[2][r] * b[2] + c[3][r] * b[3]; break;
+            default:
+                for (int a = 0; a < width[f]; ++a)
+                    fitted += c[a][r] * b[a];
+            }
             sums[f] += W[r] * (y[r] - fitted) * (y[r] - fitted);
         }
     }
@@ -260,16 +269,21 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
     const int n = design.X.rows();
     const int k = design.X.cols();
     // The kernel weights times the prior weights, as RowWeights gives them.
+    // With them the weighted sums of the response, added row by row.
     std::vector<double> W(n);
+    const double* y = design.y.data();
     int positive = 0;
+    double S = 0.0, sy = 0.0, syy = 0.0;
     for (int r = 0; r < n; ++r) {
         W[r] = weights.value(r) * design.priorWeights.value(r);
         positive += W[r] > 0.0;
+        S += W[r];
+        sy += W[r] * y[r];
+        syy += W[r] * y[r] * y[r];
     }
     if (n == 0 || positive < k + 1)
         return values;
     const PlainMatrix X(design.X);
-    const double* y = design.y.data();
     const bool linear = layout.kind == RegressionKind::Linear;
     const int first = layout.zeroIntercept ? 0 : 1;
     // The estimates and their covariance (row by row), the first row's fitted value and the
@@ -335,12 +349,6 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
         fitted = fittedValues[0];
     }
     values.fit = LocalValues::Fit::Fitted;
-    double S = 0.0, sy = 0.0, syy = 0.0;
-    for (int r = 0; r < n; ++r) {
-        S += W[r];
-        sy += W[r] * y[r];
-        syy += W[r] * y[r] * y[r];
-    }
     const double ybar = sy / S;
     const double v = syy / S - ybar * ybar;
     values.mean = ybar;
