@@ -176,29 +176,25 @@ struct ResidualFit
 
 // T, the weighted sum of squares about ybar, and the weighted residual sums of squares of the
 // fits, all in one pass over the rows; each sum adds its rows in order, as a pass of its own would.
-// With F > 0 the number of fits is known when compiled, so that the sums stay in registers.
+// The number of fits F is known when compiled, so that the sums stay in registers.
 template <int F>
 double SquaresOfFits(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
                      std::vector<ResidualFit>& fits)
 {
     constexpr int Widest = 8;
-    const int count = F > 0 ? F : int(fits.size());
     // Per fit its columns' values and estimates, read without going through the fits.
-    std::vector<const double*> columns(std::size_t(count) * Widest);
-    std::vector<double> estimates(std::size_t(count) * Widest);
-    std::vector<int> widths(count);
-    for (int f = 0; f < count; ++f) {
-        widths[f] = int(fits[f].columns.size());
-        for (int a = 0; a < widths[f]; ++a) {
-            columns[f * Widest + a] = &X(0, fits[f].columns[a]);
-            estimates[f * Widest + a] = fits[f].beta[a];
+    const double* column[F * Widest];
+    double beta[F * Widest];
+    int width[F];
+    for (int f = 0; f < F; ++f) {
+        width[f] = int(fits[f].columns.size());
+        for (int a = 0; a < width[f]; ++a) {
+            column[f * Widest + a] = &X(0, fits[f].columns[a]);
+            beta[f * Widest + a] = fits[f].beta[a];
         }
     }
-    const double* const* column = columns.data();
-    const double* beta = estimates.data();
-    const int* width = widths.data();
     double T = 0.0;
-    double sums[F > 0 ? F : 1] = {};
+    double sums[F] = {};
     for (int r = 0; r < n; ++r) {
         T += W[r] * (y[r] - ybar) * (y[r] - ybar);
 #pragma GCC unroll 8
@@ -224,8 +220,7 @@ double SquaresOfFits(const PlainMatrix& X, int n, const double* W, const double*
 }
 
 // The same for any number of fits and columns.
-template <>
-double SquaresOfFits<0>(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
+double SquaresOfAnyFits(const PlainMatrix& X, int n, const double* W, const double* y, double ybar,
                         std::vector<ResidualFit>& fits)
 {
     double T = 0.0;
@@ -246,16 +241,15 @@ double SquaresInOnePass(const PlainMatrix& X, int n, const double* W, const doub
 {
     for (const ResidualFit& fit : fits)
         if (fit.columns.size() > 8)
-            return SquaresOfFits<0>(X, n, W, y, ybar, fits);
+            return SquaresOfAnyFits(X, n, W, y, ybar, fits);
     switch (fits.size()) {
-    case 0: return SquaresOfFits<0>(X, n, W, y, ybar, fits);
     case 1: return SquaresOfFits<1>(X, n, W, y, ybar, fits);
     case 2: return SquaresOfFits<2>(X, n, W, y, ybar, fits);
     case 3: return SquaresOfFits<3>(X, n, W, y, ybar, fits);
     case 4: return SquaresOfFits<4>(X, n, W, y, ybar, fits);
     case 5: return SquaresOfFits<5>(X, n, W, y, ybar, fits);
     case 6: return SquaresOfFits<6>(X, n, W, y, ybar, fits);
-    default: return SquaresOfFits<0>(X, n, W, y, ybar, fits);
+    default: return SquaresOfAnyFits(X, n, W, y, ybar, fits);
     }
 }
 
@@ -301,6 +295,7 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
         thread_local LocalNormalEquations equations;
         equations.Sum(design.X, W.data(), design.y);
         std::vector<double> inverse;
+        fits.reserve(std::size_t(columns) + 1);
         fits.resize(1);
         if (!equations.Solve({}, fits[0].beta, &inverse)) {
             values.fit = LocalValues::Fit::NoFit;
@@ -325,7 +320,7 @@ LocalValues FitLocation(const GWRModelLayout& layout, const LocalDesign& design,
             fits.push_back(std::move(term));
         }
         beta = fits[0].beta;
-        C = inverse;
+        C = std::move(inverse);
         // Only the first row's fitted value is shown.
         for (int a = 0; a < k; ++a)
             fitted += X(0, a) * beta[a];
