@@ -1,5 +1,6 @@
 #include "GWRBandwidth.h"
 
+#include "GWRNeighbourGrid.h"
 #include "GWRNormalEquations.h"
 #include "PluginAPI.h"
 
@@ -21,9 +22,19 @@ QString Number(double value)
 void AutomaticBandwidthRange(const GWRInterval& interval, const QRectF& bounds, double& minimum, double& maximum)
 {
     double smallest = std::numeric_limits<double>::infinity();
+    QVector<int> ids;
+    QVector<double> distances;
     for (int j = 0; j < interval.sourcePoints.size(); ++j) {
         if (!interval.sourceHasPoint[j])
             continue;
+        // The grid's nearest point is the tree's, at the same squared distance.
+        ids.clear();
+        distances.clear();
+        if (interval.grid && interval.grid->Nearest(interval.sourcePoints[j], 1, j, ids, distances)) {
+            for (const double d : distances)
+                smallest = std::min(smallest, d);
+            continue;
+        }
         QVector<ptTreeQueryResult> hits;
         if (VELT_GetPointTreeNearestNeighbors(interval.tree, interval.sourcePoints[j], 1, { j }, hits))
             for (const ptTreeQueryResult& hit : hits)

@@ -549,6 +549,13 @@ TEST_F(GWRRunTest, WithoutAGivenRangeTheSearchRunsOverRsRange)
     ASSERT_TRUE(NearestInterval(s, rows, layout, interval));
     double minimum = 0.0, maximum = 0.0;
     AutomaticBandwidthRange(interval, VELT_GetGeographyProperties(s.source).bounds, minimum, maximum);
+    // The grid of the tree's points, as the run takes it, finds the same nearest pair.
+    const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(interval.tree, 211);
+    ASSERT_TRUE(grid);
+    interval.grid = grid.get();
+    double gridMinimum = 0.0, gridMaximum = 0.0;
+    AutomaticBandwidthRange(interval, VELT_GetGeographyProperties(s.source).bounds, gridMinimum, gridMaximum);
+    EXPECT_EQ(minimum, gridMinimum);
     VELT_DeletePointTree(interval.tree);
     EXPECT_NEAR(Reference().rangeMinimum, minimum, 1e-12);
     EXPECT_NEAR(Reference().rangeMaximum, maximum, 1e-12 * Reference().rangeMaximum);
