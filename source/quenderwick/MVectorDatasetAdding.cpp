@@ -65,6 +65,28 @@ bool WithTypedValue(DataType type, const MDatum& value, F add)
     return false;
 }
 
+// The pairs that hold a value to keep over some time when each of them lies wholly before the next;
+// none otherwise. Pairs that cover no time are left out and counted in timeless.
+template <typename T>
+QVector<QPair<TimeStamp, T>> InTimeOrder(const QVector<QPair<TimeStamp, T>>& values, int& timeless)
+{
+    QVector<QPair<TimeStamp, T>> kept;
+    kept.reserve(values.size());
+    timeless = 0;
+    for (const auto& pair : values) {
+        if (!KeepValue(pair.second))
+            continue;
+        if (!HasTime(pair.first)) {
+            ++timeless;
+            continue;
+        }
+        if (!kept.isEmpty() && !(kept.last().first < pair.first))
+            return {};
+        kept.append(pair);
+    }
+    return kept;
+}
+
 } // namespace
 
 template <typename T>
@@ -114,6 +136,29 @@ bool MVectorDataset::AddTypedSeriesValues(int realization, int objectId, const Q
     if (!record || realization < 0 || mDataType != ownType || mStorageType != TimeSeries || mStatic)
         return false;
     QMap<T, int>& counts = mFrequencies.Counts(tag);
+    auto& seriesMap = record->SeriesMap(tag);
+    if (objectId >= 0 && realization < mStatistics.size() && !seriesMap.contains(objectId)) {
+        int timeless = 0;
+        const QVector<QPair<TimeStamp, T>> kept = InTimeOrder(values, timeless);
+        if (!kept.isEmpty()) {
+            // A new series in time order is stored at once: merging its pairs one by one would write
+            // the whole series again for every pair and end with the same pairs, refusing those
+            // without time.
+            seriesMap.insert(objectId, new TimeSeriesData<T>(kept));
+            for (int i = 0; i < kept.size(); ++i) {
+                if (update) {
+                    if (i == 0)
+                        UpdateFrequencies(kept[i].second, true);
+                    else
+                        CountValueIn(counts, kept[i].second);
+                }
+                mTimeBounds += kept[i].first;
+            }
+            StatisticsChanged(realization);
+            RemoveAllVariogramModels();
+            return timeless == 0;
+        }
+    }
     bool all = true;
     for (const auto& pair : values) {
         if (KeepValue(pair.second))
@@ -152,13 +197,10 @@ TimeStamp Piece(qint64 start, bool startIncluded, qint64 end, bool endIncluded)
     return TimeStamp(start, end, startIncluded, endIncluded);
 }
 
-// Counts every present value of a slice up or down.
+// Counts every present value of a slice's values up or down.
 template <typename T>
-void CountSlice(QMap<T, int>& counts, const TimeSliceData<T>& slice, bool up)
+void CountValues(QMap<T, int>& counts, const QVector<T>& values, const QSet<int>& missing, bool up)
 {
-    ContainerCheckOut<TimeSliceData<T>> hold(slice);
-    const QVector<T> values = slice.GetValues();
-    const QSet<int> missing = slice.GetMissingIds();
     for (int id = 0; id < values.size(); ++id) {
         if (missing.contains(id))
             continue;
@@ -167,6 +209,13 @@ void CountSlice(QMap<T, int>& counts, const TimeSliceData<T>& slice, bool up)
         else
             CountValueOut(counts, values[id]);
     }
+}
+
+template <typename T>
+void CountSlice(QMap<T, int>& counts, const TimeSliceData<T>& slice, bool up)
+{
+    ContainerCheckOut<TimeSliceData<T>> hold(slice);
+    CountValues(counts, slice.GetValues(), slice.GetMissingIds(), up);
 }
 
 // The slices that overlap the stamp, in time order.
@@ -189,10 +238,10 @@ bool MVectorDataset::AddSliceValues(const QVector<T>& values, const QSet<int>& m
     typedef QPair<TimeStamp, TimeSliceData<T>*> Entry;
     const QList<TimeStamp> overlapped = OverlappedKeys(slices, stamp);
     if (overlapped.isEmpty()) {
-        auto* slice = new TimeSliceData<T>(values, missingIds);
-        slices.insert(stamp, slice);
+        slices.insert(stamp, new TimeSliceData<T>(values, missingIds));
+        // The new slice holds the values as given: they are counted without reading it back.
         if (update)
-            CountSlice(counts, *slice, true);
+            CountValues(counts, values, missingIds, true);
         mTimeBounds += stamp;
         return true;
     }

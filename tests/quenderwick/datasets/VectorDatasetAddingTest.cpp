@@ -97,6 +97,70 @@ TEST_F(AddingValues, SeveralSeriesValuesAndStaticDatasets)
     EXPECT_FALSE(still.AddTimeSeriesValues(0, 0, QVector<QPair<TimeStamp, QString>> { { S(0, 1), "a" } }, true, true));
 }
 
+// Several pairs into a new series: pairs in time order are stored as given; pairs out of order or
+// sharing an instant are merged one by one. Expected series worked by hand from the merge rules.
+TEST_F(AddingValues, SeveralPairsIntoANewSeries)
+{
+    typedef QVector<QPair<TimeStamp, int>> P;
+    const struct
+    {
+        const char* what;
+        P pairs;
+        bool replace;
+        P expected;
+        QMap<int, int> counts;
+        TimeStamp bounds;
+    } cases[] = {
+        { "in order, open ends touching, an instant last",
+          { { S(0, 10, true, false), 1 }, { S(10, 20, true, false), 2 }, { S(20, 20), 3 } }, true,
+          { { S(0, 10, true, false), 1 }, { S(10, 20, true, false), 2 }, { S(20, 20), 3 } },
+          { { 1, 1 }, { 2, 1 }, { 3, 1 } }, S(0, 20) },
+        { "in order with a gap, one value twice", { { S(0, 5), 4 }, { S(8, 9), 4 } }, false,
+          { { S(0, 5), 4 }, { S(8, 9), 4 } }, { { 4, 2 } }, S(0, 9) },
+        { "out of order", { { S(10, 20), 2 }, { S(0, 9), 1 } }, true, { { S(0, 9), 1 }, { S(10, 20), 2 } },
+          { { 1, 1 }, { 2, 1 } }, S(0, 20) },
+        // Closed ends that touch share the instant 10: the later pair takes it, or only what is free.
+        { "closed ends touching, replacing", { { S(0, 10), 1 }, { S(10, 20), 2 } }, true,
+          { { S(0, 10, true, false), 1 }, { S(10, 20), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 20) },
+        { "closed ends touching, filling", { { S(0, 10), 1 }, { S(10, 20), 2 } }, false,
+          { { S(0, 10), 1 }, { S(10, 20, false, true), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 20) },
+        { "overlapping, replacing", { { S(0, 10), 1 }, { S(5, 15), 2 } }, true,
+          { { S(0, 5, true, false), 1 }, { S(5, 15), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 15) },
+        { "overlapping, filling", { { S(0, 10), 1 }, { S(5, 15), 2 } }, false,
+          { { S(0, 10), 1 }, { S(10, 15, false, true), 2 } }, { { 1, 1 }, { 2, 1 } }, S(0, 15) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MVectorDataset dataset(nullptr, MVectorDataset::TimeSeries, 1, 2, QStringLiteral("i"), QString(), 3, 1);
+        VariogramModel model { DataId(1) };
+        ASSERT_TRUE(dataset.AddVariogramModel(model, true));
+        EXPECT_TRUE(dataset.AddTimeSeriesValues(0, 2, c.pairs, c.replace, true));
+        EXPECT_EQ(c.expected, Pairs<int>(dataset, 2));
+        EXPECT_EQ(c.counts, *dataset.GetIntegerFrequencies());
+        TimeStamp bounds;
+        ASSERT_TRUE(dataset.GetTimeBounds(bounds));
+        EXPECT_EQ(c.bounds, bounds);
+        EXPECT_TRUE(dataset.GetVariogramModelIds().isEmpty());
+        EXPECT_TRUE(Pairs<int>(dataset, 1).isEmpty());
+    }
+
+    // The statistics taken before a new series are taken again after it: 4 over [0, 10], then
+    // 1 over [0, 10) and 3 over [10, 20]: (40 + 10 + 30) / 30.
+    MVectorDataset dataset(nullptr, MVectorDataset::TimeSeries, 2, 1, QStringLiteral("d"), QString(), 3, 1);
+    EXPECT_TRUE(dataset.AddTimeSeriesValues(0, 0, QVector<QPair<TimeStamp, double>> { { S(0, 10), 4.0 } }, true, true));
+    DataSetStats stats;
+    ASSERT_TRUE(dataset.GetGlobalDataSetStats(0, stats));
+    EXPECT_DOUBLE_EQ(4.0, stats.mean);
+    EXPECT_TRUE(dataset.AddTimeSeriesValues(
+        0, 1, QVector<QPair<TimeStamp, double>> { { S(0, 10, true, false), 1.0 }, { S(10, 20), 3.0 } }, true, false));
+    ASSERT_TRUE(dataset.GetGlobalDataSetStats(0, stats));
+    EXPECT_DOUBLE_EQ(80.0 / 30.0, stats.mean);
+    // A pair without time refuses the call as one by one does, and keeps the pairs that have it.
+    EXPECT_FALSE(dataset.AddTimeSeriesValues(
+        0, 2, QVector<QPair<TimeStamp, double>> { { S(30, 40), 5.0 }, { S(41, 42, false, false), 6.0 } }, true, false));
+    EXPECT_EQ((QVector<QPair<TimeStamp, double>> { { S(30, 40), 5.0 } }), Pairs<double>(dataset, 2));
+}
+
 namespace {
 
 typedef QMap<TimeStamp, TimeSliceData<int>*> IntSlices;
@@ -208,6 +272,8 @@ TEST_F(AddingValues, WholeSlicesOfDecimalsAndStaticDatasets)
     EXPECT_EQ(1, dataset.GetVariogramModelIds().size()); // nothing ran
     EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<double> { 1.5, nan }, {}, true, true));
     EXPECT_EQ(QSet<int> { 1 }, dataset.GetRealizationData(0)->timeSliceDecimalData.first()->GetMissingIds());
+    // The new slice's values are counted, the missing one not.
+    EXPECT_EQ((QMap<double, int> { { 1.5, 1 } }), *dataset.GetDoubleFrequencies());
     EXPECT_TRUE(dataset.GetVariogramModelIds().isEmpty());
     EXPECT_FALSE(dataset.AddTimeSliceValues(0, S(0, 1), QVector<int> { 1, 2 }, {}, true, true));
 
