@@ -1,7 +1,9 @@
 #pragma once
 // The plug-in functions that keep point trees in a process-wide table and answer neighbour
 // queries on them by handle. Handles count up from 0 and are never reused. Queries may run on
-// several threads at once; creating, changing and deleting trees may not overlap any query.
+// several threads at once, and so may changes of different trees beside queries of others; a
+// tree's changes may not overlap any other call on that tree, and creating and deleting trees may
+// not overlap any other call.
 // Query points are used as given: a caller that built a tree through a matrix transforms its
 // query points itself.
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -181,4 +184,43 @@ TEST(PointTreeAccess, QueriesMatchBruteForce)
         EXPECT_EQ(r.squaredDistance, -1.0);
     }
     EXPECT_TRUE(VELT_DeletePointTree(handle));
+}
+
+// Threads that each fill, change and query a tree of their own at the same time all get the
+// answers worked by hand: tree t holds (x, t) for the odd x below 200 after its even points are
+// removed, so the 3 nearest of (101.2, t) are x = 101, 103 and 99.
+TEST(PointTreeAccess, TreesChangeOnSeveralThreadsAtOnce)
+{
+    constexpr int Trees = 8;
+    std::vector<int> handles;
+    for (int t = 0; t < Trees; ++t)
+        handles.push_back(VELT_CreatePointTree());
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Trees; ++t) {
+        threads.emplace_back([&, t] {
+            const int handle = handles[size_t(t)];
+            for (int x = 0; x < 200; ++x)
+                VELT_AddToPointTree(handle, QPointF(x, t), x, kIdentity);
+            for (int x = 0; x < 200; x += 2)
+                wrong += !VELT_RemoveFromPointTree(handle, QPointF(x, t), x);
+            for (int round = 0; round < 200; ++round) {
+                QVector<ptTreeQueryResult> nearest;
+                VELT_GetPointTreeNearestNeighbors(handle, QPointF(101.2, t), 3, {}, nearest);
+                wrong += SortedIds(nearest) != QVector<int>({99, 101, 103});
+                // A point put in, found as the nearest to itself and taken out again.
+                const QPointF added(1000 + round, t);
+                VELT_AddToPointTree(handle, added, 1000 + round, kIdentity);
+                nearest.clear();
+                VELT_GetPointTreeNearestNeighbors(handle, added, 1, {}, nearest);
+                wrong += nearest.size() != 1 || nearest[0].id != 1000 + round;
+                wrong += !VELT_RemoveFromPointTree(handle, added, 1000 + round);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
+    for (int handle : handles)
+        EXPECT_TRUE(VELT_DeletePointTree(handle));
 }
