@@ -1,8 +1,9 @@
 #pragma once
-// The neighbours of every case at every analysis interval, found once by one sweep through time
-// over a point tree of the persons present. A relabelling of the persons moves labels and exposure
-// periods, never locations or presence, so every randomization reuses these neighbours. Runs of
-// intervals in which a case keeps the same neighbours share one entry.
+// The neighbours of every case at every analysis interval, found once by sweeps through time over
+// point trees of the persons present, ranges of intervals on several threads, each range starting
+// from the persons present at its first interval. A relabelling of the persons moves labels and
+// exposure periods, never locations or presence, so every randomization reuses these neighbours.
+// Runs of intervals in which a case keeps the same neighbours share one entry.
 
 #include "ResidentialHistory.h"
 
@@ -43,10 +44,11 @@ public:
         QPointF location;
         int excluded;
     };
-    // The focals at an interval's time point, given the persons present then.
+    // The focals at an interval's time point, given the persons present then. Called from several
+    // threads at once: it may only read what it shares.
     using FocalsAt = std::function<void(qint64 t, const QVector<PersonLocation>& present, QVector<Focal>& focals)>;
 
-    // One row per entry of rowIds. False on cancel.
+    // One row per entry of rowIds. False on cancel. Progress is heard on the calling thread.
     bool Build(const QVector<IntervalEvents>& events, const QVector<Interval>& times, const QVector<int>& rowIds,
                const FocalsAt& focalsAt, const NeighbourRule& rule, const Progress& progress);
     // The neighbourhoods of the Q statistics: a row per case (in person order) for every present case
@@ -63,8 +65,6 @@ public:
     qint64 EntryCount() const { return mNeighbours.size(); }
 
 private:
-    void Append(int row, int interval, const QVector<int>& full, const QVector<int>& tied, double share);
-
     QVector<int> mCases;
     QVector<QVector<Run>> mRuns;
     QVector<int> mNeighbours;

@@ -211,21 +211,36 @@ SignificantNumbers CountSignificant(const QCounts& counts, int randomizations, d
 
 namespace
 {
+// The most values, a run's own included, that may reach the run's value for it to be significant
+// among all the runs.
+int MostReaching(int runs, double alpha)
+{
+    int count = 0;
+    while (count < runs && Significant(count, runs - 1, alpha))
+        ++count;
+    return count;
+}
+
 // For each of the first players of the values (one per stored run), whether it is significant
-// against all the others: its count is the number of other values that reach it.
+// against all the others: at most `most` values, its own included, reach it. Reaching grows with
+// the reaching value, so that holds exactly when the value next after the `most` largest does not
+// reach it; a selection finds that value without sorting them all.
 template <typename T, typename ReachFn>
-void MarkSignificant(QVector<T>& values, int players, double alpha, ReachFn reaches, char* marks)
+void MarkSignificant(const QVector<T>& values, int players, int most, ReachFn reaches, char* marks,
+                     QVector<T>& scratch)
 {
     const int runs = values.size();
-    QVector<T> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    for (int a = 0; a < players; ++a) {
-        // The first sorted value that reaches values[a]; all from there on reach it too.
-        const auto from = std::partition_point(sorted.begin(), sorted.end(),
-                                               [&](T v) { return !reaches(v, values[a]); });
-        const int reaching = int(sorted.end() - from) - 1;
-        marks[a] = Significant(reaching, runs - 1, alpha);
+    if (most == 0 || most >= runs) {
+        std::fill(marks, marks + players, char(most >= runs));
+        return;
     }
+    scratch.resize(runs);
+    std::copy(values.begin(), values.end(), scratch.begin());
+    const auto next = scratch.begin() + (runs - 1 - most);
+    std::nth_element(scratch.begin(), next, scratch.end());
+    const T bar = *next;
+    for (int a = 0; a < players; ++a)
+        marks[a] = !reaches(bar, values[a]);
 }
 } // namespace
 
@@ -240,16 +255,18 @@ QVector<SignificantNumbers> NumberDistributions(const StoredRuns& stored, const 
         return {};
     const auto reachesDouble = [](double r, double o) { return Reaches(r, o); };
     const auto reachesFloat = [](float r, float o) { return r >= o; };
+    const int most = MostReaching(runs, alpha);
 
     // Per player and interval, whether its Qt is significant.
     QVector<char> qtMarks(qint64(players) * intervals);
     {
         QVector<double> values(runs);
+        QVector<double> scratch;
         QVector<char> marks(players);
         for (int l = 0; l < intervals; ++l) {
             for (int i = 0; i < runs; ++i)
                 values[i] = stored.Qts(i)[l];
-            MarkSignificant(values, players, alpha, reachesDouble, marks.data());
+            MarkSignificant(values, players, most, reachesDouble, marks.data(), scratch);
             for (int a = 0; a < players; ++a)
                 qtMarks[qint64(a) * intervals + l] = marks[a];
         }
@@ -260,13 +277,15 @@ QVector<SignificantNumbers> NumberDistributions(const StoredRuns& stored, const 
         QVector<SignificantNumbers>& numbers = partial[block];
         QVector<double> qiValues(runs);
         QVector<float> qitValues(runs);
+        QVector<double> qiScratch;
+        QVector<float> qitScratch;
         QVector<char> qiMarks(players);
         QVector<char> marks(players);
         const int end = std::min(rows, (block + 1) * BlockRows);
         for (int row = block * BlockRows; row < end; ++row) {
             for (int i = 0; i < runs; ++i)
                 qiValues[i] = stored.Qis(i)[row];
-            MarkSignificant(qiValues, players, alpha, reachesDouble, qiMarks.data());
+            MarkSignificant(qiValues, players, most, reachesDouble, qiMarks.data(), qiScratch);
             for (int a = 0; a < players; ++a)
                 numbers[a].qi += qiMarks[a];
             for (int l = 0; l < intervals; ++l) {
@@ -275,7 +294,7 @@ QVector<SignificantNumbers> NumberDistributions(const StoredRuns& stored, const 
                     continue;
                 for (int i = 0; i < runs; ++i)
                     qitValues[i] = stored.Qits(i)[entry];
-                MarkSignificant(qitValues, players, alpha, reachesFloat, marks.data());
+                MarkSignificant(qitValues, players, most, reachesFloat, marks.data(), qitScratch);
                 for (int a = 0; a < players; ++a) {
                     if (!marks[a])
                         continue;

@@ -108,7 +108,8 @@ struct SignificantNumbers
 SignificantNumbers CountSignificant(const QCounts& counts, int randomizations, double alpha, bool withCombinations);
 
 // For each stored run a < count - 1, its numbers when it plays the observed run against all other
-// stored runs. Each entry's values are ranked over the runs instead of comparing runs pairwise.
+// stored runs. Each entry's values are compared with the one value of the entry that decides
+// significance, found by selection over the runs, instead of comparing runs pairwise.
 // Progress hears a stage of work done out of a total; false cancels (an empty result).
 QVector<SignificantNumbers> NumberDistributions(const StoredRuns& stored, const QCounts& initial, double alpha,
                                                 const std::function<bool(int, int)>& progress);

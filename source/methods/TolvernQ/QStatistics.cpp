@@ -5,6 +5,8 @@
 #include "QRandomizations.h"
 #include "QTimes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -170,16 +172,23 @@ bool QStatisticsRun::Prepare(NeighbourTable& table)
     if (!Focus())
         return table.Build(in.events, in.times, persons, isCase, Exposed(), periods, in.neighbours, progress);
     // Every focus object is a centre wherever it has a location; nobody is left out of its neighbours.
+    // The locations are read here, before the sweeps share out over the threads.
     QVector<int> focusObjects(objects);
     std::iota(focusObjects.begin(), focusObjects.end(), 0);
-    const int focus = in.focusGeographyId;
-    const NeighbourTable::FocalsAt focalsAt = [&](qint64 t, const QVector<PersonLocation>&,
-                                                  QVector<NeighbourTable::Focal>& focals) {
+    QHash<qint64, QVector<NeighbourTable::Focal>> focusAt;
+    for (const Interval& interval : in.times) {
+        const qint64 t = QTimes::TimePoint(interval);
+        QVector<NeighbourTable::Focal>& located = focusAt[t];
+        located.clear();
         for (int f = 0; f < objects; ++f) {
             QPointF location;
-            if (VELT_GetPointVertex(focus, unsigned(f), t, location))
-                focals.append({ f, location, -1 });
+            if (VELT_GetPointVertex(in.focusGeographyId, unsigned(f), t, location))
+                located.append({ f, location, -1 });
         }
+    }
+    const NeighbourTable::FocalsAt focalsAt = [&](qint64 t, const QVector<PersonLocation>&,
+                                                  QVector<NeighbourTable::Focal>& focals) {
+        focals += focusAt.value(t);
     };
     return table.Build(in.events, in.times, focusObjects, focalsAt, in.neighbours, progress);
 }

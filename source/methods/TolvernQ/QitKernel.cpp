@@ -2,6 +2,8 @@
 
 #include "QTimes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 
@@ -54,15 +56,33 @@ void QitKernel::Row(int row, const int* perm, double* out) const
         // The focal case keeps its own label; the neighbour that drew it takes the focal place's.
         return mKeepFocalLabel && q == focal ? perm[focal] : q;
     };
+    QVarLengthArray<int, 64> carriers;
     for (const NeighbourTable::Run& run : mTable.Runs(row)) {
         const int* neighbours = mTable.Neighbours(run);
+        const int count = run.fullCount + run.tieCount;
+        // The neighbours' carriers hold over the whole run; without exposure periods so do their
+        // labels, and with them each carrier counts in one stretch of intervals.
+        carriers.resize(count);
+        for (int i = 0; i < count; ++i)
+            carriers[i] = carrier(neighbours[i]);
+        if (!mExposure) {
+            int full = 0;
+            int tied = 0;
+            for (int i = 0; i < run.fullCount; ++i)
+                full += mIsCase[carriers[i]] != 0;
+            for (int i = run.fullCount; i < count; ++i)
+                tied += mIsCase[carriers[i]] != 0;
+            const double value = tied ? full + tied * run.share : double(full);
+            std::fill(out + run.first, out + run.last + 1, value);
+            continue;
+        }
         for (int l = run.first; l <= run.last; ++l) {
             int full = 0;
             int tied = 0;
             for (int i = 0; i < run.fullCount; ++i)
-                full += Counts(carrier(neighbours[i]), l);
-            for (int i = 0; i < run.tieCount; ++i)
-                tied += Counts(carrier(neighbours[run.fullCount + i]), l);
+                full += Counts(carriers[i], l);
+            for (int i = run.fullCount; i < count; ++i)
+                tied += Counts(carriers[i], l);
             out[l] = tied ? full + tied * run.share : double(full);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "AllDatasetsEmpty.h"
 #include "IntegerDates.h"
+#include "ObjectFirstValues.h"
 #include "QMethodInfo.h"
 #include "QTimes.h"
 
@@ -141,16 +142,15 @@ bool TolvernQRun::ReadCaseStatus()
 {
     mInputs.nonCases = VELT_MissingData(MissingData::Vector, mPersons);
     int marked = 0;
+    const QVector<std::optional<datum>> status = ObjectFirstValues(mCaseDataset, mPersons);
     for (int i = 0; i < mPersons; ++i) {
-        QVector<Interval> intervals;
-        QVector<datum> values;
-        if (!VELT_GetObjectDataValues(mCaseDataset, 0, unsigned(i), intervals, values) || values.isEmpty()) {
+        if (!status[i]) {
             VELT_AddToLog(QStringLiteral("Person %1 doesn't have case/control data.").arg(i));
             mInputs.nonCases.setMissing(i);
             ++marked;
             continue;
         }
-        const datum& value = values.first();
+        const datum& value = *status[i];
         const bool control = value.type == datum::Integer ? value.integer == 0 : value.decimal == 0.0;
         if (control) {
             mInputs.nonCases.setMissing(i);
@@ -170,18 +170,16 @@ bool TolvernQRun::ReadCaseWeights()
     mInputs.caseWeights.fill(ratio, mPersons);
     if (!mInputs.caseWeighted)
         return true;
-    const int weightDataset = int(mValues[L.weightDataset].integer);
+    const QVector<std::optional<datum>> weights = ObjectFirstValues(int(mValues[L.weightDataset].integer), mPersons);
     double sum = 0.0;
     for (int i = 0; i < mPersons; ++i) {
-        QVector<Interval> intervals;
-        QVector<datum> values;
-        if (!VELT_GetObjectDataValues(weightDataset, 0, unsigned(i), intervals, values) || values.isEmpty()) {
+        if (!weights[i]) {
             VELT_AddToLog(QString::asprintf("Person %d doesn't have a case weight defined.The overall case/control "
                                             "ratio of %f will be used instead.",
                                             i, ratio));
             continue;
         }
-        const double w = values.first().type == datum::Integer ? double(values.first().integer) : values.first().decimal;
+        const double w = weights[i]->type == datum::Integer ? double(weights[i]->integer) : weights[i]->decimal;
         if (!(w >= 0.0 && w <= 1.0)) {
             VELT_ShowWarningDialog(QStringLiteral("Invalid case weights"),
                                    QStringLiteral("One or more case weights were found outside the range [0,1].  "

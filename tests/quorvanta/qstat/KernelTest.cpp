@@ -8,6 +8,8 @@
 #include "QRandomizations.h"
 #include "QTimes.h"
 
+#include <QThreadPool>
+
 namespace
 {
 struct DateCase
@@ -174,6 +176,52 @@ TEST_F(KernelTest, TiesAtTheKthDistanceShareTheLastPlace)
         const QSums means = AggregateQits(kernel, qits, true);
         EXPECT_DOUBLE_EQ(c.qiOfW / 100, means.qis[0]) << c.aIsCase;
     }
+}
+
+// 100 intervals of one time unit, swept in ranges on 1 to 8 threads. W (case) lives at the origin
+// throughout and B (control) at (5, 0); A (case) lives at (1, 0) until 50, then at (10, 0); C
+// (control) moves far off at every interval. W's and A's nearest (k = 1) and in-range (2) neighbour
+// is each other until 50, a case; from 50 on, B or nobody. So both Qit are 1 then 0, each row
+// two runs whatever the ranges, and Qi = 50 time units, half of the 100.
+TEST_F(KernelTest, SweepRangesJoinIntoTheSameRuns)
+{
+    QVector<Interval> times;
+    for (int i = 0; i < 99; ++i)
+        times.append(QTimes::Make(i, i + 1, true, false));
+    times.append(QTimes::Make(99, 100));
+    History a = Living({ 1, 0 }, 0, 50, true, false) + Living({ 10, 0 }, 50, 100);
+    History c;
+    for (const Interval& interval : times)
+        c += Living({ 1000, 1000.0 + interval.startTime }, interval.startTime, interval.endTime,
+                    interval.inclusiveStart, interval.inclusiveEnd);
+    const QVector<History> histories = { Living({ 0, 0 }, 0, 100), a, Living({ 5, 0 }, 0, 100), c };
+    const QVector<char> isCase = { 1, 1, 0, 0 };
+    const QVector<IntervalEvents> events = BuildIntervalEvents(times, histories, QTimes::Make(0, 100), true);
+    const NeighbourRule rules[] = { { true, 1, 0.0 }, { false, 0, 2.0 } };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    for (int threads : { 1, 2, 3, 8 })
+        for (const NeighbourRule& rule : rules) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << (rule.kNearest ? "k nearest" : "range"));
+            pool->setMaxThreadCount(threads);
+            NeighbourTable table;
+            ASSERT_TRUE(table.Build(events, times, histories.size(), isCase, false, {}, rule, nullptr));
+            ASSERT_EQ(QVector<int>({ 0, 1 }), table.Cases());
+            const QitKernel kernel(table, times, isCase, false, {});
+            const QVector<double> qits = ObservedRun(kernel).qits;
+            for (int row = 0; row < 2; ++row) {
+                ASSERT_EQ(2, table.Runs(row).size()) << row;
+                EXPECT_EQ(0, table.Runs(row)[0].first);
+                EXPECT_EQ(49, table.Runs(row)[0].last);
+                EXPECT_EQ(50, table.Runs(row)[1].first);
+                EXPECT_EQ(99, table.Runs(row)[1].last);
+                for (int l = 0; l < 100; ++l)
+                    EXPECT_EQ(l < 50 ? 1.0 : 0.0, qits[row * 100 + l]) << row << " at " << l;
+            }
+            EXPECT_EQ(50.0, AggregateQits(kernel, qits, false).qis[0]);
+            EXPECT_EQ(0.5, AggregateQits(kernel, qits, true).qis[1]);
+        }
+    pool->setMaxThreadCount(poolThreads);
 }
 
 TEST_F(KernelTest, RangeNeighboursIncludeTheBoundary)

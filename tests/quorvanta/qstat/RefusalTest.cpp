@@ -251,3 +251,46 @@ TEST_F(RefusalTest, ACancelDuringTheComputationLeavesNoDataset)
     EXPECT_EQ(datasetsBefore, DatasetNames(geography));
     EXPECT_FALSE(LogHas(QStringLiteral("Global Q:")));
 }
+
+// A person's status is its first value: the earliest time at which it has one, whether the dataset
+// keeps slices or series. Person 1 has its value only in the second half, person 3 none at all,
+// persons 2 and 4 are controls at first and cases later.
+TEST_F(RefusalTest, TheCaseStatusIsEachPersonsFirstValue)
+{
+    const int missing = -1;
+    const QVector<int> firstHalf = { 1, missing, 0, missing, 0, 1, 0, 0 };
+    const QVector<int> secondHalf = { 0, 1, 1, missing, 1, 0, 0, 0 };
+    const Interval halves[] = { Span(0, 50, true, false), Span(50, 100, true, true) };
+    const QVector<bool> expectedCases = { true, true, false, false, false, true, false, false };
+    for (const auto storage : { VectorStorage::TimeSlice, VectorStorage::TimeSeries }) {
+        SCOPED_TRACE(storage == VectorStorage::TimeSlice ? "slices" : "series");
+        recorder.log.clear();
+        const int geography = Residences(Row());
+        const int id = VELT_NewVectorDataset(geography, QStringLiteral("case"), storage, DataTypeCode::Integer, 1,
+                                             QString());
+        ASSERT_GE(id, 0);
+        int half = 0;
+        for (const QVector<int>& values : { firstHalf, secondHalf }) {
+            QSet<int> absent;
+            for (int i = 0; i < values.size(); ++i) {
+                if (values[i] == missing)
+                    absent.insert(i);
+                else if (storage == VectorStorage::TimeSeries)
+                    ASSERT_TRUE(VELT_AddDataValue(id, 0, unsigned(i), halves[half], values[i], true, true));
+            }
+            if (storage == VectorStorage::TimeSlice)
+                ASSERT_TRUE(VELT_AddDataValues(id, 0, halves[half], values, absent, true, true));
+            ++half;
+        }
+        QParameters p;
+        p.caseDataset = id;
+        p.start = 0;
+        p.end = 100;
+        TolvernQRun run(p.Values(), &report);
+        ASSERT_TRUE(run.Prepare()) << recorder.log.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < expectedCases.size(); ++i)
+            EXPECT_EQ(expectedCases[i], !run.Inputs().nonCases.isMissing(i)) << "person " << i;
+        EXPECT_TRUE(LogHas(QStringLiteral("Person 3 doesn't have case/control data.")));
+        EXPECT_FALSE(LogHas(QStringLiteral("Person 1 doesn't have case/control data.")));
+    }
+}

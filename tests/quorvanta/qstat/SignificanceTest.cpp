@@ -101,7 +101,8 @@ TEST_F(SignificanceTest, RankedNumbersEqualThePairwiseComparisons)
     QCounts counts = initial;
     for (int j = 0; j < runs; ++j)
         sweeps.Run(source.Next(), counts, &stored, j);
-    for (double alpha : { 0.05, 0.2, 0.5 }) {
+    // Below 1 / 20 no run can be significant; at 0.99 all but the least can.
+    for (double alpha : { 0.01, 0.05, 0.2, 0.5, 0.99 }) {
         const QVector<SignificantNumbers> ranked = NumberDistributions(stored, initial, alpha, nullptr);
         ASSERT_EQ(runs - 1, ranked.size());
         int somethingSignificant = 0;
@@ -115,7 +116,8 @@ TEST_F(SignificanceTest, RankedNumbersEqualThePairwiseComparisons)
             EXPECT_EQ(expected.qitInBoth, ranked[a].qitInBoth) << alpha << " run " << a;
             somethingSignificant += ranked[a].qit + ranked[a].qi + ranked[a].qt;
         }
-        EXPECT_GT(somethingSignificant, 0) << alpha;
+        if (alpha >= 1.0 / runs)
+            EXPECT_GT(somethingSignificant, 0) << alpha;
     }
 }
 
