@@ -3,8 +3,11 @@
 // starts over 16 years (about 380 analysis times, which keeps the stored randomizations small), k = 15, continuous exposure, 99 id shufflings and the tests of how many
 // statistics are significant over 99 more, on the given number of threads. Beside it, in the same
 // run, bench/qstat_r.R computes the same labellings in vectorised R with FNN on part of the
-// analysis times and scales its seconds to all of them (the counters say how many it timed).
-// Counters: our seconds and peak memory, R's scaled seconds and its ratio to ours.
+// analysis times and scales its seconds to all of them (the counters say how many it timed). The
+// brute-force R reference of the tests, bench/qstat_brute_r.R over tests/data/qstat's functions,
+// cannot run all persons: it is timed on the first 100, 200 and 400 and its seconds extrapolated.
+// Counters: our seconds and peak memory, R's scaled seconds and its ratio to ours, the reference's
+// extrapolated seconds, their growth exponent and their ratio to ours.
 //   BM_QStatistics/threads
 
 #include "GeographyBuildingAPI.h"
@@ -45,6 +48,8 @@ qint64 MonthStart(int month)
 }
 // The pieces of the period R computes before scaling.
 constexpr int PeerPieces = 400;
+// The persons the brute-force reference is timed on.
+constexpr int BrutePersons[] = { 100, 200, 400 };
 
 Interval Span(qint64 start, qint64 end, bool closedEnd)
 {
@@ -174,6 +179,30 @@ std::optional<PeerFigures> Peer(const Study& study)
     return f;
 }
 
+// The brute-force reference's figures: the growth exponent of a labelling's seconds with the
+// persons, and the extrapolated seconds of the whole run.
+struct BruteFigures
+{
+    double exponent = 0, seconds = 0;
+};
+
+std::optional<BruteFigures> BrutePeer(const Study& study)
+{
+    std::string command = "Rscript " + TestPaths::Source(QStringLiteral("bench/qstat_brute_r.R")).toStdString() + " "
+                          + TestPaths::Source(QStringLiteral("tests/data/qstat/qstat_helpers.R")).toStdString() + " "
+                          + study.residences.toStdString() + " " + study.status.toStdString() + " "
+                          + std::to_string(K) + " " + std::to_string(Runs);
+    for (int persons : BrutePersons)
+        command += " " + std::to_string(persons);
+    const std::optional<std::string> line = FirstLineOf(command + " 2>/dev/null");
+    double persons = 0, piecesExponent = 0, piecesSeconds = 0, labellingSeconds = 0;
+    BruteFigures f;
+    if (!line || std::sscanf(line->c_str(), "%lf %lf %lf %lf %lf %lf", &persons, &piecesExponent, &f.exponent,
+                             &piecesSeconds, &labellingSeconds, &f.seconds) != 6)
+        return std::nullopt;
+    return f;
+}
+
 void BM_QStatistics(benchmark::State& state)
 {
     const int threads = int(state.range(0));
@@ -203,13 +232,23 @@ void BM_QStatistics(benchmark::State& state)
         state.counters["threads"] = threads;
         state.counters["seconds"] = seconds;
         state.counters["peak_MiB"] = PeakMiB();
-        if (const std::optional<PeerFigures> peer = Peer(study)) {
-            state.counters["R_pieces"] = peer->pieces;
-            state.counters["R_timed_pieces"] = peer->timedPieces;
-            state.counters["R_scaled_s"] = peer->seconds;
-            state.counters["R_over_ours"] = peer->seconds / seconds;
+        // QV_BENCH_NO_PEERS=1 leaves the R peers out, for a profile of our side alone.
+        if (qEnvironmentVariableIntValue("QV_BENCH_NO_PEERS") == 1) {
+            state.SetLabel("R peers left out (QV_BENCH_NO_PEERS=1)");
         } else {
-            state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+            if (const std::optional<PeerFigures> peer = Peer(study)) {
+                state.counters["R_pieces"] = peer->pieces;
+                state.counters["R_timed_pieces"] = peer->timedPieces;
+                state.counters["R_scaled_s"] = peer->seconds;
+                state.counters["R_over_ours"] = peer->seconds / seconds;
+            } else {
+                state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+            }
+            if (const std::optional<BruteFigures> brute = BrutePeer(study)) {
+                state.counters["R_brute_exponent"] = brute->exponent;
+                state.counters["R_brute_extrapolated_s"] = brute->seconds;
+                state.counters["R_brute_over_ours"] = brute->seconds / seconds;
+            }
         }
     }
     VELT_DoneWithTesting();
