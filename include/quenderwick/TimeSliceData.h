@@ -29,6 +29,8 @@ public:
     T GetValue(int objectId) const;
     bool IsMissing(int objectId) const;
     int size() const;
+    // size() less the missing objects; known without a check-out once the slice was stored or read.
+    int PresentCount() const;
     // Sets the value and clears the object's missing mark.
     void SetValue(int objectId, const T& value);
     void SetMissing(int objectId);
@@ -47,6 +49,8 @@ private:
 
     mutable QSet<int> mMissingIds;
     mutable QVector<T> mValues;
+    // The present count of the contents last stored or read; -1 before either.
+    mutable int mPresentCount = -1;
 };
 
 extern template class TimeSliceData<int>;

@@ -419,10 +419,8 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
     if (mStorageType == TimeSlice) {
         qint64 present = 0;
         for (MVectorDataRealization& record : mRealizationData) {
-            for (const TimeSliceData<T>* slice : record.SliceMap(tag)) {
-                ContainerCheckOut<TimeSliceData<T>> hold(*slice);
-                present += slice->size() - slice->GetMissingIds().size();
-            }
+            for (const TimeSliceData<T>* slice : record.SliceMap(tag))
+                present += slice->PresentCount();
         }
         const FrequencySampler sampler(present);
         for (MVectorDataRealization& record : mRealizationData) {

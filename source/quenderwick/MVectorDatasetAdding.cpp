@@ -9,6 +9,7 @@
 #include "TimeSeriesEditing.h"
 #include "velt_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -362,10 +363,14 @@ bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp
     VELT_ASSERT_MSG(values.size() == mObjectCount, "Invalid object count");
     if (!HasTime(at))
         return false;
-    QSet<int> missing;
-    for (int id : missingIds) {
-        if (id >= 0 && id < mObjectCount)
-            missing.insert(id);
+    // The given set is kept, shared, unless it names ids outside the objects.
+    QSet<int> missing = missingIds;
+    if (std::any_of(missingIds.begin(), missingIds.end(), [&](int id) { return id < 0 || id >= mObjectCount; })) {
+        missing.clear();
+        for (int id : missingIds) {
+            if (id >= 0 && id < mObjectCount)
+                missing.insert(id);
+        }
     }
     for (int id = 0; id < values.size(); ++id) {
         if (!KeepValue(values[id]))

@@ -75,6 +75,16 @@ int TimeSliceData<T>::size() const
 }
 
 template <typename T>
+int TimeSliceData<T>::PresentCount() const
+{
+    // Contents change only while checked out, and a changed slice is stored at its last check-in.
+    if (GetCheckOutCount() == 0 && mPresentCount >= 0)
+        return mPresentCount;
+    ContainerCheckOut<TimeSliceData> hold(*this);
+    return mValues.size() - mMissingIds.size();
+}
+
+template <typename T>
 void TimeSliceData<T>::SetValue(int objectId, const T& value)
 {
     ContainerCheckOut<TimeSliceData> hold(*this);
@@ -137,6 +147,7 @@ QByteArray TimeSliceData<T>::Record() const
     QDataStream out(&bytes, QIODevice::WriteOnly);
     ValueBlockRecord::WriteSlice(out, mValues);
     ValueBlockRecord::WriteMissingSet(out, mMissingIds);
+    mPresentCount = mValues.size() - mMissingIds.size();
     return bytes;
 }
 
@@ -157,6 +168,7 @@ void TimeSliceData<T>::ReadRecord(const QByteArray& bytes, bool found) const
     }
     mValues = values;
     mMissingIds = missing;
+    mPresentCount = mValues.size() - mMissingIds.size();
 }
 
 template <typename T>

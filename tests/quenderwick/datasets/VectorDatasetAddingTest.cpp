@@ -1,3 +1,4 @@
+#include "ContainerCheckOut.h"
 #include "Kestrels.h"
 #include "MVectorDataset.h"
 #include "VELT_DataContainer.h"
@@ -304,4 +305,28 @@ TEST_F(AddingValues, WholeSlicesFromPluginContainers)
     MVectorDataset decimal(nullptr, MVectorDataset::TimeSlice, 2, 1, QStringLiteral("d"), QString(), 4, 1);
     EXPECT_TRUE(decimal.AddTimeSliceValues(0, S(0, 1), decimals, true, true));
     EXPECT_EQ((QVector<double> { 0.5, 1, 2, 3 }), decimal.GetRealizationData(0)->timeSliceDecimalData.first()->GetValues());
+}
+
+// A slice's present count is kept with it between check-outs and follows every change; the value
+// table is counted again from it and the slices.
+TEST_F(AddingValues, ASlicesPresentCountFollowsItsContents)
+{
+    TimeSliceData<int> slice({ 1, 2, 3 }, { 1 });
+    EXPECT_EQ(2, slice.PresentCount());
+    {
+        ContainerCheckOut<TimeSliceData<int>> hold(slice);
+        slice.SetValue(1, 5);
+        EXPECT_EQ(3, slice.PresentCount()) << "while checked out";
+    }
+    EXPECT_EQ(3, slice.PresentCount());
+    slice.Resize(5);
+    EXPECT_EQ(3, slice.PresentCount());
+    slice.SetMissing(0);
+    EXPECT_EQ(2, slice.PresentCount());
+    slice.RemoveObjects({ 1 });
+    EXPECT_EQ(1, slice.PresentCount());
+
+    auto dataset = IntegerSlices({ { S(0, 1), { 1, 2, 3 } }, { S(2, 3), { 3, 3, 4 } } }, { 0 });
+    ASSERT_TRUE(dataset->RecalculateFrequencies());
+    EXPECT_EQ((QMap<int, int> { { 2, 1 }, { 3, 2 }, { 4, 1 } }), *dataset->GetIntegerFrequencies());
 }
