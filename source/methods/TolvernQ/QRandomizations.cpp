@@ -113,7 +113,7 @@ void StoredRuns::Reset(int count, const QitKernel& kernel)
     mCount = count;
     mRows = kernel.Rows();
     mIntervals = kernel.Intervals();
-    mQits.assign(size_t(count) * size_t(mRows) * size_t(mIntervals), -1.0f);
+    mQits.reset(new float[size_t(count) * size_t(mRows) * size_t(mIntervals)]);
     mQis.fill(QVector<double>(), count);
     mQts.fill(QVector<double>(), count);
     mGlobal.fill(0.0, count);

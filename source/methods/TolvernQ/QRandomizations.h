@@ -7,6 +7,7 @@
 #include "QitKernel.h"
 
 #include <functional>
+#include <memory>
 
 // Whether a randomized value reaches an observed one. Sums of shared tie weights that are equal
 // in exact arithmetic may differ in their last bits, so a difference within rounding counts as a tie.
@@ -56,8 +57,8 @@ public:
     static double BytesNeeded(int count, const QitKernel& kernel);
     void Reset(int count, const QitKernel& kernel);
     int Count() const { return mCount; }
-    float* Qits(int run) { return mQits.data() + qint64(run) * mRows * mIntervals; }
-    const float* Qits(int run) const { return mQits.data() + qint64(run) * mRows * mIntervals; }
+    float* Qits(int run) { return mQits.get() + qint64(run) * mRows * mIntervals; }
+    const float* Qits(int run) const { return mQits.get() + qint64(run) * mRows * mIntervals; }
     QVector<double>& Qis(int run) { return mQis[run]; }
     const QVector<double>& Qis(int run) const { return mQis[run]; }
     QVector<double>& Qts(int run) { return mQts[run]; }
@@ -69,7 +70,8 @@ private:
     int mCount = 0;
     int mRows = 0;
     int mIntervals = 0;
-    std::vector<float> mQits;
+    // Left unset here: every stored run writes all of its entries, on the threads of its sweep.
+    std::unique_ptr<float[]> mQits;
     QVector<QVector<double>> mQis;
     QVector<QVector<double>> mQts;
     QVector<double> mGlobal;
