@@ -8,6 +8,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -143,11 +144,53 @@ void AppendRun(QVector<NeighbourTable::Run>& runs, QVector<int>& neighbours, int
     std::copy(tied, tied + tieCount, neighbours.data() + at + fullCount);
 }
 
+// The focals in the order of a Z curve over their box, so that each query starts near the last
+// one: the tree bounds a k-nearest search by the one before it. The order changes no result.
+void OrderAlongCurve(QVector<NeighbourTable::Focal>& focals, QVector<QPair<quint64, int>>& keys,
+                     QVector<NeighbourTable::Focal>& ordered)
+{
+    if (focals.size() < 3)
+        return;
+    double xMin = focals[0].location.x(), xMax = xMin, yMin = focals[0].location.y(), yMax = yMin;
+    for (const NeighbourTable::Focal& focal : focals) {
+        xMin = std::min(xMin, focal.location.x());
+        xMax = std::max(xMax, focal.location.x());
+        yMin = std::min(yMin, focal.location.y());
+        yMax = std::max(yMax, focal.location.y());
+    }
+    if (!std::isfinite(xMax - xMin) || !std::isfinite(yMax - yMin))
+        return;
+    const auto cell = [](double v, double low, double high) {
+        const double scaled = high > low ? (v - low) / (high - low) * 65535.0 : 0.0;
+        return quint64(std::min(65535.0, std::max(0.0, scaled)));
+    };
+    // Spreads the 16 bits of a cell number over the even bits.
+    const auto spread = [](quint64 v) {
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    keys.clear();
+    for (int i = 0; i < focals.size(); ++i) {
+        const QPointF& p = focals[i].location;
+        keys.append({ spread(cell(p.x(), xMin, xMax)) | (spread(cell(p.y(), yMin, yMax)) << 1), i });
+    }
+    std::sort(keys.begin(), keys.end());
+    ordered.clear();
+    for (const auto& key : keys)
+        ordered.append(focals[key.second]);
+    std::swap(focals, ordered);
+}
+
 // The sweep over the intervals [first, end) from a cursor at the first one's record.
 void SweepRange(const QVector<Interval>& times, int first, int end, EventCursor& cursor, const SweepTree& tree,
                 const NeighbourTable::FocalsAt& focalsAt, const NeighbourRule& rule, RangePart& part)
 {
     QVector<NeighbourTable::Focal> focals;
+    QVector<NeighbourTable::Focal> ordered;
+    QVector<QPair<quint64, int>> keys;
     QVector<ptTreeQueryResult> hits;
     QVector<int> full;
     QVector<int> tied;
@@ -157,6 +200,7 @@ void SweepRange(const QVector<Interval>& times, int first, int end, EventCursor&
             break;
         focals.clear();
         focalsAt(t, tree.Present(), focals);
+        OrderAlongCurve(focals, keys, ordered);
         for (const NeighbourTable::Focal& focal : focals) {
             hits.clear();
             QSet<int> excluded;
