@@ -198,13 +198,24 @@ bool KeepSmallest(std::vector<double>& best, int places, double key)
     if (int(best.size()) < places) {
         best.push_back(key);
         std::push_heap(best.begin(), best.end());
-    } else if (key < best.front()) {
-        std::pop_heap(best.begin(), best.end());
-        best.back() = key;
-        std::push_heap(best.begin(), best.end());
-    } else {
-        return false;
+        return true;
     }
+    if (!(key < best.front()))
+        return false;
+    // The key takes the largest one's place at the top and sinks below every larger child: one
+    // pass down instead of a pop and a push.
+    const size_t size = best.size();
+    double* heap = best.data();
+    size_t at = 0;
+    for (size_t child = 1; child < size; child = 2 * at + 1) {
+        if (child + 1 < size && heap[child] < heap[child + 1])
+            ++child;
+        if (!(key < heap[child]))
+            break;
+        heap[at] = heap[child];
+        at = child;
+    }
+    heap[at] = key;
     return true;
 }
 

@@ -1,11 +1,14 @@
 // The neighbourhood search and covariance fill of kriging: 10,000 random source points and every
 // cell of a 1000 x 1000 raster as a destination, each destination's 16 nearest sources found in
-// the point tree and its 17 x 17 system of covariances filled, on 8 threads; FNN::get.knnx with
-// k = 16 on the same points and cell centres is timed in the same run.
+// the point tree and its 17 x 17 system of covariances filled by the kriging engine's own fill
+// (each worker taking over the pairs its last destination shares), on 8 threads; FNN::get.knnx
+// with k = 16 on the same points and cell centres is timed in the same run.
 
 #include "KrigingCovarianceCache.h"
 #include "KrigingNeighbors.h"
 #include "KrigingSettings.h"
+#include "KrigingSystem.h"
+#include "NeighborCovariances.h"
 #include "PeerScript.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +80,11 @@ void SearchAndFill(benchmark::State& state)
                           VariogramBasicModel(VariogramBasicModel::Spherical, 0.9, 0, 40, 40) };
     k.model = KrigingModel(model, { 0.0, 0.0 });
     k.srcPoints = Sources();
+    // Cell centres of a geography of their own.
+    k.destGeoProps.id = 1;
+    k.destPoints.reserve(kSide * kSide);
+    for (int cell = 0; cell < kSide * kSide; ++cell)
+        k.destPoints.append(CellCentre(cell));
     QVector<QPair<QPointF, int>> entries;
     for (int i = 0; i < kPoints; ++i)
         entries.append({ Sources()[i], i });
@@ -100,24 +108,29 @@ void SearchAndFill(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         QtConcurrent::blockingMap(blocks, [&](int row) {
             QVector<int> found;
-            std::vector<double> matrix((kNeighbors + 1) * (kNeighbors + 1));
+            NeighborCovariances kept;
+            velt_matrix matrix(kNeighbors + 1, kNeighbors + 1, 0.0);
+            velt_vector vector(kNeighbors, 0.0);
             qint64 count = 0;
             for (int cell = row * kSide; cell < (row + 1) * kSide; ++cell) {
                 found.clear();
-                const QPointF at = CellCentre(cell);
-                if (!FindKrigingNeighbors(-1, at, k, search, found) || !fill) {
+                if (!FindKrigingNeighbors(-1, k.destPoints[cell], k, search, found) || !fill) {
                     count += found.size();
                     continue;
                 }
-                const int n = std::min(int(found.size()), kNeighbors);
-                for (int i = 0; i < n; ++i) {
-                    for (int j = i; j < n; ++j)
-                        matrix[i * (n + 1) + j] = matrix[j * (n + 1) + i] = cache.SourceCovariance(found[i], found[j]);
-                    const QPointF& p = Sources()[found[i]];
-                    matrix[i * (n + 1) + n] = k.model.Covariance(std::hypot(at.x() - p.x(), at.y() - p.y()), 0.0);
-                }
-                matrix[n * (n + 1) + n] = k.model.SillSubstitute();
-                benchmark::DoNotOptimize(matrix.data());
+                // Points tied with the 16th would not fit the system.
+                if (found.size() > kNeighbors)
+                    found.resize(kNeighbors);
+                const int n = found.size();
+                if (!FillKrigingMatrix(found, cache, matrix, &kept) ||
+                    !FillKrigingVector(k, found, cache, cell, vector))
+                    continue;
+                double* m = matrix.data();
+                const int rows = matrix.rows();
+                for (int i = 0; i < n; ++i)
+                    m[i + n * rows] = m[n + i * rows] = vector[i];
+                m[n + n * rows] = k.model.SillSubstitute();
+                benchmark::DoNotOptimize(m);
                 count += n;
             }
             neighbours += count;

@@ -10,6 +10,14 @@
 namespace
 {
 quint64 PairKey(int a, int b) { return (quint64(quint32(a)) << 32) | quint32(b); }
+
+// As PointDistance squares it before its root.
+double SquaredPointDistance(const QPointF& p, const QPointF& q)
+{
+    const double dx = q.x() - p.x();
+    const double dy = q.y() - p.y();
+    return dx * dx + dy * dy;
+}
 } // namespace
 
 bool KrigingCovarianceCache::ShardedMap::Find(quint64 key, double& value) const
@@ -184,4 +192,38 @@ double KrigingCovarianceCache::SourceDestinationCovariance(int source, int desti
         return 0.0;
     return MeanCovariance(model, SupportPoints(mSource, source), SupportPoints(mDestination, destination), QPointF(),
                           structure);
+}
+
+void KrigingCovarianceCache::SourceCovariances(const int* first, const int* second, double* values, int count)
+{
+    const KrigingModel& model = mSettings.model;
+    if (mSource.support != 0 || model.IsAnisotropic()) {
+        for (int k = 0; k < count; ++k)
+            values[k] = SourceCovariance(first[k], second[k]);
+        return;
+    }
+    const QVector<QPointF>& points = *mSource.points;
+    for (int k = 0; k < count; ++k)
+        values[k] = SquaredPointDistance(points[first[k]], points[second[k]]);
+    model.CovariancesAtSquaredLags(values, values, count);
+    // A point with itself is the sill, whatever the nugget.
+    for (int k = 0; k < count; ++k)
+        if (first[k] == second[k])
+            values[k] = model.SillSubstitute();
+}
+
+void KrigingCovarianceCache::SourceDestinationCovariances(const int* sources, int count, int destination,
+                                                          double* values) const
+{
+    const KrigingModel& model = mSettings.model;
+    if (mSource.support != 0 || mDestination.support != 0 || model.IsAnisotropic()) {
+        for (int k = 0; k < count; ++k)
+            values[k] = SourceDestinationCovariance(sources[k], destination);
+        return;
+    }
+    const QVector<QPointF>& points = *mSource.points;
+    const QPointF& q = (*mDestination.points)[destination];
+    for (int k = 0; k < count; ++k)
+        values[k] = SquaredPointDistance(points[sources[k]], q);
+    model.CovariancesAtSquaredLags(values, values, count);
 }

@@ -31,6 +31,15 @@ public:
     // -1 when a block has no discretization points.
     double SourceDestinationCovariance(int source, int destination, int structure = -1) const;
 
+    // SourceCovariance(first[k], second[k]) for every k, the same doubles; the pairs of point
+    // sources of a model without anisotropy are computed a few at a time.
+    void SourceCovariances(const int* first, const int* second, double* values, int count);
+    // SourceDestinationCovariance(sources[k], destination) for every k, the same doubles.
+    void SourceDestinationCovariances(const int* sources, int count, int destination, double* values) const;
+    // Whether SourceCovariance(i, j) and SourceCovariance(j, i) are always the same double: a pair
+    // of points under anisotropy is measured in its own direction.
+    bool SourceCovarianceIsSymmetric() const { return mSource.support != 0 || !mSettings.model.IsAnisotropic(); }
+
     // Values computed and kept so far, of both sides.
     size_t CachedCount() const;
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 KrigingModel::KrigingModel(const VariogramModelAtTProps& summary)
 {
     mModel.basicModels.clear();
@@ -76,44 +80,44 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
         mPlain.clear();
 }
 
+double KrigingModel::PlainStructureCovariance(const PlainStructure& s, double h)
+{
+    // The same operations, in the same order, as the structure's own covariance and value.
+    if (s.type == VariogramBasicModel::Nugget)
+        return h == 0.0 ? s.contribution : 0.0;
+    if (h >= s.cutoff)
+        return 0.0;
+    const double c = s.contribution;
+    double g = c;
+    if (!s.constant) {
+        const double a = s.range;
+        const double q = h / a;
+        switch (s.type) {
+        case VariogramBasicModel::Spherical:
+            g = h >= a ? c : c * (1.5 * q - 0.5 * q * q * q);
+            break;
+        case VariogramBasicModel::Exponential:
+            g = c * (1.0 - std::exp(-3.0 * h / a));
+            break;
+        case VariogramBasicModel::Gaussian:
+            g = c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
+            break;
+        default: {
+            const double q2 = q * q;
+            const double q3 = q2 * q;
+            const double q5 = q3 * q2;
+            g = h >= a ? c : c * (7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2);
+        }
+        }
+    }
+    return s.contribution - g;
+}
+
 double KrigingModel::PlainCovariance(double h) const
 {
-    // The same operations, in the same order, as the structures' own covariance and value.
     double value = 0.0;
-    for (const PlainStructure& s : mPlain) {
-        double covariance;
-        if (s.type == VariogramBasicModel::Nugget) {
-            covariance = h == 0.0 ? s.contribution : 0.0;
-        } else if (h >= s.cutoff) {
-            covariance = 0.0;
-        } else {
-            const double c = s.contribution;
-            double g = c;
-            if (!s.constant) {
-                const double a = s.range;
-                const double q = h / a;
-                switch (s.type) {
-                case VariogramBasicModel::Spherical:
-                    g = h >= a ? c : c * (1.5 * q - 0.5 * q * q * q);
-                    break;
-                case VariogramBasicModel::Exponential:
-                    g = c * (1.0 - std::exp(-3.0 * h / a));
-                    break;
-                case VariogramBasicModel::Gaussian:
-                    g = c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
-                    break;
-                default: {
-                    const double q2 = q * q;
-                    const double q3 = q2 * q;
-                    const double q5 = q3 * q2;
-                    g = h >= a ? c : c * (7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2);
-                }
-                }
-            }
-            covariance = s.contribution - g;
-        }
-        value += covariance;
-    }
+    for (const PlainStructure& s : mPlain)
+        value += PlainStructureCovariance(s, h);
     return value;
 }
 
@@ -151,4 +155,85 @@ double KrigingModel::Covariance(double h, double direction) const
     for (int i = 0; i < mModel.basicModels.size(); ++i)
         value += StructureCovariance(i, h, direction);
     return value;
+}
+
+namespace
+{
+#if defined(__SSE2__)
+// Lanes of b where the mask is set, of a elsewhere.
+__m128d Select(__m128d mask, __m128d b, __m128d a) { return _mm_or_pd(_mm_and_pd(mask, b), _mm_andnot_pd(mask, a)); }
+#endif
+} // namespace
+
+void KrigingModel::AddPlainStructure(const PlainStructure& s, const double* lags, double* values, int count)
+{
+    int k = 0;
+    const bool polynomial =
+        !s.constant && (s.type == VariogramBasicModel::Spherical || s.type == VariogramBasicModel::Cubic);
+#if defined(__SSE2__)
+    // Each lane takes the scalar path's operations in its order, branches turned into masks: packed
+    // and scalar arithmetic round alike, so the lanes give the scalar path's doubles.
+    if (s.type == VariogramBasicModel::Nugget) {
+        const __m128d c = _mm_set1_pd(s.contribution);
+        for (; k + 2 <= count; k += 2) {
+            const __m128d h = _mm_loadu_pd(lags + k);
+            const __m128d covariance = _mm_and_pd(_mm_cmpeq_pd(h, _mm_setzero_pd()), c);
+            _mm_storeu_pd(values + k, _mm_add_pd(_mm_loadu_pd(values + k), covariance));
+        }
+    } else if (polynomial) {
+        const __m128d c = _mm_set1_pd(s.contribution);
+        const __m128d a = _mm_set1_pd(s.range);
+        const __m128d cutoff = _mm_set1_pd(s.cutoff);
+        const bool spherical = s.type == VariogramBasicModel::Spherical;
+        for (; k + 2 <= count; k += 2) {
+            const __m128d h = _mm_loadu_pd(lags + k);
+            const __m128d q = _mm_div_pd(h, a);
+            __m128d shape;
+            if (spherical) {
+                const __m128d cube = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), q), q), q);
+                shape = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(1.5), q), cube);
+            } else {
+                const __m128d q2 = _mm_mul_pd(q, q);
+                const __m128d q3 = _mm_mul_pd(q2, q);
+                const __m128d q5 = _mm_mul_pd(q3, q2);
+                shape = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(7.0), q2),
+                                                         _mm_mul_pd(_mm_set1_pd(8.75), q3)),
+                                              _mm_mul_pd(_mm_set1_pd(3.5), q5)),
+                                   _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.75), q5), q2));
+            }
+            const __m128d g = Select(_mm_cmpge_pd(h, a), c, _mm_mul_pd(c, shape));
+            const __m128d covariance = _mm_andnot_pd(_mm_cmpge_pd(h, cutoff), _mm_sub_pd(c, g));
+            _mm_storeu_pd(values + k, _mm_add_pd(_mm_loadu_pd(values + k), covariance));
+        }
+    }
+#endif
+    (void)polynomial;
+    for (; k < count; ++k)
+        values[k] += PlainStructureCovariance(s, lags[k]);
+}
+
+void KrigingModel::CovariancesAtSquaredLags(const double* squaredLags, double* values, int count) const
+{
+    if (mPlain.empty()) {
+        for (int k = 0; k < count; ++k)
+            values[k] = Covariance(std::sqrt(squaredLags[k]), 0.0);
+        return;
+    }
+    // A few lags at a time, so that they stay at hand for every structure.
+    constexpr int Chunk = 64;
+    double lags[Chunk];
+    for (int start = 0; start < count; start += Chunk) {
+        const int n = std::min(Chunk, count - start);
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 2 <= n; k += 2)
+            _mm_storeu_pd(lags + k, _mm_sqrt_pd(_mm_loadu_pd(squaredLags + start + k)));
+#endif
+        for (; k < n; ++k)
+            lags[k] = std::sqrt(squaredLags[start + k]);
+        double* out = values + start;
+        std::fill(out, out + n, 0.0);
+        for (const PlainStructure& s : mPlain)
+            AddPlainStructure(s, lags, out, n);
+    }
 }

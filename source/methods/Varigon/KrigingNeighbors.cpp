@@ -177,10 +177,38 @@ bool VariogramNeighbors(int destination, const QPointF& point, const KrigingSett
     return Verdict(s, neighbors);
 }
 
+// A search that keeps every candidate until its maximum gets the tree's k nearest (with the points
+// tied with the k-th) at once: the nearest-first walk would give the same points in the same order.
+// False, nothing taken, when one of them would be refused: the walk then goes past it.
+bool NearestAtOnce(const QPointF& from, const SearchSettings& s, QVector<int>& neighbors)
+{
+    if (s.searchType != SearchSettings::NonStratified || s.excludeSelf || s.maxObservations < 1)
+        return false;
+    // The lists of the calling thread, one search after another.
+    thread_local QVector<ptTreeQueryResult> nearest;
+    nearest.clear();
+    const QSet<int> none;
+    if (!VELT_GetPointTreeNearestNeighbors(s.pointTreeId, from, s.maxObservations, none, nearest))
+        return false;
+    // A point without a finite distance leaves its ties to the walk's rule.
+    for (const ptTreeQueryResult& hit : nearest)
+        if (!s.sourceChecker.checkId(hit.id) || !std::isfinite(hit.squaredDistance))
+            return false;
+    const double limit = s.radius * s.radius;
+    for (const ptTreeQueryResult& hit : nearest) {
+        if (hit.squaredDistance > limit)
+            break;
+        neighbors.append(hit.id);
+    }
+    return true;
+}
+
 bool TreeNeighbors(int destination, const QPointF& point, const SearchSettings& s, QVector<int>& neighbors,
                    QVector<int>& counts)
 {
     const QPointF from = s.rotation.Apply(point);
+    if (NearestAtOnce(from, s, neighbors))
+        return Verdict(s, neighbors);
     const double limit = s.radius * s.radius;
     void* state = nullptr;
     ptTreeQueryResult hit;
@@ -256,7 +284,9 @@ bool FindKrigingNeighbors(int destination, const QPointF& point, const KrigingSe
         entries = PlacedTemplate(destination, k, s);
     else if (k.srcGeoProps.geoType == GeoProps::Raster && k.srcGeoProps.id != k.destGeoProps.id)
         entries = EllipseTemplate(point, k, s);
-    QVector<int> counts(SectorCount(s.searchType), 0);
+    // Kept by the calling thread from one search to the next.
+    thread_local QVector<int> counts;
+    counts.fill(0, SectorCount(s.searchType));
     if (s.distanceMetric == SearchSettings::VariogramModel && k.srcGeoProps.geoType != GeoProps::Raster)
         return VariogramNeighbors(destination, point, k, s, neighbors, counts);
     if (s.pointTreeId < 0)

@@ -52,7 +52,8 @@ double ConstraintScale(const KrigingSettings& kSettings)
     return sill < 0 ? kSettings.model.SillSubstitute() : sill;
 }
 
-bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix)
+bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix,
+                       NeighborCovariances* kept)
 {
     const int n = neighbors.size();
     if (krigingMatrix.rows() < n)
@@ -61,17 +62,8 @@ bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& ca
         throw std::logic_error("krigingMatrix.cols() >= nNeighbors");
     if (krigingMatrix.transposed())
         krigingMatrix.repose();
-    double* m = krigingMatrix.data();
-    const size_t rows = size_t(krigingMatrix.rows());
-    for (int i = 0; i < n; ++i)
-        for (int j = i; j < n; ++j) {
-            const double c = cache.SourceCovariance(neighbors[i], neighbors[j]);
-            if (!(c >= 0))
-                return false;
-            m[i + j * rows] = c;
-            m[j + i * rows] = c;
-        }
-    return true;
+    NeighborCovariances once;
+    return (kept ? *kept : once).Fill(neighbors, cache, krigingMatrix.data(), size_t(krigingMatrix.rows()));
 }
 
 bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
@@ -80,14 +72,16 @@ bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& nei
     const int n = neighbors.size();
     if (krigingVector.size() < n)
         throw std::logic_error("krigingVector.size() >= nNeighbors");
-    const bool sameGeography = kSettings.srcGeoProps.id == kSettings.destGeoProps.id;
-    for (int k = 0; k < n; ++k) {
-        const double c = sameGeography ? cache.SourceCovariance(neighbors[k], destination)
-                                       : cache.SourceDestinationCovariance(neighbors[k], destination);
-        if (!(c >= 0))
-            return false;
-        krigingVector[k] = c;
+    double* v = krigingVector.data();
+    if (kSettings.srcGeoProps.id == kSettings.destGeoProps.id) {
+        for (int k = 0; k < n; ++k)
+            v[k] = cache.SourceCovariance(neighbors[k], destination);
+    } else {
+        cache.SourceDestinationCovariances(neighbors.constData(), n, destination, v);
     }
+    for (int k = 0; k < n; ++k)
+        if (!(v[k] >= 0))
+            return false;
     return true;
 }
 
@@ -120,27 +114,28 @@ void AddUnbiasedness(int n, double s, velt_matrix& m)
     }
 }
 
-bool Prepared(const QVector<int>& neighbors, KrigingCovarianceCache& cache, int size, velt_matrix& m)
+bool Prepared(const QVector<int>& neighbors, KrigingCovarianceCache& cache, int size, velt_matrix& m,
+              NeighborCovariances* kept)
 {
     m = velt_matrix(size, size, 0.0);
-    return FillKrigingMatrix(neighbors, cache, m);
+    return FillKrigingMatrix(neighbors, cache, m, kept);
 }
 } // namespace
 
 bool BuildSimpleKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
-                              velt_matrix& m)
+                              velt_matrix& m, NeighborCovariances* kept)
 {
-    if (!Prepared(neighbors, cache, neighbors.size(), m))
+    if (!Prepared(neighbors, cache, neighbors.size(), m, kept))
         return false;
     AdjustForPopulation(k, neighbors, m);
     return true;
 }
 
 bool BuildOrdinaryKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors,
-                                KrigingCovarianceCache& cache, velt_matrix& m)
+                                KrigingCovarianceCache& cache, velt_matrix& m, NeighborCovariances* kept)
 {
     const int n = neighbors.size();
-    if (!Prepared(neighbors, cache, n + 1, m))
+    if (!Prepared(neighbors, cache, n + 1, m, kept))
         return false;
     AddUnbiasedness(n, ConstraintScale(k), m);
     AdjustForPopulation(k, neighbors, m);
@@ -148,11 +143,11 @@ bool BuildOrdinaryKrigingMatrix(const KrigingSettings& k, const QVector<int>& ne
 }
 
 bool BuildTrendKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
-                             const TrendFrame& frame, velt_matrix& m)
+                             const TrendFrame& frame, velt_matrix& m, NeighborCovariances* kept)
 {
     const int n = neighbors.size();
     const int terms = k.trendCoefficients.size();
-    if (!Prepared(neighbors, cache, n + 1 + terms, m))
+    if (!Prepared(neighbors, cache, n + 1 + terms, m, kept))
         return false;
     const double s = ConstraintScale(k);
     AddUnbiasedness(n, s, m);
@@ -180,11 +175,11 @@ QVector<double> DriftScales(const KrigingSettings& k, int destination)
 }
 
 bool BuildDriftKrigingMatrix(const KrigingSettings& k, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
-                             const QVector<double>& driftScales, velt_matrix& m)
+                             const QVector<double>& driftScales, velt_matrix& m, NeighborCovariances* kept)
 {
     const int n = neighbors.size();
     const int drifts = k.srcDriftData.size();
-    if (!Prepared(neighbors, cache, n + 1 + drifts, m))
+    if (!Prepared(neighbors, cache, n + 1 + drifts, m, kept))
         return false;
     AddUnbiasedness(n, ConstraintScale(k), m);
     for (int t = 0; t < drifts; ++t)
@@ -335,12 +330,14 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     KrigingSystemCache& system = reuse && type != 2 ? *reuse : local;
     if (!SameSystem(system, type, neighbors, driftScales)) {
         bool built = false;
+        // The covariances do not depend on the trend's frame: every type takes pairs over.
+        NeighborCovariances* kept = reuse ? &reuse->covariances : nullptr;
         switch (type) {
         case 0:
-        case 3: built = BuildSimpleKrigingMatrix(k, neighbors, cache, system.matrix); break;
-        case 1: built = BuildOrdinaryKrigingMatrix(k, neighbors, cache, system.matrix); break;
-        case 2: built = BuildTrendKrigingMatrix(k, neighbors, cache, frame, system.matrix); break;
-        case 4: built = BuildDriftKrigingMatrix(k, neighbors, cache, driftScales, system.matrix); break;
+        case 3: built = BuildSimpleKrigingMatrix(k, neighbors, cache, system.matrix, kept); break;
+        case 1: built = BuildOrdinaryKrigingMatrix(k, neighbors, cache, system.matrix, kept); break;
+        case 2: built = BuildTrendKrigingMatrix(k, neighbors, cache, frame, system.matrix, kept); break;
+        case 4: built = BuildDriftKrigingMatrix(k, neighbors, cache, driftScales, system.matrix, kept); break;
         }
         system.krigingType = type;
         system.neighbors = neighbors;

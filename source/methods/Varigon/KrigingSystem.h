@@ -7,6 +7,7 @@
 #include "KrigingCovarianceCache.h"
 #include "KrigingSettings.h"
 #include "KrigingSolver.h"
+#include "NeighborCovariances.h"
 #include "velt_matrix.h"
 #include "velt_vector.h"
 
@@ -53,22 +54,28 @@ int TrendTermDegree(int code);
 double ConstraintScale(const KrigingSettings& kSettings);
 
 // The neighbour covariances into the upper-left n x n block; false as soon as one cannot be had.
-bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+// With kept, pairs of the worker's last system are taken from it, and this system's are kept.
+bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& cache, velt_matrix& krigingMatrix,
+                       NeighborCovariances* kept = nullptr);
 // Entries 0 .. n-1: neighbour to destination; false when one cannot be had (it would enter the
 // system as a number).
 bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
                        int destination, velt_vector& krigingVector);
 
+// With kept, as FillKrigingMatrix.
 bool BuildSimpleKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
-                              KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+                              KrigingCovarianceCache& cache, velt_matrix& krigingMatrix,
+                              NeighborCovariances* kept = nullptr);
 bool BuildOrdinaryKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
-                                KrigingCovarianceCache& cache, velt_matrix& krigingMatrix);
+                                KrigingCovarianceCache& cache, velt_matrix& krigingMatrix,
+                                NeighborCovariances* kept = nullptr);
 bool BuildTrendKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
-                             KrigingCovarianceCache& cache, const TrendFrame& frame, velt_matrix& krigingMatrix);
+                             KrigingCovarianceCache& cache, const TrendFrame& frame, velt_matrix& krigingMatrix,
+                             NeighborCovariances* kept = nullptr);
 // driftScales: the factor of each drift row, from the block's first usable destination.
 bool BuildDriftKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
                              KrigingCovarianceCache& cache, const QVector<double>& driftScales,
-                             velt_matrix& krigingMatrix);
+                             velt_matrix& krigingMatrix, NeighborCovariances* kept = nullptr);
 
 bool BuildSimpleKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors,
                               KrigingCovarianceCache& cache, int destination, velt_vector& krigingVector);
@@ -101,6 +108,8 @@ struct KrigingSystemCache
     velt_matrix matrix;
     KrigingFactorization factorization;
     bool solvable = false;
+    // The neighbour covariances of the last system built, for the next one.
+    NeighborCovariances covariances;
 };
 
 // Builds and solves the block's system and writes every destination's values into the output;

@@ -1,13 +1,17 @@
 // The covariances of the kriging engine: the variogram structures against hand-worked values and
 // against gstat's variogramLine, block averages against a double loop in R over the same points,
 // raster cells by their signed offset, power models measured from their value at the diagonal,
-// and the cache that keeps cell and block averages, filled from many threads at once.
+// the cache that keeps cell and block averages, filled from many threads at once, and the fills of
+// whole systems, which compute many pairs at once and take over those of the last system, against
+// the same pairs one by one.
 
 #include "CovariancePairs.h"
 #include "KrigingCovarianceCache.h"
 #include "KrigingGeometry.h"
 #include "KrigingModel.h"
 #include "KrigingSettings.h"
+#include "KrigingSystem.h"
+#include "NeighborCovariances.h"
 
 #include "TestPaths.h"
 
@@ -262,17 +266,18 @@ TEST(KrigingGeometry, TheCellGridAndCellRectanglesFollowTheRasterConventions)
 
 namespace {
 
-KrigingSettings RasterCells(const KrigingModel& model)
+// Source cells of 10 x 10 in a raster of the given columns and rows.
+KrigingSettings RasterCells(const KrigingModel& model, int columns = 4, int rows = 3, int gridPoints = 9)
 {
     KrigingSettings k;
     k.srcSupport = 1;
     k.srcGeoProps.geoType = GeoProps::Raster;
-    k.srcGeoProps.bounds = QRectF(0, 0, 40, 30);
-    k.srcGeoProps.columns = 4;
-    k.srcGeoProps.rows = 3;
+    k.srcGeoProps.bounds = QRectF(0, 0, 10 * columns, 10 * rows);
+    k.srcGeoProps.columns = columns;
+    k.srcGeoProps.rows = rows;
     k.srcGeoProps.pixelWidth = k.srcCellWidth = 10;
     k.srcGeoProps.pixelHeight = k.srcCellHeight = 10;
-    k.srcCellGrid = BuildRasterCellGrid(k.srcGeoProps, 9);
+    k.srcCellGrid = BuildRasterCellGrid(k.srcGeoProps, gridPoints);
     k.model = model;
     return k;
 }
@@ -465,5 +470,204 @@ TEST(CovariancePairs, PairTablesHoldEachPairOnceAndTemplatesTheirShiftedPairs)
         }
         EXPECT_NEAR(least, c.least, 1e-12) << c.what;
         EXPECT_NEAR(greatest, c.greatest, 1e-12) << c.what;
+    }
+}
+
+namespace {
+
+bool SameDouble(double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; }
+
+// Points drawn uniformly in the square from (0, 0) to (50, 50).
+QVector<QPointF> ScatteredPoints(int count, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> place(0, 50);
+    QVector<QPointF> points;
+    for (int i = 0; i < count; ++i) {
+        const double x = place(random);
+        points.append(QPointF(x, place(random)));
+    }
+    return points;
+}
+
+} // namespace
+
+// Covariances of many squared lags at once are those of each lag's root one by one, bit for bit: at
+// 0 and just above, at and around every range and cut-off, for a lag that is not a number, for runs
+// longer than the batch the lags are taken in and for one lag left over from the pairs.
+TEST(KrigingModel, CovariancesOfManyLagsAreThoseOfEachLagBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<Structure> structures;
+        QVector<double> powerSills;
+    };
+    const QVector<Case> cases = {
+        { "nugget and spherical", { { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 40, 40 } }, {} },
+        { "exponential", { { Type::Exponential, 1.5, 0, 12, 12 } }, {} },
+        { "gaussian and nugget", { { Type::Gaussian, 2.0, 0, 30, 30 }, { Type::Nugget, 0.25, 0, 0, 0 } }, {} },
+        { "cubic and nugget", { { Type::Cubic, 0.7, 0, 45, 45 }, { Type::Nugget, 0.3, 0, 0, 0 } }, {} },
+        { "three structures", { { Type::Spherical, 0.3, 0, 10, 10 }, { Type::Exponential, 0.2, 0, 50, 50 },
+                                { Type::Cubic, 0.5, 0, 80, 80 } }, {} },
+        { "a structure of range 0", { { Type::Spherical, 0.4, 0, 0, 0 }, { Type::Gaussian, 0.6, 0, 7, 7 } }, {} },
+        { "a negative contribution", { { Type::Spherical, -0.5, 0, 20, 20 }, { Type::Nugget, 1, 0, 0, 0 } }, {} },
+        { "power, computed by the library", { { Type::Nugget, 0.5, 0, 0, 0 }, { Type::Power, 0.5, 0, 1.5, 1.5 } },
+          { 0.0, 32.0 } },
+    };
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> lag(0, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KrigingModel model = Model(c.structures, c.powerSills);
+        std::vector<double> squared = { 0.0, 1e-300, 1e-24, std::nan(""), HUGE_VAL };
+        for (int i = 0; i < model.StructureCount(); ++i)
+            for (double at : { model.StructureCutoff(i), model.Model().basicModels[i].maximumRange }) {
+                if (!std::isfinite(at))
+                    continue;
+                const double a2 = at * at;
+                for (double s : { a2, std::nextafter(a2, 0.0), std::nextafter(a2, HUGE_VAL), 4 * a2 })
+                    squared.push_back(s);
+                // Squares whose roots fall just either side of the range.
+                for (double h : { std::nextafter(at, 0.0), at, std::nextafter(at, HUGE_VAL) })
+                    squared.push_back(h * h);
+            }
+        while (squared.size() < 203)
+            squared.push_back(std::pow(lag(random), 2));
+        for (size_t count : { size_t(1), size_t(2), size_t(3), size_t(64), size_t(65), squared.size() }) {
+            std::vector<double> values(count, -7.0);
+            model.CovariancesAtSquaredLags(squared.data(), values.data(), int(count));
+            for (size_t k = 0; k < count; ++k) {
+                const double one = model.Covariance(std::sqrt(squared[k]), 0.0);
+                ASSERT_TRUE(SameDouble(values[k], one))
+                    << "lag^2 " << squared[k] << " of " << count << ": " << values[k] << " against " << one;
+            }
+            // In place, as the cache asks for them.
+            std::vector<double> inPlace(squared.begin(), squared.begin() + long(count));
+            model.CovariancesAtSquaredLags(inPlace.data(), inPlace.data(), int(count));
+            for (size_t k = 0; k < count; ++k)
+                ASSERT_TRUE(SameDouble(inPlace[k], values[k])) << k;
+        }
+    }
+}
+
+// A system's covariances filled at once, taking over the pairs of the worker's last system, are the
+// pairs one by one, SourceCovariance(neighbour i, neighbour j) for i <= j, in both triangles: for
+// points with and without anisotropy (where a pair in the other order is another double), raster
+// cells and blocks, through lists that overlap, reverse, repeat an id, shrink, grow and part, and
+// after a fill through another cache with the same ids.
+TEST(NeighborCovariances, FilledSystemsHoldThePairsOneByOne)
+{
+    std::mt19937 random(41);
+    const QVector<QPointF> points = ScatteredPoints(40, random);
+
+    KrigingSettings isotropic;
+    isotropic.model = Model({ { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 30, 30 } });
+    isotropic.srcPoints = points;
+    KrigingSettings other = isotropic;
+    other.model = Model({ { Type::Exponential, 2.0, 0, 25, 25 } });
+    KrigingSettings anisotropic = isotropic;
+    anisotropic.model = Model({ { Type::Spherical, 1.0, 0.7, 10, 40 }, { Type::Nugget, 0.2, 0, 0, 0 } });
+    const KrigingSettings cells = RasterCells(Model({ { Type::Spherical, 1, M_PI / 4, 15, 35 } }), 8, 5, 4);
+    KrigingSettings blocks;
+    blocks.srcSupport = 2;
+    blocks.srcGeoProps.geoType = GeoProps::Polygons;
+    blocks.model = Model({ { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Exponential, 1, 0.3, 6, 15 } });
+    for (const QPointF& corner : ScatteredPoints(40, random)) {
+        const QRectF rect(corner, QSizeF(3, 2));
+        blocks.srcDiscretization.append(BuildCellGrid(rect, 4));
+        blocks.srcBounds.append(rect);
+    }
+
+    const QVector<QVector<int>> lists = {
+        { 0, 1, 2, 3, 4, 5, 6, 7 },  { 1, 2, 3, 4, 5, 6, 7, 8 },    { 8, 7, 6, 5, 4, 3, 2, 1 },
+        { 3, 9, 5, 1, 7, 11, 2, 8 }, { 3, 9, 5, 5, 7, 11, 2 },      { 30, 31, 32, 33 },
+        {},                          { 32, 30, 12, 13, 14, 33, 31, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 },
+        { 39 },                      { 24, 25, 26, 39, 38, 37, 1, 0 },
+    };
+    struct Case
+    {
+        const char* name;
+        const KrigingSettings* settings;
+    };
+    const Case cases[] = {
+        { "points", &isotropic }, { "anisotropic points", &anisotropic }, { "raster cells", &cells },
+        { "blocks", &blocks },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KrigingCovarianceCache cache(*c.settings);
+        KrigingCovarianceCache oneByOne(*c.settings);
+        KrigingCovarianceCache elsewhere(other);
+        NeighborCovariances kept;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int l = 0; l < lists.size(); ++l) {
+                const QVector<int>& list = lists[l];
+                const int n = list.size();
+                // A system with room for constraint rows beside the covariances, which stay as they were.
+                const size_t rows = size_t(n) + 2;
+                std::vector<double> matrix(rows * rows, -9.0);
+                ASSERT_TRUE(kept.Fill(list, cache, matrix.data(), rows)) << l;
+                for (int j = 0; j < n; ++j)
+                    for (int i = 0; i <= j; ++i) {
+                        const double expected = oneByOne.SourceCovariance(list[i], list[j]);
+                        ASSERT_EQ(matrix[size_t(i) + size_t(j) * rows], expected) << "list " << l << " " << i << j;
+                        ASSERT_EQ(matrix[size_t(j) + size_t(i) * rows], expected) << "list " << l << " " << j << i;
+                    }
+                for (size_t r = 0; r < rows; ++r)
+                    for (size_t col = size_t(n); col < rows; ++col)
+                        ASSERT_EQ(matrix[r + col * rows], -9.0);
+            }
+            // Another cache with the same ids: none of the kept pairs belong to it.
+            if (c.settings == &isotropic) {
+                std::vector<double> matrix(64, 0.0);
+                const QVector<int> list = { 25, 26, 39, 1 };
+                ASSERT_TRUE(kept.Fill(list, elsewhere, matrix.data(), 4));
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i <= j; ++i)
+                        ASSERT_EQ(matrix[size_t(i) + size_t(j) * 4], elsewhere.SourceCovariance(list[i], list[j]));
+            }
+        }
+    }
+}
+
+// A pair that cannot be had, a block without points, fails the fill, which keeps nothing of it; the
+// vector of a destination, filled at once, is the covariances one by one.
+TEST(NeighborCovariances, AFailedFillKeepsNothingAndVectorsAreThePairsOneByOne)
+{
+    KrigingSettings blocks;
+    blocks.srcSupport = 2;
+    blocks.srcGeoProps.geoType = GeoProps::Polygons;
+    blocks.model = Model({ { Type::Spherical, 1, 0, 10, 10 } });
+    blocks.srcDiscretization = { BuildCellGrid({ 0, 0, 4, 4 }, 4), {}, BuildCellGrid({ 0, 5, 4, 4 }, 4) };
+    blocks.srcBounds = { { 0, 0, 4, 4 }, { 2, 2, 4, 4 }, { 0, 5, 4, 4 } };
+    KrigingCovarianceCache cache(blocks);
+    NeighborCovariances kept;
+    std::vector<double> matrix(9, 0.0);
+    ASSERT_TRUE(kept.Fill({ 0, 2 }, cache, matrix.data(), 3));
+    EXPECT_FALSE(kept.Fill({ 0, 1, 2 }, cache, matrix.data(), 3));
+    ASSERT_TRUE(kept.Fill({ 2, 0 }, cache, matrix.data(), 3));
+    EXPECT_EQ(matrix[1], cache.SourceCovariance(2, 0));
+    EXPECT_GT(matrix[1], 0.0);
+
+    KrigingSettings k;
+    std::mt19937 random(43);
+    k.srcPoints = ScatteredPoints(20, random);
+    k.destPoints = ScatteredPoints(20, random);
+    k.destGeoProps.id = 1;
+    for (const KrigingModel& model :
+         { Model({ { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 30, 30 } }),
+           Model({ { Type::Gaussian, 1.0, 0, 20, 20 } }), Model({ { Type::Spherical, 1.0, 0.7, 10, 40 } }) }) {
+        k.model = model;
+        KrigingCovarianceCache points(k);
+        QVector<int> neighbors;
+        for (int i = 19; i >= 0; i -= 2)
+            neighbors.append(i);
+        velt_vector vector(neighbors.size() + 1, -9.0);
+        for (int destination : { 0, 7, 19 }) {
+            ASSERT_TRUE(FillKrigingVector(k, neighbors, points, destination, vector));
+            for (int i = 0; i < neighbors.size(); ++i)
+                ASSERT_EQ(vector[i], points.SourceDestinationCovariance(neighbors[i], destination)) << i;
+            EXPECT_EQ(vector[neighbors.size()], -9.0);
+        }
     }
 }

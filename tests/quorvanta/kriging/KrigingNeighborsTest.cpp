@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -212,6 +213,52 @@ TEST(KrigingNeighbors, TiesRadiusSectorsAndRefusalsFollowTheSearchRules)
     SearchSettings q = Search(east, eastTree.handle, 2, 3);
     q.searchType = SearchSettings::Quadrant;
     EXPECT_EQ(Neighbors({ 0, 0 }, k, q), (QVector<int> { 0, 1, 3 }));
+}
+
+// A search that keeps every candidate up to its maximum takes the tree's nearest points at once; one
+// whose refusal rule is in play walks the tree nearest first (excluding destination -1 refuses
+// nothing, but walks). Both give the same points in the same order and the same verdict: on
+// scattered points, on a grid whose distances tie, on both mixed, for radii that cut the list short,
+// that pass through a tie, or none, and maxima of 1 to 40.
+TEST(KrigingNeighbors, TheNearestTakenAtOnceAreTheWalksList)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(0, 14);
+    QVector<QPointF> scattered, grid;
+    for (int i = 0; i < 300; ++i)
+        scattered.append(QPointF(place(random), place(random)));
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 15; ++c)
+            grid.append(QPointF(c, r));
+    const struct
+    {
+        const char* what;
+        QVector<QPointF> points;
+    } sets[] = { { "scattered", scattered }, { "grid", grid }, { "mixed", scattered.mid(0, 100) + grid } };
+    QVector<QPointF> destinations = { { 7, 7 }, { 7.5, 7.5 }, { 0, 0 }, { 14, 3.5 }, { -5, 20 } };
+    for (int i = 0; i < 25; ++i)
+        destinations.append(QPointF(place(random), place(random)));
+    const KrigingSettings k;
+    for (const auto& set : sets) {
+        Tree tree(set.points);
+        for (int max : { 1, 4, 16, 40 })
+            for (double radius : { 1e12, 3.0, 1.0 })
+                for (const QPointF& at : destinations) {
+                    SCOPED_TRACE(testing::Message() << set.what << ", max " << max << ", radius " << radius << " at ("
+                                                    << at.x() << ", " << at.y() << ")");
+                    SearchSettings atOnce = Search(set.points, tree.handle, max);
+                    atOnce.radius = radius;
+                    SearchSettings walked = atOnce;
+                    walked.excludeSelf = true;
+                    bool atOnceVerdict = false, walkedVerdict = true;
+                    const QVector<int> found = Neighbors(at, k, atOnce, &atOnceVerdict);
+                    EXPECT_EQ(found, Neighbors(at, k, walked, &walkedVerdict, -1));
+                    EXPECT_EQ(atOnceVerdict, walkedVerdict);
+                    if (radius > 100) {
+                        EXPECT_GE(found.size(), max);
+                    }
+                }
+    }
 }
 
 TEST(KrigingNeighbors, SectorsOfPointsAndPixelsOnAxesAndDiagonals)

@@ -1,0 +1,96 @@
+#include "NeighborCovariances.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// The first place of id in the list, -1 when it is not there; eight places at a time, so that a
+// list of neighbours costs a branch or two.
+int PlaceAmong(const int* ids, int count, int id)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(id);
+    for (; k + 8 <= count; k += 8) {
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + k)), wanted);
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + k + 4)), wanted);
+        const int mask = _mm_movemask_ps(_mm_castsi128_ps(low)) | (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4);
+        if (mask != 0)
+            return k + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; k < count; ++k)
+        if (ids[k] == id)
+            return k;
+    return -1;
+}
+} // namespace
+
+void NeighborCovariances::Clear()
+{
+    mCache = nullptr;
+    mIds.clear();
+    mValues.clear();
+}
+
+bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceCache& cache, double* matrix,
+                               size_t rows)
+{
+    if (mCache != &cache)
+        Clear();
+    const int n = neighbors.size();
+    const int kept = int(mIds.size());
+    // Each neighbour's place among the kept ones, -1 for a new one.
+    mPlaces.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        mPlaces[size_t(i)] = PlaceAmong(mIds.data(), kept, neighbors[i]);
+
+    // Pair (i, j), i <= j, is SourceCovariance(neighbors[i], neighbors[j]). A kept pair at places
+    // (a, b) was computed lower place first: the same call when a <= b, or whenever the order of a
+    // pair does not matter. Kept pairs passed the check when they were computed.
+    const bool symmetric = cache.SourceCovarianceIsSymmetric();
+    const size_t m = size_t(n);
+    mNext.resize(m * m);
+    double* next = mNext.data();
+    const auto place = [&](int i, int j, double c) {
+        next[size_t(i) + size_t(j) * m] = c;
+        next[size_t(j) + size_t(i) * m] = c;
+        matrix[size_t(i) + size_t(j) * rows] = c;
+        matrix[size_t(j) + size_t(i) * rows] = c;
+    };
+    mFirst.clear();
+    mSecond.clear();
+    mTargets.clear();
+    for (int j = 0; j < n; ++j) {
+        const int b = mPlaces[size_t(j)];
+        const double* keptColumn = b >= 0 ? mValues.data() + size_t(b) * size_t(kept) : nullptr;
+        for (int i = 0; i <= j; ++i) {
+            const int a = mPlaces[size_t(i)];
+            if (keptColumn && a >= 0 && (symmetric || a <= b)) {
+                place(i, j, keptColumn[a]);
+            } else {
+                mFirst.push_back(neighbors[i]);
+                mSecond.push_back(neighbors[j]);
+                mTargets.push_back(i + j * n);
+            }
+        }
+    }
+    mComputed.resize(mTargets.size());
+    cache.SourceCovariances(mFirst.data(), mSecond.data(), mComputed.data(), int(mTargets.size()));
+    for (size_t t = 0; t < mTargets.size(); ++t) {
+        const double c = mComputed[t];
+        if (!(c >= 0)) {
+            Clear();
+            return false;
+        }
+        place(mTargets[t] % n, mTargets[t] / n, c);
+    }
+    mCache = &cache;
+    mIds.assign(neighbors.begin(), neighbors.end());
+    mValues.swap(mNext);
+    return true;
+}
