@@ -55,6 +55,12 @@ PoissonInversion::PoissonInversion(double mean, int tableReach)
         }
     }
     mEntries = int(table.size());
+    mGuided = mEntries <= 255;
+    for (int j = 0, entry = 0; mGuided && j < Guide; ++j) {
+        while (entry < mEntries && table[size_t(entry)] <= double(j) / Guide)
+            ++entry;
+        mGuide[size_t(j)] = std::uint8_t(entry);
+    }
     // Padded to whole groups of Group with values no u reaches.
     table.resize((table.size() + Group - 1) / Group * Group, HUGE_VAL);
     mDistribution = std::move(table);
@@ -82,17 +88,15 @@ int PoissonInversion::WalkUp(double u, int k, double p, double below) const
     return k;
 }
 
-int PoissonInversion::Count(double u) const
+int PoissonInversion::CountOffGuide(double u) const
 {
-    if (!(mMean > 0.0))
-        return 0;
     const double* distribution = mDistribution.data();
     if (u < distribution[0])
         return mLow == 0 ? 0 : WalkDown(u, mLow, mLowProbability, distribution[0]);
     if (u >= distribution[mEntries - 1])
         return mCapped ? mHigh : WalkUp(u, mHigh, mHighProbability, distribution[mEntries - 1]);
-    // The table never falls, so the smallest k with u < P(X <= k) lies one past the entries at or
-    // below u: counted without a branch, Group entries at a time.
+    // The smallest k with u < P(X <= k) lies one past the entries at or below u: counted without a
+    // branch, Group entries at a time.
     int atOrBelow = 0;
     const int size = int(mDistribution.size());
     for (int g = 0; g < size; g += Group)

@@ -3,9 +3,13 @@
 // whose P(X <= k) exceeds u. The search starts at the mode, whose probability and distribution
 // function are worked out once per mean, and walks down or up by the ratio of neighbouring
 // probabilities. The walk's values within a few standard deviations of the mode are kept in a
-// table, so most counts cost a few comparisons without a branch, and the same u always gives the
-// same count, on any thread.
+// table with a guide to it: the table's place for each of Guide equal steps of u, from which a
+// count is a step or two away. The same u always gives the same count, on any thread.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class PoissonInversion
@@ -22,14 +26,33 @@ public:
     // False for a mean above LargestMean or one whose distribution function could not be found.
     bool Inverts() const { return mInverts; }
     // The count for u in [0, 1); 0 for a mean that is not positive. Only when Inverts().
-    int Count(double u) const;
+    int Count(double u) const
+    {
+        if (!(mMean > 0.0))
+            return 0;
+        const double* distribution = mDistribution.data();
+        if (!mGuided || u < distribution[0] || u >= distribution[mEntries - 1])
+            return CountOffGuide(u);
+        // The table never falls, so the smallest k with u < P(X <= k) lies one past the entries at
+        // or below u, at or past the first entry above the start of u's step. A u that is not a
+        // number lies below none.
+        const double step = u * Guide;
+        int entry = step >= 0.0 ? mGuide[size_t(std::min(int(step), Guide - 1))] : 0;
+        while (distribution[entry] <= u)
+            ++entry;
+        return mLow + entry;
+    }
 
 private:
+    // Count for a u beyond the table, or for a table without a guide.
+    int CountOffGuide(double u) const;
     // The walk from k, with P(X = k) and P(X <= k) as the walk has them there.
     int WalkDown(double u, int k, double p, double below) const;
     int WalkUp(double u, int k, double p, double below) const;
 
     static constexpr int Group = 4;
+    // A power of two, so that u times it is exact.
+    static constexpr int Guide = 64;
 
     double mMean = 0.0;
     int mMode = 0;
@@ -43,4 +66,7 @@ private:
     double mLowProbability = 1.0;
     double mHighProbability = 1.0;
     std::vector<double> mDistribution;
+    // For step j, the first entry above j / Guide; without a guide the entries are counted.
+    bool mGuided = false;
+    std::array<std::uint8_t, Guide> mGuide {};
 };

@@ -14,10 +14,46 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 const char* const PopulationAboveThreshold = "Pop > threshold";
 const char* const NotSignificant = "Not significant";
+
+// sums[b] = the sum over the members, in their order, of count b of the member's row times its
+// weight, for eight runs side by side: the same doubles as each run's plain sum. The sums stay in
+// registers from member to member.
+void SumEightRuns(const WeightedCluster& cluster, const int* counts, qint64 stride, double* sums)
+{
+    static_assert(PoissonRuns::Batch::Lanes == 8, "eight runs side by side");
+#if defined(__SSE2__)
+    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd(), s45 = _mm_setzero_pd(), s67 = _mm_setzero_pd();
+    for (const ClusterMember& member : cluster) {
+        const int* row = counts + qint64(member.id) * stride;
+        const __m128d weight = _mm_set1_pd(member.weight);
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+        s01 = _mm_add_pd(s01, _mm_mul_pd(_mm_cvtepi32_pd(low), weight));
+        s23 = _mm_add_pd(s23, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)), weight));
+        s45 = _mm_add_pd(s45, _mm_mul_pd(_mm_cvtepi32_pd(high), weight));
+        s67 = _mm_add_pd(s67, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)), weight));
+    }
+    _mm_storeu_pd(sums, s01);
+    _mm_storeu_pd(sums + 2, s23);
+    _mm_storeu_pd(sums + 4, s45);
+    _mm_storeu_pd(sums + 6, s67);
+#else
+    std::fill(sums, sums + 8, 0.0);
+    for (const ClusterMember& member : cluster) {
+        const int* row = counts + qint64(member.id) * stride;
+        for (int b = 0; b < 8; ++b)
+            sums[b] += row[b] * member.weight;
+    }
+#endif
+}
 
 bool Canceled()
 {
@@ -192,23 +228,21 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     QVector<double> reach(observed.size());
     for (int i = 0; i < observed.size(); ++i)
         reach[i] = observed[i] - 1e-12 * std::max(1.0, std::fabs(observed[i]));
+    // Each block sums a stretch of the locations in this order: a worker's clusters lie side by side.
+    const QVector<int> order = ClusterWalkOrder(all);
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
         // Runs side by side, each summed over the members in their order: the same doubles as one
         // run's plain sum, a vector instruction for a few runs.
         constexpr int Lanes = PoissonRuns::Batch::Lanes;
         const int size = batch.size();
-        for (int i = poisson.BlockStart(block); i < poisson.BlockEnd(block); ++i) {
+        for (int k = poisson.BlockStart(block); k < poisson.BlockEnd(block); ++k) {
+            const int i = order[k];
             if (slice.IsMissing(i) || outputMissing.isMissing(i))
                 continue;
             const WeightedCluster& cluster = all[i];
             for (int first = 0; first < size; first += Lanes) {
-                double sums[Lanes] = {};
-                for (const ClusterMember& member : cluster) {
-                    const int* counts = batch.ByObject(member.id) + first;
-                    const double weight = member.weight;
-                    for (int b = 0; b < Lanes; ++b)
-                        sums[b] += counts[b] * weight;
-                }
+                double sums[Lanes];
+                SumEightRuns(cluster, batch.ByObject(0) + first, batch.Stride(), sums);
                 // A tie counts against the location.
                 for (int b = 0; b < std::min(Lanes, size - first); ++b)
                     if (sums[b] >= reach[i])

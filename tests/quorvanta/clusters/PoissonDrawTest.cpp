@@ -13,6 +13,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 TEST(PoissonInversionTest, CountsAreTheQuantilesOfTheDistribution)
 {
@@ -45,6 +47,47 @@ TEST(PoissonInversionTest, CountsAreTheQuantilesOfTheDistribution)
             EXPECT_EQ(c.k, inversion.Count(c.distribution - 1e-12));
             EXPECT_EQ(c.k + 1, inversion.Count(c.distribution + 1e-12));
             EXPECT_EQ(0, inversion.Count(0.0));
+        }
+    }
+}
+
+// At every sixty-fourth of the unit interval and just below it, where a guide into the table may
+// start its search, the count is R's qpois(j / 64, mean): none of P(X <= k) lies within 2e-4 of a
+// step (j >= 1), so the two definitions of the quantile agree there. Tables of every reach.
+TEST(PoissonInversionTest, CountsAtEveryStepOfTheUnitIntervalAreRsQuantiles)
+{
+    struct Case
+    {
+        double mean;
+        std::vector<int> quantiles; // qpois((0:63) / 64, mean)
+    };
+    const Case cases[] = {
+        { 0.5, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2 } },
+        { 2, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+               2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 6 } },
+        { 7.3, { 0, 2, 3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7,
+                 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 10, 10, 10, 10, 10, 11, 11, 11, 12, 12,
+                 13, 14 } },
+        { 30, { 0, 19, 20, 21, 22, 22, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26, 26, 26, 27, 27, 27, 27, 28, 28,
+                28, 28, 29, 29, 29, 29, 29, 30, 30, 30, 30, 30, 31, 31, 31, 31, 32, 32, 32, 32, 33, 33, 33, 33, 34,
+                34, 34, 34, 35, 35, 36, 36, 36, 37, 37, 38, 39, 39, 41, 42 } },
+        { 150, { 0, 124, 128, 130, 131, 133, 134, 135, 136, 137, 138, 138, 139, 140, 140, 141, 142, 142, 143,
+                 143, 144, 144, 145, 145, 146, 146, 147, 147, 148, 148, 149, 149, 150, 150, 151, 151, 152, 152,
+                 153, 153, 154, 154, 155, 155, 156, 156, 157, 158, 158, 159, 159, 160, 161, 162, 162, 163, 164,
+                 165, 166, 168, 169, 171, 173, 177 } },
+    };
+    for (int reach : { 16, 5, 0 }) {
+        for (const Case& c : cases) {
+            const PoissonInversion inversion(c.mean, reach);
+            ASSERT_TRUE(inversion.Inverts());
+            ASSERT_EQ(c.quantiles.size(), 64u);
+            for (int j = 1; j < 64; ++j) {
+                const double u = j / 64.0;
+                SCOPED_TRACE(testing::Message() << "mean " << c.mean << ", u " << j << "/64, table reach " << reach);
+                EXPECT_EQ(c.quantiles[size_t(j)], inversion.Count(u));
+                EXPECT_EQ(c.quantiles[size_t(j)], inversion.Count(std::nextafter(u, 0.0)));
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include "ClusterFixture.h"
 
+#include "WeightedCluster.h"
+
 namespace
 {
 QVector<MethodParameter> TurnbullValues(int cases, int populations, qint64 threshold, qint64 runs, double alpha = 0.05,
@@ -139,4 +141,35 @@ TEST_F(TurnbullTest, AThresholdAboveTheTotalSkipsTheInterval)
                                       "interval")));
     EXPECT_FALSE(ClusterSets(geography).contains(QStringLiteral("over clusters")));
     EXPECT_EQ(5, DatasetNames(geography).size());
+}
+
+// The order the Monte Carlo sums go through the locations in: each location once, each followed by
+// the nearest of its members not yet given, by hand. Points 0, 3, 1, 4, 2 lie at x = 0 to 4 in that
+// order, each cluster the location, its nearest and next nearest (ties by id).
+TEST(ClusterWalkOrder, EachLocationOnceFollowedByItsNearestMembers)
+{
+    const auto cluster = [](std::initializer_list<int> ids) {
+        WeightedCluster members;
+        for (int id : ids)
+            members.append(ClusterMember{ id, 1.0 });
+        return members;
+    };
+    const struct
+    {
+        const char* what;
+        QVector<WeightedCluster> clusters;
+        QVector<int> order;
+    } cases[] = {
+        { "points along a line, ids out of their order",
+          { cluster({ 0, 3, 1 }), cluster({ 1, 3, 4 }), cluster({ 2, 4, 1 }), cluster({ 3, 0, 1 }),
+            cluster({ 4, 1, 2 }) },
+          { 0, 3, 1, 4, 2 } },
+        { "two groups, an empty cluster and members that are no locations",
+          { cluster({ 0, 2 }), cluster({ 1, -1, 7 }), cluster({ 2, 0 }), cluster({}), cluster({ 4, 1 }) },
+          { 0, 2, 1, 3, 4 } },
+        { "a location whose members were all given before it", { cluster({ 1 }), cluster({ 0 }) }, { 0, 1 } },
+        { "no locations", {}, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClusterWalkOrder(c.clusters), c.order) << c.what;
 }
