@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,14 +27,15 @@ const char* const NotSignificant = "Not significant";
 // sums[b] = the sum over the members, in their order, of count b of the member's row times its
 // weight, for eight runs side by side: the same doubles as each run's plain sum. The sums stay in
 // registers from member to member.
-void SumEightRuns(const WeightedCluster& cluster, const int* counts, qint64 stride, double* sums)
+void SumEightRuns(const ClusterMember* members, const ClusterMember* end, const int* counts, qint64 stride,
+                  double* sums)
 {
     static_assert(PoissonRuns::Batch::Lanes == 8, "eight runs side by side");
 #if defined(__SSE2__)
     __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd(), s45 = _mm_setzero_pd(), s67 = _mm_setzero_pd();
-    for (const ClusterMember& member : cluster) {
-        const int* row = counts + qint64(member.id) * stride;
-        const __m128d weight = _mm_set1_pd(member.weight);
+    for (const ClusterMember* member = members; member != end; ++member) {
+        const int* row = counts + qint64(member->id) * stride;
+        const __m128d weight = _mm_set1_pd(member->weight);
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
         s01 = _mm_add_pd(s01, _mm_mul_pd(_mm_cvtepi32_pd(low), weight));
@@ -47,10 +49,10 @@ void SumEightRuns(const WeightedCluster& cluster, const int* counts, qint64 stri
     _mm_storeu_pd(sums + 6, s67);
 #else
     std::fill(sums, sums + 8, 0.0);
-    for (const ClusterMember& member : cluster) {
-        const int* row = counts + qint64(member.id) * stride;
+    for (const ClusterMember* member = members; member != end; ++member) {
+        const int* row = counts + qint64(member->id) * stride;
         for (int b = 0; b < 8; ++b)
-            sums[b] += row[b] * member.weight;
+            sums[b] += row[b] * member->weight;
     }
 #endif
 }
@@ -228,8 +230,16 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     QVector<double> reach(observed.size());
     for (int i = 0; i < observed.size(); ++i)
         reach[i] = observed[i] - 1e-12 * std::max(1.0, std::fabs(observed[i]));
-    // Each block sums a stretch of the locations in this order: a worker's clusters lie side by side.
+    // Each block sums a stretch of the locations in this order: a worker's clusters lie side by side,
+    // their members one after another in one list.
     const QVector<int> order = ClusterWalkOrder(all);
+    std::vector<ClusterMember> members;
+    std::vector<qint64> starts(size_t(order.size()) + 1, 0);
+    for (int k = 0; k < order.size(); ++k) {
+        const WeightedCluster& cluster = all[order[k]];
+        members.insert(members.end(), cluster.begin(), cluster.end());
+        starts[size_t(k) + 1] = qint64(members.size());
+    }
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
         // Runs side by side, each summed over the members in their order: the same doubles as one
         // run's plain sum, a vector instruction for a few runs.
@@ -239,12 +249,13 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
             const int i = order[k];
             if (slice.IsMissing(i) || outputMissing.isMissing(i))
                 continue;
-            const WeightedCluster& cluster = all[i];
-            for (int first = 0; first < size; first += Lanes) {
+            const ClusterMember* first = members.data() + starts[size_t(k)];
+            const ClusterMember* end = members.data() + starts[size_t(k) + 1];
+            for (int run = 0; run < size; run += Lanes) {
                 double sums[Lanes];
-                SumEightRuns(cluster, batch.ByObject(0) + first, batch.Stride(), sums);
+                SumEightRuns(first, end, batch.ByObject(0) + run, batch.Stride(), sums);
                 // A tie counts against the location.
-                for (int b = 0; b < std::min(Lanes, size - first); ++b)
+                for (int b = 0; b < std::min(Lanes, size - run); ++b)
                     if (sums[b] >= reach[i])
                         ++exceedances[i];
             }
