@@ -51,27 +51,28 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
 
     // Pair (i, j), i <= j, is SourceCovariance(neighbors[i], neighbors[j]). A kept pair at places
     // (a, b) was computed lower place first: the same call when a <= b, or whenever the order of a
-    // pair does not matter. Kept pairs passed the check when they were computed.
+    // pair does not matter. Kept pairs passed the check when they were computed, and are kept in
+    // the upper triangle only.
     const bool symmetric = cache.SourceCovarianceIsSymmetric();
     const size_t m = size_t(n);
     mNext.resize(m * m);
-    double* next = mNext.data();
-    const auto place = [&](int i, int j, double c) {
-        next[size_t(i) + size_t(j) * m] = c;
-        next[size_t(j) + size_t(i) * m] = c;
-        matrix[size_t(i) + size_t(j) * rows] = c;
-        matrix[size_t(j) + size_t(i) * rows] = c;
-    };
+    double* const next = mNext.data();
+    const double* const values = mValues.data();
+    const int* const places = mPlaces.data();
     mFirst.clear();
     mSecond.clear();
     mTargets.clear();
     for (int j = 0; j < n; ++j) {
-        const int b = mPlaces[size_t(j)];
-        const double* keptColumn = b >= 0 ? mValues.data() + size_t(b) * size_t(kept) : nullptr;
+        const int b = places[j];
+        double* const nextColumn = next + size_t(j) * m;
+        double* const matrixColumn = matrix + size_t(j) * rows;
         for (int i = 0; i <= j; ++i) {
-            const int a = mPlaces[size_t(i)];
-            if (keptColumn && a >= 0 && (symmetric || a <= b)) {
-                place(i, j, keptColumn[a]);
+            const int a = places[i];
+            if (b >= 0 && a >= 0 && (symmetric || a <= b)) {
+                const double c = values[size_t(std::min(a, b)) + size_t(std::max(a, b)) * size_t(kept)];
+                nextColumn[i] = c;
+                matrixColumn[i] = c;
+                matrix[size_t(j) + size_t(i) * rows] = c;
             } else {
                 mFirst.push_back(neighbors[i]);
                 mSecond.push_back(neighbors[j]);
@@ -87,7 +88,11 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
             Clear();
             return false;
         }
-        place(mTargets[t] % n, mTargets[t] / n, c);
+        const int i = mTargets[t] % n;
+        const int j = mTargets[t] / n;
+        next[size_t(i) + size_t(j) * m] = c;
+        matrix[size_t(i) + size_t(j) * rows] = c;
+        matrix[size_t(j) + size_t(i) * rows] = c;
     }
     mCache = &cache;
     mIds.assign(neighbors.begin(), neighbors.end());

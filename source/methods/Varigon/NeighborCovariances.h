@@ -24,7 +24,7 @@ public:
 
 private:
     const KrigingCovarianceCache* mCache = nullptr;
-    // The last neighbours and their covariances, column-major, both triangles.
+    // The last neighbours and their covariances, column-major, the upper triangle.
     // Copied, not shared: a shared list would be copied again by the caller's next change to it.
     std::vector<int> mIds;
     std::vector<double> mValues;
