@@ -1097,9 +1097,14 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     std::vector<const KDTreeNode*>& nodes = tNearestNodes;
     nodes.clear();
     if (k > 0 && CollectNearestByDescent(p, k, excluded, nodes)) {
-        for (const KDTreeNode* node : nodes) {
-            points.append(QPointF(node->x, node->y));
-            ids.append(node->id);
+        const int count = int(nodes.size());
+        points.resize(count);
+        ids.resize(count);
+        QPointF* point = points.data();
+        int* id = ids.data();
+        for (int i = 0; i < count; ++i) {
+            point[i] = QPointF(nodes[size_t(i)]->x, nodes[size_t(i)]->y);
+            id[i] = nodes[size_t(i)]->id;
         }
     } else {
         CollectNearestByWalk(p, k, excluded, points, ids);

@@ -183,9 +183,12 @@ bool KR_PointTree::GetNearestNeighbors(const QPointF& p, int k, const QSet<int>&
     QVector<int>& ids = scratch.ids;
     QVector<double>& weights = scratch.weights;
     mTree->FindNearest(p, k, excluded, points, ids, weights);
+    // Written in place: a search of a few points is otherwise mostly appending.
+    const int first = results.size();
+    results.resize(first + ids.size());
+    ptTreeQueryResult* out = results.data() + first;
     for (int i = 0; i < ids.size(); ++i)
-        results.append(
-            MakeResult(points[i], ids[i], weights[i], wantSquaredDistance ? SquaredDistance(p, points[i]) : -1.0));
+        out[i] = MakeResult(points[i], ids[i], weights[i], wantSquaredDistance ? SquaredDistance(p, points[i]) : -1.0);
     return true;
 }
 
