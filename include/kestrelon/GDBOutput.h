@@ -66,9 +66,7 @@ public:
     int DeleteTable(const QString& name);
     int CreateTable(const Table& table);
 
-    // A row is begun, filled by field index (as in Table::fields) and inserted. Rows reach the
-    // table on a thread of their own while the next ones are filled: a row the library refuses
-    // fails a later InsertRow() or Close().
+    // A row is begun, filled by field index (as in Table::fields) and inserted.
     void BeginRow();
     // The shape from part starts and vertices in the order a shapefile keeps them.
     bool SetShape(const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys);

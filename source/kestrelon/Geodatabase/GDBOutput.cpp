@@ -1,7 +1,6 @@
 #include "GDBOutput.h"
 
 #include "Geodatabase/GDBHandles.h"
-#include "Geodatabase/GDBRowWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,33 +43,13 @@ struct GDBOutput::State
 {
     GDALDataset* dataset = nullptr;
     OGRLayer* layer = nullptr;
-    // The layer's fields as its rows take them, read once: the layer itself belongs to the
-    // writing thread while rows go in.
-    OGRFeatureDefn* definition = nullptr;
-    QString tableName;
     std::unique_ptr<OGRFeature> row;
-    std::unique_ptr<GDBRowWriter> rows;
     int shapeType = 0;
     // GDAL's index of each field of the table, in the table's order.
     std::vector<int> fields;
     bool failed = false;
-    // Silences GDAL while rows are built, once for all of them rather than once a row.
+    // Silences GDAL while rows go in, once for all of them rather than once a row.
     std::optional<GDALQuiet> writing;
-
-    // Ends the writing of rows; false when one was refused, with the driver's text.
-    bool EndRows(bool writeQueued, QString& error)
-    {
-        row.reset();
-        if (!rows)
-            return true;
-        const bool written = writeQueued ? rows->Finish() : (rows->Discard(), true);
-        if (!written) {
-            error = rows->Error();
-            failed = true;
-        }
-        rows.reset();
-        return written;
-    }
 };
 
 GDBOutput::GDBOutput() : d(std::make_unique<State>()) {}
@@ -133,17 +112,14 @@ int GDBOutput::DeleteTable(const QString& name)
     // The format's own programs leave lock files in the folder while they hold a geodatabase.
     if (!QDir(mFolder).entryList({ QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden).isEmpty())
         return InUse;
-    // Rows still on their way to a table that goes are not wanted.
-    const bool ownTable = d->layer && d->tableName.compare(name, Qt::CaseInsensitive) == 0;
-    d->EndRows(!ownTable, mError);
     GDALQuiet quiet;
     for (int i = 0; i < d->dataset->GetLayerCount(); ++i) {
         OGRLayer* layer = d->dataset->GetLayer(i);
         if (QString::fromUtf8(layer->GetName()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (layer == d->layer) {
+            d->row.reset();
             d->layer = nullptr;
-            d->definition = nullptr;
         }
         if (d->dataset->DeleteLayer(i) != OGRERR_NONE) {
             mError = GDALQuiet::LastError();
@@ -158,7 +134,6 @@ int GDBOutput::CreateTable(const Table& table)
 {
     if (!d->dataset)
         return Failure;
-    d->EndRows(true, mError);
     GDALQuiet quiet;
     std::unique_ptr<OGRSpatialReference> reference;
     if (!table.wkt.isEmpty() || table.wkid > 0) {
@@ -183,7 +158,6 @@ int GDBOutput::CreateTable(const Table& table)
         return Failure;
     }
     d->shapeType = table.shapeType;
-    d->tableName = QString::fromUtf8(d->layer->GetName());
     d->fields.clear();
     for (const Field& field : table.fields) {
         OGRFieldDefn definition(field.name.toUtf8().constData(), FieldType(field.kind));
@@ -196,19 +170,14 @@ int GDBOutput::CreateTable(const Table& table)
         }
         d->fields.push_back(d->layer->GetLayerDefn()->GetFieldCount() - 1);
     }
-    // The driver completes a definition on first use: here, before the writing thread shares it.
-    d->definition = d->layer->GetLayerDefn();
-    (void)d->definition->GetFieldCount();
-    (void)d->definition->GetGeomFieldCount();
-    d->rows = std::make_unique<GDBRowWriter>(d->layer);
     d->writing.emplace();
     return Success;
 }
 
 void GDBOutput::BeginRow()
 {
-    if (d->rows)
-        d->row = std::make_unique<OGRFeature>(d->definition);
+    if (d->layer)
+        d->row = std::make_unique<OGRFeature>(d->layer->GetLayerDefn());
 }
 
 bool GDBOutput::SetShape(const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys)
@@ -289,10 +258,12 @@ void GDBOutput::SetNull(int field)
 
 int GDBOutput::InsertRow()
 {
-    if (!d->rows || !d->row)
+    if (!d->layer || !d->row)
         return Failure;
-    if (!d->rows->Add(std::move(d->row))) {
-        mError = d->rows->Error();
+    const OGRErr result = d->layer->CreateFeature(d->row.get());
+    d->row.reset();
+    if (result != OGRERR_NONE || GDALQuiet::Failed()) {
+        mError = GDALQuiet::LastError();
         d->failed = true;
         return Failure;
     }
@@ -301,7 +272,7 @@ int GDBOutput::InsertRow()
 
 int GDBOutput::Close()
 {
-    d->EndRows(true, mError);
+    d->row.reset();
     if (d->dataset) {
         // A failure reported while the rows went in is still the last one.
         const bool rowsFailed = d->writing && GDALQuiet::Failed();
@@ -310,7 +281,6 @@ int GDBOutput::Close()
         GDALClose(d->dataset);
         d->dataset = nullptr;
         d->layer = nullptr;
-        d->definition = nullptr;
         if (rowsFailed || !synced || GDALQuiet::Failed()) {
             if (mError.isEmpty())
                 mError = GDALQuiet::LastError();
@@ -323,9 +293,6 @@ int GDBOutput::Close()
 
 bool GDBOutput::RemoveCreated()
 {
-    // What was never completed need not be written first.
-    QString discarded;
-    d->EndRows(false, discarded);
     Close();
     return mCreated && QDir(mFolder).removeRecursively();
 }

@@ -265,13 +265,11 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
         datasetFields.append(nextField++);
     }
 
-    // A table the library began before it failed goes again too; an older one of the name is
-    // gone already.
-    output.TableCreated(tableName);
     if (gdb.CreateTable(TableOf(definition, fieldArray)) != GDBOutput::Success) {
         Warn(QStringLiteral("The feature class could not be created (%1)").arg(gdb.Error()));
         return Failed;
     }
+    output.TableCreated(tableName);
     // Field indexes after the object id and the shape.
     const int lengthField = 0;
     const int areaField = 1;
