@@ -28,9 +28,13 @@ inline Point MakePoint(const QPointF& p)
     return Point(p.x(), p.y());
 }
 
-// The exact value, rounded toward zero.
+// The exact value, rounded toward zero. A number whose interval is one double, as every
+// coordinate read from a file, is that double: its exact value need not be built.
 inline double ToDouble(const FT& x)
 {
+    const CGAL::Interval_nt<false>& bounds = x.approx();
+    if (bounds.inf() == bounds.sup())
+        return bounds.inf() == 0 ? 0.0 : bounds.inf();
     return CGAL::to_double(CGAL::exact(x));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -380,4 +381,57 @@ TEST(ExactPointSetTest, CoincidentPointsAndClosedCircles)
     set.Insert(QPointF(1, 1));
     EXPECT_EQ(set.RangeSearch(QPointF(0, 0), QPointF(2, 0)).size(), 1u);
     EXPECT_TRUE(set.RangeSearch(QPointF(0, 0), QPointF(1, 0)).empty());
+}
+
+// Rings read back as doubles: a vertex given as a double comes back as that very double (a zero
+// of either sign as +0), and a constructed vertex as its exact value rounded, here the crossings
+// (1, 2/3) and (2, 1/3) of the triangle and the strip above, whose nearest doubles are 2.0 / 3
+// and 1.0 / 3 (IEEE division rounds correctly; both round down, so toward zero alike).
+TEST(ExactPolygonTest, RingsReadBackAsDoubles)
+{
+    const double awkward[][2] = {
+        {0.1, 1e-300},
+        {5e-324, 71.123456789012345},
+        {-0.0, 42.000000000000007},
+        {-123456.78901234567, 0.30000000000000004},
+        {-1e-17, -2.2250738585072014e-308},
+    };
+    QPolygonF given;
+    for (const auto& p : awkward)
+        given << QPointF(p[0], p[1]);
+    auto polygon = Polygon({given});
+    ASSERT_TRUE(polygon);
+    ASSERT_EQ(polygon->RingCount(), 1);
+    const QPolygonF read = polygon->Ring(0);
+    ASSERT_EQ(read.size(), given.size());
+    auto bits = [](double v) {
+        quint64 b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const QPointF& p : read) {
+        SCOPED_TRACE(testing::Message() << p.x() << " " << p.y());
+        EXPECT_FALSE(std::signbit(p.x()) && p.x() == 0);
+        bool found = false;
+        for (const auto& q : awkward) {
+            const double x = q[0] == 0 ? 0.0 : q[0];
+            found = found || (bits(p.x()) == bits(x) && bits(p.y()) == bits(q[1]));
+        }
+        EXPECT_TRUE(found);
+    }
+
+    auto triangle = Polygon({Ring({{0, 0}, {3, 0}, {0, 1}})});
+    auto strip = Polygon({Ring({{1, 0}, {2, 0}, {2, 3}, {1, 3}})});
+    auto piece = ExactPolygon::Intersection(*triangle, *strip);
+    ASSERT_TRUE(piece);
+    ASSERT_EQ(piece->RingCount(), 1);
+    QList<QPointF> corners;
+    for (const QPointF& p : piece->Ring(0))
+        corners << p;
+    EXPECT_TRUE(corners.contains(QPointF(1, 2.0 / 3)));
+    EXPECT_TRUE(corners.contains(QPointF(2, 1.0 / 3)));
+    for (const QPointF& p : corners) {
+        if (p.y() > 0 && p.y() < 1)
+            EXPECT_TRUE(bits(p.y()) == bits(2.0 / 3) || bits(p.y()) == bits(1.0 / 3)) << p.y();
+    }
 }
