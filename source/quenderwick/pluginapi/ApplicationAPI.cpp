@@ -9,6 +9,7 @@
 #include "VELT_TestingMode.h"
 #include "VariogramBasicModel.h"
 #include "VariogramModel.h"
+#include "OwnedText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -87,7 +88,7 @@ void VELT_ShowVariogramModelDialog(const QString& name, int datasetId, int centr
         Controller().ShowVariogramModelDialog(model, true, 1, true);
         return;
     }
-    VariogramModel model(name, datasetId, centroidWeightDatasetId, EstimatorFromFlags(estimatorFlags),
+    VariogramModel model(OwnedText(name), datasetId, centroidWeightDatasetId, EstimatorFromFlags(estimatorFlags),
                          estimatorDatasetId, populationDenominator, discretizationScheme, discretizationGeographyId,
                          discretizationWeightDatasetId, discretizationMaxPointCount, discretizationRandomPointCount);
     Controller().ShowVariogramModelDialog(model, datasetChoice, estimatorFlags, tabFlag);

@@ -10,6 +10,7 @@
 #include "MRasterObservation.h"
 #include "MVectorDataSource.h"
 #include "velt_error.h"
+#include "OwnedText.h"
 
 #include <QList>
 #include <QMap>
@@ -117,7 +118,7 @@ int VELT_NewVectorDataset(int geographyId, const QString& name, MVectorDataset::
                           int realizationCount, const QString& hierarchyPath)
 {
     auto* source = dynamic_cast<MVectorDataSource*>(FindSourceOfGeography(geographyId));
-    return source ? source->NewVectorDataset(name, type, storage, realizationCount, hierarchyPath) : -1;
+    return source ? source->NewVectorDataset(OwnedText(name), type, storage, realizationCount, hierarchyPath) : -1;
 }
 
 namespace
@@ -282,7 +283,7 @@ bool VELT_SetDatasetAttribute(int datasetId, const QString& tag, QVariant& value
     MDataset* dataset = source ? source->GetDataset(datasetId) : nullptr;
     if (!dataset)
         return false;
-    dataset->SetMetaData(tag, value);
+    dataset->SetMetaData(OwnedText(tag), OwnedValue(value));
     return true;
 }
 
@@ -292,7 +293,7 @@ bool VELT_SetDatasetMetaData(int datasetId, const QString& tag, const QString& t
     MDataset* dataset = source && source->IsDatasetIdValid(datasetId) ? source->GetDataset(datasetId) : nullptr;
     if (!dataset)
         return false;
-    dataset->SetMetaData(tag, text);
+    dataset->SetMetaData(OwnedText(tag), OwnedText(text));
     return true;
 }
 
@@ -307,19 +308,19 @@ QString VELT_GetDatasetMetaData(int datasetId, const QString& tag)
 bool VELT_SetShortDescription(int datasetId, const QString& text)
 {
     MDataSource* source = FindSource(datasetId);
-    return source && source->IsDatasetIdValid(datasetId) && source->SetShortDescription(datasetId, text);
+    return source && source->IsDatasetIdValid(datasetId) && source->SetShortDescription(datasetId, OwnedText(text));
 }
 
 bool VELT_SetLongDescription(int datasetId, const QString& text)
 {
     MDataSource* source = FindSource(datasetId);
-    return source && source->IsDatasetIdValid(datasetId) && source->SetLongDescription(datasetId, text);
+    return source && source->IsDatasetIdValid(datasetId) && source->SetLongDescription(datasetId, OwnedText(text));
 }
 
 bool VELT_AppendToLongDescription(int datasetId, const QString& text)
 {
     MDataSource* source = FindSource(datasetId);
-    return source && source->IsDatasetIdValid(datasetId) && source->AddToLongDescription(datasetId, text);
+    return source && source->IsDatasetIdValid(datasetId) && source->AddToLongDescription(datasetId, OwnedText(text));
 }
 
 bool VELT_GetLongDescription(int datasetId, QString& text)

@@ -9,6 +9,7 @@
 #include "Kestrels.h"
 #include "MVectorData.h"
 #include "VELTBuilder.h"
+#include "OwnedText.h"
 
 #include <QFile>
 #include <QPolygonF>
@@ -213,5 +214,6 @@ int VELT_FinishVectorGeography(const QString& name, const QString& description, 
     scope.fileName = ControllerBase::GetVELTTempFile("TMP");
     if (scope.fileName.isEmpty() || !build->Finish(scope.fileName.toUtf8().constData(), nullptr))
         return -1;
-    return controller->AddNewVectorGeography(scope.fileName, name, description, format, -1, nullptr);
+    return controller->AddNewVectorGeography(scope.fileName, OwnedText(name), OwnedText(description), format, -1,
+                                             nullptr);
 }

@@ -16,6 +16,7 @@
 #include "RasterMissingRule.h"
 #include "TimeStamp.h"
 #include "velt_error.h"
+#include "OwnedText.h"
 
 #include <QMap>
 #include <QPolygonF>
@@ -324,15 +325,15 @@ int VELT_CreateNewRasterGeography(const QString& name, unsigned rows, unsigned c
     ControllerBase* controller = InstalledController();
     if (!controller)
         return -1;
-    return controller->AddNewRasterGeography(name, columns, rows, bounds, TimeStamp(timeBounds), format, history,
-                                             projection);
+    return controller->AddNewRasterGeography(OwnedText(name), columns, rows, bounds, TimeStamp(timeBounds), format,
+                                             OwnedText(history), OwnedText(projection));
 }
 
 int VELT_NewRasterDataset(int geographyId, const QString& name, DataType type, int bitDepth, int realizationCount,
                           const QString& path)
 {
     MRasterDataSource* source = FindSource(geographyId);
-    return source ? source->NewRasterDataset(name, type, bitDepth, realizationCount, path) : -1;
+    return source ? source->NewRasterDataset(OwnedText(name), type, bitDepth, realizationCount, path) : -1;
 }
 
 bool VELT_AddRasterValues(int datasetId, int realization, const Interval& interval, const QVector<double>& values,

@@ -2,6 +2,7 @@
 
 #include "ControllerInterface.h"
 #include "VariogramModelFunctions.h"
+#include "OwnedText.h"
 
 QList<int> VELT_GetVariogramModelIds(int datasetId)
 {
@@ -35,6 +36,6 @@ VariogramModelProps VELT_GenerateVariogramModel(const QString& name, int dataset
     ControllerBase* controller = InstalledController();
     if (!controller)
         return VariogramModelProps();
-    return GenerateVariogramModelWith(*controller, name, datasetId, interval, estimator, estimatorDatasetId,
+    return GenerateVariogramModelWith(*controller, OwnedText(name), datasetId, interval, estimator, estimatorDatasetId,
                                       populationDenominator, fitNugget, fixedNugget, randomDiscretization, save);
 }

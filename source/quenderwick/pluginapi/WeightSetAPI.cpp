@@ -7,6 +7,7 @@
 #include "MRasterData.h"
 #include "MVectorData.h"
 #include "TimeStamp.h"
+#include "OwnedText.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ bool DistanceWeighting(spatialWeightType weighting)
 // The geography takes the set over and announces it.
 int Add(MGeoData* geography, AdjacencySet* set, const QString& description)
 {
-    set->AddInformation(description);
+    set->AddInformation(OwnedText(description));
     const int id = set->GetId();
     geography->AddSpatialWeightSet(set);
     return id;
@@ -55,7 +56,8 @@ int VELT_CreateNearestNeighborWeightSet(int geographyId, const QString& name, co
     MVectorData* points = VectorGeography(geographyId, GeoPoints);
     if (!points || !DistanceWeighting(weighting))
         return -1;
-    return Add(points, new AdjacencySet(name, points, neighbourCount, weighting, includeEgo, a, p), description);
+    return Add(points, new AdjacencySet(OwnedText(name), points, neighbourCount, weighting, includeEgo, a, p),
+               description);
 }
 
 int VELT_CreateRangeWeightSet(int geographyId, const QString& name, const QString& description, double distance,
@@ -65,11 +67,13 @@ int VELT_CreateRangeWeightSet(int geographyId, const QString& name, const QStrin
         return -1;
     if (MVectorData* points = VectorGeography(geographyId, GeoPoints))
     {
-        auto* set = new AdjacencySet(name, static_cast<MGeoData*>(points), distance, weighting, includeEgo, a, p);
+        auto* set =
+            new AdjacencySet(OwnedText(name), static_cast<MGeoData*>(points), distance, weighting, includeEgo, a, p);
         return Add(points, set, description);
     }
     if (MRasterData* raster = RasterGeography(geographyId))
-        return Add(raster, new AdjacencySet(name, raster, distance, weighting, includeEgo, a, p), description);
+        return Add(raster, new AdjacencySet(OwnedText(name), raster, distance, weighting, includeEgo, a, p),
+                   description);
     return -1;
 }
 
@@ -83,7 +87,8 @@ int VELT_CreatePolygonWeightSet(int geographyId, const QString& name, const QStr
     MVectorData* polygons = VectorGeography(geographyId, GeoPolygons);
     if (!polygons || !usable)
         return -1;
-    return Add(polygons, new AdjacencySet(name, polygons, ringCount, queen, weighting, includeEgo), description);
+    return Add(polygons, new AdjacencySet(OwnedText(name), polygons, ringCount, queen, weighting, includeEgo),
+               description);
 }
 
 int VELT_CreateAdjacentPixelWeightSet(int geographyId, const QString& name, const QString& description,
@@ -93,7 +98,7 @@ int VELT_CreateAdjacentPixelWeightSet(int geographyId, const QString& name, cons
     MRasterData* raster = RasterGeography(geographyId);
     if (!raster || (method != RookPixels && method != QueenPixels) || !DistanceWeighting(weighting))
         return -1;
-    return Add(raster, new AdjacencySet(name, raster, method, weighting, includeEgo, a, p), description);
+    return Add(raster, new AdjacencySet(OwnedText(name), raster, method, weighting, includeEgo, a, p), description);
 }
 
 bool VELT_IsCustomWeightSet(int setId)
@@ -107,7 +112,7 @@ int VELT_CreateClusterSet(int geographyId, const QString& name, const QString& d
     MGeoData* geography = Geography(geographyId);
     if (!geography)
         return -1;
-    return Add(geography, new AdjacencySet(name, geography, true, false), description);
+    return Add(geography, new AdjacencySet(OwnedText(name), geography, true, false), description);
 }
 
 bool VELT_RemoveClusterSet(int setId)

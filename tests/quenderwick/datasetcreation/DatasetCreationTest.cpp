@@ -7,9 +7,13 @@
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "MRasterDataSource.h"
+#include "RasterAPI.h"
+#include "WeightSetAPI.h"
+#include "AdjacencySet.h"
 
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -381,4 +385,113 @@ TEST_F(DatasetMigration, CopiesRasterImagesAndTheirMissingPixels)
                                                      DateOnly, QString(), QString());
     ASSERT_GE(narrow, 0);
     EXPECT_EQ(VELT_MigrateDataset(image, narrow, false), -1);
+}
+
+// A plug-in's literal keeps its characters in the plug-in's image, which goes when the plug-in is
+// unloaded; what the library keeps of a text handed in (and Qt's copy of the last row a view laid
+// out, which outlives the dataset) must not point there. This program's literals stand in for a
+// plug-in's: a kept text must equal the one handed in and lie elsewhere.
+TEST_F(DatasetCreation, TextsHandedInAreKeptInStorageOfTheLibrarysOwn)
+{
+    const int dataset = VELT_NewVectorDataset(vector, QStringLiteral("described"), MVectorDataset::TimeSlice,
+                                              DataTypeCode::Decimal, 1, QString());
+    const int appended = VELT_NewVectorDataset(vector, QStringLiteral("appended"), MVectorDataset::TimeSlice,
+                                               DataTypeCode::Decimal, 1, QString());
+    ASSERT_GE(dataset, 0);
+    ASSERT_GE(appended, 0);
+    MDataset* described = source->GetDataset(dataset);
+    ASSERT_NE(described, nullptr);
+    // The name under which the tag was stored.
+    const auto storedTag = [described](const QString& tag) {
+        for (const QString& stored : described->GetMetaData().getTags())
+            if (stored == tag)
+                return stored;
+        return QString();
+    };
+    const auto geographyMetaData = [this](int geography, const char* tag) {
+        MGeoData* made = controller.GetGeoData().value(geography);
+        return made ? made->GetMetaData()[QString::fromLatin1(tag)].toString() : QString();
+    };
+    const auto rasterWith = [](const QString& history, const QString& projection) {
+        return VELT_CreateNewRasterGeography(QStringLiteral("g"), 1, 1, QRectF(0, 0, 1, 1), Span(0, 100), DateOnly,
+                                             history, projection);
+    };
+    const auto clusterSet = [this](const QString& name, const QString& description) {
+        const AdjacencySet* set = controller.GetGeoData().value(vector)->GetSpatialWeightSet(
+            VELT_CreateClusterSet(vector, name, description));
+        return set ? std::make_pair(set->GetName(), set->GetInformation()) : std::make_pair(QString(), QString());
+    };
+    struct Case
+    {
+        const char* what;
+        QString handed;
+        std::function<QString(const QString&)> kept;
+    };
+    const Case cases[] = {
+        { "vector dataset name", QStringLiteral("Simulated values"),
+          [&](const QString& text) {
+              return source->GetDisplayName(
+                  VELT_NewVectorDataset(vector, text, MVectorDataset::TimeSlice, DataTypeCode::Decimal, 1, QString()));
+          } },
+        { "raster dataset name", QStringLiteral("Kriging estimate"),
+          [&](const QString& text) {
+              const int id = VELT_NewRasterDataset(raster, text, 256, 64, 1, QString());
+              return controller.GetGeoData().value(raster)->GetDataSource()->GetDisplayName(id);
+          } },
+        { "metadata tag", QStringLiteral("Kriging type"),
+          [&](const QString& text) {
+              VELT_SetDatasetMetaData(dataset, text, QStringLiteral("ordinary"));
+              return storedTag(text);
+          } },
+        { "metadata text", QStringLiteral("ordinary kriging"),
+          [&](const QString& text) {
+              VELT_SetDatasetMetaData(dataset, QStringLiteral("Type"), text);
+              return described->GetMetaData(QStringLiteral("Type")).toString();
+          } },
+        { "attribute text", QStringLiteral("realizations"),
+          [&](const QString& text) {
+              QVariant value(text);
+              VELT_SetDatasetAttribute(dataset, QStringLiteral("Unit"), value);
+              return described->GetMetaData(QStringLiteral("Unit")).toString();
+          } },
+        { "attribute text list", QStringLiteral("first realization"),
+          [&](const QString& text) {
+              QVariant value(QStringList { text });
+              VELT_SetDatasetAttribute(dataset, QStringLiteral("Units"), value);
+              return described->GetMetaData(QStringLiteral("Units")).toStringList().value(0);
+          } },
+        { "short description", QStringLiteral("Estimates"),
+          [&](const QString& text) {
+              return VELT_SetShortDescription(dataset, text) ? source->GetShortDescription(dataset) : QString();
+          } },
+        { "long description", QStringLiteral("Estimates of ordinary kriging"),
+          [&](const QString& text) {
+              return VELT_SetLongDescription(dataset, text) ? source->GetLongDescription(dataset) : QString();
+          } },
+        // Appended to nothing, the text would become the description itself.
+        { "first appended description", QStringLiteral("Created by Kriging"),
+          [&](const QString& text) {
+              return VELT_AppendToLongDescription(appended, text) ? source->GetLongDescription(appended) : QString();
+          } },
+        { "raster geography name", QStringLiteral("meuse cells"),
+          [&](const QString& text) {
+              const int id = VELT_CreateNewRasterGeography(text, 1, 1, QRectF(0, 0, 1, 1), Span(0, 100), DateOnly,
+                                                           QString(), QString());
+              MGeoData* made = controller.GetGeoData().value(id);
+              return made ? made->GetName() : QString();
+          } },
+        { "raster geography history", QStringLiteral("Made by the simulation"),
+          [&](const QString& text) { return geographyMetaData(rasterWith(text, QString()), "History"); } },
+        { "raster geography projection", QStringLiteral("+proj=utm +zone=31"),
+          [&](const QString& text) { return geographyMetaData(rasterWith(QString(), text), "Projection"); } },
+        { "cluster set name", QStringLiteral("Clusters"),
+          [&](const QString& text) { return clusterSet(text, QStringLiteral("d")).first; } },
+        { "cluster set description", QStringLiteral("Clusters found by the scan"),
+          [&](const QString& text) { return clusterSet(QStringLiteral("n"), text).second; } },
+    };
+    for (const Case& c : cases) {
+        const QString kept = c.kept(c.handed);
+        EXPECT_EQ(kept, c.handed) << c.what;
+        EXPECT_NE(kept.constData(), c.handed.constData()) << c.what << " shares the caller's characters";
+    }
 }

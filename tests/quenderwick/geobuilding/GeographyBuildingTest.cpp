@@ -6,6 +6,7 @@
 #include "GeographyBuildingAPI.h"
 #include "InstalledController.h"
 #include "KRObjectChain.h"
+#include "MGeoData.h"
 #include "ObjectGeometryAPI.h"
 #include "PluginGeographies.h"
 #include "PrivateHome.h"
@@ -117,6 +118,20 @@ TEST_F(GeographyBuilding, ASecondStartIsRefusedAndTheFirstBuildStillFinishes)
     EXPECT_EQ(QStringLiteral("first"), VELT_GetGeographyProperties(id).name);
     EXPECT_EQ(1u, VELT_GetObjectCount(id, 50));
     EXPECT_TRUE(TemporaryFiles().isEmpty());
+}
+
+// A plug-in's literal keeps its characters in the plug-in's image, which goes when the plug-in is
+// unloaded, while the geography and the views that show its name stay: the name it keeps is a copy.
+TEST_F(GeographyBuilding, TheNameHandedInIsKeptAsACopy)
+{
+    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(0, 0, 10, 10), 0, 100, -1));
+    ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(3, 4), Span(0, 100)));
+    const QString name = QStringLiteral("meuse samples");
+    const int id = VELT_FinishVectorGeography(name, QString(), DateOnly);
+    ASSERT_GE(id, 0);
+    const QString kept = controller.GetGeoData().value(id)->GetName();
+    EXPECT_EQ(kept, name);
+    EXPECT_NE(kept.constData(), name.constData());
 }
 
 TEST_F(GeographyBuilding, FinishingWithoutChainsGivesMinusOneAndClosesTheBuild)

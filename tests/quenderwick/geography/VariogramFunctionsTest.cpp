@@ -124,9 +124,12 @@ TEST(VariogramFunctions, PluginCallsAnswerFromTheInstalledController)
     EXPECT_EQ(QList<int>({ 0, 1 }), VELT_GetVariogramModelIds(f.dataset));
     EXPECT_EQ(QStringLiteral("variogram model 3"),
               VELT_SuggestUniqueVariogramModelName(f.dataset, QStringLiteral("variogram model")));
-    EXPECT_EQ(2, VELT_GenerateVariogramModel(QStringLiteral("m"), f.dataset, Interval(), 0, f.dataset, 0, true, 0,
-                                             false, true).id);
-    EXPECT_EQ(QStringLiteral("m"), VELT_GetVariogramModelProperties(f.dataset, 2).name);
+    const QString name = QStringLiteral("m");
+    EXPECT_EQ(2, VELT_GenerateVariogramModel(name, f.dataset, Interval(), 0, f.dataset, 0, true, 0, false, true).id);
+    const QString kept = VELT_GetVariogramModelProperties(f.dataset, 2).name;
+    EXPECT_EQ(name, kept);
+    // A plug-in's literal goes with the plug-in, the stored model stays: it keeps a copy of the name.
+    EXPECT_NE(name.constData(), kept.constData());
     EXPECT_EQ(-1, VELT_GetNonConVariogramModelProperties(0).id);
     InitializeCInterface(before);
 }
