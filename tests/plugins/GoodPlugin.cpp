@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QPointer>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolBox>
 #include <QVariant>
 
@@ -156,4 +159,25 @@ QV_PLUGIN_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetPr
     for (const DatasetProps& dataset : datasets)
         ids.append(QString::number(dataset.id, 16));
     Calls().append(QStringLiteral("VELTDatasetsChanged %1 [%2] %3").arg(geographyId).arg(ids.join(QLatin1Char(' '))).arg(change));
+}
+
+namespace {
+
+// Work a plug-in leaves running on the program's thread pool: its code, and its destructor, live in
+// this library.
+class LingeringTask : public QRunnable
+{
+public:
+    explicit LingeringTask(int milliseconds) : mMilliseconds(milliseconds) {}
+    void run() override { QThread::msleep(static_cast<unsigned long>(mMilliseconds)); }
+
+private:
+    int mMilliseconds;
+};
+
+} // namespace
+
+QV_PLUGIN_EXPORT void StartLingeringTask(int milliseconds)
+{
+    QThreadPool::globalInstance()->start(new LingeringTask(milliseconds));
 }

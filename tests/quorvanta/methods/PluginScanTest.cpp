@@ -9,6 +9,7 @@
 
 #include <QLibrary>
 #include <QMessageBox>
+#include <QThreadPool>
 
 namespace {
 
@@ -127,6 +128,20 @@ TEST_F(PluginScan, AFolderWithoutPluginsLeavesTheRegistryAsItWas)
     host.UnloadPlugins();
     EXPECT_TRUE(host.GetMethods().isEmpty());
     EXPECT_TRUE(host.GetStatsModules().isEmpty());
+}
+
+TEST_F(PluginScan, UnloadingWaitsForWorkAPluginLeftOnTheThreadPool)
+{
+    Scan();
+    QLibrary* good = host.GetStatsModules().value(QStringLiteral("Good"));
+    ASSERT_TRUE(good) << host.GetStatsModules().keys().join(QLatin1Char(' ')).toStdString();
+    auto start = reinterpret_cast<void (*)(int)>(good->resolve("StartLingeringTask"));
+    ASSERT_TRUE(start);
+    start(300);
+    // Unloaded at once, the pool thread would come back from its sleep into unmapped code.
+    host.UnloadPlugins();
+    EXPECT_TRUE(host.GetStatsModules().isEmpty());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
 }
 
 TEST_F(PluginScan, DatasetsInUseAsksEveryPlugin)

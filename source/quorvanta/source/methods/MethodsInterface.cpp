@@ -16,6 +16,7 @@
 #include <QIODevice>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QThreadPool>
 
 namespace {
 
@@ -189,6 +190,11 @@ void MethodsInterface::UnloadPlugins()
     for (auto it = mMethodFiles.cbegin(); it != mMethodFiles.cend(); ++it)
         mMethods.remove(it.key());
     mMethodFiles.clear();
+    // Work a plug-in started on the thread pool runs its code, and is deleted by it, after the
+    // futures that wait for it have finished: unloaded before then, the pool thread would return
+    // into unmapped code.
+    if (!mStatsModules.isEmpty())
+        QThreadPool::globalInstance()->waitForDone();
     for (QLibrary* library : qAsConst(mStatsModules)) {
         if (auto uninitialize = reinterpret_cast<InitializeFunction>(library->resolve("UninitializeDLL"))) {
             try {
