@@ -8,10 +8,13 @@
 #include "VariogramModelProps.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QPointer>
 #include <QRunnable>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolBox>
@@ -180,4 +183,15 @@ private:
 QV_PLUGIN_EXPORT void StartLingeringTask(int milliseconds)
 {
     QThreadPool::globalInstance()->start(new LingeringTask(milliseconds));
+}
+
+// A row of an item view in one of this plug-in's panels, laid out by the style as a view paints
+// it: the style keeps the row, and its text lies in this library.
+QV_PLUGIN_EXPORT void LayOutItemRow(const QRect& rect)
+{
+    QStyleOptionViewItem row;
+    row.features = QStyleOptionViewItem::HasDisplay;
+    row.rect = rect;
+    row.text = QStringLiteral("A row of the plug-in's panel");
+    QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &row, nullptr);
 }

@@ -8,7 +8,10 @@
 #include "methods/MethodsInterface.h"
 
 #include <QLibrary>
+#include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QThreadPool>
 
 namespace {
@@ -142,6 +145,25 @@ TEST_F(PluginScan, UnloadingWaitsForWorkAPluginLeftOnTheThreadPool)
     host.UnloadPlugins();
     EXPECT_TRUE(host.GetStatsModules().isEmpty());
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+}
+
+TEST_F(PluginScan, AnItemRowAPluginsPanelShowedIsForgottenWhenThePluginIsUnloaded)
+{
+    Scan();
+    QLibrary* good = host.GetStatsModules().value(QStringLiteral("Good"));
+    ASSERT_TRUE(good);
+    auto layOut = reinterpret_cast<void (*)(const QRect&)>(good->resolve("LayOutItemRow"));
+    ASSERT_TRUE(layOut);
+    const QRect rect(0, 0, 160, 20);
+    layOut(rect);
+    host.UnloadPlugins();
+    // A row like it is compared with the one the style remembers, text included: a remembered text
+    // in the unloaded library would be read here.
+    QStyleOptionViewItem row;
+    row.features = QStyleOptionViewItem::HasDisplay;
+    row.rect = rect;
+    row.text = QStringLiteral("A row of the program's view");
+    EXPECT_FALSE(QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &row, nullptr).isEmpty());
 }
 
 TEST_F(PluginScan, DatasetsInUseAsksEveryPlugin)

@@ -9,6 +9,7 @@
 #include "methods/MethodCallTrap.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QIODevice>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QThreadPool>
 
 namespace {
@@ -61,6 +64,19 @@ StatsMethodInfo OwnedCopy(const StatsMethodInfo& method)
             filter.text = Own(filter.text);
     }
     return copy;
+}
+
+// Qt's style remembers the last item view row it laid out, its text included, and compares the
+// next row with it: a row of a plug-in's panel would point into the library once it is unloaded.
+// Laying out a row of the program's own makes the style forget it.
+void ForgetLastItemRow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QStyleOptionViewItem row;
+    row.features = QStyleOptionViewItem::HasDisplay;
+    row.text = QString(QLatin1Char(' '));
+    QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &row, nullptr);
 }
 
 QString ExceptionText(const std::exception_ptr& exception)
@@ -193,8 +209,10 @@ void MethodsInterface::UnloadPlugins()
     // Work a plug-in started on the thread pool runs its code, and is deleted by it, after the
     // futures that wait for it have finished: unloaded before then, the pool thread would return
     // into unmapped code.
-    if (!mStatsModules.isEmpty())
+    if (!mStatsModules.isEmpty()) {
         QThreadPool::globalInstance()->waitForDone();
+        ForgetLastItemRow();
+    }
     for (QLibrary* library : qAsConst(mStatsModules)) {
         if (auto uninitialize = reinterpret_cast<InitializeFunction>(library->resolve("UninitializeDLL"))) {
             try {
