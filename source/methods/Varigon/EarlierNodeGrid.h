@@ -75,9 +75,16 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
     if (mNodes.empty() || below <= 0 || !(limit >= 0.0) || !std::isfinite(from.x()) || !std::isfinite(from.y()))
         return;
     // Met but not yet offered: a node comes out once no unvisited cell can hold a nearer one.
-    thread_local std::vector<Candidate> pending;
+    // Kept small for sorting, with the node's place in mNodes.
+    struct Pending
+    {
+        double squaredDistance;
+        int rank;
+        int node;
+    };
+    thread_local std::vector<Pending> pending;
     pending.clear();
-    const auto before = [](const Candidate& a, const Candidate& b) {
+    const auto before = [](const Pending& a, const Pending& b) {
         return a.squaredDistance < b.squaredDistance || (a.squaredDistance == b.squaredDistance && a.rank < b.rank);
     };
     const auto scan = [&](int column, int row) {
@@ -88,7 +95,7 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
             const double dy = from.y() - n->y;
             const double d = dx * dx + dy * dy;
             if (d <= limit)
-                pending.push_back({ d, n->rank, n->destination, QPointF(n->x, n->y), n->place });
+                pending.push_back({ d, n->rank, int(n - mNodes.data()) });
         }
     };
     const int cx = ColumnOf(from.x());
@@ -113,12 +120,14 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
         auto ready = pending.end();
         if (!last)
             ready = std::partition(pending.begin(), pending.end(),
-                                   [reach](const Candidate& c) { return c.squaredDistance < reach; });
+                                   [reach](const Pending& c) { return c.squaredDistance < reach; });
         if (ready != pending.begin()) {
             std::sort(pending.begin(), ready, before);
-            for (auto it = pending.begin(); it != ready; ++it)
-                if (visit(*it))
+            for (auto it = pending.begin(); it != ready; ++it) {
+                const Node& n = mNodes[size_t(it->node)];
+                if (visit(Candidate{ it->squaredDistance, it->rank, n.destination, QPointF(n.x, n.y), n.place }))
                     return;
+            }
             pending.erase(pending.begin(), ready);
         }
         if (last)

@@ -121,6 +121,22 @@ double KrigingModel::PlainCovariance(double h) const
     return value;
 }
 
+double KrigingModel::EigenvalueFloor() const
+{
+    // The matrix is the nugget times the identity plus the other structures' matrix, which is
+    // positive semidefinite: a structure of range 0 adds its contribution to the diagonal alone.
+    double nugget = 0.0;
+    for (const PlainStructure& s : mPlain) {
+        if (!(s.contribution >= 0.0))
+            return 0.0;
+        if (s.type == VariogramBasicModel::Nugget)
+            nugget += s.contribution;
+        else if (s.type != VariogramBasicModel::Spherical && s.type != VariogramBasicModel::Cubic)
+            return 0.0;
+    }
+    return nugget;
+}
+
 double KrigingModel::StructureVariogram(int structure, double h, double direction) const
 {
     const VariogramBasicModel& s = mModel.basicModels[structure];

@@ -42,6 +42,11 @@ public:
     double StructureCovariance(int structure, double h, double direction) const;
     double Variogram(double h, double direction) const;
     double Covariance(double h, double direction) const;
+    // A floor under the smallest eigenvalue of the covariance matrix of any places of which no two
+    // are at a lag of 0: the nugget's contribution, when every other structure is spherical or
+    // cubic of a positive contribution (positive definite in the plane, and exact to its range).
+    // 0 for other models.
+    double EigenvalueFloor() const;
     // The whole model for structure -1, else that structure alone.
     double Covariance(int structure, double h, double direction) const
     {

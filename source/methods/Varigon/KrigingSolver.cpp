@@ -60,35 +60,67 @@ bool LowerUpper(double* a, int n, int* pivots)
     return true;
 }
 
-// Four running sums each less one product of a column's four entries and a factor.
-inline void SubtractFour(double* s, const double* entries, double factor)
+// Width running sums each less one product of a column's entries and a factor.
+template <int Width>
+inline void Subtract(double* s, const double* entries, double factor)
 {
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < Width; ++r)
         s[r] -= entries[r] * factor;
 }
 
+inline void SubtractFour(double* s, const double* entries, double factor) { Subtract<4>(s, entries, factor); }
+
+// Entries i .. i+Width-1 of column j of the Cholesky factor, divided by its diagonal l.
+template <int Width>
+inline void CholeskyEntries(double* a, int n, int j, int i, double l)
+{
+    double* column = a + size_t(j) * n;
+    double s[Width];
+    for (int r = 0; r < Width; ++r)
+        s[r] = column[i + r];
+    for (int k = 0; k < j; ++k)
+        Subtract<Width>(s, a + size_t(k) * n + i, a[j + size_t(k) * n]);
+    for (int r = 0; r < Width; ++r)
+        column[i + r] = s[r] / l;
+}
+
 // The lower Cholesky factor in place (the upper triangle is left as it was); false when the
-// matrix is not positive definite. Each entry subtracts its products in the order of k; four
-// entries of a column run side by side, so that no entry waits on the one before it.
+// matrix is not positive definite. Each entry subtracts its products in the order of k; eight
+// entries of a column run side by side, so that no entry waits on the one before it, and the
+// diagonal's own chain of subtractions runs beside the first eight.
 bool Cholesky(double* a, int n)
 {
     for (int j = 0; j < n; ++j) {
         double* column = a + size_t(j) * n;
         double d = column[j];
-        for (int k = 0; k < j; ++k)
-            d -= a[j + size_t(k) * n] * a[j + size_t(k) * n];
+        int i = j + 1;
+        const bool beside = i + 7 < n;
+        double first[8];
+        if (beside) {
+            for (int r = 0; r < 8; ++r)
+                first[r] = column[i + r];
+            for (int k = 0; k < j; ++k) {
+                const double f = a[j + size_t(k) * n];
+                d -= f * f;
+                Subtract<8>(first, a + size_t(k) * n + i, f);
+            }
+        } else {
+            for (int k = 0; k < j; ++k)
+                d -= a[j + size_t(k) * n] * a[j + size_t(k) * n];
+        }
         if (!(d > 0.0))
             return false;
         const double l = std::sqrt(d);
         column[j] = l;
-        int i = j + 1;
-        for (; i + 3 < n; i += 4) {
-            double s[4] = { column[i], column[i + 1], column[i + 2], column[i + 3] };
-            for (int k = 0; k < j; ++k)
-                SubtractFour(s, a + size_t(k) * n + i, a[j + size_t(k) * n]);
-            for (int r = 0; r < 4; ++r)
-                column[i + r] = s[r] / l;
+        if (beside) {
+            for (int r = 0; r < 8; ++r)
+                column[i + r] = first[r] / l;
+            i += 8;
         }
+        for (; i + 7 < n; i += 8)
+            CholeskyEntries<8>(a, n, j, i, l);
+        for (; i + 3 < n; i += 4)
+            CholeskyEntries<4>(a, n, j, i, l);
         for (; i < n; ++i) {
             double s = column[i];
             for (int k = 0; k < j; ++k)
@@ -122,6 +154,25 @@ void ForwardSubstitution(const double* a, int n, double* b)
         b[k] = s / a[k + size_t(k) * n];
     }
 }
+// Solves L' x = b in place for the lower triangle of a, for Count right-hand sides side by side,
+// each x[k] subtracting its products in the order of i.
+template <int Count>
+void BackSubstitution(const double* a, int n, double* const* b)
+{
+    for (int k = n - 1; k >= 0; --k) {
+        double s[Count];
+        for (int c = 0; c < Count; ++c)
+            s[c] = b[c][k];
+        const double* column = a + size_t(k) * n;
+        for (int i = k + 1; i < n; ++i) {
+            const double l = column[i];
+            for (int c = 0; c < Count; ++c)
+                s[c] -= l * b[c][i];
+        }
+        for (int c = 0; c < Count; ++c)
+            b[c][k] = s[c] / column[k];
+    }
+}
 } // namespace
 
 void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
@@ -131,12 +182,7 @@ void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
     if (mMethod == Method::Cholesky) {
         // L L' is symmetric: the transpose solves the same.
         ForwardSubstitution(a, n, b);
-        for (int k = n - 1; k >= 0; --k) {
-            double s = b[k];
-            for (int i = k + 1; i < n; ++i)
-                s -= a[i + size_t(k) * n] * b[i];
-            b[k] = s / a[k + size_t(k) * n];
-        }
+        BackSubstitution<1>(a, n, &b);
         return;
     }
     if (!transposed) {
@@ -174,18 +220,61 @@ void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
         std::swap(b[k], b[mPivots[size_t(k)]]);
 }
 
-double KrigingFactorization::InverseNormEstimate() const
+void KrigingFactorization::SolveSideBySide(double* const* columns, int count) const
+{
+    if (mMethod != Method::Cholesky) {
+        for (int c = 0; c < count; ++c)
+            SolveInPlace(columns[c], false);
+        return;
+    }
+    const int n = mSize;
+    const double* a = mFactors.data();
+    for (int c = 0; c < count; ++c)
+        ForwardSubstitution(a, n, columns[c]);
+    switch (count) {
+    case 1:
+        BackSubstitution<1>(a, n, columns);
+        break;
+    case 2:
+        BackSubstitution<2>(a, n, columns);
+        break;
+    case 3:
+        BackSubstitution<3>(a, n, columns);
+        break;
+    default:
+        for (int c = 0; c < count; ++c)
+            BackSubstitution<1>(a, n, columns + c);
+    }
+}
+
+double KrigingFactorization::InverseNormEstimate(double* alongside) const
 {
     const int n = mSize;
-    mEstimateScratch.assign(3 * size_t(n), 0.0);
+    mEstimateScratch.assign(4 * size_t(n), 0.0);
     double* const x = mEstimateScratch.data();
     double* const y = x + n;
     double* const z = y + n;
+    double* const alternating = z + n;
     std::fill(x, x + n, 1.0 / n);
+    // The iteration's first solve and Higham's alternating vector depend on nothing before them:
+    // they are solved side by side with the caller's right-hand side.
+    std::copy(x, x + n, y);
+    double* columns[3] = { y, nullptr, nullptr };
+    int count = 1;
+    if (n > 1) {
+        for (int i = 0; i < n; ++i)
+            alternating[size_t(i)] = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + double(i) / (n - 1));
+        columns[count++] = alternating;
+    }
+    if (alongside)
+        columns[count++] = alongside;
+    SolveSideBySide(columns, count);
     double estimate = 0.0;
     for (int iteration = 0; iteration < 5; ++iteration) {
-        std::copy(x, x + n, y);
-        SolveInPlace(y, false);
+        if (iteration > 0) {
+            std::copy(x, x + n, y);
+            SolveInPlace(y, false);
+        }
         double norm = 0.0;
         for (int i = 0; i < n; ++i)
             norm += std::fabs(y[i]);
@@ -211,12 +300,9 @@ double KrigingFactorization::InverseNormEstimate() const
     }
     // Higham's alternating vector catches what the iteration misses.
     if (n > 1) {
-        for (int i = 0; i < n; ++i)
-            y[size_t(i)] = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + double(i) / (n - 1));
-        SolveInPlace(y, false);
         double norm = 0.0;
         for (int i = 0; i < n; ++i)
-            norm += std::fabs(y[i]);
+            norm += std::fabs(alternating[i]);
         estimate = std::max(estimate, 2.0 * norm / (3.0 * n));
     }
     return estimate;
@@ -289,10 +375,17 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
             for (int r = 0; r < n; ++r)
                 mPlain[size_t(c) * n + r] = a(r, c);
     }
-    return FactorPlain(maybePositiveDefinite);
+    bool unused = false;
+    return FactorPlain(maybePositiveDefinite, nullptr, unused);
 }
 
 bool KrigingFactorization::Factor(const double* a, int n, bool maybePositiveDefinite)
+{
+    return FactorAndSolve(a, n, maybePositiveDefinite, nullptr);
+}
+
+bool KrigingFactorization::FactorAndSolve(const double* a, int n, bool maybePositiveDefinite, double* b,
+                                          double eigenvalueFloor)
 {
     mMethod = Method::None;
     mUsedSingularValues = false;
@@ -301,11 +394,21 @@ bool KrigingFactorization::Factor(const double* a, int n, bool maybePositiveDefi
     if (n <= 0)
         return false;
     mPlain.assign(a, a + size_t(n) * n);
-    return FactorPlain(maybePositiveDefinite);
+    if (b)
+        mRightHandSide.assign(b, b + n);
+    bool solved = false;
+    if (!FactorPlain(maybePositiveDefinite, b, solved, eigenvalueFloor))
+        return false;
+    if (!b || solved)
+        return true;
+    std::copy(mRightHandSide.begin(), mRightHandSide.end(), b);
+    return SolveColumn(b);
 }
 
-bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite)
+bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite, double* alongside, bool& alongsideSolved,
+                                       double eigenvalueFloor)
 {
+    alongsideSolved = false;
     mMethod = Method::None;
     mUsedSingularValues = false;
     mReciprocalCondition = 0.0;
@@ -315,21 +418,33 @@ bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite)
         return false;
 
     bool factored = false;
+    // The 2-norm condition lies within a factor n of the 1-norm one, and the estimate may miss the
+    // 1-norm one by a few times more: within that margin only the singular values decide.
+    const double margin = 10.0 * n * SingularRatio;
     if (n <= DirectLimit) {
         factored = FactorDirectly(maybePositiveDefinite);
-        if (factored) {
-            const double inverse = InverseNormEstimate();
+        // The 1-norm of the inverse is at most sqrt(n) over the smallest eigenvalue, and the
+        // estimate, a norm of the inverse times a vector, is never above that.
+        const double floorBound = factored && mMethod == Method::Cholesky && eigenvalueFloor > 0.0
+            ? eigenvalueFloor / (std::sqrt(double(n)) * norm)
+            : 0.0;
+        if (floorBound >= FloorSlack * margin) {
+            if (alongside)
+                SolveSideBySide(&alongside, 1);
+            alongsideSolved = alongside != nullptr;
+            mReciprocalCondition = floorBound;
+        } else if (factored) {
+            const double inverse = InverseNormEstimate(alongside);
+            alongsideSolved = alongside != nullptr;
             mReciprocalCondition = inverse > 0 && std::isfinite(inverse) ? 1.0 / (norm * inverse) : 0.0;
         }
     } else {
         factored = FactorByLibrary(maybePositiveDefinite, norm);
     }
-    // The 2-norm condition lies within a factor n of the 1-norm one, and the estimate may miss the
-    // 1-norm one by a few times more: within that margin only the singular values decide.
-    const double margin = 10.0 * n * SingularRatio;
     if (!factored || !(mReciprocalCondition >= margin)) {
         mMethod = Method::None;
         mUsedSingularValues = true;
+        alongsideSolved = false;
         velt_matrix a(n, n, 0.0);
         std::copy(mPlain.begin(), mPlain.end(), a.data());
         velt_matrix identity(n, n, 0.0);

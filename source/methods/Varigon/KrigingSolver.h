@@ -19,6 +19,12 @@ public:
     bool Factor(const velt_matrix& a, bool maybePositiveDefinite);
     // The same for an n x n matrix in plain column-major storage.
     bool Factor(const double* a, int n, bool maybePositiveDefinite);
+    // Factors as Factor does and solves against b (Size() values, or null) in place, to the same
+    // figures as Factor and SolveColumn: the solve runs beside the condition estimate's first ones.
+    // A positive eigenvalueFloor is the caller's word that no eigenvalue of the matrix lies below
+    // it; where that alone proves a positive definite matrix far inside the limit, no estimate is
+    // made, and ReciprocalCondition() is the lower bound the floor gives.
+    bool FactorAndSolve(const double* a, int n, bool maybePositiveDefinite, double* b, double eigenvalueFloor = 0.0);
     // Solves the factored matrix against every column of b; false before a successful Factor.
     bool Solve(const velt_matrix& b, velt_matrix& x) const;
     // Solves against one right-hand side of Size() values in place, as Solve would.
@@ -33,21 +39,31 @@ public:
 
     // The ratio of the smallest to the largest singular value below which a matrix is refused.
     static constexpr double SingularRatio = 1e-12;
+    // How far inside the limit a floor's bound must lie to stand for the estimate, which exceeds
+    // the true norm of the inverse by no more than rounding.
+    static constexpr double FloorSlack = 1000.0;
     // Larger systems are factored by the library.
     static constexpr int DirectLimit = 96;
 
 private:
     enum class Method { None, Cholesky, LU, PseudoInverse };
 
-    // Factors mPlain, which holds the matrix.
-    bool FactorPlain(bool maybePositiveDefinite);
+    // Factors mPlain, which holds the matrix; `alongside` (Size() values, or null) is solved in
+    // place beside the condition estimate when the factors are direct and stand, and then
+    // alongsideSolved is set.
+    bool FactorPlain(bool maybePositiveDefinite, double* alongside, bool& alongsideSolved,
+                     double eigenvalueFloor = 0.0);
     bool FactorDirectly(bool maybePositiveDefinite);
     bool FactorByLibrary(bool maybePositiveDefinite, double norm);
     // One right-hand side in place, of the matrix or of its transpose.
     void SolveInPlace(double* b, bool transposed) const;
+    // Up to three right-hand sides of the matrix in place, each to the same figures as
+    // SolveInPlace gives it; a back substitution is one chain of subtractions, so three run side
+    // by side in about the time of one.
+    void SolveSideBySide(double* const* columns, int count) const;
     // An estimate of the 1-norm of the inverse from a few solves (Hager and Higham), as the
-    // library's condition estimate makes it.
-    double InverseNormEstimate() const;
+    // library's condition estimate makes it; `alongside` (or null) is solved beside its first.
+    double InverseNormEstimate(double* alongside) const;
 
     Method mMethod = Method::None;
     bool mDirect = false;
@@ -58,6 +74,8 @@ private:
     std::vector<double> mFactors;
     std::vector<int> mPivots;
     mutable std::vector<double> mEstimateScratch;
+    // The right-hand side of FactorAndSolve, for a verdict that leaves the direct factors.
+    std::vector<double> mRightHandSide;
     velt_matrix mMatrix;
     double mReciprocalCondition = 0.0;
     bool mUsedSingularValues = false;

@@ -33,9 +33,10 @@ QPointF NeighbourPoint(const KrigingSettings& k, const SimulationNode& node, con
 }
 
 // The covariances of the node's neighbours, data first, by columns, and of each with the node,
-// when both sides are points: the cache's values, from places gathered once.
+// when both sides are points: the cache's values, from places gathered once. eigenvalueFloor is
+// the model's floor under the matrix's eigenvalues when no two neighbours are at a lag of 0, else 0.
 bool PointCovariances(const KrigingSettings& k, const SimulationNode& node, const QVector<int>& destinationOfRank,
-                      std::vector<double>& cov, std::vector<double>& rhs)
+                      std::vector<double>& cov, std::vector<double>& rhs, double& eigenvalueFloor)
 {
     const KrigingModel& model = k.model;
     const bool anisotropic = model.IsAnisotropic();
@@ -49,24 +50,47 @@ bool PointCovariances(const KrigingSettings& k, const SimulationNode& node, cons
         places[size_t(i)] = NeighbourPoint(k, node, destinationOfRank, i);
         ids[size_t(i)] = i < nd ? node.data[i] : EarlierDestination(node, destinationOfRank, i - nd);
     }
-    const auto between = [&](const QPointF& p, const QPointF& q) {
-        return model.Covariance(PointDistance(p, q), anisotropic ? PointAngle(p, q) : 0.0);
+    const QPointF& at = k.destPoints[node.destination];
+    // Within one side an object with itself has the sill's substitute.
+    const auto same = [&](int i, int j) { return (i < nd) == (j < nd) && ids[size_t(i)] == ids[size_t(j)]; };
+    const auto itself = [&](int i) { return i >= nd && ids[size_t(i)] == node.destination; };
+    // The pairs of the upper triangle by rows, then each neighbour with the node; an isotropic
+    // model takes every squared lag first (PointDistance's own arithmetic) and their covariances
+    // at once.
+    thread_local std::vector<double> lags;
+    thread_local std::vector<double> values;
+    const size_t count = size_t(n) * size_t(n + 1) / 2 + size_t(n);
+    lags.resize(count);
+    values.resize(count);
+    size_t m = 0;
+    const auto pair = [&](const QPointF& p, const QPointF& q) {
+        if (anisotropic)
+            values[m] = model.Covariance(PointDistance(p, q), PointAngle(p, q));
+        const double dx = q.x() - p.x();
+        const double dy = q.y() - p.y();
+        lags[m++] = dx * dx + dy * dy;
     };
     for (int i = 0; i < n; ++i)
-        for (int j = i; j < n; ++j) {
-            // Within one side an object with itself has the sill's substitute.
-            const bool sameSide = (i < nd) == (j < nd);
-            const double c = sameSide && ids[size_t(i)] == ids[size_t(j)]
-                ? model.SillSubstitute()
-                : between(places[size_t(i)], places[size_t(j)]);
+        for (int j = i; j < n; ++j)
+            pair(places[size_t(i)], places[size_t(j)]);
+    for (int i = 0; i < n; ++i)
+        pair(places[size_t(i)], at);
+    if (!anisotropic)
+        model.CovariancesAtSquaredLags(lags.data(), values.data(), int(count));
+    m = 0;
+    bool apart = true;
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j, ++m) {
+            const bool itsOwn = same(i, j);
+            apart = apart && (j == i || (!itsOwn && lags[m] > 0.0));
+            const double c = itsOwn ? model.SillSubstitute() : values[m];
             if (!(c >= 0.0))
                 return false;
             cov[size_t(j) * n + i] = cov[size_t(i) * n + j] = c;
         }
-    const QPointF& at = k.destPoints[node.destination];
-    for (int i = 0; i < n; ++i) {
-        const double c = i >= nd && ids[size_t(i)] == node.destination ? model.SillSubstitute()
-                                                                        : between(places[size_t(i)], at);
+    eigenvalueFloor = apart ? model.EigenvalueFloor() : 0.0;
+    for (int i = 0; i < n; ++i, ++m) {
+        const double c = itself(i) ? model.SillSubstitute() : values[m];
         if (!(c >= 0.0))
             return false;
         rhs[size_t(i)] = c;
@@ -115,14 +139,14 @@ int BorderCount(const KrigingSettings& k)
 }
 
 // Solves the n x n column-major matrix against b into x, with the calling thread's own
-// factorization, whose buffers serve every node the thread solves.
-bool Solve(const double* a, int n, const double* b, bool positiveDefinite, std::vector<double>& x)
+// factorization, whose buffers serve every node the thread solves; eigenvalueFloor as the
+// factorization takes it.
+bool Solve(const double* a, int n, const double* b, bool positiveDefinite, std::vector<double>& x,
+           double eigenvalueFloor)
 {
     thread_local KrigingFactorization f;
-    if (!f.Factor(a, n, positiveDefinite))
-        return false;
     x.assign(b, b + n);
-    return f.SolveColumn(x.data());
+    return f.FactorAndSolve(a, n, positiveDefinite, x.data(), eigenvalueFloor);
 }
 
 double Drift(const VELT_ConstDataContainer& data, int index) { return data.value(index); }
@@ -160,8 +184,9 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
     // Every entry is written below.
     thread_local std::vector<double> cov;
     cov.resize(size_t(n) * n);
+    double eigenvalueFloor = 0.0;
     if (k.srcSupport == 0 && k.destSupport == 0) {
-        if (!PointCovariances(k, node, destinationOfRank, cov, node.rhs))
+        if (!PointCovariances(k, node, destinationOfRank, cov, node.rhs, eigenvalueFloor))
             return;
     } else {
         const auto earlier = [&](int m) { return EarlierDestination(node, destinationOfRank, m); };
@@ -227,7 +252,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
 
     thread_local std::vector<double> w;
     w.clear();
-    const bool solved = size == 0 || Solve(system, size, b.data(), border == 0, w);
+    const bool solved = size == 0 || Solve(system, size, b.data(), border == 0, w, border == 0 ? eigenvalueFloor : 0.0);
     if (writeMatrix && size > 0) {
         velt_matrix a(size, size, 0.0);
         std::copy(system, system + size_t(size) * size, a.data());
@@ -245,7 +270,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
             explained += w[size_t(i)] * node.rhs[size_t(i)];
     } else {
         thread_local std::vector<double> x;
-        if (!Solve(cov.data(), n, node.rhs.data(), true, x))
+        if (!Solve(cov.data(), n, node.rhs.data(), true, x, eigenvalueFloor))
             return;
         for (int i = 0; i < n; ++i)
             explained += x[size_t(i)] * node.rhs[size_t(i)];

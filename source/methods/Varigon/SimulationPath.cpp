@@ -40,8 +40,14 @@ int LevelOf(int rank)
 void SimulationPath::SetPlanHook(std::function<void(int)> hook) { PlanHook() = std::move(hook); }
 
 SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch,
-                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order)
-    : kSettings(kSettings), mDataSearch(dataSearch), mCache(cache), mSettings(settings), mOrder(order)
+                               KrigingCovarianceCache& cache, const Settings& settings, const QVector<int>& order,
+                               const SimulationDataNeighbours* dataNeighbours)
+    : kSettings(kSettings),
+      mDataSearch(dataSearch),
+      mCache(cache),
+      mDataNeighbours(dataNeighbours),
+      mSettings(settings),
+      mOrder(order)
 {
 }
 
@@ -52,11 +58,13 @@ SimulationPath::~SimulationPath()
         mAhead.wait();
 }
 
-bool SimulationPath::Takes(int destination) const
+bool SimulationPath::Takes(const KrigingSettings& k, int destination)
 {
-    const QPointF p = kSettings.destPoints.value(destination, QPointF(std::nan(""), std::nan("")));
-    return kSettings.destChecker.checkId(destination) && !std::isnan(p.x()) && !std::isnan(p.y());
+    const QPointF p = k.destPoints.value(destination, QPointF(std::nan(""), std::nan("")));
+    return k.destChecker.checkId(destination) && !std::isnan(p.x()) && !std::isnan(p.y());
 }
+
+bool SimulationPath::Takes(int destination) const { return Takes(kSettings, destination); }
 
 void SimulationPath::PrepareGrids(int first, int last)
 {
@@ -167,7 +175,10 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
         node.outcome = SimulationNode::Outcome::None;
         return;
     }
-    if (mSettings.conditional && !FindKrigingNeighbors(node.destination, node.point, kSettings, mDataSearch, node.data)) {
+    const bool enoughData = !mSettings.conditional ||
+        (mDataNeighbours ? mDataNeighbours->Find(node.destination, node.data)
+                         : FindKrigingNeighbors(node.destination, node.point, kSettings, mDataSearch, node.data));
+    if (!enoughData) {
         node.outcome = SimulationNode::Outcome::Failed;
         return;
     }

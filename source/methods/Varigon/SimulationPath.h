@@ -11,6 +11,7 @@
 #include "KrigingCovarianceCache.h"
 #include "KrigingSettings.h"
 #include "SearchSettings.h"
+#include "SimulationDataNeighbours.h"
 #include "SimulationNode.h"
 
 #include <QSet>
@@ -34,14 +35,19 @@ public:
     };
 
     // Everything must outlive the path and stay unchanged while it is used. Destinations that the
-    // checker of kSettings marks, or without a location, take no part.
+    // checker of kSettings marks, or without a location, take no part. A conditional path takes
+    // each node's data from dataNeighbours when given (found with the same search), else
+    // searches them itself.
     SimulationPath(const KrigingSettings& kSettings, const SearchSettings& dataSearch, KrigingCovarianceCache& cache,
-                   const Settings& settings, const QVector<int>& order);
+                   const Settings& settings, const QVector<int>& order,
+                   const SimulationDataNeighbours* dataNeighbours = nullptr);
     ~SimulationPath();
     SimulationPath(const SimulationPath&) = delete;
     SimulationPath& operator=(const SimulationPath&) = delete;
 
     int Size() const { return mOrder.size(); }
+    // Whether the destination takes part in a path of these settings.
+    static bool Takes(const KrigingSettings& k, int destination);
     const QVector<int>& Order() const { return mOrder; }
 
     // The systems of the positions first .. last-1, in order. A node whose earlier neighbours
@@ -72,6 +78,7 @@ private:
     const KrigingSettings& kSettings;
     const SearchSettings& mDataSearch;
     KrigingCovarianceCache& mCache;
+    const SimulationDataNeighbours* const mDataNeighbours;
     const Settings mSettings;
     const QVector<int> mOrder;
     // Level -> grid of the first 2^level ranks.

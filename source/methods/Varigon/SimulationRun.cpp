@@ -8,6 +8,7 @@
 #include "NewDatasetList.h"
 #include "ResultStore.h"
 #include "SimulationDescription.h"
+#include "SimulationLanes.h"
 #include "SimulationPath.h"
 #include "SimulationStream.h"
 
@@ -16,6 +17,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +26,9 @@ namespace
 constexpr int MethodId = 810;
 // Nodes whose systems are built at once; the memory of a run is bounded by it.
 constexpr int StretchSize = 4096;
+// The most that the data lists of every destination, shared by the realizations of one interval,
+// may take; beyond it each realization searches its nodes' data itself.
+constexpr qint64 SharedDataLimit = qint64(256) << 20;
 
 const char* const Performing = "Performing sequential Gaussian simulation...";
 
@@ -268,36 +273,56 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     const int n = k.destPoints.size();
     const int realizations = mArgs.realizations;
     SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
-    for (int r = 0; r < realizations; ++r) {
-        SimulationStream stream(mArgs.seed, u, r);
-        const QVector<int> order = stream.Path(n);
-        SimulationPath path(k, data, cache, settings, order);
-        QVector<double> values(n, 0.0);
-        QVector<char> missing(n, 1);
+    // Every path visits the same destinations, each taking the same data: found once for all.
+    std::unique_ptr<SimulationDataNeighbours> shared;
+    if (settings.conditional && realizations > 1 &&
+        SimulationDataNeighbours::ExpectedBytes(n, data) <= SharedDataLimit)
+        shared = std::make_unique<SimulationDataNeighbours>(
+            k, data, [&k](int destination) { return SimulationPath::Takes(k, destination); });
+    struct Lane
+    {
+        SimulationStream stream;
+        QVector<int> order;
+        QVector<double> values;
+        QVector<char> missing;
+    };
+    std::map<int, Lane> lanes;
+    const qint64 stretches = qint64(realizations) * ((n + StretchSize - 1) / StretchSize);
+    qint64 taken = 0;
+    SimulationLanes::Hooks hooks;
+    hooks.begin = [&](int r) {
+        Lane& lane =
+            lanes.emplace(r, Lane{ SimulationStream(mArgs.seed, u, r), {}, QVector<double>(n, 0.0), QVector<char>(n, 1) })
+                .first->second;
+        lane.order = lane.stream.Path(n);
         Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
-        // Each stretch is planned on the pool while the values of the one before are drawn.
-        if (n > 0)
-            path.PlanAhead(0, std::min(n, StretchSize));
-        for (int first = 0; first < n; first += StretchSize) {
-            const int last = std::min(n, first + StretchSize);
-            if (!Progress(int((100 * qint64(r) + 100 * qint64(first) / n) / realizations)))
-                return Step::Cancelled;
-            const QVector<SimulationNode>& nodes = path.TakePlan();
-            if (last < n)
-                path.PlanAhead(last, std::min(n, last + StretchSize));
-            for (const SimulationNode& node : nodes) {
-                counts.Add(node);
-                if (mMatrix && !node.matrixText.isEmpty())
-                    Write(node.matrixText);
-                if (mMatrix && node.HasValue())
-                    Simulate(k, { node }, order, stream, values, missing);
-            }
-            if (!mMatrix)
-                Simulate(k, nodes, order, stream, values, missing);
+        return lane.order;
+    };
+    hooks.stretch = [&](int r, int, const QVector<SimulationNode>& nodes) {
+        if (!Progress(int(100 * taken++ / std::max<qint64>(stretches, 1))))
+            return false;
+        Lane& lane = lanes.at(r);
+        for (const SimulationNode& node : nodes) {
+            counts.Add(node);
+            if (mMatrix && !node.matrixText.isEmpty())
+                Write(node.matrixText);
+            if (mMatrix && node.HasValue())
+                Simulate(k, { node }, lane.order, lane.stream, lane.values, lane.missing);
         }
-        Store(u, r, k, values, missing);
-    }
-    return Step::Done;
+        if (!mMatrix)
+            Simulate(k, nodes, lane.order, lane.stream, lane.values, lane.missing);
+        return true;
+    };
+    hooks.end = [&](int r) {
+        Lane& lane = lanes.at(r);
+        Store(u, r, k, lane.values, lane.missing);
+        lanes.erase(r);
+    };
+    // With the matrix file one realization at a time, its blocks in visiting order.
+    const int width = mMatrix ? 1 : SimulationLanes::SideBySide;
+    return SimulationLanes::Run(k, data, cache, settings, shared.get(), realizations, width, StretchSize, hooks)
+        ? Step::Done
+        : Step::Cancelled;
 }
 
 Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const SearchSettings& data,

@@ -165,6 +165,8 @@ TEST(KrigingModel, CovariancesAreTheStructuresOwnBitForBit)
     };
     const QVector<Case> cases = {
         { "nugget and spherical", { { Type::Nugget, 0.1, 0, 0, 0 }, { Type::Spherical, 0.9, 0, 100, 100 } } },
+        { "two sphericals and a nugget", { { Type::Spherical, 0.5, 0, 10, 10 }, { Type::Nugget, 0.2, 0, 0, 0 },
+                                           { Type::Spherical, 0.3, 0, 80, 80 } } },
         { "exponential", { { Type::Exponential, 1.5, 0, 12, 12 } } },
         { "gaussian and nugget", { { Type::Gaussian, 2.0, 0, 30, 30 }, { Type::Nugget, 0.25, 0, 0, 0 } } },
         { "cubic", { { Type::Cubic, 0.7, 0, 45, 45 } } },

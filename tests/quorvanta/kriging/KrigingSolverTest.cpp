@@ -59,6 +59,19 @@ std::vector<double> Plain(const velt_matrix& a)
     return plain;
 }
 
+// The largest column sum of magnitudes of an n x n column-major matrix.
+double OneNorm(const std::vector<double>& plain, int n)
+{
+    double norm = 0;
+    for (int col = 0; col < n; ++col) {
+        double sum = 0;
+        for (int r = 0; r < n; ++r)
+            sum += std::fabs(plain[size_t(col) * n + r]);
+        norm = std::max(norm, sum);
+    }
+    return norm;
+}
+
 bool SingularValuesAccept(const velt_matrix& a)
 {
     const int n = a.rows();
@@ -75,14 +88,12 @@ struct SolverCase
     bool maybePositiveDefinite;
 };
 
-} // namespace
-
-TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
+std::vector<SolverCase> SolverCases()
 {
     velt_matrix singular = Covariances(6, true, 3);
     for (int c = 0; c < 7; ++c)
         singular(1, c) = singular(0, c);
-    const SolverCase cases[] = {
+    return {
         { "ordinary kriging, 16 neighbours", Covariances(16, true, 1), false },
         { "covariances, 16 neighbours", Covariances(16, false, 2), true },
         { "covariances taken for indefinite", Covariances(24, false, 4), false },
@@ -95,7 +106,13 @@ TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
         { "two equal rows", singular, false },
         { "covariances, 120 neighbours", Covariances(120, false, 5), true },
     };
-    for (const SolverCase& c : cases) {
+}
+
+} // namespace
+
+TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
+{
+    for (const SolverCase& c : SolverCases()) {
         SCOPED_TRACE(c.name);
         const int n = c.matrix.rows();
         KrigingFactorization f;
@@ -123,14 +140,7 @@ TEST(KrigingSolver, VerdictsSolutionsAndConditionAsLapack)
         EXPECT_LE(worst, scale * 1e-15 / std::max(1e-16, f.ReciprocalCondition()) * 100);
         if (f.UsedSingularValues())
             continue;
-        const std::vector<double> plain = Plain(c.matrix);
-        double norm = 0;
-        for (int col = 0; col < n; ++col) {
-            double sum = 0;
-            for (int r = 0; r < n; ++r)
-                sum += std::fabs(plain[size_t(col) * n + r]);
-            norm = std::max(norm, sum);
-        }
+        const double norm = OneNorm(Plain(c.matrix), n);
         double rcond = 0;
         ASSERT_EQ(LAPACKE_dgecon(LAPACK_COL_MAJOR, '1', n, lu.data(), n, norm, &rcond), 0);
         EXPECT_GT(f.ReciprocalCondition(), rcond / 10);
@@ -200,5 +210,83 @@ TEST(KrigingSolver, PositiveDefiniteSolvesRepeatTheTextbookBitForBit)
         ASSERT_TRUE(fresh.Factor(matrix, true));
         ASSERT_TRUE(fresh.Solve(column, solution));
         EXPECT_EQ(std::vector<double>(solution.data(), solution.data() + n), expected);
+        std::vector<double> together = b;
+        ASSERT_TRUE(reused.FactorAndSolve(a.data(), n, true, together.data()));
+        EXPECT_EQ(together, expected);
+    }
+}
+
+// Factoring and solving in one call, whose solve runs beside the condition estimate's, gives the
+// verdict, the figures and the condition estimate of factoring first and solving after: by
+// Cholesky and LU, where the singular values decide either way, and by the library.
+TEST(KrigingSolver, FactoringAndSolvingAtOnceGivesTheFiguresOfOneAfterTheOther)
+{
+    KrigingFactorization apart, together;
+    for (const SolverCase& c : SolverCases()) {
+        SCOPED_TRACE(c.name);
+        const int n = c.matrix.rows();
+        const std::vector<double> a = Plain(c.matrix);
+        std::vector<double> first(static_cast<size_t>(n)), second;
+        for (int r = 0; r < n; ++r)
+            first[size_t(r)] = std::sin(0.9 * r) + 0.25;
+        second = first;
+        const bool accepted = apart.Factor(a.data(), n, c.maybePositiveDefinite);
+        EXPECT_EQ(together.FactorAndSolve(a.data(), n, c.maybePositiveDefinite, second.data()), accepted);
+        EXPECT_EQ(together.UsedSingularValues(), apart.UsedSingularValues());
+        EXPECT_EQ(together.ReciprocalCondition(), apart.ReciprocalCondition());
+        if (!accepted)
+            continue;
+        ASSERT_TRUE(apart.SolveColumn(first.data()));
+        EXPECT_EQ(second, first);
+    }
+}
+
+// A floor under the eigenvalues that proves a positive definite matrix far inside the limit
+// stands for the condition estimate: the verdict and the figures are those without it, and the
+// reciprocal condition is the floor over sqrt(n) times the 1-norm, no more than the estimate's.
+// A floor too low to prove it, an indefinite matrix and one the library factors leave the
+// estimate to decide. The covariance matrices are 0.1 times the identity plus a spherical
+// structure's, so 0.1 is a true floor.
+TEST(KrigingSolver, AnEigenvalueFloorStandsForTheEstimateOnlyWhereItProvesTheVerdict)
+{
+    struct FloorCase
+    {
+        const char* name;
+        velt_matrix matrix;
+        bool maybePositiveDefinite;
+        double floor;
+        bool floorDecides;
+    };
+    const FloorCase cases[] = {
+        { "4 covariances", Covariances(4, false, 6), true, 0.1, true },
+        { "32 covariances", Covariances(32, false, 7), true, 0.1, true },
+        { "90 covariances", Covariances(90, false, 8), true, 0.1, true },
+        { "a floor too low to prove anything", Covariances(32, false, 7), true, 1e-9, false },
+        { "Hilbert 9, which the singular values decide", Hilbert(9), true, 1e-30, false },
+        { "ordinary kriging, indefinite", Covariances(16, true, 1), false, 0.1, false },
+        { "120 covariances, by the library", Covariances(120, false, 5), true, 0.1, false },
+    };
+    for (const FloorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = c.matrix.rows();
+        const std::vector<double> a = Plain(c.matrix);
+        std::vector<double> without(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r)
+            without[size_t(r)] = 1.0 - std::cos(0.4 * r);
+        std::vector<double> with = without;
+        KrigingFactorization estimated, floored;
+        const bool accepted = estimated.FactorAndSolve(a.data(), n, c.maybePositiveDefinite, without.data());
+        EXPECT_EQ(floored.FactorAndSolve(a.data(), n, c.maybePositiveDefinite, with.data(), c.floor), accepted);
+        EXPECT_EQ(floored.UsedSingularValues(), estimated.UsedSingularValues());
+        if (accepted)
+            EXPECT_EQ(with, without);
+        if (!c.floorDecides) {
+            EXPECT_EQ(floored.ReciprocalCondition(), estimated.ReciprocalCondition());
+            continue;
+        }
+        const double norm = OneNorm(a, n);
+        EXPECT_DOUBLE_EQ(floored.ReciprocalCondition(), c.floor / (std::sqrt(double(n)) * norm));
+        EXPECT_LE(floored.ReciprocalCondition(), estimated.ReciprocalCondition());
+        EXPECT_TRUE(accepted);
     }
 }

@@ -1,0 +1,273 @@
+// What the realizations of a simulation share. The conditioning data: every destination gets the
+// list, in the order, and the verdict that its own search gives, for a nearest, a quadrant and a
+// radius search, with two data at one place, a lattice of destinations full of equal distances,
+// a destination without a location and one marked missing; and a path that takes its nodes'
+// data from the shared lists plans, bit for bit, the systems of one that searches for itself.
+// The pool: realizations planned side by side simulate, bit for bit, what they do one at a time,
+// end in order, and all stop when a stretch says so.
+
+#include "KrigingCovarianceCache.h"
+#include "KrigingNeighbors.h"
+#include "SimulationDataNeighbours.h"
+#include "SimulationLanes.h"
+#include "SimulationPath.h"
+#include "SimulationStream.h"
+
+#include "InstalledController.h"
+#include "KrigingTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0);
+}
+
+class SharedData : public InstalledController
+{
+protected:
+    void SetUp() override
+    {
+        InstalledController::SetUp();
+        std::mt19937 random(70);
+        // Inside the lattice of destinations, 4 in from its corners on each side.
+        std::uniform_real_distribution<double> place(5, 35);
+        std::normal_distribution<double> score(0, 1);
+        QVector<QPointF> sources;
+        QVector<double> values;
+        for (int i = 0; i < 60; ++i) {
+            sources.append({ place(random), place(random) });
+            values.append(score(random));
+        }
+        sources.append(sources[7]);
+        values.append(0.5);
+        QVector<QPointF> cells;
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < 20; ++column)
+                cells.append({ 2.0 * column + 1.0, 2.0 * row + 1.0 });
+        const int source = PointsAround(sources);
+        const int destination = PointsAround(cells);
+        k.krigingType = 0;
+        k.srcGeoProps = VELT_GetGeographyProperties(source);
+        k.destGeoProps = VELT_GetGeographyProperties(destination);
+        k.srcPoints = sources;
+        k.destPoints = cells;
+        k.srcData = VELT_ConstDataContainer(DecimalDataset(source, values), 50, 0, false);
+        k.srcChecker = VELT_MissingValueChecker(k.srcData);
+        k.destChecker = VELT_MissingValueChecker(k.destGeoProps);
+        // One destination without a location, one marked missing.
+        k.destPoints[5] = QPointF(std::nan(""), std::nan(""));
+        k.destChecker.setMissing(6);
+        VariogramModelAtTProps props;
+        props.structures = { KrigingStructure(0, 0.1, 0), KrigingStructure(1, 0.9, 15) };
+        k.model = KrigingModel(props);
+        QVector<QPair<QPointF, int>> entries;
+        for (int i = 0; i < sources.size(); ++i)
+            entries.append({ sources[i], i });
+        tree = VELT_CreatePointTreeFromPoints(entries, PT_RotationMatrix());
+    }
+    void TearDown() override
+    {
+        VELT_DeletePointTree(tree);
+        InstalledController::TearDown();
+    }
+
+    SearchSettings Search(int searchType, int maxObservations, int minObservations, double radius) const
+    {
+        SearchSettings s;
+        s.pointTreeId = tree;
+        s.sourcePoints = k.srcPoints;
+        s.sourceChecker = k.srcChecker;
+        s.searchType = searchType;
+        s.maxObservations = maxObservations;
+        s.minObservations = minObservations;
+        s.radius = radius;
+        return s;
+    }
+
+    KrigingSettings k;
+    int tree = -1;
+};
+
+struct SearchCase
+{
+    const char* name;
+    int searchType;
+    int maxObservations;
+    int minObservations;
+    double radius;
+};
+
+const SearchCase searches[] = {
+    { "12 nearest", SearchSettings::NonStratified, 12, 1, 1e9 },
+    // Two a quadrant, three needed: a corner of the lattice, with every datum in one quadrant,
+    // finds too few.
+    { "quadrants of 2", SearchSettings::Quadrant, 2, 3, 1e9 },
+    // A corner of the lattice finds no datum within the radius.
+    { "8 within 3", SearchSettings::NonStratified, 8, 1, 3.0 },
+};
+
+} // namespace
+
+TEST_F(SharedData, EveryDestinationGetsWhatItsOwnSearchFinds)
+{
+    for (const SearchCase& c : searches) {
+        SCOPED_TRACE(c.name);
+        const SearchSettings s = Search(c.searchType, c.maxObservations, c.minObservations, c.radius);
+        const SimulationDataNeighbours shared(k, s, [&](int d) { return SimulationPath::Takes(k, d); });
+        int found = 0, tooFew = 0;
+        for (int d = 0; d < k.destPoints.size(); ++d) {
+            SCOPED_TRACE(d);
+            QVector<int> own, kept{ -7 };
+            const bool takes = SimulationPath::Takes(k, d);
+            EXPECT_EQ(takes, d != 5 && d != 6);
+            const bool enough = takes && FindKrigingNeighbors(d, k.destPoints[d], k, s, own);
+            EXPECT_EQ(shared.Find(d, kept), enough);
+            EXPECT_EQ(kept, takes ? own : QVector<int>());
+            found += enough;
+            tooFew += takes && !enough;
+        }
+        // Both verdicts occur where the case says.
+        EXPECT_GT(found, 0);
+        EXPECT_EQ(tooFew > 0, c.minObservations > 1 || c.radius < 10);
+        QVector<int> none{ 3 };
+        EXPECT_FALSE(shared.Find(k.destPoints.size(), none));
+        EXPECT_TRUE(none.isEmpty());
+        EXPECT_FALSE(shared.Find(-1, none));
+    }
+}
+
+TEST_F(SharedData, APathPlansTheSameSystemsFromTheSharedLists)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    KrigingCovarianceCache cache(k);
+    for (const SearchCase& c : searches) {
+        SCOPED_TRACE(c.name);
+        const SearchSettings s = Search(c.searchType, c.maxObservations, c.minObservations, c.radius);
+        const SimulationDataNeighbours shared(k, s, [&](int d) { return SimulationPath::Takes(k, d); });
+        const SimulationPath::Settings settings{ true, 6, false };
+        for (int r = 0; r < 2; ++r) {
+            const QVector<int> order = SimulationStream(9, 0, r).Path(k.destPoints.size());
+            SimulationPath searching(k, s, cache, settings, order);
+            SimulationPath sharing(k, s, cache, settings, order, &shared);
+            // In stretches, as a run plans them, so that nodes come back with their buffers.
+            for (int first = 0; first < order.size(); first += 150) {
+                const int last = std::min<int>(order.size(), first + 150);
+                const QVector<SimulationNode> a = searching.Plan(first, last);
+                const QVector<SimulationNode> b = sharing.Plan(first, last);
+                ASSERT_EQ(a.size(), b.size());
+                for (int j = 0; j < a.size(); ++j) {
+                    SCOPED_TRACE(first + j);
+                    EXPECT_EQ(a[j].destination, b[j].destination);
+                    EXPECT_EQ(a[j].outcome, b[j].outcome);
+                    EXPECT_EQ(a[j].data, b[j].data);
+                    EXPECT_EQ(a[j].earlier, b[j].earlier);
+                    EXPECT_TRUE(SameBits(a[j].weights, b[j].weights));
+                    EXPECT_EQ(std::memcmp(&a[j].sigma, &b[j].sigma, sizeof(double)), 0);
+                    EXPECT_EQ(std::memcmp(&a[j].dataEstimate, &b[j].dataEstimate, sizeof(double)), 0);
+                }
+            }
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+}
+
+namespace {
+
+// The values of `count` realizations planned `width` at a time, in the order they ended; a
+// stretch hook answering false at stop (realization, first position) ends the run there.
+struct LaneRun
+{
+    bool finished = false;
+    std::vector<int> ends;
+    std::map<int, QVector<double>> values;
+    int stretchesAfterStop = 0;
+};
+
+LaneRun RunLanes(const KrigingSettings& k, const SearchSettings& s, const SimulationDataNeighbours* shared, int count,
+                 int width, std::pair<int, int> stop = { -1, -1 })
+{
+    KrigingCovarianceCache cache(k);
+    const int n = k.destPoints.size();
+    LaneRun run;
+    std::map<int, SimulationStream> streams;
+    std::map<int, QVector<int>> orders;
+    std::map<int, QVector<double>> open;
+    bool stopped = false;
+    SimulationLanes::Hooks hooks;
+    hooks.begin = [&](int r) {
+        SimulationStream& stream = streams.emplace(r, SimulationStream(5, 1, r)).first->second;
+        open[r] = QVector<double>(n, 0.0);
+        return orders[r] = stream.Path(n);
+    };
+    hooks.stretch = [&](int r, int first, const QVector<SimulationNode>& nodes) {
+        if (stopped)
+            ++run.stretchesAfterStop;
+        if (r == stop.first && first == stop.second) {
+            stopped = true;
+            return false;
+        }
+        for (const SimulationNode& node : nodes)
+            if (node.HasValue())
+                open[r][node.destination] =
+                    SimulationNodeEstimate(k, node, orders[r], open[r]) + node.sigma * streams.at(r).Normal();
+        return true;
+    };
+    hooks.end = [&](int r) {
+        run.ends.push_back(r);
+        run.values[r] = open[r];
+        open.erase(r);
+    };
+    const SimulationPath::Settings settings{ true, 6, false };
+    run.finished = SimulationLanes::Run(k, s, cache, settings, shared, count, width, 64, hooks);
+    return run;
+}
+
+} // namespace
+
+TEST_F(SharedData, RealizationsSideBySideSimulateWhatTheyDoOneAtATime)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    const SearchSettings s = Search(SearchSettings::NonStratified, 12, 1, 1e9);
+    const SimulationDataNeighbours shared(k, s, [&](int d) { return SimulationPath::Takes(k, d); });
+    const LaneRun alone = RunLanes(k, s, nullptr, 5, 1);
+    ASSERT_TRUE(alone.finished);
+    ASSERT_EQ(alone.ends, (std::vector<int>{ 0, 1, 2, 3, 4 }));
+    EXPECT_FALSE(SameBits(std::vector<double>(alone.values.at(0).cbegin(), alone.values.at(0).cend()),
+                          std::vector<double>(alone.values.at(1).cbegin(), alone.values.at(1).cend())));
+    for (int width : { 1, 2, 3, 5, 8 }) {
+        for (const SimulationDataNeighbours* lists : { static_cast<const SimulationDataNeighbours*>(nullptr), &shared }) {
+            SCOPED_TRACE(testing::Message() << width << (lists ? " sharing the data" : " searching"));
+            const LaneRun run = RunLanes(k, s, lists, 5, width);
+            EXPECT_TRUE(run.finished);
+            EXPECT_EQ(run.ends, alone.ends);
+            for (int r = 0; r < 5; ++r)
+                EXPECT_EQ(std::memcmp(run.values.at(r).constData(), alone.values.at(r).constData(),
+                                      sizeof(double) * size_t(alone.values.at(r).size())),
+                          0)
+                    << r;
+        }
+    }
+    // Stopped by the second realization's third stretch: nothing more is drawn, and only the
+    // realizations of groups before have ended.
+    for (int width : { 1, 2, 4 }) {
+        SCOPED_TRACE(width);
+        const LaneRun run = RunLanes(k, s, &shared, 5, width, { 1, 128 });
+        EXPECT_FALSE(run.finished);
+        EXPECT_EQ(run.stretchesAfterStop, 0);
+        EXPECT_EQ(run.ends, width == 1 ? std::vector<int>{ 0 } : std::vector<int>{});
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+}
