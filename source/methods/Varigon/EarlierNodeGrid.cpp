@@ -44,11 +44,13 @@ EarlierNodeGrid::EarlierNodeGrid(const std::vector<Entry>& nodes)
         mCellStart[c + 1] += mCellStart[c];
     std::vector<int> next(mCellStart.begin(), mCellStart.end() - 1);
     mNodes.resize(size_t(count));
+    mOffered.resize(size_t(count));
     for (size_t rank = 0; rank < nodes.size(); ++rank)
         if (cellOf[rank] >= 0) {
             const Entry& node = nodes[rank];
-            mNodes[size_t(next[size_t(cellOf[rank])]++)] = { node.at.x(), node.at.y(), int(rank), node.destination,
-                                                              node.place };
+            const size_t at = size_t(next[size_t(cellOf[rank])]++);
+            mNodes[at] = { node.at.x(), node.at.y(), int(rank) };
+            mOffered[at] = { node.destination, node.place };
         }
 }
 

@@ -4,6 +4,8 @@
 // nodes in rank order, so a query reads only the part of a cell visited before its own rank. A
 // grid holds about two nodes a cell; built once, it is read by many threads at once.
 
+#include "HugePageAllocator.h"
+
 #include <QPointF>
 
 #include <algorithm>
@@ -57,16 +59,22 @@ private:
     int mColumns = 0;
     int mRows = 0;
     // Where each cell's nodes start in mNodes, one more entry than cells.
-    std::vector<int> mCellStart;
+    std::vector<int, HugePageAllocator<int>> mCellStart;
+    // What a search reads of every node it meets, apart from what comes back with the few it
+    // offers, so that it reads less memory.
     struct Node
     {
         double x;
         double y;
         int rank;
+    };
+    struct Offered
+    {
         int destination;
         QPointF place;
     };
-    std::vector<Node> mNodes;
+    std::vector<Node, HugePageAllocator<Node>> mNodes;
+    std::vector<Offered, HugePageAllocator<Offered>> mOffered;
 };
 
 template <typename Visit>
@@ -125,7 +133,8 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
             std::sort(pending.begin(), ready, before);
             for (auto it = pending.begin(); it != ready; ++it) {
                 const Node& n = mNodes[size_t(it->node)];
-                if (visit(Candidate{ it->squaredDistance, it->rank, n.destination, QPointF(n.x, n.y), n.place }))
+                const Offered& o = mOffered[size_t(it->node)];
+                if (visit(Candidate{ it->squaredDistance, it->rank, o.destination, QPointF(n.x, n.y), o.place }))
                     return;
             }
             pending.erase(pending.begin(), ready);

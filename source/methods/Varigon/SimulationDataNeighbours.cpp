@@ -57,11 +57,10 @@ bool SimulationDataNeighbours::Find(int destination, QVector<int>& data) const
     const size_t local = size_t(destination % PieceSize);
     if (local >= piece.found.size())
         return false;
-    const int begin = piece.start[local];
-    const int end = piece.start[local + 1];
-    data.reserve(end - begin);
-    for (int i = begin; i < end; ++i)
-        data.append(piece.data[size_t(i)]);
+    const auto begin = piece.data.cbegin() + piece.start[local];
+    const auto end = piece.data.cbegin() + piece.start[local + 1];
+    data.resize(int(end - begin));
+    std::copy(begin, end, data.begin());
     return piece.found[local] != 0;
 }
 

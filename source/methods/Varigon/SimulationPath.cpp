@@ -60,7 +60,9 @@ SimulationPath::~SimulationPath()
 
 bool SimulationPath::Takes(const KrigingSettings& k, int destination)
 {
-    const QPointF p = k.destPoints.value(destination, QPointF(std::nan(""), std::nan("")));
+    if (destination < 0 || destination >= k.destPoints.size())
+        return false;
+    const QPointF& p = k.destPoints[destination];
     return k.destChecker.checkId(destination) && !std::isnan(p.x()) && !std::isnan(p.y());
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
@@ -189,3 +190,24 @@ TEST(EarlierNodeGrid, AsksThatFindNothing)
 }
 
 } // namespace
+
+// The grid's storage: blocks of 2 MB and more start on a 2 MB boundary (where the kernel may back
+// them with huge pages), smaller ones come from the heap, and both hold what is written, through
+// growing and copying (the sanitizer checks that each block goes back the way it came).
+TEST(EarlierNodeGrid, StorageOfEverySizeHoldsItsValues)
+{
+    for (size_t count : { size_t(0), size_t(1), size_t(1000), size_t(524287), size_t(524288), size_t(3000000) }) {
+        SCOPED_TRACE(count);
+        std::vector<int, HugePageAllocator<int>> values(count);
+        for (size_t i = 0; i < count; ++i)
+            values[i] = int(i * 7 + 3);
+        if (count * sizeof(int) >= (size_t(2) << 20))
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (size_t(2) << 20), 0u);
+        std::vector<int, HugePageAllocator<int>> copy = values;
+        copy.push_back(-1);
+        ASSERT_EQ(copy.size(), count + 1);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(copy[i], int(i * 7 + 3)) << i;
+        EXPECT_EQ(copy.back(), -1);
+    }
+}
