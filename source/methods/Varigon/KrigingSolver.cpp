@@ -10,7 +10,7 @@
 namespace
 {
 // The 1-norm of the matrix in one pass; false when an entry is not finite.
-bool FiniteOneNorm(const std::vector<double>& a, int n, double& norm)
+bool FiniteOneNorm(const double* a, int n, double& norm)
 {
     norm = 0.0;
     for (int c = 0; c < n; ++c) {
@@ -311,16 +311,16 @@ double KrigingFactorization::InverseNormEstimate(double* alongside) const
 bool KrigingFactorization::FactorDirectly(bool maybePositiveDefinite)
 {
     const int n = mSize;
-    const std::vector<double>& plain = mPlain;
+    const double* plain = mSource;
     mDirect = true;
     if (maybePositiveDefinite) {
-        mFactors = plain;
+        mFactors.assign(plain, plain + size_t(n) * n);
         if (Cholesky(mFactors.data(), n)) {
             mMethod = Method::Cholesky;
             return true;
         }
     }
-    mFactors = plain;
+    mFactors.assign(plain, plain + size_t(n) * n);
     mPivots.assign(size_t(n), 0);
     if (!LowerUpper(mFactors.data(), n, mPivots.data()))
         return false;
@@ -331,10 +331,10 @@ bool KrigingFactorization::FactorDirectly(bool maybePositiveDefinite)
 bool KrigingFactorization::FactorByLibrary(bool maybePositiveDefinite, double norm)
 {
     const int n = mSize;
-    const std::vector<double>& plain = mPlain;
+    const double* plain = mSource;
     mDirect = false;
     if (maybePositiveDefinite) {
-        mFactors = plain;
+        mFactors.assign(plain, plain + size_t(n) * n);
         if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n) == 0) {
             std::vector<double> work(3 * size_t(n));
             std::vector<int> iwork(static_cast<size_t>(n));
@@ -345,7 +345,7 @@ bool KrigingFactorization::FactorByLibrary(bool maybePositiveDefinite, double no
             }
         }
     }
-    mFactors = plain;
+    mFactors.assign(plain, plain + size_t(n) * n);
     mPivots.assign(size_t(n), 0);
     if (LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, mFactors.data(), n, mPivots.data()) != 0)
         return false;
@@ -375,6 +375,7 @@ bool KrigingFactorization::Factor(const velt_matrix& a, bool maybePositiveDefini
             for (int r = 0; r < n; ++r)
                 mPlain[size_t(c) * n + r] = a(r, c);
     }
+    mSource = mPlain.data();
     bool unused = false;
     return FactorPlain(maybePositiveDefinite, nullptr, unused);
 }
@@ -393,7 +394,8 @@ bool KrigingFactorization::FactorAndSolve(const double* a, int n, bool maybePosi
     mSize = n;
     if (n <= 0)
         return false;
-    mPlain.assign(a, a + size_t(n) * n);
+    // Read in place: the factors are copies, and nothing reads the matrix after this call.
+    mSource = a;
     if (b)
         mRightHandSide.assign(b, b + n);
     bool solved = false;
@@ -414,7 +416,7 @@ bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite, double* along
     mReciprocalCondition = 0.0;
     const int n = mSize;
     double norm = 0.0;
-    if (!FiniteOneNorm(mPlain, n, norm) || !(norm > 0))
+    if (!FiniteOneNorm(mSource, n, norm) || !(norm > 0))
         return false;
 
     bool factored = false;
@@ -446,7 +448,7 @@ bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite, double* along
         mUsedSingularValues = true;
         alongsideSolved = false;
         velt_matrix a(n, n, 0.0);
-        std::copy(mPlain.begin(), mPlain.end(), a.data());
+        std::copy(mSource, mSource + size_t(n) * n, a.data());
         velt_matrix identity(n, n, 0.0);
         for (int i = 0; i < n; ++i)
             identity(i, i) = 1.0;

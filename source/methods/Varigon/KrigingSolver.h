@@ -48,7 +48,7 @@ public:
 private:
     enum class Method { None, Cholesky, LU, PseudoInverse };
 
-    // Factors mPlain, which holds the matrix; `alongside` (Size() values, or null) is solved in
+    // Factors the matrix at mSource; `alongside` (Size() values, or null) is solved in
     // place beside the condition estimate when the factors are direct and stand, and then
     // alongsideSolved is set.
     bool FactorPlain(bool maybePositiveDefinite, double* alongside, bool& alongsideSolved,
@@ -68,9 +68,11 @@ private:
     Method mMethod = Method::None;
     bool mDirect = false;
     int mSize = 0;
-    // The matrix being factored; kept, like every buffer here, so that one factorization object
-    // solving many systems in turn allocates only for a larger one.
+    // A stored matrix in plain storage; kept, like every buffer here, so that one factorization
+    // object solving many systems in turn allocates only for a larger one.
     std::vector<double> mPlain;
+    // The matrix being factored, for the length of one call: mPlain, or the caller's own storage.
+    const double* mSource = nullptr;
     std::vector<double> mFactors;
     std::vector<int> mPivots;
     mutable std::vector<double> mEstimateScratch;
