@@ -3,12 +3,11 @@
 // library's uniform generator; deviates by the single-output Box-Muller form
 // sqrt(-2 ln u1) * sin(2 pi u2).
 
+#include "MersenneTwisterEngine.h"
 #include "quenderwick_export.h"
 
 #include <QVector>
 #include <QtGlobal>
-
-#include <random>
 
 class QUENDERWICK_EXPORT GaussianStream
 {
@@ -17,6 +16,9 @@ public:
 
     double Next();
     QVector<double> Next(int n);
+    // rows rows of n deviates, as rows calls of Next(n) would give them. Large requests are drawn
+    // on several threads, each jumping ahead to its own rows of the one sequence.
+    QVector<QVector<double>> NextRows(int rows, int n);
 
     // The stream the library's normal deviates come from; created by the seeding of the random
     // streams, or with seed 5489 by the first request when the library was never seeded.
@@ -27,5 +29,5 @@ public:
 private:
     double OpenUniform();
 
-    std::mt19937 mGenerator;
+    MersenneTwisterEngine mGenerator;
 };

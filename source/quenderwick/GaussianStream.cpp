@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +13,37 @@ namespace
 {
 // Fewer deviates are made on the calling thread alone: threads would cost more than they save.
 constexpr int kParallelDeviates = 1 << 16;
+// Fewer outputs per thread are drawn in order on the calling thread: a jump ahead costs about
+// what drawing and transforming a few hundred thousand outputs does.
+constexpr quint64 kOutputsWorthAJump = quint64(1) << 20;
+// Deviates transformed from one buffer of outputs.
+constexpr std::size_t kChunk = 2048;
+
+int Threads()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+inline double BoxMuller(quint32 first, quint32 second)
+{
+    const double u1 = RandomU2(first);
+    const double u2 = RandomU2(second);
+    return std::sqrt(-2.0 * std::log(u1)) * std::sin(2.0 * M_PI * u2);
+}
+
+// The next n deviates of the generator, in order.
+void DrawDeviates(MersenneTwisterEngine& generator, double* out, std::size_t n)
+{
+    quint32 outputs[2 * kChunk];
+    while (n > 0) {
+        const std::size_t run = std::min(n, kChunk);
+        generator.Fill(outputs, 2 * run);
+        for (std::size_t i = 0; i < run; ++i)
+            out[i] = BoxMuller(outputs[2 * i], outputs[2 * i + 1]);
+        out += run;
+        n -= run;
+    }
+}
 
 std::unique_ptr<GaussianStream>& CurrentStream()
 {
@@ -26,7 +58,7 @@ GaussianStream::GaussianStream(quint32 seed) : mGenerator(seed)
 
 double GaussianStream::OpenUniform()
 {
-    return RandomU2(static_cast<quint32>(mGenerator()));
+    return RandomU2(mGenerator());
 }
 
 double GaussianStream::Next()
@@ -48,19 +80,15 @@ QVector<double> GaussianStream::Next(int n)
     deviates.resize(n);
     double* out = deviates.data();
     auto transform = [&outputs, out](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const double u1 = RandomU2(outputs[2 * std::size_t(i)]);
-            const double u2 = RandomU2(outputs[2 * std::size_t(i) + 1]);
-            out[i] = std::sqrt(-2.0 * std::log(u1)) * std::sin(2.0 * M_PI * u2);
-        }
+        for (int i = begin; i < end; ++i)
+            out[i] = BoxMuller(outputs[2 * std::size_t(i)], outputs[2 * std::size_t(i) + 1]);
     };
-    const int shares = n < kParallelDeviates ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int shares = n < kParallelDeviates ? 1 : Threads();
     const int share = (n + shares - 1) / shares;
     std::vector<std::thread> workers;
     for (int t = 0; t < shares; ++t) {
         const int begin = std::min(n, t * share), end = std::min(n, (t + 1) * share);
-        for (std::size_t k = 2 * std::size_t(begin); k < 2 * std::size_t(end); ++k)
-            outputs[k] = static_cast<quint32>(mGenerator());
+        mGenerator.Fill(outputs.data() + 2 * std::size_t(begin), 2 * std::size_t(end - begin));
         if (t + 1 < shares)
             workers.emplace_back(transform, begin, end);
         else
@@ -69,6 +97,53 @@ QVector<double> GaussianStream::Next(int n)
     for (std::thread& worker : workers)
         worker.join();
     return deviates;
+}
+
+QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
+{
+    QVector<QVector<double>> result;
+    if (rows <= 0)
+        return result;
+    const int threads = Threads();
+    const int share = (rows + threads - 1) / threads;
+    const quint64 outputsPerRow = 2 * quint64(std::max(n, 0));
+    if (threads == 1 || quint64(share) * outputsPerRow < kOutputsWorthAJump) {
+        result.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            result.append(Next(n));
+        return result;
+    }
+    // Thread t draws rows t * share on from its own copy of the generator, jumped ahead over the
+    // rows before them; the last copy ends where the stream goes on.
+    result.resize(rows);
+    QVector<double>* rowData = result.data();
+    const int used = (rows + share - 1) / share;
+    std::vector<MersenneTwisterEngine> generators(static_cast<std::size_t>(used), mGenerator);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(used));
+    auto draw = [&](int t) {
+        try {
+            MersenneTwisterEngine& generator = generators[std::size_t(t)];
+            if (t > 0)
+                generator.Jump(*MersenneTwisterJump::Over(quint64(t) * quint64(share) * outputsPerRow));
+            for (int r = t * share; r < std::min(rows, (t + 1) * share); ++r) {
+                rowData[r].resize(n);
+                DrawDeviates(generator, rowData[r].data(), std::size_t(n));
+            }
+        } catch (...) {
+            failures[std::size_t(t)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < used; ++t)
+        workers.emplace_back(draw, t);
+    draw(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    mGenerator = generators.back();
+    return result;
 }
 
 GaussianStream& GaussianStream::Current()

@@ -1,5 +1,6 @@
 #include "GaussianStream.h"
 #include "MersenneTwister.h"
+#include "MersenneTwisterEngine.h"
 #include "RandomAPI.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,18 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+namespace {
+
+// The single-output Box-Muller form of the standard library's generator's next two outputs.
+double ReferenceDeviate(std::mt19937& generator)
+{
+    const double u1 = (double(generator()) + 0.5) / 4294967296.0;
+    const double u2 = (double(generator()) + 0.5) / 4294967296.0;
+    return std::sqrt(-2.0 * std::log(u1)) * std::sin(2.0 * M_PI * u2);
+}
+
+} // namespace
 
 // Reference outputs: the C++ standard's check value for std::mt19937 (10000th output of the
 // default seed 5489 is 4123659995), and CPython's own MT19937 (random.getrandbits(32)) loaded with
@@ -99,11 +112,7 @@ TEST(GaussianStream, BatchesAreTheGeneratorsPairsInOrder)
 {
     for (const int n : { 1, 65535, 65536, 200003 }) {
         std::mt19937 generator(777u);
-        auto reference = [&generator] {
-            const double u1 = (double(generator()) + 0.5) / 4294967296.0;
-            const double u2 = (double(generator()) + 0.5) / 4294967296.0;
-            return std::sqrt(-2.0 * std::log(u1)) * std::sin(2.0 * M_PI * u2);
-        };
+        auto reference = [&generator] { return ReferenceDeviate(generator); };
         GaussianStream stream(777u);
         const QVector<double> batch = stream.Next(n);
         ASSERT_EQ(batch.size(), n);
@@ -140,4 +149,88 @@ TEST(GaussianStream, MomentsAndDistribution)
     EXPECT_NEAR(0.1586553, below[0] / double(n), 0.006);
     EXPECT_NEAR(0.5, below[1] / double(n), 0.008);
     EXPECT_NEAR(0.9750021, below[2] / double(n), 0.003);
+}
+
+// The stream's own generator is std::mt19937, one output at a time and in batches across the
+// regeneration of its block.
+TEST(MersenneTwisterEngine, OutputsAreStdMt19937s)
+{
+    for (const quint32 seed : { 5489u, 1u, 0xFFFFFFFFu }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 reference(seed);
+        MersenneTwisterEngine engine(seed);
+        for (const int size : { 1, 623, 624, 625, 0, 1300, 7, 2000 }) {
+            std::vector<quint32> batch(std::size_t(size) + 1, 0u);
+            engine.Fill(batch.data(), std::size_t(size));
+            for (int k = 0; k < size; ++k)
+                ASSERT_EQ(quint32(reference()), batch[std::size_t(k)]) << "batch of " << size << ", output " << k;
+            EXPECT_EQ(0u, batch.back()) << "nothing written past the batch";
+            ASSERT_EQ(quint32(reference()), engine());
+        }
+    }
+    MersenneTwisterEngine engine(5489u);
+    quint32 last = 0;
+    for (int i = 0; i < 10000; ++i)
+        last = engine();
+    EXPECT_EQ(4123659995u, last);
+}
+
+// Jumps over any number of outputs, one after another, from any place in the block, land where
+// drawing that many would: the next outputs, over two regenerations, are std::mt19937's after
+// discarding as many.
+TEST(MersenneTwisterEngine, JumpsLandWhereDrawingWould)
+{
+    const std::vector<std::vector<quint64>> jumps = {
+        { 0 }, { 1 }, { 2 }, { 623 }, { 624 }, { 625 }, { 19936 }, { 19937 }, { 19938 }, { 100003 },
+        { (quint64(1) << 23) + 5 }, { 625, 19937, 3 }, { 1, 1, 1, 1 },
+    };
+    for (const quint32 seed : { 5489u, 20261220u }) {
+        for (const std::vector<quint64>& sequence : jumps) {
+            quint64 total = 0;
+            for (const quint64 steps : sequence)
+                total += steps;
+            std::mt19937 landing(seed);
+            landing.discard(total);
+            for (const int lead : { 0, 1, 311, 623, 624, 1000 }) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << total << " outputs in "
+                                                << sequence.size() << " jumps after " << lead << " drawn");
+                MersenneTwisterEngine engine(seed);
+                std::vector<quint32> drawn(std::size_t(lead) + 1);
+                engine.Fill(drawn.data(), std::size_t(lead));
+                for (const quint64 steps : sequence)
+                    engine.Jump(*MersenneTwisterJump::Over(steps));
+                std::mt19937 reference = landing;
+                reference.discard(quint64(lead));
+                int differing = 0;
+                for (int k = 0; k < 1500; ++k)
+                    differing += engine() != quint32(reference());
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
+
+// Rows drawn at once are the rows one call at a time would give, also where the rows of one
+// drawing thread end and the next thread's begin, and the stream goes on after them.
+TEST(GaussianStream, RowsAreTheSequenceAcrossTheDrawingThreads)
+{
+    const struct {
+        int rows, n;
+    } cases[] = { { 1, 1 }, { 5, 3 }, { 0, 10 }, { 4, 0 }, { 17, 180001 }, { 8, 530000 }, { 3, 65536 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.n);
+        std::mt19937 generator(4242u);
+        auto reference = [&generator] { return ReferenceDeviate(generator); };
+        GaussianStream stream(4242u);
+        const QVector<QVector<double>> rows = stream.NextRows(c.rows, c.n);
+        ASSERT_EQ(rows.size(), c.rows);
+        for (int r = 0; r < c.rows; ++r) {
+            ASSERT_EQ(rows[r].size(), c.n) << r;
+            int differing = 0;
+            for (const double deviate : rows[r])
+                differing += deviate != reference();
+            EXPECT_EQ(differing, 0) << "row " << r;
+        }
+        EXPECT_EQ(stream.Next(), reference());
+    }
 }

@@ -1,6 +1,7 @@
 #include "dialogs/NeutralModelRealizations.h"
 
 #include "DataTypeCode.h"
+#include "GaussianStream.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
@@ -21,6 +22,9 @@
 #include <future>
 
 namespace {
+
+// Realizations drawn at once: enough rows for each drawing thread to make a few.
+constexpr int kRealizationsPerDraw = 32;
 
 // Removes the dataset when the scope ends before Keep was called.
 class UnfinishedDataset
@@ -110,22 +114,26 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         if (mask.isValid())
             missing = VELT_ConstDataContainer(int(mask), time, 0, false).getMissingData();
         const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
-        // The next realization's deviates are drawn while this one is stored: one draw at a time,
+        // The next batch of realizations is drawn while this one is stored: one batch at a time,
         // in order, so that the stack is the generator's sequence as if drawn here.
-        auto draw = [objects] { return VELT_GetNormalDeviates(objects); };
-        std::future<QVector<double>> next = std::async(std::launch::async, draw);
-        for (int r = 0; r < count; ++r) {
-            QVector<double> deviates = next.get();
-            if (r + 1 < count)
-                next = std::async(std::launch::async, draw);
-            VELT_DataContainer values(type, deviates, missing);
-            if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
-                WarnGenerationError();
-                return -1;
+        const auto draw = [objects](int rows) { return GaussianStream::Current().NextRows(rows, objects); };
+        const auto batchAt = [count](int r) { return std::min(kRealizationsPerDraw, count - r); };
+        std::future<QVector<QVector<double>>> next = std::async(std::launch::async, draw, batchAt(0));
+        for (int first = 0; first < count; first += kRealizationsPerDraw) {
+            QVector<QVector<double>> batch = next.get();
+            if (first + kRealizationsPerDraw < count)
+                next = std::async(std::launch::async, draw, batchAt(first + kRealizationsPerDraw));
+            for (int k = 0; k < batch.size(); ++k) {
+                const int r = first + k;
+                VELT_DataContainer values(type, batch[k], missing);
+                if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
+                    WarnGenerationError();
+                    return -1;
+                }
+                if (!VELT_Progress::UpdateProgress(int(qint64(r) * 100 / count),
+                                                   "Generating spatially uncorrelated realizations..."))
+                    return -1;
             }
-            if (!VELT_Progress::UpdateProgress(int(qint64(r) * 100 / count),
-                                               "Generating spatially uncorrelated realizations..."))
-                return -1;
         }
     } catch (const std::exception&) {
         WarnGenerationError();
