@@ -8,9 +8,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -360,7 +362,8 @@ struct FrequencySampler
           sampling(probability < 1.0)
     {
     }
-    bool Keep() const { return !sampling || RandomU0(MersenneTwisterNext()) <= probability; }
+    bool Keep() const { return !sampling || Keeps(MersenneTwisterNext()); }
+    bool Keeps(quint32 draw) const { return RandomU0(draw) <= probability; }
 
     double probability;
     bool sampling;
@@ -423,6 +426,7 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
                 present += slice->PresentCount();
         }
         const FrequencySampler sampler(present);
+        std::vector<quint32> draws;
         for (MVectorDataRealization& record : mRealizationData) {
             for (const TimeSliceData<T>* slice : record.SliceMap(tag)) {
                 if (full())
@@ -430,10 +434,27 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
                 ContainerCheckOut<TimeSliceData<T>> hold(*slice);
                 const QVector<T> values = slice->GetValues();
                 const QSet<int> missing = slice->GetMissingIds();
-                for (int id = 0; id < values.size() && !full(); ++id) {
-                    if (missing.contains(id) || !sampler.Keep())
-                        continue;
-                    ++table[values[id]];
+                const auto isMissing = [&missing](int id) { return !missing.isEmpty() && missing.contains(id); };
+                if (!sampler.sampling) {
+                    for (int id = 0; id < values.size() && !full(); ++id)
+                        if (!isMissing(id))
+                            ++table[values[id]];
+                    continue;
+                }
+                // The draws of a run of objects are taken at once, as many as one draw per present
+                // object would take: a run is short enough that the table cannot fill up within it,
+                // each kept value adding at most one entry.
+                for (int id = 0; id < values.size() && !full();) {
+                    const int run = std::min(values.size() - id, FrequencyLimit + 1 - table.size());
+                    int wanted = 0;
+                    for (int k = id; k < id + run; ++k)
+                        wanted += !isMissing(k);
+                    draws.resize(size_t(wanted));
+                    MersenneTwisterFill(draws.data(), wanted);
+                    for (int k = id, d = 0; k < id + run; ++k)
+                        if (!isMissing(k) && sampler.Keeps(draws[size_t(d++)]))
+                            ++table[values[k]];
+                    id += run;
                 }
             }
             if (cancelled())

@@ -485,7 +485,11 @@ bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp,
         return values;
     };
     switch (container.type()) {
-    case VELT_DataContainer::VectorDouble: return AddTimeSliceValues(realization, stamp, widened(container.doubleData), missing, replace, update);
+    case VELT_DataContainer::VectorDouble:
+        // Decimals of the right count are stored as they are, without a copy.
+        if (container.doubleData.size() == n)
+            return AddTimeSliceValues(realization, stamp, container.doubleData, missing, replace, update);
+        return AddTimeSliceValues(realization, stamp, widened(container.doubleData), missing, replace, update);
     case VELT_DataContainer::VectorFloat: return AddTimeSliceValues(realization, stamp, widened(container.floatData), missing, replace, update);
     case VELT_DataContainer::VectorHalf: {
         QVector<double> values(n);

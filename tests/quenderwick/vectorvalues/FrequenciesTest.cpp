@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,4 +186,61 @@ TEST_F(Frequencies, CancellingTheProgressDisplayStopsAfterTheCurrentRealization)
     EXPECT_EQ((QMap<int, int> { { 1, 1 }, { 2, 2 } }), *slices->GetIntegerFrequencies());
     EXPECT_FALSE(series->RecalculateFrequencies());
     EXPECT_EQ((QMap<double, int> { { 0.5, 1 } }), *series->GetDoubleFrequencies());
+}
+
+// The sample is the rule's, however the draws are taken: in slice order each present value is kept
+// when its own draw x of the library's generator has x / 2^32 <= 5000 / (present values), until the
+// table holds more than 5000 entries; missing objects take no draw. The rule is worked below one
+// value at a time, and the generator is left where the rule leaves it. Which tables fill up was
+// worked out apart, with Python's MT19937 loaded with the same state.
+TEST_F(Frequencies, SampledTablesFollowTheRuleValueByValue)
+{
+    const struct {
+        int slices, objects, distinct;
+        QSet<int> missing;
+        quint32 seed;
+        bool fills;
+    } cases[] = {
+        { 4, 5000, 10, {}, 11u, false },
+        { 3, 9000, 9000, { 0, 5, 8999 }, 3u, false },
+        { 2, 15000, 30000, { 7 }, 5u, false },
+        { 6, 4000, 24000, {}, 1u, false },
+        { 1, 40000, 40000, {}, 2u, true },
+        { 2, 15000, 30000, { 7, 14000 }, 7u, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slices << " slices of " << c.objects << ", seed " << c.seed);
+        std::vector<QVector<int>> slices;
+        for (int k = 0; k < c.slices; ++k) {
+            QVector<int> values(c.objects);
+            for (int i = 0; i < c.objects; ++i)
+                values[i] = (k * c.objects + i) % c.distinct;
+            slices.push_back(values);
+        }
+        qint64 present = 0;
+        for (const QVector<int>& values : slices)
+            present += values.size() - c.missing.size();
+        const double probability = 5000.0 / double(present);
+        MersenneTwisterSeed(c.seed);
+        QMap<int, int> expected;
+        for (const QVector<int>& values : slices)
+            for (int id = 0; id < values.size() && expected.size() <= 5000; ++id) {
+                if (c.missing.contains(id))
+                    continue;
+                if (probability < 1.0 && RandomU0(MersenneTwisterNext()) > probability)
+                    continue;
+                ++expected[values[id]];
+            }
+        const quint32 next = MersenneTwisterNext();
+
+        auto dataset = Dataset(MVectorDataset::TimeSlice, 2, c.objects);
+        auto& stored = dataset->GetRealizationData(0)->timeSliceIntegerData;
+        for (int k = 0; k < c.slices; ++k)
+            stored.insert(TimeStamp(k, k, true, true), new TimeSliceData<int>(slices[size_t(k)], c.missing));
+        MersenneTwisterSeed(c.seed);
+        ASSERT_TRUE(dataset->RecalculateFrequencies());
+        EXPECT_EQ(expected, *dataset->GetIntegerFrequencies());
+        EXPECT_EQ(next, MersenneTwisterNext()) << "as many draws as the rule takes";
+        EXPECT_EQ(expected.size() > 5000, c.fills) << expected.size();
+    }
 }
