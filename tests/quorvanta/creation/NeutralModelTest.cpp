@@ -14,6 +14,7 @@
 #include "ShellApplication.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
+#include "VariogramModel.h"
 #include "dialogs/AutocorrelatedRealizations.h"
 #include "dialogs/CreateNeutralModelDlg.h"
 #include "dialogs/NeutralModelRealizations.h"
@@ -803,6 +804,139 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
         ASSERT_TRUE(sites->GetVectorDataSource()->GetVectorDataset(DataId(stack))->GetValues(r, 50, values, missing, false));
         EXPECT_TRUE(values == expected) << r;
     }
+}
+
+// The deconvolution option on a polygon destination simulates each polygon as the mean of 25 random
+// points in it. Under a spherical point model of range 0.5 and sill 1 in squares of side 10 two
+// points rarely correlate: the mean of 25 has variance 1/25 + (24/25) E[C(|X - Y|)], where for two
+// uniform points E[C] = (2 pi / 10^2) * integral over h < 0.5 of h C(h) dh = (2 pi / 100) * 0.1 * 0.5^2
+// = 0.0016, so 0.0415 in all. Without the option each polygon takes the value at its centroid, of
+// variance 1. Worked by hand; the simulation's mean is 0.
+TEST_F(NeutralModels, TheDeconvolutionOptionSimulatesPolygonsAsTheMeanOfRandomPoints)
+{
+    QVector<QVector<DrawnShape>> squares;
+    QVector<double> field;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            squares.append({ { timeRange(0, 100, true, true),
+                               Square(10.0 * column, 10.0 * row, 10.0 * column + 10, 10.0 * row + 10) } });
+            field.append(std::sin(column / 3.0) + std::cos(row / 4.0));
+        }
+    MGeoVectorData* lattice = Add(QStringLiteral("squares"), squares,
+                                  RectInT(Rect2D { 0, 100, 0, 100 }, timeRange(0, 100, true, true)));
+    ASSERT_TRUE(lattice);
+    const DataId z = AddDataset(lattice, QStringLiteral("z"), { TimeStamp(0, 100, true, true) }, field);
+    VariogramModel shortRange;
+    shortRange.name = QStringLiteral("Short spherical");
+    VariogramModelAtT structures;
+    structures.basicModels = { VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0.0, 0.5, 0.5) };
+    shortRange.deconvolutionModel.insert(TimeStamp(0, 100, true, true), structures);
+    shortRange.centroidModel.insert(TimeStamp(0, 100, true, true), structures);
+    ASSERT_GE(controller->AddNonConVariogramModel(shortRange), 0);
+
+    const struct {
+        bool deconvolution;
+        double variance, tolerance;
+        QString line;
+    } cases[] = {
+        { true, 0.0415, 0.012, QStringLiteral("Use deconvolution variogram model\n") },
+        { false, 1.0, 0.15, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deconvolution ? "deconvolution" : "centroids");
+        CreateNeutralModelDlg dialog(z, controller->GetGeoData(), lattice->GetId(), nullptr);
+        dialog.show();
+        Child<QCheckBox>(&dialog, "autoCorrCheckBox")->setChecked(true);
+        Child<QCheckBox>(&dialog, "useModelCheckBox")->setChecked(true);
+        auto* models = Child<QComboBox>(&dialog, "vmModelCombo");
+        models->setCurrentIndex(models->findText(QStringLiteral("Short spherical")));
+        ASSERT_GE(models->currentIndex(), 0);
+        auto* deconvolution = Child<QCheckBox>(&dialog, "doDeconvolutionCheckBox");
+        ASSERT_TRUE(deconvolution->isEnabled());
+        deconvolution->setChecked(c.deconvolution);
+        Child<QSpinBox>(&dialog, "realizationsSpinBox")->setValue(9);
+        QTest::mouseClick(Child<QPushButton>(&dialog, "OKButton"), Qt::LeftButton);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        warnings.clear();
+        const DataId stack = dialog.GetRealizationStack();
+        ASSERT_TRUE(stack.isValid());
+        MVectorDataSource* source = lattice->GetVectorDataSource();
+        EXPECT_EQ(source->GetDataset(stack)->GetLongDescription(),
+                  QStringLiteral("Realization stack created by the Neutral model dialog\nSettings:\n"
+                                 "Variogram model: Short spherical\nNo spatially varying mean.\n"
+                                 "No spatially varying population size.\n")
+                      + c.line + QStringLiteral("Number of realizations: 9"));
+        double sumOfSquares = 0;
+        int count = 0;
+        for (int r = 0; r < 9; ++r) {
+            QVector<double> values;
+            QSet<int> missing;
+            ASSERT_TRUE(source->GetVectorDataset(stack)->GetValues(r, 50, values, missing, false));
+            EXPECT_TRUE(missing.isEmpty());
+            for (const double v : values) {
+                sumOfSquares += v * v;
+                ++count;
+            }
+        }
+        ASSERT_EQ(count, 900);
+        EXPECT_NEAR(sumOfSquares / count, c.variance, c.tolerance);
+    }
+}
+
+// 9,999 seeded realizations over 12 points are the values tests/data/creation/csr_ks.R draws from R's
+// own Mersenne-Twister, and R's ks.test(x, "pnorm") finds each object's realizations and all of them
+// pooled consistent with N(0, 1): the statistic here is R's to 1e-12.
+TEST_F(NeutralModels, SeededRealizationsPassRsKolmogorovSmirnovTest)
+{
+    QFile file(TestPaths::Data(QStringLiteral("creation")) + QStringLiteral("/csr_ks.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<int, QPair<double, double>> objectTests;
+    QPair<double, double> pooledTest(-1, -1);
+    QMap<QPair<int, int>, double> spotValues;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().remove(QLatin1Char(':')).split(QLatin1Char(' '));
+        if (words.size() == 4 && words[0] == QLatin1String("object"))
+            objectTests.insert(words[1].toInt(), { words[2].toDouble(), words[3].toDouble() });
+        else if (words.size() == 3 && words[0] == QLatin1String("all"))
+            pooledTest = { words[1].toDouble(), words[2].toDouble() };
+        else if (words.size() == 4 && words[0] == QLatin1String("value"))
+            spotValues.insert({ words[1].toInt(), words[2].toInt() }, words[3].toDouble());
+    }
+    ASSERT_EQ(objectTests.size(), 12);
+    ASSERT_EQ(spotValues.size(), 8);
+
+    const int realizations = 9999;
+    DataId unused;
+    MGeoVectorData* sites = AddPoints(12, unused);
+    ASSERT_TRUE(sites);
+    VELT_SetRandomSeed(20261220);
+    const int stack
+        = NeutralModelRealizations::GenerateUncorrelated(*sites, DataId(), realizations, QStringLiteral("CSR"));
+    ASSERT_GE(stack, 0);
+    MVectorDataset* dataset = sites->GetVectorDataSource()->GetVectorDataset(DataId(stack));
+    QVector<QVector<double>> byObject(12);
+    QVector<double> pooled;
+    for (int r = 0; r < realizations; ++r) {
+        QVector<double> values;
+        QSet<int> missing;
+        ASSERT_TRUE(dataset->GetValues(r, 50, values, missing, false));
+        ASSERT_EQ(values.size(), 12);
+        ASSERT_TRUE(missing.isEmpty());
+        for (int j = 0; j < 12; ++j) {
+            byObject[j].append(values[j]);
+            if (spotValues.contains({ r, j })) {
+                EXPECT_NEAR(values[j], spotValues.value({ r, j }), 1e-14) << "realization " << r << ", object " << j;
+            }
+        }
+        pooled += values;
+    }
+    for (auto it = objectTests.cbegin(); it != objectTests.cend(); ++it) {
+        EXPECT_NEAR(KolmogorovSmirnov(byObject[it.key()]), it.value().first, 1e-12) << "object " << it.key();
+        EXPECT_GT(it.value().second, 0.01) << "R's p-value, object " << it.key();
+    }
+    EXPECT_NEAR(KolmogorovSmirnov(pooled), pooledTest.first, 1e-12);
+    EXPECT_GT(pooledTest.second, 0.01) << "R's p-value, all values";
 }
 
 // A raster destination: its pixels' normal scores are fitted and simulated over the pixels, and the
