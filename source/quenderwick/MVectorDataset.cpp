@@ -359,14 +359,17 @@ struct FrequencySampler
 {
     explicit FrequencySampler(qint64 total)
         : probability(total > 0 ? double(MVectorDataset::FrequencyLimit) / double(total) : 1.0),
-          sampling(probability < 1.0)
+          sampling(probability < 1.0),
+          // draw / 2^32 <= p exactly when draw <= floor(p 2^32): the scaling by 2^32 is exact.
+          largestKept(sampling ? quint32(std::floor(probability * 4294967296.0)) : 0xFFFFFFFFu)
     {
     }
     bool Keep() const { return !sampling || Keeps(MersenneTwisterNext()); }
-    bool Keeps(quint32 draw) const { return RandomU0(draw) <= probability; }
+    bool Keeps(quint32 draw) const { return draw <= largestKept; }
 
     double probability;
     bool sampling;
+    quint32 largestKept;
 };
 
 } // namespace
@@ -451,9 +454,15 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
                         wanted += !isMissing(k);
                     draws.resize(size_t(wanted));
                     MersenneTwisterFill(draws.data(), wanted);
-                    for (int k = id, d = 0; k < id + run; ++k)
-                        if (!isMissing(k) && sampler.Keeps(draws[size_t(d++)]))
-                            ++table[values[k]];
+                    if (missing.isEmpty()) {
+                        for (int d = 0; d < run; ++d)
+                            if (sampler.Keeps(draws[size_t(d)]))
+                                ++table[values[id + d]];
+                    } else {
+                        for (int k = id, d = 0; k < id + run; ++k)
+                            if (!isMissing(k) && sampler.Keeps(draws[size_t(d++)]))
+                                ++table[values[k]];
+                    }
                     id += run;
                 }
             }
