@@ -1,6 +1,6 @@
 #pragma once
 // Texts that come in through the plug-in interface and that the data library keeps: names,
-// descriptions, metadata and titles, copied into storage of the library's own. A plug-in's
+// descriptions and metadata, copied into storage of the library's own. A plug-in's
 // QStringLiteral keeps its characters in the plug-in's image; a shallow copy kept by a dataset or
 // a geography, or by Qt itself (the style remembers the last item view row it laid out), would
 // point into a library that is gone once the plug-in is unloaded.
