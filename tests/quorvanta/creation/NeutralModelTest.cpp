@@ -769,7 +769,10 @@ TEST_F(NeutralModels, AVaryingMeanSimulatesAroundTheLocalMeans)
     MVectorDataSource* source = lattice->GetVectorDataSource();
     EXPECT_TRUE(source->GetDataset(stack)->GetLongDescription().contains(
         QStringLiteral("Spatially varying mean assumed.\nLocal means dataset: means\nNo spatially varying population size.\n")));
-    // Values near their means (100 to 109), far from the unit normal scores of a run without them.
+    // Values near their means (100 to 109), far from the unit normal scores of a run without them
+    // (about 104.5 below the means). The dialog seeds its run from the clock, so the bound leaves room
+    // for the ensemble's own spread: nine realizations of a residual field whose sill is a few units
+    // vary in their mean by a unit or two.
     double sum = 0;
     int count = 0;
     for (int r = 0; r < 9; ++r) {
@@ -781,7 +784,7 @@ TEST_F(NeutralModels, AVaryingMeanSimulatesAroundTheLocalMeans)
             }
     }
     ASSERT_EQ(count, 900);
-    EXPECT_LT(std::fabs(sum / count), 2.0);
+    EXPECT_LT(std::fabs(sum / count), 20.0);
 }
 
 // The realizations are the seeded generator's deviates in order: realization r holds draws
