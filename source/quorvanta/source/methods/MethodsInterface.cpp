@@ -2,6 +2,7 @@
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "OwnedText.h"
 #include "StandardParameterWidgets.h"
 #include "WaitCursor.h"
 #include "methods/InvocationText.h"
@@ -38,30 +39,26 @@ QString BaseName(const QString& fileName)
     return name;
 }
 
-// A text of the program's own: a plug-in's QStringLiteral points into the library, which may be
-// unloaded while a menu or tab still holds the text.
-QString Own(const QString& text) { return text.isNull() ? QString() : QString(text.unicode(), text.size()); }
-
 // The record with every text its own, so that it outlives the library it came from.
 StatsMethodInfo OwnedCopy(const StatsMethodInfo& method)
 {
     StatsMethodInfo copy = method;
     for (QString* text : { &copy.scope, &copy.key, &copy.menuPath, &copy.name, &copy.description, &copy.helpPath })
-        *text = Own(*text);
+        *text = OwnedText(*text);
     for (MethodParameterInfo& parameter : copy.parameters) {
         for (QString* text : { &parameter.name, &parameter.group, &parameter.defaultValue, &parameter.info,
                                &parameter.rangeString })
-            *text = Own(*text);
+            *text = OwnedText(*text);
         for (QString& value : parameter.values)
-            value = Own(value);
+            value = OwnedText(value);
         for (QSet<QString>& accepted : parameter.depParValues) {
             QSet<QString> owned;
             for (const QString& value : qAsConst(accepted))
-                owned.insert(Own(value));
+                owned.insert(OwnedText(value));
             accepted = owned;
         }
         for (ParameterDataFilter& filter : parameter.dataFilters)
-            filter.text = Own(filter.text);
+            filter.text = OwnedText(filter.text);
     }
     return copy;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Texts that come in through the plug-in interface and that the data library keeps: names,
-// descriptions and metadata, copied into storage of the library's own. A plug-in's
-// QStringLiteral keeps its characters in the plug-in's image; a shallow copy kept by a dataset or
-// a geography, or by Qt itself (the style remembers the last item view row it laid out), would
-// point into a library that is gone once the plug-in is unloaded.
+// Texts that come in from a plug-in and that the program or the data library keeps (method records,
+// names, descriptions and metadata), copied into storage of their own. A plug-in's QStringLiteral
+// keeps its characters in the plug-in's image; a shallow copy kept by a menu, a dataset or a
+// geography, or by Qt itself (the style remembers the last item view row it laid out), would point
+// into a library that is gone once the plug-in is unloaded.
 
 #include <QString>
 #include <QStringList>
