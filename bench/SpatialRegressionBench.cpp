@@ -10,10 +10,16 @@
 // Counters: R_eigen_s and R_Matrix_s, the peer's seconds for the same model, and the ratios of the
 // peer's time to ours; the estimates and standard errors of both, so that a run on different data
 // shows; eigenvalues_s, our seconds for the eigenvalues of W alone.
+//   BM_WeightEigenvalues/side/threads   the eigenvalues of the row-standardised grid alone.
+//   BM_TridiagonalSpectrum/n/threads    our bisection on a random tridiagonal matrix of order n,
+//     beside LAPACK's square-root-free QR iteration (dsterf) and its dqds route (dstemr without
+//     vectors) on the same matrix in the same run: counters dsterf_s, dstemr_s and their ratios
+//     to ours.
 
 #include "GridContiguity.h"
 #include "PeerScript.h"
 #include "SpatialRegressionFit.h"
+#include "TridiagonalEigenvalues.h"
 #include "VELT_Progress.h"
 
 #include <benchmark/benchmark.h>
@@ -25,12 +31,16 @@
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <lapacke.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -222,7 +232,93 @@ void BM_SpatialFit(benchmark::State& state)
                            .toStdString());
 }
 
+void BM_WeightEigenvalues(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const SparseWeights W(Grid(side).rows);
+    SetBlasThreads(1);
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
+    QVector<double> re, im;
+    for (auto _ : state)
+        if (!WeightEigenvalues(W, re, im)) {
+            state.SkipWithError("the eigenvalues failed");
+            break;
+        }
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    state.counters["polygons"] = double(side) * side;
+}
+
+double SecondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TridiagonalSpectrum(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::mt19937_64 random(76 + n);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> d(static_cast<size_t>(n)), e(static_cast<size_t>(n - 1)), values(static_cast<size_t>(n));
+    for (double& v : d)
+        v = uniform(random);
+    for (double& v : e)
+        v = uniform(random);
+    SetBlasThreads(1);
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    const int threads = int(state.range(1));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    double seconds = 0.0;
+    for (auto _ : state)
+        seconds = SecondsOf([&] {
+            if (!TridiagonalEigenvalues(n, d.data(), e.data(), values.data(), threads))
+                state.SkipWithError("the bisection failed");
+        });
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    std::vector<double> qr = d, qrOff = e;
+    const double dsterf = SecondsOf([&] { LAPACKE_dsterf(n, qr.data(), qrOff.data()); });
+    // dstemr takes a last off-diagonal entry as workspace.
+    std::vector<double> dq = d, dqOff = e, dqValues(static_cast<size_t>(n));
+    dqOff.push_back(0.0);
+    std::vector<int> support(size_t(2 * n));
+    int found = 0;
+    lapack_logical tryRac = 1;
+    const double dstemr = SecondsOf([&] {
+        LAPACKE_dstemr(LAPACK_COL_MAJOR, 'N', 'A', n, dq.data(), dqOff.data(), 0.0, 0.0, 0, 0, &found, dqValues.data(),
+                       nullptr, 1, n, support.data(), &tryRac);
+    });
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, std::fabs(values[size_t(i)] - qr[size_t(i)]));
+    state.counters["order"] = n;
+    state.counters["dsterf_s"] = dsterf;
+    state.counters["dstemr_s"] = dstemr;
+    state.counters["dsterf_over_ours"] = dsterf / seconds;
+    state.counters["dstemr_over_ours"] = dstemr / seconds;
+    state.counters["largest_difference"] = largest;
+}
+
 } // namespace
+
+BENCHMARK(BM_WeightEigenvalues)
+    ->Args({ 60, 1 })
+    ->Args({ 60, 4 })
+    ->Args({ 60, 8 })
+    ->Args({ 100, 4 })
+    ->Args({ 100, 8 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(BM_TridiagonalSpectrum)
+    ->Args({ 3600, 1 })
+    ->Args({ 3600, 8 })
+    ->Args({ 10000, 8 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK(BM_SpatialFit)
     ->Args({ 60, 0, 1 })

@@ -1,6 +1,6 @@
 #include "BandEigenvalues.h"
 
-#include <lapacke.h>
+#include "TridiagonalEigenvalues.h"
 
 #include <algorithm>
 #include <atomic>
@@ -153,7 +153,8 @@ private:
 
 } // namespace
 
-bool SymmetricBandEigenvalues(int n, int kd, const double* lowerBand, int ldab, double* eigenvalues, int threads)
+bool SymmetricBandEigenvalues(int n, int kd, const double* lowerBand, int ldab, double* eigenvalues, int threads,
+                              int spectrumThreads)
 {
     if (n <= 0)
         return true;
@@ -171,8 +172,5 @@ bool SymmetricBandEigenvalues(int n, int kd, const double* lowerBand, int ldab, 
         chase.Run(threads);
         chase.Tridiagonal(d, e);
     }
-    if (LAPACKE_dsterf(n, d.data(), e.data()) != 0)
-        return false;
-    std::copy(d.begin(), d.end(), eigenvalues);
-    return true;
+    return TridiagonalEigenvalues(n, d.data(), e.data(), eigenvalues, spectrumThreads);
 }

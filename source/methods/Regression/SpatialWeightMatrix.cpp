@@ -279,10 +279,12 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
             band[size_t(j) * rows + size_t(i - j)] = SymmetricWeight(weights, r, c, w);
         });
         // The sweeps' work grows with n^2 times the band's width; below some 10^8 of that, a
-        // second of work at most, threads would wait on each other more than they work.
+        // second of work at most, threads would wait on each other more than they work. The
+        // bisection's slices are independent: a few hundred objects are worth sharing out.
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
         const bool large = double(n) * double(n) * double(form.bandwidth) >= 1e8;
-        if (!SymmetricBandEigenvalues(n, form.bandwidth, band.data(), rows, values.data(),
-                                      large ? QThreadPool::globalInstance()->maxThreadCount() : 1))
+        if (!SymmetricBandEigenvalues(n, form.bandwidth, band.data(), rows, values.data(), large ? threads : 1,
+                                      n >= 256 ? threads : 1))
             return false;
     } else {
         std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);

@@ -2,8 +2,10 @@
 // out directly and its derivatives against central differences, for a symmetric, a row-standardised
 // and a non-symmetric W (complex eigenvalues); the search bounds from the extreme eigenvalues; the
 // bisection's stop; the symmetric solver's eigenvalues against the general one's and the band
-// solver's against closed forms on any number of threads; the sums over (I - rW)^-1 against those of
-// the dense inverse and, on binary grids, against sums over the closed-form eigenvalues.
+// solver's against closed forms and LAPACK's band solver on any number of threads; the tridiagonal
+// bisection against known spectra and LAPACK's QR iteration on any number of threads; the sums over
+// (I - rW)^-1 against those of the dense inverse and, on binary grids, against sums over the
+// closed-form eigenvalues.
 
 #include "BandEigenvalues.h"
 #include "GridContiguity.h"
@@ -13,12 +15,17 @@
 #include "SpatialRegressionFit.h"
 #include "SpatialRegressionKernels.h"
 #include "SpatialWeightMatrix.h"
+#include "TridiagonalEigenvalues.h"
 
 #include <gtest/gtest.h>
+
+#include <lapacke.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -299,7 +306,7 @@ TEST(SymmetricBandEigenvalues, AreTheClosedFormsOnAnyNumberOfThreads)
             const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " on "
                 + std::to_string(threads) + " threads";
             std::vector<double> values(size_t(n), 0.0);
-            ASSERT_TRUE(SymmetricBandEigenvalues(n, kd, band.data(), ld, values.data(), threads)) << what;
+            ASSERT_TRUE(SymmetricBandEigenvalues(n, kd, band.data(), ld, values.data(), threads, threads)) << what;
             for (int i = 0; i < n; ++i)
                 EXPECT_NEAR(expected[i], values[size_t(i)], 1e-11) << what << " eigenvalue " << i;
             if (first.empty())
@@ -307,6 +314,133 @@ TEST(SymmetricBandEigenvalues, AreTheClosedFormsOnAnyNumberOfThreads)
             EXPECT_EQ(first, values) << what;
         }
     }
+}
+
+// Random symmetric band matrices, of bands narrow, as wide as the chase's blocks allow and full,
+// against LAPACK's own band solver (dsbevd) on 1, 3 and 8 threads.
+TEST(SymmetricBandEigenvalues, AreLapacksOnRandomBands)
+{
+    const struct
+    {
+        int n, kd;
+    } cases[] = { { 300, 12 }, { 257, 40 }, { 64, 63 }, { 500, 2 } };
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (const auto& c : cases) {
+        const int ld = c.kd + 1;
+        std::vector<double> band(size_t(ld) * c.n, 0.0);
+        for (int j = 0; j < c.n; ++j)
+            for (int i = 0; i <= c.kd && j + i < c.n; ++i)
+                band[size_t(j) * ld + i] = uniform(random);
+        std::vector<double> copy = band, expected(size_t(c.n), 0.0);
+        ASSERT_EQ(0, LAPACKE_dsbevd(LAPACK_COL_MAJOR, 'N', 'L', c.n, c.kd, copy.data(), ld, expected.data(), nullptr, 1));
+        for (int threads : { 1, 3, 8 }) {
+            const std::string what = std::to_string(c.n) + " with band " + std::to_string(c.kd) + " on "
+                + std::to_string(threads) + " threads";
+            std::vector<double> values(size_t(c.n), 0.0);
+            ASSERT_TRUE(SymmetricBandEigenvalues(c.n, c.kd, band.data(), ld, values.data(), threads, threads)) << what;
+            for (int i = 0; i < c.n; ++i)
+                EXPECT_NEAR(expected[size_t(i)], values[size_t(i)], 1e-12) << what << " eigenvalue " << i;
+        }
+    }
+}
+
+// Tridiagonal matrices with known spectra: Toeplitz ones (a + 2b cos(pi k / (n + 1))), the Clement
+// matrix (off-diagonal sqrt(i (n - i)), eigenvalues -(n - 1), -(n - 3), .., n - 1), two Toeplitz
+// blocks apart, repeated eigenvalues, links too small to move the diagonal, a scale of 10^6 and
+// entries near overflow; each on 1, 2 and 8 threads, the same bits on each. A random matrix against
+// LAPACK's QR iteration.
+TEST(TridiagonalEigenvalues, AreTheKnownSpectraOnAnyNumberOfThreads)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<double> d, e, expected;
+        double tolerance;
+    };
+    const auto toeplitz = [](int n, double a, double b, std::vector<double>& d, std::vector<double>& e,
+                             std::vector<double>& expected) {
+        d.insert(d.end(), size_t(n), a);
+        e.insert(e.end(), size_t(n - 1), b);
+        for (int k = 1; k <= n; ++k)
+            expected.push_back(a + 2.0 * b * std::cos(M_PI * k / (n + 1)));
+    };
+    std::vector<Case> cases;
+    {
+        Case c { "Toeplitz 300", {}, {}, {}, 1e-12 };
+        toeplitz(300, 0.3, -1.1, c.d, c.e, c.expected);
+        cases.push_back(c);
+    }
+    {
+        Case c { "Clement 41", std::vector<double>(41, 0.0), {}, {}, 41e-12 };
+        for (int i = 1; i < 41; ++i)
+            c.e.push_back(std::sqrt(double(i) * (41 - i)));
+        for (int k = 0; k <= 40; ++k)
+            c.expected.push_back(-40.0 + 2.0 * k);
+        cases.push_back(c);
+    }
+    {
+        Case c { "two blocks", {}, {}, {}, 1e-12 };
+        toeplitz(30, 0.0, 1.0, c.d, c.e, c.expected);
+        c.e.push_back(0.0);
+        toeplitz(45, 1.0, 0.5, c.d, c.e, c.expected);
+        cases.push_back(c);
+    }
+    cases.push_back({ "repeated", { 2, 5, 2, 5, 2, 5, 2 }, std::vector<double>(6, 0.0), { 2, 2, 2, 2, 5, 5, 5 }, 1e-14 });
+    cases.push_back({ "one", { -3.5 }, {}, { -3.5 }, 1e-15 });
+    cases.push_back({ "two", { 1, 1 }, { 2 }, { -1, 3 }, 1e-14 });
+    {
+        Case c { "tiny links", {}, std::vector<double>(19, 1e-170), {}, 1e-14 };
+        for (int i = 19; i >= 0; --i)
+            c.d.push_back(i);
+        for (int i = 0; i < 20; ++i)
+            c.expected.push_back(i);
+        cases.push_back(c);
+    }
+    {
+        Case c { "scale 1e6", {}, {}, {}, 1e-6 };
+        toeplitz(200, 0.0, 1e6, c.d, c.e, c.expected);
+        cases.push_back(c);
+    }
+    // Gershgorin's bounds overflow: the QR iteration takes over.
+    cases.push_back({ "near overflow", { 1e308, -1e308 }, { 1e308 }, { -std::sqrt(2.0) * 1e308, std::sqrt(2.0) * 1e308 },
+                      1e295 });
+    {
+        Case c { "random 2000", {}, {}, {}, 1e-13 };
+        std::mt19937 random(76);
+        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+        for (int i = 0; i < 2000; ++i) {
+            c.d.push_back(uniform(random));
+            if (i > 0)
+                c.e.push_back(uniform(random));
+        }
+        std::vector<double> d = c.d, e = c.e;
+        ASSERT_EQ(0, LAPACKE_dsterf(2000, d.data(), e.data()));
+        c.expected = d;
+        cases.push_back(c);
+    }
+    for (Case& c : cases) {
+        std::sort(c.expected.begin(), c.expected.end());
+        const int n = int(c.d.size());
+        std::vector<double> first;
+        for (int threads : { 1, 2, 8 }) {
+            const std::string what = c.name + " on " + std::to_string(threads) + " threads";
+            std::vector<double> values(size_t(n), 0.0);
+            ASSERT_TRUE(TridiagonalEigenvalues(n, c.d.data(), c.e.data(), values.data(), threads)) << what;
+            for (int i = 0; i < n; ++i)
+                EXPECT_NEAR(c.expected[size_t(i)], values[size_t(i)], c.tolerance) << what << " eigenvalue " << i;
+            if (first.empty())
+                first = values;
+            EXPECT_EQ(first, values) << what;
+        }
+    }
+    // An entry that is not a number is refused.
+    std::vector<double> values(3, 0.0);
+    const std::vector<double> d { 1, 2, 3 }, e { 0.5, 0.5 };
+    const std::vector<double> badD { 1, std::nan(""), 3 }, badE { 0.5, HUGE_VAL };
+    EXPECT_FALSE(TridiagonalEigenvalues(3, badD.data(), e.data(), values.data(), 1));
+    EXPECT_FALSE(TridiagonalEigenvalues(3, d.data(), badE.data(), values.data(), 4));
+    EXPECT_TRUE(TridiagonalEigenvalues(0, nullptr, nullptr, values.data(), 4));
 }
 
 // (I - rW)^-1 on the band of the reordered grid is the dense inverse of I - rW, for row-standardised
