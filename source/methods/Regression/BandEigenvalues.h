@@ -1,9 +1,9 @@
 #pragma once
 // All eigenvalues of a symmetric band matrix: the band is chased down to a tridiagonal matrix by
-// LAPACK's bulge-chasing kernels (the second stage of its two-stage reduction), sweeps pipelined
-// over threads in the order of LAPACK's own task graph, so that every kernel sees the same data in
-// any thread count; then the tridiagonal matrix's eigenvalues by bisection, on any number of
-// threads with the same bits.
+// the bulge-chasing steps of LAPACK's two-stage reduction (dsb2st_kernels), its reflections applied
+// here, sweeps pipelined over threads in the order of LAPACK's own task graph, so that every step
+// sees the same data in any thread count; then the tridiagonal matrix's eigenvalues by bisection,
+// on any number of threads with the same bits.
 
 // lowerBand: column j holds entries (j, j) .. (j + kd, j) at rows 0 .. kd, leading dimension ldab.
 // threads: for the chase; spectrumThreads: for the bisection, whose slices are worth sharing out
