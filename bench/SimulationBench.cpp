@@ -1,11 +1,16 @@
-// Conditional sequential Gaussian simulation of every cell of a 1000 x 1000 raster from 10,000
+// Conditional sequential Gaussian simulation of the cells of a 1000 x 1000 raster from 10,000
 // random normal scores, with the 16 nearest data and the 16 nearest earlier nodes, nugget 0.1 and
-// spherical 0.9 of range 100, a new path per realization, on 8 threads: one realization and eight,
-// as the run makes them (several realizations share each cell's data, found once). The label
-// carries a digest of the values' bits, so that two builds can be seen to simulate the same.
-// gstat's krige(nsim = 1, nmax = 16) on the same data is timed in the same run on the first 40,000
-// cells (a 200 x 200 square takes it about 20 s; the million cells many minutes), by
-// bench/simulation_gstat.R, and compared per simulated cell.
+// spherical 0.9 of range 100, on 8 threads, as the run makes them:
+// - Simulation/R/W: a new path per realization, R realizations of the million cells, W planned
+//   side by side (several realizations share each cell's data, found once);
+// - SharedPath/R/S: one path for all R realizations of the top-left S x S cells, each system
+//   built and solved once for all of them.
+// The label carries a digest of the values' bits, so that two builds can be seen to simulate the
+// same. gstat's krige(nsim = 1, nmax = 16) on the same data is timed in the same run on the first
+// 40,000 cells (the million cells would take it many minutes), by
+// bench/simulation_gstat.R, and compared per simulated cell (gstat_over_ours). gstat follows one
+// path for all its realizations too: a shared path is also compared with gstat's nsim = R on the
+// top-left square of min(S, 200) cells a side (gstat_same_over_ours).
 
 #include "KrigingBenchInputs.h"
 #include "KrigingCovarianceCache.h"
@@ -14,13 +19,14 @@
 #include "SimulationLanes.h"
 #include "SimulationNode.h"
 #include "SimulationPath.h"
+#include "SimulationSharedPath.h"
 #include "SimulationStream.h"
-
 
 #include <benchmark/benchmark.h>
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +37,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,16 +57,85 @@ ScatteredPoints& Data()
     return points;
 }
 
-double GstatSeconds()
+// gstat's seconds for nsim realizations of the top-left cells x cells square, run once per pair;
+// negative when the peer did not run.
+double GstatSeconds(int cells, int nsim)
 {
+    static std::map<std::pair<int, int>, double> seconds;
+    const auto known = seconds.find({ cells, nsim });
+    if (known != seconds.end())
+        return known->second;
     std::ostringstream command;
     command << "Rscript " << QV_BENCH_DIR << "/simulation_gstat.R " << Data().file.toStdString() << ' ' << kSide << ' '
-            << kGstatSide << " 2>/dev/null";
+            << cells << ' ' << nsim << " 2>/dev/null";
     const auto line = FirstLineOf(command.str());
-    double seconds = -1;
+    double s = -1;
     if (line)
-        std::istringstream(*line) >> seconds;
-    return seconds;
+        std::istringstream(*line) >> s;
+    return seconds[{ cells, nsim }] = s;
+}
+
+// The top-left cells x cells square of the side x side raster's cell centres, rows from the top,
+// the square's own rows and columns.
+void CornerDestinations(KrigingSettings& k, int side, int cells)
+{
+    k.destGeoProps.id = -2;
+    k.destGeoProps.geoType = GeoProps::Raster;
+    k.destGeoProps.columns = k.destGeoProps.rows = cells;
+    k.destGeoProps.objectCount = cells * cells;
+    k.destGeoProps.bounds = QRectF(0, side - cells, cells, cells);
+    for (int cell = 0; cell < cells * cells; ++cell)
+        k.destPoints.append(QPointF(cell % cells + 0.5, side - cell / cells - 0.5));
+    k.destChecker = VELT_MissingValueChecker(cells * cells);
+}
+
+SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k)
+{
+    SearchSettings search;
+    search.pointTreeId = f.tree;
+    search.sourcePoints = f.points;
+    search.maxObservations = 16;
+    search.radius = 1e9;
+    search.sourceChecker = k.srcChecker;
+    return search;
+}
+
+// gstat's time beside ours per simulated cell: for nsim = 1 on the 200 x 200 square, and, when
+// `same` is given, for nsim = realizations on the square of that side.
+void CompareWithGstat(benchmark::State& state, const std::string& label, double seconds, double cells,
+                      int realizations, int same = 0)
+{
+    const double perCell = seconds / (cells * realizations);
+    const double gstat = GstatSeconds(kGstatSide, 1);
+    if (gstat <= 0) {
+        state.SetLabel(label + "; peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
+        return;
+    }
+    state.counters["gstat_s"] = gstat;
+    state.counters["gstat_cells"] = kGstatSide * kGstatSide;
+    state.counters["gstat_over_ours"] = (gstat / (kGstatSide * kGstatSide)) / perCell;
+    if (same <= 0)
+        return;
+    const double gstatSame = GstatSeconds(same, realizations);
+    if (gstatSame <= 0)
+        return;
+    state.counters["gstat_same_s"] = gstatSame;
+    state.counters["gstat_same_cells"] = same * same;
+    state.counters["gstat_same_over_ours"] = (gstatSame / (double(same) * same * realizations)) / perCell;
+}
+
+// The run's figures: the digest in the label, the counts, and gstat's times beside ours.
+void Report(benchmark::State& state, std::uint64_t digest, double seconds, int cells, int realizations,
+            qint64 without, int same = 0)
+{
+    char label[40];
+    std::snprintf(label, sizeof label, "values %016llx", static_cast<unsigned long long>(digest));
+    state.SetLabel(label);
+    state.counters["cells"] = cells;
+    state.counters["realizations"] = realizations;
+    state.counters["without_value"] = double(without);
+    state.counters["threads"] = kThreads;
+    CompareWithGstat(state, label, seconds, cells, realizations, same);
 }
 
 // FNV-1a over the values' bits, realization after realization.
@@ -74,24 +151,11 @@ void Digest(const QVector<double>& values, std::uint64_t& digest)
     }
 }
 
-void Simulation(benchmark::State& state)
+// Times simulate(cache, without, digest) over the state's iterations, a fresh covariance cache
+// each time, and reports the last one's digest and count of nodes without a value.
+template <typename Simulate>
+void Time(benchmark::State& state, const KrigingSettings& k, int realizations, int same, Simulate simulate)
 {
-    const int realizations = int(state.range(0));
-    const int width = int(state.range(1));
-    ScatteredPoints& f = Data();
-    KrigingSettings k = ScatteredPointSources(f, 0);
-    RasterCellDestinations(k, kSide);
-    SearchSettings search;
-    search.pointTreeId = f.tree;
-    search.sourcePoints = f.points;
-    search.maxObservations = 16;
-    search.radius = 1e9;
-    search.sourceChecker = k.srcChecker;
-    SimulationPath::Settings settings{ true, 16, false };
-    // A path's planning thread works in the maps it starts beside the pool's threads: one pool
-    // thread less for each lane after the first keeps as many threads computing as with one.
-    QThreadPool::globalInstance()->setMaxThreadCount(kThreads - (width - 1));
-    const int n = k.destPoints.size();
     double seconds = 0;
     qint64 without = 0;
     std::uint64_t digest = 0;
@@ -100,6 +164,33 @@ void Simulation(benchmark::State& state)
         KrigingCovarianceCache cache(k);
         without = 0;
         digest = 14695981039346656037ull;
+        simulate(cache, without, digest);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Report(state, digest, seconds / double(state.iterations()), k.destPoints.size(), realizations, without, same);
+}
+
+// The top-left cells x cells square of the raster, from the benchmark's points.
+KrigingSettings Corner(int cells)
+{
+    KrigingSettings k = ScatteredPointSources(Data(), 0);
+    CornerDestinations(k, kSide, cells);
+    return k;
+}
+
+void Simulation(benchmark::State& state)
+{
+    const int realizations = int(state.range(0));
+    const int width = int(state.range(1));
+    const KrigingSettings k = Corner(kSide);
+    const SearchSettings search = DataSearch(Data(), k);
+    const SimulationPath::Settings settings{ true, 16, false };
+    // A path's planning thread works in the maps it starts beside the pool's threads: one pool
+    // thread less for each lane after the first keeps as many threads computing as with one.
+    QThreadPool::globalInstance()->setMaxThreadCount(kThreads - (width - 1));
+    const int n = k.destPoints.size();
+    state.counters["side_by_side"] = width;
+    Time(state, k, realizations, 0, [&](KrigingCovarianceCache& cache, qint64& without, std::uint64_t& digest) {
         std::unique_ptr<SimulationDataNeighbours> shared;
         if (realizations > 1)
             shared = std::make_unique<SimulationDataNeighbours>(
@@ -134,26 +225,38 @@ void Simulation(benchmark::State& state)
             streams.erase(r);
         };
         SimulationLanes::Run(k, search, cache, settings, shared.get(), realizations, width, 4096, hooks);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    char label[40];
-    std::snprintf(label, sizeof label, "values %016llx", static_cast<unsigned long long>(digest));
-    state.SetLabel(label);
-    seconds /= double(state.iterations());
-    state.counters["cells"] = n;
-    state.counters["realizations"] = realizations;
-    state.counters["without_value"] = double(without);
-    state.counters["threads"] = kThreads;
-    state.counters["side_by_side"] = width;
-    const double gstat = GstatSeconds();
-    if (gstat <= 0) {
-        state.SetLabel(std::string(label) + "; peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
-        return;
-    }
-    state.counters["gstat_s"] = gstat;
-    state.counters["gstat_cells"] = kGstatSide * kGstatSide;
-    // Per simulated cell, gstat's time over ours.
-    state.counters["gstat_over_ours"] = (gstat / (kGstatSide * kGstatSide)) / (seconds / (double(n) * realizations));
+    });
+}
+
+void SharedPath(benchmark::State& state)
+{
+    const int realizations = int(state.range(0));
+    const int cells = int(state.range(1));
+    const KrigingSettings k = Corner(cells);
+    const SearchSettings search = DataSearch(Data(), k);
+    const SimulationPath::Settings settings{ true, 16, false };
+    QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
+    const int n = k.destPoints.size();
+    Time(state, k, realizations, std::min(cells, kGstatSide),
+         [&](KrigingCovarianceCache& cache, qint64& without, std::uint64_t& digest) {
+             // As the run makes them: one path, the realizations drawing each stretch side by
+             // side while the next is planned.
+             SimulationPath path(k, search, cache, settings, SimulationStream(1, 0, -1).Path(n));
+             std::vector<SimulationSharedPath::Realization> draws;
+             for (int r = 0; r < realizations; ++r)
+                 draws.push_back(SimulationSharedPath::Start(SimulationStream(1, 0, r), n));
+             SimulationSharedPath::Hooks hooks;
+             hooks.planned = [&](int, const QVector<SimulationNode>& nodes) {
+                 for (const SimulationNode& node : nodes)
+                     without += !node.HasValue();
+                 return true;
+             };
+             SimulationSharedPath::Run(k, path, 4096, draws, hooks);
+             for (const SimulationSharedPath::Realization& r : draws) {
+                 benchmark::DoNotOptimize(r.values.data());
+                 Digest(r.values, digest);
+             }
+         });
 }
 
 } // namespace
@@ -161,6 +264,12 @@ void Simulation(benchmark::State& state)
 BENCHMARK(Simulation)
     ->Args({ 1, 1 })
     ->Args({ 8, SimulationLanes::SideBySide })
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK(SharedPath)
+    ->Args({ 1, kSide })
+    ->Args({ 8, kSide })
+    ->Args({ 100, 100 })
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "SimulationDescription.h"
 #include "SimulationLanes.h"
 #include "SimulationPath.h"
+#include "SimulationSharedPath.h"
 #include "SimulationStream.h"
 
 #include <QFile>
@@ -256,14 +257,9 @@ void Simulation::Simulate(const KrigingSettings& k, const QVector<SimulationNode
     for (const SimulationNode& node : nodes) {
         if (!node.HasValue())
             continue;
-        const double estimate = SimulationNodeEstimate(k, node, order, values);
         if (mMatrix)
             Write(SimulationNodeDataText(k, node, order, values));
-        const double value = estimate + node.sigma * stream.Normal();
-        if (std::isfinite(value)) {
-            values[node.destination] = value;
-            missing[node.destination] = 0;
-        }
+        SimulationSharedPath::Draw(k, node, order, stream, values, missing);
     }
 }
 
@@ -334,37 +330,35 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     const QVector<int> order = pathStream.Path(n);
     SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
     SimulationPath path(k, data, cache, settings, order);
-    std::vector<SimulationStream> streams;
-    streams.reserve(size_t(realizations));
+    std::vector<SimulationSharedPath::Realization> draws;
+    draws.reserve(size_t(realizations));
     for (int r = 0; r < realizations; ++r)
-        streams.emplace_back(mArgs.seed, u, r);
-    QVector<QVector<double>> values(realizations, QVector<double>(n, 0.0));
-    QVector<QVector<char>> missing(realizations, QVector<char>(n, 1));
-    // With the matrix file every system is written before the first realization's values.
-    const int stretch = mMatrix ? std::max(n, 1) : StretchSize;
-    if (n > 0)
-        path.PlanAhead(0, std::min(n, stretch));
-    for (int first = 0; first < n; first += stretch) {
-        const int last = std::min(n, first + stretch);
+        draws.push_back(SimulationSharedPath::Start(SimulationStream(mArgs.seed, u, r), n));
+    SimulationSharedPath::Hooks hooks;
+    hooks.planned = [&](int first, const QVector<SimulationNode>& nodes) {
         if (!Progress(int(100 * qint64(first) / n)))
-            return Step::Cancelled;
-        const QVector<SimulationNode>& nodes = path.TakePlan();
-        if (last < n)
-            path.PlanAhead(last, std::min(n, last + stretch));
+            return false;
         for (const SimulationNode& node : nodes) {
             counts.Add(node);
             if (mMatrix && !node.matrixText.isEmpty())
                 Write(node.matrixText);
         }
-        for (int r = 0; r < realizations; ++r) {
-            if (mMatrix)
-                Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
-            Simulate(k, nodes, order, streams[size_t(r)], values[r], missing[r]);
-        }
-    }
+        return true;
+    };
+    // With the matrix file every system is written before the first realization's values, and
+    // the realizations' data blocks follow one another.
+    if (mMatrix)
+        hooks.draw = [&](int r, const QVector<SimulationNode>& nodes) {
+            SimulationSharedPath::Realization& draw = draws[size_t(r)];
+            Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
+            Simulate(k, nodes, order, draw.stream, draw.values, draw.missing);
+        };
+    const int stretch = mMatrix ? std::max(n, 1) : StretchSize;
+    if (!SimulationSharedPath::Run(k, path, stretch, draws, hooks))
+        return Step::Cancelled;
     // Counts are of systems, once per interval, in this mode.
     for (int r = 0; r < realizations; ++r)
-        Store(u, r, k, values[r], missing[r]);
+        Store(u, r, k, draws[size_t(r)].values, draws[size_t(r)].missing);
     return Step::Done;
 }
 

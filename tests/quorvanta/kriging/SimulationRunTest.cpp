@@ -337,6 +337,21 @@ TEST_F(Simulation, BadInputACancelAndAnExistingMatrixFileLeaveNothing)
         // Cancel pressed while the first realization's first stretch is built.
         { "cancel mid-realization", nullptr, [](int) { VELT_Progress::RequestCancel(); }, nullptr,
           "Sequential Gaussian simulation canceled" },
+        // The same with one path for both realizations, whose systems are built once.
+        { "a broken condition on one path",
+          [](SimulationArguments& a, VariogramModelProps&, QTemporaryDir&) { a.newPathPerRealization = false; },
+          [](int first) {
+              if (first > 0)
+                  throw std::logic_error("a broken condition");
+          },
+          nullptr, "<b>Sequential Gaussian simulation:</b> a broken condition" },
+        { "cancel on one path",
+          [](SimulationArguments& a, VariogramModelProps&, QTemporaryDir&) { a.newPathPerRealization = false; },
+          [](int first) {
+              if (first > 0)
+                  VELT_Progress::RequestCancel();
+          },
+          nullptr, "Sequential Gaussian simulation canceled" },
     };
     const VariogramModelProps meuseModel = model;
     for (const BadSimulation& c : cases) {

@@ -4,13 +4,15 @@
 // a destination without a location and one marked missing; and a path that takes its nodes'
 // data from the shared lists plans, bit for bit, the systems of one that searches for itself.
 // The pool: realizations planned side by side simulate, bit for bit, what they do one at a time,
-// end in order, and all stop when a stretch says so.
+// end in order, and all stop when a stretch says so; realizations of one shared order plan it once
+// and draw side by side what they draw one after another.
 
 #include "KrigingCovarianceCache.h"
 #include "KrigingNeighbors.h"
 #include "SimulationDataNeighbours.h"
 #include "SimulationLanes.h"
 #include "SimulationPath.h"
+#include "SimulationSharedPath.h"
 #include "SimulationStream.h"
 
 #include "InstalledController.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -268,6 +271,124 @@ TEST_F(SharedData, RealizationsSideBySideSimulateWhatTheyDoOneAtATime)
         EXPECT_FALSE(run.finished);
         EXPECT_EQ(run.stretchesAfterStop, 0);
         EXPECT_EQ(run.ends, width == 1 ? std::vector<int>{ 0 } : std::vector<int>{});
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+}
+
+namespace {
+
+// What each realization of one shared order draws when the order's systems are all built first
+// and the realizations then drawn one after another, each from its own stream.
+std::vector<QVector<double>> OneAfterAnother(const KrigingSettings& k, const QVector<SimulationNode>& nodes,
+                                             const QVector<int>& order, int count)
+{
+    std::vector<QVector<double>> all;
+    for (int r = 0; r < count; ++r) {
+        SimulationStream stream(11, 2, r);
+        QVector<double> values(k.destPoints.size(), 0.0);
+        for (const SimulationNode& node : nodes)
+            if (node.HasValue())
+                values[node.destination] = SimulationNodeEstimate(k, node, order, values) + node.sigma * stream.Normal();
+        all.push_back(values);
+    }
+    return all;
+}
+
+struct SharedRun
+{
+    bool finished = false;
+    std::vector<SimulationSharedPath::Realization> realizations;
+    std::vector<int> planned;
+    int stretchesAfterStop = 0;
+};
+
+SharedRun RunShared(const KrigingSettings& k, const SearchSettings& s, const QVector<int>& order, int count,
+                    int stretchSize, int stopAt = -1)
+{
+    KrigingCovarianceCache cache(k);
+    const SimulationPath::Settings settings{ true, 6, false };
+    SimulationPath path(k, s, cache, settings, order);
+    SharedRun run;
+    for (int r = 0; r < count; ++r)
+        run.realizations.push_back(SimulationSharedPath::Start(SimulationStream(11, 2, r), k.destPoints.size()));
+    bool stopped = false;
+    SimulationPath::SetPlanHook([&](int first) { run.planned.push_back(first); });
+    SimulationSharedPath::Hooks hooks;
+    hooks.planned = [&](int first, const QVector<SimulationNode>&) {
+        run.stretchesAfterStop += stopped;
+        stopped = stopped || first == stopAt;
+        return !stopped;
+    };
+    run.finished = SimulationSharedPath::Run(k, path, stretchSize, run.realizations, hooks);
+    SimulationPath::SetPlanHook(nullptr);
+    return run;
+}
+
+} // namespace
+
+// Realizations that share one order plan each stretch of it once, whatever their number, and draw
+// side by side, bit for bit, what they draw one after another from systems built all at once, on
+// any number of threads; the destination without a location and the one marked missing stay
+// missing in each; a stretch that says stop ends the run before anything more is drawn.
+TEST_F(SharedData, RealizationsOfOneOrderShareItsSystemsAndDrawWhatTheyDoAlone)
+{
+    const SearchSettings s = Search(SearchSettings::NonStratified, 12, 1, 1e9);
+    const int n = k.destPoints.size();
+    const QVector<int> order = SimulationStream(11, 2, -1).Path(n);
+    KrigingCovarianceCache cache(k);
+    SimulationPath whole(k, s, cache, { true, 6, false }, order);
+    const QVector<SimulationNode> nodes = whole.Plan(0, n);
+    const auto valued = [&](int end) {
+        return int(std::count_if(nodes.cbegin(), nodes.cbegin() + end, [](const SimulationNode& node) {
+            return node.HasValue();
+        }));
+    };
+    // Most nodes draw a value; some systems cannot be solved.
+    const int withValue = valued(n);
+    EXPECT_GT(withValue, n / 2);
+    for (int threads : { 1, 2, 8 }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        for (int count : { 1, 3, 8 }) {
+            const std::vector<QVector<double>> alone = OneAfterAnother(k, nodes, order, count);
+            for (int stretchSize : { 64, 150, n }) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, " << count << " realizations, stretches of "
+                                                << stretchSize);
+                const SharedRun run = RunShared(k, s, order, count, stretchSize);
+                ASSERT_TRUE(run.finished);
+                std::vector<int> starts;
+                for (int first = 0; first < n; first += stretchSize)
+                    starts.push_back(first);
+                EXPECT_EQ(run.planned, starts);
+                ASSERT_EQ(run.realizations.size(), size_t(count));
+                for (int r = 0; r < count; ++r) {
+                    const SimulationSharedPath::Realization& drawn = run.realizations[size_t(r)];
+                    EXPECT_EQ(std::memcmp(drawn.values.constData(), alone[size_t(r)].constData(),
+                                          sizeof(double) * size_t(n)),
+                              0)
+                        << r;
+                    EXPECT_EQ(drawn.missing[5], 1);
+                    EXPECT_EQ(drawn.missing[6], 1);
+                    EXPECT_EQ(std::count(drawn.missing.cbegin(), drawn.missing.cend(), 0), withValue) << r;
+                }
+                if (count > 1)
+                    EXPECT_NE(std::memcmp(run.realizations[0].values.constData(),
+                                          run.realizations[1].values.constData(), sizeof(double) * size_t(n)),
+                              0);
+            }
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    const SharedRun stopped = RunShared(k, s, order, 3, 64, 128);
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(stopped.stretchesAfterStop, 0);
+    // The third stretch stopped the run: only the first two were drawn.
+    for (const SimulationSharedPath::Realization& drawn : stopped.realizations) {
+        int drawnNodes = 0;
+        for (int j = 0; j < n; ++j)
+            drawnNodes += drawn.missing[order[j]] == 0;
+        EXPECT_EQ(drawnNodes, valued(128));
+        for (int j = 128; j < n; ++j)
+            EXPECT_EQ(drawn.missing[order[j]], 1) << j;
     }
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
 }
