@@ -2,9 +2,10 @@
 // random normal scores, with the 16 nearest data and the 16 nearest earlier nodes, nugget 0.1 and
 // spherical 0.9 of range 100, on 8 threads, as the run makes them:
 // - Simulation/R/W: a new path per realization, R realizations of the million cells, W planned
-//   side by side (several realizations share each cell's data, found once);
+//   side by side;
 // - SharedPath/R/S: one path for all R realizations of the top-left S x S cells, each system
 //   built and solved once for all of them.
+// Each cell's data are found once, before any path, as the run finds them.
 // The label carries a digest of the values' bits, so that two builds can be seen to simulate the
 // same. gstat's krige(nsim = 1, nmax = 16) on the same data is timed in the same run on the first
 // 40,000 cells (the million cells would take it many minutes), by
@@ -37,6 +38,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -151,23 +153,43 @@ void Digest(const QVector<double>& values, std::uint64_t& digest)
     }
 }
 
+// The processor time of every thread of this process so far (not of the peer's).
+double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // Times simulate(cache, without, digest) over the state's iterations, a fresh covariance cache
 // each time, and reports the last one's digest and count of nodes without a value.
 template <typename Simulate>
 void Time(benchmark::State& state, const KrigingSettings& k, int realizations, int same, Simulate simulate)
 {
     double seconds = 0;
+    double processor = 0;
     qint64 without = 0;
     std::uint64_t digest = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = ProcessorSeconds();
         KrigingCovarianceCache cache(k);
         without = 0;
         digest = 14695981039346656037ull;
         simulate(cache, without, digest);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        processor += ProcessorSeconds() - startProcessor;
     }
+    // Every thread's processor time, less sensitive than the wall time to what else runs.
+    state.counters["cpu_s"] = processor / double(state.iterations());
     Report(state, digest, seconds / double(state.iterations()), k.destPoints.size(), realizations, without, same);
+}
+
+// Every cell's data, found once before the paths, as the run finds them.
+std::unique_ptr<SimulationDataNeighbours> CellData(const KrigingSettings& k, const SearchSettings& search)
+{
+    return std::make_unique<SimulationDataNeighbours>(
+        k, search, [&k](int destination) { return SimulationPath::Takes(k, destination); });
 }
 
 // The top-left cells x cells square of the raster, from the benchmark's points.
@@ -191,10 +213,7 @@ void Simulation(benchmark::State& state)
     const int n = k.destPoints.size();
     state.counters["side_by_side"] = width;
     Time(state, k, realizations, 0, [&](KrigingCovarianceCache& cache, qint64& without, std::uint64_t& digest) {
-        std::unique_ptr<SimulationDataNeighbours> shared;
-        if (realizations > 1)
-            shared = std::make_unique<SimulationDataNeighbours>(
-                k, search, [&k](int destination) { return SimulationPath::Takes(k, destination); });
+        const std::unique_ptr<SimulationDataNeighbours> shared = CellData(k, search);
         // As the run makes them: a few realizations side by side, each stretch of a path planned
         // while the values of the one before are drawn.
         std::map<int, std::pair<SimulationStream, QVector<int>>> streams;
@@ -241,7 +260,8 @@ void SharedPath(benchmark::State& state)
          [&](KrigingCovarianceCache& cache, qint64& without, std::uint64_t& digest) {
              // As the run makes them: one path, the realizations drawing each stretch side by
              // side while the next is planned.
-             SimulationPath path(k, search, cache, settings, SimulationStream(1, 0, -1).Path(n));
+             const std::unique_ptr<SimulationDataNeighbours> shared = CellData(k, search);
+             SimulationPath path(k, search, cache, settings, SimulationStream(1, 0, -1).Path(n), shared.get());
              std::vector<SimulationSharedPath::Realization> draws;
              for (int r = 0; r < realizations; ++r)
                  draws.push_back(SimulationSharedPath::Start(SimulationStream(1, 0, r), n));

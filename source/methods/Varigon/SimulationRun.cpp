@@ -27,8 +27,8 @@ namespace
 constexpr int MethodId = 810;
 // Nodes whose systems are built at once; the memory of a run is bounded by it.
 constexpr int StretchSize = 4096;
-// The most that the data lists of every destination, shared by the realizations of one interval,
-// may take; beyond it each realization searches its nodes' data itself.
+// The most that the data lists of every destination may take; beyond it each path searches its
+// nodes' data itself.
 constexpr qint64 SharedDataLimit = qint64(256) << 20;
 
 const char* const Performing = "Performing sequential Gaussian simulation...";
@@ -81,6 +81,18 @@ bool OpenMatrixFile(const QString& path, bool replace, QFile& file)
         return false;
     }
     return true;
+}
+
+// The conditioning data of every destination of a conditional run, found once, where they fit:
+// realizations that draw a path each share them, and even a single path's searches cost less made
+// in the order of the destinations than in the random visiting order. Null otherwise.
+std::unique_ptr<SimulationDataNeighbours> SharedData(const KrigingSettings& k, const SearchSettings& data,
+                                                     bool conditional)
+{
+    if (!conditional || SimulationDataNeighbours::ExpectedBytes(k.destPoints.size(), data) > SharedDataLimit)
+        return nullptr;
+    return std::make_unique<SimulationDataNeighbours>(
+        k, data, [&k](int destination) { return SimulationPath::Takes(k, destination); });
 }
 
 // Counts of one interval, for the log.
@@ -270,11 +282,7 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     const int realizations = mArgs.realizations;
     SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
     // Every path visits the same destinations, each taking the same data: found once for all.
-    std::unique_ptr<SimulationDataNeighbours> shared;
-    if (settings.conditional && realizations > 1 &&
-        SimulationDataNeighbours::ExpectedBytes(n, data) <= SharedDataLimit)
-        shared = std::make_unique<SimulationDataNeighbours>(
-            k, data, [&k](int destination) { return SimulationPath::Takes(k, destination); });
+    const std::unique_ptr<SimulationDataNeighbours> shared = SharedData(k, data, settings.conditional);
     struct Lane
     {
         SimulationStream stream;
@@ -329,7 +337,8 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     SimulationStream pathStream(mArgs.seed, u, -1);
     const QVector<int> order = pathStream.Path(n);
     SimulationPath::Settings settings{ mArgs.Conditional(), mArgs.maxSimulatedValues, bool(mMatrix) };
-    SimulationPath path(k, data, cache, settings, order);
+    const std::unique_ptr<SimulationDataNeighbours> shared = SharedData(k, data, settings.conditional);
+    SimulationPath path(k, data, cache, settings, order, shared.get());
     std::vector<SimulationSharedPath::Realization> draws;
     draws.reserve(size_t(realizations));
     for (int r = 0; r < realizations; ++r)
