@@ -522,7 +522,9 @@ bool KDTree::Insert(const QPointF& p, int id)
         node->cellXMax = std::max(node->cellXMax, p.x());
         node->cellYMin = std::min(node->cellYMin, p.y());
         node->cellYMax = std::max(node->cellYMax, p.y());
-        KDTreeNode*& child = node->Coordinate(node->axis) > PointCoordinate(p, node->axis) ? node->left : node->right;
+        // The build's order, in which NaN lies above every number; Contains and Remove go by it too.
+        KDTreeNode*& child =
+            CoordinateLess(PointCoordinate(p, node->axis), node->Coordinate(node->axis)) ? node->left : node->right;
         if (!child) {
             leaf->axis = 1 - node->axis;
             child = leaf;
@@ -577,7 +579,8 @@ bool KDTree::Remove(const QPointF& p, int id)
             }
             break;
         }
-        KDTreeNode* next = node->Coordinate(node->axis) <= PointCoordinate(p, node->axis) ? node->right : node->left;
+        KDTreeNode* next =
+            CoordinateLess(PointCoordinate(p, node->axis), node->Coordinate(node->axis)) ? node->left : node->right;
         if (!next)
             return false;
         path.push_back(next);
@@ -596,7 +599,7 @@ bool KDTree::Contains(const QPointF& p, int id) const
             return MatchesPoint(node, p, id);
         if (MatchesPoint(node, p, id))
             return true;
-        node = node->Coordinate(node->axis) <= PointCoordinate(p, node->axis) ? node->right : node->left;
+        node = CoordinateLess(PointCoordinate(p, node->axis), node->Coordinate(node->axis)) ? node->left : node->right;
     }
     return false;
 }

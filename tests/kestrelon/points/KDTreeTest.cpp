@@ -76,6 +76,47 @@ TEST(KDTreeRemove, RebuildsOnlyTheRemovedNodesSubtree)
     EXPECT_EQ(3, five.Count());
 }
 
+// A point whose coordinate is NaN sorts above every number, so points inserted beneath its node go
+// the way the build sends them, to its left, where Contains and Remove look for them.
+TEST(KDTreeMatch, PointsInsertedBeneathANaNNodeAreFoundAndRemoved)
+{
+    const double nan = std::nan("");
+    struct Case
+    {
+        const char* what;
+        QVector<QPointF> built;
+        QVector<QPointF> inserted;
+    };
+    // Built, the middle of (1, 1), (NaN, 2), (NaN, 3) heads the tree on x; inserted, (NaN, 5) does.
+    const std::vector<Case> cases{
+        {"built", {QPointF(1, 1), QPointF(nan, 2), QPointF(nan, 3)}, {}},
+        {"inserted", {}, {QPointF(nan, 5)}},
+    };
+    for (const Case& c : cases) {
+        KDTree tree;
+        BuildFrom(tree, c.built);
+        for (int i = 0; i < c.inserted.size(); ++i)
+            ASSERT_TRUE(tree.Insert(c.inserted[i], 50 + i));
+        ASSERT_TRUE(std::isnan(tree.Root()->x)) << c.what;
+        const QVector<QPointF> added{QPointF(2, 2), QPointF(-4, 7), QPointF(9, -1), QPointF(2, 2.5)};
+        for (int i = 0; i < added.size(); ++i)
+            ASSERT_TRUE(tree.Insert(added[i], 100 + i));
+        for (int i = 0; i < added.size(); ++i)
+            EXPECT_TRUE(tree.Contains(added[i], 100 + i)) << c.what << " " << i;
+        QVector<QPointF> points;
+        QVector<int> ids;
+        QVector<double> weights;
+        tree.FindNearest(QPointF(2, 2), 1, {}, points, ids, weights);
+        EXPECT_EQ(QVector<int>{100}, ids) << c.what;
+        const int count = tree.Count();
+        for (int i = 0; i < added.size(); ++i) {
+            EXPECT_TRUE(tree.Remove(added[i], 100 + i)) << c.what << " " << i;
+            EXPECT_FALSE(tree.Contains(added[i], 100 + i)) << c.what << " " << i;
+        }
+        EXPECT_EQ(count - added.size(), tree.Count()) << c.what;
+    }
+}
+
 TEST(KDTreeMatch, ToleranceOnCoordinatesButNotOnIds)
 {
     KDTree tree;
