@@ -1,10 +1,12 @@
 #include "KDTree.h"
 
+#include "KDBucketIndex.h"
 #include "velt_error.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -89,8 +91,71 @@ struct KDPoolRegistry
     }
 };
 
+// The bucket layout of a tree's points as built, made by the first descent that wants it, so that a
+// tree only ranged over never pays for it, and then shared by every thread. A tree changed since it
+// was built has none: remaking it after each change would cost more than the descents save.
+struct KDBucketSlot
+{
+    std::mutex mutex;
+    std::atomic<bool> made{false};
+    bool wanted = true;
+    std::unique_ptr<const KDBucketIndex> index;
+
+    // Null when the tree has no layout (changed, empty, or with a point that is not finite).
+    const KDBucketIndex* Get(const KDTreeNode* root)
+    {
+        if (!wanted)
+            return nullptr;
+        if (!made.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!made.load(std::memory_order_relaxed)) {
+                index = KDBucketIndex::Make(root);
+                made.store(true, std::memory_order_release);
+            }
+        }
+        return index.get();
+    }
+    // On a build (wanted) or a change (not wanted), which overlap no query.
+    void Reset(bool want)
+    {
+        index.reset();
+        made.store(false, std::memory_order_relaxed);
+        wanted = want;
+    }
+};
+
+// A point a descent found, with its squared distance; leaf is 1 when its node has no children (such
+// a point comes after a node's point at equal distance, as in the walk).
+struct KDDescentCandidate
+{
+    double key;
+    int leaf;
+    int id;
+    const KDTreeNode* node;
+};
+
+// The buffers of a thread's descents and k-nearest answers, kept from one search to the next, and
+// what the last descent found: searches of nearby points one after another start from its bound.
+struct KDDescentScratch
+{
+    std::vector<std::pair<const KDTreeNode*, double>> pending;
+    std::vector<KDDescentCandidate> candidates;
+    std::vector<KDDescentCandidate> ordered;
+    std::vector<double> best;
+    // The nodes of the thread's last k-nearest answer.
+    std::vector<const KDTreeNode*> nearest;
+    std::uint64_t lastTree = 0;
+    int lastK = 0;
+    double lastX = 0.0;
+    double lastY = 0.0;
+    double lastKth = HUGE_VAL;
+};
+
 namespace
 {
+// Looked up once per query and handed down: each lookup in a shared library is a call.
+thread_local KDDescentScratch tDescentScratch;
+
 const char* const kPoolMissing = "Tree can't find pooled node data";
 // The points a walk finds by descent at first; a walk that goes on takes twice as many each time.
 constexpr int kPrefixPoints = 20;
@@ -298,7 +363,8 @@ bool TiedWith(double d, double kth)
 } // namespace
 
 KDTree::KDTree()
-    : mPools(std::make_shared<KDPoolRegistry>())
+    : mBuckets(std::make_unique<KDBucketSlot>())
+    , mPools(std::make_shared<KDPoolRegistry>())
     , mSerial(sNextSerial.fetch_add(1))
 {
 }
@@ -491,6 +557,7 @@ void KDTree::RecomputeCell(KDTreeNode* node)
 
 bool KDTree::Build(const QVector<QPointF>& points, const QVector<int>& ids)
 {
+    mBuckets->Reset(true);
     DeleteSubtree(mRoot);
     mRoot = nullptr;
     mCount = 0;
@@ -507,6 +574,7 @@ bool KDTree::Build(const QVector<QPointF>& points, const QVector<int>& ids)
 
 bool KDTree::Insert(const QPointF& p, int id)
 {
+    mBuckets->Reset(false);
     auto leaf = new KDTreeNode;
     leaf->x = leaf->cellXMin = leaf->cellXMax = p.x();
     leaf->y = leaf->cellYMin = leaf->cellYMax = p.y();
@@ -540,6 +608,7 @@ bool KDTree::Remove(const QPointF& p, int id)
         return false;
     std::vector<Record> records;
     if (MatchesPoint(mRoot, p, id)) {
+        mBuckets->Reset(false);
         if (mRoot->HasChildren()) {
             CollectPreOrder(mRoot, records);
             records.erase(records.begin());
@@ -566,6 +635,7 @@ bool KDTree::Remove(const QPointF& p, int id)
         else if (node->right && MatchesPoint(node->right, p, id))
             matched = &node->right;
         if (matched) {
+            mBuckets->Reset(false);
             KDTreeNode* child = *matched;
             if (child->HasChildren()) {
                 CollectPreOrder(child, records);
@@ -720,7 +790,7 @@ KDNeighborSearch* KDTree::PrepareSearch(const QPointF& p, const QSet<int>& exclu
 bool KDTree::FillPrefix(KDNeighborSearch* search, int count) const
 {
     search->prefix.clear();
-    if (CollectNearestByDescent(QPointF(search->x, search->y), count, QSet<int>(), search->prefix))
+    if (CollectNearestByDescent(QPointF(search->x, search->y), count, QSet<int>(), search->prefix, tDescentScratch))
         return true;
     search->prefix.clear();
     return false;
@@ -898,52 +968,151 @@ private:
     bool mAllMet;
 };
 
-// A point a descent found, with its squared distance; leaf is 1 when its node has no children (such
-// a point comes after a node's point at equal distance, as in the walk).
-struct DescentCandidate
-{
-    double key;
-    int leaf;
-    const KDTreeNode* node;
-
-    bool operator<(const DescentCandidate& other) const
-    {
-        return key < other.key || (key == other.key && leaf < other.leaf);
-    }
-};
-
-// The buffers of a thread's descents, kept from one search to the next, and what the last descent
-// found: searches of nearby points one after another start from its bound.
-struct DescentScratch
-{
-    std::vector<std::pair<const KDTreeNode*, double>> pending;
-    std::vector<DescentCandidate> candidates;
-    std::vector<double> best;
-    std::uint64_t lastTree = 0;
-    int lastK = 0;
-    double lastX = 0.0;
-    double lastY = 0.0;
-    double lastKth = HUGE_VAL;
-};
-
-thread_local DescentScratch tDescentScratch;
-// The nodes of the calling thread's last k-nearest answer.
-thread_local std::vector<const KDTreeNode*> tNearestNodes;
-
 double KeyOf(double squaredDistance)
 {
     return std::isnan(squaredDistance) ? HUGE_VAL : squaredDistance;
 }
+
+// The walk's order of candidates as one number. Keys are never negative (NaN counts as infinite), so
+// their bits order them as their values do; the leaf flag below them puts a node with children first.
+std::uint64_t WalkOrderOf(const KDDescentCandidate& c)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &c.key, sizeof bits);
+    return (bits << 1) | std::uint64_t(c.leaf);
+}
+
+// The candidates in the walk's order, those equal in it side by side. A few are placed by counting
+// the ones before each, which does not branch on the data as a sort of so few would.
+const KDDescentCandidate* OrderForWalk(KDDescentCandidate* candidates, size_t count,
+                                       std::vector<KDDescentCandidate>& ordered)
+{
+    constexpr size_t kCounted = 32;
+    if (count > kCounted) {
+        std::sort(candidates, candidates + count, [](const KDDescentCandidate& a, const KDDescentCandidate& b) {
+            return WalkOrderOf(a) < WalkOrderOf(b);
+        });
+        return candidates;
+    }
+    std::uint64_t order[kCounted];
+    for (size_t i = 0; i < count; ++i)
+        order[i] = WalkOrderOf(candidates[i]);
+    ordered.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint64_t own = order[i];
+        size_t place = 0;
+        for (size_t j = 0; j < i; ++j)
+            place += order[j] <= own ? 1 : 0;
+        for (size_t j = i + 1; j < count; ++j)
+            place += order[j] < own ? 1 : 0;
+        ordered[place] = candidates[i];
+    }
+    return ordered.data();
+}
+
+// The walk's key of every node's point found within dropAbove, offered as it is met. dropAbove may
+// shrink with each offer; it prunes every subtree whose cell lies beyond it.
+template <typename Offer>
+void DescendNodes(const KDTreeNode* root, double x, double y, const double& dropAbove,
+                  std::vector<std::pair<const KDTreeNode*, double>>& pending, Offer&& offer)
+{
+    pending.clear();
+    pending.emplace_back(root, KeyOf(CellSquaredDistance(root, x, y)));
+    while (!pending.empty()) {
+        const KDTreeNode* node = pending.back().first;
+        const double cellKey = pending.back().second;
+        pending.pop_back();
+        if (cellKey > dropAbove)
+            continue;
+        const double key = KeyOf(SquaredDistance(x, y, node->x, node->y));
+        if (key <= dropAbove)
+            offer(key, node->HasChildren() ? 0 : 1, node, node->id);
+        // The nearer child goes on top, so that the bound tightens early.
+        const double leftKey = node->left ? KeyOf(CellSquaredDistance(node->left, x, y)) : HUGE_VAL;
+        const double rightKey = node->right ? KeyOf(CellSquaredDistance(node->right, x, y)) : HUGE_VAL;
+        const bool leftNearer = leftKey <= rightKey;
+        const KDTreeNode* nearChild = leftNearer ? node->left : node->right;
+        const KDTreeNode* farChild = leftNearer ? node->right : node->left;
+        const double nearKey = std::min(leftKey, rightKey);
+        const double farKey = std::max(leftKey, rightKey);
+        if (farChild && farKey <= dropAbove)
+            pending.emplace_back(farChild, farKey);
+        if (nearChild && nearKey <= dropAbove)
+            pending.emplace_back(nearChild, nearKey);
+    }
+}
+
+// A lower bound of the squared distance from (x, y) to every point of the cell: rounding keeps
+// the order of differences, so no point's key is below it.
+double BoxKey(const KDBucketIndex::Cell& cell, double x, double y)
+{
+    const double dx = std::max(std::max(cell.xMin - x, x - cell.xMax), 0.0);
+    const double dy = std::max(std::max(cell.yMin - y, y - cell.yMax), 0.0);
+    return dx * dx + dy * dy;
+}
+
+// DescendNodes over the bucket layout of the same points, for a finite (x, y): the same keys, met in
+// another order.
+template <typename Offer>
+void DescendBuckets(const KDBucketIndex& index, double x, double y, const double& dropAbove, Offer&& offer)
+{
+    constexpr int kLeafPoints = KDBucketIndex::kLeafPoints;
+    const KDBucketIndex::Cell* const cells = index.Cells();
+    const double* const xs = index.Xs();
+    const double* const ys = index.Ys();
+    const int* const ids = index.Ids();
+    const std::uint8_t* const leafFlags = index.LeafFlags();
+    const KDTreeNode* const* const nodes = index.Nodes();
+    struct Pending
+    {
+        int cell;
+        double key;
+    };
+    Pending pending[KDBucketIndex::kMaxPending];
+    int size = 0;
+    pending[size++] = Pending{0, BoxKey(cells[0], x, y)};
+    while (size > 0) {
+        const Pending top = pending[--size];
+        if (top.key > dropAbove)
+            continue;
+        const KDBucketIndex::Cell& cell = cells[top.cell];
+        if (cell.count > 0) {
+            const size_t first = size_t(cell.first) * size_t(kLeafPoints);
+            // The walk's key of each point, all slots at once.
+            double keys[kLeafPoints];
+            for (int i = 0; i < kLeafPoints; ++i) {
+                const double dx = x - xs[first + size_t(i)];
+                const double dy = y - ys[first + size_t(i)];
+                keys[i] = dx * dx + dy * dy;
+            }
+            for (int i = 0; i < cell.count; ++i) {
+                if (keys[i] <= dropAbove) {
+                    const size_t slot = first + size_t(i);
+                    offer(keys[i], int(leafFlags[slot]), nodes[slot], ids[slot]);
+                }
+            }
+            continue;
+        }
+        const int low = top.cell + 1;
+        const int high = cell.first;
+        const double lowKey = BoxKey(cells[low], x, y);
+        const double highKey = BoxKey(cells[high], x, y);
+        const bool lowNearer = lowKey <= highKey;
+        const double nearKey = lowNearer ? lowKey : highKey;
+        const double farKey = lowNearer ? highKey : lowKey;
+        if (farKey <= dropAbove)
+            pending[size++] = Pending{lowNearer ? high : low, farKey};
+        if (nearKey <= dropAbove)
+            pending[size++] = Pending{lowNearer ? low : high, nearKey};
+    }
+}
 } // namespace
 
 bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
-                                     std::vector<const KDTreeNode*>& nodes) const
+                                     std::vector<const KDTreeNode*>& nodes, KDDescentScratch& scratch) const
 {
-    DescentScratch& scratch = tDescentScratch;
-    std::vector<std::pair<const KDTreeNode*, double>>& pending = scratch.pending;
-    std::vector<DescentCandidate>& candidates = scratch.candidates;
+    std::vector<KDDescentCandidate>& candidates = scratch.candidates;
     std::vector<double>& best = scratch.best;
-    pending.clear();
     candidates.clear();
     best.clear();
 
@@ -973,75 +1142,89 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     }
     scratch.lastTree = 0;
 
+    // Every point met within dropAbove is a candidate. Within a reach the descent meets every point
+    // the answer may hold anyway, and the k-th distance is read off the candidates in order; without
+    // one, the k smallest distances met so far bound it. Either way the k-th distance with the tie
+    // margin is the bound, and the candidates within it are the same whatever the order of descent.
+    const bool reaching = reach != HUGE_VAL;
     double bound = HUGE_VAL;
     double dropAbove = reach;
-    pending.emplace_back(mRoot, KeyOf(CellSquaredDistance(mRoot, x, y)));
-    while (!pending.empty()) {
-        const KDTreeNode* node = pending.back().first;
-        const double cellKey = pending.back().second;
-        pending.pop_back();
-        if (cellKey > dropAbove)
-            continue;
-        const double key = KeyOf(SquaredDistance(x, y, node->x, node->y));
-        if (key <= dropAbove) {
-            candidates.push_back(DescentCandidate{key, node->HasChildren() ? 0 : 1, node});
-            if (countsForBound(node->id) && KeepSmallest(best, k, key) && int(best.size()) == k) {
-                bound = best.front() * (1.0 + 1e-12);
-                dropAbove = std::min(reach, bound);
-            }
+    auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) {
+        candidates.push_back(KDDescentCandidate{key, leaf, id, node});
+        if (!reaching && countsForBound(id) && KeepSmallest(best, k, key) && int(best.size()) == k) {
+            bound = best.front() * (1.0 + 1e-12);
+            dropAbove = bound;
         }
-        // The nearer child goes on top, so that the bound tightens early.
-        const double leftKey = node->left ? KeyOf(CellSquaredDistance(node->left, x, y)) : HUGE_VAL;
-        const double rightKey = node->right ? KeyOf(CellSquaredDistance(node->right, x, y)) : HUGE_VAL;
-        const bool leftNearer = leftKey <= rightKey;
-        const KDTreeNode* nearChild = leftNearer ? node->left : node->right;
-        const KDTreeNode* farChild = leftNearer ? node->right : node->left;
-        const double nearKey = std::min(leftKey, rightKey);
-        const double farKey = std::max(leftKey, rightKey);
-        if (farChild && farKey <= dropAbove)
-            pending.emplace_back(farChild, farKey);
-        if (nearChild && nearKey <= dropAbove)
-            pending.emplace_back(nearChild, nearKey);
-    }
-
-    if (reach != HUGE_VAL && (int(best.size()) < k || bound > reach)) {
-        scratch.lastK = 0;
-        return CollectNearestByDescent(p, k, excluded, nodes);
-    }
-    if (int(best.size()) == k) {
-        scratch.lastTree = mSerial;
-        scratch.lastK = k;
-        scratch.lastX = x;
-        scratch.lastY = y;
-        scratch.lastKth = best.front();
-    }
+    };
+    const KDBucketIndex* buckets = std::isfinite(x) && std::isfinite(y) ? mBuckets->Get(mRoot) : nullptr;
+    if (buckets)
+        DescendBuckets(*buckets, x, y, dropAbove, offer);
+    else
+        DescendNodes(mRoot, x, y, dropAbove, scratch.pending, offer);
 
     // Every point within the final bound, in the walk's order. Points at exactly equal distance
     // whose nodes both have children, or both none, come out of the walk in the order it queued
     // them, which only the walk knows.
-    const auto end = std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](const DescentCandidate& c) { return c.key > bound; });
-    std::sort(candidates.begin(), end);
+    KDDescentCandidate* const found = candidates.data();
+    const KDDescentCandidate* ordered = nullptr;
+    size_t within = 0;
+    double kthKey = HUGE_VAL;
+    bool full = false;
+    if (reaching) {
+        ordered = OrderForWalk(found, candidates.size(), scratch.ordered);
+        int counted = 0;
+        for (size_t i = 0; i < candidates.size() && !full; ++i) {
+            if (countsForBound(ordered[i].id) && ++counted == k) {
+                kthKey = ordered[i].key;
+                full = true;
+            }
+        }
+        bound = full ? kthKey * (1.0 + 1e-12) : HUGE_VAL;
+        if (!full || bound > reach) {
+            scratch.lastK = 0;
+            return CollectNearestByDescent(p, k, excluded, nodes, scratch);
+        }
+        while (within < candidates.size() && !(ordered[within].key > bound))
+            ++within;
+    } else {
+        full = int(best.size()) == k;
+        kthKey = full ? best.front() : HUGE_VAL;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const KDDescentCandidate candidate = found[i];
+            found[within] = candidate;
+            within += candidate.key > bound ? 0 : 1;
+        }
+        ordered = OrderForWalk(found, within, scratch.ordered);
+    }
+    if (full) {
+        scratch.lastTree = mSerial;
+        scratch.lastK = k;
+        scratch.lastX = x;
+        scratch.lastY = y;
+        scratch.lastKth = kthKey;
+    }
     ExcludedFilter filter(excluded);
     double kth = 0.0;
     const size_t first = nodes.size();
-    for (auto it = candidates.begin(); it != end; ++it) {
-        if (it != candidates.begin() && !(*(it - 1) < *it))
+    for (size_t i = 0; i < within; ++i) {
+        if (i > 0 && WalkOrderOf(ordered[i - 1]) == WalkOrderOf(ordered[i])) {
+            nodes.resize(first);
             return false;
-        if (!filter.Accepts(it->node->id))
+        }
+        if (!filter.Accepts(ordered[i].id))
             continue;
-        const int found = int(nodes.size() - first);
-        if (found >= k && !TiedWith(it->key, kth))
+        const int taken = int(nodes.size() - first);
+        if (taken >= k && !TiedWith(ordered[i].key, kth))
             break;
-        nodes.push_back(it->node);
-        if (found + 1 == k)
-            kth = it->key;
+        nodes.push_back(ordered[i].node);
+        if (taken + 1 == k)
+            kth = ordered[i].key;
     }
     return true;
 }
 
 void KDTree::CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded,
-                                  QVector<QPointF>& points, QVector<int>& ids) const
+                                  std::vector<const KDTreeNode*>& nodes) const
 {
     // The search ends within this call on this thread, so it need not be listed among the open ones.
     KDNeighborSearch* search = PrepareSearch(p, QSet<int>(), true);
@@ -1060,30 +1243,58 @@ void KDTree::CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excl
     }
 
     ExcludedFilter filter(excluded);
-    auto collect = [&](const KDTreeNode* node) {
-        points.append(QPointF(node->x, node->y));
-        ids.append(node->id);
-    };
+    const size_t first = nodes.size();
     double d = 0.0;
     const KDTreeNode* node = Step(search, d);
     if (node && filter.Accepts(node->id))
-        collect(node);
-    while (node && ids.size() < k) {
+        nodes.push_back(node);
+    while (node && int(nodes.size() - first) < k) {
         node = Step(search, d);
         if (node && filter.Accepts(node->id))
-            collect(node);
+            nodes.push_back(node);
     }
-    if (ids.isEmpty())
+    if (nodes.size() == first)
         return;
 
-    const double kth = KeyOf(SquaredDistance(p.x(), p.y(), points.last().x(), points.last().y()));
+    const double kth = KeyOf(SquaredDistance(p.x(), p.y(), nodes.back()->x, nodes.back()->y));
     while ((node = Step(search, d))) {
         if (!filter.Accepts(node->id))
             continue;
         if (!TiedWith(d, kth))
             break;
-        collect(node);
+        nodes.push_back(node);
     }
+}
+
+KDTree::NearestNodes KDTree::FindNearestNodes(const QPointF& p, int k, const QSet<int>& excluded) const
+{
+    KDDescentScratch& scratch = tDescentScratch;
+    std::vector<const KDTreeNode*>& nodes = scratch.nearest;
+    nodes.clear();
+    NearestNodes answer{nullptr, 0, 0, 1.0};
+    if (!mRoot)
+        return answer;
+    if (!(k > 0 && CollectNearestByDescent(p, k, excluded, nodes, scratch)))
+        CollectNearestByWalk(p, k, excluded, nodes);
+    const int n = int(nodes.size());
+    answer.nodes = nodes.data();
+    answer.count = n;
+    answer.tiedFrom = n;
+    if (n == 0)
+        return answer;
+
+    // The same sum as the walk's key, so the same double.
+    auto distanceOf = [&](int i) { return KeyOf(SquaredDistance(p.x(), p.y(), nodes[size_t(i)]->x, nodes[size_t(i)]->y)); };
+    const int kept = std::max(k, 0);
+    const double kth = distanceOf(std::min(std::max(k, 1), n) - 1);
+    if (n > kept) {
+        int run = 0;
+        while (run < n && TiedWith(distanceOf(n - 1 - run), kth))
+            ++run;
+        answer.tiedFrom = n - run;
+        answer.tiedWeight = 1.0 - double(n - kept) / double(run);
+    }
+    return answer;
 }
 
 void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
@@ -1092,41 +1303,19 @@ void KDTree::FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
     points.clear();
     ids.clear();
     weights.clear();
-    if (!mRoot)
+    const NearestNodes answer = FindNearestNodes(p, k, excluded);
+    if (answer.count == 0)
         return;
-    const int places = std::max(0, std::min(k, mCount));
-    points.reserve(places);
-    ids.reserve(places);
-    std::vector<const KDTreeNode*>& nodes = tNearestNodes;
-    nodes.clear();
-    if (k > 0 && CollectNearestByDescent(p, k, excluded, nodes)) {
-        const int count = int(nodes.size());
-        points.resize(count);
-        ids.resize(count);
-        QPointF* point = points.data();
-        int* id = ids.data();
-        for (int i = 0; i < count; ++i) {
-            point[i] = QPointF(nodes[size_t(i)]->x, nodes[size_t(i)]->y);
-            id[i] = nodes[size_t(i)]->id;
-        }
-    } else {
-        CollectNearestByWalk(p, k, excluded, points, ids);
-    }
-    if (ids.isEmpty())
-        return;
-
-    // The same sum as the walk's key, so the same double.
-    auto distanceOf = [&](int i) { return KeyOf(SquaredDistance(p.x(), p.y(), points[i].x(), points[i].y())); };
-    const int n = ids.size();
-    const int kept = std::max(k, 0);
-    const double kth = distanceOf(std::min(std::max(k, 1), n) - 1);
-    weights.fill(1.0, n);
-    if (n > kept) {
-        int run = 0;
-        while (run < n && TiedWith(distanceOf(n - 1 - run), kth))
-            ++run;
-        const double share = 1.0 - double(n - kept) / double(run);
-        for (int i = n - run; i < n; ++i)
-            weights[i] = share;
+    points.resize(answer.count);
+    ids.resize(answer.count);
+    weights.resize(answer.count);
+    QPointF* point = points.data();
+    int* id = ids.data();
+    double* weight = weights.data();
+    for (int i = 0; i < answer.count; ++i) {
+        const KDTreeNode* node = answer.nodes[i];
+        point[i] = QPointF(node->x, node->y);
+        id[i] = node->id;
+        weight[i] = i >= answer.tiedFrom ? answer.tiedWeight : 1.0;
     }
 }

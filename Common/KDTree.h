@@ -16,6 +16,8 @@
 
 struct KDPoolRegistry;
 struct KDNeighborSearch;
+struct KDDescentScratch;
+struct KDBucketSlot;
 
 // One stored point. Points in the left subtree are strictly below the node on its axis, points in
 // the right subtree equal or above. The cell holds every point of the subtree (closed).
@@ -67,6 +69,16 @@ public:
     // the tied run shares the places left within k, so the weights add up to k.
     void FindNearest(const QPointF& p, int k, const QSet<int>& excluded,
                      QVector<QPointF>& points, QVector<int>& ids, QVector<double>& weights) const;
+    // The same answer as the tree's nodes, in a list of the calling thread that holds them until its
+    // next k-nearest query or walk: the nodes from tiedFrom on weigh tiedWeight, the others 1.
+    struct NearestNodes
+    {
+        const KDTreeNode* const* nodes;
+        int count;
+        int tiedFrom;
+        double tiedWeight;
+    };
+    NearestNodes FindNearestNodes(const QPointF& p, int k, const QSet<int>& excluded) const;
 
     // A nearest-first walk. Begin is false on an empty tree (no handle) or when no acceptable point
     // exists (handle set). Every handle is ended once, on the thread that began it.
@@ -137,12 +149,14 @@ private:
     // The points FindNearest answers, in its order. The descent goes depth first with a bound and
     // refuses (false) when exact ties leave the order to the walk.
     bool CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
-                                 std::vector<const KDTreeNode*>& nodes) const;
-    void CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded, QVector<QPointF>& points,
-                              QVector<int>& ids) const;
+                                 std::vector<const KDTreeNode*>& nodes, KDDescentScratch& scratch) const;
+    void CollectNearestByWalk(const QPointF& p, int k, const QSet<int>& excluded,
+                              std::vector<const KDTreeNode*>& nodes) const;
 
     KDTreeNode* mRoot = nullptr;
     int mCount = 0;
+    // The points as built laid out for descents, made when first wanted; none once the tree changed.
+    std::unique_ptr<KDBucketSlot> mBuckets;
     // The per-thread entry pools of this tree, with the searches begun and not yet ended on each
     // thread (deleted with the tree), and the number by which threads find theirs.
     std::shared_ptr<KDPoolRegistry> mPools;

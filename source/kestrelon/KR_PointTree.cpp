@@ -170,25 +170,18 @@ bool KR_PointTree::GetPointsInPolygon(const KRPolygon* polygon, const QSet<int>&
 bool KR_PointTree::GetNearestNeighbors(const QPointF& p, int k, const QSet<int>& excluded,
                                        QVector<ptTreeQueryResult>& results, bool wantSquaredDistance) const
 {
-    results.reserve(results.size() + std::max(0, std::min(k, mTree->Count())));
-    // Scratch lists of the calling thread: one search after another reuses their memory.
-    struct Scratch
-    {
-        QVector<QPointF> points;
-        QVector<int> ids;
-        QVector<double> weights;
-    };
-    thread_local Scratch scratch;
-    QVector<QPointF>& points = scratch.points;
-    QVector<int>& ids = scratch.ids;
-    QVector<double>& weights = scratch.weights;
-    mTree->FindNearest(p, k, excluded, points, ids, weights);
-    // Written in place: a search of a few points is otherwise mostly appending.
+    // Read off the tree's own list of the answer: a search of a few points is otherwise mostly
+    // copying, and written in place, not appended.
+    const KDTree::NearestNodes answer = mTree->FindNearestNodes(p, k, excluded);
     const int first = results.size();
-    results.resize(first + ids.size());
+    results.resize(first + answer.count);
     ptTreeQueryResult* out = results.data() + first;
-    for (int i = 0; i < ids.size(); ++i)
-        out[i] = MakeResult(points[i], ids[i], weights[i], wantSquaredDistance ? SquaredDistance(p, points[i]) : -1.0);
+    for (int i = 0; i < answer.count; ++i) {
+        const KDTreeNode* node = answer.nodes[i];
+        const QPointF point(node->x, node->y);
+        const double weight = i >= answer.tiedFrom ? answer.tiedWeight : 1.0;
+        out[i] = MakeResult(point, node->id, weight, wantSquaredDistance ? SquaredDistance(p, point) : -1.0);
+    }
     return true;
 }
 

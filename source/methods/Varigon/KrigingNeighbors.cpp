@@ -180,12 +180,11 @@ bool VariogramNeighbors(int destination, const QPointF& point, const KrigingSett
 // A search that keeps every candidate until its maximum gets the tree's k nearest (with the points
 // tied with the k-th) at once: the nearest-first walk would give the same points in the same order.
 // False, nothing taken, when one of them would be refused: the walk then goes past it.
-bool NearestAtOnce(const QPointF& from, const SearchSettings& s, QVector<int>& neighbors)
+bool NearestAtOnce(const QPointF& from, const SearchSettings& s, QVector<int>& neighbors,
+                   QVector<ptTreeQueryResult>& nearest)
 {
     if (s.searchType != SearchSettings::NonStratified || s.excludeSelf || s.maxObservations < 1)
         return false;
-    // The lists of the calling thread, one search after another.
-    thread_local QVector<ptTreeQueryResult> nearest;
     nearest.clear();
     const QSet<int> none;
     if (!VELT_GetPointTreeNearestNeighbors(s.pointTreeId, from, s.maxObservations, none, nearest))
@@ -204,10 +203,10 @@ bool NearestAtOnce(const QPointF& from, const SearchSettings& s, QVector<int>& n
 }
 
 bool TreeNeighbors(int destination, const QPointF& point, const SearchSettings& s, QVector<int>& neighbors,
-                   QVector<int>& counts)
+                   QVector<int>& counts, QVector<ptTreeQueryResult>& nearest)
 {
     const QPointF from = s.rotation.Apply(point);
-    if (NearestAtOnce(from, s, neighbors))
+    if (NearestAtOnce(from, s, neighbors, nearest))
         return Verdict(s, neighbors);
     const double limit = s.radius * s.radius;
     void* state = nullptr;
@@ -284,12 +283,19 @@ bool FindKrigingNeighbors(int destination, const QPointF& point, const KrigingSe
         entries = PlacedTemplate(destination, k, s);
     else if (k.srcGeoProps.geoType == GeoProps::Raster && k.srcGeoProps.id != k.destGeoProps.id)
         entries = EllipseTemplate(point, k, s);
-    // Kept by the calling thread from one search to the next.
-    thread_local QVector<int> counts;
+    // Kept by the calling thread from one search to the next, and looked up once per search: in a
+    // plug-in each lookup is a call.
+    struct Scratch
+    {
+        QVector<int> counts;
+        QVector<ptTreeQueryResult> nearest;
+    };
+    thread_local Scratch scratch;
+    QVector<int>& counts = scratch.counts;
     counts.fill(0, SectorCount(s.searchType));
     if (s.distanceMetric == SearchSettings::VariogramModel && k.srcGeoProps.geoType != GeoProps::Raster)
         return VariogramNeighbors(destination, point, k, s, neighbors, counts);
     if (s.pointTreeId < 0)
         return TemplateNeighbors(destination, s, entries, neighbors, counts);
-    return TreeNeighbors(destination, point, s, neighbors, counts);
+    return TreeNeighbors(destination, point, s, neighbors, counts, scratch.nearest);
 }

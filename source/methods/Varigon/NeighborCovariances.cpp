@@ -61,7 +61,8 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
     const int* const places = mPlaces.data();
     mFirst.clear();
     mSecond.clear();
-    mTargets.clear();
+    mTargetRows.clear();
+    mTargetColumns.clear();
     for (int j = 0; j < n; ++j) {
         const int b = places[j];
         double* const nextColumn = next + size_t(j) * m;
@@ -76,20 +77,22 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
             } else {
                 mFirst.push_back(neighbors[i]);
                 mSecond.push_back(neighbors[j]);
-                mTargets.push_back(i + j * n);
+                mTargetRows.push_back(i);
+                mTargetColumns.push_back(j);
             }
         }
     }
-    mComputed.resize(mTargets.size());
-    cache.SourceCovariances(mFirst.data(), mSecond.data(), mComputed.data(), int(mTargets.size()));
-    for (size_t t = 0; t < mTargets.size(); ++t) {
+    const size_t computed = mTargetRows.size();
+    mComputed.resize(computed);
+    cache.SourceCovariances(mFirst.data(), mSecond.data(), mComputed.data(), int(computed));
+    for (size_t t = 0; t < computed; ++t) {
         const double c = mComputed[t];
         if (!(c >= 0)) {
             Clear();
             return false;
         }
-        const int i = mTargets[t] % n;
-        const int j = mTargets[t] / n;
+        const int i = mTargetRows[t];
+        const int j = mTargetColumns[t];
         next[size_t(i) + size_t(j) * m] = c;
         matrix[size_t(i) + size_t(j) * rows] = c;
         matrix[size_t(j) + size_t(i) * rows] = c;

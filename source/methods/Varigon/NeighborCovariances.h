@@ -32,7 +32,9 @@ private:
     std::vector<int> mPlaces;
     std::vector<int> mFirst;
     std::vector<int> mSecond;
-    std::vector<int> mTargets;
+    // Row and column of each pair computed, apart: one index of both would take a division to split.
+    std::vector<int> mTargetRows;
+    std::vector<int> mTargetColumns;
     std::vector<double> mComputed;
     std::vector<double> mNext;
 };

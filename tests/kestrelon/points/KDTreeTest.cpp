@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -572,6 +573,130 @@ TEST(KDTreeNearest, WalksBegunEitherWayAgree)
     tree.Insert(QPointF(50, 50), 1000);
     tree.Insert(QPointF(50, 50), 1001);
     compare({ "changed", &tree, &queries });
+}
+
+namespace
+{
+QVector<QPointF> Scattered(int count, double side, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> coordinate(0.0, side);
+    QVector<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points.append(QPointF(coordinate(generator), coordinate(generator)));
+    return points;
+}
+
+// The same points and nodes as a plain build (a point inserted and removed again leaves every node
+// in place), but changed since.
+void BuildChanged(KDTree& tree, const QVector<QPointF>& points)
+{
+    BuildFrom(tree, points);
+    const QPointF far(-1e9, -1e9);
+    ASSERT_TRUE(tree.Insert(far, -1));
+    ASSERT_TRUE(tree.Remove(far, -1));
+}
+
+// NearestFromWalk, walking only as far as the answer needs: longer and longer walks until one ends
+// with a point beyond the tie margin of the k-th.
+QVector<int> NearestOffTheQueue(const KDTree& tree, const QPointF& q, int k, const QSet<int>& excluded)
+{
+    for (int count = 2 * k + 8;; count *= 4) {
+        const Walked walked = Walk(tree, q, excluded, true, count);
+        const int n = walked.ids.size();
+        if (n < count || n <= k ||
+            std::fabs(walked.distances[n - 1] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1]) {
+            QVector<int> ids;
+            for (int i = 0; i < n; ++i) {
+                if (ids.size() >= k &&
+                    std::fabs(walked.distances[i] - walked.distances[k - 1]) > 1e-14 * walked.distances[k - 1])
+                    break;
+                ids.append(walked.ids[i]);
+            }
+            if (n < count || ids.size() < n)
+                return ids;
+        }
+    }
+}
+} // namespace
+
+// A tree as built is searched through a layout of its points in small leaves, one changed since
+// through its nodes. Both give the k nearest of a brute force, with their weights, in the order of
+// the walk off the queue: on scattered points (a few and many candidates within the k-th distance),
+// stacks of coincident points, a line, distances whose squares overflow or are subnormal (exact ties
+// among them), and points that are not finite, which only the nodes order.
+TEST(KDTreeNearest, BuiltAndChangedTreesGiveTheBruteForceAnswerInTheWalksOrder)
+{
+    QVector<QPointF> stacks;
+    for (const QPointF& spot : Scattered(30, 50, 5))
+        for (int copy = 0; copy < 20; ++copy)
+            stacks.append(spot);
+    QVector<QPointF> line;
+    for (int i = 0; i < 500; ++i)
+        line.append(QPointF(i, 7));
+    QVector<QPointF> huge;
+    QVector<QPointF> tiny;
+    for (const QPointF& p : Scattered(600, 1, 9)) {
+        huge.append(p * 1e155);
+        tiny.append(p * 1e-160);
+    }
+    QVector<QPointF> notFinite = Scattered(30, 10, 3);
+    notFinite.append(QPointF(std::nan(""), 4));
+    notFinite.append(QPointF(5, HUGE_VAL));
+
+    struct Case
+    {
+        const char* what;
+        QVector<QPointF> points;
+        QVector<QPointF> queries;
+        bool finite;
+    };
+    const std::vector<Case> cases{
+        {"scattered", Scattered(3000, 100, 1), Scattered(60, 110, 2), true},
+        {"stacks", stacks, Scattered(40, 50, 6) + stacks.mid(0, 3), true},
+        {"line", line, {QPointF(250, 7), QPointF(250.5, 7), QPointF(100, 20), QPointF(-3, 7), QPointF(499, 0)}, true},
+        {"squares overflow", huge, {huge[0], QPointF(0.5e155, 0.5e155), QPointF(1e155, 0), QPointF(-1e155, 3e155)}, true},
+        {"squares subnormal", tiny, {tiny[0], QPointF(0.5e-160, 0.5e-160), QPointF(0, 0), QPointF(2e-160, 1e-160)}, true},
+        {"not finite", notFinite, Scattered(10, 10, 4) + QVector<QPointF>{QPointF(std::nan(""), 1)}, false},
+    };
+    for (const Case& c : cases) {
+        KDTree built;
+        BuildFrom(built, c.points);
+        // Points that are not finite keep to the nodes anyway.
+        KDTree changed;
+        BuildChanged(changed, c.finite ? c.points : QVector<QPointF>{QPointF(0, 0)});
+        const std::map<int, QPointF> all = AsMapOf(c.points);
+        for (const KDTree* tree : {&built, &changed}) {
+            if (tree == &changed && !c.finite)
+                continue;
+            for (int k : {1, 8, 16, 40}) {
+                for (int i = 0; i < c.queries.size(); ++i) {
+                    const QPointF q = c.queries[i];
+                    for (const QSet<int>& excluded :
+                         {QSet<int>(), QSet<int>{1, 2, 30, 400}, QSet<int>{0, 3, 5, 8, 13, 21}}) {
+                        QVector<QPointF> points;
+                        QVector<int> ids;
+                        QVector<double> weights;
+                        tree->FindNearest(q, k, excluded, points, ids, weights);
+                        const std::string where = std::string(c.what) + (tree == &built ? ", built" : ", changed") +
+                                                  ": query " + std::to_string(i) + " k " + std::to_string(k) +
+                                                  " excluded " + std::to_string(excluded.size());
+                        ASSERT_EQ(NearestOffTheQueue(*tree, q, k, excluded), ids) << where;
+                        if (!c.finite || !excluded.isEmpty())
+                            continue;
+                        const std::map<int, double> expected = BruteForceNearest(q, all, k);
+                        ASSERT_EQ(expected.size(), size_t(ids.size())) << where;
+                        for (int j = 0; j < ids.size(); ++j) {
+                            ASSERT_EQ(1u, expected.count(ids[j])) << where << " id " << ids[j];
+                            EXPECT_NEAR(expected.at(ids[j]), weights[j], 1e-12) << where << " id " << ids[j];
+                            EXPECT_EQ(c.points[ids[j]].x(), points[j].x()) << where;
+                            EXPECT_EQ(c.points[ids[j]].y(), points[j].y()) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(KDTreeChains, LongChainsDoNotExhaustTheStack)

@@ -84,6 +84,14 @@ TEST(PointTree, RecordsCarryWeightsAndDistancesByQuery)
     EXPECT_EQ((QVector<double>{1.0, 1.0, 0.5, 0.5}),
               (QVector<double>{results[0].weight, results[1].weight, results[2].weight, results[3].weight}));
     EXPECT_EQ(4.0, results[3].squaredDistance);
+    // A second answer goes after the first, which stays as it was.
+    tree.GetNearestNeighbors(QPointF(0, 0), 1, {}, results, false);
+    ASSERT_EQ(5, results.size());
+    EXPECT_EQ(0, results[0].id);
+    EXPECT_EQ(4.0, results[3].squaredDistance);
+    EXPECT_EQ(0, results[4].id);
+    EXPECT_EQ(1.0, results[4].weight);
+    EXPECT_EQ(-1.0, results[4].squaredDistance);
 }
 
 TEST(PointTree, NearestWalkThroughHandles)
