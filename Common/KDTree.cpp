@@ -1044,7 +1044,7 @@ void DescendNodes(const KDTreeNode* root, double x, double y, const double& drop
 
 // A lower bound of the squared distance from (x, y) to every point of the cell: rounding keeps
 // the order of differences, so no point's key is below it.
-double BoxKey(const KDBucketIndex::Cell& cell, double x, double y)
+inline double BoxKey(const KDBucketIndex::Cell& cell, double x, double y)
 {
     const double dx = std::max(std::max(cell.xMin - x, x - cell.xMax), 0.0);
     const double dy = std::max(std::max(cell.yMin - y, y - cell.yMax), 0.0);
@@ -1134,26 +1134,30 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     // one. That reach only prunes; a descent that finds fewer than k points within it, or a bound
     // beyond it, is done again without it.
     double reach = HUGE_VAL;
+    // A reach from a step short against the last k-th distance holds few more points than the
+    // answer: the descent meets every point the answer may hold anyway, and the k-th distance is
+    // read off the candidates in order. Otherwise the k smallest distances met so far bound it too.
+    bool reaching = false;
     if (scratch.lastTree == mSerial && scratch.lastK == k) {
         const double step = std::sqrt(SquaredDistance(x, y, scratch.lastX, scratch.lastY));
-        const double r = (std::sqrt(scratch.lastKth) + step) * (1.0 + 1e-9);
-        if (std::isfinite(r))
+        const double lastDistance = std::sqrt(scratch.lastKth);
+        const double r = (lastDistance + step) * (1.0 + 1e-9);
+        if (std::isfinite(r)) {
             reach = r * r * (1.0 + 1e-9);
+            reaching = step <= 0.25 * lastDistance;
+        }
     }
     scratch.lastTree = 0;
 
-    // Every point met within dropAbove is a candidate. Within a reach the descent meets every point
-    // the answer may hold anyway, and the k-th distance is read off the candidates in order; without
-    // one, the k smallest distances met so far bound it. Either way the k-th distance with the tie
-    // margin is the bound, and the candidates within it are the same whatever the order of descent.
-    const bool reaching = reach != HUGE_VAL;
+    // Every point met within dropAbove is a candidate. The k-th distance with the tie margin is the
+    // bound, and the candidates within it are the same whatever the order of descent.
     double bound = HUGE_VAL;
     double dropAbove = reach;
     auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) {
         candidates.push_back(KDDescentCandidate{key, leaf, id, node});
         if (!reaching && countsForBound(id) && KeepSmallest(best, k, key) && int(best.size()) == k) {
             bound = best.front() * (1.0 + 1e-12);
-            dropAbove = bound;
+            dropAbove = std::min(reach, bound);
         }
     };
     const KDBucketIndex* buckets = std::isfinite(x) && std::isfinite(y) ? mBuckets->Get(mRoot) : nullptr;
@@ -1187,6 +1191,10 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
         while (within < candidates.size() && !(ordered[within].key > bound))
             ++within;
     } else {
+        if (reach != HUGE_VAL && (int(best.size()) < k || bound > reach)) {
+            scratch.lastK = 0;
+            return CollectNearestByDescent(p, k, excluded, nodes, scratch);
+        }
         full = int(best.size()) == k;
         kthKey = full ? best.front() : HUGE_VAL;
         for (size_t i = 0; i < candidates.size(); ++i) {

@@ -63,18 +63,29 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
     mSecond.clear();
     mTargetRows.clear();
     mTargetColumns.clear();
+    // The pairs both systems hold first, in a loop without calls, so that its pointers stay in
+    // registers; then the others, listed in the same order for one batch.
     for (int j = 0; j < n; ++j) {
         const int b = places[j];
+        if (b < 0)
+            continue;
         double* const nextColumn = next + size_t(j) * m;
         double* const matrixColumn = matrix + size_t(j) * rows;
         for (int i = 0; i <= j; ++i) {
             const int a = places[i];
-            if (b >= 0 && a >= 0 && (symmetric || a <= b)) {
+            if (a >= 0 && (symmetric || a <= b)) {
                 const double c = values[size_t(std::min(a, b)) + size_t(std::max(a, b)) * size_t(kept)];
                 nextColumn[i] = c;
                 matrixColumn[i] = c;
                 matrix[size_t(j) + size_t(i) * rows] = c;
-            } else {
+            }
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        const int b = places[j];
+        for (int i = 0; i <= j; ++i) {
+            const int a = places[i];
+            if (!(b >= 0 && a >= 0 && (symmetric || a <= b))) {
                 mFirst.push_back(neighbors[i]);
                 mSecond.push_back(neighbors[j]);
                 mTargetRows.push_back(i);
