@@ -107,6 +107,11 @@ public:
     // an object index outside the geography's objects.
     bool AddToSpatialWeights(int objectIndex, const QVector<neighborDatum>& neighbors, const TimeStamp& stamp,
                              bool replaceOverlapping);
+    // Stores rows[k] as object objectIndexes[k]'s row, as one call each in that order would, with one
+    // announcement; false, nothing stored, when the lengths differ or an index is outside the
+    // objects, and on an overlapping stamp as above.
+    bool AddRowsToSpatialWeights(const QVector<int>& objectIndexes, const QVector<QVector<neighborDatum>>& rows,
+                                 const TimeStamp& stamp, bool replaceOverlapping);
     void ClearSpatialWeights();
     bool HasPrecalculatedSpatialWeights(qint64 time) const;
     // Computes the rows of the time unless stored; false when they cannot be had (a failed
@@ -166,6 +171,9 @@ private:
     bool RasterRows(MRasterData& geography, bool showProgress);
     // Drops the rows of the stamp with their blocks.
     void RemoveStamp(const TimeStamp& stamp);
+    // The rows to store under the stamp, made when new; a stored stamp that overlaps it but differs
+    // is dropped first when asked, else null.
+    QVector<egoNeighbors>* RowsToStore(const TimeStamp& stamp, bool replaceOverlapping);
     bool GetRow(QVector<egoNeighbors>& rows, unsigned objectIndex, QVector<neighborDatum>& neighbors,
                 const VELT_MissingData& missing) const;
     // Leaves out the missing neighbours of a stored row, weighing the rest anew unless the set is custom.

@@ -180,18 +180,47 @@ bool AdjacencySet::AddToSpatialWeights(int objectIndex, const QVector<neighborDa
     // Plug-ins pass indexes straight through; one outside the objects would write past the rows.
     if (!mGeoData || objectIndex < 0 || static_cast<unsigned>(objectIndex) >= mGeoData->GetObjectCount())
         return false;
+    QVector<egoNeighbors>* rows = RowsToStore(stamp, replaceOverlapping);
+    if (!rows)
+        return false;
+    (*rows)[objectIndex] = egoNeighbors(neighbors);
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    return true;
+}
+
+bool AdjacencySet::AddRowsToSpatialWeights(const QVector<int>& objectIndexes,
+                                           const QVector<QVector<neighborDatum>>& rows, const TimeStamp& stamp,
+                                           bool replaceOverlapping)
+{
+    if (!mGeoData || objectIndexes.size() != rows.size())
+        return false;
+    for (int objectIndex : objectIndexes)
+        if (objectIndex < 0 || static_cast<unsigned>(objectIndex) >= mGeoData->GetObjectCount())
+            return false;
+    if (objectIndexes.isEmpty())
+        return true;
+    QVector<egoNeighbors>* stored = RowsToStore(stamp, replaceOverlapping);
+    if (!stored)
+        return false;
+    for (int k = 0; k < rows.size(); ++k)
+        (*stored)[objectIndexes[k]] = egoNeighbors(rows[k]);
+    // One announcement for all of them: listeners redraw and tell every plug-in.
+    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
+    return true;
+}
+
+QVector<egoNeighbors>* AdjacencySet::RowsToStore(const TimeStamp& stamp, bool replaceOverlapping)
+{
     auto found = mWeights.find(stamp);
     if (found != mWeights.end() && found.key() != stamp) {
         if (!replaceOverlapping)
-            return false;
+            return nullptr;
         RemoveStamp(found.key());
         found = mWeights.end();
     }
     if (found == mWeights.end())
         found = mWeights.insert(stamp, QVector<egoNeighbors>(static_cast<int>(mGeoData->GetObjectCount())));
-    found.value()[objectIndex] = egoNeighbors(neighbors);
-    emit mGeoData->WeightSetChangedSignal(mGeoData, mId);
-    return true;
+    return &found.value();
 }
 
 void AdjacencySet::ClearSpatialWeights()

@@ -6,6 +6,8 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 egoNeighbors::egoNeighbors() : mBlockId(-1), mMutex(std::make_shared<QRecursiveMutex>())
 {
@@ -36,13 +38,38 @@ egoNeighbors& egoNeighbors::operator=(const egoNeighbors& other)
 
 egoNeighbors::~egoNeighbors() = default;
 
+namespace
+{
+// A float as the data stream writes it under its default double precision: the 8-byte big-endian
+// double it converts to.
+uchar* PutStoredNumber(uchar* at, float value)
+{
+    const double number = value;
+    quint64 bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    qToBigEndian(bits, at);
+    return at + 8;
+}
+} // namespace
+
 QByteArray egoNeighbors::EncodeBlock(const QVector<neighborDatum>& neighbors)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::ReadWrite);
-    stream << qint32(neighbors.size());
-    for (const neighborDatum& datum : neighbors)
-        stream << datum;
+    // The bytes the data stream writes (the count, then each neighbour's id, weight, angle and
+    // distance), laid down directly: cluster methods store a row for every object of a geography.
+    const qint64 size = 4 + qint64(neighbors.size()) * RecordBytes;
+    // A record past what a byte array holds could not be written by the stream either.
+    if (size > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    auto* at = reinterpret_cast<uchar*>(bytes.data());
+    qToBigEndian(qint32(neighbors.size()), at);
+    at += 4;
+    for (const neighborDatum& datum : neighbors) {
+        qToBigEndian(datum.id, at);
+        at = PutStoredNumber(at + 4, datum.weight);
+        at = PutStoredNumber(at, datum.angle);
+        at = PutStoredNumber(at, datum.distance);
+    }
     return bytes;
 }
 

@@ -38,6 +38,11 @@ QUENDERWICK_EXPORT bool VELT_RemoveClusterSet(int setId);
 // overlaps it; false, nothing stored, unless the set is a cluster set and the centre one of the
 // geography's objects.
 QUENDERWICK_EXPORT bool VELT_AddToClusterSet(int setId, int centreIndex, const Interval& interval, const QVector<neighborDatum>& members);
+// Stores members[k] as centreIndexes[k]'s row for the interval, as one VELT_AddToClusterSet each in
+// that order would, announcing the change once; false, nothing stored, when the lengths differ, a
+// centre is not one of the geography's objects or the set is not a cluster set.
+QUENDERWICK_EXPORT bool VELT_AddRowsToClusterSet(int setId, const Interval& interval, const QVector<int>& centreIndexes,
+                                                 const QVector<QVector<neighborDatum>>& members);
 // Passes the ids on to the controller unchecked.
 QUENDERWICK_EXPORT bool VELT_ShowClusterSetInLayer(int mapId, int setId);
 

@@ -129,6 +129,15 @@ bool VELT_AddToClusterSet(int setId, int centreIndex, const Interval& interval, 
     return set->AddToSpatialWeights(centreIndex, members, TimeStamp(interval), true);
 }
 
+bool VELT_AddRowsToClusterSet(int setId, const Interval& interval, const QVector<int>& centreIndexes,
+                              const QVector<QVector<neighborDatum>>& members)
+{
+    AdjacencySet* set = WeightSet(setId);
+    if (!set || !set->IsClusterSet())
+        return false;
+    return set->AddRowsToSpatialWeights(centreIndexes, members, TimeStamp(interval), true);
+}
+
 bool VELT_ShowClusterSetInLayer(int mapId, int setId)
 {
     ControllerBase* controller = InstalledController();

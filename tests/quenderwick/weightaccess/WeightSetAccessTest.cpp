@@ -221,6 +221,36 @@ TEST_F(WeightSetAccess, ClusterSetsTakeRowsFromThePlugIn)
     EXPECT_TRUE(recording.GetGeoData().value(points)->GetSpatialWeightsIds().isEmpty());
 }
 
+TEST_F(WeightSetAccess, ClusterSetsTakeManyRowsAtOnce)
+{
+    const int points = AddPoints();
+    const int cluster = VELT_CreateClusterSet(points, QStringLiteral("hot spots"), QString());
+    const int ordinary = VELT_CreateNearestNeighborWeightSet(points, QStringLiteral("k"), QString(), 2,
+                                                             StandardizedWeights, false, 1, 1);
+    const QVector<neighborDatum> first = WeightedRow({ { 1, 0.5f }, { 2, 0.5f } });
+    const QVector<neighborDatum> second = WeightedRow({ { 0, 0.25f } });
+    EXPECT_FALSE(VELT_AddRowsToClusterSet(ordinary, Whole(), { 0 }, { first }));
+    EXPECT_TRUE(Set(ordinary)->IsEmpty());
+    EXPECT_FALSE(VELT_AddRowsToClusterSet(-1, Whole(), { 0 }, { first }));
+    EXPECT_FALSE(VELT_AddRowsToClusterSet(cluster, Whole(), { 0, 4 }, { first, second })); // only objects 0 to 3
+    EXPECT_FALSE(VELT_AddRowsToClusterSet(cluster, Whole(), { 0, 3 }, { first }));
+    EXPECT_TRUE(Set(cluster)->IsEmpty());
+
+    ASSERT_TRUE(VELT_AddRowsToClusterSet(cluster, Whole(), { 3, 0 }, { first, second }));
+    using Pairs = QVector<std::pair<int, float>>;
+    const auto stored = [&](unsigned object) {
+        QVector<neighborDatum> row;
+        EXPECT_TRUE(VELT_GetSpatialWeights(cluster, object, 50, row, VELT_MissingData()));
+        Pairs pairs;
+        for (const neighborDatum& member : row)
+            pairs.append({ member.id, member.weight });
+        return pairs;
+    };
+    EXPECT_EQ(Pairs({ { 1, 0.5f }, { 2, 0.5f } }), stored(3));
+    EXPECT_EQ(Pairs({ { 0, 0.25f } }), stored(0));
+    EXPECT_EQ(Pairs(), stored(1));
+}
+
 TEST_F(WeightSetAccess, MissingNeighboursAreTakenOut)
 {
     const int points = AddPoints();

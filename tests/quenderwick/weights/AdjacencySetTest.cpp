@@ -244,6 +244,67 @@ TEST_F(WeightSet, StoringRowsChecksIndexesAndOverlappingStamps)
     EXPECT_FALSE(set.GetSpatialWeightSetSize(WeightsAtT(), size));
 }
 
+TEST_F(WeightSet, RowsStoredTogetherAreCheckedFirstAndAnnouncedOnce)
+{
+    auto geography = Points({ { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 } });
+    AdjacencySet set(QStringLiteral("clusters"), geography.get(), true, false);
+    QSignalSpy changed(geography.get(), &MGeoData::WeightSetChangedSignal);
+    const TimeStamp stamp(0, 10, true, false);
+    const QVector<neighborDatum> a = Row({ { 1, 0.5f } }), b = Row({ { 2, 1.0f }, { 3, 0.25f } }),
+                                 c = Row({ { 0, 0.75f } });
+    struct Refused
+    {
+        const char* what;
+        QVector<int> objects;
+        QVector<QVector<neighborDatum>> rows;
+    };
+    const Refused refused[] = {
+        { "more rows than objects", { 0 }, { a, b } },
+        { "fewer rows than objects", { 0, 1 }, { a } },
+        { "an index below the objects", { 0, -1 }, { a, b } },
+        { "an index past the objects", { 3, 4 }, { a, b } },
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(set.AddRowsToSpatialWeights(r.objects, r.rows, stamp, false)) << r.what;
+        EXPECT_TRUE(set.IsEmpty()) << r.what << ": nothing stored, not even the valid rows";
+    }
+    EXPECT_TRUE(set.AddRowsToSpatialWeights({}, {}, stamp, false));
+    EXPECT_TRUE(set.IsEmpty());
+    EXPECT_EQ(0, changed.count());
+
+    // In order: object 2's second row replaces its first, whose block goes.
+    ASSERT_TRUE(set.AddRowsToSpatialWeights({ 2, 0, 2 }, { a, b, c }, stamp, false));
+    EXPECT_EQ(1, changed.count());
+    const auto read = [&](unsigned object) {
+        QVector<neighborDatum> row;
+        EXPECT_TRUE(set.GetSpatialWeights(object, 5, row, none, false));
+        QVector<std::pair<int, float>> pairs;
+        for (const neighborDatum& d : row)
+            pairs.append({ d.id, d.weight });
+        return pairs;
+    };
+    using Pairs = QVector<std::pair<int, float>>;
+    EXPECT_EQ(Pairs({ { 2, 1.0f }, { 3, 0.25f } }), read(0));
+    EXPECT_EQ(Pairs(), read(1));
+    EXPECT_EQ(Pairs({ { 0, 0.75f } }), read(2));
+    EXPECT_EQ(Pairs(), read(3));
+    const WeightsAtT handle = set.GetSpatialWeightsHandle(5, false);
+    ASSERT_NE(nullptr, handle.weights);
+    int size = 0;
+    ASSERT_TRUE(set.GetSpatialWeightSetSize(handle, size));
+    EXPECT_EQ((4 + 2 * 28) + (4 + 28), size) << "only the blocks of the rows kept";
+
+    // An overlapping stamp: refused unless asked, then the whole entry is replaced.
+    const TimeStamp overlapping(5, 20, true, true);
+    EXPECT_FALSE(set.AddRowsToSpatialWeights({ 1 }, { a }, overlapping, false));
+    EXPECT_EQ(QList<TimeStamp> { stamp }, set.GetAdjacencyTimes());
+    ASSERT_TRUE(set.AddRowsToSpatialWeights({ 1 }, { a }, overlapping, true));
+    EXPECT_EQ(QList<TimeStamp> { overlapping }, set.GetAdjacencyTimes());
+    EXPECT_EQ(Pairs(), read(0));
+    EXPECT_EQ(Pairs({ { 1, 0.5f } }), read(1));
+    EXPECT_EQ(2, changed.count());
+}
+
 TEST_F(WeightSet, CopiesHaveTheirOwnIdsAndBlocks)
 {
     auto geography = Points({ { 0, 0 }, { 1, 0 } });

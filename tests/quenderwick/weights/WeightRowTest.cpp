@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 // Block bytes are built by hand from the record layout: a big-endian qint32 count, then per
@@ -60,6 +63,52 @@ TEST_F(WeightRows, BlockRecordBytes)
     const QByteArray expected = QByteArray::fromHex("00000001" "00000007" "3FE0000000000000" "0000000000000000" "4000000000000000");
     EXPECT_EQ(expected.toHex(), bytes.toHex());
     EXPECT_EQ(QByteArray::fromHex("00000000"), egoNeighbors::EncodeBlock({}));
+}
+
+// Each float goes down as the double it converts to, whatever its class: signed zero, the smallest
+// subnormal (2^-149), the largest float, infinity, a quiet NaN and values that do not end in binary
+// (bytes worked out with Python's struct: pack('>d', unpack('>f', pack('>f', x))[0])).
+TEST_F(WeightRows, BlockRecordBytesForEveryKindOfNumber)
+{
+    struct Case
+    {
+        neighborDatum datum;
+        const char* bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { Datum(-1, -0.0f, std::numeric_limits<float>::infinity(), nan),
+          "FFFFFFFF" "8000000000000000" "7FF0000000000000" "7FF8000000000000" },
+        { Datum(2147483647, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(), 0.1f),
+          "7FFFFFFF" "36A0000000000000" "47EFFFFFE0000000" "3FB99999A0000000" },
+        { Datum(256, -1.5f, 1.0f / 3.0f, -std::numeric_limits<float>::infinity()),
+          "00000100" "BFF8000000000000" "3FD5555560000000" "FFF0000000000000" },
+    };
+    QVector<neighborDatum> row;
+    QByteArray expected = QByteArray::fromHex("00000003");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(QByteArray::fromHex(QByteArray("00000001") + c.bytes).toHex(),
+                  egoNeighbors::EncodeBlock({ c.datum }).toHex());
+        row.append(c.datum);
+        expected += QByteArray::fromHex(c.bytes);
+    }
+    EXPECT_EQ(expected.toHex(), egoNeighbors::EncodeBlock(row).toHex());
+    // Rows stored by earlier versions were written by the data stream: the same bytes.
+    QByteArray streamed;
+    QDataStream stream(&streamed, QIODevice::WriteOnly);
+    stream << qint32(row.size());
+    for (const neighborDatum& datum : row)
+        stream << datum;
+    EXPECT_EQ(streamed.toHex(), egoNeighbors::EncodeBlock(row).toHex());
+    // They read back, the NaN as a NaN.
+    QVector<neighborDatum> decoded;
+    ASSERT_TRUE(egoNeighbors::DecodeBlock(egoNeighbors::EncodeBlock(row), decoded));
+    ASSERT_EQ(3, decoded.size());
+    EXPECT_TRUE(std::isnan(decoded[0].distance));
+    EXPECT_TRUE(std::signbit(decoded[0].weight));
+    EXPECT_EQ(std::numeric_limits<float>::denorm_min(), decoded[1].weight);
+    EXPECT_EQ(1.0f / 3.0f, decoded[2].angle);
 }
 
 TEST_F(WeightRows, StoredRowReadsBackAndKeepsNothingInMemory)
