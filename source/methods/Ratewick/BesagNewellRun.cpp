@@ -5,6 +5,7 @@
 #include "CaseSlice.h"
 #include "ClusterMap.h"
 #include "ClusterSetGuard.h"
+#include "ClusterSetRows.h"
 #include "PointTreeHandle.h"
 #include "PoissonRuns.h"
 #include "ProgressPoll.h"
@@ -137,9 +138,12 @@ BesagNewellRun::Outcome BesagNewellRun::AnalyseInterval(const Interval& interval
     if (clusters.PoissonFailed())
         VELT_AddToLog(QStringLiteral("Besag and Newell's method: Some clusters' P values couldn't be calculated "
                                      "(Poisson estimation didn't converge)"));
+    QVector<int> centres;
     for (int i : slice.valid)
         if (!slice.IsMissing(i))
-            VELT_AddToClusterSet(clusterSetId, i, interval, ClusterSetRow(clusters.Clusters()[i]));
+            centres.append(i);
+    // Stored while the pool works on the runs.
+    ClusterSetRows rows(clusterSetId, interval, clusters.Clusters(), centres);
     if (mSizeId >= 0) {
         VELT_DataContainer sizes(VELT_DataContainer::VectorInt32, clusters.Sizes(), slice.missing);
         VELT_AddDataValues(mSizeId, 0, interval, sizes, true, true);
@@ -148,10 +152,11 @@ BesagNewellRun::Outcome BesagNewellRun::AnalyseInterval(const Interval& interval
 
     int exceedances = 0;
     bool failed = false;
-    if (!CountTest(slice, clusters, tree.Handle(), locations, exceedances, failed)) {
+    if (!CountTest(slice, clusters, tree.Handle(), locations, rows, exceedances, failed)) {
         Canceled();
         return Outcome::Canceled;
     }
+    rows.StoreRest();
     if (failed)
         VELT_AddToLog(QStringLiteral("Cluster count at time=%1: %2\n(Cluster count significance could not be "
                                      "calculated; Poisson estimation didn't converge)")
@@ -166,7 +171,8 @@ BesagNewellRun::Outcome BesagNewellRun::AnalyseInterval(const Interval& interval
 }
 
 bool BesagNewellRun::CountTest(CaseSlice& slice, const BesagNewellClusters& clusters, int treeHandle,
-                               const QVector<QPointF>& locations, int& exceedances, bool& failed) const
+                               const QVector<QPointF>& locations, ClusterSetRows& rows, int& exceedances,
+                               bool& failed) const
 {
     const int runs = mInputs.randomizations;
     if (runs < 1)
@@ -198,7 +204,7 @@ bool BesagNewellRun::CountTest(CaseSlice& slice, const BesagNewellClusters& clus
         }
         return poll.Report(done - 1, runs, QStringLiteral("Remaining permutations: %1").arg(runs - done).toUtf8());
     };
-    return poisson.Run(work, afterBatch) || failed;
+    return poisson.Run(work, afterBatch, [&rows] { return rows.StoreSome(); }) || failed;
 }
 
 void BesagNewellRun::ShowMap(const QVector<Interval>& intervals, int clusterSetId) const

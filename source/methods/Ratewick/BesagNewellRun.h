@@ -9,6 +9,7 @@
 
 class CaseSlice;
 class BesagNewellClusters;
+class ClusterSetRows;
 
 class BesagNewellRun
 {
@@ -25,10 +26,11 @@ private:
     bool ReadValues();
     void CreateOutputs();
     Outcome AnalyseInterval(const Interval& interval, int index, int count, int clusterSetId);
-    // The runs whose significant-cluster count reaches the observed one; false when the user
-    // cancelled. failed: a Poisson probability could not be found, which stops the runs.
+    // The runs whose significant-cluster count reaches the observed one, storing some of the rows
+    // meanwhile; false when the user cancelled. failed: a Poisson probability could not be found,
+    // which stops the runs.
     bool CountTest(CaseSlice& slice, const BesagNewellClusters& clusters, int treeHandle,
-                   const QVector<QPointF>& locations, int& exceedances, bool& failed) const;
+                   const QVector<QPointF>& locations, ClusterSetRows& rows, int& exceedances, bool& failed) const;
     void ShowMap(const QVector<Interval>& intervals, int clusterSetId) const;
 
     const QVector<MethodParameter>& mValues;

@@ -86,10 +86,11 @@ int PoissonRuns::CountOf(const Draws& draws, int run, int object) const
     return slot < mInverted.size() ? mInversions[size_t(object)].Count(drawn) : int(drawn);
 }
 
-void PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
+int PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
 {
     const int size = batch.size();
     const qint64 width = mDrawn.size();
+    int largest = 0;
     for (int i = BlockStart(block); i < BlockEnd(block); ++i) {
         int* byObject = batch.ObjectRow(i);
         const int slot = mSlots[i];
@@ -104,10 +105,13 @@ void PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
             for (int b = 0; b < size; ++b)
                 byObject[b] = int(drawn[b * width]);
         }
+        for (int b = 0; b < size; ++b)
+            largest = std::max(largest, byObject[b]);
         if (batch.HasRunRows())
             for (int b = 0; b < size; ++b)
                 batch.RunRow(b)[i] = byObject[b];
     }
+    return largest;
 }
 
 qint64 PoissonRuns::Total(const Batch& batch, int run) const
@@ -133,29 +137,35 @@ void PoissonRuns::RedrawShortRuns(Batch& batch) const
     }
 }
 
-bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
+bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch, const Meanwhile& meanwhile)
 {
     if (mRuns == 0)
         return true;
-    // Each task is either the work on one block of the current batch or the counting of one block
-    // of the next.
+    // Each task is the drawing of the batch after next (-1), the work on one block of the current
+    // batch (0 to blocks - 1) or the counting of one block of the next; the drawing comes first, as
+    // the longest task.
     const int blockCount = mBlocks.size();
-    QVector<int> tasks(2 * blockCount);
-    std::iota(tasks.begin(), tasks.end(), 0);
+    QVector<int> tasks(2 * blockCount + 1);
+    std::iota(tasks.begin(), tasks.end(), -1);
+    const auto blocksFrom = tasks.begin() + 1;
     const auto sizeAfter = [this](int done) { return std::max(0, std::min(mBatchSize, mRuns - done)); };
+    std::vector<int> largest(size_t(blockCount), 0);
+    const auto largestOf = [&largest] { return *std::max_element(largest.begin(), largest.end()); };
+    bool moreMeanwhile = bool(meanwhile);
 
     Draws drawn, drawing;
     DrawBatch(sizeAfter(0), drawing);
     Batch current(sizeAfter(0), mCount, mRunRows);
     {
         OrderGate gate;
-        QtConcurrent::blockingMap(tasks.begin(), tasks.begin() + blockCount, [&](int block) {
+        QtConcurrent::blockingMap(blocksFrom, blocksFrom + blockCount, [&](int block) {
             gate.Enter();
-            CountBlock(drawing, block, current);
+            largest[size_t(block)] = CountBlock(drawing, block, current);
             gate.Leave();
         });
         gate.Close();
     }
+    current.SetLargestCount(largestOf());
     RedrawShortRuns(current);
     DrawBatch(sizeAfter(current.size()), drawn);
 
@@ -164,25 +174,31 @@ bool PoissonRuns::Run(const BlockWork& work, const AfterBatch& afterBatch)
     while (first < mRuns) {
         const int after = first + current.size();
         const int nextSize = sizeAfter(after);
+        const int sizeAfterNext = nextSize > 0 ? sizeAfter(after + nextSize) : 0;
         // A batch of the same size is reused: every count and none of the padding is written again.
         if (next.size() != nextSize)
             next = Batch(nextSize, mCount, mRunRows);
         const Batch& batch = current;
-        const int taskCount = nextSize > 0 ? 2 * blockCount : blockCount;
+        const auto begin = sizeAfterNext > 0 ? tasks.begin() : blocksFrom;
+        const auto end = blocksFrom + (nextSize > 0 ? 2 * blockCount : blockCount);
         OrderGate gate;
-        QFuture<void> running = QtConcurrent::map(tasks.begin(), tasks.begin() + taskCount, [&](int task) {
+        QFuture<void> running = QtConcurrent::map(begin, end, [&](int task) {
             gate.Enter();
-            if (task < blockCount)
+            if (task < 0)
+                DrawBatch(sizeAfterNext, drawing);
+            else if (task < blockCount)
                 work(batch, task);
             else
-                CountBlock(drawn, task - blockCount, next);
+                largest[size_t(task - blockCount)] = CountBlock(drawn, task - blockCount, next);
             gate.Leave();
         });
-        // The batch after next is drawn meanwhile, in order.
-        if (nextSize > 0)
-            DrawBatch(sizeAfter(after + nextSize), drawing);
+        while (moreMeanwhile && !running.isFinished())
+            moreMeanwhile = meanwhile();
         running.waitForFinished();
         gate.Close();
+        if (nextSize > 0)
+            next.SetLargestCount(largestOf());
+        // Redrawn after the batch after next is drawn, as its order in the generator's sequence.
         RedrawShortRuns(next);
         if (!afterBatch(after, first, batch))
             return false;

@@ -1,17 +1,20 @@
 #pragma once
 // The Monte Carlo runs of the cluster methods: in each run every valid object gets a Poisson
-// count of cases with the mean its population's share of the total cases. The calling thread
-// draws the uniform numbers behind the counts from the data library's generator, run after run and
-// object after object, a batch of runs at a time; the thread pool turns a batch's numbers into
-// counts (PoissonInversion) and works on the batch before, one task per block of objects, while
-// the calling thread draws the batch after. Every count comes from its own drawn numbers alone, so
-// a fixed seed gives the same results for any number of threads.
+// count of cases with the mean its population's share of the total cases. The uniform numbers
+// behind the counts come from the data library's generator, run after run and object after
+// object, a batch of runs at a time, always from one thread at a time and in that order: the
+// calling thread draws the first two batches, then one task of the thread pool draws each batch
+// while other tasks turn the batch before's numbers into counts (PoissonInversion) and work on the
+// batch before that, one task per block of objects. Meanwhile the calling thread is free for work
+// of its own. Every count comes from its own drawn numbers alone, so a fixed seed gives the same
+// results for any number of threads.
 
 #include "CaseSlice.h"
 #include "PoissonInversion.h"
 
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -48,11 +51,16 @@ public:
         if (HasRunRows())
             mRunRows[run][object] = count;
         mObjectData[qint64(object) * mStride + run] = count;
+        mLargest = std::max(mLargest, count);
     }
+    // The largest count of the batch; counts are never negative.
+    int LargestCount() const { return mLargest; }
+    void SetLargestCount(int largest) { mLargest = largest; }
 
 private:
     int mRuns = 0;
     int mStride = 0;
+    int mLargest = 0;
     QVector<QVector<int>> mByRun;
     QVector<int> mByObject;
     std::vector<int*> mRunRows;
@@ -69,6 +77,10 @@ public:
     // Called on the calling thread after each batch, with the number of runs done and the batch's
     // first run; false stops the runs.
     using AfterBatch = std::function<bool(int done, int firstRun, const Batch& batch)>;
+    // Work for the calling thread while the pool works on a batch, taken a step at a time: called
+    // again while the pool is still busy, until it answers that nothing is left. It draws no random
+    // numbers, and runs alongside the tasks.
+    using Meanwhile = std::function<bool()>;
 
     PoissonRuns(const CaseSlice& slice, int runs);
 
@@ -81,8 +93,9 @@ public:
     int BlockStart(int block) const { return mBlocks[block]; }
     int BlockEnd(int block) const { return block + 1 < mBlocks.size() ? mBlocks[block + 1] : mCount; }
 
-    // False when afterBatch stopped the runs.
-    bool Run(const BlockWork& work, const AfterBatch& afterBatch);
+    // False when afterBatch stopped the runs. Meanwhile may have work left then, or when the pool
+    // never kept it waiting long enough.
+    bool Run(const BlockWork& work, const AfterBatch& afterBatch, const Meanwhile& meanwhile = Meanwhile());
 
     int BatchSize() const { return mBatchSize; }
 
@@ -93,7 +106,8 @@ private:
 
     void DrawBatch(int size, Draws& draws) const;
     int CountOf(const Draws& draws, int run, int object) const;
-    void CountBlock(const Draws& draws, int block, Batch& batch) const;
+    // Counts the block's objects for every run of the batch; the largest count.
+    int CountBlock(const Draws& draws, int block, Batch& batch) const;
     // Redraws, on the calling thread, the runs of the batch below the minimum total.
     void RedrawShortRuns(Batch& batch) const;
     qint64 Total(const Batch& batch, int run) const;

@@ -3,6 +3,8 @@
 #include "AnalysisIntervals.h"
 #include "ClusterMap.h"
 #include "ClusterSetGuard.h"
+#include "ClusterSetRows.h"
+#include "ClusterSums.h"
 #include "PointTreeHandle.h"
 #include "PoissonRuns.h"
 #include "ProgressPoll.h"
@@ -13,49 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
 const char* const PopulationAboveThreshold = "Pop > threshold";
 const char* const NotSignificant = "Not significant";
-
-// sums[b] = the sum over the members, in their order, of count b of the member's row times its
-// weight, for eight runs side by side: the same doubles as each run's plain sum. The sums stay in
-// registers from member to member.
-void SumEightRuns(const ClusterMember* members, const ClusterMember* end, const int* counts, qint64 stride,
-                  double* sums)
-{
-    static_assert(PoissonRuns::Batch::Lanes == 8, "eight runs side by side");
-#if defined(__SSE2__)
-    __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd(), s45 = _mm_setzero_pd(), s67 = _mm_setzero_pd();
-    for (const ClusterMember* member = members; member != end; ++member) {
-        const int* row = counts + qint64(member->id) * stride;
-        const __m128d weight = _mm_set1_pd(member->weight);
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
-        s01 = _mm_add_pd(s01, _mm_mul_pd(_mm_cvtepi32_pd(low), weight));
-        s23 = _mm_add_pd(s23, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)), weight));
-        s45 = _mm_add_pd(s45, _mm_mul_pd(_mm_cvtepi32_pd(high), weight));
-        s67 = _mm_add_pd(s67, _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)), weight));
-    }
-    _mm_storeu_pd(sums, s01);
-    _mm_storeu_pd(sums + 2, s23);
-    _mm_storeu_pd(sums + 4, s45);
-    _mm_storeu_pd(sums + 6, s67);
-#else
-    std::fill(sums, sums + 8, 0.0);
-    for (const ClusterMember* member = members; member != end; ++member) {
-        const int* row = counts + qint64(member->id) * stride;
-        for (int b = 0; b < 8; ++b)
-            sums[b] += row[b] * member->weight;
-    }
-#endif
-}
 
 bool Canceled()
 {
@@ -178,8 +144,8 @@ TurnbullRun::Outcome TurnbullRun::AnalyseInterval(const Interval& interval, int 
         if (!clusters.BuildFromRings(rings, progress))
             return Outcome::Canceled;
     }
-    for (int i : slice.valid)
-        VELT_AddToClusterSet(clusterSetId, i, interval, ClusterSetRow(clusters.Clusters()[i]));
+    // Stored while the pool works on the runs.
+    ClusterSetRows rows(clusterSetId, interval, clusters.Clusters(), slice.valid);
 
     VELT_MissingData outputMissing = slice.missing;
     if (!clusters.Skipped().isEmpty()) {
@@ -195,8 +161,9 @@ TurnbullRun::Outcome TurnbullRun::AnalyseInterval(const Interval& interval, int 
         if (!outputMissing.isMissing(i))
             observed[i] = TurnbullClusters::Statistic(clusters.Clusters()[i], slice.AllCases());
     QVector<int> exceedances(n, 0);
-    if (!MonteCarlo(slice, clusters, observed, outputMissing, exceedances))
+    if (!MonteCarlo(slice, clusters, observed, outputMissing, rows, exceedances))
         return Outcome::Canceled;
+    rows.StoreRest();
 
     QVector<double> pValues(n, 0.0);
     QVector<QString> significance(n);
@@ -213,7 +180,8 @@ TurnbullRun::Outcome TurnbullRun::AnalyseInterval(const Interval& interval, int 
 }
 
 bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clusters, const QVector<double>& observed,
-                             const VELT_MissingData& outputMissing, QVector<int>& exceedances) const
+                             const VELT_MissingData& outputMissing, ClusterSetRows& rows,
+                             QVector<int>& exceedances) const
 {
     const int runs = mInputs.randomizations;
     if (runs < 1)
@@ -235,8 +203,14 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     const QVector<int> order = ClusterWalkOrder(all);
     std::vector<ClusterMember> members;
     std::vector<qint64> starts(size_t(order.size()) + 1, 0);
+    // Where each cluster's leading members of weight 1 end, and the most of them in one cluster.
+    std::vector<qint64> wholeEnds(size_t(order.size()), 0);
+    qint64 mostWhole = 0;
     for (int k = 0; k < order.size(); ++k) {
         const WeightedCluster& cluster = all[order[k]];
+        const int whole = LeadingWholeMembers(cluster.begin(), cluster.end());
+        wholeEnds[size_t(k)] = qint64(members.size()) + whole;
+        mostWhole = std::max<qint64>(mostWhole, whole);
         members.insert(members.end(), cluster.begin(), cluster.end());
         starts[size_t(k) + 1] = qint64(members.size());
     }
@@ -244,16 +218,21 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
         // Runs side by side, each summed over the members in their order: the same doubles as one
         // run's plain sum, a vector instruction for a few runs.
         constexpr int Lanes = PoissonRuns::Batch::Lanes;
+        static_assert(Lanes == 8, "eight runs side by side");
         const int size = batch.size();
+        // The leading whole members add up as whole numbers unless a sum of them could pass the
+        // largest int.
+        const bool wholeSums = qint64(batch.LargestCount()) * mostWhole <= qint64(std::numeric_limits<int>::max());
         for (int k = poisson.BlockStart(block); k < poisson.BlockEnd(block); ++k) {
             const int i = order[k];
             if (slice.IsMissing(i) || outputMissing.isMissing(i))
                 continue;
             const ClusterMember* first = members.data() + starts[size_t(k)];
             const ClusterMember* end = members.data() + starts[size_t(k) + 1];
+            const ClusterMember* wholeEnd = wholeSums ? members.data() + wholeEnds[size_t(k)] : first;
             for (int run = 0; run < size; run += Lanes) {
                 double sums[Lanes];
-                SumEightRuns(first, end, batch.ByObject(0) + run, batch.Stride(), sums);
+                SumEightRuns(first, wholeEnd, end, batch.ByObject(0) + run, batch.Stride(), sums);
                 // A tie counts against the location.
                 for (int b = 0; b < std::min(Lanes, size - run); ++b)
                     if (sums[b] >= reach[i])
@@ -265,7 +244,7 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     const auto afterBatch = [&](int done, int, const PoissonRuns::Batch&) {
         return poll.Report(done - 1, runs, QStringLiteral("Remaining permutations: %1").arg(runs - done).toUtf8());
     };
-    return poisson.Run(work, afterBatch);
+    return poisson.Run(work, afterBatch, [&rows] { return rows.StoreSome(); });
 }
 
 void TurnbullRun::LogSkipped(const QVector<int>& skipped) const

@@ -9,6 +9,8 @@
 #include "NewDatasetList.h"
 #include "TurnbullClusters.h"
 
+class ClusterSetRows;
+
 class TurnbullRun
 {
 public:
@@ -24,9 +26,10 @@ private:
     bool ReadValues();
     void CreateOutputs();
     Outcome AnalyseInterval(const Interval& interval, int index, int count, int clusterSetId);
-    // The exceedance count of every object; false when the user cancelled.
+    // The exceedance count of every object, storing some of the rows meanwhile; false when the
+    // user cancelled.
     bool MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clusters, const QVector<double>& observed,
-                    const VELT_MissingData& outputMissing, QVector<int>& exceedances) const;
+                    const VELT_MissingData& outputMissing, ClusterSetRows& rows, QVector<int>& exceedances) const;
     void LogSkipped(const QVector<int>& skipped) const;
     QString Significance(const WeightedCluster& cluster, double p) const;
     void ShowMap(const QVector<Interval>& intervals, int clusterSetId) const;

@@ -9,9 +9,11 @@
 #include "PoissonInversion.h"
 #include "PoissonRuns.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -141,12 +143,16 @@ protected:
         QVector<QVector<int>> counts;
         const auto afterBatch = [&](int done, int first, const PoissonRuns::Batch& batch) {
             EXPECT_EQ(counts.size(), first);
+            int largest = 0;
             for (int b = 0; b < batch.size(); ++b) {
                 QVector<int> run(slice.Count());
-                for (int i = 0; i < run.size(); ++i)
+                for (int i = 0; i < run.size(); ++i) {
                     run[i] = batch.ByObject(i)[b];
+                    largest = std::max(largest, run[i]);
+                }
                 counts.append(run);
             }
+            EXPECT_EQ(largest, batch.LargestCount()) << "batch from run " << first;
             EXPECT_EQ(done, counts.size());
             return true;
         };
@@ -194,6 +200,87 @@ TEST_F(PoissonRunsTest, CountsHaveThePoissonMomentsAndRepeatOnAnyNumberOfThreads
     EXPECT_EQ(one, Draw(slice, runs, 8, 0.0, false));
     // A different number of runs changes the batches, not the counts of the runs both have.
     EXPECT_EQ(one.mid(0, 70), Draw(slice, 70, 8));
+}
+
+// Run after run, object after object, each count is the inversion of the next number of the
+// library's sequence, as single draws give them, whichever thread draws the batch; the sequence
+// goes on after the last run's numbers. 300 runs make ten batches, eight drawn on the pool.
+TEST_F(PoissonRunsTest, CountsInvertTheGeneratorsNumbersInOrder)
+{
+    const QVector<double> populations { 0.3, 2.5, 0, 40, 7, 11.5 };
+    double total = 0;
+    for (double p : populations)
+        total += p;
+    const int geography = Points(populations.size());
+    const int cases = Dataset(geography, { 3, 0, 0, 0, 0, 0 }, 0, 100, QStringLiteral("cases"));
+    const int people = Dataset(geography, populations, 0, 100, QStringLiteral("pop"));
+    const CaseSlice slice(cases, people, 50);
+    const int runs = 300;
+    VELT_SetRandomSeed(20261220);
+    QVector<QVector<int>> expected;
+    for (int r = 0; r < runs; ++r) {
+        QVector<int> run(populations.size(), 0);
+        for (int i = 0; i < populations.size(); ++i)
+            if (populations[i] > 0)
+                run[i] = PoissonInversion(populations[i] / total * 3).Count(VELT_GetUniformDeviate());
+        expected.append(run);
+    }
+    const double after = VELT_GetUniformDeviate();
+    for (int threads : { 1, 2, 8 }) {
+        EXPECT_EQ(expected, Draw(slice, runs, threads)) << threads << " threads";
+        EXPECT_EQ(after, VELT_GetUniformDeviate()) << threads << " threads";
+    }
+    // Fewer runs than a batch, and a last batch short of a whole one.
+    for (int some : { 3, 37 })
+        EXPECT_EQ(expected.mid(0, some), Draw(slice, some, 8, 0.0, false)) << some << " runs";
+}
+
+// The calling thread's own work goes on while the pool works: a task of the first batch waits
+// until it has taken three steps, and it is not asked again once it has nothing left.
+TEST_F(PoissonRunsTest, TheCallingThreadWorksMeanwhile)
+{
+    const int geography = Points(40);
+    QVector<double> populations;
+    for (int i = 0; i < 40; ++i)
+        populations << 10 + i;
+    const int cases = Dataset(geography, QVector<double>(40, 2), 0, 100, QStringLiteral("cases"));
+    const int people = Dataset(geography, populations, 0, 100, QStringLiteral("pop"));
+    const CaseSlice slice(cases, people, 50);
+    const int runs = 200;
+    for (int threads : { 1, 8 }) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const QVector<QVector<int>> plain = Draw(slice, runs, threads);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        VELT_SetRandomSeed(20261220);
+        PoissonRuns poisson(slice, runs);
+        std::atomic<int> steps { 0 };
+        std::atomic<bool> waited { false }, timedOut { false };
+        const auto work = [&](const PoissonRuns::Batch&, int block) {
+            if (block != 0 || waited.exchange(true))
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            while (steps.load() < 3 && !timedOut.load()) {
+                timedOut = clock.elapsed() > 20000;
+                QThread::yieldCurrentThread();
+            }
+        };
+        QVector<QVector<int>> counts;
+        const auto afterBatch = [&](int, int, const PoissonRuns::Batch& batch) {
+            for (int b = 0; b < batch.size(); ++b) {
+                QVector<int> run(slice.Count());
+                for (int i = 0; i < run.size(); ++i)
+                    run[i] = batch.ByObject(i)[b];
+                counts.append(run);
+            }
+            return true;
+        };
+        const auto meanwhile = [&] { return ++steps < 3; };
+        EXPECT_TRUE(poisson.Run(work, afterBatch, meanwhile));
+        EXPECT_FALSE(timedOut.load());
+        EXPECT_EQ(3, steps.load());
+        EXPECT_EQ(plain, counts) << "the same counts";
+    }
 }
 
 // Four objects of mean 0.25 give a total of Poisson(1); runs below 3 are drawn again, so the totals
