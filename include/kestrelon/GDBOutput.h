@@ -66,10 +66,18 @@ public:
     int DeleteTable(const QString& name);
     int CreateTable(const Table& table);
 
-    // A row is begun, filled by field index (as in Table::fields) and inserted.
+    // A row is begun, filled by field index (as in Table::fields) and inserted; a field not set
+    // stays empty.
     void BeginRow();
     // The shape from part starts and vertices in the order a shapefile keeps them.
     bool SetShape(const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys);
+    // Rows of one shape (an object over several intervals) share the library's geometry: the shape
+    // set with a key is kept for later rows until the table is closed or another one is created; a
+    // shape that would take the kept ones beyond the budget of vertices drops those kept so far.
+    bool SetShape(qint64 key, const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys);
+    // Sets the shape kept under the key; false when none is kept.
+    bool SetKeptShape(qint64 key);
+    void SetKeptVertexBudget(qint64 vertices);
     void SetInteger(int field, qint64 value);
     void SetDouble(int field, double value);
     void SetDateTime(int field, int year, int month, int day, int hour, int minute, int second);

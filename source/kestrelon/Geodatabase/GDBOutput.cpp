@@ -12,6 +12,7 @@
 
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -37,19 +38,98 @@ OGRFieldType FieldType(GDBOutput::Field::Kind kind)
     }
 }
 
+// The library's geometry of a shape in part starts and vertices; null when it cannot be made.
+OGRGeometry* MakeGeometry(int shapeType, const QVector<int>& partStarts, const QVector<double>& xs,
+                          const QVector<double>& ys)
+{
+    if (xs.isEmpty() || xs.size() != ys.size())
+        return nullptr;
+    const int parts = partStarts.size();
+    auto partEnd = [&](int p) { return p + 1 < parts ? partStarts[p + 1] : xs.size(); };
+    if (shapeType == 1)
+        return new OGRPoint(xs[0], ys[0]);
+    if (shapeType == 3) {
+        auto* lines = new OGRMultiLineString;
+        for (int p = 0; p < parts; ++p) {
+            auto* line = new OGRLineString;
+            for (int v = partStarts[p]; v < partEnd(p); ++v)
+                line->addPoint(xs[v], ys[v]);
+            lines->addGeometryDirectly(line);
+        }
+        return lines;
+    }
+    // Rings in shapefile order: outer boundaries clockwise, holes counter-clockwise. A single ring
+    // is its own polygon; only several need sorting into polygons with their holes. The driver
+    // stores a polygon as it stores a collection of that one polygon.
+    if (parts == 1) {
+        auto* ring = new OGRLinearRing;
+        ring->setPoints(xs.size(), xs.constData(), ys.constData());
+        auto* polygon = new OGRPolygon;
+        polygon->addRingDirectly(ring);
+        return polygon;
+    }
+    std::vector<OGRGeometry*> rings;
+    for (int p = 0; p < parts; ++p) {
+        auto* polygon = new OGRPolygon;
+        auto* ring = new OGRLinearRing;
+        for (int v = partStarts[p]; v < partEnd(p); ++v)
+            ring->addPoint(xs[v], ys[v]);
+        polygon->addRingDirectly(ring);
+        rings.push_back(polygon);
+    }
+    const char* options[] = { "METHOD=ONLY_CCW", nullptr };
+    int valid = 0;
+    OGRGeometry* organised = OGRGeometryFactory::organizePolygons(rings.data(), int(rings.size()), &valid, options);
+    return organised ? OGRGeometryFactory::forceToMultiPolygon(organised) : nullptr;
+}
+
 } // namespace
 
 struct GDBOutput::State
 {
     GDALDataset* dataset = nullptr;
     OGRLayer* layer = nullptr;
-    std::unique_ptr<OGRFeature> row;
+    // One feature for all rows of the table, emptied for each: making and freeing one a row costs
+    // more than the row's own fields.
+    std::unique_ptr<OGRFeature> feature;
+    bool rowBegun = false;
     int shapeType = 0;
     // GDAL's index of each field of the table, in the table's order.
     std::vector<int> fields;
     bool failed = false;
     // Silences GDAL while rows go in, once for all of them rather than once a row.
     std::optional<GDALQuiet> writing;
+    // Shapes kept for later rows, and whether the feature now holds one of them: the feature only
+    // borrows it and hands it back before it is emptied or freed.
+    struct Kept
+    {
+        std::unique_ptr<OGRGeometry> geometry;
+        qint64 vertices;
+    };
+    std::unordered_map<qint64, Kept> kept;
+    qint64 keptVertices = 0;
+    qint64 keptBudget = 4 * 1024 * 1024;
+    bool borrowsKept = false;
+
+    ~State() { ReturnKept(); }
+    OGRFeature* Row() const { return rowBegun ? feature.get() : nullptr; }
+    void ReturnKept()
+    {
+        if (!borrowsKept)
+            return;
+        OGRGeometry* borrowed = feature->StealGeometry();
+        (void)borrowed; // owned by kept
+        borrowsKept = false;
+    }
+    // The feature goes with its table; the kept shapes were made for it too.
+    void DropRows()
+    {
+        ReturnKept();
+        feature.reset();
+        rowBegun = false;
+        kept.clear();
+        keptVertices = 0;
+    }
 };
 
 GDBOutput::GDBOutput() : d(std::make_unique<State>()) {}
@@ -118,7 +198,7 @@ int GDBOutput::DeleteTable(const QString& name)
         if (QString::fromUtf8(layer->GetName()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (layer == d->layer) {
-            d->row.reset();
+            d->DropRows();
             d->layer = nullptr;
         }
         if (d->dataset->DeleteLayer(i) != OGRERR_NONE) {
@@ -135,6 +215,7 @@ int GDBOutput::CreateTable(const Table& table)
     if (!d->dataset)
         return Failure;
     GDALQuiet quiet;
+    d->DropRows();
     std::unique_ptr<OGRSpatialReference> reference;
     if (!table.wkt.isEmpty() || table.wkid > 0) {
         reference = std::make_unique<OGRSpatialReference>();
@@ -176,92 +257,111 @@ int GDBOutput::CreateTable(const Table& table)
 
 void GDBOutput::BeginRow()
 {
-    if (d->layer)
-        d->row = std::make_unique<OGRFeature>(d->layer->GetLayerDefn());
+    if (!d->layer)
+        return;
+    d->ReturnKept();
+    if (d->feature)
+        d->feature->Reset();
+    else
+        d->feature = std::make_unique<OGRFeature>(d->layer->GetLayerDefn());
+    d->rowBegun = true;
 }
 
 bool GDBOutput::SetShape(const QVector<int>& partStarts, const QVector<double>& xs, const QVector<double>& ys)
 {
-    if (!d->row || xs.isEmpty() || xs.size() != ys.size())
+    OGRFeature* row = d->Row();
+    if (!row)
         return false;
-    const int parts = partStarts.size();
-    auto partEnd = [&](int p) { return p + 1 < parts ? partStarts[p + 1] : xs.size(); };
-    OGRGeometry* shape = nullptr;
-    if (d->shapeType == 1) {
-        shape = new OGRPoint(xs[0], ys[0]);
-    } else if (d->shapeType == 3) {
-        auto* lines = new OGRMultiLineString;
-        for (int p = 0; p < parts; ++p) {
-            auto* line = new OGRLineString;
-            for (int v = partStarts[p]; v < partEnd(p); ++v)
-                line->addPoint(xs[v], ys[v]);
-            lines->addGeometryDirectly(line);
-        }
-        shape = lines;
-    } else {
-        // Rings in shapefile order: outer boundaries clockwise, holes counter-clockwise. A single
-        // ring is its own polygon; only several need sorting into polygons with their holes. The
-        // driver stores a polygon as it stores a collection of that one polygon.
-        if (parts == 1) {
-            auto* ring = new OGRLinearRing;
-            ring->setPoints(xs.size(), xs.constData(), ys.constData());
-            auto* polygon = new OGRPolygon;
-            polygon->addRingDirectly(ring);
-            return d->row->SetGeometryDirectly(polygon) == OGRERR_NONE;
-        }
-        std::vector<OGRGeometry*> rings;
-        for (int p = 0; p < parts; ++p) {
-            auto* polygon = new OGRPolygon;
-            auto* ring = new OGRLinearRing;
-            for (int v = partStarts[p]; v < partEnd(p); ++v)
-                ring->addPoint(xs[v], ys[v]);
-            polygon->addRingDirectly(ring);
-            rings.push_back(polygon);
-        }
-        const char* options[] = { "METHOD=ONLY_CCW", nullptr };
-        int valid = 0;
-        OGRGeometry* organised = OGRGeometryFactory::organizePolygons(rings.data(), int(rings.size()), &valid, options);
-        shape = organised ? OGRGeometryFactory::forceToMultiPolygon(organised) : nullptr;
+    d->ReturnKept();
+    OGRGeometry* shape = MakeGeometry(d->shapeType, partStarts, xs, ys);
+    return shape && row->SetGeometryDirectly(shape) == OGRERR_NONE;
+}
+
+bool GDBOutput::SetShape(qint64 key, const QVector<int>& partStarts, const QVector<double>& xs,
+                         const QVector<double>& ys)
+{
+    // A feature without a shape field would free the shape it is given.
+    OGRFeature* row = d->Row();
+    if (!row || row->GetGeomFieldCount() < 1)
+        return false;
+    d->ReturnKept();
+    std::unique_ptr<OGRGeometry> shape(MakeGeometry(d->shapeType, partStarts, xs, ys));
+    if (!shape)
+        return false;
+    const auto previous = d->kept.find(key);
+    if (previous != d->kept.end()) {
+        d->keptVertices -= previous->second.vertices;
+        d->kept.erase(previous);
     }
-    return shape && d->row->SetGeometryDirectly(shape) == OGRERR_NONE;
+    if (d->keptVertices + xs.size() > d->keptBudget) {
+        d->kept.clear();
+        d->keptVertices = 0;
+    }
+    OGRGeometry* geometry = shape.get();
+    d->kept.emplace(key, State::Kept { std::move(shape), xs.size() });
+    d->keptVertices += xs.size();
+    row->SetGeometryDirectly(geometry);
+    d->borrowsKept = true;
+    return true;
+}
+
+bool GDBOutput::SetKeptShape(qint64 key)
+{
+    OGRFeature* row = d->Row();
+    if (!row || row->GetGeomFieldCount() < 1)
+        return false;
+    const auto kept = d->kept.find(key);
+    if (kept == d->kept.end())
+        return false;
+    d->ReturnKept();
+    row->SetGeometryDirectly(kept->second.geometry.get());
+    d->borrowsKept = true;
+    return true;
+}
+
+void GDBOutput::SetKeptVertexBudget(qint64 vertices)
+{
+    d->keptBudget = vertices;
 }
 
 void GDBOutput::SetInteger(int field, qint64 value)
 {
-    if (d->row)
-        d->row->SetField(d->fields[std::size_t(field)], GIntBig(value));
+    if (OGRFeature* row = d->Row())
+        row->SetField(d->fields[std::size_t(field)], GIntBig(value));
 }
 
 void GDBOutput::SetDouble(int field, double value)
 {
-    if (d->row)
-        d->row->SetField(d->fields[std::size_t(field)], value);
+    if (OGRFeature* row = d->Row())
+        row->SetField(d->fields[std::size_t(field)], value);
 }
 
 void GDBOutput::SetDateTime(int field, int year, int month, int day, int hour, int minute, int second)
 {
-    if (d->row)
-        d->row->SetField(d->fields[std::size_t(field)], year, month, day, hour, minute, float(second), 0);
+    if (OGRFeature* row = d->Row())
+        row->SetField(d->fields[std::size_t(field)], year, month, day, hour, minute, float(second), 0);
 }
 
 void GDBOutput::SetString(int field, const QString& text)
 {
-    if (d->row)
-        d->row->SetField(d->fields[std::size_t(field)], text.toUtf8().constData());
+    if (OGRFeature* row = d->Row())
+        row->SetField(d->fields[std::size_t(field)], text.toUtf8().constData());
 }
 
 void GDBOutput::SetNull(int field)
 {
-    if (d->row)
-        d->row->SetFieldNull(d->fields[std::size_t(field)]);
+    if (OGRFeature* row = d->Row())
+        row->SetFieldNull(d->fields[std::size_t(field)]);
 }
 
 int GDBOutput::InsertRow()
 {
-    if (!d->layer || !d->row)
+    OGRFeature* row = d->Row();
+    if (!d->layer || !row)
         return Failure;
-    const OGRErr result = d->layer->CreateFeature(d->row.get());
-    d->row.reset();
+    const OGRErr result = d->layer->CreateFeature(row);
+    d->ReturnKept();
+    d->rowBegun = false;
     if (result != OGRERR_NONE || GDALQuiet::Failed()) {
         mError = GDALQuiet::LastError();
         d->failed = true;
@@ -272,7 +372,7 @@ int GDBOutput::InsertRow()
 
 int GDBOutput::Close()
 {
-    d->row.reset();
+    d->DropRows();
     if (d->dataset) {
         // A failure reported while the rows went in is still the last one.
         const bool rowsFailed = d->writing && GDALQuiet::Failed();

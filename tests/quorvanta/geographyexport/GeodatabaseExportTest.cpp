@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace GeographyExportTest;
@@ -666,6 +667,66 @@ TEST_F(GeodatabaseWriting, ManyRowsComeBackInOrderWithTheirValues)
     ASSERT_EQ(expected.size(), read.size());
     for (int r = 0; r < read.size(); ++r)
         ASSERT_EQ(expected[r].toStdString(), read[r].toStdString()) << "row " << r;
+}
+
+TEST_F(GeodatabaseWriting, EachRowHasTheShapeOfItsObjectAtItsTime)
+{
+    // Squares that grow from side 1 to side 2 at time 5, over intervals of 1: 16,500 rows, several
+    // batches of records read together, the grown shapes read while earlier rows go in. Every row
+    // must carry its own object's square of its own time, the one shape an object keeps over
+    // several rows included. Square i has its lower left corner at (x, y) = (4 (i mod 40) - 80,
+    // 4 (i div 40) - 80), so its rows read back as the box from (x, y) to (x + s, y + s) with the
+    // area s * s: s = 1 in [0, 1) .. [4, 5), s = 2 in [5, 6) .. [9, 10) and at the instant 10.
+    const int count = 1500;
+    auto square = [](double x, double y, double side) {
+        return new KRPolygon(QVector<QPointF> { { x, y }, { x + side, y }, { x + side, y + side }, { x, y + side } });
+    };
+    QVector<ObjectShapes> objects;
+    for (int i = 0; i < count; ++i) {
+        const double x = 4 * (i % 40) - 80;
+        const double y = 4 * (i / 40) - 80;
+        objects.append({ { timeRange(0, 5, true, false), square(x, y, 1) },
+                         { timeRange(5, 10, true, true), square(x, y, 2) } });
+    }
+    MGeoVectorData* geography = Build(objects, "growing", PlainNumber);
+    ASSERT_TRUE(geography);
+    TimeStep step;
+    step.numericStep = 1;
+    const QString gdb = File("growing.gdb");
+    ASSERT_TRUE(geography->ExportGeodatabase(QString(), {}, gdb, 0, 10, step, true));
+    const QStringList read = QString::fromUtf8(RunText("ogr2ogr", { "-f", "CSV", "-lco", "GEOMETRY=AS_WKT", "-lco",
+                                                                     "STRING_QUOTING=IF_NEEDED", "/vsistdout/", gdb,
+                                                                     "-select", "ObjId,StartTime,ShapeArea" }))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .replaceInStrings(QStringLiteral("\r"), QString());
+    ASSERT_EQ(1 + 11 * count, read.size());
+    const QRegularExpression row(QStringLiteral("^\"(MULTI)?POLYGON \\(+([^)]*)\\)+\",(\\d+),(\\d+),(.+)$"));
+    const QRegularExpression number(QStringLiteral("-?[0-9.]+(e[-+]?[0-9]+)?"));
+    int r = 1;
+    for (int start = 0; start <= 10; ++start) {
+        for (int i = 0; i < count; ++i, ++r) {
+            SCOPED_TRACE(read[r].toStdString());
+            const auto m = row.match(read[r]);
+            ASSERT_TRUE(m.hasMatch());
+            EXPECT_EQ(i, m.captured(3).toInt());
+            EXPECT_EQ(start, m.captured(4).toInt());
+            const double side = start < 5 ? 1 : 2;
+            EXPECT_EQ(side * side, m.captured(5).toDouble());
+            // The ring: five vertices, the first repeated, spanning the square's box.
+            QVector<double> xs, ys;
+            auto numbers = number.globalMatch(m.captured(2));
+            for (int k = 0; numbers.hasNext(); ++k)
+                (k % 2 ? ys : xs) << numbers.next().captured(0).toDouble();
+            ASSERT_EQ(5, xs.size());
+            ASSERT_EQ(5, ys.size());
+            const double x = 4 * (i % 40) - 80;
+            const double y = 4 * (i / 40) - 80;
+            EXPECT_NEAR(x, *std::min_element(xs.begin(), xs.end()), 1e-9);
+            EXPECT_NEAR(x + side, *std::max_element(xs.begin(), xs.end()), 1e-9);
+            EXPECT_NEAR(y, *std::min_element(ys.begin(), ys.end()), 1e-9);
+            EXPECT_NEAR(y + side, *std::max_element(ys.begin(), ys.end()), 1e-9);
+        }
+    }
 }
 
 TEST_F(GeodatabaseWriting, FileExportGeographyWritesTheChosenGeodatabase)

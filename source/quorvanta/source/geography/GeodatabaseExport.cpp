@@ -18,12 +18,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
 const char* const preparingText = "Preparing geography for export...";
 const char* const exportingText = "Exporting to geodatabase...";
 const int reportsPerPass = 100;
+// Rows whose shapes are gathered together.
+const qint64 rowsPerBatch = 8192;
 
 // One row: the object over one stamp, at the stamp's representative time.
 struct Entry
@@ -304,62 +307,131 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
     for (int i = 0; i < objectCount; ++i)
         chainOf[i] = chains.value(mGeography.GetKestreletId(unsigned(i)), nullptr);
 
-    // Second pass: the rows.
+    // Second pass: the rows, a batch at a time; the shapes of the next batch's records are
+    // gathered on other threads while a batch's rows go in.
     const qint64 rowStep = rowCount / reportsPerPass + 1;
-    const QVector<int> noFields;
-    for (qint64 n = 0; n < rowCount; ++n) {
-        if (n % rowStep == 0 && !VELT_Progress::UpdateProgress(int(n * 100 / rowCount), exportingText))
-            return Cancelled;
-        const unsigned object = mRegular ? unsigned(n % objectCount) : entries[int(n)].object;
-        const TimeStamp& stamp =
-            mRegular ? records.Intervals()[int(n / objectCount)] : stamps[int(object)][entries[int(n)].stamp];
-        const qint64 t = stamp.timeInInterval();
-        const KRObjectChain* chain = chainOf[int(object)];
-        VELT_ASSERT_MSG(chain, "The object has no chain");
-        const KRObjectChain::Observation observation = chain->GetObservation(t);
-        if (observation.first.IsEmpty())
-            continue;
-        const QVector<VELT_ConstDataContainer>& values = records.ValuesAt(t);
-        gdb.BeginRow();
-        const ExportShape& shape = records.ShapeOfRecord(*tree, observation.second, shapeType);
-        if (!gdb.SetShape(shape.partStarts, shape.xs, shape.ys)) {
-            Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)").arg(object));
-            return Failed;
-        }
-        if (measured) {
-            gdb.SetDouble(lengthField, shape.length);
-            gdb.SetDouble(areaField, shape.area);
-        }
-        gdb.SetInteger(objectField, object);
-        SetTime(gdb, objectField + 1, format, stamp.startTime);
-        SetTime(gdb, objectField + 2, format, stamp.endTime);
-        for (int k = 0; k < values.size(); ++k) {
-            const int field = datasetFields[k];
-            if (field < 0)
-                continue;
-            const VELT_ConstDataContainer& container = values[k];
-            const int i = int(object);
-            if (container.isMissing(i) || types[k] == 0) {
-                gdb.SetNull(field);
-            } else if (types[k] == DataTypeCode::Decimal) {
-                gdb.SetDouble(field, container.value(i));
-            } else if (types[k] == DataTypeCode::Integer) {
-                const qint64 v = container.isUnsignedIntegerData() ? qint64(std::min<quint64>(container.uintvalue(i), quint64(std::numeric_limits<qint64>::max())))
-                                                                   : container.intvalue(i);
-                // The field holds 32 bits; a wider value would be stored as another number.
-                if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
-                    Warn(QStringLiteral("The feature class could not be written (a value of %1 does not fit in 32 bits)")
-                             .arg(records.Datasets()[k]->GetDisplayName()));
-                    return Failed;
+    // Each row of a batch: its record, or that the object is not observed at the row's time or
+    // has no chain.
+    enum RowKind : char
+    {
+        Observed,
+        Unobserved,
+        Chainless
+    };
+    struct Batch
+    {
+        qint64 first = 0;
+        qint64 end = 0;
+        QVector<int> records;
+        QVector<RowKind> kinds;
+        QVector<int> observed;
+    };
+    auto plan = [&](Batch& b, qint64 first) {
+        b.first = first;
+        b.end = std::min(rowCount, first + rowsPerBatch);
+        b.records.resize(0);
+        b.kinds.resize(0);
+        b.observed.resize(0);
+        for (qint64 n = b.first; n < b.end; ++n) {
+            const unsigned object = mRegular ? unsigned(n % objectCount) : entries[int(n)].object;
+            const TimeStamp& stamp =
+                mRegular ? records.Intervals()[int(n / objectCount)] : stamps[int(object)][entries[int(n)].stamp];
+            // An object without a chain fails at its own row below.
+            RowKind kind = Chainless;
+            int record = -1;
+            if (const KRObjectChain* chain = chainOf[int(object)]) {
+                const KRObjectChain::Observation observation = chain->GetObservation(stamp.timeInInterval());
+                kind = observation.first.IsEmpty() ? Unobserved : Observed;
+                if (kind == Observed) {
+                    record = observation.second;
+                    b.observed.append(record);
                 }
-                gdb.SetInteger(field, v);
-            } else {
-                gdb.SetString(field, container.strvalue(i));
             }
+            b.records.append(record);
+            b.kinds.append(kind);
         }
-        if (gdb.InsertRow() != GDBOutput::Success) {
-            Warn(QStringLiteral("The feature class could not be written (%1)").arg(gdb.Error()));
-            return Failed;
+    };
+    // The values of the decimal datasets at the time of the row, read straight from their arrays.
+    QVector<const double*> decimals(types.size(), nullptr);
+    const QVector<VELT_ConstDataContainer>* decimalsOf = nullptr;
+    qint64 decimalsTime = 0;
+    Batch current;
+    Batch next;
+    if (rowCount > 0) {
+        plan(current, 0);
+        records.GatherShapes(*tree, current.observed, shapeType);
+    }
+    for (; current.first < rowCount; std::swap(current, next)) {
+        records.KeepGatheredShapes();
+        if (current.end < rowCount) {
+            plan(next, current.end);
+            records.GatherShapes(*tree, next.observed, shapeType);
+        } else {
+            next.first = rowCount;
+        }
+        for (qint64 n = current.first; n < current.end; ++n) {
+            if (n % rowStep == 0 && !VELT_Progress::UpdateProgress(int(n * 100 / rowCount), exportingText))
+                return Cancelled;
+            const unsigned object = mRegular ? unsigned(n % objectCount) : entries[int(n)].object;
+            const TimeStamp& stamp =
+                mRegular ? records.Intervals()[int(n / objectCount)] : stamps[int(object)][entries[int(n)].stamp];
+            const qint64 t = stamp.timeInInterval();
+            const RowKind kind = current.kinds[int(n - current.first)];
+            VELT_ASSERT_MSG(kind != Chainless, "The object has no chain");
+            if (kind == Unobserved)
+                continue;
+            const int record = current.records[int(n - current.first)];
+            const QVector<VELT_ConstDataContainer>& values = records.ValuesAt(t);
+            if (&values != decimalsOf || t != decimalsTime) {
+                for (int k = 0; k < values.size(); ++k)
+                    decimals[k] = types[k] == DataTypeCode::Decimal && values[k].type() == VELT_DataContainer::VectorDouble
+                        ? static_cast<const double*>(values[k].getNumericDataPtr())
+                        : nullptr;
+                decimalsOf = &values;
+                decimalsTime = t;
+            }
+            gdb.BeginRow();
+            const ExportShape& shape = records.ShapeOfRecord(*tree, record, shapeType);
+            // An object over several intervals has one shape for all its rows.
+            if (!gdb.SetKeptShape(record) && !gdb.SetShape(record, shape.partStarts, shape.xs, shape.ys)) {
+                Warn(QStringLiteral("The feature class could not be written (the shape of object %1 was refused)").arg(object));
+                return Failed;
+            }
+            if (measured) {
+                gdb.SetDouble(lengthField, shape.length);
+                gdb.SetDouble(areaField, shape.area);
+            }
+            gdb.SetInteger(objectField, object);
+            SetTime(gdb, objectField + 1, format, stamp.startTime);
+            SetTime(gdb, objectField + 2, format, stamp.endTime);
+            for (int k = 0; k < values.size(); ++k) {
+                const int field = datasetFields[k];
+                if (field < 0)
+                    continue;
+                const VELT_ConstDataContainer& container = values[k];
+                const int i = int(object);
+                if (container.isMissing(i) || types[k] == 0) {
+                    gdb.SetNull(field);
+                } else if (types[k] == DataTypeCode::Decimal) {
+                    gdb.SetDouble(field, decimals[k] && i < container.count() ? decimals[k][i] : container.value(i));
+                } else if (types[k] == DataTypeCode::Integer) {
+                    const qint64 v = container.isUnsignedIntegerData() ? qint64(std::min<quint64>(container.uintvalue(i), quint64(std::numeric_limits<qint64>::max())))
+                                                                       : container.intvalue(i);
+                    // The field holds 32 bits; a wider value would be stored as another number.
+                    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+                        Warn(QStringLiteral("The feature class could not be written (a value of %1 does not fit in 32 bits)")
+                                 .arg(records.Datasets()[k]->GetDisplayName()));
+                        return Failed;
+                    }
+                    gdb.SetInteger(field, v);
+                } else {
+                    gdb.SetString(field, container.strvalue(i));
+                }
+            }
+            if (gdb.InsertRow() != GDBOutput::Success) {
+                Warn(QStringLiteral("The feature class could not be written (%1)").arg(gdb.Error()));
+                return Failed;
+            }
         }
     }
     if (gdb.Close() != GDBOutput::Success) {

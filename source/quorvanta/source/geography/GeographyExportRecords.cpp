@@ -11,7 +11,11 @@
 #include "MVectorDataset.h"
 #include "velt_error.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,9 @@ namespace {
 const qint64 keptValueBudget = 32 * 1024 * 1024;
 // The kept shapes together hold at most this many vertices (about 128 MB).
 const qint64 keptVertexBudget = 8 * 1024 * 1024;
+// Shapes are gathered on up to this many threads, each with at least this many records.
+const unsigned maximumThreads = 4;
+const int minimumRecordsPerThread = 512;
 
 void Append(ExportShape& shape, const QPointF& p)
 {
@@ -118,13 +125,97 @@ const ExportShape& GeographyExportRecords::ShapeOfRecord(const HilbertTree& tree
     HilbertTreeRecordLoader loan(&tree, recordId);
     const TreeObject* object = loan.GetTreeObject();
     VELT_ASSERT_MSG(object, "The record holds no geometric object");
-    ExportShape shape = ShapeOf(object, shapeType);
+    return Keep(recordId, ShapeOf(object, shapeType));
+}
+
+const ExportShape& GeographyExportRecords::Keep(int recordId, ExportShape&& shape)
+{
     if (mKeptVertices + shape.xs.size() > keptVertexBudget) {
         mShapes.clear();
         mKeptVertices = 0;
     }
     mKeptVertices += shape.xs.size();
     return mShapes.insert(recordId, std::move(shape)).value();
+}
+
+// The shapes of some records, gathered in runs on threads of their own. Each thread writes only
+// the entries of its own run; nothing else is read or changed until all have been joined.
+struct GeographyExportRecords::Gathering
+{
+    QVector<int> ids;
+    std::vector<ExportShape> shapes;
+    std::vector<char> made;
+    std::vector<std::thread> threads;
+
+    ~Gathering() { Join(); }
+    void Join()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+    void Gather(const HilbertTree& tree, int begin, int end, int shapeType)
+    {
+        try {
+            tree.ReadRecordObjects(ids.mid(begin, end - begin), [&](int k, const TreeObject* object) {
+                try {
+                    shapes[size_t(begin + k)] = ShapeOf(object, shapeType);
+                    made[size_t(begin + k)] = 1;
+                } catch (...) {
+                    // Left for ShapeOfRecord.
+                }
+            });
+        } catch (...) {
+            // Left for ShapeOfRecord.
+        }
+    }
+};
+
+GeographyExportRecords::~GeographyExportRecords() = default;
+
+void GeographyExportRecords::GatherShapes(const HilbertTree& tree, const QVector<int>& recordIds, int shapeType)
+{
+    KeepGatheredShapes();
+    auto gathering = std::make_unique<Gathering>();
+    QSet<int> seen;
+    for (int id : recordIds) {
+        if (id >= 0 && !mShapes.contains(id) && !seen.contains(id)) {
+            seen.insert(id);
+            gathering->ids.append(id);
+        }
+    }
+    const int count = gathering->ids.size();
+    if (count == 0)
+        return;
+    gathering->shapes.resize(size_t(count));
+    gathering->made.assign(size_t(count), 0);
+    const int runs = int(std::clamp<qint64>(count / minimumRecordsPerThread, 1,
+                                            std::max(1u, std::min(maximumThreads, std::thread::hardware_concurrency()))));
+    const int runLength = (count + runs - 1) / runs;
+    Gathering* g = gathering.get();
+    g->threads.reserve(size_t(runs));
+    for (int run = 0; run < runs; ++run) {
+        const int begin = run * runLength;
+        const int end = std::min(count, begin + runLength);
+        try {
+            g->threads.emplace_back([g, &tree, begin, end, shapeType] { g->Gather(tree, begin, end, shapeType); });
+        } catch (...) {
+            g->Gather(tree, begin, end, shapeType); // no thread to be had: this run is gathered here
+        }
+    }
+    mGathering = std::move(gathering);
+}
+
+void GeographyExportRecords::KeepGatheredShapes()
+{
+    if (!mGathering)
+        return;
+    const std::unique_ptr<Gathering> gathering = std::move(mGathering);
+    gathering->Join();
+    // A record ShapeOfRecord read meanwhile is kept once.
+    for (int k = 0; k < gathering->ids.size(); ++k)
+        if (gathering->made[size_t(k)] && !mShapes.contains(gathering->ids[k]))
+            Keep(gathering->ids[k], std::move(gathering->shapes[size_t(k)]));
 }
 
 QList<TimeStamp> GeographyExportRecords::StampsOf(const KRObjectChain& chain, unsigned objectIndex) const

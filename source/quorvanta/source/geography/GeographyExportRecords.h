@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <list>
+#include <memory>
 
 class HilbertTree;
 class KRObjectChain;
@@ -43,6 +44,7 @@ public:
     // The chosen datasets must belong to the geography ("Invalid dataset id").
     GeographyExportRecords(const MVectorData& geography, const QList<DataId>& datasets, qint64 start, qint64 end,
                            const TimeStep& step, bool regularIncrements);
+    ~GeographyExportRecords();
 
     // The intervals from start to end by the step: [t, t + step) with the last one cut at the end,
     // an interval of equal bounds holding that instant. A step that does not move the time forward
@@ -59,6 +61,13 @@ public:
     // otherwise). Shapes already made are kept while they fit in memory: an object that does not
     // change is read and gathered once for all its intervals.
     const ExportShape& ShapeOfRecord(const HilbertTree& tree, int recordId, int shapeType);
+    // Starts gathering the shapes of the records not kept yet: threads of their own read the
+    // objects many at a time and shape them while the caller goes on, until KeepGatheredShapes
+    // (or the next gathering, or the end of this object) waits for them and keeps the shapes, so
+    // that ShapeOfRecord finds them. Only a speed-up: a record that cannot be read or shaped there
+    // is left to ShapeOfRecord, which tells of it at its own row.
+    void GatherShapes(const HilbertTree& tree, const QVector<int>& recordIds, int shapeType);
+    void KeepGatheredShapes();
 
     TimeFormat Format() const { return mFormat; }
     bool Regular() const { return mRegular; }
@@ -74,6 +83,8 @@ public:
     const QVector<VELT_ConstDataContainer>& ValuesAt(qint64 time);
 
 private:
+    const ExportShape& Keep(int recordId, ExportShape&& shape);
+
     const MVectorData& mGeography;
     TimeFormat mFormat;
     TimeStamp mRange;
@@ -86,4 +97,6 @@ private:
     int mKeptTimes = 1;
     QHash<int, ExportShape> mShapes;
     qint64 mKeptVertices = 0;
+    struct Gathering;
+    std::unique_ptr<Gathering> mGathering;
 };
