@@ -104,10 +104,39 @@ struct GDBOutput::State
     struct Kept
     {
         std::unique_ptr<OGRGeometry> geometry;
-        qint64 vertices;
+        qint64 vertices = 0;
     };
-    std::unordered_map<qint64, Kept> kept;
+    // Small keys (record numbers) index a table, which a row finds its shape in faster than in
+    // the map that holds the others.
+    static constexpr qint64 indexedKeys = qint64(1) << 22;
+    std::vector<Kept> keptByIndex;
+    std::unordered_map<qint64, Kept> keptByKey;
     qint64 keptVertices = 0;
+
+    // Null when nothing is kept under the key.
+    Kept* FindKept(qint64 key)
+    {
+        if (key >= 0 && key < indexedKeys)
+            return key < qint64(keptByIndex.size()) && keptByIndex[size_t(key)].geometry ? &keptByIndex[size_t(key)]
+                                                                                           : nullptr;
+        const auto found = keptByKey.find(key);
+        return found == keptByKey.end() ? nullptr : &found->second;
+    }
+    Kept& KeptSlot(qint64 key)
+    {
+        if (key >= 0 && key < indexedKeys) {
+            if (key >= qint64(keptByIndex.size()))
+                keptByIndex.resize(size_t(key) + 1);
+            return keptByIndex[size_t(key)];
+        }
+        return keptByKey[key];
+    }
+    void ClearKept()
+    {
+        keptByIndex.clear();
+        keptByKey.clear();
+        keptVertices = 0;
+    }
     qint64 keptBudget = 4 * 1024 * 1024;
     bool borrowsKept = false;
 
@@ -127,8 +156,7 @@ struct GDBOutput::State
         ReturnKept();
         feature.reset();
         rowBegun = false;
-        kept.clear();
-        keptVertices = 0;
+        ClearKept();
     }
 };
 
@@ -288,17 +316,16 @@ bool GDBOutput::SetShape(qint64 key, const QVector<int>& partStarts, const QVect
     std::unique_ptr<OGRGeometry> shape(MakeGeometry(d->shapeType, partStarts, xs, ys));
     if (!shape)
         return false;
-    const auto previous = d->kept.find(key);
-    if (previous != d->kept.end()) {
-        d->keptVertices -= previous->second.vertices;
-        d->kept.erase(previous);
+    if (State::Kept* previous = d->FindKept(key)) {
+        d->keptVertices -= previous->vertices;
+        previous->geometry.reset();
     }
-    if (d->keptVertices + xs.size() > d->keptBudget) {
-        d->kept.clear();
-        d->keptVertices = 0;
-    }
+    if (d->keptVertices + xs.size() > d->keptBudget)
+        d->ClearKept();
     OGRGeometry* geometry = shape.get();
-    d->kept.emplace(key, State::Kept { std::move(shape), xs.size() });
+    State::Kept& slot = d->KeptSlot(key);
+    slot.geometry = std::move(shape);
+    slot.vertices = xs.size();
     d->keptVertices += xs.size();
     row->SetGeometryDirectly(geometry);
     d->borrowsKept = true;
@@ -310,11 +337,11 @@ bool GDBOutput::SetKeptShape(qint64 key)
     OGRFeature* row = d->Row();
     if (!row || row->GetGeomFieldCount() < 1)
         return false;
-    const auto kept = d->kept.find(key);
-    if (kept == d->kept.end())
+    State::Kept* kept = d->FindKept(key);
+    if (!kept)
         return false;
     d->ReturnKept();
-    row->SetGeometryDirectly(kept->second.geometry.get());
+    row->SetGeometryDirectly(kept->geometry.get());
     d->borrowsKept = true;
     return true;
 }

@@ -123,6 +123,12 @@ TEST_F(GDBOutputRows, EveryRowHoldsOnlyWhatWasSetForIt)
         { "a key given a new point",
           [this](GDBOutput&) { return KeptPoint(10, 7, 8); }, true, "POINT (7 8),,," },
         { "that key again", [](GDBOutput& g) { return g.SetKeptShape(10); }, true, "POINT (7 8),,," },
+        { "a key far beyond the record numbers",
+          [this](GDBOutput&) { return KeptPoint(qint64(1) << 40, 9, 8); }, true, "POINT (9 8),,," },
+        { "a negative key", [this](GDBOutput&) { return KeptPoint(-7, 6, 5); }, true, "POINT (6 5),,," },
+        { "the far key again", [](GDBOutput& g) { return g.SetKeptShape(qint64(1) << 40); }, true, "POINT (9 8),,," },
+        { "the negative key again", [](GDBOutput& g) { return g.SetKeptShape(-7); }, true, "POINT (6 5),,," },
+        { "a far key never kept", [](GDBOutput& g) { return g.SetKeptShape((qint64(1) << 40) + 1); }, false, ",,," },
     };
     QStringList expected;
     for (const Row& row : rows) {

@@ -351,8 +351,10 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             b.kinds.append(kind);
         }
     };
-    // The values of the decimal datasets at the time of the row, read straight from their arrays.
+    // The values of the decimal datasets at the time of the row, read straight from their arrays,
+    // and the datasets that have every value there.
     QVector<const double*> decimals(types.size(), nullptr);
+    QVector<char> complete(types.size(), 0);
     const QVector<VELT_ConstDataContainer>* decimalsOf = nullptr;
     qint64 decimalsTime = 0;
     Batch current;
@@ -383,10 +385,13 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
             const int record = current.records[int(n - current.first)];
             const QVector<VELT_ConstDataContainer>& values = records.ValuesAt(t);
             if (&values != decimalsOf || t != decimalsTime) {
-                for (int k = 0; k < values.size(); ++k)
+                for (int k = 0; k < values.size(); ++k) {
                     decimals[k] = types[k] == DataTypeCode::Decimal && values[k].type() == VELT_DataContainer::VectorDouble
                         ? static_cast<const double*>(values[k].getNumericDataPtr())
                         : nullptr;
+                    const VELT_MissingData& missing = values[k].getMissingData();
+                    complete[k] = !missing.isAllMissing() && missing.noneMissing();
+                }
                 decimalsOf = &values;
                 decimalsTime = t;
             }
@@ -410,7 +415,7 @@ GeodatabaseExport::Outcome GeodatabaseExport::Write()
                     continue;
                 const VELT_ConstDataContainer& container = values[k];
                 const int i = int(object);
-                if (container.isMissing(i) || types[k] == 0) {
+                if ((!complete[k] && container.isMissing(i)) || types[k] == 0) {
                     gdb.SetNull(field);
                 } else if (types[k] == DataTypeCode::Decimal) {
                     gdb.SetDouble(field, decimals[k] && i < container.count() ? decimals[k][i] : container.value(i));

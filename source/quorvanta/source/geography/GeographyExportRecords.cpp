@@ -235,6 +235,9 @@ QList<TimeStamp> GeographyExportRecords::StampsOf(const KRObjectChain& chain, un
 
 const QVector<VELT_ConstDataContainer>& GeographyExportRecords::ValuesAt(qint64 time)
 {
+    // Rows of one time follow each other.
+    if (!mLoaded.empty() && mLoaded.front().first == time)
+        return mLoaded.front().second;
     for (auto kept = mLoaded.begin(); kept != mLoaded.end(); ++kept) {
         if (kept->first == time) {
             mLoaded.splice(mLoaded.begin(), mLoaded, kept);
