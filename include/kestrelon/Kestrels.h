@@ -23,7 +23,7 @@
 #include <QVector>
 
 #include <ios>
-#include <vector>
+#include <memory>
 #include <vector>
 
 class HilbertTree;
@@ -144,9 +144,13 @@ protected:
     // Makes a chain of the observations (sorted, overlap-checked) under the id, or under the next
     // free id for a negative one, and merges the kind into the geography's type.
     virtual KRObjectChain* AddChain(const QVector<QPair<timeRange, int>>& observations, int id, GeoTypes kind);
-    // Packs a new tree from a record file and takes over (and deletes) the chains of the hash.
-    bool BuildFromFile(const RectInT& bounds, const QHash<int, KRObjectChain*>& chains, int count, GeoTypes kind,
-                       const QString& fileName, ProgressCallback progress);
+    // Packs a new tree from a record file and takes over the chains, which come in ascending id
+    // order; they are consumed whatever the answer.
+    bool BuildFromFile(const RectInT& bounds, std::vector<std::unique_ptr<KRObjectChain>>& chains, int count,
+                       GeoTypes kind, const QString& fileName, ProgressCallback progress);
+    // What a reading of the saved geography asks of every record: that its object can be built
+    // and has finite vertices.
+    bool HoldsOnlyBuildableObjects() const;
 
     // Forward projection with the geography's own coordinate system.
     bool ProjectPoint(double& x, double& y);

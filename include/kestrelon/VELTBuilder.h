@@ -13,6 +13,7 @@
 #include "timeRange.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -29,6 +30,14 @@ KESTRELON_EXPORT QVector<timeRange> SubtractTimeRange(const timeRange& a, const 
 class KESTRELON_EXPORT VELTBuilder
 {
 public:
+    // One observation of a chain that holds a single point.
+    struct PointObservation
+    {
+        qint32 chainId;
+        QPointF point;
+        timeRange range;
+    };
+
     // Starts a build within the bounds; with a target, its chains and records are copied first and
     // the bounds widened to its tree's box. A null projection leaves the default description.
     VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjectionInfo* projection);
@@ -50,10 +59,22 @@ public:
     KRObjectChain* AddObjectsToChain(int id, const QVector<TreeObject*>& objects, const QVector<timeRange>& times,
                                      bool newWins);
     void DeleteEmptyChains();
+    // Adds chains of one point each as records alone, with no object or block per observation: the
+    // geography is the one that CreateChain with a KRPoint per observation would give. The batch
+    // lists its chains in ascending id order, each id above those of earlier batches and not taken,
+    // and each chain's observations together in ascending time order without overlaps. False, with
+    // nothing taken, for a batch that breaks this or a point that is not finite; a point outside
+    // the bounds raises, with nothing taken. These chains take no further objects.
+    bool AddPointChains(const std::vector<PointObservation>& observations);
     // Writes the geography stream into the file (its name in UTF-8, so that no character of a
     // folder name is lost to the local encoding). After it, whatever the result, the builder holds
     // no chains.
     bool Finish(const char* fileName, ProgressCallback progress);
+    // Builds the geography as Finish does and hands it over instead of writing it: it is the
+    // geography that opening Finish's file would give, and it is refused, with that reading's
+    // message, where that reading would refuse it. Null when Finish would fail; after it the
+    // builder holds no chains.
+    std::unique_ptr<Kestrels> FinishGeography(ProgressCallback progress);
 
 protected:
     // Stores the object's record under the range and chain id; returns the block id.
@@ -73,9 +94,22 @@ private:
     // ownership over to the corrected batch.
     static void TakeCorrectedBatch(std::vector<std::unique_ptr<TreeObject>>& owned, QVector<TreeObject*>& objects,
                                    QVector<timeRange>& times);
-    // Writes every chain's records into the record file; the chains are replaced by new ones
-    // numbered in writing order. Returns the record count.
-    int WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written);
+    // Writes every chain's records into the record file in chain id order; the chains are replaced
+    // by new ones numbered in writing order, in the same order. Returns the record count.
+    int WriteRecordFile(QDataStream& out, std::vector<std::unique_ptr<KRObjectChain>>& written);
+    // Appends the records of the point chain that starts at mPoints[first] to pending, numbered
+    // from number on, and its renumbered chain to written; returns the index after its last
+    // observation.
+    size_t WritePointChain(std::vector<char>& pending, size_t first, int& number,
+                           std::vector<std::unique_ptr<KRObjectChain>>& written) const;
+    // The tree and chains of the finished geography, named and with the projection; null on a
+    // failure or a cancel, with the builder's chains gone in every case.
+    std::unique_ptr<Kestrels> BuildGeography(ProgressCallback progress);
+    // Whether an id belongs to a point chain.
+    bool IsPointChain(int id) const;
+    struct PointRecord;
+    // Gives each record the key of its point's box over the bounds; raises for a point outside them.
+    void FillPointKeys(std::vector<PointRecord>& records) const;
     // False when the block is too short for its object.
     static bool WriteRecord(QDataStream& out, int number, const timeRange& time, const QByteArray& block);
 
@@ -84,6 +118,15 @@ private:
     QString mName;
     KRProjectionInfo mProjection;
     QHash<int, KRObjectChain*> mChains;
+    // The point chains' observations with their keys, in ascending chain id order.
+    struct PointRecord
+    {
+        PointObservation observation;
+        quint64 key;
+    };
+    std::vector<PointRecord> mPoints;
+    // Some object was stored as a block of its own, which a reading of the geography checks.
+    bool mHoldsStoredObjects = false;
     qint32 mNextChainId;
     GeoTypes mGeographyType;
     DataManager mStore;

@@ -189,9 +189,12 @@ void Kestrels::RemoveChain(KRObjectChain* chain)
     delete chain;
 }
 
-bool Kestrels::BuildFromFile(const RectInT& bounds, const QHash<int, KRObjectChain*>& chains, int count, GeoTypes kind,
-                             const QString& fileName, ProgressCallback progress)
+bool Kestrels::BuildFromFile(const RectInT& bounds, std::vector<std::unique_ptr<KRObjectChain>>& chains, int count,
+                             GeoTypes kind, const QString& fileName, ProgressCallback progress)
 {
+    // The chains are consumed whatever happens.
+    std::vector<std::unique_ptr<KRObjectChain>> owned;
+    owned.swap(chains);
     mType = kind;
     delete mTree;
     mTree = new HilbertTree;
@@ -200,14 +203,19 @@ bool Kestrels::BuildFromFile(const RectInT& bounds, const QHash<int, KRObjectCha
     mProjection.SetGeographicCS(KRProjectionInfo::EPSGGeographicCS(4326));
     mTimeBounds = timeRange(bounds.tmin, bounds.tmax, bounds.StartIncluded(), bounds.EndIncluded());
 
-    // The chains are consumed whatever happens to any one of them.
-    std::vector<std::unique_ptr<KRObjectChain>> owned;
-    for (KRObjectChain* chain : chains)
-        owned.emplace_back(chain);
-    for (auto it = chains.constBegin(); it != chains.constEnd(); ++it) {
-        AddChain(it.value()->GetObservations(), it.key(), kind);
-        if (it.key() >= mNextChainId)
-            mNextChainId = it.key() + 1;
+    // The builder's chains are sorted and checked already: they are taken over as they are, each
+    // placed at the end of the map.
+    for (std::unique_ptr<KRObjectChain>& chain : owned) {
+        const int id = chain->GetId();
+        VELT_ASSERT_MSG(mChains.isEmpty() || mChains.lastKey() < id, "Chains out of order");
+        const QVector<Observation> observations = chain->GetObservations();
+        for (const Observation& o : observations)
+            UpdateTimeBounds(o.first);
+        if (!observations.isEmpty())
+            mType = MergeGeoTypes(mType, kind);
+        mChains.insert(mChains.constEnd(), id, chain.release());
+        if (id >= mNextChainId)
+            mNextChainId = id + 1;
     }
     return true;
 }
@@ -333,6 +341,21 @@ bool StoredObjectsBuildable(const HilbertTree& tree, std::vector<timeRange>& tim
     });
 }
 } // namespace
+
+bool Kestrels::HoldsOnlyBuildableObjects() const
+{
+    bool buildable = false;
+    std::vector<timeRange> times;
+    // As in Open, a geometry failure while an object is built is an object that cannot be built.
+    if (const std::optional<std::string> failure
+        = GeometryFailureOf([&] { buildable = mTree && StoredObjectsBuildable(*mTree, times); })) {
+        sSetKRError(failure->c_str());
+        return false;
+    }
+    if (!buildable)
+        sSetKRError("The geography holds an object that cannot be built");
+    return buildable;
+}
 
 bool Kestrels::Open(QDataStream& stream, ProgressCallback progress)
 {

@@ -16,8 +16,14 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -42,6 +48,39 @@ GeoTypes KindOf(const TreeObject* object)
     if (dynamic_cast<const KRLine*>(object))
         return GeoLines;
     return GeoNone;
+}
+
+// A point's object stream as KRPoint writes it: its tag and its two coordinates, little-endian.
+constexpr int kPointObjectBytes = 4 + 8 + 8;
+// A point's record in the record file as WriteRecord writes a stored KRPoint's block: the record
+// number and the block's length, big-endian, then the block: the stored part, the object stream's
+// length, big-endian, and the object stream.
+constexpr int kPointRecordBytes = 8 + coreHilbertRecord::kStoredSize + 4 + kPointObjectBytes;
+// The record file's point records are written a run of about this many bytes at a time.
+constexpr size_t kPendingBytes = size_t(1) << 20;
+
+void PutLittleEndianDouble(char* out, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, out);
+}
+
+RectInT PointBox(const QPointF& point, const timeRange& range)
+{
+    return RectInT(Rect2D { point.x(), point.x(), point.y(), point.y() }, range);
+}
+
+void PutPointRecord(char* out, int number, int chainId, const QPointF& point, const timeRange& range, quint64 key)
+{
+    qToBigEndian(qint32(number), out);
+    qToBigEndian(quint32(kPointRecordBytes - 8), out + 4);
+    coreHilbertRecord(number, chainId, PointBox(point, range), key).ToBytes(out + 8);
+    char* object = out + 8 + coreHilbertRecord::kStoredSize;
+    qToBigEndian(quint32(kPointObjectBytes), object);
+    qToLittleEndian(qint32(KRPoint::kTag), object + 4);
+    PutLittleEndianDouble(object + 8, point.x());
+    PutLittleEndianDouble(object + 16, point.y());
 }
 
 // Takes a batch over: each object is deleted unless released.
@@ -120,6 +159,7 @@ VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjec
             core.mChainId = id;
             core.mIndex = HilbertTree::GetIndex(mBounds, core.mBounds.GetCentre());
             copied.append(Observation(o.first, mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes))));
+            mHoldsStoredObjects = true;
         }
         mChains.insert(id, new KRObjectChain(copied, id));
         if (id >= mNextChainId)
@@ -141,7 +181,98 @@ int VELTBuilder::StoreObject(TreeObject* object, const timeRange& range, int cha
         object->SaveToStream(out);
     }
     const coreHilbertRecord core(-1, chainId, box, HilbertTree::GetIndex(mBounds, box.GetCentre()));
-    return mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes));
+    const int block = mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes));
+    mHoldsStoredObjects = true;
+    return block;
+}
+
+bool VELTBuilder::IsPointChain(int id) const
+{
+    const auto found = std::lower_bound(mPoints.begin(), mPoints.end(), id,
+                                        [](const PointRecord& r, int key) { return r.observation.chainId < key; });
+    return found != mPoints.end() && found->observation.chainId == id;
+}
+
+void VELTBuilder::FillPointKeys(std::vector<PointRecord>& records) const
+{
+    // The key of the box KRPoint gives, as StoreObject computes it; it raises outside the bounds.
+    const auto fill = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            records[i].key = HilbertTree::GetIndex(mBounds, PointBox(records[i].observation.point,
+                                                                     records[i].observation.range).GetCentre());
+    };
+    // Keys do not depend on each other: a large batch is keyed on several threads, each share's
+    // failure kept to be raised here, the earliest share's first.
+    constexpr size_t kLeastShare = size_t(1) << 16;
+    const size_t threads = std::min<size_t>({ 8, std::max(1u, std::thread::hardware_concurrency()),
+                                              std::max<size_t>(1, records.size() / kLeastShare) });
+    if (threads == 1) {
+        fill(0, records.size());
+        return;
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    const auto share = [&](size_t t) {
+        try {
+            fill(records.size() * t / threads, records.size() * (t + 1) / threads);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    size_t started = 1;
+    for (; started < threads; ++started) {
+        try {
+            workers.emplace_back(share, started);
+        } catch (const std::system_error&) {
+            // A thread the system cannot start leaves its shares to this one.
+            break;
+        }
+    }
+    share(0);
+    for (size_t t = started; t < threads; ++t)
+        share(t);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+bool VELTBuilder::AddPointChains(const std::vector<PointObservation>& observations)
+{
+    const qint32 above = mPoints.empty() ? -1 : mPoints.back().observation.chainId;
+    std::vector<PointRecord> records;
+    records.reserve(observations.size());
+    for (size_t i = 0; i < observations.size(); ++i) {
+        const PointObservation& o = observations[i];
+        if (i > 0 && observations[i - 1].chainId == o.chainId) {
+            if (!(observations[i - 1].range < o.range)) {
+                Kestrels::sSetKRError("A point's observations overlap or are out of time order");
+                return false;
+            }
+        } else {
+            const qint32 previous = i > 0 ? observations[i - 1].chainId : above;
+            if (o.chainId < 0 || o.chainId <= previous || (!mChains.isEmpty() && mChains.contains(o.chainId))) {
+                Kestrels::sSetKRError("Point chain ids must be new and ascending");
+                return false;
+            }
+        }
+        if (!std::isfinite(o.point.x()) || !std::isfinite(o.point.y())) {
+            Kestrels::sSetKRError("A point has a coordinate that is not finite");
+            return false;
+        }
+        records.push_back(PointRecord { o, 0 });
+    }
+    if (records.empty())
+        return true;
+    FillPointKeys(records);
+    if (mPoints.empty())
+        mPoints.swap(records);
+    else
+        mPoints.insert(mPoints.end(), records.begin(), records.end());
+    mNextChainId = std::max(mNextChainId, mPoints.back().observation.chainId + 1);
+    mGeographyType = MergeGeoTypes(mGeographyType, GeoPoints);
+    return true;
 }
 
 bool VELTBuilder::AcceptBatch(const QVector<TreeObject*>& objects, const QVector<timeRange>& times)
@@ -158,7 +289,7 @@ bool VELTBuilder::AcceptBatch(const QVector<TreeObject*>& objects, const QVector
 
 KRObjectChain* VELTBuilder::CreateChain(const QVector<TreeObject*>& objects, const QVector<timeRange>& times, int id)
 {
-    if (mChains.contains(id))
+    if (mChains.contains(id) || IsPointChain(id))
         return nullptr;
     if (!AcceptBatch(objects, times))
         return nullptr;
@@ -361,12 +492,49 @@ bool VELTBuilder::WriteRecord(QDataStream& out, int number, const timeRange& tim
     return true;
 }
 
-int VELTBuilder::WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& written)
+size_t VELTBuilder::WritePointChain(std::vector<char>& pending, size_t first, int& number,
+                                   std::vector<std::unique_ptr<KRObjectChain>>& written) const
+{
+    const qint32 id = mPoints[first].observation.chainId;
+    auto chain = std::make_unique<KRObjectChain>(id);
+    size_t p = first;
+    for (; p < mPoints.size() && mPoints[p].observation.chainId == id; ++p) {
+        const PointRecord& record = mPoints[p];
+        const size_t at = pending.size();
+        pending.resize(at + kPointRecordBytes);
+        PutPointRecord(pending.data() + at, number, id, record.observation.point, record.observation.range, record.key);
+        // The observations come in time order, so each one goes to the chain's end.
+        chain->Insert(record.observation.range, number);
+        ++number;
+    }
+    written.push_back(std::move(chain));
+    return p;
+}
+
+int VELTBuilder::WriteRecordFile(QDataStream& out, std::vector<std::unique_ptr<KRObjectChain>>& written)
 {
     QList<int> ids = mChains.keys();
     std::sort(ids.begin(), ids.end());
     int n = 0;
+    size_t point = 0;
+    std::vector<char> pending;
+    pending.reserve(kPendingBytes + kPointRecordBytes);
+    const auto flush = [&] {
+        if (!pending.empty())
+            out.writeRawData(pending.data(), int(pending.size()));
+        pending.clear();
+    };
+    // The point chains below the limit, merged into the id order of the other chains.
+    const auto writePointChainsBelow = [&](qint64 limit) {
+        while (point < mPoints.size() && mPoints[point].observation.chainId < limit) {
+            point = WritePointChain(pending, point, n, written);
+            if (pending.size() >= kPendingBytes)
+                flush();
+        }
+        flush();
+    };
     for (int id : ids) {
+        writePointChainsBelow(id);
         std::unique_ptr<KRObjectChain> chain(mChains.take(id));
         QVector<Observation> renumbered;
         for (const Observation& o : chain->GetObservations()) {
@@ -376,61 +544,66 @@ int VELTBuilder::WriteRecordFile(QDataStream& out, QHash<int, KRObjectChain*>& w
             renumbered.append(Observation(o.first, n));
             ++n;
         }
-        written.insert(id, new KRObjectChain(renumbered, id));
+        written.push_back(std::make_unique<KRObjectChain>(renumbered, id));
     }
+    writePointChainsBelow(std::numeric_limits<qint64>::max());
     return n;
 }
 
-bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
+std::unique_ptr<Kestrels> VELTBuilder::BuildGeography(ProgressCallback progress)
 {
-    if (mChains.isEmpty()) {
-        Kestrels::sSetKRError("The geography contains no valid objects");
-        return false;
-    }
-    QHash<int, KRObjectChain*> written;
-    struct ChainsGuard
+    // The builder's chains are used up on every way out.
+    struct Consumed
     {
-        QHash<int, KRObjectChain*>& chains;
-        ~ChainsGuard() { qDeleteAll(chains); }
-    } writtenGuard { written };
+        VELTBuilder& builder;
+        ~Consumed()
+        {
+            qDeleteAll(builder.mChains);
+            builder.mChains.clear();
+            std::vector<PointRecord>().swap(builder.mPoints);
+            builder.mHoldsStoredObjects = false;
+        }
+    } consumed { *this };
+    if (mChains.isEmpty() && mPoints.empty()) {
+        Kestrels::sSetKRError("The geography contains no valid objects");
+        return nullptr;
+    }
 
     // The record file goes away with this object on every way out.
     QTemporaryFile recordFile(QDir(CacheFolder()).filePath(QStringLiteral("TMPXXXXXX")));
     if (!recordFile.open()) {
-        qDeleteAll(mChains);
-        mChains.clear();
         Kestrels::sSetKRError("Couldn't create the record file");
-        return false;
+        return nullptr;
     }
+    std::vector<std::unique_ptr<KRObjectChain>> written;
     int count = 0;
     {
         QDataStream out(&recordFile);
-        try {
-            count = WriteRecordFile(out, written);
-        } catch (...) {
-            qDeleteAll(mChains);
-            mChains.clear();
-            throw;
-        }
+        count = WriteRecordFile(out, written);
         if (out.status() != QDataStream::Ok || !recordFile.flush()) {
             Kestrels::sSetKRError("Couldn't write the record file");
-            return false;
+            return nullptr;
         }
     }
     if (count == 0)
-        return false;
+        return nullptr;
     // Every block is in the record file now; the memory they held serves the tree's build.
     mStore.Clear();
+    std::vector<PointRecord>().swap(mPoints);
 
     std::unique_ptr<Kestrels> geography(new Kestrels);
-    const QHash<int, KRObjectChain*> handed = written;
-    written.clear();
-    if (!geography->BuildFromFile(mBounds, handed, count, mGeographyType, recordFile.fileName(), progress)) {
-        qDeleteAll(handed);
-        return false;
-    }
+    if (!geography->BuildFromFile(mBounds, written, count, mGeographyType, recordFile.fileName(), progress))
+        return nullptr;
     geography->mName = mName;
     geography->mProjection = mProjection;
+    return geography;
+}
+
+bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
+{
+    const std::unique_ptr<Kestrels> geography = BuildGeography(progress);
+    if (!geography)
+        return false;
 
     const QString outputName = QString::fromUtf8(fileName);
     if (QFile::exists(outputName))
@@ -451,4 +624,15 @@ bool VELTBuilder::Finish(const char* fileName, ProgressCallback progress)
         return false;
     }
     return true;
+}
+
+std::unique_ptr<Kestrels> VELTBuilder::FinishGeography(ProgressCallback progress)
+{
+    // Only objects that were stored as blocks of their own can fail the reading's check: the point
+    // chains' records are points with finite coordinates.
+    const bool check = mHoldsStoredObjects;
+    std::unique_ptr<Kestrels> geography = BuildGeography(progress);
+    if (!geography || (check && !geography->HoldsOnlyBuildableObjects()))
+        return nullptr;
+    return geography;
 }
