@@ -321,6 +321,34 @@ TEST_F(GridGeographies, TheMaskedGridOverNy8IsTheOneSfMakes)
     // The grid keeps the parent's coordinate system.
     EXPECT_EQ(grid->GetKestrels()->GetProjectionSettings().GetProjectedCSName(),
               ny8->GetKestrels()->GetProjectionSettings().GetProjectedCSName());
+
+    // The grid's store came straight from the builder: saved and read back it is the same store,
+    // and saved again the same bytes.
+    const auto saved = [](Kestrels& store) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        EXPECT_TRUE(store.Save(out, nullptr));
+        return bytes;
+    };
+    const QByteArray bytes = saved(*grid->GetKestrels());
+    Kestrels reread;
+    QDataStream in(bytes);
+    ASSERT_TRUE(reread.Open(in, nullptr)) << Kestrels::KRError();
+    EXPECT_TRUE(saved(reread) == bytes);
+    EXPECT_EQ(reread.GetProjectionSettings().GetProjectedCSName(),
+              grid->GetKestrels()->GetProjectionSettings().GetProjectedCSName());
+    ASSERT_EQ(reread.GetObjectChains().keys(), grid->GetKestrels()->GetObjectChains().keys());
+    for (int id : reread.GetObjectChains().keys()) {
+        const auto expected = reread.GetChainById(id)->GetObservations();
+        const auto handed = grid->GetKestrels()->GetChainById(id)->GetObservations();
+        ASSERT_EQ(handed.size(), expected.size()) << id;
+        for (int k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(handed[k].second, expected[k].second) << id;
+            EXPECT_EQ(handed[k].first.tmin, expected[k].first.tmin) << id;
+            EXPECT_EQ(handed[k].first.tmax, expected[k].first.tmax) << id;
+            EXPECT_EQ(handed[k].first.closedEnds, expected[k].first.closedEnds) << id;
+        }
+    }
 }
 
 TEST_F(GridGeographies, InputThatGivesNoGridIsRefusedWithItsMessageAndLeavesNothingBehind)

@@ -13,8 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DataId;
+class Kestrels;
 class MDataSource;
 class MGeoData;
 class MGeoRasterData;
@@ -65,6 +67,10 @@ public:
     virtual void AddGeoData(MGeoData* geography);
     int AddNewVectorGeography(const QString& fileName, const QString& name, const QString& history,
                               TimeFormat format, int parentId, const QVector<int>* parentObjectIds) override;
+    // The same for a geometry store already built in memory, as a geometry builder hands it over;
+    // the new geography owns the store whatever the answer.
+    int AddBuiltVectorGeography(std::unique_ptr<Kestrels> store, const QString& name, const QString& history,
+                                TimeFormat format, int parentId, const QVector<int>* parentObjectIds);
     int AddNewRasterGeography(const QString& name, unsigned columns, unsigned rows, const QRectF& bounds,
                               const TimeStamp& timeBounds, TimeFormat format, const QString& history,
                               const QString& projection) override;

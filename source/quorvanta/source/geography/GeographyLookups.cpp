@@ -61,6 +61,15 @@ int ProgramServices::AddNewVectorGeography(const QString& fileName, const QStrin
     } catch (const velt_error&) {
         return -1;
     }
+    return AddBuiltVectorGeography(std::move(store), name, history, format, parentId, parentObjectIds);
+}
+
+int ProgramServices::AddBuiltVectorGeography(std::unique_ptr<Kestrels> store, const QString& name,
+                                             const QString& history, TimeFormat format, int parentId,
+                                             const QVector<int>* parentObjectIds)
+{
+    if (!store)
+        return -1;
     auto geography = std::make_unique<MGeoVectorData>(name, format, GetVELTDataPath());
     // The geography owns the store from here on, also when it does not initialise.
     if (!geography->Initialize(store.release(), false))

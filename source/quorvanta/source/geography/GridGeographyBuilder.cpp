@@ -4,7 +4,6 @@
 #include "GeometryFailure.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRObjectChain.h"
-#include "KRPoint.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
@@ -14,7 +13,6 @@
 #include "base/ProgramServices.h"
 #include "geography/GridLattice.h"
 #include "geography/MGeoVectorData.h"
-#include "geography/TemporaryGeographyFile.h"
 #include "velt_error.h"
 
 #include <QDateTime>
@@ -37,6 +35,18 @@ const char* const kTooLarge = "The grid geography is too large to create.";
 void Warn(const QString& title, const QString& text) { ProgramServices::warningBox(title, text); }
 
 void WarnTooLarge() { Warn(QStringLiteral("Insufficient memory"), QString::fromLatin1(kTooLarge)); }
+
+// The Cancel button as the geometry builder's passes look at it. They ask after every record, and
+// letting the events through each time costs more than the records themselves, so only one call in
+// a few thousand looks; the others go on.
+bool CheckForCancelNowAndThen(int percent, const char* text)
+{
+    constexpr unsigned kCallsPerLook = 4096;
+    thread_local unsigned calls = 0;
+    if (calls++ % kCallsPerLook != 0)
+        return true;
+    return VELT_Progress::CheckForCancel(percent, text);
+}
 
 // Tells the user why the lattice cannot be laid; false for a lattice that can.
 bool RefusedLattice(const GridLattice& lattice)
@@ -235,14 +245,15 @@ public:
         if (!made)
             return -1;
 
-        TemporaryGeographyFile file;
-        if (file.Path().isEmpty() || !builder.Finish(file.Name().constData(), &VELT_Progress::CheckForCancel))
+        // The finished store is handed over as it is, not written out and read back.
+        std::unique_ptr<Kestrels> store = builder.FinishGeography(&CheckForCancelNowAndThen);
+        if (!store)
             return -1;
         const QString when
             = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"));
         ProgramServices& services = ProgramServices::Required();
-        const int id = services.AddNewVectorGeography(
-            file.Path(), mChoice.name,
+        const int id = services.AddBuiltVectorGeography(
+            std::move(store), mChoice.name,
             GridGeographyBuilder::Description(mChoice, mLattice.Rows(), mLattice.Columns(), when),
             parent.GetTheTimeFormat(), -1, nullptr);
         if (id < 0) {
@@ -266,18 +277,38 @@ private:
         return VELT_Progress::UpdateProgress(percent, text);
     }
 
+    // Every cell, under its lattice index, for the parent's whole time.
     bool MakeObjects(VELTBuilder& builder)
     {
         const timeRange always = mExtent.Time();
         const qint64 n = mPoints.size();
+        std::vector<VELTBuilder::PointObservation> cells;
+        try {
+            cells.reserve(size_t(n));
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return false;
+        }
         for (qint64 k = 0; k < n; ++k) {
-            const KRObjectChain* chain
-                = builder.CreateChain({ new KRPoint(mPoints[int(k)]) }, { always }, -1);
-            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
+            cells.push_back({ qint32(k), mPoints[int(k)], always });
             if (!Report(k, n, nullptr))
                 return false;
         }
-        return true;
+        return AddCells(builder, cells);
+    }
+
+    // The cells come in lattice order, each one's merged times in time order.
+    bool AddCells(VELTBuilder& builder, const std::vector<VELTBuilder::PointObservation>& cells)
+    {
+        bool added = false;
+        try {
+            added = builder.AddPointChains(cells);
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return false;
+        }
+        VELT_ASSERT_MSG(added, "builder.AddPointChains(cells)");
+        return added;
     }
 
     bool MakeMaskedObjects(VELTBuilder& builder)
@@ -334,18 +365,17 @@ private:
         // cover it then, under its lattice index; cells covered at no time get no object.
         std::sort(covered.begin(), covered.end());
         covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
-        for (size_t c = 0; c < covered.size();) {
-            const int k = covered[c].first;
-            QVector<TreeObject*> points;
-            QVector<timeRange> ranges;
-            for (; c < covered.size() && covered[c].first == k; ++c) {
-                points.append(new KRPoint(mPoints[k]));
-                ranges.append(RangeOf(times[covered[c].second]));
-            }
-            const KRObjectChain* chain = builder.CreateChain(points, ranges, k);
-            VELT_ASSERT_MSG(chain && chain->GetId() == k, "chain->GetId() == k");
+        std::vector<VELTBuilder::PointObservation> cells;
+        try {
+            cells.reserve(covered.size());
+        } catch (const std::bad_alloc&) {
+            WarnTooLarge();
+            return false;
         }
-        return true;
+        for (const auto& [k, a] : covered)
+            cells.push_back({ qint32(k), mPoints[k], RangeOf(times[a]) });
+        std::vector<std::pair<int, int>>().swap(covered);
+        return AddCells(builder, cells);
     }
 
     void AddCoordinates(MGeoVectorData& grid)
