@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace
@@ -181,18 +182,54 @@ int DataManager::AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes
     VELT_ASSERT_MSG(total == bytes.size(), "Data block too small");
     if (!WriteAt(FileEnd(), bytes))
         return -1;
+    return PlaceRun(sizes, nullptr);
+}
+
+int DataManager::AddBlockRun(const std::vector<BlockRunPiece>& pieces, const QVector<int>& sizes)
+{
+    QMutexLocker lock(&mMutex);
+    qint64 total = 0;
+    for (int size : sizes)
+        total += size;
+    qint64 given = 0;
+    for (const BlockRunPiece& piece : pieces)
+        given += piece.size;
+    VELT_ASSERT_MSG(total == given, "Data block too small");
+    const auto fit = FreeLowerBound(total);
+    DataSlot* free = total > 0 && fit != mFreeSlots.end() ? *fit : nullptr;
+    if (!WriteAt(free ? free->offset : FileEnd(), pieces))
+        return -1;
+    return PlaceRun(sizes, free);
+}
+
+int DataManager::PlaceRun(const QVector<int>& sizes, DataSlot* free)
+{
     const int first = mNextBlockId;
-    for (int size : sizes) {
-        DataSlot* slot = mSlots.Make();
-        slot->blockId = mNextBlockId++;
-        slot->size = size;
-        slot->offset = FileEnd();
-        slot->inUse = true;
-        slot->lower = mLastSlot;
-        if (mLastSlot)
-            mLastSlot->upper = slot;
-        mLastSlot = slot;
-        mBlockIndex.insert(slot->blockId, slot);
+    if (!free) {
+        for (int size : sizes) {
+            DataSlot* slot = mSlots.Make();
+            slot->blockId = mNextBlockId++;
+            slot->size = size;
+            slot->offset = FileEnd();
+            slot->inUse = true;
+            slot->lower = mLastSlot;
+            if (mLastSlot)
+                mLastSlot->upper = slot;
+            mLastSlot = slot;
+            mBlockIndex.insert(slot->blockId, slot);
+        }
+        return first;
+    }
+    // The blocks take the free range's start in order; what is left of it stays free.
+    FindEmptyBlock(free);
+    for (int size : sizes)
+        TakeFreeStart(free, mNextBlockId++, size);
+    if (free->size > 0) {
+        AddFreeSlot(free);
+    } else {
+        if (mLastSlot == free)
+            mLastSlot = free->lower;
+        UnlinkSlot(free);
     }
     return first;
 }
@@ -334,6 +371,40 @@ bool DataManager::WriteAt(qint64 offset, const QByteArray& bytes)
     return true;
 }
 
+bool DataManager::WriteAt(qint64 offset, const std::vector<BlockRunPiece>& pieces)
+{
+    if (!mFile.isOpen())
+        return false;
+    const int fd = mFile.handle();
+    std::vector<iovec> parts;
+    parts.reserve(pieces.size());
+    for (const BlockRunPiece& piece : pieces)
+        if (piece.size > 0)
+            parts.push_back(iovec { const_cast<char*>(piece.data), size_t(piece.size) });
+    // A call takes a bounded number of parts, and may write less than it was given.
+    constexpr std::size_t kPartsPerCall = 512;
+    std::size_t next = 0;
+    while (next < parts.size()) {
+        const int count = int(std::min(kPartsPerCall, parts.size() - next));
+        ssize_t n = ::pwritev(fd, parts.data() + next, count, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        offset += n;
+        while (n > 0) {
+            iovec& part = parts[next];
+            const std::size_t taken = std::min(std::size_t(n), part.iov_len);
+            part.iov_base = static_cast<char*>(part.iov_base) + taken;
+            part.iov_len -= taken;
+            n -= ssize_t(taken);
+            if (part.iov_len == 0)
+                ++next;
+        }
+    }
+    return true;
+}
+
 bool DataManager::ReadSlot(const DataSlot* slot, QByteArray& out)
 {
     if (!mFile.isOpen() || slot->size > 0x7FFFFFF0)
@@ -402,26 +473,31 @@ bool DataManager::WriteBlockData(int id, const QByteArray& bytes, bool keepCache
             free->inUse = true;
             mBlockIndex.insert(id, free);
         } else {
-            DataSlot* slot = mSlots.Make();
-            slot->blockId = id;
-            slot->size = size;
-            slot->offset = free->offset;
-            slot->inUse = true;
-            slot->lower = free->lower;
-            slot->upper = free;
-            if (free->lower)
-                free->lower->upper = slot;
-            free->lower = slot;
-            mBlockIndex.insert(id, slot);
             FindEmptyBlock(free);
-            free->offset += size;
-            free->size -= size;
+            TakeFreeStart(free, id, size);
             AddFreeSlot(free);
         }
     }
     if (keepCached)
         InsertCached(id, bytes, false);
     return true;
+}
+
+void DataManager::TakeFreeStart(DataSlot* free, int id, qint64 size)
+{
+    DataSlot* slot = mSlots.Make();
+    slot->blockId = id;
+    slot->size = size;
+    slot->offset = free->offset;
+    slot->inUse = true;
+    slot->lower = free->lower;
+    slot->upper = free;
+    if (free->lower)
+        free->lower->upper = slot;
+    free->lower = slot;
+    mBlockIndex.insert(id, slot);
+    free->offset += size;
+    free->size -= size;
 }
 
 bool DataManager::WriteNewBlock(int id, const QByteArray& bytes)

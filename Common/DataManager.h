@@ -53,6 +53,13 @@ private:
     std::vector<DataSlot*> mReleased;
 };
 
+// One stretch of the bytes of a run of blocks; they stay the caller's and are not copied together.
+struct COMMON_EXPORT BlockRunPiece
+{
+    const char* data = nullptr;
+    qint64 size = 0;
+};
+
 // One cache entry; dirty while its bytes are newer than the file.
 struct COMMON_EXPORT CachedBlock
 {
@@ -89,6 +96,11 @@ public:
     // write, and caches none: ids first, first + 1, ... in order. -1, with nothing stored, when the
     // write fails.
     int AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes);
+    // Stores new blocks laid end to end over the pieces, in order, with the given sizes, by one
+    // gathering write: into the smallest free range of the file that holds the whole run, when there
+    // is one, so that the space of deleted blocks is used again, else at the end of the file. Caches
+    // none; ids first, first + 1, ... in order. -1, with nothing stored, when the write fails.
+    int AddBlockRun(const std::vector<BlockRunPiece>& pieces, const QVector<int>& sizes);
     bool UpdateBlock(int id, const QByteArray& bytes);
     // False, leaving out untouched, when no block has the id or the file cannot be read.
     bool ReadBlock(int id, QByteArray& out);
@@ -125,6 +137,11 @@ protected:
     // Places a block that has no slot yet: best-fit among free slots, else at the end of the file.
     bool WriteBlockData(int id, const QByteArray& bytes, bool keepCached);
     bool WriteNewBlock(int id, const QByteArray& bytes);
+    // Places the block at the start of a free slot that is off the free list, which shrinks by its size.
+    void TakeFreeStart(DataSlot* free, int id, qint64 size);
+    // Gives the next ids to blocks of the sizes just written end to end at the start of the free
+    // slot, or at the end of the file without one; the first id.
+    int PlaceRun(const QVector<int>& sizes, DataSlot* free);
     // Releases a block's slot, merging it with free neighbours.
     bool FreeBlockSpace(int id);
     void AddFreeSlot(DataSlot* slot);
@@ -141,6 +158,7 @@ private:
 
     qint64 FileEnd() const;
     bool WriteAt(qint64 offset, const QByteArray& bytes);
+    bool WriteAt(qint64 offset, const std::vector<BlockRunPiece>& pieces);
     bool ReadSlot(const DataSlot* slot, QByteArray& out);
     bool ReadAt(qint64 offset, char* dest, qint64 size);
     bool AppendBlock(int id, const QByteArray& bytes);

@@ -17,6 +17,7 @@
 class MRasterDataset;
 class ValueBlock;
 class VELT_DataContainer;
+class VELT_MissingData;
 
 class QUENDERWICK_EXPORT MVectorDataset : public MDataset
 {
@@ -69,6 +70,19 @@ public:
     // another size or element type.
     bool AddTimeSliceValues(int realization, const TimeStamp& stamp, VELT_DataContainer& container,
                             bool replace, bool update) override;
+    // The missing ids a new slice keeps: those of objects of the dataset; the given set itself,
+    // shared, when it names no other.
+    QSet<int> MissingIdsWithin(const QSet<int>& missingIds) const;
+    // The objects a container's missing record marks: every one when it marks all of them, none
+    // for an empty record.
+    QSet<int> MissingIdsOf(const VELT_MissingData& record) const;
+    // Takes over a block that the store holds already, the record of a whole decimal slice with
+    // its present count, as the realization's slice over the stamp: what AddTimeSliceValues does
+    // for a slice over an empty realization, without writing it again. False, taking nothing,
+    // unless this is a decimal time-slice dataset whose realization has a record without slices.
+    bool AdoptStoredSlice(int realization, const TimeStamp& stamp, int blockId, int presentCount);
+    // Takes a decimal value table counted elsewhere by the rule of RecalculateFrequencies.
+    void AdoptDecimalFrequencies(const QMap<double, int>& table);
     // One value of one object over a stamp, merged into the object's series (replace: over what the
     // stamp covers; otherwise only where no value is). A static dataset stores it at [0, 0]. The
     // value must be of the dataset's kind (an integer is taken by a decimal dataset; an integer

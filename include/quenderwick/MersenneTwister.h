@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+class MersenneTwisterEngine;
+
 // Restarts the uniform sequence from the seed (the published linear initialisation).
 QUENDERWICK_EXPORT void MersenneTwisterSeed(quint32 seed);
 // Restarts the uniform sequence and replaces the Gaussian stream by a new one, both from the seed.
@@ -15,6 +17,11 @@ void SeedRandomStreams(quint32 seed);
 QUENDERWICK_EXPORT quint32 MersenneTwisterNext();
 // The next count outputs in order, as count calls of MersenneTwisterNext would give them.
 QUENDERWICK_EXPORT void MersenneTwisterFill(quint32* outputs, int count);
+// The uniform generator as it stands, and the generator put in a given state: a stretch of the
+// sequence can so be drawn from a copy on another thread, while nothing else draws, and the
+// generator then moved on to where the copy ends.
+QUENDERWICK_EXPORT MersenneTwisterEngine MersenneTwisterState();
+QUENDERWICK_EXPORT void MersenneTwisterSetState(const MersenneTwisterEngine& state);
 
 // An output as a number in [0, 1): x / 2^32.
 inline double RandomU0(quint32 x) { return x * (1.0 / 4294967296.0); }

@@ -18,7 +18,8 @@ public:
     // Stored at once, so the new slice owns a block and holds nothing in memory.
     TimeSliceData(const QVector<T>& values, const QSet<int>& missingIds);
     // The slice kept in a block that the store already holds; its values load at the first check-out.
-    static TimeSliceData* FromBlock(int blockId);
+    // A present count given (that of the block's record) is known without loading them.
+    static TimeSliceData* FromBlock(int blockId, int presentCount = -1);
     // A copy in a block of its own.
     TimeSliceData(const TimeSliceData& source);
 

@@ -1,6 +1,7 @@
 #include "MVectorDataset.h"
 
 #include "ContainerCheckOut.h"
+#include "FrequencySampling.h"
 #include "MersenneTwister.h"
 #include "ValueBlock.h"
 #include "VELT_Progress.h"
@@ -354,24 +355,6 @@ bool CountValue(QMap<T, int>& table, const T& value, bool add)
     return true;
 }
 
-// The sampling rule of the recalculation: keep about FrequencyLimit of total values.
-struct FrequencySampler
-{
-    explicit FrequencySampler(qint64 total)
-        : probability(total > 0 ? double(MVectorDataset::FrequencyLimit) / double(total) : 1.0),
-          sampling(probability < 1.0),
-          // draw / 2^32 <= p exactly when draw <= floor(p 2^32): the scaling by 2^32 is exact.
-          largestKept(sampling ? quint32(std::floor(probability * 4294967296.0)) : 0xFFFFFFFFu)
-    {
-    }
-    bool Keep() const { return !sampling || Keeps(MersenneTwisterNext()); }
-    bool Keeps(quint32 draw) const { return draw <= largestKept; }
-
-    double probability;
-    bool sampling;
-    quint32 largestKept;
-};
-
 } // namespace
 
 bool MVectorDataset::UpdateFrequencies(int value, bool add)
@@ -428,43 +411,14 @@ bool MVectorDataset::RecalculateTypedFrequencies(QMap<T, int>& table)
             for (const TimeSliceData<T>* slice : record.SliceMap(tag))
                 present += slice->PresentCount();
         }
-        const FrequencySampler sampler(present);
-        std::vector<quint32> draws;
+        SampledFrequencyCount<T> count(table, present);
         for (MVectorDataRealization& record : mRealizationData) {
             for (const TimeSliceData<T>* slice : record.SliceMap(tag)) {
-                if (full())
+                if (count.Full())
                     break;
                 ContainerCheckOut<TimeSliceData<T>> hold(*slice);
                 const QVector<T> values = slice->GetValues();
-                const QSet<int> missing = slice->GetMissingIds();
-                const auto isMissing = [&missing](int id) { return !missing.isEmpty() && missing.contains(id); };
-                if (!sampler.sampling) {
-                    for (int id = 0; id < values.size() && !full(); ++id)
-                        if (!isMissing(id))
-                            ++table[values[id]];
-                    continue;
-                }
-                // The draws of a run of objects are taken at once, as many as one draw per present
-                // object would take: a run is short enough that the table cannot fill up within it,
-                // each kept value adding at most one entry.
-                for (int id = 0; id < values.size() && !full();) {
-                    const int run = std::min(values.size() - id, FrequencyLimit + 1 - table.size());
-                    int wanted = 0;
-                    for (int k = id; k < id + run; ++k)
-                        wanted += !isMissing(k);
-                    draws.resize(size_t(wanted));
-                    MersenneTwisterFill(draws.data(), wanted);
-                    if (missing.isEmpty()) {
-                        for (int d = 0; d < run; ++d)
-                            if (sampler.Keeps(draws[size_t(d)]))
-                                ++table[values[id + d]];
-                    } else {
-                        for (int k = id, d = 0; k < id + run; ++k)
-                            if (!isMissing(k) && sampler.Keeps(draws[size_t(d++)]))
-                                ++table[values[k]];
-                    }
-                    id += run;
-                }
+                count.Count(values.constData(), values.size(), slice->GetMissingIds(), MersenneTwisterFill);
             }
             if (cancelled())
                 return false;

@@ -363,15 +363,7 @@ bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp
     VELT_ASSERT_MSG(values.size() == mObjectCount, "Invalid object count");
     if (!HasTime(at))
         return false;
-    // The given set is kept, shared, unless it names ids outside the objects.
-    QSet<int> missing = missingIds;
-    if (std::any_of(missingIds.begin(), missingIds.end(), [&](int id) { return id < 0 || id >= mObjectCount; })) {
-        missing.clear();
-        for (int id : missingIds) {
-            if (id >= 0 && id < mObjectCount)
-                missing.insert(id);
-        }
-    }
+    QSet<int> missing = MissingIdsWithin(missingIds);
     for (int id = 0; id < values.size(); ++id) {
         if (!KeepValue(values[id]))
             missing.insert(id);
@@ -383,6 +375,52 @@ bool MVectorDataset::AddTypedSliceValues(int realization, const TimeStamp& stamp
         StatisticsChanged(realization);
     RemoveAllVariogramModels();
     return result;
+}
+
+QSet<int> MVectorDataset::MissingIdsWithin(const QSet<int>& missingIds) const
+{
+    // The given set is kept, shared, unless it names ids outside the objects.
+    if (std::none_of(missingIds.begin(), missingIds.end(), [&](int id) { return !IsObject(id); }))
+        return missingIds;
+    QSet<int> missing;
+    for (int id : missingIds) {
+        if (IsObject(id))
+            missing.insert(id);
+    }
+    return missing;
+}
+
+QSet<int> MVectorDataset::MissingIdsOf(const VELT_MissingData& record) const
+{
+    if (!record.isValid())
+        return QSet<int>();
+    if (!record.isAllMissing())
+        return record.missingIds();
+    QSet<int> all;
+    all.reserve(mObjectCount);
+    for (int id = 0; id < mObjectCount; ++id)
+        all.insert(id);
+    return all;
+}
+
+bool MVectorDataset::AdoptStoredSlice(int realization, const TimeStamp& stamp, int blockId, int presentCount)
+{
+    MVectorDataRealization* record = GetRealizationData(realization);
+    const TimeStamp at = mStatic ? staticStamp : stamp;
+    if (!record || realization < 0 || mDataType != DataTypeCode::Decimal || mStorageType != TimeSlice
+        || !HasTime(at) || !record->timeSliceDecimalData.isEmpty())
+        return false;
+    record->timeSliceDecimalData.insert(at, TimeSliceData<double>::FromBlock(blockId, presentCount));
+    mTimeBounds += at;
+    if (realization < mStatistics.size())
+        StatisticsChanged(realization);
+    RemoveAllVariogramModels();
+    return true;
+}
+
+void MVectorDataset::AdoptDecimalFrequencies(const QMap<double, int>& table)
+{
+    mFrequencies.doubleFrequencies = table;
 }
 
 bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp, const QVector<double>& values,
@@ -470,7 +508,7 @@ bool MVectorDataset::AddTimeSliceValues(int realization, const TimeStamp& stamp,
 {
     if (mStorageType != TimeSlice || container.count() != mObjectCount)
         return false;
-    QSet<int> missing = container.getMissingData().missingIds();
+    QSet<int> missing = MissingIdsOf(container.getMissingData());
     const int n = container.count();
     const auto widened = [&](const auto& source) {
         QVector<double> values(n);

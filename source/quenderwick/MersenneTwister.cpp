@@ -29,6 +29,16 @@ void MersenneTwisterFill(quint32* outputs, int count)
         Uniform().Fill(outputs, std::size_t(count));
 }
 
+MersenneTwisterEngine MersenneTwisterState()
+{
+    return Uniform();
+}
+
+void MersenneTwisterSetState(const MersenneTwisterEngine& state)
+{
+    Uniform() = state;
+}
+
 void SeedRandomStreams(quint32 seed)
 {
     MersenneTwisterSeed(seed);

@@ -23,9 +23,11 @@ TimeSliceData<T>::TimeSliceData(int blockId)
 }
 
 template <typename T>
-TimeSliceData<T>* TimeSliceData<T>::FromBlock(int blockId)
+TimeSliceData<T>* TimeSliceData<T>::FromBlock(int blockId, int presentCount)
 {
-    return new TimeSliceData(blockId);
+    auto* slice = new TimeSliceData(blockId);
+    slice->mPresentCount = presentCount;
+    return slice;
 }
 
 template <typename T>

@@ -129,6 +129,23 @@ void WriteMissingSet(QDataStream& out, const QSet<int>& ids)
         out << qint32(id);
 }
 
+qint64 DecimalSliceSize(qint64 n, qint64 missingCount)
+{
+    const qint64 size = 4 + 8 * n + 4 + 4 * missingCount;
+    return n >= 0 && missingCount >= 0 && size <= qint64(0x7FFFFFF0) ? size : -1;
+}
+
+void WriteDecimalSliceFrame(char* out, int n, const QSet<int>& missing)
+{
+    qToBigEndian<qint32>(n, out);
+    qToBigEndian<quint32>(quint32(missing.size()), out + 4);
+    out += 8;
+    for (int id : missing) {
+        qToBigEndian<qint32>(id, out);
+        out += 4;
+    }
+}
+
 bool ReadSlice(QDataStream& in, QVector<qint32>& values)
 {
     return ReadRawArray<qint32>(in, values);

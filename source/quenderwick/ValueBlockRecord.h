@@ -18,6 +18,12 @@ void WriteSlice(QDataStream& out, const QVector<qint32>& values);
 void WriteSlice(QDataStream& out, const QVector<double>& values);
 void WriteSlice(QDataStream& out, const QVector<QString>& values);
 void WriteMissingSet(QDataStream& out, const QSet<int>& ids);
+// The record WriteSlice and WriteMissingSet give for n decimals and a missing set, laid out in memory
+// without a stream: its size (-1 for one beyond a block), and its frame of 8 + 4 m bytes, the 4-byte
+// count that goes before the values and the missing set that goes after them. The values between
+// are the 8n bytes of little-endian doubles.
+qint64 DecimalSliceSize(qint64 n, qint64 missingCount);
+void WriteDecimalSliceFrame(char* out, int n, const QSet<int>& missing);
 
 // False when the record is damaged; a count of 0 leaves values untouched.
 bool ReadSlice(QDataStream& in, QVector<qint32>& values);

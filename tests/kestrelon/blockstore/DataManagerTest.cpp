@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -36,6 +37,15 @@ protected:
     QTemporaryDir dir;
     DataManager store;
 };
+
+// The bytes as consecutive pieces of the given length (the last one shorter).
+std::vector<BlockRunPiece> Pieces(const QByteArray& bytes, int length)
+{
+    std::vector<BlockRunPiece> pieces;
+    for (int at = 0; at < bytes.size(); at += length)
+        pieces.push_back(BlockRunPiece { bytes.constData() + at, std::min(length, bytes.size() - at) });
+    return pieces;
+}
 
 void ExpectSlots(const std::vector<SlotView>& expected, const std::vector<SlotView>& actual)
 {
@@ -456,6 +466,89 @@ TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
     ASSERT_TRUE(store.ReadBlock(first + 2, read));
     EXPECT_EQ(Filled(5, 'c'), read);
     EXPECT_EQ("", look.Check());
+}
+
+// A run of blocks takes the smallest free range that holds all of it, from its start, and leaves the
+// rest free; with no such range it goes to the end of the file. Offsets worked by hand: blocks of
+// 200, 50, 100 and 40 bytes lie at 0, 200, 250 and 350 (file end 390); deleting the first and the third
+// frees [0, 200) and [250, 350).
+TEST_F(SmallStore, RunOfBlocksReusesTheSmallestFreeRangeThatHoldsIt)
+{
+    const struct {
+        const char* name;
+        QVector<int> sizes;
+        std::vector<SlotView> layout; // the run's ids from 100 on; kept ids as they are
+    } cases[] = {
+        { "fills the smaller range exactly", { 60, 40 },
+          { { -1, 0, 200, false }, { 1, 200, 50, true }, { 100, 250, 60, true }, { 101, 310, 40, true },
+            { 3, 350, 40, true } } },
+        { "part of the smaller range", { 30, 20 },
+          { { -1, 0, 200, false }, { 1, 200, 50, true }, { 100, 250, 30, true }, { 101, 280, 20, true },
+            { -1, 300, 50, false }, { 3, 350, 40, true } } },
+        { "only the larger range holds it", { 90, 60 },
+          { { 100, 0, 90, true }, { 101, 90, 60, true }, { -1, 150, 50, false }, { 1, 200, 50, true },
+            { -1, 250, 100, false }, { 3, 350, 40, true } } },
+        { "no range holds it", { 150, 60 },
+          { { -1, 0, 200, false }, { 1, 200, 50, true }, { -1, 250, 100, false }, { 3, 350, 40, true },
+            { 100, 390, 150, true }, { 101, 540, 60, true } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.OpenTemporaryFile();
+        const QVector<QByteArray> kept = { Filled(200, 'p'), Filled(50, 'q'), Filled(100, 'r'), Filled(40, 's') };
+        QByteArray placed;
+        for (const QByteArray& bytes : kept)
+            placed += bytes;
+        ASSERT_EQ(0, store.AppendBlocks(placed, { 200, 50, 100, 40 }));
+        ASSERT_TRUE(store.DeleteBlock(0));
+        ASSERT_TRUE(store.DeleteBlock(2));
+        QByteArray run;
+        for (int k = 0; k < c.sizes.size(); ++k)
+            run += Filled(c.sizes[k], char('a' + k));
+        const int first = store.AddBlockRun(Pieces(run, 7), c.sizes);
+        ASSERT_EQ(4, first);
+        std::vector<SlotView> expected = c.layout;
+        for (SlotView& slot : expected)
+            if (slot.blockId >= 100)
+                slot.blockId = first + slot.blockId - 100;
+        ExpectSlots(expected, Slots());
+        DataManagerInspector look(store);
+        EXPECT_EQ("", look.Check());
+        EXPECT_EQ(0, look.CacheCount());
+        for (int k = 0; k < c.sizes.size(); ++k) {
+            QByteArray read;
+            ASSERT_TRUE(store.ReadBlock(first + k, read));
+            EXPECT_EQ(Filled(c.sizes[k], char('a' + k)), read);
+        }
+        QByteArray read;
+        ASSERT_TRUE(store.ReadBlock(3, read));
+        EXPECT_EQ(kept[3], read);
+        // Freed again, the run's blocks merge with their free neighbours.
+        EXPECT_TRUE(store.DeleteBlock(first));
+        EXPECT_TRUE(store.DeleteBlock(first + 1));
+        EXPECT_EQ("", look.Check());
+    }
+}
+
+// A run gathered from more pieces than one write takes arrives whole: 1,500 pieces of one byte make
+// three blocks of 500.
+TEST_F(SmallStore, RunOfManyPiecesArrivesWhole)
+{
+    QByteArray run;
+    for (int i = 0; i < 1500; ++i)
+        run += char('a' + i % 23);
+    const int first = store.AddBlockRun(Pieces(run, 1), { 500, 500, 500 });
+    ASSERT_EQ(0, first);
+    for (int k = 0; k < 3; ++k) {
+        QByteArray read;
+        ASSERT_TRUE(store.ReadBlock(first + k, read));
+        EXPECT_EQ(run.mid(500 * k, 500), read) << k;
+    }
+    EXPECT_EQ("", DataManagerInspector(store).Check());
+    // Sizes that do not add up to the pieces are refused before anything is written.
+    const QVector<int> tooFew { 500, 400 };
+    EXPECT_THROW(store.AddBlockRun(Pieces(run, 100), tooFew), velt_error);
+    EXPECT_EQ(3, store.NextBlockId());
 }
 
 // A save reads the blocks from the file a run of the order at a time: runs end after 16384 blocks or

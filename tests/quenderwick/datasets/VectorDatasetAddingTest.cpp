@@ -307,6 +307,38 @@ TEST_F(AddingValues, WholeSlicesFromPluginContainers)
     EXPECT_EQ((QVector<double> { 0.5, 1, 2, 3 }), decimal.GetRealizationData(0)->timeSliceDecimalData.first()->GetValues());
 }
 
+// A container whose record marks every object missing (as one read at a time without values is)
+// stores no value: a decimal slice of nothing is not stored, an integer or text slice holds only
+// missing objects.
+TEST_F(AddingValues, AContainerMarkedAllMissingStoresNoValue)
+{
+    VELT_MissingData none(MissingData::Vector, 3);
+    none.setAllMissing(3);
+    const struct {
+        const char* name;
+        DataType type;
+        VELT_DataContainer values;
+        const char* slices;
+    } cases[] = {
+        { "decimals", 1, VELT_DataContainer(VELT_DataContainer::VectorDouble, QVector<double> { 1.5, 2, 3 }, none), "" },
+        { "integers", 2, VELT_DataContainer(VELT_DataContainer::VectorInt32, QVector<int> { 1, 2, 3 }, none),
+          "[0,1]={-,-,-}" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MVectorDataset dataset(nullptr, MVectorDataset::TimeSlice, 1, c.type, QStringLiteral("d"), QString(), 3, 1);
+        VELT_DataContainer values = c.values;
+        EXPECT_TRUE(dataset.AddTimeSliceValues(0, S(0, 1), values, true, true));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_TRUE(dataset.GetValue(id, 0, 0).IsMissing()) << id;
+        EXPECT_EQ(0, dataset.GetDataCount(0, 0));
+        if (c.type == 2)
+            EXPECT_EQ(c.slices, ShowSlices(dataset.GetRealizationData(0)->timeSliceIntegerData));
+        else
+            EXPECT_TRUE(dataset.GetRealizationData(0)->timeSliceDecimalData.isEmpty());
+    }
+}
+
 // A slice's present count is kept with it between check-outs and follows every change; the value
 // table is counted again from it and the slices.
 TEST_F(AddingValues, ASlicesPresentCountFollowsItsContents)

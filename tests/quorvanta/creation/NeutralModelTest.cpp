@@ -7,8 +7,10 @@
 #include "CreationFixture.h"
 #include "DialogDriving.h"
 #include "GaussianStream.h"
+#include "MersenneTwister.h"
 #include "ModalAnswerer.h"
 #include "ProgressCanceller.h"
+#include "ProjectDataStore.h"
 #include "RandomAPI.h"
 #include "RasterAPI.h"
 #include "ShellApplication.h"
@@ -807,6 +809,89 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
         ASSERT_TRUE(sites->GetVectorDataSource()->GetVectorDataset(DataId(stack))->GetValues(r, 50, values, missing, false));
         EXPECT_TRUE(values == expected) << r;
     }
+}
+
+// A stack over points is what the data library leaves when each realization of the same deviates is
+// stored on its own and the dataset indexed after: block for block the same bytes, the same value
+// table, and the library's uniform generator where that recount leaves it. 300 points in 40
+// realizations are 12,000 values, so the table is a sample; the mask keeps its missing objects
+// missing in every realization.
+TEST_F(NeutralModels, CsrStacksAreStoredAsRealizationByRealization)
+{
+    const struct {
+        const char* name;
+        bool masked;
+        int realizations;
+        int seed;
+    } cases[] = {
+        { "no mask", false, 40, 777 },
+        { "masked", true, 40, 31 },
+        { "one short batch", true, 5, 8 },
+    };
+    const int n = 300;
+    DataId unused;
+    MGeoVectorData* sites = AddPoints(n, unused);
+    ASSERT_TRUE(sites);
+    MVectorDataSource* source = sites->GetVectorDataSource();
+    QVector<double> field(n, 1.0);
+    for (int i = 0; i < n; i += 7)
+        field[i] = std::nan("");
+    const DataId maskDataset = AddDataset(sites, QStringLiteral("mask"), { TimeStamp(0, 100, true, true) }, field);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataId mask = c.masked ? maskDataset : DataId();
+        VELT_SetRandomSeed(c.seed);
+        const int stack = NeutralModelRealizations::GenerateUncorrelated(*sites, mask, c.realizations, QStringLiteral("CSR"));
+        ASSERT_GE(stack, 0);
+        const quint32 next = MersenneTwisterNext();
+
+        VELT_SetRandomSeed(c.seed);
+        const QSet<int> missing
+            = c.masked ? VELT_ConstDataContainer(int(mask), 50, 0, false).getMissingData().missingIds() : QSet<int>();
+        ASSERT_EQ(c.masked ? 43 : 0, missing.size());
+        const int expected
+            = source->NewVectorDataset(QStringLiteral("expected"), DataTypeCode::Decimal, MVectorDataset::TimeSlice,
+                                       c.realizations);
+        for (int r = 0; r < c.realizations; ++r)
+            ASSERT_TRUE(source->AddTimeSliceValues(expected, r, sites->GetTimeBounds(), GaussianStream::Current().Next(n),
+                                                   missing, true, false));
+        MVectorDataset* made = source->GetVectorDataset(DataId(stack));
+        MVectorDataset* byRealization = source->GetVectorDataset(DataId(expected));
+        ASSERT_TRUE(byRealization->RecalculateFrequencies());
+        EXPECT_EQ(MersenneTwisterNext(), next);
+        EXPECT_EQ(*byRealization->GetDoubleFrequencies(), *made->GetDoubleFrequencies());
+        EXPECT_GT(made->GetDoubleFrequencies()->size(), 0);
+        for (int r = 0; r < c.realizations; ++r) {
+            const QMap<TimeStamp, TimeSliceData<double>*>* slices = made->GetTimeSliceDecimalData(r);
+            const QMap<TimeStamp, TimeSliceData<double>*>* own = byRealization->GetTimeSliceDecimalData(r);
+            ASSERT_EQ(1, slices->size());
+            ASSERT_EQ(own->keys(), slices->keys());
+            QByteArray madeBytes, ownBytes;
+            ASSERT_TRUE(ReadDataBlock(slices->first()->GetBlockId(), madeBytes));
+            ASSERT_TRUE(ReadDataBlock(own->first()->GetBlockId(), ownBytes));
+            EXPECT_TRUE(madeBytes == ownBytes) << "realization " << r;
+            EXPECT_EQ(n - missing.size(), slices->first()->PresentCount());
+        }
+    }
+}
+
+// A mask without a value at the middle of the geography's time marks every object missing, so the
+// realizations hold no value at all.
+TEST_F(NeutralModels, CsrUnderAMaskWithoutValuesThenLeavesEveryObjectMissing)
+{
+    DataId unused;
+    MGeoVectorData* sites = AddPoints(50, unused);
+    ASSERT_TRUE(sites);
+    const DataId early = AddDataset(sites, QStringLiteral("early"), { TimeStamp(0, 10, true, true) }, QVector<double>(50, 1.0));
+    const int stack = NeutralModelRealizations::GenerateUncorrelated(*sites, early, 9, QStringLiteral("CSR"));
+    ASSERT_GE(stack, 0);
+    MVectorDataset* made = sites->GetVectorDataSource()->GetVectorDataset(DataId(stack));
+    ASSERT_EQ(9, made->GetRealizationCount());
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_EQ(0, made->GetDataCount(r, 50)) << r;
+        EXPECT_TRUE(made->GetValue(7, 50, r).IsMissing()) << r;
+    }
+    EXPECT_TRUE(made->GetDoubleFrequencies()->isEmpty());
 }
 
 // The deconvolution option on a polygon destination simulates each polygon as the mean of 25 random

@@ -1,12 +1,14 @@
 #include "dialogs/NeutralModelRealizations.h"
 
 #include "DataTypeCode.h"
+#include "DecimalStackWriter.h"
 #include "GaussianStream.h"
 #include "MDataSource.h"
 #include "MDataset.h"
 #include "MGeoData.h"
 #include "MRasterDataSource.h"
 #include "MVectorDataSource.h"
+#include "MVectorDataset.h"
 #include "StatisticsAPI.h"
 #include "VELT_ConstDataContainer.h"
 #include "VELT_DataContainer.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -114,6 +117,12 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         if (mask.isValid())
             missing = VELT_ConstDataContainer(int(mask), time, 0, false).getMissingData();
         const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
+        // A vector stack streams into the block store, its value table counted on the way; a raster
+        // stack is stored image by image and indexed after.
+        auto* vectorDataset = dynamic_cast<MVectorDataset*>(dataset);
+        std::unique_ptr<DecimalStackWriter> writer;
+        if (vectorDataset)
+            writer = std::make_unique<DecimalStackWriter>(*vectorDataset, stamp, vectorDataset->MissingIdsOf(missing));
         // The next batch of realizations is drawn while this one is stored: one batch at a time,
         // in order, so that the stack is the generator's sequence as if drawn here.
         const auto draw = [objects](int rows) { return GaussianStream::Current().NextRows(rows, objects); };
@@ -123,25 +132,29 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
             QVector<QVector<double>> batch = next.get();
             if (first + kRealizationsPerDraw < count)
                 next = std::async(std::launch::async, draw, batchAt(first + kRealizationsPerDraw));
+            if (writer)
+                writer->Append(batch);
             for (int k = 0; k < batch.size(); ++k) {
                 const int r = first + k;
-                VELT_DataContainer values(type, batch[k], missing);
-                if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
-                    WarnGenerationError();
-                    return -1;
+                if (!writer) {
+                    VELT_DataContainer values(type, batch[k], missing);
+                    if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
+                        WarnGenerationError();
+                        return -1;
+                    }
                 }
                 if (!VELT_Progress::UpdateProgress(int(qint64(r) * 100 / count),
                                                    "Generating spatially uncorrelated realizations..."))
                     return -1;
             }
         }
+        VELT_Progress::UpdateProgress(-1, "Indexing dataset values...");
+        if (writer ? !writer->Finish() : !dataset->RecalculateFrequencies())
+            return -1;
     } catch (const std::exception&) {
         WarnGenerationError();
         return -1;
     }
-    VELT_Progress::UpdateProgress(-1, "Indexing dataset values...");
-    if (!dataset->RecalculateFrequencies())
-        return -1;
     id = unfinished.Keep();
     source->AnnounceNewDataset(DataId(id), true);
     return id;
