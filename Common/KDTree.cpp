@@ -982,6 +982,12 @@ std::uint64_t WalkOrderOf(const KDDescentCandidate& c)
     return (bits << 1) | std::uint64_t(c.leaf);
 }
 
+// Out of the descent's loop, which stays small enough to keep its offers inline.
+__attribute__((noinline)) void GrowCandidates(std::vector<KDDescentCandidate>& candidates)
+{
+    candidates.resize(2 * candidates.size() + 64);
+}
+
 // The candidates in the walk's order, those equal in it side by side. A few are placed by counting
 // the ones before each, which does not branch on the data as a sort of so few would.
 const KDDescentCandidate* OrderForWalk(KDDescentCandidate* candidates, size_t count,
@@ -1113,7 +1119,6 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
 {
     std::vector<KDDescentCandidate>& candidates = scratch.candidates;
     std::vector<double>& best = scratch.best;
-    candidates.clear();
     best.clear();
 
     // The bound keeps the k smallest distances of points whose ids are not excluded, as the walk's
@@ -1153,8 +1158,17 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     // bound, and the candidates within it are the same whatever the order of descent.
     double bound = HUGE_VAL;
     double dropAbove = reach;
-    auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) {
-        candidates.push_back(KDDescentCandidate{key, leaf, id, node});
+    // The first count entries are this descent's, written field by field where they stay: a
+    // candidate made whole first and copied in is read back before its parts have been stored.
+    size_t count = 0;
+    auto offer = [&](double key, int leaf, const KDTreeNode* node, int id) __attribute__((always_inline)) {
+        if (count == candidates.size())
+            GrowCandidates(candidates);
+        KDDescentCandidate& candidate = candidates[count++];
+        candidate.key = key;
+        candidate.leaf = leaf;
+        candidate.id = id;
+        candidate.node = node;
         if (!reaching && countsForBound(id) && KeepSmallest(best, k, key) && int(best.size()) == k) {
             bound = best.front() * (1.0 + 1e-12);
             dropAbove = std::min(reach, bound);
@@ -1175,9 +1189,9 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     double kthKey = HUGE_VAL;
     bool full = false;
     if (reaching) {
-        ordered = OrderForWalk(found, candidates.size(), scratch.ordered);
+        ordered = OrderForWalk(found, count, scratch.ordered);
         int counted = 0;
-        for (size_t i = 0; i < candidates.size() && !full; ++i) {
+        for (size_t i = 0; i < count && !full; ++i) {
             if (countsForBound(ordered[i].id) && ++counted == k) {
                 kthKey = ordered[i].key;
                 full = true;
@@ -1188,7 +1202,7 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
             scratch.lastK = 0;
             return CollectNearestByDescent(p, k, excluded, nodes, scratch);
         }
-        while (within < candidates.size() && !(ordered[within].key > bound))
+        while (within < count && !(ordered[within].key > bound))
             ++within;
     } else {
         if (reach != HUGE_VAL && (int(best.size()) < k || bound > reach)) {
@@ -1197,7 +1211,7 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
         }
         full = int(best.size()) == k;
         kthKey = full ? best.front() : HUGE_VAL;
-        for (size_t i = 0; i < candidates.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             const KDDescentCandidate candidate = found[i];
             found[within] = candidate;
             within += candidate.key > bound ? 0 : 1;
