@@ -81,16 +81,31 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
             }
         }
     }
+    // In a kept column of a symmetric cache only the new neighbours' rows are new, in ascending order.
+    mFresh.clear();
+    for (int i = 0; i < n; ++i)
+        if (places[i] < 0)
+            mFresh.push_back(i);
+    auto list = [&](int i, int j) {
+        mFirst.push_back(neighbors[i]);
+        mSecond.push_back(neighbors[j]);
+        mTargetRows.push_back(i);
+        mTargetColumns.push_back(j);
+    };
     for (int j = 0; j < n; ++j) {
         const int b = places[j];
+        if (b >= 0 && symmetric) {
+            for (const int i : mFresh) {
+                if (i > j)
+                    break;
+                list(i, j);
+            }
+            continue;
+        }
         for (int i = 0; i <= j; ++i) {
             const int a = places[i];
-            if (!(b >= 0 && a >= 0 && (symmetric || a <= b))) {
-                mFirst.push_back(neighbors[i]);
-                mSecond.push_back(neighbors[j]);
-                mTargetRows.push_back(i);
-                mTargetColumns.push_back(j);
-            }
+            if (!(b >= 0 && a >= 0 && (symmetric || a <= b)))
+                list(i, j);
         }
     }
     const size_t computed = mTargetRows.size();

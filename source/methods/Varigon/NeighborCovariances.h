@@ -30,6 +30,8 @@ private:
     std::vector<double> mValues;
     // Buffers of one fill, kept from fill to fill.
     std::vector<int> mPlaces;
+    // Places of the neighbours not kept.
+    std::vector<int> mFresh;
     std::vector<int> mFirst;
     std::vector<int> mSecond;
     // Row and column of each pair computed, apart: one index of both would take a division to split.
