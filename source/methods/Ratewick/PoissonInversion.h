@@ -43,6 +43,34 @@ public:
         return mLow + entry;
     }
 
+    // counts[b] = Count(u[b * stride]) for b = 0 .. n - 1, with the table's bounds held in locals,
+    // since a write through counts could otherwise be one to the table.
+    void CountAll(const double* u, std::ptrdiff_t stride, int n, int* counts) const
+    {
+        if (!(mMean > 0.0) || !mGuided) {
+            for (int b = 0; b < n; ++b)
+                counts[b] = Count(u[b * stride]);
+            return;
+        }
+        const double* distribution = mDistribution.data();
+        const double lowest = distribution[0];
+        const double highest = distribution[mEntries - 1];
+        const int low = mLow;
+        const std::uint8_t* guide = mGuide.data();
+        for (int b = 0; b < n; ++b) {
+            const double v = u[b * stride];
+            if (v < lowest || v >= highest) {
+                counts[b] = CountOffGuide(v);
+                continue;
+            }
+            const double step = v * Guide;
+            int entry = step >= 0.0 ? guide[std::min(int(step), Guide - 1)] : 0;
+            while (distribution[entry] <= v)
+                ++entry;
+            counts[b] = low + entry;
+        }
+    }
+
 private:
     // Count for a u beyond the table, or for a table without a guide.
     int CountOffGuide(double u) const;

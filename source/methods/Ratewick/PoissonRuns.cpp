@@ -45,9 +45,21 @@ PoissonRuns::PoissonRuns(const CaseSlice& slice, int runs)
     // The inversion tables stay within a few tens of megabytes.
     const int tableReach = int(std::min<qint64>(16, TableBytes / (32 * std::max<qint64>(1, slice.valid.size()))));
     mSlots.fill(-1, mCount);
-    for (int i : slice.valid) {
+    for (int i : slice.valid)
         mMeans[i] = slice.totalPopulation > 0.0 ? slice.Population(i) / slice.totalPopulation * slice.totalCases : 0.0;
-        mInversions[i] = PoissonInversion(mMeans[i], tableReach);
+    // Each table takes a distribution function worked out from its mean alone: on the pool.
+    const double* means = mMeans.constData();
+    PoissonInversion* inversions = mInversions.data();
+    {
+        OrderGate gate;
+        QtConcurrent::blockingMap(slice.valid.constBegin(), slice.valid.constEnd(), [&](int i) {
+            gate.Enter();
+            inversions[i] = PoissonInversion(means[i], tableReach);
+            gate.Leave();
+        });
+        gate.Close();
+    }
+    for (int i : slice.valid) {
         if (mMeans[i] > 0.0) {
             mDrawn.append(i);
             (mInversions[i].Inverts() ? mInverted : mLibraryDrawn).append(i);
@@ -98,9 +110,7 @@ int PoissonRuns::CountBlock(const Draws& draws, int block, Batch& batch) const
         if (slot < 0) {
             std::fill(byObject, byObject + size, 0);
         } else if (slot < mInverted.size()) {
-            const PoissonInversion& inversion = mInversions[size_t(i)];
-            for (int b = 0; b < size; ++b)
-                byObject[b] = inversion.Count(drawn[b * width]);
+            mInversions[size_t(i)].CountAll(drawn, width, size, byObject);
         } else {
             for (int b = 0; b < size; ++b)
                 byObject[b] = int(drawn[b * width]);

@@ -206,7 +206,10 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     // Where each cluster's leading members of weight 1 end, and the most of them in one cluster.
     std::vector<qint64> wholeEnds(size_t(order.size()), 0);
     qint64 mostWhole = 0;
+    // Whether the location in each place of the order is tested.
+    std::vector<char> testedAt(size_t(order.size()), 0);
     for (int k = 0; k < order.size(); ++k) {
+        testedAt[size_t(k)] = !slice.IsMissing(order[k]) && !outputMissing.isMissing(order[k]);
         const WeightedCluster& cluster = all[order[k]];
         const int whole = LeadingWholeMembers(cluster.begin(), cluster.end());
         wholeEnds[size_t(k)] = qint64(members.size()) + whole;
@@ -214,6 +217,9 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
         members.insert(members.end(), cluster.begin(), cluster.end());
         starts[size_t(k) + 1] = qint64(members.size());
     }
+    // Read and written through pointers taken here, so that no worker asks whether a vector is shared.
+    const double* reached = reach.constData();
+    int* exceeded = exceedances.data();
     const auto work = [&](const PoissonRuns::Batch& batch, int block) {
         // Runs side by side, each summed over the members in their order: the same doubles as one
         // run's plain sum, a vector instruction for a few runs.
@@ -224,20 +230,23 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
         // largest int.
         const bool wholeSums = qint64(batch.LargestCount()) * mostWhole <= qint64(std::numeric_limits<int>::max());
         for (int k = poisson.BlockStart(block); k < poisson.BlockEnd(block); ++k) {
-            const int i = order[k];
-            if (slice.IsMissing(i) || outputMissing.isMissing(i))
+            if (!testedAt[size_t(k)])
                 continue;
+            const int i = order[k];
             const ClusterMember* first = members.data() + starts[size_t(k)];
             const ClusterMember* end = members.data() + starts[size_t(k) + 1];
             const ClusterMember* wholeEnd = wholeSums ? members.data() + wholeEnds[size_t(k)] : first;
+            const double bar = reached[i];
+            int over = 0;
             for (int run = 0; run < size; run += Lanes) {
                 double sums[Lanes];
                 SumEightRuns(first, wholeEnd, end, batch.ByObject(0) + run, batch.Stride(), sums);
                 // A tie counts against the location.
-                for (int b = 0; b < std::min(Lanes, size - run); ++b)
-                    if (sums[b] >= reach[i])
-                        ++exceedances[i];
+                const int lanes = std::min(Lanes, size - run);
+                for (int b = 0; b < lanes; ++b)
+                    over += sums[b] >= bar ? 1 : 0;
             }
+            exceeded[i] += over;
         }
     };
     ProgressPoll poll;

@@ -109,6 +109,32 @@ TEST(PoissonInversionTest, MeansOutsideItsRange)
     EXPECT_EQ(9, PoissonInversion(0.5).Count(1.0 - 1.0 / 4294967296.0));
 }
 
+// Counts of many numbers at once, read with a stride, are the counts of one number at a time: at
+// every 64th of the unit interval and just below, at both ends, beyond the tables, and for means
+// without a table or a guide.
+TEST(PoissonInversionTest, CountsOfManyNumbersAreTheCountsOfEach)
+{
+    std::vector<double> numbers { 0.0, 1e-300, 1e-12, 1e-9, 0.5, 1 - 1e-9, 1.0 - 1.0 / 4294967296.0 };
+    for (int j = 1; j < 64; ++j) {
+        numbers.push_back(j / 64.0);
+        numbers.push_back(std::nextafter(j / 64.0, 0.0));
+    }
+    const int stride = 3;
+    std::vector<double> laidOut(numbers.size() * stride, -1.0);
+    for (size_t k = 0; k < numbers.size(); ++k)
+        laidOut[k * stride] = numbers[k];
+    for (double mean : { 0.0, 0.5, 2.0, 7.3, 30.0, 150.0, 20000.0 }) {
+        for (int reach : { 16, 5, 0 }) {
+            SCOPED_TRACE(testing::Message() << "mean " << mean << ", table reach " << reach);
+            const PoissonInversion inversion(mean, reach);
+            std::vector<int> counts(numbers.size(), -1);
+            inversion.CountAll(laidOut.data(), stride, int(numbers.size()), counts.data());
+            for (size_t k = 0; k < numbers.size(); ++k)
+                EXPECT_EQ(inversion.Count(numbers[k]), counts[k]) << "u " << numbers[k];
+        }
+    }
+}
+
 class PoissonRunsTest : public ClusterTest
 {
 protected:
