@@ -3,7 +3,10 @@
 #include "OrderGate.h"
 #include "PointTreeHandle.h"
 
+#include <QThread>
 #include <QtConcurrent>
+
+#include <atomic>
 
 #include <algorithm>
 #include <numeric>
@@ -11,8 +14,8 @@
 
 namespace
 {
-// The objects whose clusters are built at once before the progress hears of them.
-constexpr int PieceObjects = 512;
+// How long the calling thread waits between looks at the progress of the pool.
+constexpr unsigned long ProgressLookMicroseconds = 200;
 } // namespace
 
 TurnbullClusters::TurnbullClusters(const CaseSlice& slice, double threshold)
@@ -49,32 +52,43 @@ bool TurnbullClusters::Build(const Progress& progress, const Grow& grow, bool in
         shortOfR[size_t(i)] = mThreshold > taken;
         cluster.squeeze();
     };
-    // Objects a piece at a time, each piece on the thread pool when asked; the progress and the
-    // skipped list follow in object order on the calling thread.
-    const int piece = inParallel ? PieceObjects : 1;
-    QVector<int> objects;
-    for (int first = 0; first < n; first += piece) {
-        const int last = std::min(n, first + piece);
-        if (inParallel) {
-            objects.resize(last - first);
-            std::iota(objects.begin(), objects.end(), first);
-            OrderGate gate;
-            QtConcurrent::blockingMap(objects, [&](int i) {
-                gate.Enter();
-                build(i);
-                gate.Leave();
-            });
-            gate.Close();
-        } else {
-            build(first);
-        }
-        for (int i = first; i < last; ++i) {
+    if (!inParallel) {
+        for (int i = 0; i < n; ++i) {
+            build(i);
             if (shortOfR[size_t(i)])
                 mSkipped.append(i);
             if (!progress(i, n))
                 return false;
         }
+        return true;
     }
+    // All objects in one map on the thread pool, whose progress the calling thread passes on
+    // meanwhile; a cancel stops the objects not yet begun. The skipped list follows in object order.
+    std::atomic<int> built { 0 };
+    std::atomic<bool> canceled { false };
+    QVector<int> objects(n);
+    std::iota(objects.begin(), objects.end(), 0);
+    OrderGate gate;
+    QFuture<void> building = QtConcurrent::map(objects, [&](int i) {
+        gate.Enter();
+        if (!canceled.load(std::memory_order_relaxed)) {
+            build(i);
+            built.fetch_add(1, std::memory_order_relaxed);
+        }
+        gate.Leave();
+    });
+    while (!building.isFinished()) {
+        if (!canceled.load() && !progress(built.load(std::memory_order_relaxed), n))
+            canceled = true;
+        QThread::usleep(ProgressLookMicroseconds);
+    }
+    building.waitForFinished();
+    gate.Close();
+    if (canceled.load() || (n > 0 && !progress(n - 1, n)))
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (shortOfR[size_t(i)])
+            mSkipped.append(i);
     return true;
 }
 

@@ -51,7 +51,8 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
     };
     const auto keep = [](QVector<MethodParameter> v) { return v; };
     const auto nothing = [] {};
-    // Presses Cancel once the bar passes the half that the clusters take, so within the runs.
+    // Presses Cancel once the bar passes a value: past the half that the clusters take, within the
+    // runs; past the start, within the clusters.
     std::optional<ProgressCanceller> canceller;
     const QVector<Case> table {
         { "provisional geography", "Turnbull", false, keep,
@@ -80,6 +81,9 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
         { "cancel during the runs", "Turnbull", false,
           [](QVector<MethodParameter> v) { v[4] = IntegerValue(250); return v; },
           [&] { recorder.cancelOnLog = QStringLiteral("Some objects were skipped"); }, "Turnbull canceled" },
+        // Pressed once the bar has moved on from the start, while the clusters are built.
+        { "cancel while building the clusters", "Turnbull", true, keep, [&] { canceller.emplace(1); },
+          "Turnbull canceled" },
         { "cancel during the runs", "BesagAndNewell", true,
           [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); v[5] = IntegerValue(999); return v; },
           [&] { canceller.emplace(51); }, "Besag and Newell method canceled" },
