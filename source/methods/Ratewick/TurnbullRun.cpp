@@ -202,6 +202,10 @@ bool TurnbullRun::MonteCarlo(const CaseSlice& slice, const TurnbullClusters& clu
     // their members one after another in one list.
     const QVector<int> order = ClusterWalkOrder(all);
     std::vector<ClusterMember> members;
+    qint64 memberCount = 0;
+    for (int location : order)
+        memberCount += all[location].size();
+    members.reserve(size_t(memberCount));
     std::vector<qint64> starts(size_t(order.size()) + 1, 0);
     // Where each cluster's leading members of weight 1 end, and the most of them in one cluster.
     std::vector<qint64> wholeEnds(size_t(order.size()), 0);
