@@ -52,7 +52,8 @@ private:
         QVector<int> presentCounts;
     };
 
-    StoredBatch Store(const QVector<QVector<double>>& rows);
+    // finite tells for each row whether all its values are finite.
+    StoredBatch Store(const QVector<QVector<double>>& rows, const std::vector<bool>& finite);
     void Count(const QVector<QVector<double>>& rows);
     // Waits for the batch in flight and hands its slices to the dataset.
     void TakeStored();

@@ -69,14 +69,19 @@ DecimalStackWriter::~DecimalStackWriter()
 
 void DecimalStackWriter::Append(const QVector<QVector<double>>& rows)
 {
+    // Rows are checked here, while the batch before is still being written, so that the writes
+    // follow each other closely.
+    std::vector<bool> finite;
+    for (const QVector<double>& row : rows) {
+        VELT_ASSERT_MSG(row.size() == mObjects, "Invalid object count");
+        finite.push_back(AllFinite(row));
+    }
     TakeStored();
     if (mCounted.valid())
         mCounted.get();
-    for (const QVector<double>& row : rows)
-        VELT_ASSERT_MSG(row.size() == mObjects, "Invalid object count");
     mStoringFirst = mNextRealization;
     mNextRealization += rows.size();
-    mStoring = std::async(std::launch::async, [this, rows] { return Store(rows); });
+    mStoring = std::async(std::launch::async, [this, rows, finite] { return Store(rows, finite); });
     if (mCounting)
         mCounted = std::async(std::launch::async, [this, rows] { Count(rows); });
 }
@@ -116,7 +121,8 @@ void DecimalStackWriter::TakeStored()
     }
 }
 
-DecimalStackWriter::StoredBatch DecimalStackWriter::Store(const QVector<QVector<double>>& rows)
+DecimalStackWriter::StoredBatch DecimalStackWriter::Store(const QVector<QVector<double>>& rows,
+                                                         const std::vector<bool>& finite)
 {
     StoredBatch batch;
     batch.blockIds.fill(-1, rows.size());
@@ -130,7 +136,7 @@ DecimalStackWriter::StoredBatch DecimalStackWriter::Store(const QVector<QVector<
     for (int k = 0; k < rows.size(); ++k) {
         const QVector<double>& row = rows[k];
         QSet<int> missing = mMissing;
-        if (!AllFinite(row)) {
+        if (!finite[size_t(k)]) {
             // A non-finite value is missing, as AddTimeSliceValues takes it.
             for (int id = 0; id < row.size(); ++id)
                 if (!std::isfinite(row[id]))
