@@ -445,8 +445,9 @@ TEST(LayerWorker, ADamagedRecordCheckedOutElsewhereFailsAloneAndTheWorkEnds)
     WorkerLayer layer;
     layer.SetView(canvas.get());
     HandGridItems(layer, geography, 10);
-    // The worker's steps are taken here, one by one.
-    layer.Scheduler().StopWorker();
+    // The worker's steps are taken here, one by one: the sorting below would wake the worker, which
+    // could then take the batch before the test does.
+    layer.Scheduler().Thread().Hold();
     layer.StopFinishTimer();
     canvas->setTransform(QTransform::fromScale(15, -15));
     canvas->centerOn(5, 5);

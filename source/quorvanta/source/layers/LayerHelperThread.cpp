@@ -17,6 +17,8 @@ LayerHelperThread::~LayerHelperThread() { Stop(); }
 void LayerHelperThread::StartOrWake()
 {
     QMutexLocker lock(&mThreadMutex);
+    if (mHeld)
+        return;
     mFailureReported = false;
     if (isRunning()) {
         mWakePending = true;
@@ -41,6 +43,15 @@ void LayerHelperThread::Stop()
     // The worker's last steps happen before what the caller does next by our own lock too, not only
     // by QThread's internal one, which the thread checker cannot see.
     QMutexLocker lock(&mThreadMutex);
+}
+
+void LayerHelperThread::Hold()
+{
+    {
+        QMutexLocker lock(&mThreadMutex);
+        mHeld = true;
+    }
+    Stop();
 }
 
 bool LayerHelperThread::StopRequested()

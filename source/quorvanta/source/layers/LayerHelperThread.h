@@ -30,6 +30,9 @@ public:
     void StartOrWake();
     // Asks the loop to end after the step in progress and waits for it.
     void Stop();
+    // Stops the loop and keeps it stopped through every later wake, so that the caller can take the
+    // steps itself, one by one, with no worker taking them first.
+    void Hold();
 
     // By default the application-error dialog with the task "rescaling an object".
     void SetFailureHandler(const FailureHandler& handler) { mFailureHandler = handler; }
@@ -47,6 +50,7 @@ private:
     QWaitCondition mWakeCondition;
     Step mStep;
     bool mStopRequested = false;
+    bool mHeld = false;
     // A wake that arrived while the worker was not waiting: it looks for work again before sleeping.
     bool mWakePending = false;
     // One report per start or wake, so a fault that hits every item does not flood the user.
