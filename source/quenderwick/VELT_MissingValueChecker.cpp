@@ -6,9 +6,10 @@
 
 namespace {
 
+// An all-missing record lists no ids but stands for all of them.
 bool holdsIds(const VELT_MissingData& record)
 {
-    return record.kind() == MissingData::Vector && !record.missingIds().isEmpty();
+    return record.kind() == MissingData::Vector && (record.isAllMissing() || !record.missingIds().isEmpty());
 }
 
 bool hasMask(const VELT_MissingData& record)

@@ -58,6 +58,13 @@ TEST(MissingValueChecker, MasksMustHaveTheSameLength)
     ASSERT_TRUE(ids.addDataset(VectorMarking({ 3 })));
     EXPECT_FALSE(ids.addDataset(RasterOf(10)));
     EXPECT_FALSE(ids.checkId(3));
+
+    // An all-missing record of a vector dataset holds every id, though it lists none.
+    VELT_MissingValueChecker allIds;
+    VELT_DataContainer none = VectorMarking({});
+    none.missing.setAllMissing(10);
+    ASSERT_TRUE(allIds.addDataset(none));
+    EXPECT_FALSE(allIds.addDataset(RasterOf(10)));
 }
 
 TEST(MissingValueChecker, AllMissingDatasetLeavesNothingUsable)
