@@ -2,7 +2,9 @@
 // What a map read back from a project shows in the workspace as the user sees it: its frame inside
 // the workspace and at least half of the workspace's width and height, the map area at least half
 // of the map window beside the legend, and a legend that shows its title and every layer's name
-// whole.
+// whole. Where the other docks leave the workspace narrower than a window with half of it for the
+// map and such a legend, the window takes the workspace's whole width and the legend all that the
+// map's half leaves it.
 
 #include "legend/MListPane.h"
 #include "map/MMapCanvas.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 inline void ExpectReadableReopenedMap(MMapWindow* map, QMdiArea* workspace, const std::string& which)
@@ -37,19 +40,36 @@ inline void ExpectReadableReopenedMap(MMapWindow* map, QMdiArea* workspace, cons
     ASSERT_TRUE(dock && dock->isVisible()) << which;
     // The title between the dock's edge and its two buttons.
     const int buttons = 2 * dock->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, dock);
-    EXPECT_GE(dock->width(), QFontMetrics(dock->font()).horizontalAdvance(dock->windowTitle()) + buttons)
-        << which << ": the legend's title is cut short";
+    const int titleWidth = QFontMetrics(dock->font()).horizontalAdvance(dock->windowTitle()) + buttons;
     // A layer's row: its check box, then its name.
     const int box = legend->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, legend)
         + 2 * legend->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legend);
     ASSERT_GT(legend->topLevelItemCount(), 0) << which;
+    QVector<int> nameEnds;
     for (int i = 0; i < legend->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = legend->topLevelItem(i);
-        const int nameEnd = legend->visualItemRect(row).left() + box
-            + QFontMetrics(row->data(0, Qt::FontRole).isValid() ? row->font(0) : legend->font()).horizontalAdvance(row->text(0));
-        EXPECT_LE(nameEnd, legend->viewport()->width())
-            << which << ": the legend cuts the layer name " << row->text(0).toStdString();
+        nameEnds.append(legend->visualItemRect(row).left() + box
+                        + QFontMetrics(row->data(0, Qt::FontRole).isValid() ? row->font(0) : legend->font())
+                              .horizontalAdvance(row->text(0)));
     }
+    const int widestNameEnd = *std::max_element(nameEnds.cbegin(), nameEnds.cend());
+
+    // The widest legend a window as wide as the workspace has beside a map of half of it: the frame's
+    // border and the separators stay as they are.
+    const int border = placed.width() - map->width();
+    const int separators = map->width() - mapArea - dock->width();
+    const int widestWindow = room.width() - border;
+    const int widestLegend = widestWindow - separators - (widestWindow + 1) / 2;
+    const int legendMargins = dock->width() - legend->viewport()->width();
+    if (std::max(titleWidth, widestNameEnd + legendMargins) > widestLegend) {
+        EXPECT_EQ(placed.width(), room.width()) << which << ": too narrow a workspace for its legend, yet not all of it";
+        EXPECT_GE(dock->width(), widestLegend) << which << ": the legend is narrower than the map's half leaves it";
+        return;
+    }
+    EXPECT_GE(dock->width(), titleWidth) << which << ": the legend's title is cut short";
+    for (int i = 0; i < legend->topLevelItemCount(); ++i)
+        EXPECT_LE(nameEnds[i], legend->viewport()->width())
+            << which << ": the legend cuts the layer name " << legend->topLevelItem(i)->text(0).toStdString();
 }
 
 // The colours the map draws at the places of the world; an invalid colour where a place is out of
