@@ -19,6 +19,10 @@ public:
     // rows rows of n deviates, as rows calls of Next(n) would give them. Large requests are drawn
     // on several threads, each jumping ahead to its own rows of the one sequence.
     QVector<QVector<double>> NextRows(int rows, int n);
+    // The same rows into `into`, which ends with `rows` rows: a row keeps its storage where it has
+    // n values and is not shared, so that batch after batch drawn into the same rows touches no
+    // new memory; a row shared with another holder is replaced, never written over.
+    void NextRows(QVector<QVector<double>>& into, int rows, int n);
 
     // The stream the library's normal deviates come from; created by the seeding of the random
     // streams, or with seed 5489 by the first request when the library was never seeded.
@@ -28,6 +32,8 @@ public:
 
 private:
     double OpenUniform();
+    // The next n deviates into out, in order.
+    void Draw(double* out, int n);
 
     MersenneTwisterEngine mGenerator;
 };

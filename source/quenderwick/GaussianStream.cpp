@@ -45,6 +45,19 @@ void DrawDeviates(MersenneTwisterEngine& generator, double* out, std::size_t n)
     }
 }
 
+// The row's storage for n values, written to by the caller alone: kept when it is of that size and
+// not shared, so that rows drawn into again touch no new memory; otherwise new.
+double* OwnRow(QVector<double>& row, int n)
+{
+    if (n == 0) {
+        row = QVector<double>();
+        return nullptr;
+    }
+    if (row.size() != n || !row.isDetached())
+        row = QVector<double>(n);
+    return row.data();
+}
+
 std::unique_ptr<GaussianStream>& CurrentStream()
 {
     static std::unique_ptr<GaussianStream> stream;
@@ -73,12 +86,17 @@ QVector<double> GaussianStream::Next(int n)
     QVector<double> deviates;
     if (n <= 0)
         return deviates;
+    deviates.resize(n);
+    Draw(deviates.data(), n);
+    return deviates;
+}
+
+void GaussianStream::Draw(double* out, int n)
+{
     // The generator's outputs are drawn in order, as Next() draws them, so that the deviates are
     // the same; the transform, which takes most of the time, runs on other threads, each share as
     // soon as its outputs are drawn.
     std::vector<quint32> outputs(2 * std::size_t(n));
-    deviates.resize(n);
-    double* out = deviates.data();
     auto transform = [&outputs, out](int begin, int end) {
         for (int i = begin; i < end; ++i)
             out[i] = BoxMuller(outputs[2 * std::size_t(i)], outputs[2 * std::size_t(i) + 1]);
@@ -96,27 +114,34 @@ QVector<double> GaussianStream::Next(int n)
     }
     for (std::thread& worker : workers)
         worker.join();
-    return deviates;
 }
 
 QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
 {
     QVector<QVector<double>> result;
-    if (rows <= 0)
-        return result;
+    NextRows(result, rows, n);
+    return result;
+}
+
+void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n)
+{
+    if (rows <= 0) {
+        into.clear();
+        return;
+    }
+    n = std::max(n, 0);
+    into.resize(rows);
+    QVector<double>* rowData = into.data();
     const int threads = Threads();
     const int share = (rows + threads - 1) / threads;
-    const quint64 outputsPerRow = 2 * quint64(std::max(n, 0));
+    const quint64 outputsPerRow = 2 * quint64(n);
     if (threads == 1 || quint64(share) * outputsPerRow < kOutputsWorthAJump) {
-        result.reserve(rows);
         for (int r = 0; r < rows; ++r)
-            result.append(Next(n));
-        return result;
+            Draw(OwnRow(rowData[r], n), n);
+        return;
     }
     // Thread t draws rows t * share on from its own copy of the generator, jumped ahead over the
     // rows before them; the last copy ends where the stream goes on.
-    result.resize(rows);
-    QVector<double>* rowData = result.data();
     const int used = (rows + share - 1) / share;
     std::vector<MersenneTwisterEngine> generators(static_cast<std::size_t>(used), mGenerator);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(used));
@@ -125,10 +150,8 @@ QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
             MersenneTwisterEngine& generator = generators[std::size_t(t)];
             if (t > 0)
                 generator.Jump(*MersenneTwisterJump::Over(quint64(t) * quint64(share) * outputsPerRow));
-            for (int r = t * share; r < std::min(rows, (t + 1) * share); ++r) {
-                rowData[r].resize(n);
-                DrawDeviates(generator, rowData[r].data(), std::size_t(n));
-            }
+            for (int r = t * share; r < std::min(rows, (t + 1) * share); ++r)
+                DrawDeviates(generator, OwnRow(rowData[r], n), std::size_t(n));
         } catch (...) {
             failures[std::size_t(t)] = std::current_exception();
         }
@@ -143,7 +166,6 @@ QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
         if (failure)
             std::rethrow_exception(failure);
     mGenerator = generators.back();
-    return result;
 }
 
 GaussianStream& GaussianStream::Current()

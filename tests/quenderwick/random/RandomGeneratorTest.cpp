@@ -234,3 +234,69 @@ TEST(GaussianStream, RowsAreTheSequenceAcrossTheDrawingThreads)
         EXPECT_EQ(stream.Next(), reference());
     }
 }
+
+// Rows drawn into rows of an earlier draw are the sequence as new rows would be, on one thread and
+// across the drawing threads: rows of the right length that nobody else holds keep their storage,
+// and a row or a list of rows another holder shares is replaced, the holder's values untouched.
+TEST(GaussianStream, RowsDrawnIntoEarlierRowsAreTheSequenceAndLeaveOtherHoldersAlone)
+{
+    enum Held { Nobody, TheList, OneRow };
+    const struct {
+        const char* name;
+        int rows, n;
+        // The rows drawn into: how many, of what length, and who else holds them.
+        int earlierRows, earlierN;
+        Held held;
+    } cases[] = {
+        { "no rows yet", 5, 3, 0, 0, Nobody },
+        { "the same shape, one thread", 5, 3, 5, 3, Nobody },
+        { "the same shape, several threads", 17, 180001, 17, 180001, Nobody },
+        { "more rows than asked", 4, 7, 9, 7, Nobody },
+        { "fewer and shorter rows", 17, 180001, 3, 1000, Nobody },
+        { "longer rows", 5, 3, 5, 8, Nobody },
+        { "a list another holder shares", 17, 180001, 17, 180001, TheList },
+        { "a row another holder shares", 5, 3, 5, 3, OneRow },
+        { "a shared row among several threads' rows", 17, 180001, 17, 180001, OneRow },
+        { "no rows asked for", 0, 5, 4, 5, Nobody },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<QVector<double>> into(c.earlierRows, QVector<double>(c.earlierN, -7.5));
+        for (QVector<double>& row : into)
+            row.detach();
+        QVector<QVector<double>> list;
+        QVector<double> row;
+        if (c.held == TheList)
+            list = into;
+        if (c.held == OneRow)
+            row = into[1];
+        std::vector<const double*> storage;
+        for (const QVector<double>& earlier : into)
+            storage.push_back(earlier.constData());
+
+        std::mt19937 generator(91u);
+        auto reference = [&generator] { return ReferenceDeviate(generator); };
+        GaussianStream stream(91u);
+        stream.NextRows(into, c.rows, c.n);
+        ASSERT_EQ(into.size(), c.rows);
+        for (int r = 0; r < c.rows; ++r) {
+            ASSERT_EQ(into[r].size(), c.n) << r;
+            int differing = 0;
+            for (const double deviate : into[r])
+                differing += deviate != reference();
+            EXPECT_EQ(differing, 0) << "row " << r;
+            const bool shared = c.held == TheList || (c.held == OneRow && r == 1);
+            const bool reusable = r < c.earlierRows && c.earlierN == c.n && !shared;
+            if (reusable)
+                EXPECT_EQ(into[r].constData(), storage[size_t(r)]) << "row " << r << " has new storage";
+        }
+        EXPECT_EQ(stream.Next(), reference());
+        if (c.held == TheList) {
+            ASSERT_EQ(list.size(), c.earlierRows);
+            for (const QVector<double>& held : list)
+                EXPECT_TRUE(held == QVector<double>(c.earlierN, -7.5));
+        }
+        if (c.held == OneRow)
+            EXPECT_TRUE(row == QVector<double>(c.earlierN, -7.5));
+    }
+}

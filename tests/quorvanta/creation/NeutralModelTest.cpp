@@ -827,6 +827,8 @@ TEST_F(NeutralModels, CsrStacksAreStoredAsRealizationByRealization)
         { "no mask", false, 40, 777 },
         { "masked", true, 40, 31 },
         { "one short batch", true, 5, 8 },
+        // Five batches: from the third on, each is drawn into the rows of the batch before last.
+        { "batches drawn into earlier batches' rows", true, 130, 55 },
     };
     const int n = 300;
     DataId unused;

@@ -124,14 +124,22 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         if (vectorDataset)
             writer = std::make_unique<DecimalStackWriter>(*vectorDataset, stamp, vectorDataset->MissingIdsOf(missing));
         // The next batch of realizations is drawn while this one is stored: one batch at a time,
-        // in order, so that the stack is the generator's sequence as if drawn here.
-        const auto draw = [objects](int rows) { return GaussianStream::Current().NextRows(rows, objects); };
+        // in order, so that the stack is the generator's sequence as if drawn here. The rows of
+        // three batches take turns: the one handed over, the one the writer may still be storing,
+        // and the one drawn into, which the writer let go of when the batch after it came, so
+        // that the stack's memory is taken once and not for each batch again.
+        using Batch = QVector<QVector<double>>;
+        const auto draw = [objects](Batch rows, int size) {
+            GaussianStream::Current().NextRows(rows, size, objects);
+            return rows;
+        };
         const auto batchAt = [count](int r) { return std::min(kRealizationsPerDraw, count - r); };
-        std::future<QVector<QVector<double>>> next = std::async(std::launch::async, draw, batchAt(0));
+        std::future<Batch> next = std::async(std::launch::async, draw, Batch(), batchAt(0));
+        Batch handedOver, spare;
         for (int first = 0; first < count; first += kRealizationsPerDraw) {
-            QVector<QVector<double>> batch = next.get();
+            Batch batch = next.get();
             if (first + kRealizationsPerDraw < count)
-                next = std::async(std::launch::async, draw, batchAt(first + kRealizationsPerDraw));
+                next = std::async(std::launch::async, draw, std::move(spare), batchAt(first + kRealizationsPerDraw));
             if (writer)
                 writer->Append(batch);
             for (int k = 0; k < batch.size(); ++k) {
@@ -147,6 +155,8 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
                                                    "Generating spatially uncorrelated realizations..."))
                     return -1;
             }
+            spare = std::move(handedOver);
+            handedOver = std::move(batch);
         }
         VELT_Progress::UpdateProgress(-1, "Indexing dataset values...");
         if (writer ? !writer->Finish() : !dataset->RecalculateFrequencies())
