@@ -593,3 +593,43 @@ TEST(DataManagerSave, RunsOfTheOrderGiveEveryBlockInOrder)
     }
     EXPECT_TRUE(in.atEnd());
 }
+
+// A run the file cannot take whole leaves no block, the slots and the file end as they were, and
+// the next run goes where it would have gone: the 100 bytes already stored end at offset 100, and
+// the file may not grow past 64 KiB, so each run's write stops part way.
+TEST_F(SmallStore, RunTheFileCannotTakeLeavesNothing)
+{
+    const struct {
+        const char* name;
+        QVector<int> sizes;
+    } cases[] = {
+        { "two blocks of 1 MiB", { 1 << 20, 1 << 20 } },
+        { "two blocks of 50 KiB", { 50 << 10, 50 << 10 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.OpenTemporaryFile();
+        ASSERT_EQ(0, store.AppendBlocks(Filled(100, 'k'), { 100 }));
+        QByteArray run;
+        for (int size : c.sizes)
+            run += Filled(size, 'r');
+        {
+            FileSizeLimit limit(64 << 10);
+            EXPECT_EQ(-1, store.AddBlockRun(Pieces(run, 4096), c.sizes));
+        }
+        EXPECT_EQ(1, store.NextBlockId());
+        ExpectSlots({ { 0, 0, 100, true } }, Slots());
+        EXPECT_EQ(100, DataManagerInspector(store).FileEnd());
+        EXPECT_EQ("", DataManagerInspector(store).Check());
+
+        const int first = store.AddBlockRun(Pieces(run, 4096), c.sizes);
+        ASSERT_EQ(1, first);
+        ExpectSlots({ { 0, 0, 100, true }, { 1, 100, c.sizes[0], true }, { 2, 100 + c.sizes[0], c.sizes[1], true } },
+                    Slots());
+        QByteArray read;
+        ASSERT_TRUE(store.ReadBlock(2, read));
+        EXPECT_EQ(Filled(c.sizes[1], 'r'), read);
+        ASSERT_TRUE(store.ReadBlock(0, read));
+        EXPECT_EQ(Filled(100, 'k'), read);
+    }
+}
