@@ -53,9 +53,12 @@ SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSet
 
 SimulationPath::~SimulationPath()
 {
-    // A stretch still being planned reads this path.
-    if (mAhead.valid())
-        mAhead.wait();
+    // Stretches still queued and grids still being built read this path.
+    mAbandoned = true;
+    for (const Stretch& stretch : mQueue)
+        stretch.planned.wait();
+    for (auto& building : mBuilding)
+        building.second.wait();
 }
 
 bool SimulationPath::Takes(const KrigingSettings& k, int destination)
@@ -73,28 +76,52 @@ void SimulationPath::PrepareGrids(int first, int last)
     const int low = LevelOf(std::max(first, 1));
     const int high = LevelOf(std::max(last - 1, 1));
     mGrids.erase(mGrids.begin(), mGrids.lower_bound(low));
+    mBuilding.erase(mBuilding.begin(), mBuilding.lower_bound(low));
+    // Levels not begun before are built side by side.
+    for (int level = low; level <= high; ++level)
+        if (!mGrids.count(level) && !mBuilding.count(level))
+            mBuilding.emplace(level, StartGrid(level));
     for (int level = low; level <= high; ++level) {
-        if (mGrids.count(level))
+        const auto building = mBuilding.find(level);
+        if (building == mBuilding.end())
             continue;
-        const int count = int(std::min<qint64>(qint64(1) << level, mOrder.size()));
-        const double none = std::nan("");
-        std::vector<EarlierNodeGrid::Entry> nodes(size_t(count), { QPointF(none, none), QPointF(), -1 });
-        // Gathered on the pool in pieces: the places are read in the order's random order.
-        constexpr int Piece = 16384;
-        QVector<int> pieces;
-        for (int start = 0; start < count; start += Piece)
-            pieces.append(start);
-        QtConcurrent::blockingMap(pieces, [&](const int& start) {
-            for (int rank = start; rank < std::min(count, start + Piece); ++rank) {
-                const int destination = mOrder[rank];
-                if (Takes(destination)) {
-                    const QPointF& place = kSettings.destPoints[destination];
-                    nodes[size_t(rank)] = { mDataSearch.rotation.Apply(place), place, destination };
-                }
-            }
-        });
-        mGrids[level] = std::make_unique<EarlierNodeGrid>(nodes);
+        std::future<std::unique_ptr<EarlierNodeGrid>> grid = std::move(building->second);
+        mBuilding.erase(building);
+        mGrids[level] = grid.get();
     }
+    // The next level, which the stretches after these begin to search, is built while these are
+    // planned, so that a path never waits for a large grid built alone.
+    const int next = high + 1;
+    if (next <= LevelOf(std::max(mOrder.size() - 1, 1)) && !mGrids.count(next) && !mBuilding.count(next))
+        mBuilding.emplace(next, StartGrid(next));
+}
+
+std::future<std::unique_ptr<EarlierNodeGrid>> SimulationPath::StartGrid(int level) const
+{
+    return std::async(std::launch::async, [this, level] { return BuildGrid(level); });
+}
+
+std::unique_ptr<EarlierNodeGrid> SimulationPath::BuildGrid(int level) const
+{
+    const int count = int(std::min<qint64>(qint64(1) << level, mOrder.size()));
+    const double none = std::nan("");
+    std::vector<EarlierNodeGrid::Entry> nodes(size_t(count), { QPointF(none, none), QPointF(), -1 });
+    for (int rank = 0; rank < count; ++rank) {
+        const int destination = mOrder[rank];
+        if (Takes(destination)) {
+            const QPointF& place = kSettings.destPoints[destination];
+            nodes[size_t(rank)] = { mDataSearch.rotation.Apply(place), place, destination };
+        }
+    }
+    return std::make_unique<EarlierNodeGrid>(nodes);
+}
+
+void SimulationPath::ReleaseGrids()
+{
+    for (auto& building : mBuilding)
+        building.second.wait();
+    mBuilding.clear();
+    mGrids.clear();
 }
 
 const EarlierNodeGrid* SimulationPath::GridFor(int rank) const
@@ -226,19 +253,39 @@ QVector<SimulationNode> SimulationPath::Plan(int first, int last)
 
 void SimulationPath::PlanAhead(int first, int last)
 {
-    if (mAhead.valid())
-        mAhead.wait();
     if (PlanHook())
         PlanHook()(first);
-    mAhead = std::async(std::launch::async, [this, first, last] { PlanInto(first, last, mAheadNodes); });
+    std::unique_ptr<QVector<SimulationNode>> nodes;
+    if (mSpare.empty()) {
+        nodes = std::make_unique<QVector<SimulationNode>>();
+    } else {
+        nodes = std::move(mSpare.back());
+        mSpare.pop_back();
+    }
+    // Each stretch excludes the nodes that failed before it, so it waits for the one before; a
+    // failure there is this stretch's too.
+    const std::shared_future<void> before = mQueue.empty() ? std::shared_future<void>() : mQueue.back().planned;
+    QVector<SimulationNode>* const into = nodes.get();
+    std::shared_future<void> planned = std::async(std::launch::async, [this, before, first, last, into] {
+                                           if (before.valid())
+                                               before.get();
+                                           if (!mAbandoned)
+                                               PlanInto(first, last, *into);
+                                       }).share();
+    mQueue.push_back({ std::move(planned), std::move(nodes) });
 }
 
 const QVector<SimulationNode>& SimulationPath::TakePlan()
 {
-    std::future<void> ahead = std::move(mAhead);
-    ahead.get();
-    mTakenNodes.swap(mAheadNodes);
-    return mTakenNodes;
+    if (mQueue.empty())
+        throw std::logic_error("No stretch of the path is being planned");
+    Stretch stretch = std::move(mQueue.front());
+    mQueue.pop_front();
+    stretch.planned.get();
+    if (mTaken)
+        mSpare.push_back(std::move(mTaken));
+    mTaken = std::move(stretch.nodes);
+    return *mTaken;
 }
 
 void SimulationPath::PlanInto(int first, int last, QVector<SimulationNode>& nodes)
@@ -276,4 +323,7 @@ void SimulationPath::PlanInto(int first, int last, QVector<SimulationNode>& node
         if (node.outcome == SimulationNode::Outcome::Failed)
             mFailed.insert(j);
     }
+    // A path planned to its end searches no grid again.
+    if (last >= mOrder.size())
+        ReleaseGrids();
 }

@@ -4,8 +4,9 @@
 // its system depend only on locations and the order, never on simulated values, so the systems of
 // a stretch of the order are built on the thread pool. A node's earlier neighbours are the nearest
 // of lower rank, equal distances by rank, found in a grid of the first 2^L nodes, L the least level
-// that holds every node before it, so that at least half of what a search meets counts. The
-// results are the same for any number of threads.
+// that holds every node before it, so that at least half of what a search meets counts; each
+// level is built on a thread of its own while the stretches before it are planned. The results
+// are the same for any number of threads.
 
 #include "EarlierNodeGrid.h"
 #include "KrigingCovarianceCache.h"
@@ -18,10 +19,13 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <vector>
 
 class SimulationPath
 {
@@ -52,14 +56,16 @@ public:
 
     // The systems of the positions first .. last-1, in order. A node whose earlier neighbours
     // include a node that failed is searched and solved again without it, in order. Throws
-    // std::logic_error with a worker's text when one met an internal condition.
+    // std::logic_error with a worker's text when one met an internal condition. Not while
+    // stretches are queued.
     QVector<SimulationNode> Plan(int first, int last);
 
-    // Plans first .. last-1 on the pool while the caller goes on, for TakePlan; the hook is
-    // called here, on the calling thread. One stretch at a time.
+    // Queues first .. last-1 to be planned on the pool, after the stretches queued before it,
+    // while the caller goes on, for TakePlan; the hook is called here, on the calling thread.
+    // Stretches are queued in the order of the path.
     void PlanAhead(int first, int last);
-    // The stretch that PlanAhead began, once planned; it stays valid until the next TakePlan.
-    // Throws as Plan does.
+    // The oldest stretch queued and not yet taken, once planned; it stays valid until the next
+    // TakePlan. Throws as Plan does.
     const QVector<SimulationNode>& TakePlan();
 
     // Called before each stretch is planned, with its first position; for tests.
@@ -71,7 +77,14 @@ private:
     // The node's earlier neighbours, with their destinations and places.
     void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node) const;
     const EarlierNodeGrid* GridFor(int rank) const;
+    // The grids of the levels that first .. last-1 search ready, those below dropped, and the
+    // next level begun.
     void PrepareGrids(int first, int last);
+    // The grid of the first 2^level nodes, built on a thread of its own.
+    std::future<std::unique_ptr<EarlierNodeGrid>> StartGrid(int level) const;
+    std::unique_ptr<EarlierNodeGrid> BuildGrid(int level) const;
+    // Every grid dropped, once those being built are done.
+    void ReleaseGrids();
     // Plan without the hook, into nodes, whose elements keep their buffers for reuse.
     void PlanInto(int first, int last, QVector<SimulationNode>& nodes);
 
@@ -81,13 +94,23 @@ private:
     const SimulationDataNeighbours* const mDataNeighbours;
     const Settings mSettings;
     const QVector<int> mOrder;
-    // Level -> grid of the first 2^level ranks.
+    // Level -> grid of the first 2^level ranks, read by the workers of a stretch; and the levels
+    // being built for the stretches to come.
     std::map<int, std::unique_ptr<EarlierNodeGrid>> mGrids;
+    std::map<int, std::future<std::unique_ptr<EarlierNodeGrid>>> mBuilding;
     QSet<int> mFailed;
-    // The stretch being planned ahead, and the one last taken; they trade places at each take.
-    // Planned on a thread of its own, not of the pool: the plan fills the pool itself, and a
-    // pool thread waiting for the pool could wait for ever when the pool has one thread.
-    std::future<void> mAhead;
-    QVector<SimulationNode> mAheadNodes;
-    QVector<SimulationNode> mTakenNodes;
+    // The stretches queued, each planned on a thread of its own once the one before is done; not
+    // on the pool: the plan fills the pool itself, and a pool thread waiting for the pool could
+    // wait for ever when the pool has one thread. Their nodes, the last taken and spare ones keep
+    // their buffers from stretch to stretch.
+    struct Stretch
+    {
+        std::shared_future<void> planned;
+        std::unique_ptr<QVector<SimulationNode>> nodes;
+    };
+    std::deque<Stretch> mQueue;
+    std::unique_ptr<QVector<SimulationNode>> mTaken;
+    std::vector<std::unique_ptr<QVector<SimulationNode>>> mSpare;
+    // Set when the path goes: stretches queued and not yet begun are left unplanned.
+    std::atomic<bool> mAbandoned{ false };
 };

@@ -289,6 +289,8 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
         QVector<int> order;
         QVector<double> values;
         QVector<char> missing;
+        // Whether the matrix file has the realization's line.
+        bool announced = false;
     };
     std::map<int, Lane> lanes;
     const qint64 stretches = qint64(realizations) * ((n + StretchSize - 1) / StretchSize);
@@ -296,16 +298,24 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     SimulationLanes::Hooks hooks;
     hooks.begin = [&](int r) {
         Lane& lane =
-            lanes.emplace(r, Lane{ SimulationStream(mArgs.seed, u, r), {}, QVector<double>(n, 0.0), QVector<char>(n, 1) })
+            lanes.emplace(r, Lane{ SimulationStream(mArgs.seed, u, r), {}, QVector<double>(n, 0.0), QVector<char>(n, 1),
+                                  false })
                 .first->second;
         lane.order = lane.stream.Path(n);
-        Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
         return lane.order;
+    };
+    // A realization's line comes before its first block; its path may be begun while the one
+    // before is still drawn.
+    const auto announce = [&](int r, Lane& lane) {
+        if (!lane.announced)
+            Write(QStringLiteral("Realization %1\r\n").arg(r + 1));
+        lane.announced = true;
     };
     hooks.stretch = [&](int r, int, const QVector<SimulationNode>& nodes) {
         if (!Progress(int(100 * taken++ / std::max<qint64>(stretches, 1))))
             return false;
         Lane& lane = lanes.at(r);
+        announce(r, lane);
         for (const SimulationNode& node : nodes) {
             counts.Add(node);
             if (mMatrix && !node.matrixText.isEmpty())
@@ -319,6 +329,7 @@ Simulation::Step Simulation::ModeA(int u, const KrigingSettings& k, const Search
     };
     hooks.end = [&](int r) {
         Lane& lane = lanes.at(r);
+        announce(r, lane);
         Store(u, r, k, lane.values, lane.missing);
         lanes.erase(r);
     };

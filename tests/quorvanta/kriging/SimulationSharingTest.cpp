@@ -5,7 +5,8 @@
 // data from the shared lists plans, bit for bit, the systems of one that searches for itself.
 // The pool: realizations planned side by side simulate, bit for bit, what they do one at a time,
 // end in order, and all stop when a stretch says so; realizations of one shared order plan it once
-// and draw side by side what they draw one after another.
+// and draw side by side what they draw one after another; stretches queued ahead plan what the
+// whole path plans, and lanes begin the next path while the last stretches are drawn.
 
 #include "KrigingCovarianceCache.h"
 #include "KrigingNeighbors.h"
@@ -389,6 +390,141 @@ TEST_F(SharedData, RealizationsOfOneOrderShareItsSystemsAndDrawWhatTheyDoAlone)
         EXPECT_EQ(drawnNodes, valued(128));
         for (int j = 128; j < n; ++j)
             EXPECT_EQ(drawn.missing[order[j]], 1) << j;
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+}
+
+// Stretches queued ahead of what is taken, each planned once the one before is done, give the
+// systems that planning the whole path at once gives, bit for bit, on any number of threads: the
+// nodes without data in the corners, which no later node may take as a neighbour, are left out of
+// the later stretches as they are out of later nodes of the same stretch. A path that goes with
+// stretches still queued waits for them.
+TEST_F(SharedData, StretchesQueuedAheadPlanWhatTheWholePathPlans)
+{
+    struct QueueCase
+    {
+        const char* name;
+        int threads;
+        int stretchSize;
+        int ahead;
+    };
+    const QueueCase cases[] = {
+        { "one thread, three ahead", 1, 37, 3 },
+        { "two threads, one ahead", 2, 64, 1 },
+        { "eight threads, four ahead", 8, 23, 4 },
+        { "the whole path in one stretch", 4, 400, 2 },
+    };
+    const SearchSettings s = Search(SearchSettings::NonStratified, 8, 1, 3.0);
+    const int n = k.destPoints.size();
+    const QVector<int> order = SimulationStream(13, 0, 4).Path(n);
+    KrigingCovarianceCache cache(k);
+    const SimulationPath::Settings settings{ true, 6, false };
+    const QVector<SimulationNode> whole = SimulationPath(k, s, cache, settings, order).Plan(0, n);
+    const auto failed = [&](const SimulationNode& node) { return node.outcome == SimulationNode::Outcome::Failed; };
+    EXPECT_GT(std::count_if(whole.cbegin(), whole.cend(), failed), 0);
+    EXPECT_GT(std::count_if(whole.cbegin(), whole.cend(), [](const SimulationNode& node) { return node.HasValue(); }),
+              0);
+    for (const QueueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QThreadPool::globalInstance()->setMaxThreadCount(c.threads);
+        SimulationPath path(k, s, cache, settings, order);
+        int queued = 0;
+        for (int first = 0; first < n; first += c.stretchSize) {
+            for (; queued < n && queued < first + c.ahead * c.stretchSize; queued += c.stretchSize)
+                path.PlanAhead(queued, std::min(n, queued + c.stretchSize));
+            const QVector<SimulationNode>& nodes = path.TakePlan();
+            ASSERT_EQ(nodes.size(), std::min(n, first + c.stretchSize) - first);
+            for (int j = 0; j < nodes.size(); ++j) {
+                SCOPED_TRACE(first + j);
+                const SimulationNode& a = whole[first + j];
+                const SimulationNode& b = nodes[j];
+                EXPECT_EQ(a.destination, b.destination);
+                EXPECT_EQ(a.outcome, b.outcome);
+                EXPECT_EQ(a.data, b.data);
+                EXPECT_EQ(a.earlier, b.earlier);
+                EXPECT_TRUE(SameBits(a.weights, b.weights));
+                EXPECT_EQ(std::memcmp(&a.sigma, &b.sigma, sizeof(double)), 0);
+            }
+        }
+    }
+    {
+        SimulationPath left(k, s, cache, settings, order);
+        for (int first = 0; first < 300; first += 100)
+            left.PlanAhead(first, first + 100);
+        EXPECT_EQ(left.TakePlan().size(), 100);
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+}
+
+// The order of the lanes' hooks, for a path of seven stretches and for one without nodes: each
+// realization begins, draws its stretches in order and ends, the realizations end in order, and
+// none draws before the one `width` before it has ended, so one lane writes one realization after
+// another. The next path is begun while the last stretches of the one `width` before are still
+// drawn, and no more than twice `width` paths are open at once.
+TEST_F(SharedData, LanesBeginTheNextPathWhileTheLastStretchesAreDrawn)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    struct Event
+    {
+        char kind;
+        int r;
+        int first;
+    };
+    const SearchSettings s = Search(SearchSettings::NonStratified, 12, 1, 1e9);
+    KrigingSettings empty = k;
+    empty.destPoints.clear();
+    empty.destChecker = VELT_MissingValueChecker(0);
+    constexpr int count = 5;
+    for (const KrigingSettings* settings : { &k, &empty }) {
+        const int n = settings->destPoints.size();
+        for (int width : { 1, 2, 3 }) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << n << " nodes");
+            KrigingCovarianceCache cache(*settings);
+            std::vector<Event> events;
+            SimulationLanes::Hooks hooks;
+            hooks.begin = [&](int r) {
+                events.push_back({ 'b', r, -1 });
+                return SimulationStream(5, 1, r).Path(n);
+            };
+            hooks.stretch = [&](int r, int first, const QVector<SimulationNode>& nodes) {
+                events.push_back({ 's', r, first });
+                EXPECT_EQ(nodes.size(), std::min(n, first + 64) - first);
+                return true;
+            };
+            hooks.end = [&](int r) { events.push_back({ 'e', r, -1 }); };
+            ASSERT_TRUE(SimulationLanes::Run(*settings, s, cache, { true, 6, false }, nullptr, count, width, 64, hooks));
+            std::vector<int> ends;
+            std::vector<int> begun(count, -1), ended(count, -1);
+            std::vector<int> next(count, 0);
+            int open = 0;
+            for (int e = 0; e < int(events.size()); ++e) {
+                const Event& event = events[size_t(e)];
+                SCOPED_TRACE(testing::Message() << event.kind << ' ' << event.r << ' ' << event.first);
+                ASSERT_GE(event.r, 0);
+                ASSERT_LT(event.r, count);
+                if (event.kind == 'b') {
+                    EXPECT_EQ(begun[size_t(event.r)], -1);
+                    begun[size_t(event.r)] = e;
+                    ++open;
+                    EXPECT_LE(open, 2 * width);
+                } else if (event.kind == 's') {
+                    EXPECT_GE(begun[size_t(event.r)], 0);
+                    EXPECT_EQ(event.first, next[size_t(event.r)]);
+                    next[size_t(event.r)] += 64;
+                    if (event.r >= width) {
+                        EXPECT_GE(ended[size_t(event.r - width)], 0);
+                    }
+                } else {
+                    EXPECT_GE(next[size_t(event.r)], n);
+                    ended[size_t(event.r)] = e;
+                    ends.push_back(event.r);
+                    --open;
+                }
+            }
+            EXPECT_EQ(ends, (std::vector<int>{ 0, 1, 2, 3, 4 }));
+            for (int r = width; r < count; ++r)
+                EXPECT_LT(begun[size_t(r)], ended[size_t(r - width)]) << r;
+        }
     }
     QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
 }
