@@ -3,7 +3,13 @@
 #include "KDTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace
+{
+std::atomic<std::uint64_t> sNextLayoutSerial{1};
+} // namespace
 
 std::unique_ptr<const KDBucketIndex> KDBucketIndex::Make(const KDTreeNode* root)
 {
@@ -23,6 +29,7 @@ std::unique_ptr<const KDBucketIndex> KDBucketIndex::Make(const KDTreeNode* root)
             pending.push_back(node->right);
     }
     std::unique_ptr<KDBucketIndex> index(new KDBucketIndex);
+    index->mSerial = sNextLayoutSerial.fetch_add(1, std::memory_order_relaxed);
     const size_t leaves = points.size() / size_t(kLeafPoints) + 1;
     index->mCells.reserve(2 * leaves);
     index->Split(points, 0, int(points.size()));

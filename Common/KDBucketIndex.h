@@ -31,6 +31,8 @@ public:
     // the nodes, which order such points by their own rules).
     static std::unique_ptr<const KDBucketIndex> Make(const KDTreeNode* root);
 
+    // Never the same for two layouts made in one process, nor 0.
+    std::uint64_t Serial() const { return mSerial; }
     // The root is cell 0.
     const Cell* Cells() const { return mCells.data(); }
     // Slot by slot: coordinates, id, 1 when the point's node has no children, and the node itself.
@@ -55,6 +57,7 @@ private:
 
     int Split(std::vector<Point>& points, int a, int b);
 
+    std::uint64_t mSerial = 0;
     std::vector<Cell> mCells;
     std::vector<double> mXs;
     std::vector<double> mYs;

@@ -134,6 +134,25 @@ struct KDDescentCandidate
     const KDTreeNode* node;
 };
 
+// Every point of a bucket layout within a radius of a centre, found by one descent and read instead
+// of the layout by the queries near the centre that follow, as long as all they may take lies
+// within that radius. Slots in runs of a leaf's size, as in the layout.
+struct KDNearbyPoints
+{
+    // The serial of the layout the points are of; 0 while none are held.
+    std::uint64_t layout = 0;
+    double x = 0.0;
+    double y = 0.0;
+    // Every point whose squared distance from the centre is at most this is held.
+    double squaredRadius = 0.0;
+    size_t count = 0;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::vector<int> leafs;
+    std::vector<int> ids;
+    std::vector<const KDTreeNode*> nodes;
+};
+
 // The buffers of a thread's descents and k-nearest answers, kept from one search to the next, and
 // what the last descent found: searches of nearby points one after another start from its bound.
 struct KDDescentScratch
@@ -149,6 +168,7 @@ struct KDDescentScratch
     double lastX = 0.0;
     double lastY = 0.0;
     double lastKth = HUGE_VAL;
+    KDNearbyPoints nearby;
 };
 
 namespace
@@ -1112,6 +1132,85 @@ void DescendBuckets(const KDBucketIndex& index, double x, double y, const double
             pending[size++] = Pending{lowNearer ? low : high, nearKey};
     }
 }
+
+// How far the points held for nearby queries reach, as a multiple of the distance the first of
+// them needs: the queries after it may step about four tenths of that away before they are found
+// again, four steps at least of the length that has them held.
+constexpr double kNearbyReach = 1.4;
+
+// True when every point of the layout within squared distance reach of (x, y) is held: that disc
+// lies within the held one, with room for the rounding of either distance.
+bool HoldsReach(const KDNearbyPoints& held, std::uint64_t layout, double x, double y, double reach)
+{
+    if (held.layout != layout)
+        return false;
+    const double r = (std::sqrt(reach) + std::sqrt(SquaredDistance(x, y, held.x, held.y))) * (1.0 + 1e-9);
+    return r * r * (1.0 + 1e-9) <= held.squaredRadius;
+}
+
+// Holds the points of the layout around (x, y) for the queries near it that follow, reaching
+// further than reach; none when that radius is not finite.
+void HoldNearby(const KDBucketIndex& index, double x, double y, double reach, KDNearbyPoints& held)
+{
+    constexpr size_t kRun = size_t(KDBucketIndex::kLeafPoints);
+    held.layout = 0;
+    const double radius = kNearbyReach * std::sqrt(reach);
+    const double squaredRadius = radius * radius;
+    if (!std::isfinite(squaredRadius))
+        return;
+    held.count = 0;
+    DescendBuckets(index, x, y, squaredRadius, [&](double, int leaf, const KDTreeNode* node, int id) {
+        const size_t at = held.count++;
+        // Grown in whole runs, so that the last run can be read whole.
+        if (at == held.xs.size()) {
+            const size_t size = 2 * held.xs.size() + 8 * kRun;
+            held.xs.resize(size);
+            held.ys.resize(size);
+            held.leafs.resize(size);
+            held.ids.resize(size);
+            held.nodes.resize(size);
+        }
+        held.xs[at] = node->x;
+        held.ys[at] = node->y;
+        held.leafs[at] = leaf;
+        held.ids[at] = id;
+        held.nodes[at] = node;
+    });
+    held.x = x;
+    held.y = y;
+    held.squaredRadius = squaredRadius;
+    held.layout = index.Serial();
+}
+
+// The key of every held point within reach of (x, y), offered as DescendBuckets offers the points
+// of the layout it meets.
+template <typename Offer>
+void OfferHeld(const KDNearbyPoints& held, double x, double y, double reach, Offer&& offer)
+{
+    constexpr size_t kRun = size_t(KDBucketIndex::kLeafPoints);
+    const double* const xs = held.xs.data();
+    const double* const ys = held.ys.data();
+    for (size_t first = 0; first < held.count; first += kRun) {
+        double keys[kRun];
+        for (size_t i = 0; i < kRun; ++i) {
+            const double dx = x - xs[first + i];
+            const double dy = y - ys[first + i];
+            keys[i] = dx * dx + dy * dy;
+        }
+        // The slots within reach as bits, so that only the loop over them branches.
+        unsigned within = 0;
+        for (size_t i = 0; i < kRun; ++i)
+            within |= unsigned(keys[i] <= reach) << i;
+        const size_t end = std::min(kRun, held.count - first);
+        within &= (1u << end) - 1u;
+        while (within != 0) {
+            const unsigned i = unsigned(__builtin_ctz(within));
+            within &= within - 1u;
+            const size_t slot = first + i;
+            offer(keys[i], held.leafs[slot], held.nodes[slot], held.ids[slot]);
+        }
+    }
+}
 } // namespace
 
 bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& excluded,
@@ -1143,6 +1242,9 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
     // answer: the descent meets every point the answer may hold anyway, and the k-th distance is
     // read off the candidates in order. Otherwise the k smallest distances met so far bound it too.
     bool reaching = false;
+    // Steps shorter still are likely to go on: the points around this query are worth holding for
+    // the next ones.
+    bool holdNearby = false;
     if (scratch.lastTree == mSerial && scratch.lastK == k) {
         const double step = std::sqrt(SquaredDistance(x, y, scratch.lastX, scratch.lastY));
         const double lastDistance = std::sqrt(scratch.lastKth);
@@ -1150,6 +1252,7 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
         if (std::isfinite(r)) {
             reach = r * r * (1.0 + 1e-9);
             reaching = step <= 0.25 * lastDistance;
+            holdNearby = step <= 0.1 * lastDistance;
         }
     }
     scratch.lastTree = 0;
@@ -1175,10 +1278,21 @@ bool KDTree::CollectNearestByDescent(const QPointF& p, int k, const QSet<int>& e
         }
     };
     const KDBucketIndex* buckets = std::isfinite(x) && std::isfinite(y) ? mBuckets->Get(mRoot) : nullptr;
-    if (buckets)
+    if (buckets && reaching) {
+        // The reach stays as it is: every point within it is met, from the points held around an
+        // earlier query when they cover it.
+        KDNearbyPoints& held = scratch.nearby;
+        if (holdNearby && !HoldsReach(held, buckets->Serial(), x, y, reach))
+            HoldNearby(*buckets, x, y, reach, held);
+        if (HoldsReach(held, buckets->Serial(), x, y, reach))
+            OfferHeld(held, x, y, reach, offer);
+        else
+            DescendBuckets(*buckets, x, y, dropAbove, offer);
+    } else if (buckets) {
         DescendBuckets(*buckets, x, y, dropAbove, offer);
-    else
+    } else {
         DescendNodes(mRoot, x, y, dropAbove, scratch.pending, offer);
+    }
 
     // Every point within the final bound, in the walk's order. Points at exactly equal distance
     // whose nodes both have children, or both none, come out of the walk in the order it queued

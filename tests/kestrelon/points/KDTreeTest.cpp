@@ -618,6 +618,21 @@ QVector<int> NearestOffTheQueue(const KDTree& tree, const QPointF& q, int k, con
         }
     }
 }
+
+// A k-nearest answer against a brute force over every point: the same ids with the same weights,
+// and each point where it was put.
+void ExpectBruteForceAnswer(const std::map<int, QPointF>& all, const QPointF& q, int k, const QVector<int>& ids,
+                            const QVector<double>& weights, const QVector<QPointF>& points, const std::string& where)
+{
+    const std::map<int, double> expected = BruteForceNearest(q, all, k);
+    ASSERT_EQ(expected.size(), size_t(ids.size())) << where;
+    for (int j = 0; j < ids.size(); ++j) {
+        ASSERT_EQ(1u, expected.count(ids[j])) << where << " id " << ids[j];
+        EXPECT_NEAR(expected.at(ids[j]), weights[j], 1e-12) << where << " id " << ids[j];
+        EXPECT_EQ(all.at(ids[j]).x(), points[j].x()) << where;
+        EXPECT_EQ(all.at(ids[j]).y(), points[j].y()) << where;
+    }
+}
 } // namespace
 
 // A tree as built is searched through a layout of its points in small leaves, one changed since
@@ -684,15 +699,53 @@ TEST(KDTreeNearest, BuiltAndChangedTreesGiveTheBruteForceAnswerInTheWalksOrder)
                         ASSERT_EQ(NearestOffTheQueue(*tree, q, k, excluded), ids) << where;
                         if (!c.finite || !excluded.isEmpty())
                             continue;
-                        const std::map<int, double> expected = BruteForceNearest(q, all, k);
-                        ASSERT_EQ(expected.size(), size_t(ids.size())) << where;
-                        for (int j = 0; j < ids.size(); ++j) {
-                            ASSERT_EQ(1u, expected.count(ids[j])) << where << " id " << ids[j];
-                            EXPECT_NEAR(expected.at(ids[j]), weights[j], 1e-12) << where << " id " << ids[j];
-                            EXPECT_EQ(c.points[ids[j]].x(), points[j].x()) << where;
-                            EXPECT_EQ(c.points[ids[j]].y(), points[j].y()) << where;
-                        }
+                        ASSERT_NO_FATAL_FAILURE(ExpectBruteForceAnswer(all, q, k, ids, weights, points, where));
                     }
+                }
+            }
+        }
+    }
+}
+
+// Queries a short step after the last take their candidates from the points held around an earlier
+// query while those cover all they may take, and find them again once they step out. Along a path
+// out and back, on one tree built from points and then rebuilt from others (its first query on the
+// new points at the place of the last on the old), the answers are a brute force's in the order of
+// the walk off the queue: on scattered points and on a grid full of coincident points and ties.
+TEST(KDTreeNearest, QueriesStepByStepGiveTheBruteForceAnswerAlsoAfterARebuild)
+{
+    // Steps of binary fractions, so that equal distances to grid points are equal doubles, as the
+    // brute force takes ties.
+    QVector<QPointF> path;
+    for (int i = 0; i < 100; ++i)
+        path.append(QPointF(20 + 0.0625 * i, 40 + 0.03125 * i));
+    for (int i = 99; i >= 0; --i)
+        path.append(QPointF(20 + 0.0625 * i, 40 + 0.03125 * i));
+    struct Case
+    {
+        const char* what;
+        QVector<QPointF> first;
+        QVector<QPointF> second;
+    };
+    const std::vector<Case> cases{
+        {"scattered", Scattered(3000, 100, 11), Scattered(2000, 100, 12)},
+        {"grid", GridPoints(3000, 60, 13), GridPoints(2000, 60, 14)},
+    };
+    for (const Case& c : cases) {
+        KDTree tree;
+        for (int k : {4, 16}) {
+            for (const QVector<QPointF>* points : {&c.first, &c.second}) {
+                BuildFrom(tree, *points);
+                const std::map<int, QPointF> all = AsMapOf(*points);
+                for (int i = 0; i < path.size(); ++i) {
+                    QVector<QPointF> found;
+                    QVector<int> ids;
+                    QVector<double> weights;
+                    tree.FindNearest(path[i], k, QSet<int>(), found, ids, weights);
+                    const std::string where = std::string(c.what) + (points == &c.first ? ", built" : ", rebuilt") +
+                                              ": query " + std::to_string(i) + " k " + std::to_string(k);
+                    ASSERT_EQ(NearestOffTheQueue(tree, path[i], k, QSet<int>()), ids) << where;
+                    ASSERT_NO_FATAL_FAILURE(ExpectBruteForceAnswer(all, path[i], k, ids, weights, found, where));
                 }
             }
         }
