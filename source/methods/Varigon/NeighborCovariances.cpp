@@ -44,44 +44,63 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
         Clear();
     const int n = neighbors.size();
     const int kept = int(mIds.size());
+    const size_t keptStride = size_t(kept) + 1;
+    const double* const values = mValues.data();
     // Each neighbour's place among the kept ones, -1 for a new one.
     mPlaces.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        mPlaces[size_t(i)] = PlaceAmong(mIds.data(), kept, neighbors[i]);
+    bool same = n == kept;
+    for (int i = 0; i < n; ++i) {
+        const int place = PlaceAmong(mIds.data(), kept, neighbors[i]);
+        mPlaces[size_t(i)] = place;
+        same = same && place == i;
+    }
+    // The same neighbours in the same order: the kept block as it is.
+    if (same) {
+        for (int j = 0; j < n; ++j) {
+            const double* const keptColumn = values + size_t(j) * keptStride;
+            std::copy(keptColumn, keptColumn + n, matrix + size_t(j) * rows);
+        }
+        return true;
+    }
 
-    // Pair (i, j), i <= j, is SourceCovariance(neighbors[i], neighbors[j]). A kept pair at places
-    // (a, b) was computed lower place first: the same call when a <= b, or whenever the order of a
-    // pair does not matter. Kept pairs passed the check when they were computed, and are kept in
-    // the upper triangle only.
+    // Pair (i, j), i <= j, is SourceCovariance(neighbors[i], neighbors[j]). The kept block holds
+    // the pair of places (a, b), a <= b, as it was computed, lower place first, in both triangles:
+    // the same call for a pair at places a <= b, or whenever the order of a pair does not matter.
+    // Kept pairs passed the check when they were computed.
     const bool symmetric = cache.SourceCovarianceIsSymmetric();
-    const size_t m = size_t(n);
-    mNext.resize(m * m);
-    double* const next = mNext.data();
-    const double* const values = mValues.data();
     const int* const places = mPlaces.data();
-    mFirst.clear();
-    mSecond.clear();
-    mTargetRows.clear();
-    mTargetColumns.clear();
-    // The pairs both systems hold first, in a loop without calls, so that its pointers stay in
-    // registers; then the others, listed in the same order for one batch.
+    // In a symmetric cache whole kept columns, the rows of new neighbours taken from the spare row
+    // and computed below.
+    mRowsFrom.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        mRowsFrom[size_t(i)] = places[i] < 0 ? kept : places[i];
+    const int* const rowsFrom = mRowsFrom.data();
     for (int j = 0; j < n; ++j) {
         const int b = places[j];
         if (b < 0)
             continue;
-        double* const nextColumn = next + size_t(j) * m;
+        const double* const keptColumn = values + size_t(b) * keptStride;
         double* const matrixColumn = matrix + size_t(j) * rows;
+        if (symmetric) {
+            for (int i = 0; i < n; ++i)
+                matrixColumn[i] = keptColumn[rowsFrom[i]];
+            continue;
+        }
         for (int i = 0; i <= j; ++i) {
             const int a = places[i];
-            if (a >= 0 && (symmetric || a <= b)) {
-                const double c = values[size_t(std::min(a, b)) + size_t(std::max(a, b)) * size_t(kept)];
-                nextColumn[i] = c;
+            if (a >= 0 && a <= b) {
+                const double c = keptColumn[a];
                 matrixColumn[i] = c;
                 matrix[size_t(j) + size_t(i) * rows] = c;
             }
         }
     }
-    // In a kept column of a symmetric cache only the new neighbours' rows are new, in ascending order.
+    // The others, listed for one batch. In a kept column of a symmetric cache only the new
+    // neighbours' rows are new, in ascending order.
+    mFirst.clear();
+    mSecond.clear();
+    mTargetRows.clear();
+    mTargetColumns.clear();
     mFresh.clear();
     for (int i = 0; i < n; ++i)
         if (places[i] < 0)
@@ -119,9 +138,18 @@ bool NeighborCovariances::Fill(const QVector<int>& neighbors, KrigingCovarianceC
         }
         const int i = mTargetRows[t];
         const int j = mTargetColumns[t];
-        next[size_t(i) + size_t(j) * m] = c;
         matrix[size_t(i) + size_t(j) * rows] = c;
         matrix[size_t(j) + size_t(i) * rows] = c;
+    }
+    // The block as filled is the next one kept.
+    const size_t m = size_t(n);
+    mNext.resize((m + 1) * m);
+    double* const next = mNext.data();
+    for (size_t j = 0; j < m; ++j) {
+        const double* const matrixColumn = matrix + j * rows;
+        double* const nextColumn = next + j * (m + 1);
+        std::copy(matrixColumn, matrixColumn + m, nextColumn);
+        nextColumn[m] = 0.0;
     }
     mCache = &cache;
     mIds.assign(neighbors.begin(), neighbors.end());

@@ -24,12 +24,15 @@ public:
 
 private:
     const KrigingCovarianceCache* mCache = nullptr;
-    // The last neighbours and their covariances, column-major, the upper triangle.
-    // Copied, not shared: a shared list would be copied again by the caller's next change to it.
+    // The last neighbours and their covariances, column-major, both triangles, each column with a
+    // spare row last. Copied, not shared: a shared list would be copied again by the caller's next
+    // change to it.
     std::vector<int> mIds;
     std::vector<double> mValues;
     // Buffers of one fill, kept from fill to fill.
     std::vector<int> mPlaces;
+    // The kept row each row of the system is taken from, the spare row for a new neighbour.
+    std::vector<int> mRowsFrom;
     // Places of the neighbours not kept.
     std::vector<int> mFresh;
     std::vector<int> mFirst;

@@ -555,8 +555,8 @@ TEST(KrigingModel, CovariancesOfManyLagsAreThoseOfEachLagBitForBit)
 // A system's covariances filled at once, taking over the pairs of the worker's last system, are the
 // pairs one by one, SourceCovariance(neighbour i, neighbour j) for i <= j, in both triangles: for
 // points with and without anisotropy (where a pair in the other order is another double), raster
-// cells and blocks, through lists that overlap, reverse, repeat an id, shrink, grow and part, and
-// after a fill through another cache with the same ids.
+// cells and blocks, through lists that overlap, reverse, come again unchanged, repeat an id, shrink,
+// grow and part, and after a fill through another cache with the same ids.
 TEST(NeighborCovariances, FilledSystemsHoldThePairsOneByOne)
 {
     std::mt19937 random(41);
@@ -582,7 +582,8 @@ TEST(NeighborCovariances, FilledSystemsHoldThePairsOneByOne)
 
     const QVector<QVector<int>> lists = {
         { 0, 1, 2, 3, 4, 5, 6, 7 },  { 1, 2, 3, 4, 5, 6, 7, 8 },    { 8, 7, 6, 5, 4, 3, 2, 1 },
-        { 3, 9, 5, 1, 7, 11, 2, 8 }, { 3, 9, 5, 5, 7, 11, 2 },      { 30, 31, 32, 33 },
+        { 8, 7, 6, 5, 4, 3, 2, 1 },  { 3, 9, 5, 1, 7, 11, 2, 8 },   { 3, 9, 5, 5, 7, 11, 2 },
+        { 3, 9, 5, 5, 7, 11, 2 },    { 30, 31, 32, 33 },
         {},                          { 32, 30, 12, 13, 14, 33, 31, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 },
         { 39 },                      { 24, 25, 26, 39, 38, 37, 1, 0 },
     };
