@@ -597,6 +597,13 @@ void M2DHistogramWidget::Restore(QDataStream& stream)
         mSigHighColor = high;
     }
     RestoreLayers(stream, [=](MGeoData* geography) -> MGeoLayer* {
+        // The cell values are read object by object of the x dataset's geography: a cell dataset
+        // that geography does not hold is damage.
+        MGeoData* cellGeography = GeographyOf(cell);
+        if (cell.isValid()
+            && (cell.GeoId() != x.GeoId() || !cellGeography || !cellGeography->GetDataSource()
+                || !cellGeography->GetDataSource()->GetDataset(cell)))
+            return nullptr;
         MHistogramLayer* layer = AddLayer(geography, x, xBins, y, yBins, cell, equalIntervals, assess != 0,
                                           specifyX != 0, xMin, xMax, specifyY != 0, yMin, yMax, !withLook);
         if (layer) {

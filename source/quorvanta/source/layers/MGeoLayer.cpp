@@ -516,14 +516,17 @@ void MGeoLayer::Restore(QDataStream& stream)
     qint32 geographyId = -1;
     stream >> geographyId;
     const ControllerBase* controller = InstalledController();
-    mGeoData = controller && stream.status() == QDataStream::Ok ? controller->GetGeoData().value(geographyId, nullptr)
-                                                                  : nullptr;
-    // A geography the project does not have, or a box of other than three dimensions, is damage;
-    // the owner of the record drops a layer without geography.
-    if (!mGeoData) {
+    MGeoData* named = controller && stream.status() == QDataStream::Ok
+        ? controller->GetGeoData().value(geographyId, nullptr)
+        : nullptr;
+    // A geography the project does not have, one other than the geography the layer was made for
+    // (whose objects and attributes the layer already holds), or a box of other than three
+    // dimensions, is damage; the owner of the record drops the layer.
+    if (!named || (mGeoData && named != mGeoData)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return;
     }
+    mGeoData = named;
     SetAttributes(mGeoData->GetAttributes(0));
     if (version < 160001) {
         qint32 dim = 0;
