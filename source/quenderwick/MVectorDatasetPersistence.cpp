@@ -161,15 +161,21 @@ bool ReadSixInlineMaps(QDataStream& in, SixInlineMaps& maps)
 
 // Fills the realization record from the converted maps: series when asSeries (each slice value
 // inserted into its object's series in time order, an object without a series getting one),
-// slices otherwise. Every container is written to the block store at once.
+// slices otherwise. Every container is written to the block store at once. False for slice stamps
+// the record's map takes for one it holds already (a stamp of equal ends not both closed comes
+// before itself, and overlaps are not transitive): the container already there would be lost.
 template <typename T>
-void FillRecord(const InlineMaps<T>& maps, bool asSeries, MVectorDataRealization& record)
+bool FillRecord(const InlineMaps<T>& maps, bool asSeries, MVectorDataRealization& record)
 {
     T* tag = nullptr;
     if (!asSeries) {
-        for (auto it = maps.slices.constBegin(); it != maps.slices.constEnd(); ++it)
-            record.SliceMap(tag).insert(it.key(), new TimeSliceData<T>(it.value().values, it.value().missingIds));
-        return;
+        auto& slices = record.SliceMap(tag);
+        for (auto it = maps.slices.constBegin(); it != maps.slices.constEnd(); ++it) {
+            if (slices.contains(it.key()))
+                return false;
+            slices.insert(it.key(), new TimeSliceData<T>(it.value().values, it.value().missingIds));
+        }
+        return true;
     }
     typedef QPair<TimeStamp, T> Pair;
     QMap<int, QVector<Pair>> series;
@@ -191,6 +197,7 @@ void FillRecord(const InlineMaps<T>& maps, bool asSeries, MVectorDataRealization
     }
     for (auto it = series.constBegin(); it != series.constEnd(); ++it)
         record.SeriesMap(tag).insert(it.key(), new TimeSeriesData<T>(it.value()));
+    return true;
 }
 
 void AddCounts(RealizationVectorDataFrequencies& total, const RealizationVectorDataFrequencies& more)
@@ -356,18 +363,23 @@ void MVectorDataset::ProcessPre180005StringData(const QMap<TimeStamp, oldSlice<Q
 
 bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
 {
+    // A record that cannot be filled is damage; the containers it took are deleted with it.
     const auto fill = [&](const SixInlineMaps& maps, bool asSeries, MVectorDataRealization& record) {
+        bool filled = false;
         switch (mDataType) {
-        case DataTypeCode::Decimal: FillRecord(maps.decimals, asSeries, record); break;
-        case DataTypeCode::Integer: FillRecord(maps.integers, asSeries, record); break;
+        case DataTypeCode::Decimal: filled = FillRecord(maps.decimals, asSeries, record); break;
+        case DataTypeCode::Integer: filled = FillRecord(maps.integers, asSeries, record); break;
         case DataTypeCode::Text: {
             InlineMaps<QString> texts;
             ProcessPre180005StringData(maps.texts.slices, maps.texts.series, texts.slices, texts.series);
-            FillRecord(texts, asSeries, record);
+            filled = FillRecord(texts, asSeries, record);
             break;
         }
         default: VELT_FAIL("Invalid data type");
         }
+        if (!filled)
+            ClearRealization(record);
+        return filled;
     };
     const auto hasSlices = [&](const SixInlineMaps& maps) {
         return !maps.decimals.slices.isEmpty() || !maps.integers.slices.isEmpty() || !maps.texts.slices.isEmpty();
@@ -414,7 +426,8 @@ bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
         MVectorDataRealization record;
         const bool asSeries = hasSeries(maps) || !hasSlices(maps);
         mStorageType = asSeries ? TimeSeries : TimeSlice;
-        fill(maps, asSeries, record);
+        if (!fill(maps, asSeries, record))
+            return Corrupt(stream);
         mRealizationData.insert(0, record);
         if (version < 103000) {
             StatsRealization stats;
@@ -465,7 +478,8 @@ bool MVectorDataset::RestoreInlineLayout(QDataStream& stream, int version)
     mStorageType = asSeries ? TimeSeries : TimeSlice;
     for (int r = 0; r < realizations.size(); ++r) {
         MVectorDataRealization record;
-        fill(realizations[r], asSeries, record);
+        if (!fill(realizations[r], asSeries, record))
+            return Corrupt(stream);
         mRealizationData.insert(r, record);
     }
     if (!complete)
