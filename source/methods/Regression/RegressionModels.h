@@ -64,10 +64,14 @@ struct ModelIdCounters
     static int regression;
     static int pca;
     static int discriminant;
+    // Ids are taken one by one from 0, so a stored id from here on comes only from a damaged file.
+    // The counter does not move past it, so that taking ids after it cannot run past the largest
+    // int, and it lies far beyond any id the counter will give.
+    static constexpr int kFirstDamagedId = 1 << 30;
     static int Take(int& counter) { return counter++; }
     static void MovePast(int& counter, int id)
     {
-        if (id >= counter && id < INT_MAX)
+        if (id >= counter && id < kFirstDamagedId)
             counter = id + 1;
     }
 };

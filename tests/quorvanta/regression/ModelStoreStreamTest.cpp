@@ -554,3 +554,20 @@ TEST_F(ModelStoreStream, TenThousandModelsSaveAndLoadWithinATenthOfASecond)
     std::printf("store %lld ms, plain stream %lld ms\n", static_cast<long long>(best), static_cast<long long>(peerBest));
     EXPECT_LT(best, std::max<qint64>(100, 4 * peerBest));
 }
+
+TEST(ModelIds, AStoredIdNearTheLargestIntLeavesNewIdsIncreasingAndOfTheirOwn)
+{
+    // A damaged file's id just below the largest int once moved the counter to it, and the id taken
+    // after the next one ran past the largest int.
+    int counter = 3;
+    ModelIdCounters::MovePast(counter, INT_MAX - 1);
+    const int first = ModelIdCounters::Take(counter);
+    const int second = ModelIdCounters::Take(counter);
+    EXPECT_GE(first, 3);
+    EXPECT_GT(second, first);
+    EXPECT_NE(first, INT_MAX - 1);
+    EXPECT_NE(second, INT_MAX - 1);
+    // Ids a project made one by one still move it.
+    ModelIdCounters::MovePast(counter, 40);
+    EXPECT_EQ(ModelIdCounters::Take(counter), 41);
+}
