@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -373,9 +374,11 @@ bool DataManager::WriteAt(qint64 offset, const QByteArray& bytes)
 
 bool DataManager::WriteAt(qint64 offset, const std::vector<BlockRunPiece>& pieces)
 {
-    if (!mFile.isOpen())
-        return false;
-    const int fd = mFile.handle();
+    return mFile.isOpen() && WritePiecesAt(mFile.handle(), offset, pieces);
+}
+
+bool DataManager::WritePiecesAt(int fd, qint64 offset, const std::vector<BlockRunPiece>& pieces)
+{
     std::vector<iovec> parts;
     parts.reserve(pieces.size());
     for (const BlockRunPiece& piece : pieces)
@@ -403,6 +406,58 @@ bool DataManager::WriteAt(qint64 offset, const std::vector<BlockRunPiece>& piece
         }
     }
     return true;
+}
+
+DataManager::RunPlace DataManager::ReserveRun(const QVector<int>& sizes)
+{
+    QMutexLocker lock(&mMutex);
+    VELT_ASSERT_MSG(mFile.isOpen(), "No block file");
+    qint64 total = 0;
+    for (int size : sizes) {
+        VELT_ASSERT_MSG(size >= 0, "Data block too small");
+        total += size;
+    }
+    const auto fit = FreeLowerBound(total);
+    DataSlot* free = total > 0 && fit != mFreeSlots.end() ? *fit : nullptr;
+    RunPlace place;
+    place.fd = mFile.handle();
+    place.atEnd = free == nullptr;
+    place.endBefore = FileEnd();
+    place.offset = free ? free->offset : FileEnd();
+    place.first = PlaceRun(sizes, free);
+    // The file covers every slot, also before their bytes arrive: a run at its end lengthens it,
+    // leaving a hole until then.
+    struct stat file;
+    if (place.atEnd && (::fstat(place.fd, &file) != 0 || (file.st_size < FileEnd() && ::ftruncate(place.fd, off_t(FileEnd())) != 0))) {
+        GiveBackRun(place, sizes.size());
+        place.first = -1;
+    }
+    return place;
+}
+
+void DataManager::GiveBackRun(const RunPlace& place, int count)
+{
+    QMutexLocker lock(&mMutex);
+    if (count <= 0)
+        return;
+    for (int k = 0; k < count; ++k) {
+        DropCached(place.first + k);
+        FreeBlockSpace(place.first + k);
+    }
+    // When all from the old end of the file on is free again, the file ends there once more.
+    DataSlot* tail = mLastSlot;
+    if (place.atEnd && tail && !tail->inUse && tail->offset <= place.endBefore && FileEnd() > place.endBefore) {
+        FindEmptyBlock(tail);
+        if (tail->offset == place.endBefore) {
+            mLastSlot = tail->lower;
+            UnlinkSlot(tail);
+        } else {
+            tail->size = place.endBefore - tail->offset;
+            AddFreeSlot(tail);
+        }
+    }
+    if (mNextBlockId == place.first + count)
+        mNextBlockId = place.first;
 }
 
 bool DataManager::ReadSlot(const DataSlot* slot, QByteArray& out)

@@ -101,6 +101,16 @@ public:
     // is one, so that the space of deleted blocks is used again, else at the end of the file. Caches
     // none; ids first, first + 1, ... in order. -1, with nothing stored, when the write fails.
     int AddBlockRun(const std::vector<BlockRunPiece>& pieces, const QVector<int>& sizes);
+    // Where a run's blocks are written while ReservedBlockRun holds them.
+    struct RunPlace
+    {
+        int first = -1;
+        qint64 offset = 0;
+        int fd = -1;
+        // Whether the run was placed at the end of the file, and where the file ended before it.
+        bool atEnd = false;
+        qint64 endBefore = 0;
+    };
     bool UpdateBlock(int id, const QByteArray& bytes);
     // False, leaving out untouched, when no block has the id or the file cannot be read.
     bool ReadBlock(int id, QByteArray& out);
@@ -150,6 +160,17 @@ protected:
 
 private:
     friend class DataManagerInspector;
+    friend class ReservedBlockRun;
+
+    // Gives the blocks of a run the file range AddBlockRun would write it to, before any byte is
+    // written. The blocks are in use from here on, so nothing else is placed there. First -1, with
+    // nothing placed, when the file cannot be lengthened to hold them.
+    RunPlace ReserveRun(const QVector<int>& sizes);
+    // Frees the run's blocks; when all after the old end of the file is free again, the file ends
+    // where it did before, and when no id was taken after the run, its ids are given out again.
+    void GiveBackRun(const RunPlace& place, int count);
+    // Gathers the pieces into the file at the offset; one call may write less than it is given.
+    static bool WritePiecesAt(int fd, qint64 offset, const std::vector<BlockRunPiece>& pieces);
 
     typedef std::list<CachedBlock> CacheList;
 

@@ -1,8 +1,9 @@
 #pragma once
-// Writes the realizations of a new decimal time-slice dataset as one stream. Each batch handed
-// over is stored in the block store as one run of block records, gathered by one write from the
-// values where they lie, on a thread of its own while the caller makes the next batch; the value
-// table is counted from the values while they are in memory, by the rule of the dataset's recount
+// Writes the realizations of a new decimal time-slice dataset as one stream, a batch at a time.
+// A batch's records take one run of the block store, reserved when the batch begins; each row is
+// written to its place as soon as it is made, by the thread that made it, so that its values are
+// still in that processor's cache. The value table is counted from the rows while they are in
+// memory, on a thread of its own while the next batch is made, by the rule of the dataset's recount
 // and on a copy of the library's uniform generator. The slices, the table and the generator after
 // them are what AddTimeSliceValues for each realization in order and RecalculateFrequencies after
 // would leave.
@@ -18,7 +19,6 @@
 
 #include <future>
 #include <memory>
-#include <vector>
 
 class DataManager;
 class MVectorDataset;
@@ -31,32 +31,33 @@ public:
     // Realizations 0, 1, ... of the dataset, each one slice over the stamp with the missing objects
     // given; the dataset holds no slice yet in those it is to get.
     DecimalStackWriter(MVectorDataset& dataset, const TimeStamp& stamp, const QSet<int>& missingIds);
-    // Waits for the work in flight; blocks stored for slices the dataset did not take are deleted.
+    // Waits for the count in flight; what a batch begun and not ended stored is given back.
     ~DecimalStackWriter();
     DecimalStackWriter(const DecimalStackWriter&) = delete;
     DecimalStackWriter& operator=(const DecimalStackWriter&) = delete;
 
-    // The next realizations in order, one value per object each (non-finite values are missing).
-    // Raises velt_error when an earlier batch could not be stored or a row has another size.
+    // The next realizations in order, one value per object each (non-finite values are missing),
+    // stored before it returns. Raises velt_error, storing nothing of the batch, when a row has
+    // another size or the store cannot take the batch.
     void Append(const QVector<QVector<double>>& rows);
-    // Waits for the last batch; the dataset takes its slices and its value table. Raises as Append
-    // does; false when the progress display was cancelled, as the recount would be.
+
+    // The same for rows made on several threads: BeginBatch for the next `rows` realizations,
+    // StoreRow for each row as soon as it is made (from any thread, each row once), then EndBatch
+    // with all of them, which the dataset's slices then read.
+    void BeginBatch(int rows);
+    // Raises velt_error when the row has another size.
+    void StoreRow(int k, const QVector<double>& row);
+    // Raises velt_error, giving back what the batch stored, when a row could not be stored.
+    void EndBatch(const QVector<QVector<double>>& rows);
+
+    // Waits for the last count; the dataset takes its value table. False when the progress display
+    // was cancelled, as the recount would be.
     bool Finish();
 
 private:
-    // What the store holds of one batch: a block id per row (-1 for a row without values) and the
-    // row's present count.
-    struct StoredBatch
-    {
-        QVector<int> blockIds;
-        QVector<int> presentCounts;
-    };
+    class OpenBatch;
 
-    // finite tells for each row whether all its values are finite.
-    StoredBatch Store(const QVector<QVector<double>>& rows, const std::vector<bool>& finite);
     void Count(const QVector<QVector<double>>& rows);
-    // Waits for the batch in flight and hands its slices to the dataset.
-    void TakeStored();
 
     MVectorDataset& mDataset;
     DataManager& mStore;
@@ -64,6 +65,10 @@ private:
     const QSet<int> mMissing;
     const int mObjects;
     int mNextRealization = 0;
+    // The record of a row whose values are all finite: its size and its frame.
+    qint64 mRecordSize = -1;
+    QByteArray mFrame;
+    std::unique_ptr<OpenBatch> mBatch;
 
     // The table is counted on while every row so far had the present count it assumes.
     bool mCounting;
@@ -71,8 +76,5 @@ private:
     MersenneTwisterEngine mGenerator;
     QMap<double, int> mTable;
     std::unique_ptr<SampledFrequencyCount<double>> mCount;
-
-    std::future<StoredBatch> mStoring;
     std::future<void> mCounted;
-    int mStoringFirst = 0;
 };

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
+
 class QUENDERWICK_EXPORT GaussianStream
 {
 public:
@@ -23,6 +25,15 @@ public:
     // n values and is not shared, so that batch after batch drawn into the same rows touches no
     // new memory; a row shared with another holder is replaced, never written over.
     void NextRows(QVector<QVector<double>>& into, int rows, int n);
+    // Told of each row as soon as it is drawn, on the thread that drew it: the row's index and its
+    // values, which nobody writes to from then on. What it raises NextRows raises, once every
+    // thread has stopped.
+    using RowDrawn = std::function<void(int row, const QVector<double>& values)>;
+    // The same, telling `drawn` of each row, so that a row can be used while it is still in the
+    // drawing processor's cache.
+    void NextRows(QVector<QVector<double>>& into, int rows, int n, const RowDrawn& drawn);
+    // How many threads draw a large request at most.
+    static int DrawingThreads();
 
     // The stream the library's normal deviates come from; created by the seeding of the random
     // streams, or with seed 5489 by the first request when the library was never seeded.

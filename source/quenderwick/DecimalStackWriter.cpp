@@ -5,6 +5,7 @@
 #include "MVectorDataset.h"
 #include "MersenneTwister.h"
 #include "ProjectDataStore.h"
+#include "ReservedBlockRun.h"
 #include "ValueBlockRecord.h"
 #include "VELT_Progress.h"
 #include "velt_error.h"
@@ -13,8 +14,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,7 +35,94 @@ bool AllFinite(const QVector<double>& values)
     return infinite == 0;
 }
 
+QByteArray SliceFrame(int objects, const QSet<int>& missing)
+{
+    QByteArray frame(8 + 4 * missing.size(), Qt::Uninitialized);
+    ValueBlockRecord::WriteDecimalSliceFrame(frame.data(), objects, missing);
+    return frame;
+}
+
+// Writes one slice record: the frame's count, the row's values as little-endian doubles, and the
+// frame's missing set.
+template <typename WriteFunction>
+bool WriteRecord(const QByteArray& frame, const QVector<double>& row, WriteFunction write)
+{
+    const char* values = reinterpret_cast<const char*>(row.constData());
+    std::vector<char> converted;
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+        converted.resize(8 * size_t(row.size()));
+        qToLittleEndian<quint64>(row.constData(), row.size(), converted.data());
+        values = converted.data();
+    }
+    const std::vector<BlockRunPiece> pieces { { frame.constData(), 4 },
+                                              { values, 8 * qint64(row.size()) },
+                                              { frame.constData() + 4, frame.size() - 4 } };
+    return write(pieces);
+}
+
 } // namespace
+
+// What a batch has stored while it is open: the records of rows whose values are all finite at
+// their places in the batch's run, any other row's record (of another size) on its own. Given back
+// unless kept.
+class DecimalStackWriter::OpenBatch
+{
+public:
+    OpenBatch(DataManager& store, int rows, qint64 recordSize)
+        : mStore(store), mOwnIds(size_t(rows), -1), mPresent(size_t(rows), 0), mInRun(size_t(rows), 0)
+    {
+        if (rows > 0 && recordSize >= 0)
+            mRun = std::make_unique<ReservedBlockRun>(store, QVector<int>(rows, int(recordSize)));
+    }
+    ~OpenBatch()
+    {
+        for (const int id : mOwnIds)
+            if (id >= 0)
+                mStore.DeleteBlock(id);
+    }
+    OpenBatch(const OpenBatch&) = delete;
+    OpenBatch& operator=(const OpenBatch&) = delete;
+
+    int Rows() const { return int(mPresent.size()); }
+    ReservedBlockRun* Run() const { return mRun.get(); }
+
+    // Each row is set by one thread only.
+    void SetInRun(int k, int present)
+    {
+        mInRun[size_t(k)] = 1;
+        mPresent[size_t(k)] = present;
+    }
+    void SetOwn(int k, int id, int present)
+    {
+        mOwnIds[size_t(k)] = id;
+        mPresent[size_t(k)] = present;
+    }
+    void Fail() { mFailed = true; }
+    bool Failed() const { return mFailed; }
+
+    // The records are the store's from here on: a block id per row (-1 for a row without a
+    // record) and the row's present count.
+    void Keep(QVector<int>& ids, QVector<int>& present)
+    {
+        if (mRun)
+            mRun->Keep();
+        ids.resize(Rows());
+        present.resize(Rows());
+        for (int k = 0; k < Rows(); ++k) {
+            ids[k] = mInRun[size_t(k)] ? mRun->FirstId() + k : mOwnIds[size_t(k)];
+            present[k] = mPresent[size_t(k)];
+            mOwnIds[size_t(k)] = -1;
+        }
+    }
+
+private:
+    DataManager& mStore;
+    std::unique_ptr<ReservedBlockRun> mRun;
+    std::vector<int> mOwnIds;
+    std::vector<int> mPresent;
+    std::vector<char> mInRun;
+    std::atomic<bool> mFailed { false };
+};
 
 DecimalStackWriter::DecimalStackWriter(MVectorDataset& dataset, const TimeStamp& stamp, const QSet<int>& missingIds)
     : mDataset(dataset),
@@ -42,6 +133,12 @@ DecimalStackWriter::DecimalStackWriter(MVectorDataset& dataset, const TimeStamp&
       mCounting(true),
       mGenerator(MersenneTwisterState())
 {
+    // A slice without values is not stored.
+    if (mMissing.size() < mObjects) {
+        mRecordSize = ValueBlockRecord::DecimalSliceSize(mObjects, mMissing.size());
+        VELT_ASSERT_MSG(mRecordSize >= 0 && mRecordSize <= INT_MAX, "Data block too large");
+        mFrame = SliceFrame(mObjects, mMissing);
+    }
     // The recount visits every realization's slices; counted here, the stack must be all of them.
     const int realizations = dataset.GetRealizationCount();
     for (int r = 0; r < realizations && mCounting; ++r) {
@@ -56,39 +153,87 @@ DecimalStackWriter::~DecimalStackWriter()
 {
     if (mCounted.valid())
         mCounted.wait();
-    if (!mStoring.valid())
-        return;
-    try {
-        for (int id : mStoring.get().blockIds)
-            if (id >= 0)
-                mStore.DeleteBlock(id);
-    } catch (const std::exception&) {
-        // A batch that failed left nothing in the store.
-    }
 }
 
 void DecimalStackWriter::Append(const QVector<QVector<double>>& rows)
 {
-    // Rows are checked here, while the batch before is still being written, so that the writes
-    // follow each other closely.
-    std::vector<bool> finite;
-    for (const QVector<double>& row : rows) {
+    for (const QVector<double>& row : rows)
         VELT_ASSERT_MSG(row.size() == mObjects, "Invalid object count");
-        finite.push_back(AllFinite(row));
+    BeginBatch(rows.size());
+    for (int k = 0; k < rows.size(); ++k)
+        StoreRow(k, rows[k]);
+    EndBatch(rows);
+}
+
+void DecimalStackWriter::BeginBatch(int rows)
+{
+    VELT_ASSERT_MSG(!mBatch && rows >= 0, "Batch already begun");
+    mBatch = std::make_unique<OpenBatch>(mStore, rows, mRecordSize);
+}
+
+void DecimalStackWriter::StoreRow(int k, const QVector<double>& row)
+{
+    VELT_ASSERT_MSG(mBatch && k >= 0 && k < mBatch->Rows(), "No such row in the batch");
+    VELT_ASSERT_MSG(row.size() == mObjects, "Invalid object count");
+    if (mBatch->Failed() || mRecordSize < 0)
+        return;
+    if (AllFinite(row)) {
+        ReservedBlockRun* run = mBatch->Run();
+        if (WriteRecord(mFrame, row, [run, k](const std::vector<BlockRunPiece>& pieces) { return run->Write(k, pieces); }))
+            mBatch->SetInRun(k, mObjects - mMissing.size());
+        else
+            mBatch->Fail();
+        return;
     }
-    TakeStored();
+    // A non-finite value is missing, as AddTimeSliceValues takes it.
+    QSet<int> missing = mMissing;
+    for (int id = 0; id < row.size(); ++id)
+        if (!std::isfinite(row[id]))
+            missing.insert(id);
+    if (missing.size() >= mObjects)
+        return;
+    const qint64 size = ValueBlockRecord::DecimalSliceSize(row.size(), missing.size());
+    VELT_ASSERT_MSG(size >= 0 && size <= INT_MAX, "Data block too large");
+    int id = -1;
+    WriteRecord(SliceFrame(mObjects, missing), row, [this, size, &id](const std::vector<BlockRunPiece>& pieces) {
+        id = mStore.AddBlockRun(pieces, { int(size) });
+        return id >= 0;
+    });
+    if (id >= 0)
+        mBatch->SetOwn(k, id, mObjects - missing.size());
+    else
+        mBatch->Fail();
+}
+
+void DecimalStackWriter::EndBatch(const QVector<QVector<double>>& rows)
+{
+    VELT_ASSERT_MSG(mBatch && rows.size() == mBatch->Rows(), "No such batch");
+    const std::unique_ptr<OpenBatch> batch = std::move(mBatch);
+    VELT_ASSERT_MSG(!batch->Failed(), "Can't write value block");
     if (mCounted.valid())
         mCounted.get();
-    mStoringFirst = mNextRealization;
+    QVector<int> ids, presentCounts;
+    batch->Keep(ids, presentCounts);
+    const int first = mNextRealization;
     mNextRealization += rows.size();
-    mStoring = std::async(std::launch::async, [this, rows, finite] { return Store(rows, finite); });
     if (mCounting)
         mCounted = std::async(std::launch::async, [this, rows] { Count(rows); });
+    for (int k = 0; k < ids.size(); ++k) {
+        mPresentAsAssumed = mPresentAsAssumed && presentCounts[k] == mObjects - mMissing.size();
+        if (ids[k] < 0)
+            continue;
+        if (!mDataset.AdoptStoredSlice(first + k, mStamp, ids[k], presentCounts[k])) {
+            for (int rest = k; rest < ids.size(); ++rest)
+                if (ids[rest] >= 0)
+                    mStore.DeleteBlock(ids[rest]);
+            VELT_FAIL("Realization not empty");
+        }
+    }
 }
 
 bool DecimalStackWriter::Finish()
 {
-    TakeStored();
+    VELT_ASSERT_MSG(!mBatch, "Batch not ended");
     if (mCounted.valid())
         mCounted.get();
     if (VELT_Progress::UsingProgressBar() && VELT_Progress::ProgressBarCanceled())
@@ -99,85 +244,6 @@ bool DecimalStackWriter::Finish()
         return true;
     }
     return mDataset.RecalculateFrequencies();
-}
-
-void DecimalStackWriter::TakeStored()
-{
-    if (!mStoring.valid())
-        return;
-    const StoredBatch batch = mStoring.get();
-    for (int k = 0; k < batch.blockIds.size(); ++k) {
-        const int present = batch.presentCounts[k];
-        mPresentAsAssumed = mPresentAsAssumed && present == mObjects - mMissing.size();
-        const int id = batch.blockIds[k];
-        if (id < 0)
-            continue;
-        if (!mDataset.AdoptStoredSlice(mStoringFirst + k, mStamp, id, present)) {
-            for (int rest = k; rest < batch.blockIds.size(); ++rest)
-                if (batch.blockIds[rest] >= 0)
-                    mStore.DeleteBlock(batch.blockIds[rest]);
-            VELT_FAIL("Realization not empty");
-        }
-    }
-}
-
-DecimalStackWriter::StoredBatch DecimalStackWriter::Store(const QVector<QVector<double>>& rows,
-                                                         const std::vector<bool>& finite)
-{
-    StoredBatch batch;
-    batch.blockIds.fill(-1, rows.size());
-    batch.presentCounts.fill(0, rows.size());
-    // Each record is gathered from its frame, made here, and the row's values as they lie in memory.
-    std::vector<char> frames;
-    std::vector<qint64> frameAt(size_t(rows.size()), -1);
-    std::vector<qint64> frameBytes(size_t(rows.size()), 0);
-    std::vector<std::vector<char>> converted;
-    QVector<int> sizes;
-    for (int k = 0; k < rows.size(); ++k) {
-        const QVector<double>& row = rows[k];
-        QSet<int> missing = mMissing;
-        if (!finite[size_t(k)]) {
-            // A non-finite value is missing, as AddTimeSliceValues takes it.
-            for (int id = 0; id < row.size(); ++id)
-                if (!std::isfinite(row[id]))
-                    missing.insert(id);
-        }
-        // A slice without values is not stored.
-        if (missing.size() >= mObjects)
-            continue;
-        const qint64 size = ValueBlockRecord::DecimalSliceSize(row.size(), missing.size());
-        VELT_ASSERT_MSG(size >= 0, "Data block too large");
-        frameAt[size_t(k)] = qint64(frames.size());
-        frameBytes[size_t(k)] = 8 + 4 * qint64(missing.size());
-        frames.resize(frames.size() + size_t(frameBytes[size_t(k)]));
-        ValueBlockRecord::WriteDecimalSliceFrame(frames.data() + frameAt[size_t(k)], row.size(), missing);
-        batch.presentCounts[k] = mObjects - missing.size();
-        sizes.append(int(size));
-    }
-    if (sizes.isEmpty())
-        return batch;
-    std::vector<BlockRunPiece> pieces;
-    for (int k = 0; k < rows.size(); ++k) {
-        if (frameAt[size_t(k)] < 0)
-            continue;
-        const QVector<double>& row = rows[k];
-        const char* frame = frames.data() + frameAt[size_t(k)];
-        const char* values = reinterpret_cast<const char*>(row.constData());
-        if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-            converted.emplace_back(8 * size_t(row.size()));
-            qToLittleEndian<quint64>(row.constData(), row.size(), converted.back().data());
-            values = converted.back().data();
-        }
-        pieces.push_back({ frame, 4 });
-        pieces.push_back({ values, 8 * qint64(row.size()) });
-        pieces.push_back({ frame + 4, frameBytes[size_t(k)] - 4 });
-    }
-    const int first = mStore.AddBlockRun(pieces, sizes);
-    VELT_ASSERT_MSG(first >= 0, "Can't write value block");
-    for (int k = 0, next = first; k < rows.size(); ++k)
-        if (frameAt[size_t(k)] >= 0)
-            batch.blockIds[k] = next++;
-    return batch;
 }
 
 void DecimalStackWriter::Count(const QVector<QVector<double>>& rows)

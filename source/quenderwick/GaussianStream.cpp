@@ -14,14 +14,14 @@ namespace
 // Fewer deviates are made on the calling thread alone: threads would cost more than they save.
 constexpr int kParallelDeviates = 1 << 16;
 // Fewer outputs per thread are drawn in order on the calling thread: a jump ahead costs about
-// what drawing and transforming a few hundred thousand outputs does.
-constexpr quint64 kOutputsWorthAJump = quint64(1) << 20;
+// what drawing and transforming a hundred thousand outputs does.
+constexpr quint64 kOutputsWorthAJump = quint64(1) << 19;
 // Deviates transformed from one buffer of outputs.
 constexpr std::size_t kChunk = 2048;
 
 int Threads()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 }
 
 inline double BoxMuller(quint32 first, quint32 second)
@@ -125,6 +125,16 @@ QVector<QVector<double>> GaussianStream::NextRows(int rows, int n)
 
 void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n)
 {
+    NextRows(into, rows, n, nullptr);
+}
+
+int GaussianStream::DrawingThreads()
+{
+    return Threads();
+}
+
+void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n, const RowDrawn& drawn)
+{
     if (rows <= 0) {
         into.clear();
         return;
@@ -136,8 +146,11 @@ void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n)
     const int share = (rows + threads - 1) / threads;
     const quint64 outputsPerRow = 2 * quint64(n);
     if (threads == 1 || quint64(share) * outputsPerRow < kOutputsWorthAJump) {
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < rows; ++r) {
             Draw(OwnRow(rowData[r], n), n);
+            if (drawn)
+                drawn(r, rowData[r]);
+        }
         return;
     }
     // Thread t draws rows t * share on from its own copy of the generator, jumped ahead over the
@@ -150,8 +163,11 @@ void GaussianStream::NextRows(QVector<QVector<double>>& into, int rows, int n)
             MersenneTwisterEngine& generator = generators[std::size_t(t)];
             if (t > 0)
                 generator.Jump(*MersenneTwisterJump::Over(quint64(t) * quint64(share) * outputsPerRow));
-            for (int r = t * share; r < std::min(rows, (t + 1) * share); ++r)
+            for (int r = t * share; r < std::min(rows, (t + 1) * share); ++r) {
                 DrawDeviates(generator, OwnRow(rowData[r], n), std::size_t(n));
+                if (drawn)
+                    drawn(r, rowData[r]);
+            }
         } catch (...) {
             failures[std::size_t(t)] = std::current_exception();
         }

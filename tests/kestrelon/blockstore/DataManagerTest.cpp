@@ -1,6 +1,7 @@
 #include "DataManager.h"
 #include "DataManagerInspector.h"
 #include "FileSizeLimit.h"
+#include "ReservedBlockRun.h"
 #include "velt_error.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -469,7 +471,8 @@ TEST_F(SmallStore, RunOfBlocksGoesToTheFileAtOnce)
 }
 
 // A run of blocks takes the smallest free range that holds all of it, from its start, and leaves the
-// rest free; with no such range it goes to the end of the file. Offsets worked by hand: blocks of
+// rest free; with no such range it goes to the end of the file. A run reserved first and written
+// block by block lies where the run written at once does. Offsets worked by hand: blocks of
 // 200, 50, 100 and 40 bytes lie at 0, 200, 250 and 350 (file end 390); deleting the first and the third
 // frees [0, 200) and [250, 350).
 TEST_F(SmallStore, RunOfBlocksReusesTheSmallestFreeRangeThatHoldsIt)
@@ -492,8 +495,9 @@ TEST_F(SmallStore, RunOfBlocksReusesTheSmallestFreeRangeThatHoldsIt)
           { { -1, 0, 200, false }, { 1, 200, 50, true }, { -1, 250, 100, false }, { 3, 350, 40, true },
             { 100, 390, 150, true }, { 101, 540, 60, true } } },
     };
+    for (const bool reserved : { false, true })
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (reserved ? ", reserved first" : ", in one write"));
         store.OpenTemporaryFile();
         const QVector<QByteArray> kept = { Filled(200, 'p'), Filled(50, 'q'), Filled(100, 'r'), Filled(40, 's') };
         QByteArray placed;
@@ -505,7 +509,21 @@ TEST_F(SmallStore, RunOfBlocksReusesTheSmallestFreeRangeThatHoldsIt)
         QByteArray run;
         for (int k = 0; k < c.sizes.size(); ++k)
             run += Filled(c.sizes[k], char('a' + k));
-        const int first = store.AddBlockRun(Pieces(run, 7), c.sizes);
+        int first = -1;
+        if (reserved) {
+            // Reserved first, the blocks are written last to first, each from a thread of its own.
+            ReservedBlockRun reservation(store, c.sizes);
+            first = reservation.FirstId();
+            for (int k = c.sizes.size() - 1; k >= 0; --k) {
+                const QByteArray block = Filled(c.sizes[k], char('a' + k));
+                bool written = false;
+                std::thread([&] { written = reservation.Write(k, Pieces(block, 7)); }).join();
+                ASSERT_TRUE(written) << k;
+            }
+            reservation.Keep();
+        } else {
+            first = store.AddBlockRun(Pieces(run, 7), c.sizes);
+        }
         ASSERT_EQ(4, first);
         std::vector<SlotView> expected = c.layout;
         for (SlotView& slot : expected)
@@ -632,4 +650,96 @@ TEST_F(SmallStore, RunTheFileCannotTakeLeavesNothing)
         ASSERT_TRUE(store.ReadBlock(0, read));
         EXPECT_EQ(Filled(100, 'k'), read);
     }
+}
+
+// A reserved run that is not kept gives its range back: at the end of the file the file ends where
+// it did and the ids are given out again; in a free range the range is whole again. Something
+// stored after the run keeps its place, and the run's range is then free. Layouts worked by hand:
+// blocks of 200, 50 and 100 bytes lie at 0, 200 and 250 (file end 350); deleting the second frees
+// [200, 250); the runs are of 30 + 20 bytes (fits the free range) or 60 + 40 (does not).
+TEST_F(SmallStore, AReservedRunNotKeptLeavesTheStoreAsItWas)
+{
+    const struct {
+        const char* name;
+        QVector<int> sizes;
+        bool writeOne;   // the first block is written before the run is given back
+        bool storeAfter; // a block of 70 is stored while the run is held
+        std::vector<SlotView> layout;
+        int nextId;
+    } cases[] = {
+        { "at the end, nothing written", { 60, 40 }, false, false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
+        { "at the end, one block written", { 60, 40 }, true, false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
+        { "in the free range", { 30, 20 }, true, false,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true } }, 3 },
+        { "at the end, a block stored after it", { 60, 40 }, true, true,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true }, { -1, 350, 100, false },
+            { 5, 450, 70, true } },
+          6 },
+        { "in the free range, a block stored after it", { 30, 20 }, false, true,
+          { { 0, 0, 200, true }, { -1, 200, 50, false }, { 2, 250, 100, true }, { 5, 350, 70, true } }, 6 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.OpenTemporaryFile();
+        ASSERT_EQ(0, store.AppendBlocks(Filled(200, 'p') + Filled(50, 'q') + Filled(100, 'r'), { 200, 50, 100 }));
+        ASSERT_TRUE(store.DeleteBlock(1));
+        {
+            ReservedBlockRun run(store, c.sizes);
+            ASSERT_EQ(3, run.FirstId());
+            EXPECT_EQ("", DataManagerInspector(store).Check());
+            const QByteArray block = Filled(c.sizes[0], 'w');
+            if (c.writeOne) {
+                ASSERT_TRUE(run.Write(0, Pieces(block, 16)));
+            }
+            if (c.storeAfter) {
+                ASSERT_EQ(5, store.AppendBlocks(Filled(70, 'z'), { 70 }));
+            }
+        }
+        ExpectSlots(c.layout, Slots());
+        EXPECT_EQ(c.nextId, store.NextBlockId());
+        EXPECT_EQ("", DataManagerInspector(store).Check());
+        QByteArray read;
+        EXPECT_FALSE(store.ReadBlock(3, read));
+        EXPECT_FALSE(store.ReadBlock(4, read));
+        ASSERT_TRUE(store.ReadBlock(2, read));
+        EXPECT_EQ(Filled(100, 'r'), read);
+        if (c.storeAfter) {
+            ASSERT_TRUE(store.ReadBlock(5, read));
+            EXPECT_EQ(Filled(70, 'z'), read);
+        }
+    }
+}
+
+// A block of a reserved run whose write the file cannot take counts as unwritten: kept, the run
+// keeps the blocks written and gives that one back. The file may not grow past 64 KiB; the run's
+// blocks of 30 KiB lie at 100, 30820 and 61540, so the third crosses the limit.
+TEST_F(SmallStore, AReservedBlockTheFileCannotTakeIsGivenBack)
+{
+    ASSERT_EQ(0, store.AppendBlocks(Filled(100, 'k'), { 100 }));
+    const int size = 30 << 10;
+    ReservedBlockRun run(store, { size, size, size });
+    ASSERT_EQ(1, run.FirstId());
+    const QByteArray a = Filled(size, 'a'), b = Filled(size, 'b'), c = Filled(size, 'c');
+    {
+        FileSizeLimit limit(64 << 10);
+        EXPECT_FALSE(run.Write(2, Pieces(c, 4096)));
+        EXPECT_TRUE(run.Write(1, Pieces(b, 4096)));
+        EXPECT_TRUE(run.Write(0, Pieces(a, 4096)));
+    }
+    // Pieces that do not add up to the block are refused before anything is written.
+    const QByteArray shorter = a.left(size - 1);
+    EXPECT_THROW(run.Write(0, Pieces(shorter, 4096)), velt_error);
+    run.Keep();
+    ExpectSlots({ { 0, 0, 100, true }, { 1, 100, size, true }, { 2, 100 + size, size, true },
+                  { -1, 100 + 2 * size, size, false } },
+                Slots());
+    QByteArray read;
+    ASSERT_TRUE(store.ReadBlock(1, read));
+    EXPECT_EQ(a, read);
+    ASSERT_TRUE(store.ReadBlock(2, read));
+    EXPECT_EQ(b, read);
+    EXPECT_FALSE(store.ReadBlock(3, read));
+    EXPECT_EQ("", DataManagerInspector(store).Check());
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -298,5 +301,48 @@ TEST(GaussianStream, RowsDrawnIntoEarlierRowsAreTheSequenceAndLeaveOtherHoldersA
         }
         if (c.held == OneRow)
             EXPECT_TRUE(row == QVector<double>(c.earlierN, -7.5));
+    }
+}
+
+// Each row drawn is told of once, as soon as it is drawn, with the values the rows end with, on one
+// thread and across the drawing threads; what the one told raises comes out of the draw, once every
+// drawing thread has stopped.
+TEST(GaussianStream, EachRowIsToldOfOnceWithItsValues)
+{
+    const struct {
+        int rows, n;
+        int raiseAt; // the row whose telling raises, -1 for none
+    } cases[] = { { 5, 3, -1 }, { 3, 65536, -1 }, { 17, 180001, -1 }, { 8, 530000, -1 }, { 17, 180001, 2 },
+                  { 3, 65536, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.n << ", raising at " << c.raiseAt);
+        std::mutex guard;
+        std::vector<int> told(size_t(c.rows), 0);
+        std::vector<QVector<double>> seen(size_t(c.rows));
+        const auto tell = [&](int row, const QVector<double>& values) {
+            {
+                const std::lock_guard<std::mutex> lock(guard);
+                ++told[size_t(row)];
+                seen[size_t(row)] = values;
+                seen[size_t(row)].detach();
+            }
+            if (row == c.raiseAt)
+                throw std::runtime_error("told");
+        };
+        GaussianStream stream(77u);
+        QVector<QVector<double>> rows;
+        if (c.raiseAt >= 0) {
+            EXPECT_THROW(stream.NextRows(rows, c.rows, c.n, tell), std::runtime_error);
+            EXPECT_EQ(1, told[size_t(c.raiseAt)]);
+            continue;
+        }
+        stream.NextRows(rows, c.rows, c.n, tell);
+        GaussianStream reference(77u);
+        const QVector<QVector<double>> expected = reference.NextRows(c.rows, c.n);
+        for (int r = 0; r < c.rows; ++r) {
+            EXPECT_EQ(1, told[size_t(r)]) << "row " << r;
+            EXPECT_TRUE(seen[size_t(r)] == expected[r]) << "row " << r;
+            EXPECT_TRUE(rows[r] == expected[r]) << "row " << r;
+        }
     }
 }

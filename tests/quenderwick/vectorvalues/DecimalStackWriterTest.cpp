@@ -4,6 +4,7 @@
 #include "velt_error.h"
 
 #include "DataManagerInspector.h"
+#include "FileSizeLimit.h"
 #include "FreshBlockStore.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -42,15 +44,29 @@ const TimeSliceData<double>* OnlySlice(const MVectorDataset& dataset, int realiz
     return slices && slices->size() == 1 ? slices->first() : nullptr;
 }
 
-// Writes the rows in batches of the given size.
-void WriteStack(MVectorDataset& dataset, const std::vector<QVector<double>>& rows, const QSet<int>& missing, int batch)
+enum class Handing { Batches, RowsOnThreads };
+
+// Writes the rows in batches of the given size: handed over a batch at a time, or stored row by row,
+// last to first, each from a thread of its own.
+void WriteStack(MVectorDataset& dataset, const std::vector<QVector<double>>& rows, const QSet<int>& missing, int batch,
+                Handing handing = Handing::Batches)
 {
     DecimalStackWriter writer(dataset, kStamp, missing);
     for (size_t first = 0; first < rows.size(); first += size_t(batch)) {
         QVector<QVector<double>> part;
         for (size_t r = first; r < std::min(rows.size(), first + size_t(batch)); ++r)
             part.append(rows[r]);
-        writer.Append(part);
+        if (handing == Handing::Batches) {
+            writer.Append(part);
+            continue;
+        }
+        writer.BeginBatch(part.size());
+        std::vector<std::thread> threads;
+        for (int k = part.size() - 1; k >= 0; --k)
+            threads.emplace_back([&writer, &part, k] { writer.StoreRow(k, part[k]); });
+        for (std::thread& thread : threads)
+            thread.join();
+        writer.EndBatch(part);
     }
     ASSERT_TRUE(writer.Finish());
 }
@@ -74,8 +90,8 @@ TEST_F(DecimalStacks, ASliceRecordHoldsItsValuesAndMissingIds)
     EXPECT_EQ(QSet<int> { 1 }, slice->GetMissingIds());
 }
 
-// A stack written as one stream leaves what storing each realization on its own and counting the
-// table after leaves: the same block bytes, present counts, values, time bounds and value table, and
+// A stack written as one stream, a batch at a time or row by row from several threads, leaves what
+// storing each realization on its own and counting the table after leaves: the same block bytes, present counts, values, time bounds and value table, and
 // the library's generator where the recount leaves it. The recount's sample, worked apart with
 // Python's MT19937 loaded with the seeded state: values are distinct (but in the first case), so
 // the table holds one entry per kept value, and the generator's next output follows the draws the
@@ -108,8 +124,9 @@ TEST_F(DecimalStacks, AStreamedStackIsTheStackStoredRealizationByRealization)
         { "nine records of 8 MB in one run", 9, 1000000, 9, {}, {}, true, 5u, 5001, 2876576970u },
         { "nothing present", 3, 10, 2, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, {}, true, 4u, 0, 4153361530u },
     };
+    for (const Handing handing : { Handing::Batches, Handing::RowsOnThreads })
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (handing == Handing::Batches ? ", batches" : ", rows on threads"));
         std::vector<QVector<double>> rows;
         for (int r = 0; r < c.realizations; ++r) {
             QVector<double> row(c.objects);
@@ -129,7 +146,7 @@ TEST_F(DecimalStacks, AStreamedStackIsTheStackStoredRealizationByRealization)
 
         auto streamed = Stack(c.objects, c.realizations);
         MersenneTwisterSeed(c.seed);
-        WriteStack(*streamed, rows, c.missing, c.batch);
+        WriteStack(*streamed, rows, c.missing, c.batch, handing);
         EXPECT_EQ(c.next, MersenneTwisterNext()) << "the draws of the rule";
         EXPECT_EQ(c.next, storedNext);
 
@@ -163,11 +180,14 @@ TEST_F(DecimalStacks, AStreamedStackIsTheStackStoredRealizationByRealization)
 }
 
 // A stack given up part way leaves the store holding only the slices the dataset took, and nothing
-// once the dataset goes; the space it freed is where the next stack is written.
+// once the dataset goes: a batch begun and not ended gives back what its rows stored, and the space
+// the stack freed is where the next stack is written.
 TEST_F(DecimalStacks, AnUnfinishedStackLeavesNoBlockAndItsSpaceIsUsedAgain)
 {
     const int objects = 5000;
     const QVector<double> row(objects, 0.5);
+    QVector<double> withNan = row;
+    withNan[7] = std::numeric_limits<double>::quiet_NaN();
     const int before = ProjectDataManager().BlockCount();
     qint64 fileEnd = 0;
     {
@@ -175,24 +195,67 @@ TEST_F(DecimalStacks, AnUnfinishedStackLeavesNoBlockAndItsSpaceIsUsedAgain)
         {
             DecimalStackWriter writer(*dataset, kStamp, {});
             writer.Append({ row, row, row });
-            writer.Append({ row, row });
-            // The first batch is the dataset's once the second was handed over; the second is the
-            // writer's until it finishes.
+            // Three records of 4 + 8 * 5000 + 4 bytes, in a store that started empty.
+            fileEnd = DataManagerInspector(ProjectDataManager()).FileEnd();
+            EXPECT_EQ(3 * 40008, fileEnd);
+            // The batch's run of three follows them, and the record of the row with a missing
+            // value, of another size, comes after the run.
+            writer.BeginBatch(3);
+            writer.StoreRow(2, row);
+            writer.StoreRow(1, withNan);
+            EXPECT_EQ(before + 7, ProjectDataManager().BlockCount());
+            EXPECT_EQ(6 * 40008 + 40012, DataManagerInspector(ProjectDataManager()).FileEnd());
         }
         EXPECT_EQ(before + 3, ProjectDataManager().BlockCount());
+        EXPECT_EQ(fileEnd, DataManagerInspector(ProjectDataManager()).FileEnd());
         for (int r = 0; r < 10; ++r)
             EXPECT_EQ(r < 3 ? 1 : 0, dataset->GetTimeSliceDecimalData(r)->size()) << r;
-        // Five records of 4 + 8 * 5000 + 4 bytes were written, in a store that started empty.
-        fileEnd = DataManagerInspector(ProjectDataManager()).FileEnd();
-        EXPECT_EQ(5 * 40008, fileEnd);
+        EXPECT_EQ("", DataManagerInspector(ProjectDataManager()).Check());
     }
     EXPECT_EQ(before, ProjectDataManager().BlockCount());
 
-    auto next = Stack(objects, 4);
-    WriteStack(*next, { row, row, row, row }, {}, 4);
-    EXPECT_EQ(before + 4, ProjectDataManager().BlockCount());
+    auto next = Stack(objects, 3);
+    WriteStack(*next, { row, row, row }, {}, 3, Handing::RowsOnThreads);
+    EXPECT_EQ(before + 3, ProjectDataManager().BlockCount());
     EXPECT_EQ(fileEnd, DataManagerInspector(ProjectDataManager()).FileEnd());
     EXPECT_EQ("", DataManagerInspector(ProjectDataManager()).Check());
+}
+
+// A batch whose records the file cannot take raises and gives back what it stored: the dataset
+// keeps the batch before it, and the file ends where it did. Records of 4 + 8 * 4000 + 4 bytes:
+// the first batch of two ends at 64016 and the file may not grow past 96 KiB, so the second
+// batch's run, reserved to 128032, cannot be made when the limit is there first, and its second
+// record cannot be written when the run was made before.
+TEST_F(DecimalStacks, ABatchTheFileCannotTakeIsGivenBack)
+{
+    const int objects = 4000;
+    const QVector<double> row(objects, 1.5);
+    for (const bool reservedFirst : { false, true }) {
+        SCOPED_TRACE(reservedFirst ? "the run reserved before the limit" : "the limit before the run");
+        ResetDataManager();
+        auto dataset = Stack(objects, 4);
+        {
+            DecimalStackWriter writer(*dataset, kStamp, {});
+            writer.Append({ row, row });
+            ASSERT_EQ(2 * 32008, DataManagerInspector(ProjectDataManager()).FileEnd());
+            if (reservedFirst) {
+                writer.BeginBatch(2);
+                FileSizeLimit limit(96 << 10);
+                writer.StoreRow(0, row);
+                writer.StoreRow(1, row);
+                EXPECT_THROW(writer.EndBatch({ row, row }), velt_error);
+            } else {
+                FileSizeLimit limit(96 << 10);
+                EXPECT_THROW(writer.Append({ row, row }), velt_error);
+            }
+            EXPECT_EQ(2, ProjectDataManager().BlockCount());
+            EXPECT_EQ(2, ProjectDataManager().NextBlockId());
+            EXPECT_EQ(2 * 32008, DataManagerInspector(ProjectDataManager()).FileEnd());
+            EXPECT_EQ("", DataManagerInspector(ProjectDataManager()).Check());
+        }
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(r < 2 ? 1 : 0, dataset->GetTimeSliceDecimalData(r)->size()) << r;
+    }
 }
 
 // A row of another size than the objects is refused before anything of its batch is stored.

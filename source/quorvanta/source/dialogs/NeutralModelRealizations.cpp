@@ -26,8 +26,9 @@
 
 namespace {
 
-// Realizations drawn at once: enough rows for each drawing thread to make a few.
-constexpr int kRealizationsPerDraw = 32;
+// Realizations drawn at once: a few rows for each drawing thread, whose jump ahead to its rows
+// costs little beside drawing them.
+constexpr int kRowsPerDrawingThread = 3;
 
 // Removes the dataset when the scope ends before Keep was called.
 class UnfinishedDataset
@@ -81,6 +82,69 @@ void WarnGenerationError()
                                                "memory might be the cause."));
 }
 
+// Batches are drawn in order, so that the stack is the generator's sequence as if drawn here.
+int BatchSize()
+{
+    return kRowsPerDrawingThread * GaussianStream::DrawingThreads();
+}
+
+bool ReportDrawn(int drawn, int count)
+{
+    return VELT_Progress::UpdateProgress(int(qint64(drawn) * 100 / count),
+                                         "Generating spatially uncorrelated realizations...");
+}
+
+// Each drawing thread stores its rows as it draws them. The rows of two batches take turns, one
+// drawn into while the other is counted, so that the stack's memory is taken once and not for each
+// batch again. False on a cancel.
+bool StreamVectorStack(DecimalStackWriter& writer, int count, int objects)
+{
+    QVector<QVector<double>> drawing, counted;
+    for (int first = 0; first < count; first += BatchSize()) {
+        const int size = std::min(BatchSize(), count - first);
+        writer.BeginBatch(size);
+        GaussianStream::Current().NextRows(drawing, size, objects,
+                                           [&writer](int k, const QVector<double>& row) { writer.StoreRow(k, row); });
+        writer.EndBatch(drawing);
+        if (!ReportDrawn(first + size, count))
+            return false;
+        std::swap(drawing, counted);
+    }
+    return true;
+}
+
+// The next batch is drawn while the dataset stores this one realization by realization; the rows
+// of two batches take turns. False on a cancel or when a realization could not be stored, which
+// was warned of.
+bool StoreEachRealization(MDataset& dataset, VELT_DataContainer::DataType type, const TimeStamp& stamp,
+                          const VELT_MissingData& missing, int count, int objects)
+{
+    using Batch = QVector<QVector<double>>;
+    const auto draw = [objects](Batch rows, int size) {
+        GaussianStream::Current().NextRows(rows, size, objects);
+        return rows;
+    };
+    std::future<Batch> next = std::async(std::launch::async, draw, Batch(), std::min(BatchSize(), count));
+    Batch spare;
+    for (int first = 0; first < count; first += BatchSize()) {
+        Batch batch = next.get();
+        const int after = first + batch.size();
+        if (after < count)
+            next = std::async(std::launch::async, draw, std::move(spare), std::min(BatchSize(), count - after));
+        for (int k = 0; k < batch.size(); ++k) {
+            VELT_DataContainer values(type, batch[k], missing);
+            if (!dataset.AddTimeSliceValues(first + k, stamp, values, true, false)) {
+                WarnGenerationError();
+                return false;
+            }
+        }
+        if (!ReportDrawn(after, count))
+            return false;
+        spare = std::move(batch);
+    }
+    return true;
+}
+
 } // namespace
 
 int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const DataId& mask, int count,
@@ -116,48 +180,17 @@ int NeutralModelRealizations::GenerateUncorrelated(MGeoData& destination, const 
         VELT_MissingData missing(props);
         if (mask.isValid())
             missing = VELT_ConstDataContainer(int(mask), time, 0, false).getMissingData();
-        const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
         // A vector stack streams into the block store, its value table counted on the way; a raster
         // stack is stored image by image and indexed after.
         auto* vectorDataset = dynamic_cast<MVectorDataset*>(dataset);
         std::unique_ptr<DecimalStackWriter> writer;
         if (vectorDataset)
             writer = std::make_unique<DecimalStackWriter>(*vectorDataset, stamp, vectorDataset->MissingIdsOf(missing));
-        // The next batch of realizations is drawn while this one is stored: one batch at a time,
-        // in order, so that the stack is the generator's sequence as if drawn here. The rows of
-        // three batches take turns: the one handed over, the one the writer may still be storing,
-        // and the one drawn into, which the writer let go of when the batch after it came, so
-        // that the stack's memory is taken once and not for each batch again.
-        using Batch = QVector<QVector<double>>;
-        const auto draw = [objects](Batch rows, int size) {
-            GaussianStream::Current().NextRows(rows, size, objects);
-            return rows;
-        };
-        const auto batchAt = [count](int r) { return std::min(kRealizationsPerDraw, count - r); };
-        std::future<Batch> next = std::async(std::launch::async, draw, Batch(), batchAt(0));
-        Batch handedOver, spare;
-        for (int first = 0; first < count; first += kRealizationsPerDraw) {
-            Batch batch = next.get();
-            if (first + kRealizationsPerDraw < count)
-                next = std::async(std::launch::async, draw, std::move(spare), batchAt(first + kRealizationsPerDraw));
-            if (writer)
-                writer->Append(batch);
-            for (int k = 0; k < batch.size(); ++k) {
-                const int r = first + k;
-                if (!writer) {
-                    VELT_DataContainer values(type, batch[k], missing);
-                    if (!dataset->AddTimeSliceValues(r, stamp, values, true, false)) {
-                        WarnGenerationError();
-                        return -1;
-                    }
-                }
-                if (!VELT_Progress::UpdateProgress(int(qint64(r) * 100 / count),
-                                                   "Generating spatially uncorrelated realizations..."))
-                    return -1;
-            }
-            spare = std::move(handedOver);
-            handedOver = std::move(batch);
-        }
+        const auto type = raster ? VELT_DataContainer::RasterDouble : VELT_DataContainer::VectorDouble;
+        const bool drawn = writer ? StreamVectorStack(*writer, count, objects)
+                                  : StoreEachRealization(*dataset, type, stamp, missing, count, objects);
+        if (!drawn)
+            return -1;
         VELT_Progress::UpdateProgress(-1, "Indexing dataset values...");
         if (writer ? !writer->Finish() : !dataset->RecalculateFrequencies())
             return -1;
