@@ -811,6 +811,28 @@ TEST_F(NeutralModels, CsrRealizationsAreTheSeededDeviatesInOrder)
     }
 }
 
+// Over a raster too, each image stored while the next batch is drawn: 100 realizations of 120
+// pixels are several batches, the later ones drawn into the rows of earlier ones.
+TEST_F(NeutralModels, CsrRealizationsOverARasterAreTheSeededDeviatesInOrder)
+{
+    const int grid = controller->AddNewRasterGeography(QStringLiteral("field"), 12, 10, QRectF(0, 0, 12, 10),
+                                                       TimeStamp(0, 100, true, true), PlainNumber, QString(), QString());
+    ASSERT_GE(grid, 0);
+    VELT_SetRandomSeed(99);
+    const int stack = NeutralModelRealizations::GenerateUncorrelated(*controller->GetGeography(grid), DataId(), 100,
+                                                                     QStringLiteral("CSR"));
+    ASSERT_GE(stack, 0);
+    VELT_SetRandomSeed(99);
+    for (int r = 0; r < 100; ++r) {
+        const VELT_ConstDataContainer pixels(stack, 50, r, false);
+        ASSERT_EQ(pixels.count(), 120);
+        int differing = 0;
+        for (int i = 0; i < 120; ++i)
+            differing += pixels.isMissing(i) || pixels.value(i) != GaussianStream::Current().Next();
+        EXPECT_EQ(differing, 0) << "realization " << r;
+    }
+}
+
 // A stack over points is what the data library leaves when each realization of the same deviates is
 // stored on its own and the dataset indexed after: block for block the same bytes, the same value
 // table, and the library's uniform generator where that recount leaves it. 300 points in 40
@@ -827,7 +849,7 @@ TEST_F(NeutralModels, CsrStacksAreStoredAsRealizationByRealization)
         { "no mask", false, 40, 777 },
         { "masked", true, 40, 31 },
         { "one short batch", true, 5, 8 },
-        // Five batches: from the third on, each is drawn into the rows of the batch before last.
+        // Several batches: from the third on, each is drawn into the rows of the batch before last.
         { "batches drawn into earlier batches' rows", true, 130, 55 },
     };
     const int n = 300;
