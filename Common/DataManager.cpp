@@ -428,7 +428,10 @@ DataManager::RunPlace DataManager::ReserveRun(const QVector<int>& sizes)
     // The file covers every slot, also before their bytes arrive: a run at its end lengthens it,
     // leaving a hole until then.
     struct stat file;
-    if (place.atEnd && (::fstat(place.fd, &file) != 0 || (file.st_size < FileEnd() && ::ftruncate(place.fd, off_t(FileEnd())) != 0))) {
+    const bool covered = !place.atEnd
+                         || (::fstat(place.fd, &file) == 0
+                             && (file.st_size >= FileEnd() || ::ftruncate(place.fd, off_t(FileEnd())) == 0));
+    if (!covered) {
         GiveBackRun(place, sizes.size());
         place.first = -1;
     }

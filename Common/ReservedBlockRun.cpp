@@ -3,7 +3,10 @@
 #include "velt_error.h"
 
 ReservedBlockRun::ReservedBlockRun(DataManager& store, const QVector<int>& sizes)
-    : mStore(store), mSizes(sizes), mPlace(store.ReserveRun(sizes)), mWritten(new std::atomic<bool>[size_t(sizes.size())])
+    : mStore(store),
+      mSizes(sizes),
+      mPlace(store.ReserveRun(sizes)),
+      mWritten(new std::atomic<bool>[size_t(sizes.size())])
 {
     if (mPlace.first < 0)
         VELT_FAIL("Can't write value block");

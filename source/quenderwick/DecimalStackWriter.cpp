@@ -179,7 +179,8 @@ void DecimalStackWriter::StoreRow(int k, const QVector<double>& row)
         return;
     if (AllFinite(row)) {
         ReservedBlockRun* run = mBatch->Run();
-        if (WriteRecord(mFrame, row, [run, k](const std::vector<BlockRunPiece>& pieces) { return run->Write(k, pieces); }))
+        const auto write = [run, k](const std::vector<BlockRunPiece>& pieces) { return run->Write(k, pieces); };
+        if (WriteRecord(mFrame, row, write))
             mBatch->SetInRun(k, mObjects - mMissing.size());
         else
             mBatch->Fail();

@@ -91,8 +91,9 @@ TEST_F(DecimalStacks, ASliceRecordHoldsItsValuesAndMissingIds)
 }
 
 // A stack written as one stream, a batch at a time or row by row from several threads, leaves what
-// storing each realization on its own and counting the table after leaves: the same block bytes, present counts, values, time bounds and value table, and
-// the library's generator where the recount leaves it. The recount's sample, worked apart with
+// storing each realization on its own and counting the table after leaves: the same block bytes,
+// present counts, values, time bounds and value table, and the library's generator where the
+// recount leaves it. The recount's sample, worked apart with
 // Python's MT19937 loaded with the seeded state: values are distinct (but in the first case), so
 // the table holds one entry per kept value, and the generator's next output follows the draws the
 // rule takes (one per present value until the table holds 5001 entries).
