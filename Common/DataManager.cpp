@@ -443,10 +443,8 @@ void DataManager::GiveBackRun(const RunPlace& place, int count)
     QMutexLocker lock(&mMutex);
     if (count <= 0)
         return;
-    for (int k = 0; k < count; ++k) {
-        DropCached(place.first + k);
-        FreeBlockSpace(place.first + k);
-    }
+    for (int k = 0; k < count; ++k)
+        DeleteBlock(place.first + k);
     // When all from the old end of the file on is free again, the file ends there once more.
     DataSlot* tail = mLastSlot;
     if (place.atEnd && tail && !tail->inUse && tail->offset <= place.endBefore && FileEnd() > place.endBefore) {

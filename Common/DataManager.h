@@ -101,16 +101,6 @@ public:
     // is one, so that the space of deleted blocks is used again, else at the end of the file. Caches
     // none; ids first, first + 1, ... in order. -1, with nothing stored, when the write fails.
     int AddBlockRun(const std::vector<BlockRunPiece>& pieces, const QVector<int>& sizes);
-    // Where a run's blocks are written while ReservedBlockRun holds them.
-    struct RunPlace
-    {
-        int first = -1;
-        qint64 offset = 0;
-        int fd = -1;
-        // Whether the run was placed at the end of the file, and where the file ended before it.
-        bool atEnd = false;
-        qint64 endBefore = 0;
-    };
     bool UpdateBlock(int id, const QByteArray& bytes);
     // False, leaving out untouched, when no block has the id or the file cannot be read.
     bool ReadBlock(int id, QByteArray& out);
@@ -161,6 +151,17 @@ protected:
 private:
     friend class DataManagerInspector;
     friend class ReservedBlockRun;
+
+    // Where a run's blocks are written while ReservedBlockRun holds them.
+    struct RunPlace
+    {
+        int first = -1;
+        qint64 offset = 0;
+        int fd = -1;
+        // Whether the run was placed at the end of the file, and where the file ended before it.
+        bool atEnd = false;
+        qint64 endBefore = 0;
+    };
 
     // Gives the blocks of a run the file range AddBlockRun would write it to, before any byte is
     // written. The blocks are in use from here on, so nothing else is placed there. First -1, with

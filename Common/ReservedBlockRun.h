@@ -27,7 +27,6 @@ public:
     ReservedBlockRun& operator=(const ReservedBlockRun&) = delete;
 
     int FirstId() const { return mPlace.first; }
-    int Count() const { return mSizes.size(); }
     // Writes block k, gathered from the pieces, which must add up to its size. Safe from several
     // threads at once for different blocks; the store must stay open. False when the write fails:
     // the block counts as unwritten.

@@ -100,8 +100,9 @@ bool ReportDrawn(int drawn, int count)
 bool StreamVectorStack(DecimalStackWriter& writer, int count, int objects)
 {
     QVector<QVector<double>> drawing, counted;
-    for (int first = 0; first < count; first += BatchSize()) {
-        const int size = std::min(BatchSize(), count - first);
+    const int batchSize = BatchSize();
+    for (int first = 0; first < count; first += batchSize) {
+        const int size = std::min(batchSize, count - first);
         writer.BeginBatch(size);
         GaussianStream::Current().NextRows(drawing, size, objects,
                                            [&writer](int k, const QVector<double>& row) { writer.StoreRow(k, row); });
@@ -124,13 +125,14 @@ bool StoreEachRealization(MDataset& dataset, VELT_DataContainer::DataType type, 
         GaussianStream::Current().NextRows(rows, size, objects);
         return rows;
     };
-    std::future<Batch> next = std::async(std::launch::async, draw, Batch(), std::min(BatchSize(), count));
+    const int batchSize = BatchSize();
+    std::future<Batch> next = std::async(std::launch::async, draw, Batch(), std::min(batchSize, count));
     Batch spare;
-    for (int first = 0; first < count; first += BatchSize()) {
+    for (int first = 0; first < count; first += batchSize) {
         Batch batch = next.get();
         const int after = first + batch.size();
         if (after < count)
-            next = std::async(std::launch::async, draw, std::move(spare), std::min(BatchSize(), count - after));
+            next = std::async(std::launch::async, draw, std::move(spare), std::min(batchSize, count - after));
         for (int k = 0; k < batch.size(); ++k) {
             VELT_DataContainer values(type, batch[k], missing);
             if (!dataset.AddTimeSliceValues(first + k, stamp, values, true, false)) {
