@@ -36,7 +36,7 @@ public:
             ++mCount;
             // A dialog is shown before the window system makes it active; keys typed before then
             // reach a field that takes its focus, and its selection, only afterwards.
-            QTest::qWaitForWindowActive(modal);
+            (void)QTest::qWaitForWindowActive(modal); // each step waits for the keyboard itself
             mAnswer(modal);
         });
         mTimer.start(20);

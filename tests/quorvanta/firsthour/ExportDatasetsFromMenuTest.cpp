@@ -181,7 +181,9 @@ TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)
     ChooseExport("Geography");
     const QString dbf = target + QStringLiteral(".dbf");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(dbf); }, 30000));
-    // The long-name warning is not met: columbus names have at most 10 characters.
+    // The long-name warning is not met (columbus names have at most 10 characters), and no file is
+    // offered for replacing.
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shp")));
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".shx")));

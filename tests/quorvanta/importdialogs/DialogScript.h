@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -84,7 +85,10 @@ public:
     // also open later, when the dialog's file model has read the folder, and while it is open the
     // field ignores Return; so the typing goes on in small steps until the dialog has moved on:
     // each step closes an open list with Escape, or pastes the text again if the field lost it, or
-    // presses Return. A dialog still open after ten seconds is rejected and the test fails.
+    // presses Return. Nothing is typed before the dialog has the keyboard: a dialog without it
+    // puts the names of the files selected in its list into the field, over what was typed. A
+    // dialog still open after 500 steps and ten seconds is given up: it and every dialog under it
+    // are rejected, so that the test fails at once with what the dialog showed.
     static Step TypePath(const QString& path)
     {
         return [path](QWidget* modal) {
@@ -97,6 +101,8 @@ public:
             const QString name = path.mid(slash + 1);
             auto* timer = new QTimer(dialog);
             auto steps = std::make_shared<int>(0);
+            auto clock = std::make_shared<QElapsedTimer>();
+            clock->start();
             QObject::connect(timer, &QTimer::timeout, timer, [=] {
                 if (!dialog->isVisible()) {
                     timer->deleteLater();
@@ -104,10 +110,17 @@ public:
                 }
                 if (QApplication::activeModalWidget() != dialog)
                     return; // a question of the dialog's own is answered first
-                if (++*steps > 500) {
-                    ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+                if (++*steps > 500 && clock->elapsed() > 10000) {
+                    ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << ": "
+                                  << FileDialogState(dialog, edit).toStdString();
                     timer->deleteLater();
-                    dialog->reject();
+                    RejectAllDialogs();
+                    return;
+                }
+                if (QApplication::activeWindow() != dialog) {
+                    // A user clicks into a window that has not come to the front by itself.
+                    if (*steps % 25 == 0)
+                        dialog->activateWindow();
                     return;
                 }
                 if (QWidget* list = QApplication::activePopupWidget()) {
@@ -131,6 +144,39 @@ public:
     QStringList unexpected; // class names of dialogs without a step
 
 private:
+    // What a user would see of a file dialog that did not move on.
+    static QString FileDialogState(QFileDialog* dialog, QLineEdit* edit)
+    {
+        QStringList buttons;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible())
+                buttons << button->text() + (button->isEnabled() ? QString() : QStringLiteral(" (disabled)"))
+                        + (button->isDefault() ? QStringLiteral(" (default)") : QString());
+        QWidget* focus = QApplication::focusWidget();
+        return QStringLiteral("folder %1, name field \"%2\", selected %3, buttons %4, keyboard at %5")
+            .arg(dialog->directory().absolutePath(), edit->text(), dialog->selectedFiles().join(QStringLiteral(", ")),
+                 buttons.join(QStringLiteral(", ")),
+                 focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') + focus->objectName()
+                       : QStringLiteral("no widget"));
+    }
+
+    // Every dialog still open is rejected, the top one first, so that the modal loops under a
+    // step that gave up all end.
+    static void RejectAllDialogs()
+    {
+        for (int level = 0; level < 32; ++level) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                break;
+            dialog->reject();
+            if (dialog->isVisible())
+                dialog->hide();
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
     static bool SameFolder(const QString& a, const QString& b)
     {
         return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
