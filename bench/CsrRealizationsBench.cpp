@@ -34,11 +34,7 @@ double RnormSeconds(qint64 deviates, const QString& folder)
     script << "f <- '" << folder.toStdString() << "/rnorm.bin'; set.seed(1); "
            << "t <- system.time({ x <- rnorm(" << deviates << "); writeBin(x, f) })[['elapsed']]; "
            << "unlink(f); cat(t, '\\n')";
-    const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
-    double seconds = -1;
-    if (line)
-        std::istringstream(*line) >> seconds;
-    return seconds;
+    return FirstNumberFromR(script.str());
 }
 
 void CsrRealizations(benchmark::State& state)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 
 inline constexpr const char* kSpdepMissing =
@@ -20,4 +21,14 @@ inline std::optional<std::string> FirstLineOf(const std::string& command)
     if (!read)
         return std::nullopt;
     return std::string(line);
+}
+
+// The first number an R expression prints (it must not hold double quotes or dollar signs, which
+// the shell would take), or -1 when R did not run.
+inline double FirstNumberFromR(const std::string& expression)
+{
+    double number = -1;
+    if (const auto line = FirstLineOf("Rscript -e \"" + expression + "\" 2>/dev/null"))
+        std::istringstream(*line) >> number;
+    return number;
 }

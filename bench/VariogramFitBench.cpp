@@ -65,11 +65,7 @@ double FitVariogramSeconds()
                << "m <- vgm(c('Sph', 'Exp', 'Gau')); "
                << "t <- system.time(for (i in 1:20) suppressWarnings(fit.variogram(v, m, fit.method = 6)))[['elapsed']]; "
                << "cat(t / 20, '\\n')";
-        const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
-        double result = -1;
-        if (line)
-            std::istringstream(*line) >> result;
-        return result;
+        return FirstNumberFromR(script.str());
     }();
     return seconds;
 }
