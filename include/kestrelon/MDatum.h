@@ -5,6 +5,8 @@
 
 #include "kestrelon_export.h"
 
+#include "FormatNumberToWidth.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -93,8 +95,4 @@ KESTRELON_EXPORT MDatum operator-(const MDatum& a, const MDatum& b);
 // texts hash by their bytes; the missing value hashes to the seed.
 KESTRELON_EXPORT uint qHash(const MDatum& value, uint seed = 0);
 
-// x as a text of width characters at most (widths above 49 count as 49): fixed point, a whole
-// number, or mantissa and exponent, whichever fits first; the empty text when none fits. Where
-// rounding the mantissa adds a digit the text can be one character longer. The decimal point is
-// always '.', whatever the locale.
-KESTRELON_EXPORT QString FormatNumberToWidth(double x, int width);
+

@@ -1,13 +1,13 @@
 #include "DBFExportTable.h"
 
 #include "DBFBufferedFile.h"
+#include "ExportFileReservation.h"
 #include "MVectorDataset.h"
 #include "VELT_ConstDataContainer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <charconv>
@@ -110,12 +110,9 @@ void DBFExportTable::Discard()
 bool DBFExportTable::Create()
 {
     const QString folder = QFileInfo(mTarget).absolutePath();
-    QTemporaryFile reserved(folder + QStringLiteral("/.export-XXXXXX.dbf"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
+    mTemporary = ExportFileReservation::Reserve(folder, QStringLiteral(".dbf"));
+    if (mTemporary.isEmpty())
         return false;
-    mTemporary = reserved.fileName();
-    reserved.close();
     SAHooks hooks = DBFBufferedFile::Hooks();
     mHandle = DBFCreateLL(QFile::encodeName(mTemporary).constData(), "UTF-8", &hooks);
     if (!mHandle)

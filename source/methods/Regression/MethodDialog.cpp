@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -173,6 +174,7 @@ void MethodDialog::NewModel()
     if (geoId < 0)
         return;
     RegressionModelManager& store = *RegressionModelManager::instance;
+    const QScopedValueRollback<bool> creating(mCreatingModel, true);
     switch (mKind) {
     case ModelKind::Regression:
         store.NewRegressionModel(geoId, mHelpTopic);
@@ -245,8 +247,11 @@ void MethodDialog::CurrentModelChanged(int modelId)
 
 void MethodDialog::ModelAdded(int geoId, const QString& name, int modelId)
 {
-    if (geoId == CurrentGeography())
+    if (geoId == CurrentGeography()) {
         mModelsPar->addItem(name, modelId);
+        if (mCreatingModel)
+            mModelsPar->setCurrentId(modelId);
+    }
     if (mStoreSignalsRefreshReview)
         UpdateReview();
 }

@@ -98,6 +98,8 @@ protected:
     int mEndTimeId = -1;
     // Whether the store's signals refresh the review page, and a rename always the description.
     bool mStoreSignalsRefreshReview = true;
+    // While this dialog's Create runs: the model it adds becomes the chosen one here, and only here.
+    bool mCreatingModel = false;
     // The project's geographies, kept in step with additions and removals.
     QList<GeoProps> mGeographies;
 

@@ -448,27 +448,28 @@ void TolvernQRun::CreateOutputs()
         }
         return id;
     };
-    const auto decimal = [&](const QString& stem, int storage, const char* description) {
+    // Each description names its own statistic in place of "%1".
+    const auto decimal = [&](const QString& stem, int storage, const char* description, const QString& statistic) {
         return described(mList.AddNewOutputDataset(key, mValues, geography, stem + suffix, storage, 1, folder),
-                         QString::fromUtf8(description).arg(QString::fromUtf8(names.local), QString::fromUtf8(names.temporal),
-                                                            QString::fromUtf8(names.pointwise)));
+                         QString::fromUtf8(description).arg(statistic));
     };
     const QString local = QString::fromUtf8(names.local);
     const QString temporal = QString::fromUtf8(names.temporal);
     const QString pointwise = QString::fromUtf8(names.pointwise);
     QDatasetIds& ids = mInputs.outputs;
-    ids.qi = decimal(local, VectorStorage::TimeSlice, "%1 statistic for each object");
+    ids.qi = decimal(local, VectorStorage::TimeSlice, "%1 statistic for each object", local);
     ids.meanQi = decimal(QStringLiteral("mean ") + local, VectorStorage::TimeSlice,
-                         "Time-duration weighted average of the %1 statistics");
-    ids.qiP = decimal(local + QStringLiteral(" P value"), VectorStorage::TimeSlice, "P values for %1 statistic for each object");
-    ids.qt = decimal(temporal, VectorStorage::TimeSlice, "%2 statistic for each time interval");
+                         "Time-duration weighted average of the %1 statistics", local);
+    ids.qiP = decimal(local + QStringLiteral(" P value"), VectorStorage::TimeSlice, "P values for %1 statistic for each object",
+                      local);
+    ids.qt = decimal(temporal, VectorStorage::TimeSlice, "%1 statistic for each time interval", temporal);
     ids.qtP = decimal(temporal + QStringLiteral(" P value"), VectorStorage::TimeSlice,
-                      "P values for %2 statistic for each time interval");
+                      "P values for %1 statistic for each time interval", temporal);
     ids.qit = described(mList.AddNewIntegerOutputDataset(key, mValues, geography, pointwise + suffix,
                                                          VectorStorage::TimeSeries, 1, 32, folder),
                         QStringLiteral("%1 statistic for each object in each time interval").arg(pointwise));
     ids.qitP = decimal(pointwise + QStringLiteral(" P value"), VectorStorage::TimeSeries,
-                       "P values for %3 statistic for each object in each time interval");
+                       "P values for %1 statistic for each object in each time interval", pointwise);
     if (mReport)
         for (int id : { ids.qi, ids.qiP, ids.qt, ids.qtP, ids.qit, ids.qitP, ids.meanQi })
             if (id >= 0)

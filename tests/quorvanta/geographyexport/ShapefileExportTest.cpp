@@ -27,6 +27,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 using namespace GeographyExportTest;
 
 namespace {
@@ -334,6 +336,28 @@ TEST_F(ShapefileWriting, NamesEqualAfterTheCutAreMadeUnique)
         names << field.toArray()[0].toString();
     EXPECT_EQ(QStringList({ "ObjectId", "Start time", "End time", "Population", "Populati_1", "ObjectId_1" }), names);
     EXPECT_EQ(QJsonArray({ 0, 0, 10, 1, 2, 3 }), read["records"].toArray()[0].toArray());
+}
+
+// Every file of the export takes the mode the user's umask gives new files, as the ".shx" always did.
+TEST_F(ShapefileWriting, EveryFileTakesTheModeOfTheUmask)
+{
+    MGeoVectorData* geography = Build({ { { timeRange(0, 10, true, true), new KRPoint(1, 1) } } }, "modes", PlainNumber);
+    ASSERT_TRUE(geography);
+    const TimeStamp stamp(0, 10, true, true);
+    const QList<DataId> ids = { AddSlices<int>(geography, "count", DataTypeCode::Integer, { { stamp, { 1 }, {} } }) };
+    for (const mode_t mask : { mode_t(022), mode_t(027) }) {
+        const mode_t before = ::umask(mask);
+        const QString out = File(QStringLiteral("modes%1.shp").arg(int(mask), 0, 8));
+        const bool exported = geography->ExportShapefile(code, ids, out, 0, 10, TimeStep(), false);
+        ::umask(before);
+        ASSERT_TRUE(exported);
+        for (const char* extension : { ".shp", ".shx", ".dbf" }) {
+            struct stat status {};
+            const QString path = ShapefileExport::Companion(out, extension);
+            ASSERT_EQ(0, ::stat(QFile::encodeName(path).constData(), &status)) << qPrintable(path);
+            EXPECT_EQ(0666 & ~mask, status.st_mode & 0777) << extension << " under umask 0" << std::oct << mask;
+        }
+    }
 }
 
 TEST_F(ShapefileWriting, NothingIsLeftWhenAnExportCannotFinish)

@@ -39,6 +39,7 @@
 #include "frames/MLogView.h"
 #include "methods/CustomTaskTab.h"
 #include "methods/MTaskManagerView.h"
+#include "shell/DialogRequests.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -471,6 +472,40 @@ QGraphicsEllipseItem* Ellipse(QGraphicsView* view)
 // Both tabs set up, the project saved, closed and opened again: the tabs come back with the same
 // review of their settings, the simulation tab with its drift pair, and each view's ellipse drawn
 // from the restored radii and azimuth around the middle of the source's extent.
+// "Create new" beside the variogram model runs the model dialog for the chosen dataset; the model
+// it defines is stored with the dataset and becomes the tab's choice.
+TEST_F(KrigingTabs, CreateNewDefinesTheModelTheTabThenUses)
+{
+    const DialogRequests::VariogramModelDialog installed = DialogRequests::variogramModelDialog;
+    QList<int> asked;
+    DialogRequests::variogramModelDialog = [&](const QMap<int, MGeoData*>&, MGeoData&, const VariogramModel* preset,
+                                               const DialogRequests::VariogramOptions&,
+                                               QWidget*) -> std::optional<VariogramModel> {
+        EXPECT_NE(preset, nullptr);
+        if (!preset)
+            return std::nullopt;
+        asked.append(int(preset->datasetId));
+        VariogramModel made = *preset;
+        made.name = QStringLiteral("made here");
+        VariogramModelAtT atT;
+        atT.basicModels = { VariogramBasicModel(VariogramBasicModel::Spherical, 0.6, 0, 900, 900) };
+        made.centroidModel.insert(TimeStamp(0, 100, true, true), atT);
+        made.deconvolutionModel = made.centroidModel;
+        return made;
+    };
+    ASSERT_NE(Open("Kriging"), nullptr);
+    ChooseDataset("sourceDatasetParameter", "meuse", "log zinc");
+    auto* model = Find<VariogramModelParameter>("variogramModelParameter");
+    Show(model);
+    ASSERT_TRUE(model->defineButton()->isEnabled());
+    EXPECT_EQ(model->modelCombo()->currentText(), QStringLiteral("log zinc model"));
+    QTest::mouseClick(model->defineButton(), Qt::LeftButton);
+    DialogRequests::variogramModelDialog = installed;
+    EXPECT_EQ(asked, QList<int> { zinc });
+    EXPECT_EQ(model->modelCombo()->count(), 2);
+    EXPECT_EQ(model->modelCombo()->currentText(), QStringLiteral("made here"));
+}
+
 TEST_F(KrigingTabs, BothTabsComeBackWithTheProject)
 {
     ASSERT_NE(Open("Kriging"), nullptr);

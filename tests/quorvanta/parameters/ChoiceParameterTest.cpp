@@ -125,6 +125,33 @@ TEST(ChoiceParameters, ClickingAnEntryTogglesItAndKeepsTheListOpen)
     EXPECT_EQ(qAlpha(off.pixel(7, 10)), 0); // inside the empty frame
 }
 
+// Toggling entries with the mouse leaves the reopened list where it was, under the pointer, and the
+// closed box names every checked entry.
+TEST(ChoiceParameters, TheListStaysPutAndTheBoxShowsEveryCheckedEntry)
+{
+    WidgetPanel panel;
+    auto* widget = panel.Add<CheckableComboBoxParameter>(0, QStringLiteral("Models"));
+    widget->setValuesList(QStringLiteral("Spherical,on,Exponential,on,Cubic,on,Gaussian,off"));
+    panel.Initialize();
+    panel.list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.list));
+    CheckableComboBox* combo = widget->combo();
+    EXPECT_EQ(combo->shownText(), QStringLiteral("Spherical, Exponential, Cubic"));
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    const QRect opened = view->window()->geometry();
+    for (const int row : { 3, 0 }) {
+        const QModelIndex entry = view->model()->index(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+        EXPECT_EQ(view->window()->geometry(), opened) << "after row " << row;
+    }
+    combo->hidePopup();
+    EXPECT_EQ(combo->checkedItems(), QStringList({ "Exponential", "Cubic", "Gaussian" }));
+    EXPECT_EQ(combo->shownText(), QStringLiteral("Exponential, Cubic, Gaussian"));
+}
+
 TEST(ChoiceParameters, CheckedItemsTravelThroughTheXml)
 {
     CheckableComboBoxParameter widget(nullptr);

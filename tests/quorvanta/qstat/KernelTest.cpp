@@ -5,6 +5,8 @@
 #include "QStatFixture.h"
 
 #include "IntegerDates.h"
+#include "geography/MGeoVectorData.h"
+#include "MVectorDataSource.h"
 #include "QRandomizations.h"
 #include "QTimes.h"
 
@@ -358,4 +360,44 @@ TEST_F(KernelTest, TimesOfDayCountHoursAsYears)
     EXPECT_DOUBLE_EQ(2.0, Value(Result(QStringLiteral("Qi (k=1)")), 0, 0));
     EXPECT_DOUBLE_EQ(1.0, Value(Result(QStringLiteral("mean Qi (k=1)")), 1, 0));
     EXPECT_TRUE(LogHas(QStringLiteral("Global Q: 4.000000 case-hours."))) << recorder.log.join('\n').toStdString();
+}
+
+// Each result dataset names its own statistic in its description, and no description is left
+// with a marker for a missing argument.
+TEST_F(KernelTest, EachResultIsDescribedByItsOwnStatistic)
+{
+    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
+    for (const QPointF& at : { QPointF(0, 0), QPointF(1, 0), QPointF(3, 0) })
+        ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), at, Span(0, 36000)));
+    const int geography = VELT_FinishVectorGeography(QStringLiteral("described"), QStringLiteral("by a test"), TimeOfDay);
+    ASSERT_GE(geography, 0);
+    mStart = 0;
+    mEnd = 36000;
+    QParameters p;
+    p.caseDataset = IntegerDataset(geography, { 1, 1, 0 }, QStringLiteral("case"));
+    p.start = 0;
+    p.end = 36000;
+    p.k = 1;
+    p.randomizations = 9;
+    ASSERT_TRUE(RunQ(p)) << recorder.log.join(QLatin1Char('\n')).toStdString();
+    MVectorDataSource* source = static_cast<MGeoVectorData*>(recorder.GetGeoData().value(geography))->GetVectorDataSource();
+    const struct
+    {
+        const char* name;
+        const char* description;
+    } results[] = {
+        { "Qi (k=1)", "Qi statistic for each object" },
+        { "mean Qi (k=1)", "Time-duration weighted average of the Qi statistics" },
+        { "Qi P value (k=1)", "P values for Qi statistic for each object" },
+        { "Qt (k=1)", "Qt statistic for each time interval" },
+        { "Qt P value (k=1)", "P values for Qt statistic for each time interval" },
+        { "Qit (k=1)", "Qit statistic for each object in each time interval" },
+        { "Qit P value (k=1)", "P values for Qit statistic for each object in each time interval" },
+    };
+    for (const auto& result : results) {
+        const int id = Result(QString::fromUtf8(result.name));
+        ASSERT_GE(id, 0) << result.name;
+        EXPECT_EQ(QString::fromUtf8(result.description), source->GetShortDescription(id)) << result.name;
+    }
+    EXPECT_FALSE(RecordedQtWarnings::Have(QStringLiteral("QString::arg"))) << RecordedQtWarnings::Lines().join('\n').toStdString();
 }

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -430,6 +431,42 @@ TEST_F(MethodTabs, TheModelListFollowsTheStoreForItsGeographyOnly)
     EXPECT_EQ(list->listWidget()->count(), 0);
     EXPECT_FALSE(list->modifyButton()->isEnabled());
     EXPECT_FALSE(runStates.last());
+}
+
+// A model made with the tab's Create is the one its Run then uses; another open tab keeps its choice.
+TEST_F(MethodTabs, AModelCreatedInATabBecomesThatTabsChoice)
+{
+    auto dialog = Open(Tab::Aspatial, { geo });
+    auto other = Open(Tab::Aspatial, { geo });
+    const int first = AddModel(Tab::Aspatial, geo, QStringLiteral("first"));
+    auto* list = Find<EditableListParameter>(dialog.get(), "regressionModelsPar");
+    auto* otherList = Find<EditableListParameter>(other.get(), "regressionModelsPar");
+    ASSERT_EQ(list->getCurrentId(), first);
+    ASSERT_EQ(otherList->getCurrentId(), first);
+    answerer = std::make_unique<ModalAnswerer>([](QWidget* modal) {
+        auto* definition = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(definition, nullptr);
+        QMetaObject::invokeMethod(
+            definition,
+            [definition] {
+                auto* variables = definition->findChild<QListWidget*>(QStringLiteral("mIndependentVarsListBox"));
+                const QList<QListWidgetItem*> found = variables->findItems(QStringLiteral("X"), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                QTest::mouseClick(variables->viewport(), Qt::LeftButton, {}, variables->visualItemRect(found.first()).center());
+                QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("mAddLinearTermButton")), Qt::LeftButton);
+                definition->findChild<QLineEdit*>(QStringLiteral("mModelNameLineEdit"))->setText(QStringLiteral("second"));
+                QTest::mouseClick(definition->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+    });
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    const QList<int> ids = store.GetRegressionModelIds(geo);
+    ASSERT_EQ(ids.size(), 2);
+    const int second = ids.last();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(list->getCurrentId(), second);
+    EXPECT_TRUE(Find<QTextBrowser>(dialog.get(), "mRegressionModelDefinition")->toPlainText().contains(QStringLiteral("second")));
+    EXPECT_EQ(otherList->getCurrentId(), first);
 }
 
 TEST_F(MethodTabs, StepwiseNeedsPToStayAtLeastPToEnterAndBestSubsetShowsItsTypesCriterion)

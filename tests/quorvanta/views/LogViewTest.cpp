@@ -53,6 +53,10 @@ TEST(LogView, ALineFeedBreaksTheLineInsideOneParagraph)
     log.AppendText(QStringLiteral("<b>c</b>"));
     EXPECT_EQ(log.document()->blockCount(), 2);
     EXPECT_EQ(log.document()->lastBlock().text(), QStringLiteral("c"));
+    // A fragment without a tag is HTML too: its escaped characters read as themselves.
+    log.AppendText(QStringLiteral("Fields of a.shp: rate -&gt; rate, A &amp; B"));
+    EXPECT_EQ(log.document()->blockCount(), 3);
+    EXPECT_EQ(log.document()->lastBlock().text(), QStringLiteral("Fields of a.shp: rate -> rate, A & B"));
 }
 
 TEST(LogView, AppendingBringsAScrolledViewBackToTheEnd)

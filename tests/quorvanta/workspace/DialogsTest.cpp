@@ -222,6 +222,36 @@ TEST_F(WorkspaceDialogs, APcPlotGraphsDatasetsInTheOrderTheyAreClicked)
     EXPECT_EQ(preset.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("B")), DatasetId(wells, QStringLiteral("A")) }));
 }
 
+TEST_F(WorkspaceDialogs, ADoubleClickInThePcPlotDialogMovesOneDataset)
+{
+    MGeoVectorData* wells = AddVector(ProgramGeographies::Points, QStringLiteral("wells"),
+                                      { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    CreatePCPPlotDlg dialog(controller->GetVectorGeographies(), controller.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* available = Child<QListWidget>(&dialog, "availableDSListBox");
+    auto* used = Child<QListWidget>(&dialog, "usedDSListBox");
+    ASSERT_EQ(available->count(), 3);
+    // A double click as the window system delivers it: press, release, press, double click, release.
+    const auto doubleClick = [](QListWidget* list, int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    // The second click of the double click falls on B, which has taken A's row.
+    doubleClick(available, 0);
+    EXPECT_EQ(dialog.GetDatasetIds(), QList<int> { DatasetId(wells, QStringLiteral("A")) });
+    EXPECT_EQ(available->count(), 2);
+    // A single click still moves one, in either direction, and so does a double click on the graphed list.
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(available->item(0)).center());
+    EXPECT_EQ(dialog.GetDatasetIds(), (QList<int> { DatasetId(wells, QStringLiteral("A")), DatasetId(wells, QStringLiteral("B")) }));
+    doubleClick(used, 0);
+    EXPECT_EQ(dialog.GetDatasetIds(), QList<int> { DatasetId(wells, QStringLiteral("B")) });
+    EXPECT_EQ(available->count(), 2);
+}
+
 TEST_F(WorkspaceDialogs, GeographyPropertiesShowTheSizeAndRenameOnClose)
 {
     const int gridId = geographies.AddRaster(*controller, QStringLiteral("grid"), false);

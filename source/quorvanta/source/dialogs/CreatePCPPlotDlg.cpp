@@ -7,6 +7,7 @@
 #include "geography/MGeoVectorData.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +58,8 @@ CreatePCPPlotDlg::CreatePCPPlotDlg(const QMap<int, MGeoVectorData*>& geographies
 
     connect(geographyComboBox, qOverload<int>(&QComboBox::activated), this,
             &CreatePCPPlotDlg::on_geographyComboBox_activated);
+    availableDSListBox->viewport()->installEventFilter(this);
+    usedDSListBox->viewport()->installEventFilter(this);
     connect(availableDSListBox, &QListWidget::itemClicked, this, &CreatePCPPlotDlg::on_availableDSListBox_itemClicked);
     connect(usedDSListBox, &QListWidget::itemClicked, this, &CreatePCPPlotDlg::on_usedDSListBox_itemClicked);
     connect(OKButton, &QPushButton::clicked, this, &CreatePCPPlotDlg::accept);
@@ -77,6 +80,23 @@ void CreatePCPPlotDlg::on_geographyComboBox_activated(int index)
         entry->setData(Qt::UserRole, int(id));
     }
     OKButton->setEnabled(availableDSListBox->count() > 1);
+}
+
+bool CreatePCPPlotDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == availableDSListBox->viewport() || watched == usedDSListBox->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            mIgnoreNextRelease = false;
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            mIgnoreNextRelease = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mIgnoreNextRelease) {
+            mIgnoreNextRelease = false;
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CreatePCPPlotDlg::Move(QListWidgetItem* item, QListWidget* to)

@@ -1,7 +1,7 @@
 #pragma once
 // Chooses a vector geography and, in order, the numeric datasets that a parallel-coordinate plot
 // shows as its axes: a click on an available dataset appends it to the graphed ones, a click on a
-// graphed one gives it back.
+// graphed one gives it back. A double click moves one dataset, as a single click does.
 
 #include "DataId.h"
 
@@ -34,6 +34,9 @@ public slots:
     void accept() override;
     void on_helpButton_clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Appends a copy of the entry to the other list and deletes it.
     static void Move(QListWidgetItem* item, QListWidget* to);
@@ -43,4 +46,6 @@ private:
     QListWidget* availableDSListBox;
     QListWidget* usedDSListBox;
     QPushButton* OKButton;
+    // The second click of a double click would move whichever entry took the moved one's place.
+    bool mIgnoreNextRelease = false;
 };

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QEvent>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QImage>
 #include <QUrl>
 #include <QVariant>
@@ -22,7 +23,16 @@ void MLogView::AppendText(const QString& fragment)
 {
     QString text = fragment;
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    append(text);
+    // Read as HTML even without a tag, which QTextEdit::append would take for plain text and show
+    // an entity such as "&gt;" as typed.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    const QTextCursor current = textCursor();
+    if (document()->isEmpty())
+        end.setCharFormat(current.charFormat());
+    else
+        end.insertBlock(current.blockFormat(), current.charFormat());
+    end.insertFragment(QTextDocumentFragment::fromHtml(text, document()));
     ScrollToEnd();
 }
 

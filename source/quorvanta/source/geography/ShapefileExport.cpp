@@ -2,6 +2,7 @@
 
 #include "DBFBufferedFile.h"
 #include "DBFExportTable.h"
+#include "ExportFileReservation.h"
 #include "ExportTimeColumns.h"
 #include "HilbertTree.h"
 #include "KRObjectChain.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +77,9 @@ public:
 
     bool Create(const QString& folder, int shapeType)
     {
-        QTemporaryFile reserved(folder + QStringLiteral("/.export-XXXXXX.shp"));
-        reserved.setAutoRemove(false);
-        if (!reserved.open())
+        const QString name = ExportFileReservation::Reserve(folder, QStringLiteral(".shp"));
+        if (name.isEmpty())
             return false;
-        const QString name = reserved.fileName();
-        reserved.close();
         mBase = name.left(name.size() - 4);
         SAHooks hooks = DBFBufferedFile::Hooks();
         mHandle = SHPCreateLL(QFile::encodeName(name).constData(), shapeType, &hooks);

@@ -3,6 +3,8 @@
 #include "velt_error.h"
 
 #include <QIcon>
+#include <QScopedValueRollback>
+#include <QStylePainter>
 
 CheckableComboBox::CheckableComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -62,10 +64,36 @@ void CheckableComboBox::clearItems()
     mSelected.clear();
 }
 
+QString CheckableComboBox::shownText() const { return checkedItems().join(QStringLiteral(", ")); }
+
+void CheckableComboBox::showPopup()
+{
+    if (!mReopening)
+        mOpenedAt = currentIndex();
+    QComboBox::showPopup();
+}
+
 void CheckableComboBox::activated(int index)
 {
     VELT_ASSERT(index < mSelected.size());
     setChecked(index, !mSelected[index]);
-    showPopup();
+    if (mOpenedAt >= 0 && mOpenedAt < count())
+        setCurrentIndex(mOpenedAt);
+    {
+        const QScopedValueRollback<bool> reopening(mReopening, true);
+        showPopup();
+    }
     emit checkStateChanged(index, mSelected[index]);
+}
+
+void CheckableComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentIcon = QIcon();
+    option.currentText = fontMetrics().elidedText(shownText(), Qt::ElideRight, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

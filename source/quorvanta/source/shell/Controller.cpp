@@ -287,6 +287,8 @@ bool Controller::DeferredInitialize()
     mInitialized = true;
     // The parameter panels' "define" button for weight sets opens the weight-set dialog.
     DefinitionDialogs::SetAvailable(DefinitionDialogs::WeightSet, true);
+    // Its variogram-model button opens the variogram model dialog.
+    DefinitionDialogs::SetAvailable(DefinitionDialogs::VariogramModel, bool(DialogRequests::variogramModelDialog));
     // Its neutral-model button opens the randomization-scheme dialog when the program has one.
     DefinitionDialogs::SetAvailable(DefinitionDialogs::NeutralModel, bool(DialogRequests::neutralModelDialog));
 
