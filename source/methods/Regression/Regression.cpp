@@ -34,12 +34,15 @@ struct MethodEntry
 };
 
 const MethodEntry Methods[] = {
-    { 700, "AspatialRegression", "Aspatial regression", "Regression", "", ModelKind::Regression },
+    { 700, "AspatialRegression", "Aspatial regression", "Regression",
+      "Statistics/Multivariate_Modeling/Regression/Perform_Aspatial_Regression.htm", ModelKind::Regression },
     { 710, "GWR", "Geographically weighted regression", "Regression",
       "Statistics/Multivariate_Modeling/Regression/Perform_GWR.htm", ModelKind::Regression },
     { 720, "MixedModelRegression", "Mixed model regression", "Regression",
       "Statistics/Multivariate_Modeling/Regression/Perform_Mixed_Model_Regression.htm", ModelKind::Mixed },
-    { 730, "SpatialRegression", "Spatial regression", "Regression", "", ModelKind::Regression },
+    { 730, "SpatialRegression", "Spatial regression", "Regression",
+      "Statistics/Multivariate_Modeling/Regression/Spatial_Regression/Performing_Spatial_Regression.htm",
+      ModelKind::Regression },
     { 750, "PCA", "Principal components", "",
       "Statistics/Multivariate_Modeling/Principal_Component_Analysis/Calculate_Principal_Component_Analysis.htm",
       ModelKind::PCA },

@@ -5,6 +5,8 @@
 
 #include "MRasterData.h"
 #include "MRasterDataSource.h"
+#include "TestPaths.h"
+#include "base/ProcessValues.h"
 #include "dialogs/MInputDataDialog.h"
 
 #include <QComboBox>
@@ -119,6 +121,7 @@ TEST_F(InputDataDialog, CreateDataTableListsVectorGeographiesOnlyAndOpensItsHelp
     EXPECT_EQ(dialog.height(), 139 - 50);
 
     UrlCatcher catcher;
+    ProcessValues::helpFolder = TestPaths::ExecutableFolder() + QStringLiteral("/Help"); // the installed pages
     QTest::mouseClick(dialog.helpButton, Qt::LeftButton);
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_TRUE(catcher.opened.first().path().endsWith(QStringLiteral("/interface/Views/Table.htm")))

@@ -143,5 +143,5 @@ void ConvertDataSetDlg::on_datasettype1_toggled(bool checked)
 
 void ConvertDataSetDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/dataview/Convert_data_type.htm");
+    HelpPages::OpenHelpPage("interface/dataview/Convert_data_type.htm", this);
 }

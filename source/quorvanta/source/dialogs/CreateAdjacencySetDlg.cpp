@@ -589,7 +589,7 @@ void CreateAdjacencySetDlg::on_helpButton_clicked()
 {
     const bool polygons = mWeightSet && mWeightSet->GeoType() == AdjacencySet::PolygonGeography;
     HelpPages::OpenHelpPage(polygons ? "Data_Preparation/adj/Polygon_Weights.htm"
-                                     : "Data_Preparation/adj/Point_adjacencies.htm");
+                                     : "Data_Preparation/adj/Point_adjacencies.htm", this);
 }
 
 void CreateAdjacencySetDlg::on_clearWeightsButton_clicked()

@@ -75,7 +75,7 @@ bool CreateCentroidGeographyDlg::IncludeDatasets() const { return mForm.IncludeD
 
 void CreateCentroidGeographyDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/new/Generate_centroid_geography.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/new/Generate_centroid_geography.htm", this);
 }
 
 void CreateCentroidGeographyDlg::on_geoComboBox_activated(int row)

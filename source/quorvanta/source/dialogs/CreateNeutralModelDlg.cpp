@@ -529,7 +529,7 @@ void CreateNeutralModelDlg::accept()
 
 void CreateNeutralModelDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/new/Neutral_model.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/new/Neutral_model.htm", this);
 }
 
 void CreateNeutralModelDlg::on_autoCorrCheckBox_toggled(bool checked)

@@ -127,7 +127,10 @@ void CreatePCPPlotDlg::accept()
     QMessageBox::warning(this, applicationName, tr("You must select at least two numeric data sets to view in a PC plot"));
 }
 
-void CreatePCPPlotDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Parallel_Coordinate_Plot.htm"); }
+void CreatePCPPlotDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("interface/Views/Parallel_Coordinate_Plot.htm", this);
+}
 
 void CreatePCPPlotDlg::SetSelection(int geographyId, const QList<DataId>& datasetIds)
 {

@@ -113,5 +113,5 @@ void CreateSubsetGeographyDlg::on_geoNameLineEdit_textChanged(const QString&) { 
 
 void CreateSubsetGeographyDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/new/Subset_geography.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/new/Subset_geography.htm", this);
 }

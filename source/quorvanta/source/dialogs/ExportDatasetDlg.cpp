@@ -131,7 +131,10 @@ void ExportDatasetDlg::BuildForm()
     connect(cancel, &QPushButton::clicked, this, &ExportDatasetDlg::reject);
 }
 
-void ExportDatasetDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("Data_Preparation/export/Export_DBF.htm"); }
+void ExportDatasetDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("Data_Preparation/export/Export_DBF.htm", this);
+}
 
 void ExportDatasetDlg::on_mGeoCombo_activated(int index)
 {

@@ -217,7 +217,7 @@ void ExportGeographyDlg::UpdateIncrementGroups()
 
 void ExportGeographyDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/export/Export_shapefile_gdb.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/export/Export_shapefile_gdb.htm", this);
 }
 
 void ExportGeographyDlg::on_mGeographyComboBox_activated(int)

@@ -158,5 +158,5 @@ void GroupDatasetsDlg::accept()
 
 void GroupDatasetsDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/import/time_stamp/Group_datasets.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/import/time_stamp/Group_datasets.htm", this);
 }

@@ -362,7 +362,7 @@ QWidget* ImportFileDlg::BuildTimeOptions()
 
 void ImportFileDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/import/Import_Shapefile_GDB.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/import/Import_Shapefile_GDB.htm", this);
 }
 
 void ImportFileDlg::on_filenameButton_clicked()

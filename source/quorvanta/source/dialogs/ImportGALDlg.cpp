@@ -246,7 +246,10 @@ bool ImportGALDlg::ConfirmChoices()
     return true;
 }
 
-void ImportGALDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("Data_Preparation/import/Import_Weights.htm"); }
+void ImportGALDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("Data_Preparation/import/Import_Weights.htm", this);
+}
 
 void ImportGALDlg::accept()
 {

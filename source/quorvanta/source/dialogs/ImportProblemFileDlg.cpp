@@ -265,7 +265,7 @@ void ImportProblemFileDlg::on_timeStampButton_clicked()
 
 void ImportProblemFileDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm", this);
 }
 
 void ImportProblemFileDlg::ShowTimeStamp() { timeStampLineEdit->setText(ImportTimeFormat::Text(mTimeStamp, mTimeFormat)); }

@@ -169,4 +169,4 @@ void MInputDataDialog::on_geographyCombo_activated(int index)
     UpdateOkButton();
 }
 
-void MInputDataDialog::on_helpButton_clicked() { HelpPages::OpenHelpPage(helpTopic.toLocal8Bit().constData()); }
+void MInputDataDialog::on_helpButton_clicked() { HelpPages::OpenHelpPage(helpTopic.toLocal8Bit().constData(), this); }

@@ -199,7 +199,7 @@ void MatchingGridDlg::accept()
         QDialog::accept();
 }
 
-void MatchingGridDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage(mTexts.helpTopic); }
+void MatchingGridDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage(mTexts.helpTopic, this); }
 
 void MatchingGridDlg::on_geoComboBox_activated(int row)
 {

@@ -233,7 +233,7 @@ void NewDatasetDlg::on_mFunctionCombo_activated(const QString& text)
 
 void NewDatasetDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/new/Derive_Dataset/Calculate_Derived_Dataset.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/new/Derive_Dataset/Calculate_Derived_Dataset.htm", this);
 }
 
 QString NewDatasetDlg::SuggestedName(MGeoData* geography) const

@@ -205,7 +205,7 @@ qint64 TimeStampDlg::Read(QAbstractSpinBox* editor) const
 
 void TimeStampDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/import/time_stamp/Specify_time_stamp.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/import/time_stamp/Specify_time_stamp.htm", this);
 }
 
 void TimeStampDlg::accept()

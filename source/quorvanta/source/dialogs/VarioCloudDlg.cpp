@@ -181,7 +181,7 @@ void VarioCloudDlg::on_mDatasetComboBox_activated(int index)
     UpdateOKButton();
 }
 
-void VarioCloudDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Variogram_Cloud.htm"); }
+void VarioCloudDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Variogram_Cloud.htm", this); }
 
 void VarioCloudDlg::on_mAnisotropicCheckBox_toggled(bool)
 {

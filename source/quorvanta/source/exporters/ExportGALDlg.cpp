@@ -214,7 +214,7 @@ void ExportGALDlg::on_mUnitlessSpinBox_valueChanged(int) { RefreshIdDatasets(); 
 
 void ExportGALDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/export/Export_Weights_File.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/export/Export_Weights_File.htm", this);
 }
 
 bool ExportGALDlg::PrepareExport()

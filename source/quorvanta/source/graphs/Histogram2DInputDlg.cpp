@@ -248,7 +248,10 @@ void Histogram2DInputDlg::accept()
     }
 }
 
-void Histogram2DInputDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/2D_Histogram/2D_Histogram.htm"); }
+void Histogram2DInputDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("interface/Views/2D_Histogram/2D_Histogram.htm", this);
+}
 
 bool Histogram2DInputDlg::Choose(const QMap<int, MGeoData*>& geographies, DataId x, DataId y,
                                  GraphRequests::Histogram2DChoice& choice)

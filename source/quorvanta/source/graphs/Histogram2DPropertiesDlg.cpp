@@ -488,7 +488,7 @@ void Histogram2DPropertiesDlg::on_sigHighColorWidget_doubleClicked() { ChooseCol
 
 void Histogram2DPropertiesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/Views/2D_Histogram/2D_Histogram_Properties.htm");
+    HelpPages::OpenHelpPage("interface/Views/2D_Histogram/2D_Histogram_Properties.htm", this);
 }
 
 bool Histogram2DPropertiesDlg::BoundsSound(QLineEdit* lower, QLineEdit* upper, bool specified, const QString& message)

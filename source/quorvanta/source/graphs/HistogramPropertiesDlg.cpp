@@ -236,7 +236,7 @@ void HistogramPropertiesDlg::reject()
 
 void HistogramPropertiesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/Views/Histogram_Properties.htm");
+    HelpPages::OpenHelpPage("interface/Views/Histogram_Properties.htm", this);
 }
 
 void HistogramPropertiesDlg::on_mFontButton_clicked()

@@ -325,7 +325,7 @@ void ScatterPlotInputDlg::on_pointColorCheckBox_toggled(bool state) { pointColor
 
 void ScatterPlotInputDlg::on_pointSizeCheckBox_toggled(bool state) { pointSizeCombo->setEnabled(state); }
 
-void ScatterPlotInputDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Scatter_plot.htm"); }
+void ScatterPlotInputDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Scatter_plot.htm", this); }
 
 void ScatterPlotInputDlg::SelectDatasets(const DataId& x, const DataId& y)
 {

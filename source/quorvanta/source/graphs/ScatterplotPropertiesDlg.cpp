@@ -339,7 +339,7 @@ void ScatterplotPropertiesDlg::on_mYMaxLineEdit_editingFinished()
 
 void ScatterplotPropertiesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/Views/Scatter_plot_Properties.htm");
+    HelpPages::OpenHelpPage("interface/Views/Scatter_plot_Properties.htm", this);
 }
 
 bool ScatterplotPropertiesDlg::BoundsAreAscending() const

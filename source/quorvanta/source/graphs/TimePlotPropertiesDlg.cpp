@@ -354,7 +354,10 @@ void TimePlotPropertiesDlg::reject()
     QDialog::reject();
 }
 
-void TimePlotPropertiesDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Views/Time_Plot_Properties.htm"); }
+void TimePlotPropertiesDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("interface/Views/Time_Plot_Properties.htm", this);
+}
 
 void TimePlotPropertiesDlg::on_mFontButton_clicked()
 {

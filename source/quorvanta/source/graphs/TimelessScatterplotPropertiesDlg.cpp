@@ -350,7 +350,7 @@ void TimelessScatterplotPropertiesDlg::reject()
 
 void TimelessScatterplotPropertiesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/Views/Scatter_Plot_Properties_-_Timeless_Plots.htm");
+    HelpPages::OpenHelpPage("interface/Views/Scatter_Plot_Properties_-_Timeless_Plots.htm", this);
 }
 
 void TimelessScatterplotPropertiesDlg::on_mFontButton_clicked()

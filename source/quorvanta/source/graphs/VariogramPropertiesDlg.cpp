@@ -251,7 +251,7 @@ MVariogramCloudLayer* VariogramPropertiesDlg::Layer() const { return mGraph->Get
 
 void VariogramPropertiesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/Views/Variogram_cloud_properties.htm");
+    HelpPages::OpenHelpPage("interface/Views/Variogram_cloud_properties.htm", this);
 }
 
 void VariogramPropertiesDlg::on_mFontButton_clicked()

@@ -308,7 +308,10 @@ void ContinuousColorDlg::on_mTable_itemSelectionChanged()
     mRemoveBreakButton->setEnabled(row > 0 && row < mTable->rowCount() - 1);
 }
 
-void ContinuousColorDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/map/colors/Color_Breaks.htm"); }
+void ContinuousColorDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("interface/map/colors/Color_Breaks.htm", this);
+}
 
 bool ContinuousColorDlg::ValidateBreaks()
 {

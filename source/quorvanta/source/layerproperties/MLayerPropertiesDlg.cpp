@@ -429,5 +429,5 @@ const char* MLayerPropertiesDlg::HelpTopic(const QString& page, int kind)
 void MLayerPropertiesDlg::on_buttonHelp_clicked()
 {
     QWidget* page = mMainTab->currentWidget();
-    HelpPages::OpenHelpPage(HelpTopic(page ? page->objectName() : QString(), mCurrentLayerAttributes.kind));
+    HelpPages::OpenHelpPage(HelpTopic(page ? page->objectName() : QString(), mCurrentLayerAttributes.kind), this);
 }

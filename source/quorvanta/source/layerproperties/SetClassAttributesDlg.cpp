@@ -281,7 +281,7 @@ void SetClassAttributesDlg::on_mFillColorButton_clicked() { PickColor(FillParts(
 
 void SetClassAttributesDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("interface/map/colors/Classified_Color.htm");
+    HelpPages::OpenHelpPage("interface/map/colors/Classified_Color.htm", this);
 }
 
 void SetClassAttributesDlg::on_mFillPatternCombo_activated(int index) { StyleActivated(FillParts(), index); }

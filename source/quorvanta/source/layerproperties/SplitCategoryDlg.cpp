@@ -47,4 +47,7 @@ SplitCategoryDlg::SplitCategoryDlg(QWidget* parent)
     QMetaObject::connectSlotsByName(this);
 }
 
-void SplitCategoryDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/map/prop/Group_or_Split.htm"); }
+void SplitCategoryDlg::on_helpButton_clicked()
+{
+    HelpPages::OpenHelpPage("interface/map/prop/Group_or_Split.htm", this);
+}

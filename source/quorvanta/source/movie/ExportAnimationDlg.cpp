@@ -299,7 +299,7 @@ void ExportAnimationDlg::on_mUseExactTime_clicked()
 
 void ExportAnimationDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Data_Preparation/export/Export_Animation.htm");
+    HelpPages::OpenHelpPage("Data_Preparation/export/Export_Animation.htm", this);
 }
 
 qint64 ExportAnimationDlg::PlainTime(int value, qint64 preferred, qint64 other) const

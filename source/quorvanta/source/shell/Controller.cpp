@@ -337,7 +337,7 @@ bool Controller::DeferredInitialize()
             if (welcome.NotAgain())
                 UserSettings().setValue(QStringLiteral("NoWelcome"), QStringLiteral("true"));
             if (result == 2)
-                HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm");
+                HelpPages::OpenHelpPage("Data_Preparation/import_problem_files/Importing_Problem_Files.htm", this);
             // The greeting has no parent window, so nothing hands the keyboard back to the main
             // window when it closes: Ctrl+O and the other keys would go nowhere.
             activateWindow();
@@ -861,7 +861,14 @@ void Controller::AddToLog(const QString& text, bool now)
         mLogView->mPendingText.append(text);
 }
 
-void Controller::ShowHelpTopic(const char* topic) { HelpPages::OpenHelpPage(topic); }
+void Controller::ShowHelpTopic(const char* topic)
+{
+    // Plug-ins ask from their own dialogs, which the report of a missing page goes over.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    HelpPages::OpenHelpPage(topic, over ? over : this);
+}
 
 bool Controller::GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                         VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId,
@@ -1422,9 +1429,9 @@ void Controller::commandAbout()
 
 void Controller::commandUpdate() { mUpdateCheck->Start(); }
 
-void Controller::commandHelp() { HelpPages::OpenHelpPage("Welcome_to_Quorvanta_4.0.htm"); }
+void Controller::commandHelp() { HelpPages::OpenHelpPage("Welcome_to_Quorvanta_4.0.htm", this); }
 
-void Controller::commandTutorials() { HelpPages::OpenHelpPage("tutorials/Tutorials.htm"); }
+void Controller::commandTutorials() { HelpPages::OpenHelpPage("tutorials/Tutorials.htm", this); }
 
 void Controller::commandTile()
 {

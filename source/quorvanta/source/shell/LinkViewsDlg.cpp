@@ -121,7 +121,7 @@ void LinkViewsDlg::on_mLinkedView_itemClicked(QTreeWidgetItem* item)
     }
 }
 
-void LinkViewsDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Synchronize_Views.htm"); }
+void LinkViewsDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/Synchronize_Views.htm", this); }
 
 void LinkViewsDlg::accept()
 {

@@ -148,7 +148,7 @@ void MNewMapDlg::Propose(QLineEdit* field, const QString& text, bool& edited)
     edited = false;
 }
 
-void MNewMapDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/map/Create_a_map.htm"); }
+void MNewMapDlg::on_helpButton_clicked() { HelpPages::OpenHelpPage("interface/map/Create_a_map.htm", this); }
 
 void MNewMapDlg::on_mGeographyCombo_activated(int)
 {

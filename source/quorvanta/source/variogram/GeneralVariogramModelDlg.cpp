@@ -250,8 +250,8 @@ void GeneralVariogramModelDlg::BuildForm()
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton, &QPushButton::clicked, this, [] {
-        HelpPages::OpenHelpPage("Statistics/Kriging/Variogram_Models/General_Variogram_Model_Dialog.htm");
+    connect(helpButton, &QPushButton::clicked, this, [this] {
+        HelpPages::OpenHelpPage("Statistics/Kriging/Variogram_Models/General_Variogram_Model_Dialog.htm", this);
     });
     connect(mAngleCountSpinBox, &QSpinBox::editingFinished, this,
             &GeneralVariogramModelDlg::on_mAngleCountSpinBox_editingFinished);

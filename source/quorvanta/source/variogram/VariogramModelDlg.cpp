@@ -503,7 +503,7 @@ void VariogramModelDlg::closeEvent(QCloseEvent* event)
 
 void VariogramModelDlg::on_helpButton_clicked()
 {
-    HelpPages::OpenHelpPage("Statistics/Kriging/Variogram_Models/Variogram_Model_Dialog.htm");
+    HelpPages::OpenHelpPage("Statistics/Kriging/Variogram_Models/Variogram_Model_Dialog.htm", this);
 }
 
 void VariogramModelDlg::on_mModelNameLineEdit_textEdited(const QString&)
