@@ -137,6 +137,13 @@ protected:
     // and fourth column of the expected rows within 1e-9; the estimates and the variances.
     QVector<QVector<double>> RunAgainst(const KrigingArguments& a, const QVector<QVector<double>>& expected)
     {
+        // No box is expected: one that comes fails the test with its text, and is closed.
+        ModalAnswerer unexpected([](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                ADD_FAILURE() << "message box " << (box->windowTitle() + QLatin1Char('/') + box->text()).toStdString();
+                box->accept();
+            }
+        });
         MethodReport report;
         EXPECT_TRUE(RunUnivariateKriging(a, &model, &report));
         if (report.datasetIds.size() != 2) {
