@@ -59,7 +59,6 @@ void Kriging(benchmark::State& state)
     const Mode mode = Mode(state.range(0));
     ScatteredPoints& f = Data();
     KrigingSettings k = ScatteredPointSources(f, 1);
-    k.searchRadius = 1e9;
     if (mode == CrossValidation) {
         k.destGeoProps = k.srcGeoProps;
         k.destPoints = f.points;

@@ -79,6 +79,8 @@ struct KrigingDestinationLoop::Block
     QString report;
     QString failure;
     bool solved = false;
+    // Destinations left without values by a singular system.
+    int singular = 0;
 };
 
 KrigingDestinationLoop::KrigingDestinationLoop(const KrigingSettings& k, const SearchSettings& search,
@@ -128,6 +130,8 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
     block.solved = true;
     KrigingOutput output(ids.size(), mTrendCount, mStructureCount);
     KrigeDestinationBlock(k, mCache, ids, location, neighbors, output, &reuse);
+    if (output.singular)
+        block.singular += ids.size();
     mResults.Store(ids, output);
     if (k.writeMatrixReport)
         block.report += output.report;
@@ -220,6 +224,7 @@ KrigingDestinationLoop::Outcome KrigingDestinationLoop::Run(QTextStream* matrix)
             return Outcome::Failed;
         }
         mSomeSolved = mSomeSolved || block.solved;
+        mSingular += block.singular;
     }
     if (cancelled)
         return Outcome::Cancelled;

@@ -50,6 +50,9 @@ public:
 
     // Whether some destination had neighbours enough to be solved for.
     bool SomeSolved() const { return mSomeSolved; }
+    // Destinations (points, or the destinations of area records) left without values because
+    // their kriging system was singular or too ill-conditioned to solve.
+    int SingularCount() const { return mSingular; }
     const QString& Failure() const { return mFailure; }
     int UnitCount() const { return mUnits; }
 
@@ -73,6 +76,7 @@ private:
     const int mTrendCount;
     const int mStructureCount;
     bool mSomeSolved = false;
+    int mSingular = 0;
     QString mFailure;
 };
 

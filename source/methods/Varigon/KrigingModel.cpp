@@ -82,7 +82,10 @@ void KrigingModel::Prepare(const QVector<double>& powerSills)
 
 double KrigingModel::PlainStructureCovariance(const PlainStructure& s, double h)
 {
-    // The same operations, in the same order, as the structure's own covariance and value.
+    // The same operations, in the same order, as the structure's own covariance and value. Near
+    // its range a compact structure's shape is 1 less a difference of terms near 7 that rounding
+    // can carry past 1: it is held at 1, so that the covariance there is 0 and never a negative
+    // figure, which the kriging fills read as a covariance that cannot be had.
     if (s.type == VariogramBasicModel::Nugget)
         return h == 0.0 ? s.contribution : 0.0;
     if (h >= s.cutoff)
@@ -94,7 +97,7 @@ double KrigingModel::PlainStructureCovariance(const PlainStructure& s, double h)
         const double q = h / a;
         switch (s.type) {
         case VariogramBasicModel::Spherical:
-            g = h >= a ? c : c * (1.5 * q - 0.5 * q * q * q);
+            g = h >= a ? c : c * std::min(1.5 * q - 0.5 * q * q * q, 1.0);
             break;
         case VariogramBasicModel::Exponential:
             g = c * (1.0 - std::exp(-3.0 * h / a));
@@ -106,7 +109,7 @@ double KrigingModel::PlainStructureCovariance(const PlainStructure& s, double h)
             const double q2 = q * q;
             const double q3 = q2 * q;
             const double q5 = q3 * q2;
-            g = h >= a ? c : c * (7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2);
+            g = h >= a ? c : c * std::min(7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2, 1.0);
         }
         }
     }
@@ -152,7 +155,12 @@ double KrigingModel::StructureCovariance(int structure, double h, double directi
         return h == 0.0 ? s.contribution : 0.0;
     if (s.type != VariogramBasicModel::Power && h >= mStructureCutoffs[structure])
         return 0.0;
-    return mStructureSills[structure] - s.GetBasicModelValue(h, direction);
+    const double covariance = mStructureSills[structure] - s.GetBasicModelValue(h, direction);
+    // As in the plain structures: a compact shape that rounding carried past 1 is at its sill.
+    const bool compact = s.type == VariogramBasicModel::Spherical || s.type == VariogramBasicModel::Cubic;
+    if (compact && s.contribution >= 0 && covariance < 0)
+        return 0.0;
+    return covariance;
 }
 
 double KrigingModel::Variogram(double h, double direction) const
@@ -217,6 +225,8 @@ void KrigingModel::AddPlainStructure(const PlainStructure& s, const double* lags
                                               _mm_mul_pd(_mm_set1_pd(3.5), q5)),
                                    _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.75), q5), q2));
             }
+            // The second operand where either is NaN, as std::min(shape, 1.0) keeps a NaN shape.
+            shape = _mm_min_pd(_mm_set1_pd(1.0), shape);
             const __m128d g = Select(_mm_cmpge_pd(h, a), c, _mm_mul_pd(c, shape));
             const __m128d covariance = _mm_andnot_pd(_mm_cmpge_pd(h, cutoff), _mm_sub_pd(c, g));
             _mm_storeu_pd(values + k, _mm_add_pd(_mm_loadu_pd(values + k), covariance));

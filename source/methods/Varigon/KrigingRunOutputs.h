@@ -37,6 +37,8 @@ public:
     const QVector<int>& Created() const { return mCreated; }
     int EstimateId() const { return mEstimate; }
     int VarianceId() const { return mVariance; }
+    // The interval as the log names it, in the source's time format.
+    QString IntervalText(const Interval& interval) const;
 
 private:
     struct Pair
@@ -46,7 +48,6 @@ private:
     };
     int Add(int geography, const QString& name);
     Pair AddPair(int geography, const QString& estimate, const QString& variance);
-    QString IntervalText(const Interval& interval) const;
     // Means of the residuals, their absolute values and the SSR, over the finite terms.
     void LogMeans(const char* const texts[3], const QString& intervalText, const QVector<double>& residuals,
                   const QVector<double>& ssr, const QVector<char>& counted) const;

@@ -60,7 +60,6 @@ bool FillKrigingSettings(const KrigingArguments& a, const GeoProps& source, cons
     k.basicKrigingType = a.basicKrigingType;
     k.useExternalDrifts = a.useExternalDrifts;
     k.populationDenominator = double(a.populationDenominator);
-    k.searchRadius = a.majorRadius;
     k.useSKVariance = a.backTransform;
     k.spatialComponents = a.factorial;
     k.trendComponents = a.outputTrendCoefficients;

@@ -59,7 +59,6 @@ struct KrigingSettings
     double meanRate = 0.0;
     double populationDenominator = 1.0;
     VELT_ConstDataContainer populationData;
-    double searchRadius = 0.0;
     int basicKrigingType = 1;
     double globalMean = 0.0;
     // Trend terms: 0 X, 1 Y, 2 X-X, 3 X-Y, 4 Y-Y.

@@ -3,6 +3,7 @@
 #include "KrigingReport.h"
 #include "MatrixAPI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,11 +23,18 @@ KrigingOutput::KrigingOutput(int destinations, int trendCount, int structureCoun
             inner->append(QVector<double>(destinations, 0.0));
 }
 
-TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation)
+TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation, const QVector<int>& neighbors)
 {
     TrendFrame frame;
     frame.origin = blockLocation;
-    frame.scale = kSettings.searchRadius > 0 && std::isfinite(kSettings.searchRadius) ? kSettings.searchRadius : 1.0;
+    double reach = 0.0;
+    for (int i : neighbors) {
+        const QPointF& p = kSettings.srcPoints[i];
+        reach = std::max({ reach, std::fabs(p.x() - blockLocation.x()), std::fabs(p.y() - blockLocation.y()) });
+    }
+    // Neighbours all at the block's location leave the trend rows 0 whatever the unit.
+    if (reach > 0 && std::isfinite(reach))
+        frame.scale = reach;
     return frame;
 }
 
@@ -322,7 +330,7 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     const int n = neighbors.size();
     const int Y = destinations.size();
     const double s = ConstraintScale(k);
-    const TrendFrame frame = TrendFrameOf(k, blockLocation);
+    const TrendFrame frame = TrendFrameOf(k, blockLocation, neighbors);
     const QVector<double> driftScales = type == 4 ? DriftScales(k, FirstUsable(k, destinations)) : QVector<double>();
 
     // The matrix, or the one of the last block when it is the same system.
@@ -414,6 +422,7 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         WriteKrigingMatrixReport(k, solved, neighbors, matrix, rhs, solved ? solution : velt_matrix(), destinations,
                                  output.report);
     if (!solved) {
+        output.singular = true;
         MarkAll(destinations, output);
         return false;
     }

@@ -34,17 +34,21 @@ struct KrigingOutput
     QVector<QVector<double>> componentVariances;
     // Destination ids that got no value.
     QVector<int> missing;
+    // Set when the block's system was singular or too ill-conditioned to solve.
+    bool singular = false;
     QString report;
 };
 
 // The frame of the trend terms of one block: coordinates are taken from the block's location and
-// in units of the search radius, so that the terms stay near 1 whatever the coordinates' origin.
+// in units of the farthest neighbour's offset from it along either axis, so that the terms of the
+// neighbours lie within [-1, 1] whatever the coordinates' origin, and a search that reaches the
+// same neighbours gives the same system whatever its radius.
 struct TrendFrame
 {
     QPointF origin;
     double scale = 1.0;
 };
-TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation);
+TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation, const QVector<int>& neighbors);
 // Term code 0 X, 1 Y, 2 X-X, 3 X-Y, 4 Y-Y at the point, in the frame.
 double TrendTerm(int code, const TrendFrame& frame, const QPointF& point);
 // The power of the coordinate unit in a term: 1 for X and Y, 2 for the others.
@@ -114,7 +118,8 @@ struct KrigingSystemCache
 
 // Builds and solves the block's system and writes every destination's values into the output;
 // destinations that get none are listed in its missing ids. False, every destination missing,
-// when the system cannot be built or solved. Throws std::logic_error for an unknown kriging type.
+// when the system cannot be built or solved; the output is then marked singular when the
+// system was built and the solve refused it. Throws std::logic_error for an unknown kriging type.
 bool KrigeDestinationBlock(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
                            const QVector<int>& destinations, const QPointF& blockLocation,
                            const QVector<int>& neighbors, KrigingOutput& output,

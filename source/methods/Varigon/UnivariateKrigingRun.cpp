@@ -140,6 +140,11 @@ bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramMode
             VELT_MissingValueChecker checker = k.destChecker;
             checker.addMissingData(results.MissingMarks(destination));
             const Interval& interval = intervals[i];
+            if (kriging.SingularCount() > 0)
+                VELT_AddToLog(QStringLiteral("Locations left without a value, for a singular kriging system, in "
+                                             "interval %1: %2")
+                                  .arg(outputs.IntervalText(interval))
+                                  .arg(kriging.SingularCount()));
             outputs.Write(interval, results.values, checker);
             if (k.crossValidation)
                 outputs.CrossValidate(interval, results.values, checker);

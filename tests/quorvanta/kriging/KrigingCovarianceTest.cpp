@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -156,6 +157,51 @@ TEST(KrigingModel, CovariancesEqualGstatsVariogramLineForEveryTypeAndAnisotropy)
 // A model's covariance is the sum, in structure order, of what the data library's structures give:
 // bit for bit, for every type, at lag 0, at and around each range and cut-off, beyond them, and at
 // a lag that is not a number, isotropic or not.
+// Just inside its range a compact structure's covariance is its contribution less a sum of terms
+// near it, which rounding can leave below 0 where the true value is near 1e-20; the kriging fills
+// read a negative covariance as one that cannot be had, so it never is negative. The anisotropic
+// structure goes through the data library's own value, the others through the plain structures.
+TEST(KrigingModel, CompactStructuresAreNeverNegativeJustInsideTheirRange)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<Structure> structures;
+    };
+    const QVector<Case> cases = {
+        { "cubic", { { Type::Nugget, 0.2, 0, 0, 0 }, { Type::Cubic, 1.0, 0, 1.00001, 1.00001 } } },
+        { "spherical", { { Type::Spherical, 0.7, 0, 3.0000001, 3.0000001 } } },
+        { "anisotropic cubic", { { Type::Cubic, 1.0, 0, 1.00001, 1.500015 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KrigingModel model = Model(c.structures);
+        const VariogramBasicModel& compact = model.Model().basicModels.last();
+        // The last 1e-4 of the range, in both of its directions when it has two.
+        std::vector<double> lags;
+        for (double range : { compact.minimumRange, compact.maximumRange })
+            for (int i = 0; i <= 4000; ++i)
+                lags.push_back(range * (1.0 - i * 2.5e-8));
+        int negative = 0;
+        for (double direction : { 0.0, M_PI / 2 })
+            for (double h : lags) {
+                for (int l = 0; l < model.StructureCount(); ++l)
+                    negative += model.StructureCovariance(l, h, direction) >= 0 ? 0 : 1;
+                const double covariance = model.Covariance(h, direction);
+                negative += covariance >= 0 ? 0 : 1;
+            }
+        EXPECT_EQ(negative, 0);
+        if (!model.IsAnisotropic()) {
+            std::vector<double> squared;
+            for (double h : lags)
+                squared.push_back(h * h);
+            std::vector<double> values(squared.size(), 0.0);
+            model.CovariancesAtSquaredLags(squared.data(), values.data(), int(values.size()));
+            EXPECT_EQ(std::count_if(values.begin(), values.end(), [](double v) { return !(v >= 0); }), 0);
+        }
+    }
+}
+
 TEST(KrigingModel, CovariancesAreTheStructuresOwnBitForBit)
 {
     struct Case

@@ -1,7 +1,9 @@
 // Univariate kriging runs end to end: meuse log(zinc) kriged onto meuse.grid through the plug-in's
 // exported entry gives gstat's estimates and the same datasets for 1, 2 and 8 threads, with their
 // names, description and matrix file; kriged onto itself it cross-validates as gstat's krige.cv;
-// and bad input, a failing worker and a cancel leave nothing behind.
+// trend kriging gives gstat's values whatever radius reaches the same neighbours; a cubic model
+// whose range lies just past the sampling step leaves no node without value; singular systems are
+// counted in the log; and bad input, a failing worker and a cancel leave nothing behind.
 
 #include "KrigingDestinations.h"
 #include "UnivariateKrigingRun.h"
@@ -101,6 +103,61 @@ protected:
         model.id = 1;
         model.name = QStringLiteral("log zinc model");
         model.models.insert(TimeStamp(0, 100, true, true), atT);
+    }
+
+    // The x, y, z rows of a file of tests/data/kriging as the source dataset, and one model of the
+    // structures over [0, 100].
+    void Samples(const QString& name, const QVector<VariogramBasicModelProps>& structures)
+    {
+        QVector<double> z;
+        for (const QVector<double>& r : KrigingCsv(name)) {
+            samples.append({ r[0], r[1] });
+            z.append(r[2]);
+        }
+        source = Points(samples);
+        zinc = DecimalDataset(source, z);
+        VariogramModelAtTProps atT;
+        atT.structures = structures;
+        model.id = 1;
+        model.models.insert(TimeStamp(0, 100, true, true), atT);
+    }
+
+    // The destinations of the first two columns of a file of tests/data/kriging; its rows.
+    QVector<QVector<double>> Nodes(const QString& name)
+    {
+        const QVector<QVector<double>> rows = KrigingCsv(name);
+        QVector<QPointF> nodes;
+        for (const QVector<double>& r : rows)
+            nodes.append({ r[0], r[1] });
+        grid = Points(nodes);
+        return rows;
+    }
+
+    // Runs the arguments and checks every destination's estimate and variance against the third
+    // and fourth column of the expected rows within 1e-9; the estimates and the variances.
+    QVector<QVector<double>> RunAgainst(const KrigingArguments& a, const QVector<QVector<double>>& expected)
+    {
+        // No box is expected: one that comes fails the test with its text, and is closed.
+        ModalAnswerer unexpected([](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                ADD_FAILURE() << "message box " << (box->windowTitle() + QLatin1Char('/') + box->text()).toStdString();
+                box->accept();
+            }
+        });
+        MethodReport report;
+        EXPECT_TRUE(RunUnivariateKriging(a, &model, &report));
+        if (report.datasetIds.size() != 2) {
+            ADD_FAILURE() << report.datasetIds.size() << " datasets";
+            return {};
+        }
+        const QVector<double> estimates = Values(report.datasetIds[0]);
+        const QVector<double> variances = Values(report.datasetIds[1]);
+        EXPECT_EQ(estimates.size(), expected.size());
+        for (int j = 0; j < expected.size() && j < estimates.size(); ++j) {
+            EXPECT_NEAR(estimates[j], expected[j][2], 1e-9) << "node " << j;
+            EXPECT_NEAR(variances[j], expected[j][3], 1e-9) << "node " << j;
+        }
+        return { estimates, variances };
     }
 
     KrigingArguments Ordinary(int destination) const
@@ -357,6 +414,11 @@ TEST_F(KrigingRun, CoincidentSamplesLeaveOnlyTheirOwnSystemsWithoutValue)
     EXPECT_TRUE(controller.log.contains(QStringLiteral(
         "Warning: Coincident points found at (0.000000, 0.000000).  This will invalidate kriging systems including this "
         "location.")));
+    // The one system of the two coincident samples is singular, and counted.
+    EXPECT_EQ(controller.log.filter(QRegularExpression(QStringLiteral(
+                  "^Locations left without a value, for a singular kriging system, in interval .+: 1$"))).size(),
+              1)
+        << controller.log.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(report.datasetIds.size(), 2);
     const QVector<double> estimates = Values(report.datasetIds[0]);
     ASSERT_EQ(estimates.size(), 2);
@@ -364,6 +426,48 @@ TEST_F(KrigingRun, CoincidentSamplesLeaveOnlyTheirOwnSystemsWithoutValue)
     // Ordinary kriging between 5 and 10, nearer 10.
     EXPECT_GT(estimates[1], 3);
     EXPECT_LT(estimates[1], 4);
+}
+
+// 30 samples in a 6 x 6 square and a 6 x 6 grid inside it, kriged with a local trend in x and y
+// from the 8 nearest samples (trend_radius.R): radii of 10, 1e4 and 1e7 all reach the same 8, and
+// give the same values, those of gstat's krige(z ~ x + y, nmax = 8), with no system refused.
+TEST_F(KrigingRun, TrendKrigingIsTheSameForEveryRadiusReachingTheSameNeighbours)
+{
+    Samples(QStringLiteral("trend_radius_samples.csv"), { KrigingStructure(0, 0.1, 0), KrigingStructure(1, 0.9, 4) });
+    const QVector<QVector<double>> expected = Nodes(QStringLiteral("trend_radius_grid.csv"));
+    ASSERT_EQ(expected.size(), 36);
+    QVector<QVector<double>> first;
+    for (double radius : { 10.0, 1e4, 1e7 }) {
+        SCOPED_TRACE(radius);
+        controller.log.clear();
+        KrigingArguments a = Ordinary(grid);
+        a.basicKrigingType = 2;
+        a.trendX = a.trendY = true;
+        a.maxObservations = 8;
+        a.majorRadius = a.minorRadius = radius;
+        const QVector<QVector<double>> values = RunAgainst(a, expected);
+        ASSERT_EQ(values.size(), 2);
+        EXPECT_TRUE(controller.log.filter(QStringLiteral("singular")).isEmpty())
+            << controller.log.join(QLatin1Char('\n')).toStdString();
+        if (first.isEmpty())
+            first = values;
+        EXPECT_TRUE(SameBits(values[0], first[0]));
+        EXPECT_TRUE(SameBits(values[1], first[1]));
+    }
+}
+
+// 16 samples on a unit lattice and a cubic structure of range 1.00001 (cubic_lattice.R): samples one
+// step apart lie just inside the range, where the covariance is near 1e-20 and its polynomial
+// rounds to about -1e-15. Every node has all 16 samples in reach and gets the value and variance of
+// the ordinary kriging system solved in R.
+TEST_F(KrigingRun, ACubicModelReachingJustPastTheSamplingStepLeavesNoNodeWithoutValue)
+{
+    Samples(QStringLiteral("cubic_lattice_samples.csv"), { KrigingStructure(0, 0.2, 0), KrigingStructure(5, 1, 1.00001) });
+    const QVector<QVector<double>> expected = Nodes(QStringLiteral("cubic_lattice_nodes.csv"));
+    ASSERT_EQ(expected.size(), 21);
+    KrigingArguments a = Ordinary(grid);
+    a.majorRadius = a.minorRadius = 10;
+    EXPECT_EQ(RunAgainst(a, expected).size(), 2);
 }
 
 namespace {

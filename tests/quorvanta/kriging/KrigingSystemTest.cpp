@@ -71,7 +71,6 @@ protected:
         k.srcData = VELT_ConstDataContainer(values, 50, 0, false);
         k.srcChecker = VELT_MissingValueChecker(k.srcData);
         k.destChecker = VELT_MissingValueChecker(k.destGeoProps);
-        k.searchRadius = 1000;
         SetDestinationVariances(k);
         return k;
     }
@@ -293,18 +292,25 @@ TEST_F(KrigingSystemFixture, BuildersOfOneNeighbourAndOfANegativeDrift)
     EXPECT_DOUBLE_EQ(v[2], -1.0);
 }
 
-TEST_F(KrigingSystemFixture, TrendTermsAreTakenFromTheBlockInUnitsOfTheSearchRadius)
+TEST_F(KrigingSystemFixture, TrendTermsAreTakenFromTheBlockInUnitsOfItsFarthestNeighbour)
 {
     KrigingSettings k;
-    k.searchRadius = 100;
-    const TrendFrame frame = TrendFrameOf(k, QPointF(200, 50));
-    // A neighbour at (100, 100) lies at (-1, 0.5) radii from the block.
+    k.srcPoints = { { 100, 100 }, { 250, 30 }, { 180, 60 } };
+    // The farthest offset along an axis is 100, of the first neighbour in x.
+    const TrendFrame frame = TrendFrameOf(k, QPointF(200, 50), { 0, 1, 2 });
+    EXPECT_EQ(frame.scale, 100.0);
+    // A neighbour at (100, 100) lies at (-1, 0.5) units from the block.
     EXPECT_DOUBLE_EQ(TrendTerm(0, frame, QPointF(100, 100)), -1.0);
     EXPECT_DOUBLE_EQ(TrendTerm(1, frame, QPointF(100, 100)), 0.5);
     EXPECT_DOUBLE_EQ(TrendTerm(2, frame, QPointF(100, 100)), 1.0);
     EXPECT_DOUBLE_EQ(TrendTerm(3, frame, QPointF(100, 100)), -0.5);
     EXPECT_DOUBLE_EQ(TrendTerm(4, frame, QPointF(100, 100)), 0.25);
     EXPECT_EQ(TrendTerm(0, frame, QPointF(200, 50)), 0.0);
+    // Only the neighbours set the unit: without the first, the second's 50 in x.
+    EXPECT_EQ(TrendFrameOf(k, QPointF(200, 50), { 1, 2 }).scale, 50.0);
+    // Neighbours all at the block's location leave the unit 1.
+    k.srcPoints = { { 200, 50 } };
+    EXPECT_EQ(TrendFrameOf(k, QPointF(200, 50), { 0 }).scale, 1.0);
 }
 
 namespace {
