@@ -3,6 +3,8 @@
 #include "graphs/BoxPlotLayer.h"
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
+#include "graphs/PlotRangePadding.h"
+#include "graphs/ValueAxisPainter.h"
 #include "frames/MCanvasWindow.h"
 #include "map/MGeoLayerCanvas.h"
 
@@ -53,6 +55,9 @@ MBoxPlotWidget::MBoxPlotWidget()
     mCanvas->UpdateViewTransform();
     mCanvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mCanvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The value axis is numbered at five heights and has no title of its own.
+    SetYAxisTitle(QString());
+    SetYTickCount(kValueTicks);
     QGraphicsScene* scene = mCanvas->scene();
     const auto makeLine = [scene] {
         auto* line = new QGraphicsLineItem();
@@ -114,8 +119,9 @@ MGeoLayer* MBoxPlotWidget::CreateBoxPlotLayer(MGeoData* geography, const DataId&
     layer->SetVisible(true);
     const Rect2D box = layer->GetBounds();
     // A constant dataset still gets a plot of some height around its value.
-    const double low = box.ymax > box.ymin ? box.ymin : box.ymin - 1;
-    const double high = box.ymax > box.ymin ? box.ymax : box.ymax + 1;
+    double low = box.ymax > box.ymin ? box.ymin : box.ymin - 1;
+    double high = box.ymax > box.ymin ? box.ymax : box.ymax + 1;
+    PlotRangePadding::Widen(low, high);
     SetWorldRect(QRectF(-0.5, low, 1.0, high - low));
     mRangeLine->setLine(0, box.ymin, 0, box.ymax);
     mRangeLine->show();
@@ -291,6 +297,19 @@ void MBoxPlotWidget::ShowContextMenu(QMenu* menu)
     // A box plot offers no selection entries: only copying, its properties and printing.
     VELT_ASSERT_MSG(qobject_cast<MCanvasWindow*>(parentWidget()), "cw");
     AddTailEntries(menu);
+}
+
+// The value axis: ticks and numbers without a title, the dataset's name being below the plot.
+QSize MBoxPlotWidget::GetLeftAxisSize(QPaintDevice* device) const
+{
+    return QSize(QFontMetrics(GetLabelFont(), device).height() + GetTickLength() + 2, 0);
+}
+
+void MBoxPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
+{
+    painter->save();
+    ValueAxisPainter::DrawLeft(*this, painter, rect);
+    painter->restore();
 }
 
 QSize MBoxPlotWidget::GetBottomAxisSize(QPaintDevice* device) const
