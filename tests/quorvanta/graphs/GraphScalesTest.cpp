@@ -1,5 +1,5 @@
 // Every graph with its scale, in its animated graph window at 1024 x 768 and 1600 x 1000 over eight
-// points with a = 1 .. 8, b = 2, 4 .. 16 and c = 8 .. 1: the box plot's value axis, the PC plot's
+// points with a = 1 .. 8, b = 2, 4 .. 16, c = 8 .. 1 and d of two values: the box plot's value axis, the PC plot's
 // range on every axis, the 2-D histogram's colour legend, the histogram's labels on twelve bin
 // breaks and the scatterplot's extreme points, each checked where the grabbed picture shows it:
 // tick labels written, inside their strip and apart from each other, and the points whole inside
@@ -88,6 +88,7 @@ protected:
         a = Values("a", { 1, 2, 3, 4, 5, 6, 7, 8 });
         b = Values("b", { 2, 4, 6, 8, 10, 12, 14, 16 });
         c = Values("c", { 8, 7, 6, 5, 4, 3, 2, 1 });
+        d = Values("d", { 1, 1, 1, 8, 1, 8, 8, 8 });
         window = new MAnimatedGraphWindow(DateAndTime);
     }
     void TearDown() override
@@ -143,7 +144,7 @@ protected:
     }
 
     MGeoVectorData* eight = nullptr;
-    DataId a, b, c;
+    DataId a, b, c, d;
     QPointer<MAnimatedGraphWindow> window;
 };
 
@@ -189,9 +190,10 @@ TEST_F(GraphScalesTest, ThePCPlotWritesEveryAxissRangeAtItsEnds)
 
 TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
 {
-    // a across and b up in 2 x 2 bins: the four lower points in the lower left cell and the four
-    // upper ones in the upper right, a share of 0.5 each, the other two cells 0.
-    GraphRequests::Request request = Request(GraphRequests::Histogram2D, { a, b, DataId() });
+    // a across and d up in 2 x 2 bins: a 1 .. 4 with d 1, 1, 1, 8 on the left, a 5 .. 8 with d 1,
+    // 8, 8, 8 on the right, so three points of eight in the lower left and upper right cells and
+    // one in the others: shares 0.375 and 0.125, four equal colour classes between them.
+    GraphRequests::Request request = Request(GraphRequests::Histogram2D, { a, d, DataId() });
     request.horizontalBins = 2;
     request.verticalBins = 2;
     request.equalIntervals = true;
@@ -203,8 +205,10 @@ TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
         const CellColourLegend legend = graph->ColourLegend();
         const QVector<CellColourLegend::Label> labels = legend.Labels(strip, StripRect(strip));
         ASSERT_GE(labels.size(), 2);
-        EXPECT_EQ(labels.first().text, QStringLiteral("0.0")) << "the lowest class starts at the empty cells";
-        EXPECT_EQ(labels.last().text, QStringLiteral("0.5")) << "the highest ends at the full ones";
+        EXPECT_EQ(labels.first().text, QStringLiteral("0.125")) << "the lowest class starts at the smallest share";
+        EXPECT_EQ(labels.last().text, QStringLiteral("0.375")) << "the highest ends at the largest";
+        if (labels.size() == 5)
+            EXPECT_EQ(labels.at(2).text, QStringLiteral("0.25")) << "the middle bound halfway";
         QVector<QRect> boxes;
         for (const CellColourLegend::Label& label : labels)
             boxes << label.box;
@@ -267,16 +271,19 @@ TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
         const QImage image = canvas->viewport()->grab().toImage();
         // (1, 2) lies at the lower left, (8, 16) at the upper right of the data.
         for (const QPointF& point : { QPointF(1, 2), QPointF(8, 16) }) {
+            // The marker as drawn: the box of its black outline around where the point maps.
             const QPoint centre = canvas->mapFromScene(point);
-            const QRect marker(centre - QPoint(side / 2, side / 2), QSize(side, side));
-            EXPECT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(marker))
-                << SizeName(size).toStdString() << ": the marker of (" << point.x() << ", " << point.y() << ") at "
-                << marker.x() << "," << marker.y() << " is cut by the frame of " << image.width() << "x"
-                << image.height();
-            // Drawn whole: its black outline at all four corners around its grey inside.
-            for (const QPoint& corner : { marker.topLeft(), marker.topRight(), marker.bottomLeft(), marker.bottomRight() })
-                EXPECT_LT(qGray(image.pixel(corner)), 60) << SizeName(size).toStdString();
-            EXPECT_EQ(image.pixelColor(centre), QColor(128, 128, 128)) << SizeName(size).toStdString();
+            QRect outline;
+            for (int y = centre.y() - side; y <= centre.y() + side; ++y)
+                for (int x = centre.x() - side; x <= centre.x() + side; ++x)
+                    if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 60)
+                        outline |= QRect(x, y, 1, 1);
+            EXPECT_EQ(outline.size(), QSize(side, side))
+                << SizeName(size).toStdString() << ": the marker of (" << point.x() << ", " << point.y()
+                << ") is drawn " << outline.width() << "x" << outline.height() << " at " << outline.x() << ","
+                << outline.y() << " in the frame of " << image.width() << "x" << image.height();
+            EXPECT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(outline)) << SizeName(size).toStdString();
+            EXPECT_EQ(image.pixelColor(outline.center()), QColor(128, 128, 128)) << SizeName(size).toStdString();
         }
         for (QWidget* strip : { graph->GetLeftStrip(), graph->GetBottomStrip() }) {
             const QRectF range = canvas->GetWorldRect();

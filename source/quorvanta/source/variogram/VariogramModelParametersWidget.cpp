@@ -85,7 +85,7 @@ VariogramModelParametersWidget::VariogramModelParametersWidget(QWidget* parent) 
     // 280 wide where the platform's font lets its labels and buttons fit, wider where not; the
     // buttons' frame as high as they need.
     mButtonFrame->setMinimumHeight(std::max(25, mCalculateBestFitButton->sizeHint().height() + 4));
-    setFixedWidth(std::max(280, sizeHint().width()));
+    setFixedWidth(std::max(280, minimumSizeHint().width()));
     connect(mModelCountSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &VariogramModelParametersWidget::on_mModelCountSpinBox_valueChanged);
     connect(mNuggetLineEdit, &QLineEdit::editingFinished, this,
