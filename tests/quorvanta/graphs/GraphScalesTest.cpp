@@ -3,7 +3,7 @@
 // range on every axis, the 2-D histogram's colour legend, the histogram's labels on twelve bin
 // breaks and the scatterplot's extreme points, each checked where the grabbed picture shows it:
 // tick labels written, inside their strip and apart from each other, and the points whole inside
-// the plot's frame. The pictures are kept as artefacts.
+// the plot's frame with the axes still ending at them. The pictures are kept as artefacts.
 
 #include "../importdialogs/DialogScript.h"
 #include "../mapcanvas/MapFixture.h"
@@ -157,8 +157,8 @@ TEST_F(GraphScalesTest, TheBoxPlotHasAValueAxisOverItsValues)
         QWidget* strip = graph->GetLeftStrip();
         const QVector<ValueAxisPainter::TickLabel> labels =
             ValueAxisPainter::LeftLabels(*graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
-        // Five heights over 1 .. 8 widened by 4 % of 7 each way: 0.72 and 8.28, a quarter of 7.56 apart.
-        EXPECT_EQ(Texts(labels), (QStringList { "0.72", "2.61", "4.5", "6.39", "8.28" })) << SizeName(size).toStdString();
+        // Five heights over 1 .. 8, a quarter of 7 apart.
+        EXPECT_EQ(Texts(labels), (QStringList { "1.0", "2.75", "4.5", "6.25", "8.0" })) << SizeName(size).toStdString();
         ExpectWrittenApart(strip, Boxes(labels), "box plot " + SizeName(size).toStdString());
     }
 }
@@ -207,8 +207,9 @@ TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
         ASSERT_GE(labels.size(), 2);
         EXPECT_EQ(labels.first().text, QStringLiteral("0.125")) << "the lowest class starts at the smallest share";
         EXPECT_EQ(labels.last().text, QStringLiteral("0.375")) << "the highest ends at the largest";
-        if (labels.size() == 5)
+        if (labels.size() == 5) {
             EXPECT_EQ(labels.at(2).text, QStringLiteral("0.25")) << "the middle bound halfway";
+        }
         QVector<QRect> boxes;
         for (const CellColourLegend::Label& label : labels)
             boxes << label.box;
@@ -292,11 +293,14 @@ TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
                                                : ValueAxisPainter::BottomLabels(*graph, strip, StripRect(strip), range);
             ExpectWrittenApart(strip, Boxes(labels), "scatterplot axis " + SizeName(size).toStdString());
         }
-        // The axes run 4 % of the data's span beyond it: 1 - 0.28 to 8 + 0.28, and 2 - 0.56 to 16 + 0.56.
-        const QRectF world = canvas->GetWorldRect();
-        EXPECT_DOUBLE_EQ(world.left(), 0.72);
-        EXPECT_DOUBLE_EQ(world.right(), 8.28);
-        EXPECT_DOUBLE_EQ(world.top(), 1.44);
-        EXPECT_DOUBLE_EQ(world.bottom(), 16.56);
+        // The axes still run over the data, 1 .. 8 across and 2 .. 16 up, their ends at the points.
+        EXPECT_EQ(canvas->GetWorldRect(), QRectF(1, 2, 7, 14));
+        const QVector<ValueAxisPainter::TickLabel> across = ValueAxisPainter::BottomLabels(
+            *graph, graph->GetBottomStrip(), StripRect(graph->GetBottomStrip()), canvas->GetWorldRect());
+        ASSERT_EQ(Texts(across), (QStringList { "1.0", "8.0" }));
+        // The first label starts at its tick, under the leftmost point.
+        const int tick = graph->GetBottomStrip()->mapTo(graph, across.first().box.topLeft()).x();
+        const int leftmost = canvas->viewport()->mapTo(graph, canvas->mapFromScene(QPointF(1, 2))).x();
+        EXPECT_NEAR(tick, leftmost, 2) << SizeName(size).toStdString();
     }
 }

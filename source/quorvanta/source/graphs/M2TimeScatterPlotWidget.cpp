@@ -1,7 +1,6 @@
 #include "graphs/M2TimeScatterPlotWidget.h"
 
 #include "graphs/MGraphWindow.h"
-#include "graphs/PlotRangePadding.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/TwoTimePoints.h"
 #include "map/MGeoLayerCanvas.h"
@@ -130,7 +129,7 @@ MGeoLayer* M2TimeScatterPlotWidget::AddTimeScatterLayer(MGeoData* geography, con
         extent.adjust(-1, 0, 1, 0);
     if (!(extent.height() > 0))
         extent.adjust(0, -1, 0, 1);
-    SetWorldRect(PlotRangePadding::Widened(extent));
+    SetWorldRect(extent);
     if (referencePoint) {
         SetReferencePoint(*referencePoint);
         SetReferenceLinesVisible(true);

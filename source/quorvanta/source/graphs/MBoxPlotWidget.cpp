@@ -3,7 +3,6 @@
 #include "graphs/BoxPlotLayer.h"
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
-#include "graphs/PlotRangePadding.h"
 #include "graphs/ValueAxisPainter.h"
 #include "frames/MCanvasWindow.h"
 #include "map/MGeoLayerCanvas.h"
@@ -109,6 +108,8 @@ MGeoLayer* MBoxPlotWidget::CreateBoxPlotLayer(MGeoData* geography, const DataId&
         return nullptr;
     }
     layer->SetSelectedPointSize(8);
+    // The points of the smallest and largest values show whole at the plot's edges.
+    mCanvas->SetFitMargin(layer->GetSelectedPointSize() / 2 + 2);
     TimeStamp bounds;
     source->GetTimeBounds(int(id), bounds);
     layer->SetTimeSpan(bounds);
@@ -119,9 +120,8 @@ MGeoLayer* MBoxPlotWidget::CreateBoxPlotLayer(MGeoData* geography, const DataId&
     layer->SetVisible(true);
     const Rect2D box = layer->GetBounds();
     // A constant dataset still gets a plot of some height around its value.
-    double low = box.ymax > box.ymin ? box.ymin : box.ymin - 1;
-    double high = box.ymax > box.ymin ? box.ymax : box.ymax + 1;
-    PlotRangePadding::Widen(low, high);
+    const double low = box.ymax > box.ymin ? box.ymin : box.ymin - 1;
+    const double high = box.ymax > box.ymin ? box.ymax : box.ymax + 1;
     SetWorldRect(QRectF(-0.5, low, 1.0, high - low));
     mRangeLine->setLine(0, box.ymin, 0, box.ymax);
     mRangeLine->show();

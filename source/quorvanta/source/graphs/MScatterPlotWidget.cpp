@@ -4,7 +4,6 @@
 
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
-#include "graphs/PlotRangePadding.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/ValueAxisPainter.h"
 #include "map/MGeoLayerCanvas.h"
@@ -139,7 +138,9 @@ MGeoLayer* MScatterPlotWidget::AddScatterLayer(MGeoData* geography, const DataId
     mSecondDataIds = { yVariable };
     mAllSummaries.clear();
     mCanvas->AddGeoLayer(layer, 0);
-    mCanvas->SetWorldRect(PlotRangePadding::Widened(mCanvas->GetWorldRect()));
+    // The largest marker shows whole at the edges of the plot.
+    mCanvas->SetFitMargin(layer->LargestPointSize() / 2 + 2);
+    mCanvas->UpdateViewTransform();
     layer->PlaceItemIn(mCanvas->scene());
     layer->GetItem()->setZValue(-1);
     layer->SetVisible(true);

@@ -22,11 +22,20 @@ QVector<ValueAxisPainter::TickLabel> Spaced(const QVector<ValueAxisPainter::Tick
 
 int TickCount(int count) { return std::max(2, count); }
 
+// The part of a strip that runs along the world rectangle: a fitted canvas that keeps a margin
+// free around its world rectangle has its ends that far in from its edges.
+QRectF Along(const MGraphWidget& graph, const QRectF& rect, bool vertical)
+{
+    const int m = graph.GetLayerCanvas()->FittedMargin();
+    return vertical ? rect.adjusted(0, m, 0, -m) : rect.adjusted(m, 0, -m, 0);
+}
+
 } // namespace
 
 QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::LeftLabels(const MGraphWidget& graph, QPaintDevice* device,
-                                                                  const QRectF& rect, const QRectF& world)
+                                                                  const QRectF& strip, const QRectF& world)
 {
+    const QRectF rect = Along(graph, strip, true);
     const int n = TickCount(graph.GetYTickCount());
     const int m = graph.GetTickLength();
     const QFontMetrics label(graph.GetLabelFont(), device);
@@ -45,8 +54,9 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::LeftLabels(const MGraphWi
 }
 
 QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::BottomLabels(const MGraphWidget& graph, QPaintDevice* device,
-                                                                    const QRectF& rect, const QRectF& world)
+                                                                    const QRectF& strip, const QRectF& world)
 {
+    const QRectF rect = Along(graph, strip, false);
     const int n = TickCount(graph.GetXTickCount());
     const int m = graph.GetTickLength();
     const double top = rect.top() - 1;
@@ -82,8 +92,9 @@ void ValueAxisPainter::DrawLeft(const MGraphWidget& graph, QPainter* painter, co
     const int n = TickCount(graph.GetYTickCount());
     const int m = graph.GetTickLength();
     const double right = rect.right();
+    const QRectF along = Along(graph, rect, true);
     for (int g = 0; g < n; ++g) {
-        const int y = int(rect.bottom() - 1 - g * (rect.height() - 1) / (n - 1));
+        const int y = int(along.bottom() - 1 - g * (along.height() - 1) / (n - 1));
         painter->drawLine(QPointF(right, y), QPointF(right - m, y));
     }
     const QFont labelFont = graph.GetLabelFont(), titleFont = graph.GetTitleFont();
@@ -108,8 +119,9 @@ void ValueAxisPainter::DrawBottom(const MGraphWidget& graph, QPainter* painter, 
     const int n = TickCount(graph.GetXTickCount());
     const int m = graph.GetTickLength();
     const double top = rect.top() - 1;
+    const QRectF along = Along(graph, rect, false);
     for (int i = 0; i < n; ++i) {
-        const int x = int(rect.left() + i * (rect.width() - 1) / (n - 1));
+        const int x = int(along.left() + i * (along.width() - 1) / (n - 1));
         painter->drawLine(QPointF(x, top), QPointF(x, top + m));
     }
     const QFont labelFont = graph.GetLabelFont(), titleFont = graph.GetTitleFont();
