@@ -285,7 +285,10 @@ void MLayerCanvas::ShutDownLayers()
 
 QRectF MLayerCanvas::GetVisibleRect() const
 {
-    const QRect port = viewport()->rect();
+    // A fitted view's margin shows nothing of the world: what it shows is the world rectangle.
+    QRect port = viewport()->rect();
+    const int margin = FittedMargin();
+    port.adjust(margin, margin, -margin, -margin);
     const QPointF lowerLeft = mapToScene(QPoint(port.left(), port.bottom() + 1));
     const QPointF upperRight = mapToScene(QPoint(port.right() + 1, port.top()));
     return QRectF(QPointF(Truncated(lowerLeft.x()), Truncated(lowerLeft.y())),
@@ -293,6 +296,13 @@ QRectF MLayerCanvas::GetVisibleRect() const
 }
 
 void MLayerCanvas::StoreVisibleRect() { mVisibleRect = mapToScene(viewport()->rect()).boundingRect(); }
+
+int MLayerCanvas::FittedMargin() const
+{
+    const QRect port = viewport()->rect();
+    const bool stretched = mZoomedToFit && !mKeepAspectRatio;
+    return stretched && port.width() > 2 * mFitMargin && port.height() > 2 * mFitMargin ? mFitMargin : 0;
+}
 
 void MLayerCanvas::UpdateViewTransform()
 {
@@ -314,12 +324,14 @@ void MLayerCanvas::UpdateViewTransform()
     if (!mKeepAspectRatio) {
         if (!mZoomedToFit)
             return;
-        const double sx = W / mWorldRect.width();
-        const double sy = H / mWorldRect.height();
+        const double margin = FittedMargin();
+        const double sx = (W - 2 * margin) / mWorldRect.width();
+        const double sy = (H - 2 * margin) / mWorldRect.height();
+        const QRectF shown = mWorldRect.adjusted(-margin / sx, -margin / sy, margin / sx, margin / sy);
         resetTransform();
-        translate(0, mWorldRect.height());
+        translate(0, shown.height());
         scale(sx, -sy);
-        setSceneRect(mWorldRect);
+        setSceneRect(shown);
         RefreshLayers();
         StoreVisibleRect();
         return;

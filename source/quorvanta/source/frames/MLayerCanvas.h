@@ -112,6 +112,12 @@ public:
     void SetSelectWhileDragging(bool select) { mSelectWhileDragging = select; }
     bool GetKeepAspectRatio() const { return mKeepAspectRatio; }
     void SetKeepAspectRatio(bool keep) { mKeepAspectRatio = keep; }
+    // Pixels kept free on every side of the world rectangle when a fitted view stretches it over
+    // the viewport, so that markers drawn at its edges show whole; 0 unless a graph asks.
+    int GetFitMargin() const { return mFitMargin; }
+    void SetFitMargin(int pixels) { mFitMargin = pixels; }
+    // The fit margin while the view is fitted and stretched and the viewport has room for it.
+    int FittedMargin() const;
     bool GetSortItemsByVisibility() const { return mSortItemsByVisibility; }
     void SetSortItemsByVisibility(bool sort) { mSortItemsByVisibility = sort; }
     bool GetWheelZoom() const { return mWheelZoom; }
@@ -202,6 +208,7 @@ protected:
     QFont mFont;
     bool mZoomedToFit = true;
     bool mKeepAspectRatio = true;
+    int mFitMargin = 0;
     bool mSortItemsByVisibility = true;
     bool mWheelZoom = true;
     int mDragState = NoDrag;

@@ -16,6 +16,7 @@
 #include "base/ProgramRandom.h"
 #include "base/ProgramServices.h"
 #include "graphs/CellColourClasses.h"
+#include "graphs/CellColourLegend.h"
 #include "graphs/CellGrid.h"
 #include "graphs/CellPermutationTest.h"
 #include "graphs/CellSignificance.h"
@@ -340,6 +341,9 @@ bool M2DHistogramWidget::CalculateHistogram(MHistogramLayer* layer)
         ? CellColourClasses::EqualIntervals(ascending, geometry.CellCount(), palette)
         : CellColourClasses::Quantiles(ascending, geometry.CellCount(), palette);
     const MClassifiedColorScheme scheme(QString(), classes);
+    mColourClasses = classes;
+    GetRightStrip()->updateGeometry();
+    GetRightStrip()->update();
     QVector<HistogramCells*> items;
     for (auto& cells : made) {
         QVector<QColor> fills(geometry.CellCount());
@@ -517,6 +521,24 @@ void M2DHistogramWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 }
 
 QSize M2DHistogramWidget::GetLeftAxisSize(QPaintDevice* device) const { return QSize(LabelledAxisBreadth(device), 0); }
+
+CellColourLegend M2DHistogramWidget::ColourLegend() const
+{
+    // The settings are set once a histogram has been computed, which also gives the classes.
+    if (mColourClasses.isEmpty())
+        return CellColourLegend({}, QString(), GetLabelFont(), GetTitleFont());
+    QString title = tr("Object proportion");
+    if (!mProportion) {
+        MGeoData* geography = GeographyOf(mCellDataId);
+        title = tr("Mean bin value for %1")
+                    .arg(geography ? geography->GetDataSource()->GetDisplayName(mCellDataId) : QString());
+    }
+    return CellColourLegend(mColourClasses, title, GetLabelFont(), GetTitleFont());
+}
+
+void M2DHistogramWidget::DrawRightAxis(QPainter* painter, const QRectF& rect) { ColourLegend().Draw(painter, rect); }
+
+QSize M2DHistogramWidget::GetRightAxisSize(QPaintDevice* device) const { return QSize(ColourLegend().Width(device), 0); }
 
 QSize M2DHistogramWidget::GetBottomAxisSize(QPaintDevice* device) const
 {

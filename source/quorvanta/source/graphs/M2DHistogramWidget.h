@@ -8,6 +8,7 @@
 // their objects in every linked view. The graph shows a cell's figures under the mouse, keeps the
 // statistics of its two datasets for the statistics dock and stores itself under "h2wd".
 
+#include "graphs/CellColourLegend.h"
 #include "graphs/MGraphWidget.h"
 #include "schemes/MClassPalette.h"
 
@@ -66,6 +67,10 @@ public:
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
+    // The colour legend of the cells, on the right.
+    void DrawRightAxis(QPainter* painter, const QRectF& rect) override;
+    QSize GetRightAxisSize(QPaintDevice* device) const override;
+    CellColourLegend ColourLegend() const;
 
     int GetSerialId() const override { return Tag("h2wd"); }
     void Save(QDataStream& stream) override;
@@ -93,6 +98,8 @@ public:
     double mYMax = 0;
     bool mEqualIntervalColorClasses = true;
     MClassPalette mPalette;
+    // The colour classes of the cells as last computed, which the legend shows.
+    QList<AttributeClass> mColourClasses;
     bool mAssessSignificance = false;
     int mCorrection = 0;
     QColor mSigLowColor;

@@ -3,6 +3,7 @@
 #include "graphs/BoxPlotLayer.h"
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
+#include "graphs/ValueAxisPainter.h"
 #include "frames/MCanvasWindow.h"
 #include "map/MGeoLayerCanvas.h"
 
@@ -53,6 +54,9 @@ MBoxPlotWidget::MBoxPlotWidget()
     mCanvas->UpdateViewTransform();
     mCanvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mCanvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The value axis is numbered at five heights and has no title of its own.
+    SetYAxisTitle(QString());
+    SetYTickCount(kValueTicks);
     QGraphicsScene* scene = mCanvas->scene();
     const auto makeLine = [scene] {
         auto* line = new QGraphicsLineItem();
@@ -104,6 +108,8 @@ MGeoLayer* MBoxPlotWidget::CreateBoxPlotLayer(MGeoData* geography, const DataId&
         return nullptr;
     }
     layer->SetSelectedPointSize(8);
+    // The points of the smallest and largest values show whole at the plot's edges.
+    mCanvas->SetFitMargin(layer->GetSelectedPointSize() / 2 + 2);
     TimeStamp bounds;
     source->GetTimeBounds(int(id), bounds);
     layer->SetTimeSpan(bounds);
@@ -291,6 +297,19 @@ void MBoxPlotWidget::ShowContextMenu(QMenu* menu)
     // A box plot offers no selection entries: only copying, its properties and printing.
     VELT_ASSERT_MSG(qobject_cast<MCanvasWindow*>(parentWidget()), "cw");
     AddTailEntries(menu);
+}
+
+// The value axis: ticks and numbers without a title, the dataset's name being below the plot.
+QSize MBoxPlotWidget::GetLeftAxisSize(QPaintDevice* device) const
+{
+    return QSize(QFontMetrics(GetLabelFont(), device).height() + GetTickLength() + 2, 0);
+}
+
+void MBoxPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
+{
+    painter->save();
+    ValueAxisPainter::DrawLeft(*this, painter, rect);
+    painter->restore();
 }
 
 QSize MBoxPlotWidget::GetBottomAxisSize(QPaintDevice* device) const

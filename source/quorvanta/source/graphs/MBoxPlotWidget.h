@@ -30,7 +30,8 @@ public:
     void DatasetChanged(const DataId& id) override;
     void RemoveGeographyLayers(MGeoData* geography) override;
     void ShowContextMenu(QMenu* menu) override;
-    void DrawLeftAxis(QPainter*, const QRectF&) override {}
+    void DrawLeftAxis(QPainter* painter, const QRectF& rect) override;
+    QSize GetLeftAxisSize(QPaintDevice* device) const override;
     void DrawRightAxis(QPainter*, const QRectF&) override {}
     void DrawTopAxis(QPainter*, const QRectF&) override {}
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
@@ -63,6 +64,8 @@ protected slots:
     void SelectionChanged() override;
 
 private:
+    static constexpr int kValueTicks = 5;
+
     BoxPlotLayer* FirstLayer() const;
     // The boxes of the layer's realization; false when the dataset has no values.
     bool BuildBoxes(BoxPlotLayer* layer);

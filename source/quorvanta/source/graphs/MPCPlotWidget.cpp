@@ -93,6 +93,8 @@ MGeoLayer* MPCPlotWidget::CreatePCPlotLayer(MGeoData* geography, const QList<Dat
     }
     PlaceInteriorAxes(ids.size());
     const ParallelCoordinates axes(minima, maxima);
+    mAxisMinima = minima;
+    mAxisMaxima = maxima;
 
     PolylineLayer::Builder lines;
     const unsigned count = source->GetObjectCount();
@@ -168,9 +170,17 @@ QSize MPCPlotWidget::GetLeftAxisSize(QPaintDevice* device) const
     return QSize(QFontMetrics(GetTitleFont(), device).height() + 5, 0);
 }
 
+// The top strip holds each axis's largest value.
+QSize MPCPlotWidget::GetTopAxisSize(QPaintDevice* device) const
+{
+    return QSize(0, QFontMetrics(GetLabelFont(), device).height() + 4);
+}
+
+// Below the plot each axis's smallest value, then the datasets' names, then the title.
 QSize MPCPlotWidget::GetBottomAxisSize(QPaintDevice* device) const
 {
-    return QSize(0, QFontMetrics(GetLabelFont(), device).height() + QFontMetrics(GetTitleFont(), device).height() + 10);
+    const int label = QFontMetrics(GetLabelFont(), device).height();
+    return QSize(0, 2 * label + QFontMetrics(GetTitleFont(), device).height() + 10);
 }
 
 void MPCPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
@@ -180,11 +190,53 @@ void MPCPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
     painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     const QFontMetrics titles(GetTitleFont(), painter->device());
     const QString title = GetYAxisTitle();
-    // Every axis runs from its own minimum to its own maximum: no ticks, only the title.
+    // Every axis runs from its own minimum to its own maximum, written at its ends: no ticks here.
     DrawVerticalText(painter,
                      QPointF(int(rect.right() - titles.height() / 2.0),
                              int(titles.horizontalAdvance(title) / 2.0 + rect.height() / 2.0 + rect.top())),
                      GetTitleFont(), title);
+    painter->restore();
+}
+
+QVector<QRect> MPCPlotWidget::AxisRowBoxes(QPaintDevice* device, const QRectF& rect, const QStringList& texts,
+                                           int baseline) const
+{
+    const QFontMetrics labels(GetLabelFont(), device);
+    const int n = texts.size();
+    QVector<QRect> boxes;
+    for (int i = 0; i < n; ++i) {
+        const double anchor = rect.left() + rect.width() * i / std::max(n - 1, 1);
+        const double width = labels.horizontalAdvance(texts[i]);
+        const double left = i == 0 ? rect.left() : (i == n - 1 ? anchor - width : anchor - width * 0.5);
+        boxes << QRect(int(left), baseline - labels.ascent(), int(width), labels.height());
+    }
+    return boxes;
+}
+
+void MPCPlotWidget::DrawAxisRow(QPainter* painter, const QRectF& rect, const QStringList& texts, int baseline) const
+{
+    const QVector<QRect> boxes = AxisRowBoxes(painter->device(), rect, texts, baseline);
+    for (int i = 0; i < texts.size(); ++i)
+        DrawTextAt(painter, QPointF(boxes[i].left(), baseline), GetLabelFont(), texts[i]);
+}
+
+QStringList MPCPlotWidget::AxisBoundTexts(bool upper) const
+{
+    QStringList texts;
+    for (double value : upper ? mAxisMaxima : mAxisMinima)
+        texts << FormatAxisNumber(value);
+    return texts;
+}
+
+void MPCPlotWidget::DrawTopAxis(QPainter* painter, const QRectF& rect)
+{
+    painter->save();
+    painter->fillRect(rect, QColor(255, 255, 255));
+    painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    if (!mDatasets.isEmpty()) {
+        const QFontMetrics labels(GetLabelFont(), painter->device());
+        DrawAxisRow(painter, rect, AxisBoundTexts(true), int(rect.bottom()) - 1 - labels.descent());
+    }
     painter->restore();
 }
 
@@ -202,19 +254,16 @@ void MPCPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
         MVectorDataSource* source = vector->GetVectorDataSource();
         const QFontMetrics labels(GetLabelFont(), painter->device());
         const QFontMetrics titles(GetTitleFont(), painter->device());
-        const int n = datasets.size();
-        for (int i = 0; i < n; ++i) {
-            const QString label = source->GetDisplayName(int(datasets[i]));
-            const double anchor = rect.left() + rect.width() * i / std::max(n - 1, 1);
-            const double width = labels.horizontalAdvance(label);
-            const double left = i == 0 ? rect.left() : (i == n - 1 ? anchor - width : anchor - width * 0.5);
-            DrawTextAt(painter, QPointF(int(left), int(rect.top() + labels.boundingRect(label).height())),
-                       GetLabelFont(), label);
-        }
+        const int top = int(rect.top());
+        DrawAxisRow(painter, rect, AxisBoundTexts(false), top + 1 + labels.ascent());
+        QStringList names;
+        for (const DataId& id : datasets)
+            names << source->GetDisplayName(int(id));
+        DrawAxisRow(painter, rect, names, top + labels.height() + 4 + labels.ascent());
         const QString title = GetXAxisTitle();
         DrawTextAt(painter,
                    QPointF(int(rect.left() + rect.width() * 0.5 - titles.horizontalAdvance(title) / 2.0),
-                           int(rect.top() + titles.height() + labels.height())),
+                           int(rect.top() + titles.height() + 2 * labels.height() + 4)),
                    GetTitleFont(), title);
     }
     painter->restore();

@@ -8,6 +8,10 @@
 
 #include "graphs/MGraphWidget.h"
 
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+
 class QGraphicsLineItem;
 class PolylineLayer;
 
@@ -27,8 +31,10 @@ public:
     void RemoveGeographyLayers(MGeoData* geography) override;
     void ShowContextMenu(QMenu* menu) override;
     void DrawLeftAxis(QPainter* painter, const QRectF& rect) override;
+    void DrawTopAxis(QPainter* painter, const QRectF& rect) override;
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
+    QSize GetTopAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
 
     // Builds the polylines of the datasets, in axis order, and puts their layer on the canvas; null
@@ -36,6 +42,11 @@ public:
     virtual MGeoLayer* CreatePCPlotLayer(MGeoData* geography, const QList<DataId>& ids);
     QList<DataId> GetDatasets() const { return mDatasets; }
     PolylineLayer* GetPCPlotLayer() const;
+    // Each axis's smallest (lower) or largest value as written at its ends, in axis order.
+    QStringList AxisBoundTexts(bool upper) const;
+    // Where a row of texts, one per axis, is written across a strip: the first from its left edge,
+    // the last up to its right edge, the others centred on their axes.
+    QVector<QRect> AxisRowBoxes(QPaintDevice* device, const QRectF& rect, const QStringList& texts, int baseline) const;
     // The upright lines of the axes between the first and the last.
     QList<QGraphicsLineItem*> GetInteriorAxes() const { return mInteriorAxes; }
 
@@ -48,7 +59,10 @@ public:
 
 private:
     void PlaceInteriorAxes(int count);
+    void DrawAxisRow(QPainter* painter, const QRectF& rect, const QStringList& texts, int baseline) const;
 
     QList<DataId> mDatasets;
+    QVector<double> mAxisMinima;
+    QVector<double> mAxisMaxima;
     QList<QGraphicsLineItem*> mInteriorAxes;
 };

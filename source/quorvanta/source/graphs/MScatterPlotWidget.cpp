@@ -1,8 +1,11 @@
 #include "graphs/MScatterPlotWidget.h"
 
+#include "graphs/ValueAxisPainter.h"
+
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointLayer.h"
+#include "graphs/ValueAxisPainter.h"
 #include "map/MGeoLayerCanvas.h"
 
 #include "AdjacencySet.h"
@@ -135,6 +138,9 @@ MGeoLayer* MScatterPlotWidget::AddScatterLayer(MGeoData* geography, const DataId
     mSecondDataIds = { yVariable };
     mAllSummaries.clear();
     mCanvas->AddGeoLayer(layer, 0);
+    // The largest marker shows whole at the edges of the plot.
+    mCanvas->SetFitMargin(layer->LargestPointSize() / 2 + 2);
+    mCanvas->UpdateViewTransform();
     layer->PlaceItemIn(mCanvas->scene());
     layer->GetItem()->setZValue(-1);
     layer->SetVisible(true);
@@ -559,25 +565,11 @@ QRectF MScatterPlotWidget::BeginAxis(QPainter* painter, const QRectF& rect) cons
 void MScatterPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 {
     const QRectF shown = BeginAxis(painter, rect);
-    const QFontMetrics labels(GetLabelFont(), painter->device());
-    const QFontMetrics titles(GetTitleFont(), painter->device());
-    const int rx = int(rect.x()), ry = int(rect.y()), rw = int(rect.width()), rh = int(rect.height());
-    const int tick = GetTickLength();
-    const int n = std::max(2, GetYTickCount());
-    for (int i = 0; i < n; ++i) {
-        const int y = ry + rh - i * (rh - 1) / (n - 1) - 1;
-        painter->drawLine(rx + rw - tick, y, rx + rw, y);
-        const QString text = FormatAxisNumber(i * shown.height() / (n - 1) + shown.y());
-        const int width = labels.horizontalAdvance(text);
-        const int at = i == 0 ? y : (i == n - 1 ? y + width : y + width / 2);
-        DrawVerticalText(painter, QPointF(rx + rw - tick - labels.descent(), at), GetLabelFont(), text);
-    }
-    const QString title = GetYAxisTitle();
-    DrawVerticalText(painter,
-                     QPointF(rx + rw - tick - labels.height() - titles.height() / 2,
-                             ry + rh / 2 + titles.horizontalAdvance(title) / 2),
-                     GetTitleFont(), title);
+    ValueAxisPainter::DrawLeft(*this, painter, rect, shown);
     if (mMarkReferenceValues) {
+        const QFontMetrics labels(GetLabelFont(), painter->device());
+        const int rx = int(rect.x()), rw = int(rect.width());
+        const int tick = GetTickLength();
         const QPoint p = mCanvas->mapFromScene(mReferencePoint);
         painter->drawLine(rx + rw - tick, p.y(), rx + rw, p.y());
         const QString text = FormatNumberToWidth(mReferencePoint.y(), mReferencePoint.y() < 0 ? 10 : 9);
@@ -590,24 +582,11 @@ void MScatterPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 void MScatterPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 {
     const QRectF shown = BeginAxis(painter, rect);
-    const QFontMetrics labels(GetLabelFont(), painter->device());
-    const QFontMetrics titles(GetTitleFont(), painter->device());
-    const int rx = int(rect.x()), ry = int(rect.y()), rw = int(rect.width());
-    const int top = ry - 1, tick = GetTickLength();
-    const int n = std::max(2, GetXTickCount());
-    for (int i = 0; i < n; ++i) {
-        const int x = i * (rw - 1) / (n - 1) + rx;
-        painter->drawLine(x, top, x, top + tick);
-        const QString text = FormatAxisNumber(i * shown.width() / (n - 1) + shown.x());
-        const int width = labels.boundingRect(text).width();
-        const int left = i == 0 ? x : (i == n - 1 ? x - width : x - width / 2);
-        DrawTextAt(painter, QPointF(left, top + tick + labels.ascent()), GetLabelFont(), text);
-    }
-    const QString title = GetXAxisTitle();
-    DrawTextAt(painter,
-               QPointF(rx + rw / 2 - titles.horizontalAdvance(title) / 2, top + tick + labels.height() + titles.height()),
-               GetTitleFont(), title);
+    ValueAxisPainter::DrawBottom(*this, painter, rect, shown);
     if (mMarkReferenceValues) {
+        const QFontMetrics labels(GetLabelFont(), painter->device());
+        const int ry = int(rect.y());
+        const int tick = GetTickLength();
         const QPoint p = mCanvas->mapFromScene(mReferencePoint);
         painter->drawLine(p.x(), ry, p.x(), ry + tick);
         const QString text = FormatNumberToWidth(mReferencePoint.x(), mReferencePoint.x() < 0 ? 10 : 9);

@@ -311,6 +311,16 @@ QVector<QColor> VariogramMapFrame::CellColors(const QVector<double>& values, con
     return colors;
 }
 
+QVector<double> VariogramMapFrame::RankedValues(const QVector<double>& values, const QVector<int>& counts)
+{
+    QVector<double> ranked;
+    for (int cell = 0; cell < values.size() && cell < counts.size(); ++cell)
+        if (counts.at(cell) != 0)
+            ranked.append(values.at(cell));
+    std::sort(ranked.begin(), ranked.end());
+    return ranked;
+}
+
 void VariogramMapFrame::Redraw()
 {
     if (!isVisible()) {
@@ -321,6 +331,8 @@ void VariogramMapFrame::Redraw()
         return;
     mPixmap.fill(Qt::white);
     update();
+    if (mMapWidget)
+        mMapWidget->ShowColorScale({});
     if (!mDataset.isValid() || WaitingForEstimatorDataset())
         return;
     if (mValuesStale) {
@@ -329,6 +341,8 @@ void VariogramMapFrame::Redraw()
     }
     const QVector<double> values = mSmooth ? Smoothed(mValues, mPairCounts, mXBins, mYBins) : mValues;
     const QVector<QColor> colors = CellColors(values, mPairCounts);
+    if (mMapWidget)
+        mMapWidget->ShowColorScale(RankedValues(values, mPairCounts));
     QPainter painter(&mPixmap);
     const double width = mPixmap.width();
     const double height = mPixmap.height();

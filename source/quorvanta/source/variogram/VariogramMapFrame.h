@@ -58,6 +58,8 @@ public:
     // The colour of every cell by the rank of its value among the cells with pairs; white for the
     // cells without pairs and those whose value is not above 0.
     static QVector<QColor> CellColors(const QVector<double>& values, const QVector<int>& counts);
+    // The values of the cells with pairs, ascending: what the colours rank.
+    static QVector<double> RankedValues(const QVector<double>& values, const QVector<int>& counts);
 
     VariogramPlotHost* mModelDlg = nullptr;
     VariogramMapWidget* mMapWidget = nullptr;

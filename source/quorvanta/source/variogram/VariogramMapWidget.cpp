@@ -5,7 +5,9 @@
 #include "variogram/CenteringFrame.h"
 #include "variogram/VariogramMapColorBar.h"
 #include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapScaleLabels.h"
 #include "variogram/VariogramPlotHost.h"
+#include "variogram/TextWidth.h"
 #include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramRasterWindow.h"
 #include "variogram/notJustAnotherIntValidator.h"
@@ -73,6 +75,7 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     mMapColorScaleFrame->setFixedWidth(7);
     mMapColorScaleFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     mMapColorScaleFrame->setLineWidth(1);
+    mMapColorScaleLabels = new VariogramMapScaleLabels(mMapColorScaleFrame, this);
 
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -87,7 +90,13 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     mMapAngleLabel = new QLabel(QStringLiteral("0.0"), panel);
     mMapAngleLabel->setLineWidth(0);
     mMapObservationsLabel = new QLabel(QStringLiteral("0.0"), panel);
-    auto* fields = new QGridLayout(panel);
+    // The bin size is written with six significant digits.
+    TextWidth::AtLeast(mBinSizeEdit, QStringLiteral("8888.888"));
+    // The grid fields and the read-outs line up in grids of their own, so that the long
+    // "Observations:" does not widen the fields' column beyond the panel.
+    auto* panelRows = new QVBoxLayout(panel);
+    panelRows->setContentsMargins(6, 6, 6, 6);
+    auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("X bins:"), panel), 0, 0);
     fields->addWidget(mXBinCountLineEdit, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Y bins:"), panel), 1, 0);
@@ -95,20 +104,28 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     fields->addWidget(mBinSizeLabel, 2, 0);
     fields->addWidget(mBinSizeEdit, 2, 1);
     fields->addWidget(mUnitLabel, 3, 0, 1, 2);
-    fields->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
-    fields->addWidget(new QLabel(QStringLiteral("Distance:"), panel), 5, 0);
-    fields->addWidget(mMapDistanceLabel, 5, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Angle:"), panel), 6, 0);
-    fields->addWidget(mMapAngleLabel, 6, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Observations:"), panel), 7, 0);
-    fields->addWidget(mMapObservationsLabel, 7, 1);
+    panelRows->addLayout(fields);
+    panelRows->addStretch(1);
+    auto* readouts = new QGridLayout;
+    readouts->addWidget(new QLabel(QStringLiteral("Distance:"), panel), 0, 0);
+    readouts->addWidget(mMapDistanceLabel, 0, 1);
+    readouts->addWidget(new QLabel(QStringLiteral("Angle:"), panel), 1, 0);
+    readouts->addWidget(mMapAngleLabel, 1, 1);
+    readouts->addWidget(new QLabel(QStringLiteral("Observations:"), panel), 2, 0);
+    readouts->addWidget(mMapObservationsLabel, 2, 1);
+    readouts->setColumnStretch(1, 1);
+    panelRows->addLayout(readouts);
 
     auto* mapColumn = new QVBoxLayout;
     mapColumn->addWidget(mMapFrameFrame, 1);
     mapColumn->addWidget(mSmoothMapCheckBox);
     auto* row = new QHBoxLayout(this);
     row->addLayout(mapColumn, 1);
-    row->addWidget(mMapColorScaleFrame);
+    auto* scale = new QHBoxLayout;
+    scale->setSpacing(1);
+    scale->addWidget(mMapColorScaleFrame);
+    scale->addWidget(mMapColorScaleLabels);
+    row->addLayout(scale);
     row->addWidget(panel);
 
     connect(mXBinCountLineEdit, &QLineEdit::editingFinished, this,
@@ -240,5 +257,7 @@ void VariogramMapWidget::on_mSmoothMapCheckBox_toggled(bool checked)
 void VariogramMapWidget::SetQueryDistance(double distance) { mMapDistanceLabel->setText(FormatNumberToWidth(distance, 8)); }
 
 void VariogramMapWidget::SetQueryAngle(double angle) { mMapAngleLabel->setText(QString::number(int(angle))); }
+
+void VariogramMapWidget::ShowColorScale(const QVector<double>& ascending) { mMapColorScaleLabels->SetValues(ascending); }
 
 void VariogramMapWidget::SetQueryObservations(int count) { mMapObservationsLabel->setText(QString::number(count)); }

@@ -11,6 +11,7 @@
 #include "GeoProps.h"
 #include "variogram/EmpiricalVariogram.h"
 
+#include <QVector>
 #include <QWidget>
 
 class CenteringFrame;
@@ -18,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class VariogramMapColorBar;
+class VariogramMapScaleLabels;
 class VariogramMapFrame;
 class VariogramPlotHost;
 class VariogramPlotLabelFrame;
@@ -46,6 +48,8 @@ public:
     void SetQueryDistance(double distance);
     void SetQueryAngle(double angle);
     void SetQueryObservations(int count);
+    // The values the map's colours stand for, ascending, for the numbers beside its colour bar.
+    void ShowColorScale(const QVector<double>& ascending);
 
     CenteringFrame* mMapFrameFrame;
     VariogramMapFrame* mMapFrame;
@@ -53,6 +57,7 @@ public:
     VariogramPlotLabelFrame* mXAxisMapLabelFrame;
     QCheckBox* mSmoothMapCheckBox;
     VariogramMapColorBar* mMapColorScaleFrame;
+    VariogramMapScaleLabels* mMapColorScaleLabels;
     QLineEdit* mXBinCountLineEdit;
     QLineEdit* mYBinCountLineEdit;
     QLabel* mBinSizeLabel;

@@ -1,6 +1,7 @@
 #include "variogram/VariogramModelParametersWidget.h"
 
 #include "base/ProcessValues.h"
+#include "variogram/TextWidth.h"
 #include "variogram/VariogramModelTabWidget.h"
 #include "variogram/VariogramModelXml.h"
 
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,10 @@ VariogramModelParametersWidget::VariogramModelParametersWidget(QWidget* parent) 
     rows->addLayout(error);
 
     AddTab();
+    // 280 wide where the platform's font lets its labels and buttons fit, wider where not; the
+    // buttons' frame as high as they need.
+    mButtonFrame->setMinimumHeight(std::max(25, mCalculateBestFitButton->sizeHint().height() + 4));
+    setFixedWidth(std::max(280, minimumSizeHint().width()));
     connect(mModelCountSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &VariogramModelParametersWidget::on_mModelCountSpinBox_valueChanged);
     connect(mNuggetLineEdit, &QLineEdit::editingFinished, this,
@@ -116,10 +123,13 @@ void VariogramModelParametersWidget::SetModel(const VariogramModelAtT& model)
         delete tab;
     }
     for (const VariogramBasicModel& basic : mModel.basicModels) {
-        if (basic.type == VariogramBasicModel::Nugget)
+        if (basic.type == VariogramBasicModel::Nugget) {
             mNuggetLineEdit->setText(QString::number(basic.contribution, 'G', 15));
-        else
+            // A nugget of fifteen digits may be longer than its field: its first digits show.
+            mNuggetLineEdit->setCursorPosition(0);
+        } else {
             AddTab()->SetBasicModel(basic);
+        }
     }
     mUpdatingTabs = true;
     mModelCountSpinBox->setValue(mModelTabWidget->count());

@@ -1,6 +1,7 @@
 #include "variogram/VariogramModelTabWidget.h"
 
 #include "MDatum.h"
+#include "variogram/TextWidth.h"
 #include "variogram/VariogramModelParametersWidget.h"
 
 #include <QComboBox>
@@ -25,6 +26,8 @@ QLineEdit* ZeroField(QWidget* parent, const char* name)
 {
     auto* field = new QLineEdit(QStringLiteral("0.0"), parent);
     field->setObjectName(QLatin1String(name));
+    // The numbers are written to at most ten characters.
+    TextWidth::AtLeast(field, QStringLiteral("-8.8888E-8"));
     return field;
 }
 

@@ -1,9 +1,12 @@
 #include "variogram/VariogramPlotFrame.h"
 
+#include "variogram/VariogramDirectionLegend.h"
+
 #include "MDatum.h"
 #include "base/ErrorReporting.h"
 #include "layers/MPoint.h"
 #include "variogram/DatasetVariogram.h"
+#include "variogram/VariogramDirectionLegend.h"
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramPlotWidget.h"
@@ -611,6 +614,14 @@ void VariogramPlotFrame::paintEvent(QPaintEvent* event)
         DrawModelCurve(1, painter, mModel);
     if (mShowSecondModel)
         DrawModelCurve(2, painter, mSecondModel);
+    DirectionLegend().Draw(painter, PlotArea());
+}
+
+QRect VariogramPlotFrame::PlotArea() const { return QRect(QPoint(frameWidth(), frameWidth()), mPixmap.size()); }
+
+VariogramDirectionLegend VariogramPlotFrame::DirectionLegend() const
+{
+    return VariogramDirectionLegend(mAngles, DisplayedClasses(), QFont(QStringLiteral("Microsoft Sans Serif"), 8));
 }
 
 void VariogramPlotFrame::mouseMoveEvent(QMouseEvent* event)
@@ -627,17 +638,33 @@ void VariogramPlotFrame::mouseMoveEvent(QMouseEvent* event)
     const double d = p.x() / w * maxDist;
     const int bins = mBins.size();
     if (mPlotWidget) {
-        mPlotWidget->SetQueryDistance(d);
-        mPlotWidget->SetQueryVariance((1.0 - p.y() / h) * mYMaximum);
         int k = bins - 1;
         for (int b = 0; b < bins; ++b)
             if (mBins.at(b).second >= d) {
                 k = b;
                 break;
             }
+        // The read-outs name the lag under the cursor: the mean distance and the semivariance of
+        // its point nearest to the cursor among the directions on display.
         int pairs = 0;
-        for (int c : DisplayedClasses())
-            pairs += mBinCounts.value(c * bins + k);
+        int nearest = -1;
+        double nearestGap = HUGE_VAL;
+        for (int c : DisplayedClasses()) {
+            const int entry = c * bins + k;
+            pairs += mBinCounts.value(entry);
+            if (entry >= mValues.size())
+                continue;
+            const double y = mYMaximum == 0.0 ? 0.0 : (1.0 - mValues.at(entry).second / mYMaximum) * h;
+            const double gap = mBinCounts.value(entry) > 0 ? std::fabs(y - p.y()) : HUGE_VAL / 2;
+            if (nearest < 0 || gap < nearestGap) {
+                nearest = entry;
+                nearestGap = gap;
+            }
+        }
+        if (nearest >= 0) {
+            mPlotWidget->SetQueryDistance(mValues.at(nearest).first);
+            mPlotWidget->SetQueryVariance(mValues.at(nearest).second);
+        }
         mPlotWidget->SetQueryPairs(pairs);
     }
     for (int k = 0; k < bins; ++k) {

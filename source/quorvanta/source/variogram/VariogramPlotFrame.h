@@ -9,6 +9,7 @@
 #include "DataId.h"
 #include "VariogramModelAtT.h"
 #include "variogram/EmpiricalVariogram.h"
+#include "variogram/VariogramDirectionLegend.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -111,6 +112,10 @@ public:
     bool mShowValues = true;
     // Why the last computation could not run (no model time, no values); shown on the plot.
     QString mNotice;
+
+    // The key to the directions on display, drawn over the plot's area (the pixmap in the frame).
+    VariogramDirectionLegend DirectionLegend() const;
+    QRect PlotArea() const;
 
 signals:
     void CalculateRegBinValsSignal();

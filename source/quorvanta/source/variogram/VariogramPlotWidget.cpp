@@ -9,7 +9,9 @@
 #include "variogram/VariogramPlotHost.h"
 #include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramRasterWindow.h"
+#include "variogram/TextWidth.h"
 #include "variogram/VariogramSeries.h"
+#include "variogram/WrappingRowLayout.h"
 #include "variogram/notJustAnotherIntValidator.h"
 #include "variogram/strictlyPositiveValidator.h"
 #include "velt_error.h"
@@ -49,6 +51,19 @@ QLineEdit* Field(QWidget* parent, const QString& text, QValidator* validator)
 
 QDoubleValidator* Degrees(double top) { return DegreeValidator(top, nullptr); }
 
+// A control with its label on its left, kept together when a row wraps.
+QWidget* Labelled(QWidget* parent, const QString& text, QWidget* control)
+{
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(new QLabel(text, pair));
+    row->addWidget(control);
+    return pair;
+}
+
+
 } // namespace
 
 VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
@@ -85,7 +100,10 @@ VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
     mSkipFactorLineEdit = Field(this, QStringLiteral("1"), new notJustAnotherIntValidator(1, 2147483647, nullptr));
     mSkipFactorLineEdit->setFixedWidth(40);
     mAngleDisplayCombo = new QComboBox(this);
-    mAngleDisplayCombo->setFixedSize(100, 20);
+    // 100 by 20 at the least; wider where the platform's font needs it for "All angles".
+    mAngleDisplayCombo->setFixedHeight(20);
+    mAngleDisplayCombo->setMinimumWidth(100);
+    mAngleDisplayCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mAngleDisplayCombo->addItem(QStringLiteral("All angles"));
     mPlotDistanceLabel = new QLabel(QStringLiteral("0.0"), this);
     mPlotVarianceLabel = new QLabel(QStringLiteral("0.0"), this);
@@ -94,50 +112,47 @@ VariogramPlotWidget::VariogramPlotWidget(QWidget* parent)
         label->setMinimumWidth(30);
     mModelErrorLabel = new QLabel(this);
 
+    // Numeric fields are as wide as the longest text they are given, so that it shows whole.
+    TextWidth::Fit(mLagCountLineEdit, QStringLiteral("1000"));
+    TextWidth::Fit(mLagLineEdit, QStringLiteral("1.23457e+06"));
+    TextWidth::Fit(mLagToleranceLineEdit, QStringLiteral("1.23457e+06"));
+    TextWidth::Fit(mAngleCountLineEdit, QStringLiteral("200"));
+    TextWidth::Fit(mStartAngleLineEdit, QStringLiteral("359.99"));
+    TextWidth::Fit(mAngleLagLineEdit, QStringLiteral("179.99"));
+    TextWidth::Fit(mAngleToleranceLineEdit, QStringLiteral("89.999"));
+    TextWidth::Fit(mPlotDistanceLabel, QStringLiteral("-8.888E-8"));
+    TextWidth::Fit(mPlotVarianceLabel, QStringLiteral("-8.888E-8"));
+    TextWidth::Fit(mPlotPairsLabel, QStringLiteral("88888888"));
+    TextWidth::Fit(mModelErrorLabel, QStringLiteral("8.88888e-88"));
+
+    // Each row wraps where the page is too narrow for it, every control keeping its label beside it.
     auto* rows = new QVBoxLayout(this);
-    auto* lags = new QHBoxLayout;
-    lags->addWidget(new QLabel(QStringLiteral("Lag count:"), this));
-    lags->addWidget(mLagCountLineEdit);
-    lags->addWidget(new QLabel(QStringLiteral("Lag:"), this));
-    lags->addWidget(mLagLineEdit);
-    lags->addWidget(new QLabel(QStringLiteral("Tolerance:"), this));
-    lags->addWidget(mLagToleranceLineEdit);
-    lags->addWidget(mResetLagsButton);
-    rows->addLayout(lags);
-    auto* angles = new QHBoxLayout;
-    angles->addWidget(new QLabel(QStringLiteral("Angle count:"), this));
-    angles->addWidget(mAngleCountLineEdit);
-    angles->addWidget(new QLabel(QStringLiteral("Start angle:"), this));
-    angles->addWidget(mStartAngleLineEdit);
-    angles->addWidget(new QLabel(QStringLiteral("Angle lag:"), this));
-    angles->addWidget(mAngleLagLineEdit);
-    angles->addWidget(new QLabel(QStringLiteral("Tolerance:"), this));
-    angles->addWidget(mAngleToleranceLineEdit);
-    rows->addLayout(angles);
+    auto* settings = new WrappingRowLayout;
+    settings->addWidget(Labelled(this, QStringLiteral("Lag count:"), mLagCountLineEdit));
+    settings->addWidget(Labelled(this, QStringLiteral("Lag:"), mLagLineEdit));
+    settings->addWidget(Labelled(this, QStringLiteral("Tolerance:"), mLagToleranceLineEdit));
+    settings->addWidget(mResetLagsButton);
+    settings->addWidget(Labelled(this, QStringLiteral("Angle count:"), mAngleCountLineEdit));
+    settings->addWidget(Labelled(this, QStringLiteral("Start angle:"), mStartAngleLineEdit));
+    settings->addWidget(Labelled(this, QStringLiteral("Angle lag:"), mAngleLagLineEdit));
+    settings->addWidget(Labelled(this, QStringLiteral("Tolerance:"), mAngleToleranceLineEdit));
+    rows->addLayout(settings);
     auto* plot = new QGridLayout;
     plot->addWidget(mYAxisPlotLabelFrame, 0, 0);
     plot->addWidget(mPlotFrame, 0, 1);
     plot->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Fixed), 1, 0);
     plot->addWidget(mXAxisPlotLabelFrame, 1, 1);
     rows->addLayout(plot, 1);
-    auto* switches = new QHBoxLayout;
-    switches->addWidget(mDrawVarLineCheckBox);
-    switches->addWidget(mShowModelCheckBox);
-    switches->addWidget(new QLabel(QStringLiteral("Skip factor:"), this));
-    switches->addWidget(mSkipFactorLineEdit);
-    switches->addWidget(new QLabel(QStringLiteral("Display:"), this));
-    switches->addWidget(mAngleDisplayCombo);
-    rows->addLayout(switches);
-    auto* readouts = new QHBoxLayout;
-    readouts->addWidget(new QLabel(QStringLiteral("Distance (|h|):"), this));
-    readouts->addWidget(mPlotDistanceLabel);
-    readouts->addWidget(new QLabel(QString::fromUtf8("Semivariance (\u03b3):"), this));
-    readouts->addWidget(mPlotVarianceLabel);
-    readouts->addWidget(new QLabel(QStringLiteral("Data pairs:"), this));
-    readouts->addWidget(mPlotPairsLabel);
-    readouts->addWidget(new QLabel(QStringLiteral("MSS error:"), this));
-    readouts->addWidget(mModelErrorLabel);
-    rows->addLayout(readouts);
+    auto* display = new WrappingRowLayout;
+    display->addWidget(mDrawVarLineCheckBox);
+    display->addWidget(mShowModelCheckBox);
+    display->addWidget(Labelled(this, QStringLiteral("Skip factor:"), mSkipFactorLineEdit));
+    display->addWidget(Labelled(this, QStringLiteral("Display:"), mAngleDisplayCombo));
+    display->addWidget(Labelled(this, QStringLiteral("Distance (|h|):"), mPlotDistanceLabel));
+    display->addWidget(Labelled(this, QString::fromUtf8("Semivariance (\u03b3):"), mPlotVarianceLabel));
+    display->addWidget(Labelled(this, QStringLiteral("Data pairs:"), mPlotPairsLabel));
+    display->addWidget(Labelled(this, QStringLiteral("MSS error:"), mModelErrorLabel));
+    rows->addLayout(display);
 
     connect(mLagCountLineEdit, &QLineEdit::editingFinished, this, &VariogramPlotWidget::on_mLagCountLineEdit_editingFinished);
     connect(mLagLineEdit, &QLineEdit::editingFinished, this, &VariogramPlotWidget::on_mLagLineEdit_editingFinished);

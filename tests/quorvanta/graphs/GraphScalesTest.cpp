@@ -1,0 +1,306 @@
+// Every graph with its scale, in its animated graph window at 1024 x 768 and 1600 x 1000 over eight
+// points with a = 1 .. 8, b = 2, 4 .. 16, c = 8 .. 1 and d of two values: the box plot's value axis, the PC plot's
+// range on every axis, the 2-D histogram's colour legend, the histogram's labels on twelve bin
+// breaks and the scatterplot's extreme points, each checked where the grabbed picture shows it:
+// tick labels written, inside their strip and apart from each other, and the points whole inside
+// the plot's frame with the axes still ending at them. The pictures are kept as artefacts.
+
+#include "../importdialogs/DialogScript.h"
+#include "../mapcanvas/MapFixture.h"
+#include "ArtefactPicture.h"
+#include "InkedBox.h"
+#include "DrawnGraph.h"
+#include "UserTyping.h"
+
+#include "graphs/CellColourLegend.h"
+#include "graphs/GraphWindowSetup.h"
+#include "graphs/HistogramPropertiesDlg.h"
+#include "graphs/M2DHistogramWidget.h"
+#include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MHistogramWidget.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MScatterPlotWidget.h"
+#include "graphs/ScatterPointLayer.h"
+#include "graphs/ValueAxisPainter.h"
+#include "map/MGeoLayerCanvas.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QSpinBox>
+
+#include "QtWaitsFailTests.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+const QSize sizes[] = { QSize(1024, 768), QSize(1600, 1000) };
+
+QString SizeName(const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+// Boxes of written labels: each inked in the strip's picture, inside the strip, none meeting another.
+void ExpectWrittenApart(QWidget* strip, const QVector<QRect>& boxes, const std::string& what)
+{
+    const QImage image = strip->grab().toImage();
+    for (int i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(InkedBox(image, boxes[i])) << what << ": label " << i << " not written";
+        EXPECT_TRUE(strip->rect().contains(boxes[i])) << what << ": label " << i << " outside its strip";
+        for (int j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << what << ": labels " << i << " and " << j << " meet";
+    }
+}
+
+QVector<QRect> Boxes(const QVector<ValueAxisPainter::TickLabel>& labels)
+{
+    QVector<QRect> boxes;
+    for (const ValueAxisPainter::TickLabel& label : labels)
+        boxes << label.box;
+    return boxes;
+}
+
+QStringList Texts(const QVector<ValueAxisPainter::TickLabel>& labels)
+{
+    QStringList texts;
+    for (const ValueAxisPainter::TickLabel& label : labels)
+        texts << label.text;
+    return texts;
+}
+
+QRectF StripRect(QWidget* strip) { return QRectF(strip->rect()); }
+
+void Toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+} // namespace
+
+class GraphScalesTest : public MapFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        GraphWindowSetup::InstallPropertiesDialogs();
+        VELTBuilder builder(RectInT(Rect2D { 0, 8, 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < 8; ++i)
+            builder.CreateChain({ new KRPoint(i, 0.5) }, { Range("[0,100]") }, i);
+        eight = Register(builder, QStringLiteral("eight"));
+        ASSERT_TRUE(eight);
+        a = Values("a", { 1, 2, 3, 4, 5, 6, 7, 8 });
+        b = Values("b", { 2, 4, 6, 8, 10, 12, 14, 16 });
+        c = Values("c", { 8, 7, 6, 5, 4, 3, 2, 1 });
+        d = Values("d", { 1, 1, 1, 8, 1, 8, 8, 8 });
+        window = new MAnimatedGraphWindow(DateAndTime);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        MapFixture::TearDown();
+    }
+
+    DataId Values(const char* name, const QVector<double>& slice)
+    {
+        MVectorDataSource* source = eight->GetVectorDataSource();
+        const int id =
+            source->NewVectorDataset(QString::fromLatin1(name), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
+        EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), slice, {}, true, true));
+        return DataId(id);
+    }
+
+    template <class Graph>
+    Graph* Open(const GraphRequests::Request& request)
+    {
+        EXPECT_TRUE(GraphWindowSetup::SetUp(*window, request));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return dynamic_cast<Graph*>(window->GetGraphWidget());
+    }
+    GraphRequests::Request Request(GraphRequests::Kind kind, const QList<DataId>& datasets) const
+    {
+        GraphRequests::Request request;
+        request.kind = kind;
+        request.geography = eight;
+        request.datasets = datasets;
+        return request;
+    }
+
+    // The window at the size, drawn, and its picture kept.
+    QImage ShowAt(const QSize& size, const QString& name)
+    {
+        window->resize(size);
+        const QImage graph = DrawnGraph(window->GetGraphWidget());
+        KeepArtefactPicture(window->grab().toImage(), QStringLiteral("graphs"), name + QLatin1Char('-') + SizeName(size));
+        return graph;
+    }
+
+    // The window's Properties command from its "&Graph" menu; returns when the dialog has closed.
+    void Properties()
+    {
+        for (QAction* action : window->GetGraphMenu()->actions())
+            if (action->text() == QLatin1String("Properties")) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no Properties entry";
+    }
+
+    MGeoVectorData* eight = nullptr;
+    DataId a, b, c, d;
+    QPointer<MAnimatedGraphWindow> window;
+};
+
+TEST_F(GraphScalesTest, TheBoxPlotHasAValueAxisOverItsValues)
+{
+    MBoxPlotWidget* graph = Open<MBoxPlotWidget>(Request(GraphRequests::BoxPlot, { a }));
+    ASSERT_TRUE(graph);
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("boxplot"));
+        QWidget* strip = graph->GetLeftStrip();
+        const QVector<ValueAxisPainter::TickLabel> labels =
+            ValueAxisPainter::LeftLabels(*graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
+        // Five heights over 1 .. 8, a quarter of 7 apart.
+        EXPECT_EQ(Texts(labels), (QStringList { "1.0", "2.75", "4.5", "6.25", "8.0" })) << SizeName(size).toStdString();
+        ExpectWrittenApart(strip, Boxes(labels), "box plot " + SizeName(size).toStdString());
+    }
+}
+
+TEST_F(GraphScalesTest, ThePCPlotWritesEveryAxissRangeAtItsEnds)
+{
+    MPCPlotWidget* graph = Open<MPCPlotWidget>(Request(GraphRequests::PCPlot, { a, b, c }));
+    ASSERT_TRUE(graph);
+    // a runs 1 .. 8, b 2 .. 16, c 1 .. 8.
+    EXPECT_EQ(graph->AxisBoundTexts(true), (QStringList { "8.0", "16.0", "8.0" }));
+    EXPECT_EQ(graph->AxisBoundTexts(false), (QStringList { "1.0", "2.0", "1.0" }));
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("pcplot"));
+        for (bool upper : { true, false }) {
+            QWidget* strip = upper ? graph->GetTopStrip() : graph->GetBottomStrip();
+            const QFontMetrics labels(graph->GetLabelFont(), strip);
+            const int baseline = upper ? strip->height() - 1 - labels.descent() : 1 + labels.ascent();
+            const QVector<QRect> boxes =
+                graph->AxisRowBoxes(strip, StripRect(strip), graph->AxisBoundTexts(upper), baseline);
+            ASSERT_EQ(boxes.size(), 3);
+            ExpectWrittenApart(strip, boxes, (upper ? "maxima " : "minima ") + SizeName(size).toStdString());
+            // Each range stands at its axis: the first from the left, the middle one centred, the last at the right.
+            EXPECT_EQ(boxes[0].left(), 0);
+            EXPECT_NEAR(boxes[1].center().x(), strip->width() / 2, 2);
+            EXPECT_NEAR(boxes[2].right(), strip->width() - 1, 2);
+        }
+    }
+}
+
+TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
+{
+    // a across and d up in 2 x 2 bins: a 1 .. 4 with d 1, 1, 1, 8 on the left, a 5 .. 8 with d 1,
+    // 8, 8, 8 on the right, so three points of eight in the lower left and upper right cells and
+    // one in the others: shares 0.375 and 0.125, four equal colour classes between them.
+    GraphRequests::Request request = Request(GraphRequests::Histogram2D, { a, d, DataId() });
+    request.horizontalBins = 2;
+    request.verticalBins = 2;
+    request.equalIntervals = true;
+    M2DHistogramWidget* graph = Open<M2DHistogramWidget>(request);
+    ASSERT_TRUE(graph);
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("histogram2d"));
+        QWidget* strip = graph->GetRightStrip();
+        const CellColourLegend legend = graph->ColourLegend();
+        const QVector<CellColourLegend::Label> labels = legend.Labels(strip, StripRect(strip));
+        ASSERT_GE(labels.size(), 2);
+        EXPECT_EQ(labels.first().text, QStringLiteral("0.125")) << "the lowest class starts at the smallest share";
+        EXPECT_EQ(labels.last().text, QStringLiteral("0.375")) << "the highest ends at the largest";
+        if (labels.size() == 5) {
+            EXPECT_EQ(labels.at(2).text, QStringLiteral("0.25")) << "the middle bound halfway";
+        }
+        QVector<QRect> boxes;
+        for (const CellColourLegend::Label& label : labels)
+            boxes << label.box;
+        ExpectWrittenApart(strip, boxes, "legend " + SizeName(size).toStdString());
+        // The bar shows the palette's ends: blue at the bottom, red at the top.
+        const QImage image = strip->grab().toImage();
+        const QRect bar = legend.Bar(strip, StripRect(strip));
+        EXPECT_EQ(image.pixelColor(bar.center().x(), bar.bottom() - 2), QColor(69, 117, 180));
+        EXPECT_EQ(image.pixelColor(bar.center().x(), bar.top() + 2), QColor(215, 48, 39));
+    }
+}
+
+TEST_F(GraphScalesTest, TwelveLabelledBinsKeepTheirLabelsApart)
+{
+    MHistogramWidget* graph = Open<MHistogramWidget>(Request(GraphRequests::Histogram, { a }));
+    ASSERT_TRUE(graph);
+    DialogScript script;
+    script.On("HistogramPropertiesDlg", [](QWidget* modal) {
+        auto* dialog = qobject_cast<HistogramPropertiesDlg*>(modal);
+        ASSERT_TRUE(dialog);
+        Retype(dialog->mBinCountSpinBox, QStringLiteral("12"));
+        if (!dialog->mLabelBinsCheckBox->isChecked())
+            Toggle(dialog->mLabelBinsCheckBox);
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Properties();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    ASSERT_EQ(graph->GetXTickCount(), 13);
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("histogram-12-bins"));
+        QWidget* strip = graph->GetBottomStrip();
+        const QVector<ValueAxisPainter::TickLabel> labels =
+            ValueAxisPainter::BottomLabels(*graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
+        // At these widths every break has room for its label.
+        EXPECT_EQ(labels.size(), 13) << SizeName(size).toStdString();
+        ExpectWrittenApart(strip, Boxes(labels), "histogram " + SizeName(size).toStdString());
+    }
+    // A narrow window leaves labels out rather than write them over each other; both ends stay.
+    window->resize(420, 320);
+    DrawnGraph(graph);
+    QWidget* strip = graph->GetBottomStrip();
+    const QVector<ValueAxisPainter::TickLabel> labels =
+        ValueAxisPainter::BottomLabels(*graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
+    EXPECT_LT(labels.size(), 13);
+    EXPECT_GE(labels.size(), 3);
+    ExpectWrittenApart(strip, Boxes(labels), "histogram 420x320");
+    KeepArtefactPicture(window->grab().toImage(), QStringLiteral("graphs"), QStringLiteral("histogram-12-bins-420x320"));
+}
+
+TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
+{
+    MScatterPlotWidget* graph = Open<MScatterPlotWidget>(Request(GraphRequests::Scatterplot, { a, b }));
+    ASSERT_TRUE(graph);
+    auto* layer = qobject_cast<ScatterPointLayer*>(graph->GetLayerCanvas()->GetGeoLayers().value(0));
+    ASSERT_TRUE(layer);
+    const int side = layer->GetPointSize();
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("scatterplot"));
+        MGeoLayerCanvas* canvas = graph->GetLayerCanvas();
+        const QImage image = canvas->viewport()->grab().toImage();
+        // (1, 2) lies at the lower left, (8, 16) at the upper right of the data.
+        for (const QPointF& point : { QPointF(1, 2), QPointF(8, 16) }) {
+            // The marker as drawn: the box of its black outline around where the point maps.
+            const QPoint centre = canvas->mapFromScene(point);
+            QRect outline;
+            for (int y = centre.y() - side; y <= centre.y() + side; ++y)
+                for (int x = centre.x() - side; x <= centre.x() + side; ++x)
+                    if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 60)
+                        outline |= QRect(x, y, 1, 1);
+            EXPECT_EQ(outline.size(), QSize(side, side))
+                << SizeName(size).toStdString() << ": the marker of (" << point.x() << ", " << point.y()
+                << ") is drawn " << outline.width() << "x" << outline.height() << " at " << outline.x() << ","
+                << outline.y() << " in the frame of " << image.width() << "x" << image.height();
+            EXPECT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(outline)) << SizeName(size).toStdString();
+            EXPECT_EQ(image.pixelColor(outline.center()), QColor(128, 128, 128)) << SizeName(size).toStdString();
+        }
+        for (QWidget* strip : { graph->GetLeftStrip(), graph->GetBottomStrip() }) {
+            const QRectF range = canvas->GetWorldRect();
+            const QVector<ValueAxisPainter::TickLabel> labels =
+                strip == graph->GetLeftStrip() ? ValueAxisPainter::LeftLabels(*graph, strip, StripRect(strip), range)
+                                               : ValueAxisPainter::BottomLabels(*graph, strip, StripRect(strip), range);
+            ExpectWrittenApart(strip, Boxes(labels), "scatterplot axis " + SizeName(size).toStdString());
+        }
+        // The axes still run over the data, 1 .. 8 across and 2 .. 16 up, their ends at the points.
+        EXPECT_EQ(canvas->GetWorldRect(), QRectF(1, 2, 7, 14));
+        const QVector<ValueAxisPainter::TickLabel> across = ValueAxisPainter::BottomLabels(
+            *graph, graph->GetBottomStrip(), StripRect(graph->GetBottomStrip()), canvas->GetWorldRect());
+        ASSERT_EQ(Texts(across), (QStringList { "1.0", "8.0" }));
+        // The first label starts at its tick, under the leftmost point.
+        const int tick = graph->GetBottomStrip()->mapTo(graph, across.first().box.topLeft()).x();
+        const int leftmost = canvas->viewport()->mapTo(graph, canvas->mapFromScene(QPointF(1, 2))).x();
+        EXPECT_NEAR(tick, leftmost, 2) << SizeName(size).toStdString();
+    }
+}
