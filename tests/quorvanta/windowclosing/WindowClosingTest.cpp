@@ -11,6 +11,7 @@
 
 #include "AdjacencySet.h"
 #include "ColorSchemeInfo.h"
+#include "DialogDriving.h"
 #include "GraphTypes.h"
 #include "ModalAnswerer.h"
 #include "MVectorDataSource.h"
@@ -37,6 +38,8 @@
 #include "weightsview/MSpatialWeightsItem.h"
 #include "weightsview/MSpatialWeightsView.h"
 
+#include <QAbstractButton>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -220,15 +223,20 @@ protected:
         return opened;
     }
 
+    // The weights view's entry of the geography's weight set, or null.
+    MSpatialWeightsItem* WeightsViewEntry(MGeoData* geography) const
+    {
+        QTreeWidgetItem* entry = controller->GetWeightsView()->FindItem(geography);
+        for (int i = 0; entry && i < entry->childCount(); ++i)
+            if (entry->child(i)->text(0) == weightSetName)
+                return static_cast<MSpatialWeightsItem*>(entry->child(i));
+        return nullptr;
+    }
+
     // The weights view's "Show in map" on the wells' weight set, as its context menu offers it.
     void ShowWeightSetFromTheWeightsView()
     {
-        QTreeWidgetItem* entry = controller->GetWeightsView()->FindItem(wells);
-        ASSERT_TRUE(entry);
-        MSpatialWeightsItem* setEntry = nullptr;
-        for (int i = 0; i < entry->childCount(); ++i)
-            if (entry->child(i)->text(0) == weightSetName)
-                setEntry = static_cast<MSpatialWeightsItem*>(entry->child(i));
+        MSpatialWeightsItem* setEntry = WeightsViewEntry(wells);
         ASSERT_TRUE(setEntry) << weightSetName.toStdString();
         const std::unique_ptr<QMenu> menu = setEntry->CreateContextMenu();
         for (QAction* action : menu->actions())
@@ -263,6 +271,7 @@ protected:
         }
         EXPECT_TRUE(found->GetSpatialWeightsNames().contains(weightSetName))
             << after << ": the weight set " << weightSetName.toStdString();
+        EXPECT_TRUE(WeightsViewEntry(found)) << after << ": the weights view's entry of the set";
     }
 
     // The workspace holds no window.
@@ -388,6 +397,32 @@ TEST_F(ClosingProject, CloseAllClosesEveryKindAtOnce)
     ExpectWellsIntact("Close all");
 }
 
+// The weights view's dock closed with its close button and shown again from the Window menu: the
+// weight set is still listed and still the geography's.
+TEST_F(ClosingProject, TheWeightsViewClosesWithItsDockAndComesBack)
+{
+    QDockWidget* dock = nullptr;
+    for (QWidget* up = controller->GetWeightsView(); up && !dock; up = up->parentWidget())
+        dock = qobject_cast<QDockWidget*>(up);
+    ASSERT_TRUE(dock);
+    QAction* toggle = Action("Spatial weights and variogram model view");
+    ASSERT_TRUE(toggle);
+    if (!dock->isVisible())
+        toggle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 5000);
+    ASSERT_TRUE(WeightsViewEntry(wells));
+    auto* closeButton = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_TRUE(closeButton && closeButton->isVisible());
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dock->isVisible(), 5000);
+    EXPECT_FALSE(toggle->isChecked());
+    ExpectWellsIntact("the dock's close button");
+    Choose("Spatial weights and variogram model view");
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 5000);
+    EXPECT_TRUE(toggle->isChecked());
+    ExpectWellsIntact("the dock shown again");
+}
+
 // What a regression shows when it has run: the residual map and the scatterplot of the fitted
 // against the observed values with reference lines through the origin, asked for as the
 // Regression plug-in asks the program for them; Close all closes both.
@@ -410,7 +445,7 @@ TEST_F(ClosingProject, TheRegressionsPredictedVersusActualPlotGoesWithCloseAll)
     QPointer<QWidget> plotView = controller->GetViews().value(plot);
     ASSERT_TRUE(mapView && plotView);
     EXPECT_TRUE(IsKind(plotView, Kind::Scatterplot));
-    EXPECT_EQ(plotView->windowTitle(), QStringLiteral("Predicted vs actual dependent variable"));
+    EXPECT_EQ(plotView->windowTitle().toStdString(), "Scatterplot: Predicted vs actual dependent variable");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plotView));
     ASSERT_NO_FATAL_FAILURE(Choose("Close all"));
     QTRY_VERIFY_WITH_TIMEOUT(mapView.isNull() && plotView.isNull(), 10000);
