@@ -2,16 +2,18 @@
 // the close button of its frame's title bar, Window > Close all, File > New with the save
 // question answered Save, and File > Exit with the same answer. After each the window is gone
 // and the program still runs; the project's geography, datasets and weight set are as the test
-// wrote them, in the open project or in the file the close saved. Also the scatterplot of
-// predicted against actual values that a regression opens beside its residual map, closed by
-// Close all, and the scatterplot that Graphics > Scatterplot opens on columbus, closed with its
-// close button.
+// wrote them, in the open project or in the file the close saved. Also the weights view's dock
+// closed with its close button; the residual map and predicted-against-actual scatterplot that an
+// aspatial regression opens, asked for as the Regression plug-in asks and from a real run on
+// columbus, closed by Close all; and the scatterplot that Graphics > Scatterplot opens on
+// columbus, closed with its close button.
 
 #include "../firsthour/FirstHourFixture.h"
 
 #include "AdjacencySet.h"
 #include "ColorSchemeInfo.h"
 #include "DialogDriving.h"
+#include "EditableListParameter.h"
 #include "GraphTypes.h"
 #include "ModalAnswerer.h"
 #include "MVectorDataSource.h"
@@ -39,11 +41,14 @@
 #include "weightsview/MSpatialWeightsView.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -453,13 +458,25 @@ TEST_F(ClosingProject, TheRegressionsPredictedVersusActualPlotGoesWithCloseAll)
     ExpectWellsIntact("Close all");
 }
 
-// Graphics > Scatterplot on columbus, INC across and CRIME up, as a new user makes it, closed with
-// its close button.
-class ColumbusScatterplot : public FirstHourFixture
+// Columbus imported as a new user imports it, and the windows its commands open.
+class ColumbusWindows : public FirstHourFixture
 {
+protected:
+    // No window left, the project open with columbus's 49 polygons and the datasets it had, and no
+    // dialog the test did not expect.
+    void ExpectWindowsGoneColumbusStays(MGeoVectorData* columbus, int datasets)
+    {
+        EXPECT_TRUE(controller->GetViews().isEmpty());
+        EXPECT_TRUE(controller->IsProjectOpen());
+        ASSERT_EQ(Geography(QStringLiteral("columbus")), columbus);
+        EXPECT_EQ(columbus->GetObjectCount(), 49u);
+        EXPECT_EQ(columbus->GetDataSource()->GetDatasetIds().size(), datasets);
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char(' ')).toStdString();
+    }
 };
 
-TEST_P(ColumbusScatterplot, ClosesWithItsCloseButton)
+// Graphics > Scatterplot, INC across and CRIME up, closed with its close button.
+TEST_P(ColumbusWindows, TheScatterplotClosesWithItsCloseButton)
 {
     MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
     ASSERT_TRUE(columbus);
@@ -480,12 +497,61 @@ TEST_P(ColumbusScatterplot, ClosesWithItsCloseButton)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_NO_FATAL_FAILURE(ClickTitleBarClose(qobject_cast<QMdiSubWindow*>(window->parentWidget())));
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
-    EXPECT_TRUE(controller->GetViews().isEmpty());
-    EXPECT_TRUE(controller->IsProjectOpen());
-    ASSERT_EQ(Geography(QStringLiteral("columbus")), columbus);
-    EXPECT_EQ(columbus->GetObjectCount(), 49u);
-    EXPECT_EQ(columbus->GetDataSource()->GetDatasetIds().size(), datasetCount);
-    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(QLatin1Char(' ')).toStdString();
+    ExpectWindowsGoneColumbusStays(columbus, datasetCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ColumbusScatterplot, ::testing::Values(QSize(1280, 1024)));
+// Methods > Regression > Aspatial regression of CRIME on INC and HOVAL, made with Create and run
+// with Run: the residual map and the predicted-against-actual scatterplot it opens go with
+// Window > Close all, and the datasets the run wrote stay in the project.
+TEST_P(ColumbusWindows, TheAspatialRegressionsWindowsGoWithCloseAll)
+{
+    MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    QAction* method = MethodEntry(QStringLiteral("Aspatial regression"));
+    ASSERT_TRUE(method);
+    method->trigger();
+    EditableListParameter* models = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((models = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* list = qobject_cast<EditableListParameter*>(widget))
+                if (list->objectName() == QLatin1String("regressionModelsPar") && list->isVisible())
+                    return list;
+        return static_cast<EditableListParameter*>(nullptr);
+    }()) != nullptr, 10000);
+    script.On("TermsDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] {
+            DialogDriving::Choose(DialogDriving::Child<QComboBox>(modal, "mDependentVarComboBox"), QStringLiteral("CRIME"));
+            auto* candidates = DialogDriving::Child<QListWidget>(modal, "mIndependentVarsListBox");
+            ASSERT_TRUE(candidates);
+            for (const char* name : { "INC", "HOVAL" }) {
+                const QList<QListWidgetItem*> found = candidates->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1) << name;
+                candidates->scrollToItem(found[0]);
+                QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {}, candidates->visualItemRect(found[0]).center());
+                Press(modal, "mAddLinearTermButton");
+            }
+            Press(modal, "OKButton");
+        });
+    });
+    QTest::mouseClick(models->createButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(models->listWidget()->count() == 1, 10000);
+    const int datasetsBefore = columbus->GetDataSource()->GetDatasetIds().size();
+    QPushButton* run = TaskManager()->runButton();
+    ASSERT_TRUE(run->isEnabled());
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled() && ViewsOf<MAnimatedGraphWindow>().size() == 1
+                                 && ViewsOf<MMapWindow>().size() == 1, 60000);
+    QPointer<MAnimatedGraphWindow> plot = ViewsOf<MAnimatedGraphWindow>().front();
+    QPointer<MMapWindow> map = ViewsOf<MMapWindow>().front();
+    EXPECT_TRUE(plot->windowTitle().contains(QStringLiteral("Predicted vs actual"))) << plot->windowTitle().toStdString();
+    EXPECT_TRUE(IsKind(plot, Kind::Scatterplot));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    const int datasetsAfterRun = columbus->GetDataSource()->GetDatasetIds().size();
+    EXPECT_GT(datasetsAfterRun, datasetsBefore);
+
+    ChooseFromMenuBar(QStringLiteral("Window"), QStringLiteral("Close all"));
+    QTRY_VERIFY_WITH_TIMEOUT(plot.isNull() && map.isNull(), 10000);
+    ExpectWindowsGoneColumbusStays(columbus, datasetsAfterRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, ColumbusWindows, ::testing::Values(QSize(1280, 1024)));
