@@ -51,7 +51,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
