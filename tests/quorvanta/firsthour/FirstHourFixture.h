@@ -27,6 +27,7 @@
 #include "TableWindowChecks.h"
 #include "methods/TaskTab.h"
 #include "TestPaths.h"
+#include "TitleBarClose.h"
 #include "shell/WelcomeDlg.h"
 
 #include <QDir>
@@ -38,8 +39,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QTextStream>
@@ -224,20 +223,7 @@ protected:
     void CloseTable(MAbstractTableView* table) const
     {
         QPointer<MAbstractTableView> closing(table);
-        auto* frame = qobject_cast<QMdiSubWindow*>(table->parentWidget());
-        ASSERT_TRUE(frame);
-        QStyleOptionTitleBar bar;
-        bar.initFrom(frame);
-        bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
-        bar.titleBarFlags = frame->windowFlags();
-        bar.subControls = QStyle::SC_TitleBarCloseButton;
-        bar.titleBarState = frame->windowState();
-        const QRect button = frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
-        ASSERT_TRUE(button.isValid());
-        // The frame presses the title-bar button the pointer came over.
-        QMouseEvent over(QEvent::MouseMove, button.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(frame, &over);
-        QTest::mouseClick(frame, Qt::LeftButton, {}, button.center());
+        ASSERT_NO_FATAL_FAILURE(ClickTitleBarClose(qobject_cast<QMdiSubWindow*>(table->parentWidget())));
         ASSERT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 5000)) << "the table stays open";
     }
 

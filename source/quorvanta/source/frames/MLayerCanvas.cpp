@@ -272,11 +272,11 @@ void MLayerCanvas::ShutDownLayers()
 {
     for (MLayer* layer : qAsConst(mLayers))
         layer->StopHelperThread();
-    mScene->clear();
+    // The per-object items all live in the item scene, which lets go of them at once; the items in
+    // the shown scene belong to those that made them (the rubber band, a graph layer's painting
+    // item, a graph's lines) and go with their owners.
     mItemScene->clear();
-    // The rubber band went with the scene's items; the canvas always has one.
-    CreateSelectionRect();
-    mUsingSelectionRect = false;
+    HideSelectionRect();
     for (MLayer* layer : qAsConst(mLayers))
         layer->ForgetItems();
 }
@@ -836,13 +836,17 @@ void MLayerCanvas::RepaintItemAreas(const QList<QRectF>& rects)
 
 void MLayerCanvas::AbandonDrawing(bool outOfMemory)
 {
-    for (MLayer* layer : qAsConst(mLayers))
-        layer->StopHelperThread();
+    // The layers go before the shown scene, as in the destructor: they delete the items they put there.
+    try {
+        ShutDownLayers();
+    } catch (...) {
+    }
+    qDeleteAll(mLayers);
+    mLayers.clear();
+    LayersDropped();
     try {
         setScene(nullptr);
-        mScene->clear();
         delete mScene;
-        mItemScene->clear();
     } catch (...) {
     }
     mScene = new QGraphicsScene();
@@ -850,11 +854,6 @@ void MLayerCanvas::AbandonDrawing(bool outOfMemory)
     CreateSelectionRect();
     mUsingSelectionRect = false;
     mDragState = NoDrag;
-    for (MLayer* layer : qAsConst(mLayers))
-        layer->ForgetItems();
-    qDeleteAll(mLayers);
-    mLayers.clear();
-    LayersDropped();
     // Told and closed from the event loop, not from inside the paint event.
     QPointer<MLayerCanvas> self(this);
     QTimer::singleShot(0, [self, outOfMemory] {

@@ -85,7 +85,8 @@ public:
     QRectF GetWorldRect() const { return mWorldRect; }
     // Fits the world into the viewport, or keeps a zoomed view inside the world.
     void UpdateViewTransform();
-    // Stops every layer's worker, clears the scene and makes the layers forget its items.
+    // Stops every layer's worker, clears the item scene and makes the layers forget its items; the
+    // shown scene keeps the items whose owners are still there.
     void ShutDownLayers();
     // The smallest horizontal scale a zoom may reach.
     double FitScale() const;

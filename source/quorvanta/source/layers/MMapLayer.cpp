@@ -244,8 +244,8 @@ void MMapLayer::UpdateBoundingRect()
 
 void MMapLayer::ForgetItems()
 {
-    // The scene deleted the link lines with the items.
-    mPairLinks.clear();
+    // The link lines join items that are gone; they are the layer's own, in the shown scene.
+    DeletePairLinks();
     mItemsByRecord.clear();
     mShownItems.clear();
     mShownItemsKnown = false;
