@@ -251,4 +251,39 @@ TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
 INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
                          ::testing::Values("columbus_W", "columbus_B", "ny8_W", "ny8_B"));
 
+// Moran's I of the least-squares residuals with its moments, and the Lagrange multiplier tests, on
+// a nearest-neighbour set whose links and weights are asymmetric and on its symmetric binary
+// closure, as lm.morantest and lm.LMtests give them (moments.R).
+class ResidualTests : public SpatialFit
+{
+};
+
+TEST_P(ResidualTests, MoranMomentsAndMultiplierTestsAreSpdeps)
+{
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::OLS);
+    const QVector<double> moran = c.Figure(QStringLiteral("moran"));
+    ASSERT_EQ(5, moran.size());
+    ExpectClose(moran[0], fit.moran.I, 1e-9, "Moran's I");
+    ExpectClose(moran[1], fit.moran.expectation, 1e-9, "E(I)");
+    ExpectClose(moran[2], fit.moran.variance, 1e-9, "Var(I)");
+    ExpectClose(moran[3], fit.moran.z, 1e-9, "Moran's z");
+    ExpectClose(moran[4], fit.moran.p, 1e-9, "Moran's p");
+    const struct
+    {
+        const char* key;
+        TestResult result;
+    } dependence[] = { { "lm.LMerr", fit.dependence.error },
+                       { "lm.LMlag", fit.dependence.lag },
+                       { "lm.RLMerr", fit.dependence.robustError },
+                       { "lm.RLMlag", fit.dependence.robustLag },
+                       { "lm.SARMA", fit.dependence.sarma } };
+    for (const auto& test : dependence) {
+        ExpectClose(c.Value(QString::fromLatin1(test.key), 0), test.result.value, 1e-9, test.key);
+        ExpectClose(c.Value(QString::fromLatin1(test.key), 1), test.result.p, 1e-9, test.key + std::string(" p"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NearestNeighbours, ResidualTests, ::testing::Values("moments_knn", "moments_sym"));
+
 } // namespace
