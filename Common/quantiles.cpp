@@ -1,7 +1,5 @@
 #include "quantiles.h"
 
-#include "velt_error.h"
-
 #include <vector>
 
 namespace
@@ -11,15 +9,7 @@ struct Group
 {
     int first;
     int last;
-    int count;
 };
-
-void Fuse(std::vector<Group>& groups, size_t i)
-{
-    groups[i].last = groups[i + 1].last;
-    groups[i].count += groups[i + 1].count;
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-}
 } // namespace
 
 bool CalculateQuantileClasses(const QList<double>& values, QMap<quantile, int>& classes, int classCount)
@@ -35,14 +25,12 @@ bool CalculateQuantileClasses(const QList<double>& values, QMap<quantile, int>& 
     std::vector<Group> groups;
     for (int i = 0; i < values.size(); ++i) {
         if (groups.empty() || !(values[i] == values[groups.back().first]))
-            groups.push_back(Group { i, i, 1 });
-        else {
+            groups.push_back(Group { i, i });
+        else
             groups.back().last = i;
-            ++groups.back().count;
-        }
     }
     const int m = static_cast<int>(groups.size());
-    const int n = values.size();
+    const qint64 n = values.size();
 
     if (m <= classCount) {
         for (int g = 0; g < m; ++g)
@@ -50,50 +38,21 @@ bool CalculateQuantileClasses(const QList<double>& values, QMap<quantile, int>& 
         return m == classCount;
     }
 
-    int toFuse = m - classCount;
-    const int average = n / classCount;
-    int smallCount = 0;
-    int smallSum = 0;
-    for (const Group& group : groups) {
-        if (group.count < average) {
-            ++smallCount;
-            smallSum += group.count;
+    // Each value belongs to the class of its empirical distribution: the values up to position
+    // j n / classCount fill the first j classes. Class j therefore ends with the last run that ends
+    // at or before that position, yet takes at least one run and leaves one for each later class.
+    // On distinct values every class holds the floor or the ceiling of n / classCount values.
+    int firstRun = 0;
+    for (int j = 1; j <= classCount; ++j) {
+        int lastRun = m - 1;
+        if (j < classCount) {
+            const int latest = m - 1 - (classCount - j);
+            lastRun = firstRun;
+            while (lastRun < latest && qint64(groups[lastRun + 1].last + 1) * classCount <= qint64(j) * n)
+                ++lastRun;
         }
+        classes.insert(quantile(values[groups[firstRun].first], values[groups[lastRun].last]), j - 1);
+        firstRun = lastRun + 1;
     }
-    // With no room left for small groups no group counts as small below.
-    const int divisor = classCount - m + smallCount;
-    const int target = divisor > 0 ? static_cast<int>(smallSum / static_cast<double>(divisor) + 1.0) : 1;
-
-    for (size_t i = 0; i < groups.size() && toFuse > 0; ++i) {
-        if (groups[i].count >= target)
-            continue;
-        while (toFuse > 0 && i + 1 < groups.size() && groups[i].count + groups[i + 1].count < target) {
-            Fuse(groups, i);
-            --toFuse;
-        }
-        if (toFuse > 0 && i + 1 < groups.size()
-            && static_cast<double>(groups[i + 1].count) / static_cast<double>(groups[i].count) < 0.2) {
-            Fuse(groups, i);
-            --toFuse;
-        }
-    }
-
-    while (toFuse > 0) {
-        int fuseB = -1;
-        int smallest = 0;
-        for (size_t j = 0; j + 1 < groups.size(); ++j) {
-            const int sum = groups[j].count + groups[j + 1].count;
-            if (fuseB < 0 || sum < smallest) {
-                fuseB = static_cast<int>(j);
-                smallest = sum;
-            }
-        }
-        VELT_ASSERT(fuseB>=0);
-        Fuse(groups, static_cast<size_t>(fuseB));
-        --toFuse;
-    }
-
-    for (size_t g = 0; g < groups.size(); ++g)
-        classes.insert(quantile(values[groups[g].first], values[groups[g].last]), static_cast<int>(g));
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Quantile classes over unique values: classes of roughly equal numbers of values, formed by fusing
-// runs of equal values, so that equal values never fall into different classes.
+// Quantile classes over unique values: classes of roughly equal numbers of values, cut between runs
+// of equal values, so that equal values never fall into different classes.
 
 #include "common_export.h"
 

@@ -121,8 +121,8 @@ public:
     // Jenks' natural breaks of ascending values (breakCount = classes + 1); empty when cancelled in
     // an open progress dialog.
     static QList<double> GetJenksBreaks(int breakCount, const QVector<double>& values);
-    // Quantile class limits of ascending values (breakCount = classes + 1): the lowest value, then
-    // the highest of each class; none when the values cannot be classed.
+    // Quantile class limits of ascending values (breakCount = classes + 1): the lowest value of each
+    // class, then the highest value; none when the values cannot be classed.
     static QList<double> GetQuantileBreaks(int breakCount, const QList<double>& values);
     // Deviation, class breaks and the normal-score check need values; a dataset without values
     // answers false and no breaks.

@@ -27,11 +27,11 @@ void AppendNumber(std::string& out, quint64 value)
     out.append(digits, end);
 }
 
-// Seven significant digits in the shortest form, as printf's %.7g writes them.
+// The shortest text that reads back to the same double, so that no digit of the value is lost.
 void AppendDecimal(std::string& out, double value)
 {
     char digits[40];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 7).ptr;
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
 }
 

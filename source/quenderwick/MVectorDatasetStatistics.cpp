@@ -62,9 +62,11 @@ QList<double> MDataset::GetQuantileBreaks(int breakCount, const QList<double>& v
     QList<double> breaks;
     if (classes.isEmpty())
         return breaks;
-    breaks.append(classes.firstKey().lower);
+    // A class made from breaks holds its lower break and not its upper one (but the last class),
+    // so each break is the smallest value of its class, and the largest value closes the list.
     for (auto it = classes.constBegin(); it != classes.constEnd(); ++it)
-        breaks.append(it.key().upper);
+        breaks.append(it.key().lower);
+    breaks.append(classes.lastKey().upper);
     return breaks;
 }
 

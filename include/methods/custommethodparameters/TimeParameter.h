@@ -55,6 +55,9 @@ public:
     int timeFormat() const { return mFormat; }
     Usage usage() const { return mUsage; }
     void setUsage(Usage usage) { mUsage = usage; }
+    // An end time preset to the span's own end even when the span leaves it out, for methods whose
+    // window is closed at its end and sums durations: one step less would drop the data's last step.
+    void setPresetsWholeSpan(bool whole) { mPresetsWholeSpan = whole; }
     int getLTParameter() const { return LTParameter; }
     int getGTParameter() const { return GTParameter; }
     RolloverDateTimeEdit* dateEditor() const { return mDateEdit; }
@@ -79,6 +82,7 @@ private:
     QString brokenRelation() const;
 
     Usage mUsage = General;
+    bool mPresetsWholeSpan = false;
     int mFormat = DateAndTime;
     QStackedLayout* mStack;
     RolloverDateTimeEdit* mDateEdit;

@@ -67,7 +67,10 @@ DiscriminantRule FitDiscriminantRule(const QVector<ClassSample>& samples, bool e
     QVector<velt_matrix> covariances;
     for (int k = 0; k < samples.size(); ++k) {
         const ClassSample& sample = samples[k];
-        if (v == 0 || sample.rows.rows() <= v) {
+        // The quadratic rule needs the class's own covariance; the linear rule only its mean,
+        // its spread (if it has any) going into the pooled matrix.
+        const int needed = pooled ? 1 : v + 1;
+        if (v == 0 || sample.rows.rows() < needed) {
             skipped << k;
             continue;
         }
@@ -87,6 +90,9 @@ DiscriminantRule FitDiscriminantRule(const QVector<ClassSample>& samples, bool e
         velt_matrix sum(v, v);
         double weight = 0.0;
         for (int k = 0; k < rule.classes.size(); ++k) {
+            // A single complete object shows no spread within its class.
+            if (samples[rule.classes[k].classIndex].rows.rows() < 2)
+                continue;
             const double w = rule.classes[k].size - 1;
             weight += w;
             for (int a = 0; a < v; ++a)

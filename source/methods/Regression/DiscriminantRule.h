@@ -39,10 +39,11 @@ struct ClassSample
     int size = 0;
 };
 
-// A class is kept when it has more complete objects than variables and, for the quadratic rule,
-// a covariance matrix that is positive definite; the others are listed in skipped. Covariances
-// take divisor n - 1 from centred values; the pooled matrix weighs class k by size_k - 1 and must
-// be positive definite too, else no class is kept. Priors are 1/G, or size_k over the kept
+// For the quadratic rule a class is kept when it has more complete objects than variables and a
+// covariance matrix that is positive definite; for the linear rule when it has a complete object.
+// The others are listed in skipped. Covariances take divisor n - 1 from centred values; the pooled
+// matrix weighs class k by size_k - 1 (classes of one complete object adding nothing) and must be
+// positive definite, else no class is kept. Priors are 1/G, or size_k over the kept
 // classes' total.
 DiscriminantRule FitDiscriminantRule(const QVector<ClassSample>& samples, bool equalPriors, bool pooled,
                                      QVector<int>& skipped);

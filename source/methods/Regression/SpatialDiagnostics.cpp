@@ -251,11 +251,11 @@ bool ResidualMoranTest(const velt_matrix& X, const SparseWeights& W, const velt_
     velt_matrix A;
     if (!VELT_InvertMatrix((~X) * X, A))
         return false;
-    const velt_matrix WX = W.Times(X);
-    const velt_matrix F = A * ((~X) * WX);
+    // S = W + W'. The moments of e'We / e'e under independence are those of S / 2, since
+    // e'We = e'(S / 2)e: F = A X'SX / 2 and q = tr(F); C = tr(S S) / 2 and t1 = tr(A (SX)'(SX)).
+    const velt_matrix SX = W.Times(X) + W.TransposeTimes(X);
+    const velt_matrix F = 0.5 * (A * ((~X) * SX));
     const double q = Trace(F);
-    // S = W + W'; C = tr(S S) / 2 and t1 = tr(A X'S S X) = tr(A (SX)'(SX)).
-    const velt_matrix SX = WX + W.TransposeTimes(X);
     QHash<qint64, double> symmetric;
     W.ForEach([&](int r, int c, double w) {
         symmetric[qint64(r) * W.Size() + c] += w;
@@ -271,7 +271,10 @@ bool ResidualMoranTest(const velt_matrix& X, const SparseWeights& W, const velt_
     const double V = (C - t1 + 2.0 * t2 - 2.0 * q * q / m) / (m * (m + 2.0));
     const velt_vector We = W.Times(e);
     const double r = Ratio(Dot(e, We), Dot(e, e));
-    result.I = Ratio(n, W.Sum()) * r;
+    const double scale = Ratio(n, W.Sum());
+    result.I = scale * r;
+    result.expectation = scale * E;
+    result.variance = scale * scale * V;
     result.z = V > 0.0 ? (r - E) / std::sqrt(V) : NaN;
     result.p = TwoSidedNormalP(result.z);
     return true;

@@ -64,6 +64,9 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
 struct MoranResult
 {
     double I = 0.0;
+    // E(I) and Var(I) of least-squares residuals under independence; z does not depend on N / S0.
+    double expectation = 0.0;
+    double variance = 0.0;
     double z = 0.0;
     double p = 0.0;
 };

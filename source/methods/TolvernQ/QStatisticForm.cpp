@@ -65,6 +65,8 @@ CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
     case 'T': {
         auto* time = new TimeParameter(page);
         time->setUsage(TimeParameter::Usage(p.usage));
+        // The window and the cohort period are closed at their ends and sum case-time up to there.
+        time->setPresetsWholeSpan(true);
         if (p.below >= 0)
             time->setLTParameter(p.below);
         if (p.above >= 0)

@@ -39,14 +39,14 @@ table_of <- function(data) {
                     CODE = as.integer(data$Species), stringsAsFactors = FALSE)
   out
 }
-discriminant <- function(name, data) {
-  write.dbf(table_of(data), file.path("tests/data/multivariate", paste0(name, ".dbf")))
+discriminant <- function(name, data, rules = c("lda", "qda"), dbf = TRUE) {
+  if (dbf) write.dbf(table_of(data), file.path("tests/data/multivariate", paste0(name, ".dbf")))
   X <- as.matrix(data[, variables])
   g <- data$Species
   cat("case ", name, "_data\n", sep = "")
   for (j in seq_along(variables)) cat("col ", variables[j], " ", num(X[, j]), "\n", sep = "")
   cat("col CODE ", num(as.integer(g)), "\n", sep = "")
-  for (rule in c("lda", "qda")) for (priors in c("equal", "proportional")) {
+  for (rule in rules) for (priors in c("equal", "proportional")) {
     G <- nlevels(g)
     prior <- if (priors == "equal") rep(1 / G, G) else as.vector(table(g)) / length(g)
     fit <- if (rule == "lda") lda(X, g, prior = prior) else qda(X, g, prior = prior)
@@ -62,6 +62,11 @@ discriminant("iris", iris)
 unbalanced <- iris[c(1:50, 51:90, 101:130), ]
 unbalanced$Species <- droplevels(unbalanced$Species)
 discriminant("iris_unbalanced", unbalanced)
+# A class of three objects, fewer than the four variables: lda pools the within-class covariance
+# and needs only that class's mean (qda refuses it). This case was appended to multivariate.txt by
+# running these lines after the rest.
+small <- iris[c(1:3, 51:100, 101:150), ]
+discriminant("iris_small", small, rules = "lda", dbf = FALSE)
 
 # The 3 x 3 moving mean over present pixels of a 20 x 15 raster (rows from the top) with missing
 # pixels: corners average up to 4, edges up to 6, inner pixels up to 9; a window without any value

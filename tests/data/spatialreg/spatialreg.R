@@ -12,8 +12,8 @@
 #   ols0.* lm without the intercept: beta, F and its p value on k and N - k degrees of freedom, and
 #          R-squared taken about the means (the fitted values' spread over the response's)
 #   lm.* spdep lm.LMtests (LMerr, LMlag, RLMerr, RLMlag, SARMA): statistic, p value
-#   moran: I, z, p; for binary W from lm.morantest, for row-standardised W by hand with the variance
-#          (C - t1 + 2 t2 - 2 q^2 / n) / (n (n + 2)), C = tr((W + W')^2) / 2 (W taken as symmetric)
+#   moran: I, z, p from lm.morantest (the two row-standardised cases' lines come from a later run of
+#          this script; its other figures moved in their last digits with the R build and were kept)
 #   bp, kb, white: lmtest::bptest on the squares of X (studentize FALSE, TRUE) and on squares and
 #          cross-products (studentize TRUE): statistic, df, p; jb: tseries::jarque.bera.test
 #   lag.* lagsarlm(method = "eigen"): rho, rhose, beta, se, loglik, sigma2, lr, lrp, aic (R's),
@@ -57,17 +57,8 @@ emit <- function(name, shp, formula) {
     line("ols0.r2", sum((fitted(z0) - mean(fitted(z0)))^2) / sum((y - mean(y))^2))
     lmt <- lm.LMtests(f0, lw, test = c("LMerr", "LMlag", "RLMerr", "RLMlag", "SARMA"))
     for (t in names(lmt)) line(paste0("lm.", t), c(lmt[[t]]$statistic, lmt[[t]]$p.value))
-    if (style == "B") {
-      mt <- lm.morantest(f0, lw, alternative = "two.sided")
-      line("moran", c(mt$estimate[1], mt$statistic, mt$p.value))
-    } else {
-      A <- solve(crossprod(X)); WX <- W %*% X; F <- A %*% crossprod(X, WX); q <- sum(diag(F))
-      S <- W + t(W); C <- 0.5 * sum(diag(S %*% S)); t1 <- sum(diag(A %*% t(X) %*% S %*% S %*% X))
-      t2 <- sum(diag(F %*% F)); n <- N - k
-      E <- -q / n; V <- (C - t1 + 2 * t2 - 2 * q^2 / n) / (n * (n + 2))
-      r <- sum(e * (W %*% e)) / sum(e^2); z <- (r - E) / sqrt(V)
-      line("moran", c(N / sum(W) * r, z, 2 * pnorm(-abs(z))))
-    }
+    mt <- lm.morantest(f0, lw, alternative = "two.sided")
+    line("moran", c(mt$estimate[1], mt$statistic, mt$p.value))
     sq <- X[, -1, drop = FALSE]^2
     bp <- bptest(f0, varformula = ~ sq, studentize = FALSE); line("bp", c(bp$statistic, bp$parameter, bp$p.value))
     kb <- bptest(f0, varformula = ~ sq, studentize = TRUE); line("kb", c(kb$statistic, kb$parameter, kb$p.value))

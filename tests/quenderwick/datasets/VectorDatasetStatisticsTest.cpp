@@ -137,10 +137,10 @@ TEST_F(VectorStatistics, ClassBreaksFromTheValueCounts)
     auto dataset = Decimals({ { S(0, 1), { 0, 1, 2, 3, 4, 5, 6, 7, 8, std::numeric_limits<double>::infinity() } } }, 10);
     EXPECT_EQ((QList<double> { 0, 2, 4, 6, 8 }), dataset->GetIntervalBreaks(0, 5, MDataset::EqualIntervals, false));
     EXPECT_EQ((QList<double> { 8 }), dataset->GetIntervalBreaks(0, 1, MDataset::EqualIntervals, false));
-    // Eight distinct values in two classes of four: {0..3} and {4..7}; the list is the first lower
-    // bound and every upper bound.
+    // Eight distinct values in two classes of four: {0..3} and {4..7}; the list is every lower
+    // bound and the last upper bound, so that [0, 4) and [4, 7] hold four values each.
     auto eight = Decimals({ { S(0, 1), { 7, 6, 5, 4, 3, 2, 1, 0 } } }, 8);
-    EXPECT_EQ((QList<double> { 0, 3, 7 }), eight->GetIntervalBreaks(0, 3, MDataset::Quantiles, false));
+    EXPECT_EQ((QList<double> { 0, 4, 7 }), eight->GetIntervalBreaks(0, 3, MDataset::Quantiles, false));
 
     // Jenks: [1, 2, 3, 10, 11, 12] in two classes breaks at (3 + 10) / 2.
     auto jenks = Decimals({ { S(0, 1), { 1, 2, 3, 10, 11, 12 } } }, 6);

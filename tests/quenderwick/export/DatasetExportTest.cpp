@@ -165,17 +165,23 @@ TEST_F(DatasetExport, NamesAndTheMissingTextAreCellsToo)
               Contents(geoeas));
 }
 
-TEST_F(DatasetExport, DecimalsHaveSevenSignificantDigits)
+TEST_F(DatasetExport, DecimalsAreTheShortestTextThatReadsBack)
 {
-    MVectorDataSource source(QStringLiteral("g"), 5, 1 << 16);
+    MVectorDataSource source(QStringLiteral("g"), 6, 1 << 16);
     const int id = AddSlices<double>(source, "x", DataTypeCode::Decimal,
-                                     { { S(0, 1), { 12345678.9, 0.5, -3.14159265, 1e-5, 100.0 }, {} } });
-    const QString csv = File("decimals.csv");
-    ASSERT_TRUE(Export(Writer::Csv, source, csv, { id }, PlainNumber, "NA"));
-    // printf("%.7g") of each value.
-    EXPECT_EQ((QList<QByteArray> { "0,0,1,1.234568e+07", "1,0,1,0.5", "2,0,1,-3.141593", "3,0,1,1e-05",
-                                   "4,0,1,100" }),
-              DataLines(Contents(csv), 1));
+                                     { { S(0, 1), { 12345678.9, 0.5, -3.14159265, 1e-5, 100.0, 54.521965 }, {} } });
+    for (const Writer writer : { Writer::Csv, Writer::Geoeas }) {
+        const QString file = File("decimals.txt");
+        ASSERT_TRUE(Export(writer, source, file, { id }, PlainNumber, "NA"));
+        // Each the shortest decimal that names the double (Python's repr agrees); the exponent
+        // form only where it is shorter.
+        const char separator = writer == Writer::Csv ? ',' : '\t';
+        QList<QByteArray> wanted;
+        for (const char* row : { "0,0,1,12345678.9", "1,0,1,0.5", "2,0,1,-3.14159265", "3,0,1,1e-05", "4,0,1,100",
+                                 "5,0,1,54.521965" })
+            wanted << QByteArray(row).replace(',', separator);
+        EXPECT_EQ(wanted, DataLines(Contents(file), writer == Writer::Csv ? 1 : 6)) << WriterName(writer);
+    }
 }
 
 TEST_F(DatasetExport, DbaseFieldsHoldEveryValueAndTheMissingCode)

@@ -20,6 +20,8 @@
 #include <shapefil.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace ExportTest;
 
@@ -230,10 +232,11 @@ protected:
 TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
 {
     const QString scripts = TestPaths::Data("export");
-    // Seven significant digits in the text files; 15 decimals in the table.
-    const Reading python { "python csv", true, false, false, 5e-7 };
-    const Reading readCsv { "R read.csv", false, true, false, 5e-7 };
-    const Reading readTable { "R read.table", false, true, true, 5e-7 };
+    // The text files keep every digit (Python reads them as written; R's JSON printer keeps 15
+    // significant digits); 15 decimals in the table.
+    const Reading python { "python csv", true, false, false, 0.0 };
+    const Reading readCsv { "R read.csv", false, true, false, 1e-14 };
+    const Reading readTable { "R read.table", false, true, true, 1e-14 };
     const Reading stRead { "sf::st_read", false, false, false, 1e-12 };
     for (const FormatCase& c : formatCases) {
         const QString format = QString::number(c.format);
@@ -290,5 +293,55 @@ TEST_F(ExportReaders, IndependentReadersSeeTheProjectsValues)
         wanted << "crime_rate: Real (21.15)" << "NEIG: Integer64 (11.0)" << "label: String (9.0)";
         EXPECT_EQ(wanted, fields) << qPrintable(info);
         EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1").arg(expected.size()))) << qPrintable(info);
+    }
+}
+
+TEST_F(ExportReaders, DecimalsReadBackToTheSameDoubles)
+{
+    // Values that seven significant digits would change: survey coordinates, large ids kept as
+    // decimals, sums with a tail in the last bit, the range's ends and a negative zero.
+    const QVector<double> values = { 0.1 + 0.2,        1.0 / 3.0,         4517038.271953,          612345.08765432,
+                                     987654321012345., 2.5e-310,          std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::max(), -0.0, 100.0, -7.25e-12, 0.0 };
+    const QVector<double> others = { -1.0 / 7.0, 1e22, 123.456, 2.0 / 3.0, 5e-7, 0.1, 6.02214076e23, 42.0,
+                                     -9998.999999999998, 1e-300, 3.0, 0.7 };
+    MVectorDataSource source(QStringLiteral("g"), values.size(), 1 << 16);
+    const QList<DataId> datasets = { AddSlices<double>(source, "x", DataTypeCode::Decimal, { { S(0, 1), values, {} } }),
+                                     AddSlices<double>(source, "y", DataTypeCode::Decimal, { { S(0, 1), others, { 11 } } }) };
+    const QString csv = File("decimals.csv");
+    const QString geoeas = File("decimals.txt");
+    ASSERT_TRUE(Export(Writer::Csv, source, csv, datasets, PlainNumber, missingText));
+    ASSERT_TRUE(Export(Writer::Geoeas, source, geoeas, datasets, PlainNumber, missingText));
+    // The shortest text that reads back (worked by hand: one digit less no longer names the double).
+    const QList<QByteArray> lines = DataLines(Contents(csv), 1);
+    ASSERT_EQ(values.size(), lines.size());
+    EXPECT_EQ("0,0,1,0.30000000000000004,-0.14285714285714285", lines[0]);
+    EXPECT_EQ("2,0,1,4517038.271953,123.456", lines[2]);
+    EXPECT_EQ("6,0,1,5e-324,6.02214076e+23", lines[6]);
+    EXPECT_EQ("8,0,1,-0,-9998.999999999998", lines[8]);
+
+    const QList<QJsonObject> tables =
+        RunReader("Rscript", { TestPaths::Data("export/read_decimals.R"), "csv", csv, missingText, "geoeas", geoeas, missingText },
+                  "decimals-R.json");
+    ASSERT_EQ(2, tables.size());
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t == 0 ? "read.csv" : "read.table");
+        const QJsonArray columns = tables[t].value("columns").toArray();
+        ASSERT_EQ(5, columns.size());
+        for (int d = 0; d < 2; ++d) {
+            const QVector<double>& wanted = d == 0 ? values : others;
+            const QJsonArray read = columns[3 + d].toArray();
+            ASSERT_EQ(wanted.size(), read.size());
+            for (int i = 0; i < wanted.size(); ++i) {
+                if (d == 1 && i == 11) {
+                    EXPECT_TRUE(read[i].isNull());
+                    continue;
+                }
+                // %.17g names R's double exactly; compare the bits, so that -0 and 0 differ.
+                const double got = read[i].toString().toDouble();
+                EXPECT_EQ(0, std::memcmp(&got, &wanted[i], sizeof got))
+                    << d << " " << i << ": wrote " << wanted[i] << ", R read " << qPrintable(read[i].toString());
+            }
+        }
     }
 }

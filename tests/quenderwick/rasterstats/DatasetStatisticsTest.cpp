@@ -218,11 +218,12 @@ TEST_F(RasterStatistics, ClassBreaks)
     ASSERT_TRUE(halves->RecalculateFrequencies());
     EXPECT_EQ((QList<double> { -2.0, -0.5, 1.0 }), halves->GetIntervalBreaks(0, 3, MDataset::EqualIntervals, false));
 
-    // Quantiles: 1 .. 8 in 4 classes of two values each: limits 1, 2, 4, 6, 8 (by hand).
+    // Quantiles: 1 .. 8 in 4 classes of two values each: limits 1, 3, 5, 7, 8 (by hand), each
+    // class [b_i, b_i+1) holding two values, the last closed.
     auto ranks = Dataset(8, 1, 512, 32);
     AddImage<qint32>(*ranks, 0, 0, { 8, 7, 6, 5, 4, 3, 2, 1 });
     ASSERT_TRUE(ranks->RecalculateFrequencies());
-    EXPECT_EQ((QList<double> { 1, 2, 4, 6, 8 }), ranks->GetIntervalBreaks(0, 5, MDataset::Quantiles, false));
+    EXPECT_EQ((QList<double> { 1, 3, 5, 7, 8 }), ranks->GetIntervalBreaks(0, 5, MDataset::Quantiles, false));
 
     // Natural breaks: 1, 1, 2 | 10, 11, 12 in two classes; the inner limit is the mean of 2 and 10.
     auto groups = Dataset(6, 1, 1024, 8);

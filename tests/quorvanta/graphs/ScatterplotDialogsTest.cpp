@@ -371,7 +371,9 @@ TEST_F(ScatterplotDialogsTest, TheSizeDatasetIsClassedByItsQuantiles)
     for (const AttributeClass& c : classes->GetIntervals())
         breaks << c.minimum;
     breaks << classes->GetIntervals().last().maximum;
-    EXPECT_EQ(breaks, (QList<double> { 1, 2, 4, 6, 8, 10, 12 }));
+    // Twelve distinct values in six quantile classes of two: each bound the lowest value of its
+    // class, the last the largest value.
+    EXPECT_EQ(breaks, (QList<double> { 1, 3, 5, 7, 9, 11, 12 }));
     // The object holding 12 at the last day is sized by the top class.
     ASSERT_TRUE(sizes.UpdateData(kJan2001, 0));
     int size = 0;

@@ -97,6 +97,41 @@ TEST_F(ClassBuildingTest, NaturalBreaksPutEveryValueInTheClassOfClassIntsFisherS
     }
 }
 
+TEST_F(ClassBuildingTest, QuantileClassesHoldTheFloorOrCeilingOfTheirShareOfDistinctValues)
+{
+    // 37 distinct values in scattered order; k quantile classes each hold floor(37 / k) or
+    // ceil(37 / k) of them, the lower classes the fewer (counts worked by hand: class j ends at
+    // position floor(37 j / k)).
+    QVector<double> values;
+    for (int i = 0; i < 37; ++i)
+        values << 0.25 * ((i * 17) % 37) * ((i * 17) % 37) - 3.0;
+    const DataId id = Decimals(Points(values.size()), values);
+    const struct
+    {
+        int k;
+        QVector<int> counts;
+    } cases[] = {
+        { 2, { 18, 19 } },
+        { 3, { 12, 12, 13 } },
+        { 4, { 9, 9, 9, 10 } },
+        { 5, { 7, 7, 8, 7, 8 } },
+        { 7, { 5, 5, 5, 6, 5, 5, 6 } },
+        { 10, { 3, 4, 4, 3, 4, 4, 3, 4, 4, 4 } },
+        { 12, { 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        const QList<AttributeClass> classes = ClassBuilding::ColorClasses(Greys(c.k), c.k, id, MDataset::Quantiles);
+        ASSERT_EQ(classes.size(), c.k);
+        EXPECT_EQ(ClassBuilding::Counts(id, classes), c.counts);
+    }
+    // As many classes as distinct values: one value each, the first class included.
+    const DataId four = Decimals(Points(6), { 2, 8, 4, 8, 16, 2 });
+    const QList<AttributeClass> classes = ClassBuilding::ColorClasses(Greys(4), 4, four, MDataset::Quantiles);
+    ASSERT_EQ(classes.size(), 4);
+    EXPECT_EQ(ClassBuilding::Counts(four, classes), (QVector<int> { 2, 1, 2, 1 }));
+}
+
 TEST_F(ClassBuildingTest, FewDistinctValuesGiveOneClassPerValue)
 {
     struct Case

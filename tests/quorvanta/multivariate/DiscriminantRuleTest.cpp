@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MassCase{ "iris_unbalanced_data", "iris_unbalanced_lda_equal", true, true },
                       MassCase{ "iris_unbalanced_data", "iris_unbalanced_lda_proportional", true, false },
                       MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_equal", false, true },
-                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_proportional", false, false }),
+                      MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_proportional", false, false },
+                      // Three setosas, fewer than the four variables: the linear rule keeps them.
+                      MassCase{ "iris_small_data", "iris_small_lda_equal", true, true },
+                      MassCase{ "iris_small_data", "iris_small_lda_proportional", true, false }),
     [](const ::testing::TestParamInfo<MassCase>& info) { return std::string(info.param.name); });
 
 // Two one-variable classes: class 0 of 0, 1, 2, 3 (mean 1.5) and class 1 of 10, 11, 12, 13
@@ -179,15 +182,30 @@ TEST(DiscriminantRuleFit, ClassesWithoutACovarianceAreSkipped)
     EXPECT_EQ(1.0, one.probability);
     EXPECT_EQ(0.0, one.entropy);
 
-    // Pooled: class 2's own singular covariance does not matter; proportional priors count every
-    // training object, 5 and 10 of 15.
+    // Pooled: the rule needs only each class's mean, so classes 1 and 2 stay, their spread going
+    // into the pooled matrix; proportional priors count every training object, 5, 2 and 10 of 17.
     skipped.clear();
     const DiscriminantRule linear = FitDiscriminantRule(samples, false, true, skipped);
-    EXPECT_EQ(QVector<int>{ 1 }, skipped);
-    ASSERT_EQ(2, linear.classes.size());
-    EXPECT_NEAR(5.0 / 15.0, linear.classes[0].prior, 1e-15);
-    EXPECT_NEAR(10.0 / 15.0, linear.classes[1].prior, 1e-15);
+    EXPECT_TRUE(skipped.isEmpty());
+    ASSERT_EQ(3, linear.classes.size());
+    EXPECT_NEAR(5.0 / 17.0, linear.classes[0].prior, 1e-15);
+    EXPECT_NEAR(2.0 / 17.0, linear.classes[1].prior, 1e-15);
+    EXPECT_NEAR(10.0 / 17.0, linear.classes[2].prior, 1e-15);
     EXPECT_EQ(linear.classes[0].logDeterminant, linear.classes[1].logDeterminant);
+    EXPECT_EQ(linear.classes[0].logDeterminant, linear.classes[2].logDeterminant);
+    // One complete object: its mean, no spread. Without any complete object a class has no mean.
+    QVector<ClassSample> single = samples;
+    single[1].rows = velt_matrix(1, 2);
+    single[1].rows(0, 0) = 3;
+    single[1].rows(0, 1) = -1;
+    single << ClassSample { velt_matrix(0, 2), 4 };
+    skipped.clear();
+    const DiscriminantRule lone = FitDiscriminantRule(single, true, true, skipped);
+    EXPECT_EQ(QVector<int>{ 3 }, skipped);
+    ASSERT_EQ(3, lone.classes.size());
+    EXPECT_EQ(3.0, lone.classes[1].mean[0]);
+    EXPECT_EQ(-1.0, lone.classes[1].mean[1]);
+    EXPECT_TRUE(std::isfinite(lone.classes[1].logDeterminant));
 }
 
 TEST(GridSmoothing, IsTheFocalMeanOverPresentPixels)

@@ -23,6 +23,7 @@
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
 #include "StringParameter.h"
+#include "TimeParameter.h"
 #include "methods/CustomTaskTab.h"
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
@@ -62,6 +63,11 @@ protected:
             diagnosis.append(row[2].toInt());
         }
         caseDataset = Integers(residential, "case", status, start, end);
+        // The same status stamped as the residences are, up to their last end and without it.
+        const int id = VELT_NewVectorDataset(residential, QStringLiteral("case to the end"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Integer, 1, QString());
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, Span(start, end, true, false), status, {}, true, true));
+        historyEnd = end;
         Integers(residential, "diagnosis", diagnosis, start, end);
         ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(0, 0, 2000, 2000), start, end, -1));
         for (const QPointF& at : { QPointF(900, 540), QPointF(920, 560) })
@@ -161,10 +167,26 @@ protected:
         while (manager->nextButton()->isEnabled())
             QTest::mouseClick(manager->nextButton(), Qt::LeftButton);
     }
+    // Run clicked; the run's closing message box must say it completed.
+    void RunToCompletion() const
+    {
+        QStringList boxes;
+        ModalAnswerer answerer([&boxes](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->accept();
+            }
+        });
+        QTest::mouseClick(manager->runButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 60000);
+        EXPECT_EQ(QStringLiteral("Method completed: The Q method completed.  See the Log view for more information"),
+                  boxes.first());
+    }
 
     LoggingController controller;
     int residential = -1;
     int caseDataset = -1;
+    qint64 historyEnd = 0;
     int focus = -1;
     std::unique_ptr<MethodsInterface> host;
     std::unique_ptr<MTaskManagerView> manager;
@@ -294,6 +316,25 @@ TEST_F(QStatTab, TheFocusTabKeepsTheFocusGeographyApartFromTheCases)
     EXPECT_EQ(21, values.size());
 }
 
+TEST_F(QStatTab, TheDefaultWindowTakesInTheLastDayOfTheResidentialHistories)
+{
+    // A case dataset whose span leaves out its end: the window must still close at that end, or
+    // the last day of every residence that reaches it drops out of the sums.
+    Open(350);
+    ChooseDataset("ccDatasetParameter", residential, "case to the end");
+    EXPECT_EQ(historyEnd, Find<TimeParameter>("endTimeParameter")->getTime());
+    VisitEveryPage();
+    ASSERT_TRUE(manager->runButton()->isEnabled()) << qPrintable(Review().join('\n'));
+    ASSERT_NO_FATAL_FAILURE(RunToCompletion());
+    // The global Q over the whole of every residence, by tests/data/qstat/reference.R.
+    double global = std::numeric_limits<double>::quiet_NaN();
+    for (const QStringList& row : QStatRows(QStringLiteral("expected.csv")))
+        if (row[0] == QLatin1String("continuous_k5") && row[1] == QLatin1String("global"))
+            global = row[7].toDouble();
+    const QString log = controller.log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QString::asprintf("Global Q: %f case-years.", global / 31536000))) << qPrintable(log);
+}
+
 TEST_F(QStatTab, ARetrospectiveRunFilledInByTheUserGivesTheReferenceFigures)
 {
     Open(350);
@@ -305,17 +346,7 @@ TEST_F(QStatTab, ARetrospectiveRunFilledInByTheUserGivesTheReferenceFigures)
     Type(Find<DecimalParameter>("decimalParameter_3")->editor(), QStringLiteral("5"));
     VisitEveryPage();
     ASSERT_TRUE(manager->runButton()->isEnabled()) << qPrintable(Review().join('\n'));
-    QStringList boxes;
-    ModalAnswerer answerer([&boxes](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
-            box->accept();
-        }
-    });
-    QTest::mouseClick(manager->runButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 60000);
-    EXPECT_EQ(QStringLiteral("Method completed: The Q method completed.  See the Log view for more information"),
-              boxes.first());
+    ASSERT_NO_FATAL_FAILURE(RunToCompletion());
     const QString log = controller.log.join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("Q method invoked on "))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Most significant Qi cluster: person ")));

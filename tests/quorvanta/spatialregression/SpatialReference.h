@@ -1,7 +1,8 @@
 #pragma once
 // The reference fits that R's spatialreg, spdep, lmtest and tseries wrote to
-// tests/data/spatialreg/spatialreg.txt (spatialreg.R): per case the design columns, the response
-// and the figures by key, and the case's weights as the GWT file beside it.
+// tests/data/spatialreg/spatialreg.txt (spatialreg.R), and the residual tests of moments.txt
+// (moments.R): per case the design columns, the response and the figures by key, and the case's
+// weights as the GWT file beside it.
 
 #include "TestPaths.h"
 
@@ -44,35 +45,45 @@ struct SpatialReference
     }
 };
 
+inline QMap<QString, SpatialReference> ReadSpatialReferences(const QString& fileName)
+{
+    QMap<QString, SpatialReference> read;
+    QFile file(TestPaths::Data(QStringLiteral("spatialreg/") + fileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return read;
+    QTextStream in(&file);
+    SpatialReference* current = nullptr;
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.isEmpty())
+            continue;
+        if (fields[0] == QLatin1String("case")) {
+            current = &read[fields[1]];
+            current->name = fields[1];
+            continue;
+        }
+        if (!current)
+            continue;
+        QVector<double> values;
+        for (int i = 1; i < fields.size(); ++i)
+            values << fields[i].toDouble();
+        if (fields[0].startsWith(QLatin1Char('x')) && fields[0] != QLatin1String("x"))
+            current->columns << values;
+        else
+            current->figures.insert(fields[0], values);
+    }
+    return read;
+}
+
+// Both reference files; case names differ between them.
 inline const QMap<QString, SpatialReference>& SpatialReferences()
 {
     static const QMap<QString, SpatialReference> cases = [] {
-        QMap<QString, SpatialReference> read;
-        QFile file(TestPaths::Data(QStringLiteral("spatialreg/spatialreg.txt")));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return read;
-        QTextStream in(&file);
-        SpatialReference* current = nullptr;
-        while (!in.atEnd()) {
-            const QStringList fields = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (fields.isEmpty())
-                continue;
-            if (fields[0] == QLatin1String("case")) {
-                current = &read[fields[1]];
-                current->name = fields[1];
-                continue;
-            }
-            if (!current)
-                continue;
-            QVector<double> values;
-            for (int i = 1; i < fields.size(); ++i)
-                values << fields[i].toDouble();
-            if (fields[0].startsWith(QLatin1Char('x')) && fields[0] != QLatin1String("x"))
-                current->columns << values;
-            else
-                current->figures.insert(fields[0], values);
-        }
-        return read;
+        QMap<QString, SpatialReference> all = ReadSpatialReferences(QStringLiteral("spatialreg.txt"));
+        const QMap<QString, SpatialReference> moments = ReadSpatialReferences(QStringLiteral("moments.txt"));
+        for (auto it = moments.begin(); it != moments.end(); ++it)
+            all.insert(it.key(), it.value());
+        return all;
     }();
     return cases;
 }

@@ -45,6 +45,24 @@ QVector<double> Estimates(const QVector<CoefficientTest>& tests, bool errors)
     return values;
 }
 
+// The five Lagrange multiplier tests as lm.LMtests gives them: statistic and p value.
+void ExpectMultiplierTests(const SpatialReference& c, const OLSDependenceTests& tests)
+{
+    const struct
+    {
+        const char* key;
+        TestResult result;
+    } dependence[] = { { "lm.LMerr", tests.error },
+                       { "lm.LMlag", tests.lag },
+                       { "lm.RLMerr", tests.robustError },
+                       { "lm.RLMlag", tests.robustLag },
+                       { "lm.SARMA", tests.sarma } };
+    for (const auto& test : dependence) {
+        ExpectClose(c.Value(QString::fromLatin1(test.key), 0), test.result.value, 1e-9, test.key);
+        ExpectClose(c.Value(QString::fromLatin1(test.key), 1), test.result.p, 1e-9, test.key + std::string(" p"));
+    }
+}
+
 velt_vector Vector(const QVector<double>& values)
 {
     velt_vector v(values.size());
@@ -115,19 +133,7 @@ TEST_P(SpatialFit, LeastSquaresAndItsDiagnosticsAreRs)
     // The AIC counts the coefficients only, where R counts sigma2 too.
     ExpectClose(2.0 * c.k() - 2.0 * value("ols.loglik"), fit.aic, 1e-9, "AIC");
 
-    const struct
-    {
-        const char* key;
-        TestResult result;
-    } dependence[] = { { "lm.LMerr", fit.dependence.error },
-                       { "lm.LMlag", fit.dependence.lag },
-                       { "lm.RLMerr", fit.dependence.robustError },
-                       { "lm.RLMlag", fit.dependence.robustLag },
-                       { "lm.SARMA", fit.dependence.sarma } };
-    for (const auto& test : dependence) {
-        ExpectClose(value(test.key, 0), test.result.value, 1e-9, test.key);
-        ExpectClose(value(test.key, 1), test.result.p, 1e-9, test.key + std::string(" p"));
-    }
+    ExpectMultiplierTests(c, fit.dependence);
     ExpectClose(value("moran", 0), fit.moran.I, 1e-9, "Moran's I");
     ExpectClose(value("moran", 1), fit.moran.z, 1e-9, "Moran's z");
     ExpectClose(value("moran", 2), fit.moran.p, 1e-9, "Moran's p");
@@ -250,5 +256,28 @@ TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
 
 INSTANTIATE_TEST_SUITE_P(QueenContiguity, SpatialFit,
                          ::testing::Values("columbus_W", "columbus_B", "ny8_W", "ny8_B"));
+
+// Moran's I of the least-squares residuals with its moments, and the Lagrange multiplier tests, on
+// a nearest-neighbour set whose links and weights are asymmetric and on its symmetric binary
+// closure, as lm.morantest and lm.LMtests give them (moments.R).
+class ResidualTests : public SpatialFit
+{
+};
+
+TEST_P(ResidualTests, MoranMomentsAndMultiplierTestsAreSpdeps)
+{
+    const SpatialReference& c = Reference();
+    const SpatialRegressionFit fit = Fit(SpatialRegressionType::OLS);
+    const QVector<double> moran = c.Figure(QStringLiteral("moran"));
+    ASSERT_EQ(5, moran.size());
+    ExpectClose(moran[0], fit.moran.I, 1e-9, "Moran's I");
+    ExpectClose(moran[1], fit.moran.expectation, 1e-9, "E(I)");
+    ExpectClose(moran[2], fit.moran.variance, 1e-9, "Var(I)");
+    ExpectClose(moran[3], fit.moran.z, 1e-9, "Moran's z");
+    ExpectClose(moran[4], fit.moran.p, 1e-9, "Moran's p");
+    ExpectMultiplierTests(c, fit.dependence);
+}
+
+INSTANTIATE_TEST_SUITE_P(NearestNeighbours, ResidualTests, ::testing::Values("moments_knn", "moments_sym"));
 
 } // namespace

@@ -221,7 +221,7 @@ void TimeParameter::otherParameterChanged(CustomMethodParameter* other)
     // A span without times (a geography without data) presets nothing.
     if (preset && span.endTime >= span.startTime) {
         if (mUsage == EndTime)
-            setTime(span.inclusiveEnd ? span.endTime : span.endTime - step);
+            setTime(span.inclusiveEnd || mPresetsWholeSpan ? span.endTime : span.endTime - step);
         else
             setTime(span.inclusiveStart ? span.startTime : span.startTime + step);
     }
