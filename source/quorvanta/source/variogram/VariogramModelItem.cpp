@@ -24,6 +24,9 @@ namespace {
 // Fewer objects than this make no variogram.
 constexpr unsigned kLeastObjects = 3;
 
+// An item record takes at least its texts' two counts and the six fields after them.
+constexpr qint64 kLeastRecordBytes = 4 + 4 + 1 + 5 * 4;
+
 } // namespace
 
 VariogramModelItem::VariogramModelItem(QTreeWidget* view, QTreeWidgetItem* after) : QTreeWidgetItem(view, after, 0)
@@ -103,16 +106,39 @@ bool VariogramModelItem::ReadTexts(QDataStream& stream, QTreeWidgetItem& item)
     return false;
 }
 
-bool VariogramModelItem::Restore(QDataStream& stream)
+struct VariogramModelItem::Fields
 {
-    if (!ReadTexts(stream, *this))
-        return false;
     qint8 expanded = 0;
     qint32 kind = -1, geography = -1, model = -1, children = 0;
     DataId dataset;
-    stream >> expanded >> kind >> geography >> dataset >> model >> children;
-    if (stream.status() != QDataStream::Ok || kind < NonConditioned || kind > Model || children < 0)
+};
+
+bool VariogramModelItem::ReadFields(QDataStream& stream, int level, Fields& f)
+{
+    stream >> f.expanded >> f.kind >> f.geography >> f.dataset >> f.model >> f.children;
+    if (stream.status() != QDataStream::Ok)
         return false;
+    if (f.kind < NonConditioned || f.kind > Model || f.children < 0
+        || f.children > stream.device()->bytesAvailable() / kLeastRecordBytes
+        || (f.children > 0 && level >= kDeepestLevel)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+bool VariogramModelItem::Restore(QDataStream& stream) { return RestoreAt(stream, 1); }
+
+bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
+{
+    if (!ReadTexts(stream, *this))
+        return false;
+    Fields f;
+    if (!ReadFields(stream, level, f))
+        return false;
+    const qint32 kind = f.kind, geography = f.geography, model = f.model, children = f.children;
+    const qint8 expanded = f.expanded;
+    const DataId dataset = f.dataset;
     mKind = kind;
     mDataId = dataset;
     mModelId = model;
@@ -128,7 +154,7 @@ bool VariogramModelItem::Restore(QDataStream& stream)
     QTreeWidgetItem* previous = nullptr;
     for (qint32 i = 0; i < children; ++i) {
         auto* child = previous ? new VariogramModelItem(this, previous) : new VariogramModelItem(static_cast<QTreeWidgetItem*>(this));
-        if (!child->Restore(stream)) {
+        if (!child->RestoreAt(stream, level + 1)) {
             delete child;
             if (stream.status() != QDataStream::Ok)
                 return false;
@@ -150,19 +176,18 @@ bool VariogramModelItem::Restore(QDataStream& stream)
     return true;
 }
 
-bool VariogramModelItem::Skip(QDataStream& stream)
+bool VariogramModelItem::Skip(QDataStream& stream) { return SkipAt(stream, 1); }
+
+bool VariogramModelItem::SkipAt(QDataStream& stream, int level)
 {
     QTreeWidgetItem item;
     if (!ReadTexts(stream, item))
         return false;
-    qint8 expanded = 0;
-    qint32 kind = -1, geography = -1, model = -1, children = 0;
-    DataId dataset;
-    stream >> expanded >> kind >> geography >> dataset >> model >> children;
-    if (stream.status() != QDataStream::Ok || children < 0)
+    Fields f;
+    if (!ReadFields(stream, level, f))
         return false;
-    for (qint32 i = 0; i < children; ++i)
-        if (!Skip(stream))
+    for (qint32 i = 0; i < f.children; ++i)
+        if (!SkipAt(stream, level + 1))
             return false;
     return true;
 }

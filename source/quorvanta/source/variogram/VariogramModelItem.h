@@ -33,6 +33,9 @@ public:
     virtual bool Restore(QDataStream& stream);
     // Reads past one item record and its children's; false when it is damaged.
     static bool Skip(QDataStream& stream);
+    // The view nests three levels (geography, dataset, model; or the hidden heading and its
+    // models); a record nested deeper than this is damaged.
+    static constexpr int kDeepestLevel = 8;
     // The picture of an item of the kind: by the geometry of a geography, by the type of a dataset.
     static QIcon Icon(int kind, MGeoData* geography, const DataId& dataset);
 
@@ -53,5 +56,11 @@ protected slots:
 
 private:
     static bool ReadTexts(QDataStream& stream, QTreeWidgetItem& item);
+    // The fields after the texts up to the child count, which must be one the stream can hold
+    // children for at the level (the top level is 1); false, the stream marked corrupt, when not.
+    struct Fields;
+    static bool ReadFields(QDataStream& stream, int level, Fields& fields);
+    bool RestoreAt(QDataStream& stream, int level);
+    static bool SkipAt(QDataStream& stream, int level);
     MVariogramModelsView* View() const;
 };
