@@ -2,6 +2,7 @@
 
 #include "FuzzController.h"
 #include "FuzzInput.h"
+#include "base/ProgramServices.h"
 #include "dialogs/ImportProblemFileDlg.h"
 #include "importers/ProblemFile.h"
 #include "methods/MethodsInterface.h"
@@ -62,20 +63,22 @@ int FuzzProblemImport(const uint8_t* data, size_t size)
     const QString problemPath = folder.filePath(QStringLiteral("problems.txt"));
     if (!FuzzInput::WriteFile(problemPath, parts[0]))
         std::abort();
+    // A name no file can take (a zero character in it) stays without a file: the import finds none.
     for (int i = 0; i < files.size(); ++i)
-        if (!FuzzInput::WriteFile(folder.filePath(files[i]), parts[i + 1]))
-            std::abort();
+        FuzzInput::WriteFile(folder.filePath(files[i]), parts[i + 1]);
 
-    // The dialog as the user leaves it: the file chosen, one provisional geography of as many
-    // objects as the first data set has rows.
+    // The dialog as the user leaves it: the problem file chosen through its button, which checks
+    // the file and its data sets, and one provisional geography for every problem.
     ImportProblemFileDlg dialog(true, &controller);
-    dialog.mProblemFile = problemPath;
-    dialog.shapefileRadioButton->setChecked(false);
-    int rows = 0;
-    const QString first = ProblemFile::DataFile(folder.path(), problems.first().dataSet);
-    if (first.isEmpty() || !ImportProblemFileDlg::dataSetReader(first, rows, error))
+    const ProgramServices::FileChooser chooser = ProgramServices::fileChooser;
+    ProgramServices::fileChooser = [&problemPath](const QString&, const QString&, const QString&, bool) {
+        return problemPath;
+    };
+    dialog.on_filenameButton_clicked();
+    ProgramServices::fileChooser = chooser;
+    if (dialog.mProblemFile.isEmpty())
         return 0;
-    dialog.mObjectCount = rows;
+    dialog.findChild<QRadioButton*>(QStringLiteral("adHocGeographyRadioButton"))->setChecked(true);
     ProblemImportRun(controller, dialog, import).Run();
     controller.MarkProjectClean();
     controller.commandNew();

@@ -84,6 +84,27 @@ void ReadOwn(const QByteArray& record, const std::function<void(QDataStream&)>& 
     read(in);
 }
 
+// The harnesses' window with the project of FuzzProject.
+Controller& ProjectWindow()
+{
+    FuzzProject::Get();
+    return FuzzController();
+}
+
+// Reads the input into one of the window's trees, then the tree's own record of the project, so
+// that nothing of one input reaches the next.
+void ReadIntoTree(const uint8_t* data, size_t size, const QByteArray& own,
+                  const std::function<void(QDataStream&)>& readInput, const std::function<void(QDataStream&)>& readOwn)
+{
+    {
+        SectionInput input(data, size);
+        readInput(input.Stream());
+        Settle();
+    }
+    ReadOwn(own, readOwn);
+    FuzzController().MarkProjectClean();
+}
+
 // One tab's record as the task manager keeps it in a project file: count, key, method and length.
 QByteArray TaskTabSection(const StatsMethodInfo& method, const QByteArray& payload, int version)
 {
@@ -182,41 +203,25 @@ int FuzzTaskTabRecords(const uint8_t* data, size_t size)
 
 int FuzzProjectTree(const uint8_t* data, size_t size)
 {
-    Controller& controller = FuzzController();
-    FuzzProject::Get();
-    MDataView* tree = controller.GetDataView();
+    MDataView* tree = ProjectWindow().GetDataView();
+    const auto read = [tree](QDataStream& in) { tree->Restore(in); };
     static const QByteArray own = Written([tree](QDataStream& out) { tree->Save(out); });
-    {
-        SectionInput input(data, size);
-        tree->Restore(input.Stream());
-        Settle();
-    }
-    ReadOwn(own, [tree](QDataStream& in) { tree->Restore(in); });
-    controller.MarkProjectClean();
+    ReadIntoTree(data, size, own, read, read);
     return 0;
 }
 
 int FuzzWeightSetTree(const uint8_t* data, size_t size)
 {
-    Controller& controller = FuzzController();
-    FuzzProject::Get();
-    MSpatialWeightsView* tree = controller.GetWeightsView();
+    MSpatialWeightsView* tree = ProjectWindow().GetWeightsView();
+    const auto read = [tree](QDataStream& in) { tree->ReadItems(in); };
     static const QByteArray own = Written([tree](QDataStream& out) { tree->WriteItems(out); });
-    {
-        SectionInput input(data, size);
-        tree->ReadItems(input.Stream());
-        Settle();
-    }
-    ReadOwn(own, [tree](QDataStream& in) { tree->ReadItems(in); });
-    controller.MarkProjectClean();
+    ReadIntoTree(data, size, own, read, read);
     return 0;
 }
 
 int FuzzVariogramModelTree(const uint8_t* data, size_t size)
 {
-    Controller& controller = FuzzController();
-    FuzzProject::Get();
-    MVariogramModelsView* tree = controller.GetVariogramModelsView();
+    MVariogramModelsView* tree = ProjectWindow().GetVariogramModelsView();
     static const QByteArray own = Written([tree](QDataStream& out) { tree->SaveTree(out); });
     bool passed = false;
     qint64 passedTo = 0;
@@ -225,20 +230,17 @@ int FuzzVariogramModelTree(const uint8_t* data, size_t size)
         passed = MVariogramModelsView::SkipTree(check.Stream()) && check.Stream().status() == QDataStream::Ok;
         passedTo = check.Device().pos();
     }
-    {
-        SectionInput input(data, size);
-        const bool read = tree->Rebuild(input.Stream()) && input.Stream().status() == QDataStream::Ok;
-        if (read != passed || (read && input.Device().pos() != passedTo)) {
+    const auto readInput = [&](QDataStream& in) {
+        const bool read = tree->Rebuild(in) && in.status() == QDataStream::Ok;
+        const qint64 readTo = in.device()->pos();
+        if (read != passed || (read && readTo != passedTo)) {
             std::fprintf(stderr, "The check's pass over the variogram-model tree %s it at byte %lld; the tree's reader %s "
                                  "it at byte %lld\n",
-                         passed ? "accepted" : "refused", passedTo, read ? "accepted" : "refused",
-                         qint64(input.Device().pos()));
+                         passed ? "accepted" : "refused", passedTo, read ? "accepted" : "refused", readTo);
             std::abort();
         }
-        Settle();
-    }
-    ReadOwn(own, [tree](QDataStream& in) { tree->Rebuild(in); });
-    controller.MarkProjectClean();
+    };
+    ReadIntoTree(data, size, own, readInput, [tree](QDataStream& in) { tree->Rebuild(in); });
     return 0;
 }
 

@@ -111,7 +111,8 @@ void MethodSeeds(Controller& controller)
         if (!tab)
             continue;
         const QByteArray saved = Written([tab](QDataStream& out) { tab->saveSettings(out); });
-        Seed("tasktabs", QStringLiteral("method-%1").arg(i, 2, 10, QLatin1Char('0')),
+        // Named by the method, since which index is which depends on the plug-ins found.
+        Seed("tasktabs", QStringLiteral("method-%1-%2").arg(i, 2, 10, QLatin1Char('0')).arg(methods[i].key),
              QByteArray(1, char(i)) + currentVersion + saved);
         QDataStream in(saved);
         in.setVersion(QDataStream::Qt_5_4);

@@ -867,7 +867,25 @@ protected:
         ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
     }
 
+    // A project of the deeply nested ones: the section, how deep, and whether the check before the
+    // close refuses it.
+    struct DeepCase
+    {
+        const char* what;
+        DeepNestingInputs::Section section;
+        int levels;
+        bool refusedByTheCheck;
+    };
+
+    // Starts the window with the base of the deeply nested projects saved and a new project open.
+    void StartWithDeepNestingBase()
+    {
+        Start();
+        ASSERT_TRUE(deep.SaveBase(*controller));
+    }
+
     StandInViewKinds kinds;
+    DeepNestingInputs deep;
 };
 
 TEST_F(ProjectViews, ViewsComeBackUnderTheirNumbersAndAreFinished)
@@ -1410,16 +1428,8 @@ TEST_F(ProjectViews, ALoadThatFailsAfterTheCheckBringsTheOpenProjectBackAsItWas)
 // question goes through the program's prompt hook.
 TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndTheChangedProjectStays)
 {
-    Start();
-    DeepNestingInputs deep;
-    ASSERT_TRUE(deep.SaveBase(*controller));
-    const struct
-    {
-        const char* what;
-        DeepNestingInputs::Section section;
-        int levels;
-        bool refusedByTheCheck;
-    } cases[] = {
+    StartWithDeepNestingBase();
+    const DeepCase cases[] = {
         { "variogram-model tree 60,000 entries deep", DeepNestingInputs::VariogramTree, 60000, true },
         { "task tab parameter XML 30,000 elements deep", DeepNestingInputs::TaskTabXml, 30000, true },
         { "dataset colour scheme 300,000 elements deep", DeepNestingInputs::ColorSchemeXml, 300000, true },
@@ -1492,19 +1502,12 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
 // layer): all open, and the program's own come back as they were saved.
 TEST_F(ProjectViews, TheDeepestNestingTheProgramWritesOpensAgain)
 {
-    Start();
-    DeepNestingInputs deep;
-    ASSERT_TRUE(deep.SaveBase(*controller));
-    const struct
-    {
-        const char* what;
-        DeepNestingInputs::Section section;
-        int levels;
-    } cases[] = {
-        { "variogram-model tree", DeepNestingInputs::VariogramTree, VariogramModelItem::kDeepestLevel },
-        { "task tab parameter XML", DeepNestingInputs::TaskTabXml, ParameterList::kDeepestXml },
-        { "dataset colour scheme", DeepNestingInputs::ColorSchemeXml, ColorSchemeXmlReader::kDeepestNesting },
-        { "a map window with its layer, as the program writes it", DeepNestingInputs::MapInMap, 1 },
+    StartWithDeepNestingBase();
+    const DeepCase cases[] = {
+        { "variogram-model tree", DeepNestingInputs::VariogramTree, VariogramModelItem::kDeepestLevel, false },
+        { "task tab parameter XML", DeepNestingInputs::TaskTabXml, ParameterList::kDeepestXml, false },
+        { "dataset colour scheme", DeepNestingInputs::ColorSchemeXml, ColorSchemeXmlReader::kDeepestNesting, false },
+        { "a map window with its layer, as the program writes it", DeepNestingInputs::MapInMap, 1, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

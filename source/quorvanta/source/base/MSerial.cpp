@@ -109,7 +109,9 @@ void MSerial::ReadNested(QDataStream& stream, std::initializer_list<int> admitte
     }
     const auto* b = reinterpret_cast<const uchar*>(tagBytes.constData());
     const int tag = int((unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | unsigned(b[3]));
-    if (std::find(admitted.begin(), admitted.end(), tag) == admitted.end()) {
+    // A tag this version does not know may be a later version's kind of the same place: it is
+    // passed over by its length as before.
+    if (std::find(admitted.begin(), admitted.end(), tag) == admitted.end() && serialCreators().contains(tag)) {
         NestedRecordRefused() = true;
         stream.setStatus(QDataStream::ReadCorruptData);
         return;

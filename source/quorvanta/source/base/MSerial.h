@@ -34,9 +34,10 @@ public:
     static qint64 RecordBytesLeft(QDataStream& stream);
 
     // Reads a record nested in the one being read, as operator>> reads one, when its tag is one
-    // of those that may stand there. Any other tag is refused before an object is made: the
-    // pointer stays null, the stream is marked corrupt and the records around it are given up too,
-    // so that the reader of the outermost one finds the file damaged.
+    // of those that may stand there or one this version does not know. The tag of another known
+    // kind is refused before an object is made: the pointer stays null, the stream is marked
+    // corrupt and the records around it are given up too, so that the reader of the outermost one
+    // finds the file damaged.
     static void ReadNested(QDataStream& stream, std::initializer_list<int> admitted, MSerial*& object);
 
     static constexpr int Tag(const char (&text)[5])

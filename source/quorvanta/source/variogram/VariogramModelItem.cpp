@@ -19,6 +19,8 @@
 #include <QInputDialog>
 #include <QMenu>
 
+#include <optional>
+
 namespace {
 
 // Fewer objects than this make no variogram.
@@ -50,7 +52,7 @@ VariogramModelItem::VariogramModelItem(QTreeWidget* view) : QTreeWidgetItem(view
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
-QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& dataset)
+std::optional<QIcon> VariogramModelItem::PictureOf(int kind, MGeoData* geography, const DataId& dataset)
 {
     if (kind == Model)
         return QIcon(QStringLiteral(":/weight set images/variogram model.png"));
@@ -63,7 +65,7 @@ QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& data
             return QIcon(QStringLiteral(":/data view images/point.png"));
         if (type == GeoPolygons)
             return QIcon(QStringLiteral(":/data view images/polygon.png"));
-        VELT_FAIL("Invalid geography type");
+        return std::nullopt;
     }
     int type = 0;
     geography->GetDataSource()->GetDataType(int(dataset), type);
@@ -75,7 +77,17 @@ QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& data
     case 4:
         return QIcon(QStringLiteral(":/data view images/stringdata.png"));
     }
-    VELT_FAIL("Invalid data type");
+    return std::nullopt;
+}
+
+QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& dataset)
+{
+    const std::optional<QIcon> picture = PictureOf(kind, geography, dataset);
+    if (!picture && kind == Geography)
+        VELT_FAIL("Invalid geography type");
+    if (!picture)
+        VELT_FAIL("Invalid data type");
+    return *picture;
 }
 
 MVariogramModelsView* VariogramModelItem::View() const { return qobject_cast<MVariogramModelsView*>(treeWidget()); }
@@ -147,10 +159,14 @@ bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
     // An entry of a geography the project does not hold could only fail later: it goes, with a line
     // in the log, once its children have been read past.
     const bool lost = kind != NonConditioned && !mGeoData && !(kind == Model && mDataId == -1);
+    // So does one that the view could not picture: a geography of lines, a dataset the geography
+    // does not hold or of a type the view does not list.
+    const std::optional<QIcon> picture = PictureOf(mKind, mGeoData, mDataId);
+    const bool unlisted = !lost && !picture;
     if (kind == Model)
         setToolTip(0, text(0));
-    if (mGeoData || kind == Model)
-        setIcon(0, Icon(mKind, mGeoData, mDataId));
+    if (picture && (mGeoData || kind == Model))
+        setIcon(0, *picture);
     QTreeWidgetItem* previous = nullptr;
     for (qint32 i = 0; i < children; ++i) {
         auto* child = previous ? new VariogramModelItem(this, previous) : new VariogramModelItem(static_cast<QTreeWidgetItem*>(this));
@@ -162,12 +178,17 @@ bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
         }
         previous = child;
     }
-    if (lost) {
+    if (lost || unlisted) {
         if (ControllerBase* controller = InstalledController())
-            controller->AddToLog(QStringLiteral("The variogram models view left out \"%1\": the project has no "
-                                                "geography %2.")
-                                     .arg(text(0))
-                                     .arg(geography),
+            controller->AddToLog(lost ? QStringLiteral("The variogram models view left out \"%1\": the project has no "
+                                                       "geography %2.")
+                                            .arg(text(0))
+                                            .arg(geography)
+                                      : QStringLiteral("The variogram models view left out \"%1\": geography %2 holds "
+                                                       "no dataset %3 that the view lists.")
+                                            .arg(text(0))
+                                            .arg(geography)
+                                            .arg(int(mDataId)),
                                  false);
         return false;
     }

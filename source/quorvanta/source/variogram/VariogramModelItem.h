@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 class MGeoData;
 class MVariogramModelsView;
 class QDataStream;
@@ -37,6 +39,8 @@ public:
     // models); a record nested deeper than this is damaged.
     static constexpr int kDeepestLevel = 8;
     // The picture of an item of the kind: by the geometry of a geography, by the type of a dataset.
+    // A geography of lines, or a dataset the geography lacks or of a type without a picture, is an
+    // internal error.
     static QIcon Icon(int kind, MGeoData* geography, const DataId& dataset);
 
     int mKind = Geography;
@@ -55,6 +59,8 @@ protected slots:
     void DuplicateModel();
 
 private:
+    // The picture Icon gives, or nothing where Icon fails.
+    static std::optional<QIcon> PictureOf(int kind, MGeoData* geography, const DataId& dataset);
     static bool ReadTexts(QDataStream& stream, QTreeWidgetItem& item);
     // The fields after the texts up to the child count, which must be one the stream can hold
     // children for at the level (the top level is 1); false, the stream marked corrupt, when not.
