@@ -58,6 +58,10 @@ void StartHarnessApplication()
         static char* argv[] = { name, nullptr };
         new QvApplication(argc, argv);
         ProgramServices::warningBox = [](const QString&, const QString&) {};
+        // A changed project is given up without saving, as a user answering No gives it up.
+        ProgramServices::questionBox = [](const QString&, const QString&, QMessageBox::StandardButtons) {
+            return QMessageBox::No;
+        };
         // A failed check of the library ends an open as a damaged file; its texts still reach
         // standard error.
         ErrorReporting::exceptionDialog = [](const QString&, const QString&, const QString&) {};

@@ -12,6 +12,12 @@
 // Returns 0, as fuzzing engines expect; aborts when the window is left without a project.
 int FuzzProjectFile(const uint8_t* data, size_t size);
 
+// The same open over a changed project that the window holds (the project of FuzzProject with a
+// map window, saved, then changed): a file the open refuses must leave it exactly as it was (its
+// geographies, datasets, views, title, log and modified mark); aborts, naming what changed, when
+// not. A file that opens gives the held project back for the next input.
+int FuzzRefusedProjectFile(const uint8_t* data, size_t size);
+
 // A project saved by the same window: one 3 x 2 raster geography and every later section, for
 // replays to vary.
 QByteArray FuzzProjectSeed();

@@ -1,6 +1,9 @@
-// Replays inputs through the project reader: every file of the folders given, and inputs made
-// here from a saved project (each prefix at a stride, and single flipped bits).
+// Replays inputs through the project reader: every file of the folders given, inputs made here
+// from a saved project (each prefix at a stride, and single flipped bits), and projects whose
+// nested sections go as deep as the inputs that once overflowed the reader's stack.
 
+#include "DeepNestingInputs.h"
+#include "FuzzController.h"
 #include "ProjectFileFuzz.h"
 
 #include <QByteArray>
@@ -34,6 +37,34 @@ int ReplayVaried(const QByteArray& bytes)
     return inputs;
 }
 
+// Each section as deep as the input that found it, and one level past the reader's limit; -1 when
+// the project to nest them in could not be made.
+int ReplayDeepNesting()
+{
+    DeepNestingInputs deep;
+    if (!deep.SaveBase(FuzzController()))
+        return -1;
+    const struct
+    {
+        DeepNestingInputs::Section section;
+        int levels;
+    } inputs[] = {
+        { DeepNestingInputs::VariogramTree, 60000 }, { DeepNestingInputs::TaskTabXml, 30000 },
+        { DeepNestingInputs::ColorSchemeXml, 300000 }, { DeepNestingInputs::MapInMap, 2000 },
+        { DeepNestingInputs::VariogramTree, 9 }, { DeepNestingInputs::TaskTabXml, 17 },
+        { DeepNestingInputs::ColorSchemeXml, 17 }, { DeepNestingInputs::MapInMap, 2 },
+    };
+    int replayed = 0;
+    for (const auto& input : inputs) {
+        const QByteArray bytes = deep.Nested(input.section, input.levels);
+        if (bytes.isEmpty())
+            return -1;
+        Replay(bytes);
+        ++replayed;
+    }
+    return replayed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,7 +74,12 @@ int main(int argc, char** argv)
         std::printf("the seed project could not be saved\n");
         return 1;
     }
-    int inputs = ReplayVaried(seed);
+    const int deep = ReplayDeepNesting();
+    if (deep < 0) {
+        std::printf("the deeply nested projects could not be made\n");
+        return 1;
+    }
+    int inputs = deep + ReplayVaried(seed);
     for (int i = 1; i < argc; ++i) {
         const QDir folder(QString::fromLocal8Bit(argv[i]));
         for (const QString& name : folder.entryList({ QStringLiteral("*.qzp") }, QDir::Files, QDir::Name)) {

@@ -2,6 +2,7 @@
 // (every file in a folder). Exits non-zero when nothing was fed; a finding aborts.
 
 #include "DragDropFuzz.h"
+#include "ProblemImportFuzz.h"
 #include "ProjectFileFuzz.h"
 #include "ProjectSectionFuzzers.h"
 #include "TableImportFuzz.h"
@@ -33,9 +34,14 @@ const Named harnesses[] = {
     { "fmt", &FuzzFmtWeights },
     { "weightsimport", &FuzzWeightsImport },
     { "projectfile", &FuzzProjectFile },
+    { "refusedfile", &FuzzRefusedProjectFile },
     { "viewrecords", &FuzzViewRecords },
     { "pluginstates", &FuzzPluginStates },
     { "parameters", &FuzzMethodParameters },
+    { "tasktabs", &FuzzTaskTabRecords },
+    { "projecttree", &FuzzProjectTree },
+    { "weightsettree", &FuzzWeightSetTree },
+    { "variogramtree", &FuzzVariogramModelTree },
     { "docklayout", &FuzzDockLayout },
     { "geoeas", &FuzzGeoEasImport },
     { "dbase", &FuzzDbfImport },
@@ -46,6 +52,7 @@ const Named harnesses[] = {
     { "expression", &FuzzExpression },
     { "schemexml", &FuzzSchemeXml },
     { "problemfile", &FuzzProblemFile },
+    { "problemimport", &FuzzProblemImport },
     { "updatefile", &FuzzUpdateFile },
     { "dragdrop", &FuzzDropPayload },
 };

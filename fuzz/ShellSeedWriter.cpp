@@ -2,6 +2,7 @@
 // with the program's own writers: the sections of a project with views and task tabs, the whole
 // project file, colour-scheme XML, method parameters and drop payloads.
 
+#include "DeepNestingInputs.h"
 #include "FuzzController.h"
 #include "FuzzInput.h"
 #include "FuzzProject.h"
@@ -26,6 +27,12 @@
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MTrueColorScheme.h"
 #include "shell/Controller.h"
+#include "dataview/MDataView.h"
+#include "variogram/MVariogramModelsView.h"
+#include "weightsview/MSpatialWeightsView.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
+#include "VariogramModel.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -104,6 +111,9 @@ void MethodSeeds(Controller& controller)
         if (!tab)
             continue;
         const QByteArray saved = Written([tab](QDataStream& out) { tab->saveSettings(out); });
+        // Named by the method, since which index is which depends on the plug-ins found.
+        Seed("tasktabs", QStringLiteral("method-%1-%2").arg(i, 2, 10, QLatin1Char('0')).arg(methods[i].key),
+             QByteArray(1, char(i)) + currentVersion + saved);
         QDataStream in(saved);
         in.setVersion(QDataStream::Qt_5_4);
         QString xml;
@@ -241,13 +251,53 @@ void ViewAndProjectSeeds(Controller& controller, const FuzzProject& project)
     }
     Seed("viewrecords", QStringLiteral("all"), all);
 
+    // The trees of the docks, with a model under the polygons' decimal dataset.
+    VariogramModel model;
+    model.name = QStringLiteral("spherical");
+    model.datasetId = project.decimals;
+    controller.GetGeography(project.polygons)->GetDataSource()->AddVariogramModel(project.decimals, model);
+    Seed("projecttree", QStringLiteral("tree"),
+         currentVersion + Written([&](QDataStream& out) { controller.GetDataView()->Save(out); }));
+    Seed("weightsettree", QStringLiteral("tree"),
+         currentVersion + Written([&](QDataStream& out) { controller.GetWeightsView()->WriteItems(out); }));
+    Seed("variogramtree", QStringLiteral("tree"),
+         currentVersion + Written([&](QDataStream& out) { controller.GetVariogramModelsView()->SaveTree(out); }));
+
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("seed.qzp"));
     if (controller.WriteProjectFile(path)) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            Seed("projectfile", QStringLiteral("views-and-tasks.qzp"), file.readAll());
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            Seed("projectfile", QStringLiteral("views-and-tasks.qzp"), bytes);
+            Seed("refusedfile", QStringLiteral("views-and-tasks.qzp"), bytes);
+        }
     }
+}
+} // namespace
+
+namespace {
+// Projects whose nested sections go one level past what their readers take: small, kept as the
+// reader's regression files (the deep ones the replay makes itself).
+void DeepNestingSeeds(Controller& controller)
+{
+    DeepNestingInputs deep;
+    if (!deep.SaveBase(controller))
+        return;
+    const struct
+    {
+        DeepNestingInputs::Section section;
+        const char* name;
+        int levels;
+    } inputs[] = {
+        { DeepNestingInputs::VariogramTree, "deep-variogram-model-tree", 9 },
+        { DeepNestingInputs::TaskTabXml, "deep-task-tab-parameter-xml", 17 },
+        { DeepNestingInputs::ColorSchemeXml, "deep-dataset-colour-scheme", 17 },
+        { DeepNestingInputs::MapInMap, "map-window-as-layer-of-a-map-window", 2 },
+    };
+    for (const auto& input : inputs)
+        Seed("projectfile", QStringLiteral("%1.qzp").arg(QString::fromLatin1(input.name)),
+             deep.Nested(input.section, input.levels));
 }
 } // namespace
 
@@ -258,9 +308,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Controller& controller = FuzzController();
-    const FuzzProject& project = FuzzProject::Get();
     gOut = QDir(QString::fromLocal8Bit(argv[1]));
     gOut.mkpath(QStringLiteral("."));
+    // First, while the window holds no project: the base of these starts a new one.
+    DeepNestingSeeds(controller);
+    const FuzzProject& project = FuzzProject::Get();
     SchemeSeeds();
     DockSeeds(controller);
     DropSeeds(project);

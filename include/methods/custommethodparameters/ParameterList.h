@@ -42,7 +42,12 @@ public:
     QMultiMap<int, MethodParameter> getParameterValues() const;
     QList<DataId> getDatasetIds() const;
     QString getSettingsXml() const;
+    // False when an entry does not fit the list or its value is refused, and for XML whose elements
+    // nest deeper than kDeepestXml.
     bool restoreFromXml(const QString& xml);
+    // The list writes its entries two levels deep (the list and one element per parameter); a text
+    // from a file that nests deeper than this is damaged, and is not handed to the DOM parser.
+    static constexpr int kDeepestXml = 16;
 
     static void collectLayoutWidgets(QLayout* layout, QList<QWidget*>* out);
     void collectAssociatedParameters(int id, QSet<int>* visited);

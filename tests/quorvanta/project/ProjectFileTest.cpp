@@ -4,6 +4,7 @@
 
 #include "AdjacencySet.h"
 #include "ArtefactPicture.h"
+#include "DeepNestingInputs.h"
 #include "MVectorDataSource.h"
 #include "MVectorDataset.h"
 #include "ModalAnswerer.h"
@@ -23,7 +24,15 @@
 #include "map/MMapStack.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
+#include "methods/MTaskManagerView.h"
+#include "ParameterList.h"
+#include "schemes/ColorSchemeXmlReader.h"
+#include "schemes/MCategoricalColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
+#include "variogram/MVariogramModelsView.h"
+#include "variogram/VariogramModelItem.h"
+#include "VariogramModel.h"
+#include "XmlNesting.h"
 #include "shell/KeptProject.h"
 #include "shell/ProjectFile.h"
 #include "shell/ViewRecordTypes.h"
@@ -858,7 +867,25 @@ protected:
         ASSERT_TRUE(controller->OpenProjectFile(chosen)) << qPrintable(warnings.join('\n'));
     }
 
+    // A project of the deeply nested ones: the section, how deep, and whether the check before the
+    // close refuses it.
+    struct DeepCase
+    {
+        const char* what;
+        DeepNestingInputs::Section section;
+        int levels;
+        bool refusedByTheCheck;
+    };
+
+    // Starts the window with the base of the deeply nested projects saved and a new project open.
+    void StartWithDeepNestingBase()
+    {
+        Start();
+        ASSERT_TRUE(deep.SaveBase(*controller));
+    }
+
     StandInViewKinds kinds;
+    DeepNestingInputs deep;
 };
 
 TEST_F(ProjectViews, ViewsComeBackUnderTheirNumbersAndAreFinished)
@@ -1390,6 +1417,156 @@ TEST_F(ProjectViews, ALoadThatFailsAfterTheCheckBringsTheOpenProjectBackAsItWas)
                 EXPECT_FALSE(recent.startsWith(temporary)) << qPrintable(recent);
         }();
     }
+}
+
+// Sections nested far deeper than the program writes them, as the hand-made inputs that overflowed
+// the readers' stacks (the variogram-model tree, a task tab's parameter XML, a dataset's colour
+// scheme) or made each map window's layer a whole map window: each is refused through the open
+// command as a damaged file, and the changed project that was open stays as it was, its datasets,
+// views, title, log and modified mark with it. The first three the check refuses before anything is
+// asked; the map's record only the views can read, so the project set aside comes back. The save
+// question goes through the program's prompt hook.
+TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndTheChangedProjectStays)
+{
+    StartWithDeepNestingBase();
+    const DeepCase cases[] = {
+        { "variogram-model tree 60,000 entries deep", DeepNestingInputs::VariogramTree, 60000, true },
+        { "task tab parameter XML 30,000 elements deep", DeepNestingInputs::TaskTabXml, 30000, true },
+        { "dataset colour scheme 300,000 elements deep", DeepNestingInputs::ColorSchemeXml, 300000, true },
+        { "map windows as layers, 2,000 deep", DeepNestingInputs::MapInMap, 2000, false },
+        { "variogram-model tree one entry past the limit", DeepNestingInputs::VariogramTree, 9, true },
+        { "task tab parameter XML one element past the limit", DeepNestingInputs::TaskTabXml, 17, true },
+        { "dataset colour scheme one element past the limit", DeepNestingInputs::ColorSchemeXml, 17, true },
+        { "a map window as a map window's layer", DeepNestingInputs::MapInMap, 2, false },
+    };
+
+    // The user's project: untitled, three polygons with a dataset, a map, and a dataset not saved.
+    AddProjectContents();
+    AddStandIn<StandInMap>(QStringLiteral("Map: parcels"), 86400);
+    const int geographyId = controller->GetGeoData().firstKey();
+    const int unsavedId = AddUnsavedDataset(geographyId);
+    const QString title = controller->windowTitle();
+    const QString log = controller->GetLogView()->toPlainText();
+    const QList<int> viewIds = StandIns<StandInMap>().keys();
+    ASSERT_EQ(viewIds.size(), 1);
+
+    QStringList questions;
+    const Controller::QuestionBox programQuestion = Controller::questionBox;
+    Controller::questionBox = [&questions](const QString& title, const QString& text, QMessageBox::StandardButtons) {
+        questions.append(title + QStringLiteral(": ") + text);
+        return QMessageBox::No;
+    };
+    struct QuestionBack
+    {
+        Controller::QuestionBox box;
+        ~QuestionBack() { Controller::questionBox = box; }
+    } questionBack { programQuestion };
+    // No box of its own may open: the hooks answer everything.
+    QStringList boxes;
+    const auto answerer = AnswerSaveQuestionNo(boxes);
+
+    for (const auto& c : cases) {
+        [&] {
+            SCOPED_TRACE(c.what);
+            const QByteArray bytes = deep.Nested(c.section, c.levels);
+            ASSERT_FALSE(bytes.isEmpty());
+            const QString path = folder.filePath(QStringLiteral("deep.qzp"));
+            Write(path, bytes);
+            questions.clear();
+            warnings.clear();
+            boxes.clear();
+            chosen = path;
+            Trigger("Open project");
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(boxes, QStringList());
+            EXPECT_EQ(questions, c.refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
+            EXPECT_EQ(warnings, QStringList { Refusal(corrupted, path) });
+            ASSERT_EQ(controller->GetGeoData().keys(), QList<int> { geographyId });
+            ExpectProjectContents(geographyId);
+            ExpectUnsavedDataset(geographyId, unsavedId);
+            EXPECT_TRUE(controller->IsProjectDirty());
+            EXPECT_TRUE(controller->isWindowModified());
+            EXPECT_EQ(controller->GetProjectPath(), QString());
+            EXPECT_EQ(controller->windowTitle(), title);
+            ASSERT_EQ(StandIns<StandInMap>().keys(), viewIds);
+            EXPECT_EQ(StandIns<StandInMap>().first()->time, 86400);
+            EXPECT_EQ(controller->GetLogView()->toPlainText(), log);
+        }();
+    }
+}
+
+// The same sections at the deepest nesting their readers take, and the program's own project with
+// each section as deep as the program writes it (a geography, a dataset and a model in the
+// variogram-model tree, a categorical colour scheme kept by a dataset, a task tab, a map with a
+// layer): all open, and the program's own come back as they were saved.
+TEST_F(ProjectViews, TheDeepestNestingTheProgramWritesOpensAgain)
+{
+    StartWithDeepNestingBase();
+    const DeepCase cases[] = {
+        { "variogram-model tree", DeepNestingInputs::VariogramTree, VariogramModelItem::kDeepestLevel, false },
+        { "task tab parameter XML", DeepNestingInputs::TaskTabXml, ParameterList::kDeepestXml, false },
+        { "dataset colour scheme", DeepNestingInputs::ColorSchemeXml, ColorSchemeXmlReader::kDeepestNesting, false },
+        { "a map window with its layer, as the program writes it", DeepNestingInputs::MapInMap, 1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("deepest.qzp"));
+        Write(path, deep.Nested(c.section, c.levels));
+        warnings.clear();
+        controller->MarkProjectClean();
+        EXPECT_TRUE(controller->OpenProjectFile(path));
+        EXPECT_EQ(warnings, QStringList());
+        EXPECT_EQ(controller->GetGeoData().size(), 1);
+    }
+
+    // The program's own.
+    controller->MarkProjectClean();
+    Trigger("New");
+    const int geographyId = AddProjectContents();
+    MGeoVectorData* geography = controller->GetVectorGeography(geographyId);
+    MVectorDataSource* source = geography->GetVectorDataSource();
+    VariogramModel model;
+    model.name = QStringLiteral("spherical fit");
+    model.datasetId = DataId(datasetId);
+    source->AddVariogramModel(DataId(datasetId), model);
+    // The deepest scheme the program writes: a category's value lies five levels down.
+    QList<AttributeCategory> categories;
+    for (double value : { 1.5, 2.5 }) {
+        AttributeCategory category;
+        category.values.insert(MDatum(value));
+        category.color = QColor(10, 20, int(value * 10));
+        category.label = QString::number(value);
+        categories << category;
+    }
+    const QString scheme = MCategoricalColorScheme(categories, QStringLiteral("k")).WriteXml();
+    ASSERT_EQ(XmlNesting::Measure(scheme, 5), XmlNesting::Within);
+    ASSERT_EQ(XmlNesting::Measure(scheme, 4), XmlNesting::TooDeep);
+    source->SetMetaData(datasetId, QStringLiteral("Color scheme"), scheme);
+    DeepNestingInputs::OpenMethodTab(*controller);
+    MMapWindow* map = nullptr;
+    controller->NewMapWindow(QStringLiteral("parcels"), 0, geography, map, QStringLiteral("Map: parcels"), DataId(-1));
+    ASSERT_NE(map, nullptr);
+    auto* tree = controller->GetVariogramModelsView();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->child(0)->childCount(), 1);
+    chosen = folder.filePath(QStringLiteral("own.qzp"));
+    Trigger("Save as");
+    Reopen();
+
+    EXPECT_EQ(warnings, QStringList());
+    geography = controller->GetVectorGeographies().first();
+    source = geography->GetVectorDataSource();
+    EXPECT_EQ(source->GetMetaData(datasetId, QStringLiteral("Color scheme")).toString(), scheme);
+    EXPECT_TRUE(MColorScheme::CreateFromXml(scheme));
+    tree = controller->GetVariogramModelsView();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("spherical fit"));
+    EXPECT_EQ(controller->GetTaskManager()->tabWidget()->count(), 1);
+    EXPECT_EQ(controller->GetMapWindows().size(), 1);
 }
 
 // How long an open of a large project keeps the main thread, and the whole-file check within it:

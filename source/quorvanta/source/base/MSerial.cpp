@@ -27,6 +27,14 @@ public:
     RecordEndScope& operator=(const RecordEndScope&) = delete;
 };
 
+// Set when a nested record of a kind that cannot stand where it is was refused; cleared as the
+// next outermost record begins.
+bool& NestedRecordRefused()
+{
+    static bool refused = false;
+    return refused;
+}
+
 // Lets the object read its payload; one that throws is deleted and the exception passes on.
 void RestoreOrDrop(QDataStream& stream, MSerial*& object)
 {
@@ -90,8 +98,31 @@ QDataStream& operator<<(QDataStream& stream, MSerial& object)
     return stream;
 }
 
+void MSerial::ReadNested(QDataStream& stream, std::initializer_list<int> admitted, MSerial*& object)
+{
+    object = nullptr;
+    QIODevice* device = stream.device();
+    const QByteArray tagBytes = device ? device->peek(4) : QByteArray();
+    if (stream.status() != QDataStream::Ok || tagBytes.size() < 4) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    const auto* b = reinterpret_cast<const uchar*>(tagBytes.constData());
+    const int tag = int((unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | unsigned(b[3]));
+    // A tag this version does not know may be a later version's kind of the same place: it is
+    // passed over by its length as before.
+    if (std::find(admitted.begin(), admitted.end(), tag) == admitted.end() && serialCreators().contains(tag)) {
+        NestedRecordRefused() = true;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    stream >> object;
+}
+
 QDataStream& operator>>(QDataStream& stream, MSerial*& object)
 {
+    if (RecordEnds().isEmpty())
+        NestedRecordRefused() = false;
     object = MSerial::CreateFromStream(stream);
     if (stream.status() != QDataStream::Ok)
         return stream;
@@ -114,6 +145,11 @@ QDataStream& operator>>(QDataStream& stream, MSerial*& object)
         {
             const RecordEndScope reading(payloadAt + qint64(length));
             RestoreOrDrop(stream, object);
+        }
+        if (stream.status() != QDataStream::Ok && NestedRecordRefused()) {
+            delete object;
+            object = nullptr;
+            return stream;
         }
         if (stream.status() != QDataStream::Ok) {
             // A value no version writes, or a record that runs past the end of the data (its

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <initializer_list>
+
 class MSerial
 {
 public:
@@ -31,6 +33,13 @@ public:
     // what the stream has left. Only files with record lengths know where a record ends.
     static qint64 RecordBytesLeft(QDataStream& stream);
 
+    // Reads a record nested in the one being read, as operator>> reads one, when its tag is one
+    // of those that may stand there or one this version does not know. The tag of another known
+    // kind is refused before an object is made: the pointer stays null, the stream is marked
+    // corrupt and the records around it are given up too, so that the reader of the outermost one
+    // finds the file damaged.
+    static void ReadNested(QDataStream& stream, std::initializer_list<int> admitted, MSerial*& object);
+
     static constexpr int Tag(const char (&text)[5])
     {
         return int((unsigned(uchar(text[0])) << 24) | (unsigned(uchar(text[1])) << 16)
@@ -53,5 +62,6 @@ QDataStream& operator<<(QDataStream& stream, MSerial& object);
 // Reads one record into the pointer, null when the tag is not known. A record whose payload read
 // more or fewer bytes than its length is left at its end as the length says; in files from 202006
 // on, one whose reading marked the stream corrupt gives null too (the object is deleted) and the
-// stream goes on after it. A Restore that throws deletes the new object and passes the exception on.
+// stream goes on after it, unless a record nested in it was refused (MSerial::ReadNested): then the
+// stream stays corrupt. A Restore that throws deletes the new object and passes the exception on.
 QDataStream& operator>>(QDataStream& stream, MSerial*& object);

@@ -37,6 +37,11 @@ ProgramServices::WarningBox ProgramServices::warningBox = [](const QString& titl
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 };
 
+ProgramServices::QuestionBox ProgramServices::questionBox = [](const QString& title, const QString& text,
+                                                               QMessageBox::StandardButtons buttons) {
+    return QMessageBox::warning(sServices ? sServices->DialogParent() : nullptr, title, text, buttons);
+};
+
 ProgramServices::FileChooser ProgramServices::fileChooser = [](const QString& caption, const QString& start,
                                                                const QString& filter, bool saving) {
     QWidget* parent = sServices ? sServices->DialogParent() : nullptr;

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
@@ -89,6 +90,11 @@ public:
     // How the program warns: (title, text). A warning box without parent by default.
     using WarningBox = std::function<void(const QString&, const QString&)>;
     static WarningBox warningBox;
+    // How the program asks: (title, text, buttons) -> the button chosen. A warning box over the
+    // window of DialogParent by default.
+    using QuestionBox = std::function<QMessageBox::StandardButton(const QString&, const QString&,
+                                                                  QMessageBox::StandardButtons)>;
+    static QuestionBox questionBox;
 
     // The window that the file dialogs belong to; none without a main window.
     virtual QWidget* DialogParent() { return nullptr; }

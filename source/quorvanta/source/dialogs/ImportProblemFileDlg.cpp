@@ -4,6 +4,7 @@
 #include "base/ProgramServices.h"
 #include "base/DialogButtonRow.h"
 #include "importers/GaussImporter.h"
+#include "importers/ImportPrompts.h"
 #include "base/HelpPages.h"
 #include "dialogs/ImportTimeFormat.h"
 #include "importers/ProblemFile.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -133,9 +133,8 @@ void ImportProblemFileDlg::BuildForm()
 
 void ImportProblemFileDlg::Warn(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, applicationName, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // Through the importers' prompt, which shows texts from files as plain text.
+    ImportPrompts::warning(applicationName, text);
 }
 
 void ImportProblemFileDlg::on_filenameButton_clicked()

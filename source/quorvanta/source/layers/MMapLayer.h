@@ -59,7 +59,8 @@ public:
     int GetPairLinkCount() const { return mPairLinks.size(); }
 
     void Restore(QDataStream& stream) override;
-    int GetSerialId() const override { return Tag("mplr"); }
+    static constexpr int kRecordTag = Tag("mplr");
+    int GetSerialId() const override { return kRecordTag; }
     static MSerial* Create() { return new MMapLayer(); }
 
 protected slots:

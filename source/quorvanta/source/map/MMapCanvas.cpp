@@ -99,8 +99,12 @@ MMapLayer* MMapCanvas::ReadLayer(QDataStream& stream, int version)
 {
     if (version < kTaggedLayersVersion)
         return ReadOlderLayer(stream, version);
+    // Only a layer may stand here: a record of another kind (a whole map window, say) is refused
+    // from its tag, before anything of it is made.
     MSerial* record = nullptr;
-    stream >> record;
+    MSerial::ReadNested(stream, { MMapLayer::kRecordTag }, record);
+    if (stream.status() != QDataStream::Ok)
+        return nullptr;
     auto* layer = dynamic_cast<MMapLayer*>(record);
     if (!layer) {
         delete record;

@@ -2,6 +2,7 @@
 
 #include "ParameterText.h"
 #include "ParameterFont.h"
+#include "XmlNesting.h"
 #include "velt_error.h"
 
 #include <QDataStream>
@@ -211,7 +212,16 @@ QString ParameterList::getSettingsXml() const
 bool ParameterList::restoreFromXml(const QString& xml)
 {
     QDomDocument document;
-    document.setContent(xml);
+    switch (XmlNesting::Measure(xml, kDeepestXml)) {
+    case XmlNesting::TooDeep:
+        return false;
+    case XmlNesting::Unreadable:
+        // As the DOM parser gives it: no entries.
+        break;
+    case XmlNesting::Within:
+        document.setContent(xml);
+        break;
+    }
     const QDomNodeList elements = document.elementsByTagName(QStringLiteral("parameter"));
     int passed = 0;
     for (; passed < elements.size(); ++passed) {

@@ -7,6 +7,8 @@
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MTrueColorScheme.h"
 
+#include "XmlNesting.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
@@ -95,7 +97,7 @@ std::optional<MDatum> CategoryValue(const QDomElement& element)
 MColorScheme* ColorSchemeXmlReader::Read(const QString& text)
 {
     QDomDocument document;
-    if (text.isEmpty() || !document.setContent(text))
+    if (XmlNesting::Measure(text, kDeepestNesting) != XmlNesting::Within || !document.setContent(text))
         return nullptr;
     const QDomNodeList schemes = document.elementsByTagName(QStringLiteral("color_scheme"));
     if (schemes.isEmpty())

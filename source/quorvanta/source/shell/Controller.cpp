@@ -1717,8 +1717,8 @@ bool Controller::MayCloseProject()
         return false;
     if (!IsProjectDirty())
         return true;
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-        this, applicationName, tr("Save project?"), QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer =
+        questionBox(applicationName, tr("Save project?"), QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
     return answer != QMessageBox::Cancel && (answer != QMessageBox::Ok || commandSave());
 }
 

@@ -16,6 +16,9 @@
 #include "methods/MTaskManagerView.h"
 #include "methods/LegacyMethodRecords.h"
 #include "methods/MethodsInterface.h"
+#include "ParameterList.h"
+#include "schemes/ColorSchemeXmlReader.h"
+#include "XmlNesting.h"
 #include "MVectorDataSource.h"
 #include "NonConVariogramModelManager.h"
 #include "base/ProcessValues.h"
@@ -370,7 +373,8 @@ public:
             if (v >= 150000)
                 in >> identifier;
             in >> length;
-            SkipOrMark(in, length);
+            if (!TabRecordWithinLimits(in, length) && Sound(in))
+                in.setStatus(QDataStream::ReadCorruptData);
         }
     }
     // The views from the version that gives each record its length: number, tag, flags, length.
@@ -394,6 +398,17 @@ public:
     }
 
 private:
+    // The record's layout is its plug-in's own, so the texts in it are measured wherever they lie:
+    // parameter XML nested deeper than the list writes it would be refused by the tab's reader.
+    static bool TabRecordWithinLimits(QDataStream& in, qint64 length)
+    {
+        QIODevice* device = in.device();
+        if (!Sound(in) || length < 0 || length > device->bytesAvailable())
+            return false;
+        const QByteArray record = device->read(length);
+        return record.size() == length && XmlNesting::RecordTextsWithin(record, ParameterList::kDeepestXml);
+    }
+
     static void SkipOrMark(QDataStream& in, qint64 length)
     {
         if (!SkipRecord(in, length) && Sound(in))
@@ -439,6 +454,21 @@ bool ReadGeographies(QDataStream& in, int v, const QStringList& names, Controlle
     return true;
 }
 
+// The colour schemes that the geography's datasets keep, each read when a layer shows its dataset:
+// false when one nests deeper than the scheme reader takes.
+bool StoredSchemesWithinLimits(MGeoData& geography)
+{
+    const MDataSource* source = geography.GetDataSource();
+    if (!source)
+        return true;
+    for (const DataId& id : source->GetDatasetIds()) {
+        const QString scheme = source->GetMetaData(id, QStringLiteral("Color scheme")).toString();
+        if (XmlNesting::Measure(scheme, ColorSchemeXmlReader::kDeepestNesting) == XmlNesting::TooDeep)
+            return false;
+    }
+    return true;
+}
+
 // Everything after the head: each geography read into an object of its own and dropped, the
 // blocks into the detached reading's store, the models into a list of their own.
 bool CheckRecords(QDataStream& in, const Head& head)
@@ -452,7 +482,8 @@ bool CheckRecords(QDataStream& in, const Head& head)
         if (!Sound(in))
             return false;
         const std::unique_ptr<MGeoData> geography = NewGeography(kind);
-        if (!geography->RestoreFromStream(in) || !Sound(in) || ids.contains(geography->GetId()))
+        if (!geography->RestoreFromStream(in) || !Sound(in) || ids.contains(geography->GetId())
+            || !StoredSchemesWithinLimits(*geography))
             return false;
         ids.insert(geography->GetId());
     }

@@ -34,7 +34,7 @@ void ViewRecordTypes::Register()
     ViewKindRegistry::Register({ QStringLiteral("table"), MSerial::Tag("tabl"), {}, &NewTable });
     ViewKindRegistry::Register({ QStringLiteral("map stack"), MSerial::Tag("mpsk"), {}, &MMapStackWindow::Create });
     ViewKindRegistry::Register({ QStringLiteral("layer canvas"), MSerial::Tag("lcnv"), {}, &NewLayerCanvas });
-    ViewKindRegistry::Register({ QStringLiteral("map layer"), MSerial::Tag("mplr"), {}, &MMapLayer::Create });
+    ViewKindRegistry::Register({ QStringLiteral("map layer"), MMapLayer::kRecordTag, {}, &MMapLayer::Create });
     ViewKindRegistry::Register({ QStringLiteral("graph window"), MSerial::Tag("tmgw"), { MSerial::Tag("tmgf") },
                                  &MGraphWindow::Create });
     ViewKindRegistry::Register({ QStringLiteral("histogram"), MSerial::Tag("hswd"), { MSerial::Tag("hsvw") },

@@ -19,10 +19,15 @@
 #include <QInputDialog>
 #include <QMenu>
 
+#include <optional>
+
 namespace {
 
 // Fewer objects than this make no variogram.
 constexpr unsigned kLeastObjects = 3;
+
+// An item record takes at least its texts' two counts and the six fields after them.
+constexpr qint64 kLeastRecordBytes = 4 + 4 + 1 + 5 * 4;
 
 } // namespace
 
@@ -47,7 +52,7 @@ VariogramModelItem::VariogramModelItem(QTreeWidget* view) : QTreeWidgetItem(view
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
-QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& dataset)
+std::optional<QIcon> VariogramModelItem::PictureOf(int kind, MGeoData* geography, const DataId& dataset)
 {
     if (kind == Model)
         return QIcon(QStringLiteral(":/weight set images/variogram model.png"));
@@ -60,7 +65,7 @@ QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& data
             return QIcon(QStringLiteral(":/data view images/point.png"));
         if (type == GeoPolygons)
             return QIcon(QStringLiteral(":/data view images/polygon.png"));
-        VELT_FAIL("Invalid geography type");
+        return std::nullopt;
     }
     int type = 0;
     geography->GetDataSource()->GetDataType(int(dataset), type);
@@ -72,7 +77,17 @@ QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& data
     case 4:
         return QIcon(QStringLiteral(":/data view images/stringdata.png"));
     }
-    VELT_FAIL("Invalid data type");
+    return std::nullopt;
+}
+
+QIcon VariogramModelItem::Icon(int kind, MGeoData* geography, const DataId& dataset)
+{
+    const std::optional<QIcon> picture = PictureOf(kind, geography, dataset);
+    if (!picture && kind == Geography)
+        VELT_FAIL("Invalid geography type");
+    if (!picture)
+        VELT_FAIL("Invalid data type");
+    return *picture;
 }
 
 MVariogramModelsView* VariogramModelItem::View() const { return qobject_cast<MVariogramModelsView*>(treeWidget()); }
@@ -103,16 +118,39 @@ bool VariogramModelItem::ReadTexts(QDataStream& stream, QTreeWidgetItem& item)
     return false;
 }
 
-bool VariogramModelItem::Restore(QDataStream& stream)
+struct VariogramModelItem::Fields
 {
-    if (!ReadTexts(stream, *this))
-        return false;
     qint8 expanded = 0;
     qint32 kind = -1, geography = -1, model = -1, children = 0;
     DataId dataset;
-    stream >> expanded >> kind >> geography >> dataset >> model >> children;
-    if (stream.status() != QDataStream::Ok || kind < NonConditioned || kind > Model || children < 0)
+};
+
+bool VariogramModelItem::ReadFields(QDataStream& stream, int level, Fields& f)
+{
+    stream >> f.expanded >> f.kind >> f.geography >> f.dataset >> f.model >> f.children;
+    if (stream.status() != QDataStream::Ok)
         return false;
+    if (f.kind < NonConditioned || f.kind > Model || f.children < 0
+        || f.children > stream.device()->bytesAvailable() / kLeastRecordBytes
+        || (f.children > 0 && level >= kDeepestLevel)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+bool VariogramModelItem::Restore(QDataStream& stream) { return RestoreAt(stream, 1); }
+
+bool VariogramModelItem::RestoreAt(QDataStream& stream, int level)
+{
+    if (!ReadTexts(stream, *this))
+        return false;
+    Fields f;
+    if (!ReadFields(stream, level, f))
+        return false;
+    const qint32 kind = f.kind, geography = f.geography, model = f.model, children = f.children;
+    const qint8 expanded = f.expanded;
+    const DataId dataset = f.dataset;
     mKind = kind;
     mDataId = dataset;
     mModelId = model;
@@ -121,14 +159,18 @@ bool VariogramModelItem::Restore(QDataStream& stream)
     // An entry of a geography the project does not hold could only fail later: it goes, with a line
     // in the log, once its children have been read past.
     const bool lost = kind != NonConditioned && !mGeoData && !(kind == Model && mDataId == -1);
+    // So does one that the view could not picture: a geography of lines, a dataset the geography
+    // does not hold or of a type the view does not list.
+    const std::optional<QIcon> picture = PictureOf(mKind, mGeoData, mDataId);
+    const bool unlisted = !lost && !picture;
     if (kind == Model)
         setToolTip(0, text(0));
-    if (mGeoData || kind == Model)
-        setIcon(0, Icon(mKind, mGeoData, mDataId));
+    if (picture && (mGeoData || kind == Model))
+        setIcon(0, *picture);
     QTreeWidgetItem* previous = nullptr;
     for (qint32 i = 0; i < children; ++i) {
         auto* child = previous ? new VariogramModelItem(this, previous) : new VariogramModelItem(static_cast<QTreeWidgetItem*>(this));
-        if (!child->Restore(stream)) {
+        if (!child->RestoreAt(stream, level + 1)) {
             delete child;
             if (stream.status() != QDataStream::Ok)
                 return false;
@@ -136,12 +178,17 @@ bool VariogramModelItem::Restore(QDataStream& stream)
         }
         previous = child;
     }
-    if (lost) {
+    if (lost || unlisted) {
         if (ControllerBase* controller = InstalledController())
-            controller->AddToLog(QStringLiteral("The variogram models view left out \"%1\": the project has no "
-                                                "geography %2.")
-                                     .arg(text(0))
-                                     .arg(geography),
+            controller->AddToLog(lost ? QStringLiteral("The variogram models view left out \"%1\": the project has no "
+                                                       "geography %2.")
+                                            .arg(text(0))
+                                            .arg(geography)
+                                      : QStringLiteral("The variogram models view left out \"%1\": geography %2 holds "
+                                                       "no dataset %3 that the view lists.")
+                                            .arg(text(0))
+                                            .arg(geography)
+                                            .arg(int(mDataId)),
                                  false);
         return false;
     }
@@ -150,19 +197,18 @@ bool VariogramModelItem::Restore(QDataStream& stream)
     return true;
 }
 
-bool VariogramModelItem::Skip(QDataStream& stream)
+bool VariogramModelItem::Skip(QDataStream& stream) { return SkipAt(stream, 1); }
+
+bool VariogramModelItem::SkipAt(QDataStream& stream, int level)
 {
     QTreeWidgetItem item;
     if (!ReadTexts(stream, item))
         return false;
-    qint8 expanded = 0;
-    qint32 kind = -1, geography = -1, model = -1, children = 0;
-    DataId dataset;
-    stream >> expanded >> kind >> geography >> dataset >> model >> children;
-    if (stream.status() != QDataStream::Ok || children < 0)
+    Fields f;
+    if (!ReadFields(stream, level, f))
         return false;
-    for (qint32 i = 0; i < children; ++i)
-        if (!Skip(stream))
+    for (qint32 i = 0; i < f.children; ++i)
+        if (!SkipAt(stream, level + 1))
             return false;
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 class MGeoData;
 class MVariogramModelsView;
 class QDataStream;
@@ -33,7 +35,12 @@ public:
     virtual bool Restore(QDataStream& stream);
     // Reads past one item record and its children's; false when it is damaged.
     static bool Skip(QDataStream& stream);
+    // The view nests three levels (geography, dataset, model; or the hidden heading and its
+    // models); a record nested deeper than this is damaged.
+    static constexpr int kDeepestLevel = 8;
     // The picture of an item of the kind: by the geometry of a geography, by the type of a dataset.
+    // A geography of lines, or a dataset the geography lacks or of a type without a picture, is an
+    // internal error.
     static QIcon Icon(int kind, MGeoData* geography, const DataId& dataset);
 
     int mKind = Geography;
@@ -52,6 +59,14 @@ protected slots:
     void DuplicateModel();
 
 private:
+    // The picture Icon gives, or nothing where Icon fails.
+    static std::optional<QIcon> PictureOf(int kind, MGeoData* geography, const DataId& dataset);
     static bool ReadTexts(QDataStream& stream, QTreeWidgetItem& item);
+    // The fields after the texts up to the child count, which must be one the stream can hold
+    // children for at the level (the top level is 1); false, the stream marked corrupt, when not.
+    struct Fields;
+    static bool ReadFields(QDataStream& stream, int level, Fields& fields);
+    bool RestoreAt(QDataStream& stream, int level);
+    static bool SkipAt(QDataStream& stream, int level);
     MVariogramModelsView* View() const;
 };

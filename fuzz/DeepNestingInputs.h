@@ -1,0 +1,51 @@
+#pragma once
+// Project files whose nested sections go far deeper than the program writes them: a project the
+// window saves, with what each section needs (a dataset keeping a colour scheme, a task tab, a map
+// window with a layer), rewritten byte by byte so that one section nests as deep as asked. The
+// regression replays and the tests of the open command make them at run time, since deep inputs
+// are large.
+
+#include <QByteArray>
+#include <QString>
+
+class Controller;
+
+class DeepNestingInputs
+{
+public:
+    enum Section {
+        VariogramTree, // the variogram-model tree: entries within entries below the geography's
+        TaskTabXml, // a task tab's parameter XML: elements within the list element
+        ColorSchemeXml, // the colour scheme a dataset keeps: elements within the scheme element
+        MapInMap // a map window whose layer record is a map window, and so on
+    };
+
+    // The method whose tab the project holds, a panel the program builds of one text; a window
+    // must know it to restore the tab.
+    static const char* const methodName;
+    static void RegisterMethod(Controller& controller);
+    // Registers the method when the window does not know it yet and opens a tab of it.
+    static void OpenMethodTab(Controller& controller);
+
+    // Makes a project in the window (three squares whose dataset keeps a colour scheme, with the
+    // tab of the method, a map window of the squares), saves it, keeps the saved bytes and starts a
+    // new project. False when it could not be saved.
+    bool SaveBase(Controller& controller);
+    const QByteArray& Base() const { return mBase; }
+
+    // The base with the section nested levels deep (the section's outermost element or entry is
+    // level 1); empty when the base does not hold the section as the rewriting expects.
+    QByteArray Nested(Section section, int levels) const;
+
+private:
+    QByteArray NestedVariogramTree(int levels) const;
+    QByteArray NestedTabXml(int levels) const;
+    QByteArray NestedScheme(int levels) const;
+    QByteArray NestedMap(int levels) const;
+
+    QByteArray mBase;
+    QString mGeographyName;
+    int mGeographyId = -1;
+    QString mTabXml;
+    QString mScheme;
+};
