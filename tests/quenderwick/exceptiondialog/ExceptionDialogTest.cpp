@@ -228,11 +228,6 @@ TEST_F(ExceptionDialog, ShowRunsTheDialogModallyUntilItCloses)
         seenDetails = modal->findChild<QPlainTextEdit*>(QStringLiteral("infoTextEdit"))->toPlainText();
         modal->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     });
-    // A safety net so that a missing modal window cannot hang the test.
-    QTimer::singleShot(5000, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
     VELT_ShowExceptionDialog(QStringLiteral("shown"), QStringLiteral("err"), QStringLiteral("details text"));
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(QStringLiteral("shown"), seenMessage);

@@ -1,7 +1,10 @@
 // Raster datasets written as ESRI ASCII grids and read back by GDAL (gdalinfo, gdal_translate -of
 // XYZ): the header, the cell values at their cell centres, the north row first, missing cells,
-// one file per stamp, cancelling, and file names that stay inside the chosen folder.
+// one file per stamp, cancelling, file names that stay inside the chosen folder, and exports that
+// are refused or fail on a full disk, which warn and leave no file.
 
+#include "ApplicationNames.h"
+#include "FileSizeLimit.h"
 #include "InstalledController.h"
 #include "ModalAnswerer.h"
 #include "WidgetApplication.h"
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -139,24 +144,44 @@ TEST_F(GridExport, CancelDuringTheSecondStampKeepsOnlyTheFirstFile)
     EXPECT_EQ(Files(), QStringList { "rain [0, 10).txt" });
 }
 
-TEST_F(GridExport, RefusedGeographiesWriteNothing)
+TEST_F(GridExport, RefusedOrFailedExportsWarnAndLeaveNoFile)
 {
-    QStringList boxes;
-    ModalAnswerer answerer([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
+    struct Case
+    {
+        const char* what;
+        double pixelWidth;
+        const char* folder;
+        rlim_t room; // bytes the disk can still take
+        const char* box;
+    };
+    const Case cases[] = {
+        // Pixels 2 wide and 1 high have no single cell size.
+        { "pixels not square", 2, "", RLIM_INFINITY,
+          "The raster's pixels are not square, which an ASCII grid cannot describe" },
+        { "a folder that cannot take files", 1, "missing/folder", RLIM_INFINITY, "The file could not be created" },
+        // The six header lines alone are longer than the room left.
+        { "a disk that fills up", 1, "", 40, "The file could not be created" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = MakeRaster("grid", 1, 2, 0, 0, c.pixelWidth, 1, { { 1, 2 } });
+        QStringList boxes;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.room != RLIM_INFINITY)
+                full.emplace(c.room);
+            EXPECT_FALSE(AsciiGridWriter::Export(Geography(), id, dir.filePath(QString::fromLatin1(c.folder))));
         }
-    });
-    // Pixels 2 wide and 1 high have no single cell size.
-    const int wide = MakeRaster("wide", 1, 2, 0, 0, 2, 1, { { 1, 2 } });
-    EXPECT_FALSE(AsciiGridWriter::Export(Geography(), wide, dir.path()));
-    // A folder that cannot take files.
-    const int square = MakeRaster("square", 1, 2, 0, 0, 1, 1, { { 1, 2 } });
-    EXPECT_FALSE(AsciiGridWriter::Export(Geography(), square, dir.filePath("missing/folder")));
-    EXPECT_EQ(Files(), QStringList());
-    EXPECT_EQ(boxes, (QStringList { "The raster's pixels are not square, which an ASCII grid cannot describe",
-                                    "The file could not be created" }));
+        EXPECT_EQ(boxes, QStringList { applicationName + QStringLiteral(": ") + QString::fromLatin1(c.box) })
+            << qPrintable(boxes.join(QStringLiteral(" | ")));
+        EXPECT_EQ(Files(), QStringList()) << qPrintable(Files().join(QStringLiteral(" | ")));
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The shapefile writer as other programs read its files: the columbus and NY8 tracts with a
 // decimal, an integer and a text dataset over two years, read by hand from the published byte
-// layouts (Python), by R's sf and by GDAL's ogrinfo and gdalsrsinfo; hand-made shapes for the
-// direction of rings and lines; regular intervals; and the exports that cannot finish.
+// layouts (Python), by R's sf and by GDAL's ogrinfo (the missing cells too) and gdalsrsinfo;
+// hand-made shapes for the direction of rings and lines; regular intervals; and the exports that
+// cannot finish.
 
 #include "GeographyExportFixture.h"
 
@@ -72,6 +73,18 @@ QList<QList<QPointF>> Rings(const QJsonValue& shape)
         return std::make_pair(a.first().x(), a.first().y()) < std::make_pair(b.first().x(), b.first().y());
     });
     return rings;
+}
+
+// The value ogrinfo prints for the field of the feature with the id, as "  name (Type) = value".
+QString GdalCell(const QString& shapefile, int feature, const char* field)
+{
+    const QByteArray printed = RunText("ogrinfo", { "-al", "-q", "-geom=NO", "-fid", QString::number(feature), shapefile });
+    const QByteArray start = QByteArray("  ") + field + " (";
+    for (const QByteArray& line : printed.split('\n'))
+        if (line.startsWith(start) && line.contains(" = "))
+            return QString::fromUtf8(line.mid(line.indexOf(" = ") + 3)).trimmed();
+    ADD_FAILURE() << field << " not in feature " << feature << ":\n" << printed.constData();
+    return QString();
 }
 
 struct TractCase
@@ -225,6 +238,19 @@ TEST_F(ShapefileWriting, TractsReadBackByIndependentReaders)
             EXPECT_EQ(a.readAll().trimmed(), b.readAll().trimmed());
             const QByteArray srs = RunText("gdalsrsinfo", { "-o", "proj4", prj });
             EXPECT_TRUE(srs.contains("+proj=utm +zone=18")) << srs.constData();
+        }
+        // GDAL again: every missing cell holds the code, in numeric fields as a number.
+        const struct
+        {
+            int feature; // object 4 in 2001 and object 7 in 2002
+            const char* field;
+        } missingCells[] = { { 8, "crime_rate" }, { 8, "label" }, { 15, "crime_rate" }, { 15, "NEIG" }, { 15, "label" } };
+        for (const auto& cell : missingCells) {
+            const QString value = GdalCell(out, cell.feature, cell.field);
+            if (QByteArray(cell.field) == "label")
+                EXPECT_EQ(code, value) << cell.feature;
+            else
+                EXPECT_EQ(-9999.0, value.toDouble()) << cell.field << " of " << cell.feature << ": " << qPrintable(value);
         }
     }
 }

@@ -120,8 +120,20 @@ TEST_F(CategoryBuildingTest, CategoriesFollowTheValuesOrder)
     EXPECT_EQ(Labels(texts), (QStringList { "Bay", "apple", "bay" }));
     // Raster values by value, whatever the order of their stored bits.
     MGeoRasterData* grid = Grid(4, 1);
-    const DataId bytes = Pixels<qint8>(grid, DataTypeCode::RasterSigned, 8, { 1, -1, 0, 1 });
-    EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(bytes, &bright)), (QList<double> { -1, 0, 1 }));
+    // Signed pixels of every width: the bits of -1 come after those of 1.
+    const struct
+    {
+        int bits;
+        DataId pixels;
+    } widths[] = {
+        { 8, Pixels<qint8>(grid, DataTypeCode::RasterSigned, 8, { 1, -1, 0, 1 }) },
+        { 16, Pixels<qint16>(grid, DataTypeCode::RasterSigned, 16, { 1, -1, 0, 1 }) },
+        { 32, Pixels<qint32>(grid, DataTypeCode::RasterSigned, 32, { 1, -1, 0, 1 }) },
+        { 64, Pixels<qint64>(grid, DataTypeCode::RasterSigned, 64, { 1, -1, 0, 1 }) },
+    };
+    for (const auto& w : widths)
+        EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(w.pixels, &bright)), (QList<double> { -1, 0, 1 }))
+            << w.bits << " bits";
     // Half precision: -2 is 0xC000, -1 0xBC00, 0 0x0000, 1 0x3C00.
     const DataId halves = Pixels<quint16>(grid, DataTypeCode::RasterDecimal, 16, { 0x3C00, 0xC000, 0x0000, 0xBC00 });
     EXPECT_EQ(FirstValues(MCategoryTable::CreateColorCategories(halves, &bright)), (QList<double> { -2, -1, 0, 1 }));

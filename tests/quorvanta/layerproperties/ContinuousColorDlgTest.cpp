@@ -1,5 +1,5 @@
 // The colour-breaks dialog as a user meets it: breaks added and removed with the buttons and the
-// context menu, values typed or tied to the dataset's minimum, colours picked, and OK refused while
+// context menu, values typed or tied to the dataset's minimum or maximum, colours picked, and OK refused while
 // the values do not ascend. Expected values are worked by hand from the dataset's values.
 
 #include "ColouringData.h"
@@ -203,20 +203,36 @@ TEST_F(ContinuousColorDlgTest, TheFirstAndLastBreaksCannotBeRemoved)
     EXPECT_EQ(Values(dialog->mTable), (QList<double> { 0, 2, 10 }));
 }
 
-TEST_F(ContinuousColorDlgTest, ATypedFirstValueIsCustomAndTheDatasetMinimumIsStoredExactly)
+TEST_F(ContinuousColorDlgTest, ATypedEndValueIsCustomAndTheDatasetBoundIsStoredExactly)
 {
-    auto dialog = Open({}, 5, { Qt::red, Qt::green, Qt::blue }, { 0.123456789, 20, 40 }, 0, five);
-    EXPECT_TRUE(dialog->mMinimumFromData);
-    DoubleClick(dialog->mTable, 0, 1);
-    Type(dialog->mTable, QStringLiteral("1"));
-    EXPECT_EQ(dialog->mIntervalCombo->currentText(), QStringLiteral("Custom"));
-    EXPECT_FALSE(dialog->mMinimumFromData);
-    ContextMenu(dialog->mTable, 0, 1, QStringLiteral("Set value to dataset minimum"));
-    EXPECT_EQ(dialog->mTable->item(0, 1)->text(), QStringLiteral("0.123457"));
-    Press(dialog.get(), "OKButton");
-    ASSERT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->mBreakValues, (QList<double> { 0.123456789, 20, 40 }));
-    EXPECT_EQ(dialog->mIntervalCombo->currentIndex(), 3);
+    // Five distinct values from 0.123456789 to 41.987654321; six digits show 0.123457 and 41.9877.
+    const DataId bounds = Decimals(Points(6), { 0.123456789, 10, 20, 30, 41.987654321, 41.987654321 });
+    struct Case
+    {
+        int row;
+        const char* command;
+        bool ContinuousColorDlg::*fromData;
+        const char* shown;
+    };
+    for (const Case& c : { Case { 0, "Set value to dataset minimum", &ContinuousColorDlg::mMinimumFromData, "0.123457" },
+                           Case { 2, "Set value to dataset maximum", &ContinuousColorDlg::mMaximumFromData, "41.9877" } }) {
+        SCOPED_TRACE(c.command);
+        auto dialog = Open({}, 5, { Qt::red, Qt::green, Qt::blue }, { 0.123456789, 20, 41.987654321 }, 0, bounds);
+        EXPECT_TRUE(dialog.get()->*c.fromData);
+        const QString otherEnd = dialog->mTable->item(2 - c.row, 1)->text();
+        DoubleClick(dialog->mTable, c.row, 1);
+        Type(dialog->mTable, QStringLiteral("1"));
+        EXPECT_EQ(dialog->mIntervalCombo->currentText(), QStringLiteral("Custom"));
+        EXPECT_FALSE(dialog.get()->*c.fromData);
+        ContextMenu(dialog->mTable, c.row, 1, QString::fromLatin1(c.command));
+        EXPECT_EQ(dialog->mTable->item(c.row, 1)->text().toStdString(), c.shown);
+        EXPECT_TRUE(dialog.get()->*c.fromData);
+        EXPECT_EQ(dialog->mTable->item(2 - c.row, 1)->text(), otherEnd);
+        Press(dialog.get(), "OKButton");
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->mBreakValues, (QList<double> { 0.123456789, 20, 41.987654321 }));
+        EXPECT_EQ(dialog->mIntervalCombo->currentIndex(), 3);
+    }
 }
 
 TEST_F(ContinuousColorDlgTest, OKIsRefusedWhileTheValuesDoNotAscendOrPaletteColoursWouldBeDropped)

@@ -1,5 +1,5 @@
 // The Q and Qf tabs of the TolvernQ plug-in in the task manager, driven as a new user drives them:
-// a fresh tab's defaults and review, the exposure sub-page and output folder following the exposure
+// a fresh tab's defaults and review (of both tabs), the exposure sub-page and output folder following the exposure
 // type and the window drawing that type's editors,
 // ages out of order keeping Run disabled, the focus geography kept apart from the case
 // geography, and a retrospective run filled in field by field whose datasets hold the figures of
@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -211,6 +212,36 @@ TEST_F(QStatTab, AFreshQTabShowsContinuousExposureAndItsReview)
         for (const QString& line : review)
             EXPECT_FALSE(line.startsWith(QLatin1String(hidden))) << hidden;
     EXPECT_EQ(24, panel->getParameterValues().size());
+}
+
+TEST_F(QStatTab, FreshTabsReviewTheirDefaultsInParameterOrder)
+{
+    // The defaults of each dialog's parameter table, as "name = value" in the order of the ids.
+    const QStringList shared = { "Randomization method = Id shuffling", "Number of randomizations = 99",
+                                 "Alpha level = 0.05", "Neighbor determination = k nearest neighbors",
+                                 "Number of neighbors (k) = 5", "Test for number of significant statistics = Yes" };
+    struct Case
+    {
+        int method;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { 350, shared + QStringList { "Number of randomizations for num(Q*) distributions = 99",
+                                      "Exposure period type = Continuous", "Output folder name = Q(Continuous)" } },
+        { 360, shared + QStringList { "Number of randomizations for num(Qf*) distributions = 99",
+                                      "Exposure period type = Continuous", "Output folder name = Qf(Continuous)" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        Open(c.method);
+        const QStringList review = Review();
+        int at = -1;
+        for (const QString& line : c.lines) {
+            const int found = review.indexOf(line, at + 1);
+            EXPECT_GT(found, at) << qPrintable(line) << " in " << qPrintable(review.join('|'));
+            at = std::max(at, found);
+        }
+    }
 }
 
 TEST_F(QStatTab, TheExposureTypeChoosesTheSubPageAndTheFolder)
