@@ -14,6 +14,7 @@
 #include "shell/DialogRequests.h"
 #include "variogram/MVariogramModelsView.h"
 #include "layers/DrawableObjectTypes.h"
+#include "base/DialogOwner.h"
 #include "base/ErrorReporting.h"
 #include "exporters/ExportCommands.h"
 #include "shell/FolderCleaner.h"
@@ -147,6 +148,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     // A main window beside windowless services would serve nobody's views.
     VELT_ASSERT_MSG(ProgramServices::Instance() == this, "ProgramServices::Instance() == this");
     sController = this;
+    new DialogOwner(this);
     mMethods = std::make_unique<MethodsInterface>(this);
     TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
     // Before any project is read: map layers keep their drawable objects in geometry stores.
