@@ -12,6 +12,7 @@
 #include "shell/ControllerEvents.h"
 #include "DefinitionDialogs.h"
 #include "shell/DialogRequests.h"
+#include "shell/DockContentWidth.h"
 #include "variogram/MVariogramModelsView.h"
 #include "layers/DrawableObjectTypes.h"
 #include "base/DialogOwner.h"
@@ -358,6 +359,19 @@ void Controller::KeepDockWidths()
         resizeDocks({ dock }, { dock->width() }, Qt::Horizontal);
 }
 
+void Controller::FitTaskManagerDock()
+{
+    // Once the dock has been laid out at its new content: the method's pages show whole, and the
+    // workspace keeps at least half the window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
+                DockContentWidth::Widen(*this, *dock, 0.5);
+        },
+        Qt::QueuedConnection);
+}
+
 void Controller::NotAvailableYet(const QString& what)
 {
     AddToLog(QStringLiteral("<b>Note:</b> %1 is not available in this version yet.").arg(what.toHtmlEscaped()), true);
@@ -671,6 +685,7 @@ void Controller::InvokeMenuMethod(QAction* action)
     mActions.value(tr("Task manager view"))->setChecked(true);
     // A hidden task manager brings back the method's tab; a visible one opens another.
     GetTaskManager()->ShowTaskTab(id, wasVisible);
+    FitTaskManagerDock();
     MarkProjectDirty();
 }
 
@@ -829,6 +844,7 @@ int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector
     mActions.value(tr("Task manager view"))->setChecked(true);
     const int key = MTaskManagerView::nextTaskTabKey()++;
     GetTaskManager()->AddTaskTab(id, key, parameters);
+    FitTaskManagerDock();
     MarkProjectDirty();
     return key;
 }
@@ -992,7 +1008,10 @@ int Controller::AddView(QWidget* view)
         if (frame)
             frame->SetViewId(viewId);
     }
-    mMdiArea->addSubWindow(view)->show();
+    QMdiSubWindow* window = mMdiArea->addSubWindow(view);
+    window->show();
+    // A new window comes to the front of the workspace, over the window that was active before.
+    mMdiArea->setActiveSubWindow(window);
     RegisterView(viewId, view);
     if (frame)
         ConnectFrameWindow(frame);
