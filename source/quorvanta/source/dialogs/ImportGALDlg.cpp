@@ -184,7 +184,7 @@ void ImportGALDlg::on_filenameButton_clicked()
         return;
     const QFileInfo file(path);
     if (!file.exists()) {
-        QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file"), QMessageBox::Ok);
+        QMessageBox::warning(this, applicationName, tr("Couldn't open file"), QMessageBox::Ok);
         return;
     }
     mFileName = path;
@@ -217,7 +217,7 @@ void ImportGALDlg::on_timeStampButton_clicked()
         }
         const QString question = tr("The geography changes during the specified time stamp.\n Use the time stamp %1 instead?")
                                      .arg(StampText(range));
-        if (QMessageBox::warning(nullptr, tr("Invalid time stamp"), question, QMessageBox::Ok | QMessageBox::Cancel)
+        if (QMessageBox::warning(this, tr("Invalid time stamp"), question, QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok) {
             mTimeStamp = range;
             break;
@@ -239,7 +239,7 @@ bool ImportGALDlg::ConfirmChoices()
             return false;
     }
     if (mGeography->GetSpatialWeightsNames().contains(mNameLineEdit->text())
-        && QMessageBox::warning(nullptr, applicationName, tr("Replace existing spatial weight set?"),
+        && QMessageBox::warning(this, applicationName, tr("Replace existing spatial weight set?"),
                                 QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
         return false;

@@ -11,6 +11,7 @@
 #include "importers/ShapefileImporter.h"
 #include "dialogs/TimeStampDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +134,7 @@ void ImportProblemFileDlg::BuildForm()
 
 void ImportProblemFileDlg::Warn(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, applicationName, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, applicationName, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -265,7 +265,7 @@ bool Controller::PrepareFolders()
     }
     const QFileInfo made(cache);
     if (!QDir().mkpath(cache) || !made.isDir() || made.isSymLink()) {
-        QMessageBox::critical(nullptr, applicationName,
+        QMessageBox::critical(this, applicationName,
                               tr("The cache folder %1 cannot be created. %2 cannot run without it.")
                                   .arg(QDir::toNativeSeparators(cache), applicationName));
         return false;
@@ -905,8 +905,7 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
         const MDataset* dataset = source->GetDataset(id);
         if (!dataset || dataset->GetVariogramModelIds().isEmpty())
             continue;
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-            nullptr, tr("Variogram models"),
+        const QMessageBox::StandardButton answer = QMessageBox::warning(this, tr("Variogram models"),
             tr("Removing objects will affect the fit of the variogram models associated with the geography.  Still "
                "remove the objects?"),
             QMessageBox::Ok | QMessageBox::Cancel);
