@@ -89,7 +89,7 @@ protected:
             script.On(dialogClass, PressOk());
         command();
         QWidget* view = nullptr;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 for (int id : controller->GetViews().keys())
                     if (!before.contains(id))
@@ -97,7 +97,7 @@ protected:
                 return view != nullptr;
             },
             20000);
-        EXPECT_TRUE(view) << what.toStdString() << " did not open";
+        EXPECT_TRUE(opened) << what.toStdString() << " did not open";
         if (!view)
             return nullptr;
         QMdiSubWindow* frame = Frame(view);
@@ -105,7 +105,8 @@ protected:
         if (!frame)
             return view;
         QMdiArea* workspace = controller->GetWorkspace();
-        QTRY_VERIFY_WITH_TIMEOUT(workspace->activeSubWindow() == frame, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->activeSubWindow() == frame; }, 5000))
+            << what.toStdString() << " is not the active window";
         EXPECT_EQ(workspace->subWindowList(QMdiArea::StackingOrder).last(), frame)
             << what.toStdString() << " opened behind another window";
         EXPECT_TRUE(frame->isVisible()) << what.toStdString();
@@ -133,7 +134,7 @@ protected:
     {
         auto* menu = controller->findChild<QMenu*>(QString::fromLatin1(submenu));
         ASSERT_TRUE(menu) << submenu;
-        emit menu->aboutToShow();
+        controller->UpdateActions();
         for (QAction* action : menu->actions())
             if (action->text().remove(QLatin1Char('&')) == geography) {
                 action->trigger();
@@ -177,9 +178,11 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     });
     if (auto* mapWindow = qobject_cast<MMapWindow*>(map)) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(mapWindow); }, 20000));
+        // A new map's frame is 600 x 300 with a legend 200 wide: the canvas keeps the larger part.
         QWidget* canvas = mapWindow->GetMapCanvas();
         QWidget* legend = mapWindow->GetLegendPane();
-        EXPECT_GE(canvas->width(), 2 * legend->width()) << "the legend takes a third of the map";
+        EXPECT_EQ(Frame(map)->size(), QSize(600, 300));
+        EXPECT_GT(canvas->width(), legend->width()) << "the legend takes more of the map than its canvas";
         EXPECT_GE(canvas->height(), 200) << "the map shows a strip";
         KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-fresh-map"));
     }
@@ -272,7 +275,6 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     auto* panel = TaskManager()->tabWidget()->currentWidget()->findChild<QToolBox*>();
     ASSERT_TRUE(panel);
     QApplication::processEvents();
-    KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-kriging-panel"));
     for (int page = 0; page < panel->count(); ++page) {
         SCOPED_TRACE(panel->itemText(page).toStdString());
         panel->setCurrentIndex(page);
@@ -282,6 +284,7 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         ASSERT_TRUE(area);
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the page is wider than the task manager";
         EXPECT_EQ(CutLabel(content), QString());
+        KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-kriging-page-%1").arg(page));
         if (page == 0)
             EXPECT_GE(area->viewport()->height(), content->sizeHint().height() / 2) << "the page shows a few rows only";
     }

@@ -847,10 +847,10 @@ void MLayerCanvas::AbandonDrawing(bool outOfMemory)
     QPointer<MLayerCanvas> self(this);
     QTimer::singleShot(0, [self, outOfMemory] {
         if (outOfMemory)
-            QMessageBox::warning(this, QStringLiteral("Insufficient memory"),
+            QMessageBox::warning(self ? self->window() : nullptr, QStringLiteral("Insufficient memory"),
                                  QStringLiteral("There is insufficient memory to draw the map"), QMessageBox::Ok);
         else
-            QMessageBox::warning(this, QStringLiteral("Internal error"),
+            QMessageBox::warning(self ? self->window() : nullptr, QStringLiteral("Internal error"),
                                  QStringLiteral("A problem was encountered drawing the map"), QMessageBox::Ok);
         if (!self)
             return;

@@ -277,7 +277,7 @@ void ScatterplotPropertiesDlg::on_mShowAxesCheckBox_toggled(bool)
 
 void ScatterplotPropertiesDlg::ChooseColor(QColor& color, MColorBarWidget* bar)
 {
-    const QColor chosen = QColorDialog::getColor(color, swatch->window(), QString());
+    const QColor chosen = QColorDialog::getColor(color, bar ? bar->window() : nullptr, QString());
     if (!chosen.isValid())
         return;
     color = chosen;
