@@ -3,14 +3,12 @@
 // read it: the window each dialog is transient for (xprop), the stacking order of the managed
 // windows, and clicks sent through the X server (xdotool), which the window manager sees first.
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 namespace WindowManagerChecks {
 
@@ -87,26 +85,23 @@ inline bool Above(const QWidget* upper, const QWidget* lower)
     return up >= 0 && down >= 0 && up > down;
 }
 
-// Counts the mouse-button releases the X server delivers to one window of the program.
-class ReleasesSeen : public QAbstractNativeEventFilter
+// Counts the mouse-button releases the program receives in one of its windows.
+class ReleasesSeen : public QObject
 {
 public:
-    explicit ReleasesSeen(WId window) : mWindow(xcb_window_t(window)) { qApp->installNativeEventFilter(this); }
-    ~ReleasesSeen() override { qApp->removeNativeEventFilter(this); }
-    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    explicit ReleasesSeen(const QWidget* window) : mWindow(window) { qApp->installEventFilter(this); }
+    ~ReleasesSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_BUTTON_RELEASE
-            && reinterpret_cast<xcb_button_release_event_t*>(event)->event == mWindow)
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == mWindow)
             ++count;
         return false;
     }
     int count = 0;
 
 private:
-    xcb_window_t mWindow;
+    const QWidget* mWindow;
 };
 
 // A left click at the point of the widget, sent through the X server as the mouse sends it.

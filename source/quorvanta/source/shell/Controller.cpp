@@ -362,12 +362,12 @@ void Controller::KeepDockWidths()
 void Controller::FitTaskManagerDock()
 {
     // Once the dock has been laid out at its new content: the method's pages show whole, and the
-    // workspace keeps at least half the window.
+    // workspace keeps a third of the window.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
-                DockContentWidth::Widen(*this, *dock, 0.5);
+                DockContentWidth::Widen(*this, *dock, 2.0 / 3.0);
         },
         Qt::QueuedConnection);
 }
@@ -547,6 +547,9 @@ void Controller::CreateDockWindows()
 
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    // The task manager takes the window's whole height beside the log, so that a method's page
+    // shows more than a few of its rows under its section titles.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     setIconSize(QSize(16, 16));
 }
 
@@ -1009,8 +1012,11 @@ int Controller::AddView(QWidget* view)
     }
     QMdiSubWindow* window = mMdiArea->addSubWindow(view);
     window->show();
-    // A new window comes to the front of the workspace, over the window that was active before.
+    // A new window comes to the front of the workspace and keeps the keyboard when the main window
+    // is activated again after the dialog that asked for it: the workspace activates the window
+    // whose widget gets the focus, and the main window gives it back to its last focus widget.
     mMdiArea->setActiveSubWindow(window);
+    view->setFocus(Qt::OtherFocusReason);
     RegisterView(viewId, view);
     if (frame)
         ConnectFrameWindow(frame);
