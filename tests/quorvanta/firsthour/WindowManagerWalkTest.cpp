@@ -293,14 +293,11 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
         QWidget* content = panel->widget(page);
         auto* area = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
         ASSERT_TRUE(area);
-        // Beside a data view and a workspace of their smallest widths, a window 1024 wide leaves
-        // the widest page, whose estimation list is as wide as its longest entry, a little short:
-        // there the task manager takes at least half the window.
+        // The task manager widens only as far as the workspace keeps the width of a new map: in a
+        // window 1024 wide the workspace has no more than that, and the widest pages scroll.
         if (GetParam().width() >= 1600) {
             EXPECT_TRUE(QTest::qWaitFor([area] { return area->horizontalScrollBar()->maximum() == 0; }, 2000))
                 << "the page is " << area->horizontalScrollBar()->maximum() << " pixels wider than the task manager";
-        } else {
-            EXPECT_GE(TaskManager()->parentWidget()->width(), controller->width() / 2);
         }
         EXPECT_EQ(CutLabel(content), QString());
         KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-kriging-page-%1").arg(page));
@@ -317,7 +314,7 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     for (const char* dialog : { "WelcomeDlg", "ImportFileDlg", "QFileDialog", "MNewMapDlg", "VariogramModelDlg", "NewGridDlg",
                                 "CreateAdjacencySetDlg", "QMessageBox" })
         EXPECT_TRUE(seen.contains(QString::fromLatin1(dialog))) << dialog << " did not come up";
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     std::cout << "dialogs seen: " << seen.join(QStringLiteral(", ")).toStdString() << "\n";
 }

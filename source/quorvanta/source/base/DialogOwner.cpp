@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,7 +25,9 @@ bool CanOwn(const QWidget* candidate, const QWidget* dialog)
 
 DialogOwner::DialogOwner(QWidget* mainWindow) : QObject(mainWindow), mMainWindow(mainWindow)
 {
-    qApp->installEventFilter(this);
+    // Only an X11 window manager reads the owner from the window; other platforms keep their own.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        qApp->installEventFilter(this);
 }
 
 DialogOwner::~DialogOwner() { qApp->removeEventFilter(this); }

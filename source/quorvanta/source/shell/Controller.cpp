@@ -361,13 +361,13 @@ void Controller::KeepDockWidths()
 
 void Controller::FitTaskManagerDock()
 {
-    // Once the dock has been laid out at its new content: the method's pages show whole, and the
-    // workspace keeps a third of the window.
+    // Once the dock has been laid out at its new content: the method's pages show whole, as far
+    // as the workspace keeps the width of a new map window.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
-                DockContentWidth::Widen(*this, *dock, 2.0 / 3.0);
+                DockContentWidth::Widen(*this, *dock, 600);
         },
         Qt::QueuedConnection);
 }

@@ -29,15 +29,12 @@ int DockContentWidth::Lacking(const QWidget& content)
     return shownWidth < 0 ? 0 : std::max(0, needed - shownWidth);
 }
 
-void DockContentWidth::Widen(QMainWindow& window, QDockWidget& dock, double largestShare)
+void DockContentWidth::Widen(QMainWindow& window, QDockWidget& dock, int workspaceKept)
 {
-    if (dock.isFloating() || !dock.isVisible() || !dock.widget())
+    if (dock.isFloating() || !dock.isVisible() || !dock.widget() || !window.centralWidget())
         return;
-    const int lacking = Lacking(*dock.widget());
-    if (lacking <= 0)
-        return;
-    const int largest = int(window.width() * largestShare);
-    const int width = std::min(dock.width() + lacking, largest);
-    if (width > dock.width())
-        window.resizeDocks({ &dock }, { width }, Qt::Horizontal);
+    const int room = window.centralWidget()->width() - workspaceKept;
+    const int wider = std::min(Lacking(*dock.widget()), room);
+    if (wider > 0)
+        window.resizeDocks({ &dock }, { dock.width() + wider }, Qt::Horizontal);
 }
