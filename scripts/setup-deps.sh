@@ -18,6 +18,7 @@ packages=(
   libboost-dev
   libdw-dev libelf-dev
   xvfb xauth x11-apps x11-utils python3
+  openbox xdotool
   python3-pyshp python3-xlwt
   libxml2-utils
   ffmpeg

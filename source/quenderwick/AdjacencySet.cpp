@@ -19,6 +19,7 @@
 #include "WeightRowsRecord.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QMessageBox>
 
@@ -439,7 +440,7 @@ bool AdjacencySet::RestoreFromStream(QDataStream& stream)
             ClearSpatialWeights();
             ControllerBase* controller = InstalledController();
             if (controller && controller->HasGUI())
-                QMessageBox::warning(nullptr, applicationName,
+                QMessageBox::warning(QApplication::activeWindow(), applicationName,
                                      "Note: The weight-by-distance option is no longer available for a spatial weight "
                                      "set being loaded.\nIt will be changed to use constant weights.");
         } else if (mWeightType == 2) {

@@ -4,11 +4,12 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 void ExportFailureNotice::FileNotCreated()
 {
     ControllerBase* controller = InstalledController();
     if (controller && controller->HasGUI())
-        QMessageBox::warning(nullptr, applicationName, QStringLiteral("The file could not be created"));
+        QMessageBox::warning(QApplication::activeWindow(), applicationName, QStringLiteral("The file could not be created"));
 }

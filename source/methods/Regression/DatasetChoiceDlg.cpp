@@ -219,7 +219,7 @@ void DatasetChoiceDlg::accept()
         for (int row = 0; row < mChosenListBox->count(); ++row)
             mModelVariableIds.append(IdOf(mChosenListBox->item(row)));
     } catch (...) {
-        QMessageBox::warning(nullptr, QStringLiteral("Application error"), mCollectError);
+        QMessageBox::warning(this, QStringLiteral("Application error"), mCollectError);
         return;
     }
     QDialog::accept();

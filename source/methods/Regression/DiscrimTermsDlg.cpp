@@ -85,7 +85,7 @@ bool DiscrimTermsDlg::CheckAtOk()
         return false;
     bool complete = false;
     if (VELT_GetUniqueDataCount(mGroupVariableId, complete) > MaxGroups) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid group variable"),
+        QMessageBox::warning(this, QStringLiteral("Invalid group variable"),
                              QStringLiteral("The group variable can't contain more than 100 unique values"));
         return false;
     }

@@ -205,7 +205,7 @@ bool GWRegressionDlg::CheckBeforeRun(const QVector<MethodParameter>& values)
 {
     if (values.value(9).text != QLatin1String("Specify") && values.value(11).text == QLatin1String("Yes") &&
         values.value(13).decimal < values.value(12).decimal) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
                              QStringLiteral("The minimum bandwidth can't be greater than the maximum bandwidth"));
         return false;
     }

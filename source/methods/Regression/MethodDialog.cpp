@@ -328,12 +328,12 @@ void MethodDialog::Run()
     const QVector<MethodParameter> values = ParameterVector();
     // The host runs a tab whatever its button shows; without a model there is nothing to run.
     if (mModelsPar->getCurrentId() < 0) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
                              QStringLiteral("Choose a model before running the method"));
         return;
     }
     if (values.value(mStartTimeId).integer > values.value(mEndTimeId).integer) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
                              QStringLiteral("The start time can't be greater than the end time"));
         return;
     }
@@ -346,7 +346,7 @@ void MethodDialog::Run()
     MethodReport report;
     try {
         if (mEntry(values, &report))
-            QMessageBox::warning(nullptr, QStringLiteral("Method completed"), QString::fromUtf8(mTexts.completed));
+            QMessageBox::warning(this, QStringLiteral("Method completed"), QString::fromUtf8(mTexts.completed));
     } catch (const velt_error& error) {
         const QString text = QString::fromStdString(error.what());
         VELT_ShowExceptionDialog(QString::fromUtf8(mTexts.internalError), text,

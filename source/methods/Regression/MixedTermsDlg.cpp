@@ -254,7 +254,7 @@ bool MixedTermsDlg::ReferenceOf(int datasetId, QStringList* reference, const cha
         return true;
     const QStringList& values = mData.DistinctValues(datasetId);
     if (values.size() > MaxCategories) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid regression term"), QString::fromLatin1(warning));
+        QMessageBox::warning(this, QStringLiteral("Invalid regression term"), QString::fromLatin1(warning));
         return false;
     }
     reference->append(values.value(values.size() - 1));

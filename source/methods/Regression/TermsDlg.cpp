@@ -5,6 +5,7 @@
 #include "MListBox.h"
 #include "RegressionModelManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QComboBox>
@@ -25,7 +26,7 @@ QString Joined(const QStringList& names) { return names.join(QStringLiteral(" * 
 
 void TooManyCategories(const char* text)
 {
-    QMessageBox::warning(nullptr, QStringLiteral("Invalid regression term"), QString::fromLatin1(text));
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Invalid regression term"), QString::fromLatin1(text));
 }
 
 } // namespace
@@ -288,7 +289,7 @@ void TermsDlg::accept()
         mModelTerms = mTerms->Collect(&labels, &variables);
         mModelVariableIds = variables;
     } catch (...) {
-        QMessageBox::warning(nullptr, QStringLiteral("Application error"),
+        QMessageBox::warning(this, QStringLiteral("Application error"),
                              QStringLiteral("An illegal internal condition was encountered in the regression terms dialog"));
         return;
     }

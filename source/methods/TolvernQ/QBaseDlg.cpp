@@ -5,6 +5,7 @@
 #include "QParameterLayout.h"
 #include "TolvernQRun.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
@@ -222,7 +223,7 @@ QDialogDescription QfDescription()
 
 void Warn(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 } // namespace

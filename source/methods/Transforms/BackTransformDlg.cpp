@@ -6,6 +6,7 @@
 #include "PluginAPI.h"
 #include "TransformsExports.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTextEdit>
 
@@ -15,7 +16,7 @@ const char* const MethodName = "Normal-score back transform";
 
 void Warn(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

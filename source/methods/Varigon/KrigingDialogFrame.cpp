@@ -13,6 +13,7 @@
 #include "GeographyParameter.h"
 #include "ParameterList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDateTime>
@@ -506,7 +507,7 @@ bool TimesInOrder(qint64 start, qint64 end)
 {
     if (start <= end)
         return true;
-    QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Invalid parameters"),
                          QStringLiteral("The start time can't be greater than the end time"));
     return false;
 }
@@ -515,7 +516,7 @@ bool ReplaceMatrixFile(bool write, const QString& path)
 {
     if (!write || !QFileInfo::exists(path))
         return false;
-    return QMessageBox::question(nullptr, QStringLiteral("Kriging matrix file"),
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Kriging matrix file"),
                                  QStringLiteral("The kriging matrix file %1 already exists.  Replace it?")
                                      .arg(QDir::toNativeSeparators(path)),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -536,7 +537,7 @@ bool CallEngine(ParameterList& list, const RunTexts& texts, const QString& compl
     const bool completed = GuardedCall(texts, [&] {
         if (!engine())
             return false;
-        QMessageBox::warning(nullptr, QStringLiteral("Method completed"), completion);
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Method completed"), completion);
         return true;
     });
     emit list.updateRunButtonState(true);

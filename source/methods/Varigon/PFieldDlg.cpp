@@ -103,7 +103,7 @@ bool PFieldDlg::Run()
     const qint64 start = values[3].integer;
     const qint64 end = values[4].integer;
     if (start > end) {
-        QMessageBox::warning(nullptr, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(GetWidget(), QStringLiteral("Invalid parameters"),
                              QStringLiteral("The start time can't be greater than the end time"), QMessageBox::Ok);
         return false;
     }
@@ -118,7 +118,7 @@ bool PFieldDlg::Run()
                                           start, end, values[5].text },
                                         &report);
         if (completed)
-            QMessageBox::warning(nullptr, QStringLiteral("Method completed"),
+            QMessageBox::warning(GetWidget(), QStringLiteral("Method completed"),
                                  QStringLiteral("The P field method completed.  See the Log view for more information"),
                                  QMessageBox::Ok);
     } catch (const std::bad_alloc& e) {

@@ -771,7 +771,7 @@ bool UnivariateKrigingDlg::Run()
         const double needed = source.pixelWidth
             * MinimumSearchRadius(arguments.maxObservations, arguments.azimuth * M_PI / 180, k);
         if (needed > arguments.majorRadius
-            && QMessageBox::warning(nullptr, QStringLiteral("Search ellipse parameters"),
+            && QMessageBox::warning(GetWidget(), QStringLiteral("Search ellipse parameters"),
                                     QStringLiteral("Warning: the search ellipse doesn't enclose sufficient area to "
                                                    "reach the desired number of nearest neighbors in all locations.  "
                                                    "Continue?"),

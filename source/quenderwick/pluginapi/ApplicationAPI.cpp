@@ -181,7 +181,7 @@ void VELT_ShowWarningDialog(const QString& title, const QString& text)
         qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

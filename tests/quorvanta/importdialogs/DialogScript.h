@@ -54,6 +54,13 @@ public:
         return *this;
     }
 
+    // Looks at every dialog and message box that comes up, before its step or answer.
+    DialogScript& Watch(Step look)
+    {
+        mWatch = std::move(look);
+        return *this;
+    }
+
     // Dialogs of the class are left alone (the test drives them itself).
     DialogScript& Ignore(const char* className)
     {
@@ -191,6 +198,8 @@ private:
 
     void Answer(QWidget* modal)
     {
+        if (mWatch)
+            mWatch(modal);
         const std::string name = modal->metaObject()->className();
         const bool queued = mSteps.count(name) && !mSteps[name].empty();
         if (!queued && mAlways.count(name)) {
@@ -224,5 +233,6 @@ private:
 
     std::map<std::string, std::deque<Step>> mSteps;
     std::map<std::string, Step> mAlways;
+    Step mWatch;
     ModalAnswerer mAnswerer;
 };

@@ -5,6 +5,7 @@
 #include "VELTExceptionDlg.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -24,7 +25,7 @@ void ErrorReporting::ShowApplicationErrorBox(const QString& message)
 {
     std::fprintf(stderr, "Application error: %s\n", qPrintable(message));
     std::fflush(stderr);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application error"), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application error"), message, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

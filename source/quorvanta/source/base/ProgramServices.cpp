@@ -34,7 +34,7 @@ ProgramServices& ProgramServices::Required()
 }
 
 ProgramServices::WarningBox ProgramServices::warningBox = [](const QString& title, const QString& text) {
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox::warning(sServices ? sServices->DialogParent() : nullptr, title, text, QMessageBox::Ok);
 };
 
 ProgramServices::QuestionBox ProgramServices::questionBox = [](const QString& title, const QString& text,

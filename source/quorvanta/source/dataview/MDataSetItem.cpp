@@ -346,7 +346,7 @@ void MDataSetItem::Create2DHistogram()
             : !source->IsValid(choice.y)               ? "The vertical axis dataset contains no valid data"
                                                        : nullptr;
         if (empty) {
-            QMessageBox box(QMessageBox::Warning, tr("Empty dataset"), tr(empty), QMessageBox::Ok);
+            QMessageBox box(QMessageBox::Warning, tr("Empty dataset"), tr(empty), QMessageBox::Ok, treeWidget());
             box.exec();
             return;
         }
@@ -404,7 +404,7 @@ void MDataSetItem::ShowDataProperties()
 
 void MDataSetItem::ExportGrdAscii()
 {
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, tr("Select a location to save the raster files"),
+    const QString folder = QFileDialog::getExistingDirectory(treeWidget(), tr("Select a location to save the raster files"),
                                                              ProcessValues::lastFolder, QFileDialog::ShowDirsOnly);
     if (folder.isNull())
         return;

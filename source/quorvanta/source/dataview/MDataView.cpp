@@ -608,7 +608,7 @@ void MDataView::RemoveSelectedItems()
         else if (inUse)
             question += tr("\n(Some method settings will be lost)");
     }
-    if (QMessageBox::warning(nullptr, applicationName, question, QMessageBox::Ok | QMessageBox::Cancel)
+    if (QMessageBox::warning(this, applicationName, question, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
 

@@ -81,7 +81,7 @@ void MDataViewFolderItem::ItemTextChanged()
         if (sibling == this || sibling->text(0) != text(0))
             continue;
         sWarningOpen = true;
-        QMessageBox::warning(nullptr, tr("Duplicate name"),
+        QMessageBox::warning(treeWidget(), tr("Duplicate name"),
                              tr("A sibling folder already has that name.\nFolder names must be unique."),
                              QMessageBox::Ok);
         sWarningOpen = false;
@@ -119,7 +119,7 @@ MDataViewFolderItem* MDataViewFolderItem::CreateDataFolder(const QString& name) 
 void MDataViewFolderItem::RemoveFolder(bool confirm)
 {
     if (confirm
-        && QMessageBox::warning(nullptr, applicationName, tr("Delete folder and its contents?"),
+        && QMessageBox::warning(treeWidget(), applicationName, tr("Delete folder and its contents?"),
                                 QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
         return;

@@ -181,7 +181,7 @@ void MGeographyItem::RemoveGeography(bool confirm)
 {
     if (confirm) {
         QMessageBox box(QMessageBox::Warning, applicationName, tr("Delete geography and its subitems?"),
-                        QMessageBox::Ok | QMessageBox::Cancel);
+                        QMessageBox::Ok | QMessageBox::Cancel, treeWidget());
         box.setDefaultButton(QMessageBox::Ok);
         if (box.exec() != QMessageBox::Ok)
             return;

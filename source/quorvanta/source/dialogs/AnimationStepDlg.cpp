@@ -187,7 +187,7 @@ void AnimationStepDlg::accept()
         break;
     }
     if (total == 0) {
-        QMessageBox::warning(nullptr, QString(), tr("The total time increment can't be zero"), QMessageBox::Ok);
+        QMessageBox::warning(this, QString(), tr("The total time increment can't be zero"), QMessageBox::Ok);
         return;
     }
     mStep = step;

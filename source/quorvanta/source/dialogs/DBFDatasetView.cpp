@@ -23,7 +23,7 @@ const char* const DBFDatasetView::mimeType = "application/Glimmerax-treeitem";
 
 namespace {
 
-void Warn(const QString& text) { QMessageBox::warning(nullptr, applicationName, text); }
+void Warn(const QString& text) { QMessageBox::warning(QApplication::activeWindow(), applicationName, text); }
 
 // Rows of one parent next to each other, in index order (descending for downward moves).
 template <typename Row>

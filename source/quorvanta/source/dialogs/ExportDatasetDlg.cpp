@@ -31,7 +31,7 @@ const char* const dialogTask = "in the export dataset dialog";
 
 QMessageBox::StandardButton Warn(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
-    return QMessageBox::warning(nullptr, applicationName, text, buttons);
+    return QMessageBox::warning(QApplication::activeWindow(), applicationName, text, buttons);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,11 +37,11 @@ namespace {
 const char* const shapefile = "Shapefile";
 const char* const geodatabase = "Geodatabase";
 
-void Warn(const QString& text) { QMessageBox::warning(nullptr, applicationName, text, QMessageBox::Ok); }
+void Warn(const QString& text) { QMessageBox::warning(QApplication::activeWindow(), applicationName, text, QMessageBox::Ok); }
 
 bool ConfirmNames(const QString& text)
 {
-    return QMessageBox::warning(nullptr, QObject::tr("Dataset names"), text, QMessageBox::Ok | QMessageBox::Cancel)
+    return QMessageBox::warning(QApplication::activeWindow(), QObject::tr("Dataset names"), text, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 

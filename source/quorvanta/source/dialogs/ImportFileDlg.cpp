@@ -397,12 +397,12 @@ void ImportFileDlg::CreateImporter(const QString& path)
     mFileName = path;
     if (!QFileInfo::exists(path)) {
         LogFailure(tr("Import of %1 canceled"), tr("Couldn't open file"));
-        QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file"));
+        QMessageBox::warning(this, applicationName, tr("Couldn't open file"));
         return;
     }
     if ((mOptions & geodatabaseMode) && !path.endsWith(QLatin1String(".gdb"), Qt::CaseInsensitive)) {
         LogFailure(tr("Import of %1 canceled"), tr("The selected directory is not a valid geodatabase folder"));
-        QMessageBox::warning(nullptr, applicationName, tr("The selected directory is not a valid geodatabase folder"));
+        QMessageBox::warning(this, applicationName, tr("The selected directory is not a valid geodatabase folder"));
         return;
     }
     mImporter.reset();

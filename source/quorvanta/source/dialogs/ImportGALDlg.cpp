@@ -11,6 +11,7 @@
 #include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -184,7 +185,7 @@ void ImportGALDlg::on_filenameButton_clicked()
         return;
     const QFileInfo file(path);
     if (!file.exists()) {
-        QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file"), QMessageBox::Ok);
+        QMessageBox::warning(QApplication::activeWindow(), applicationName, tr("Couldn't open file"), QMessageBox::Ok);
         return;
     }
     mFileName = path;
@@ -217,7 +218,7 @@ void ImportGALDlg::on_timeStampButton_clicked()
         }
         const QString question = tr("The geography changes during the specified time stamp.\n Use the time stamp %1 instead?")
                                      .arg(StampText(range));
-        if (QMessageBox::warning(nullptr, tr("Invalid time stamp"), question, QMessageBox::Ok | QMessageBox::Cancel)
+        if (QMessageBox::warning(QApplication::activeWindow(), tr("Invalid time stamp"), question, QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok) {
             mTimeStamp = range;
             break;
@@ -232,14 +233,14 @@ bool ImportGALDlg::ConfirmChoices()
         MVectorDataSource* source = mGeography->GetVectorDataSource();
         VELT_ASSERT_MSG(source, "vsource");
         if (!source->CanBeId(idComboBox->currentData().toInt())
-            && QMessageBox::warning(this, tr("Id dataset"),
+            && QMessageBox::warning(QApplication::activeWindow(), tr("Id dataset"),
                                     tr("The chosen id dataset does not identify the objects uniquely. Continue?"),
                                     QMessageBox::Ok | QMessageBox::Cancel)
                 == QMessageBox::Cancel)
             return false;
     }
     if (mGeography->GetSpatialWeightsNames().contains(mNameLineEdit->text())
-        && QMessageBox::warning(nullptr, applicationName, tr("Replace existing spatial weight set?"),
+        && QMessageBox::warning(QApplication::activeWindow(), applicationName, tr("Replace existing spatial weight set?"),
                                 QMessageBox::Ok | QMessageBox::Cancel)
             != QMessageBox::Ok)
         return false;

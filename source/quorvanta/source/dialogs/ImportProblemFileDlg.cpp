@@ -12,6 +12,7 @@
 #include "importers/ShapefileImporter.h"
 #include "dialogs/TimeStampDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>

@@ -16,6 +16,7 @@
 #include <VELT_Progress.h>
 #include <velt_error.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -35,7 +36,7 @@ namespace {
 
 void Warn(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

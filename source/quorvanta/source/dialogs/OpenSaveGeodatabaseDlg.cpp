@@ -2,6 +2,7 @@
 
 #include "dialogs/GDBBrowserListWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
@@ -73,7 +74,7 @@ OpenSaveGeodatabaseDlg::OpenSaveGeodatabaseDlg(const QString& startDirectory, bo
 
 void OpenSaveGeodatabaseDlg::Warn(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -116,7 +117,7 @@ void OpenSaveGeodatabaseDlg::accept()
             QMessageBox box(QMessageBox::Warning, tr("Geodatabase exists"),
                             tr("Merge geography with the existing geodatabase?  Tables with the same name will be "
                                "overwritten"),
-                            QMessageBox::Ok | QMessageBox::Cancel);
+                            QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
             box.setTextFormat(Qt::PlainText);
             if (box.exec() != QMessageBox::Ok)
                 return;

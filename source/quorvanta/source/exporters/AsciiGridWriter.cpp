@@ -8,6 +8,7 @@
 #include <VELT_Progress.h>
 #include <velt_error.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -20,7 +21,7 @@ namespace {
 
 void Warn(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, applicationName, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, applicationName, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

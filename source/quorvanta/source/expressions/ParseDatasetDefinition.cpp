@@ -3,6 +3,7 @@
 #include "expressions/DatasetDefinitionParser.h"
 #include "expressions/MParseNode.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 MParseNode* ParseDatasetDefinition(const char* expression, const QMap<QString, int>& datasetIds, int timeFormat,
@@ -12,7 +13,7 @@ MParseNode* ParseDatasetDefinition(const char* expression, const QMap<QString, i
     std::unique_ptr<MParseNode> root = parser.Parse(QByteArray(expression ? expression : ""));
     if (!root)
     {
-        QMessageBox::warning(nullptr, QStringLiteral("Definition error"), parser.ErrorText(), QMessageBox::Ok);
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Definition error"), parser.ErrorText(), QMessageBox::Ok);
         return nullptr;
     }
     if (referencedDatasets)

@@ -858,10 +858,10 @@ void MLayerCanvas::AbandonDrawing(bool outOfMemory)
     QPointer<MLayerCanvas> self(this);
     QTimer::singleShot(0, [self, outOfMemory] {
         if (outOfMemory)
-            QMessageBox::warning(nullptr, QStringLiteral("Insufficient memory"),
+            QMessageBox::warning(self ? self->window() : nullptr, QStringLiteral("Insufficient memory"),
                                  QStringLiteral("There is insufficient memory to draw the map"), QMessageBox::Ok);
         else
-            QMessageBox::warning(nullptr, QStringLiteral("Internal error"),
+            QMessageBox::warning(self ? self->window() : nullptr, QStringLiteral("Internal error"),
                                  QStringLiteral("A problem was encountered drawing the map"), QMessageBox::Ok);
         if (!self)
             return;

@@ -13,6 +13,7 @@
 #include "geography/GeographyExportRecords.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -162,7 +163,7 @@ const char* const GeodatabaseExport::title = "Geodatabase error";
 
 std::function<bool(const QString&, const QString&)> GeodatabaseExport::question = [](const QString& caption,
                                                                                    const QString& text) {
-    return QMessageBox::warning(nullptr, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+    return QMessageBox::warning(QApplication::activeWindow(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
         == QMessageBox::Ok;
 };
 

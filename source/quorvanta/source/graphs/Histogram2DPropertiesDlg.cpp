@@ -467,7 +467,7 @@ void Histogram2DPropertiesDlg::on_equalIntervalsRadioButton_toggled(bool on)
 void Histogram2DPropertiesDlg::on_axisFontButton_clicked()
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, mAxisFont, nullptr, QString());
+    const QFont chosen = QFontDialog::getFont(&ok, mAxisFont, this, QString());
     if (ok)
         mAxisFont = chosen;
     axisFontLineEdit->setText(mAxisFont.family());
@@ -477,7 +477,7 @@ void Histogram2DPropertiesDlg::on_axisFontButton_clicked()
 
 void Histogram2DPropertiesDlg::ChooseColour(MColorBarWidget* swatch)
 {
-    const QColor chosen = QColorDialog::getColor(SwatchColour(swatch), nullptr, QString());
+    const QColor chosen = QColorDialog::getColor(SwatchColour(swatch), swatch->window(), QString());
     if (chosen.isValid())
         ShowColour(swatch, chosen);
 }

@@ -243,7 +243,7 @@ void HistogramPropertiesDlg::on_mFontButton_clicked()
 {
     bool chosen = false;
     // A cancelled font dialog gives back the font it started from.
-    mFont = QFontDialog::getFont(&chosen, mFont, nullptr, QString());
+    mFont = QFontDialog::getFont(&chosen, mFont, this, QString());
     mLabelLineEdit->setFont(mFont);
 }
 

@@ -61,7 +61,7 @@ void PCPlotPropertiesDlg::on_applyButton_clicked()
     mPlot->update();
 }
 
-void PCPlotPropertiesDlg::on_mFontButton_clicked() { mFont = QFontDialog::getFont(nullptr, mFont, nullptr, QString()); }
+void PCPlotPropertiesDlg::on_mFontButton_clicked() { mFont = QFontDialog::getFont(nullptr, mFont, this, QString()); }
 
 void PCPlotPropertiesDlg::accept()
 {

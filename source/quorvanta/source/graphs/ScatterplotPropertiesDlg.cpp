@@ -262,7 +262,7 @@ void ScatterplotPropertiesDlg::ShowColor(MColorBarWidget* bar, const QColor& col
 
 void ScatterplotPropertiesDlg::on_mFontButton_clicked()
 {
-    mAxisTitleFont = QFontDialog::getFont(nullptr, mAxisTitleFont, nullptr, QString());
+    mAxisTitleFont = QFontDialog::getFont(nullptr, mAxisTitleFont, this, QString());
     mXLabelLineEdit->setFont(mAxisTitleFont);
     mYLabelLineEdit->setFont(mAxisTitleFont);
 }
@@ -277,7 +277,7 @@ void ScatterplotPropertiesDlg::on_mShowAxesCheckBox_toggled(bool)
 
 void ScatterplotPropertiesDlg::ChooseColor(QColor& color, MColorBarWidget* bar)
 {
-    const QColor chosen = QColorDialog::getColor(color, nullptr, QString());
+    const QColor chosen = QColorDialog::getColor(color, bar ? bar->window() : nullptr, QString());
     if (!chosen.isValid())
         return;
     color = chosen;

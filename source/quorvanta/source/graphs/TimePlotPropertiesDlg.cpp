@@ -361,7 +361,7 @@ void TimePlotPropertiesDlg::on_helpButton_clicked()
 
 void TimePlotPropertiesDlg::on_mFontButton_clicked()
 {
-    mFont = QFontDialog::getFont(nullptr, mFont, nullptr, QString());
+    mFont = QFontDialog::getFont(nullptr, mFont, this, QString());
     mXLabelLineEdit->setFont(mFont);
     mYLabelLineEdit->setFont(mFont);
 }

@@ -355,7 +355,7 @@ void TimelessScatterplotPropertiesDlg::on_helpButton_clicked()
 
 void TimelessScatterplotPropertiesDlg::on_mFontButton_clicked()
 {
-    mFont = QFontDialog::getFont(nullptr, mFont, nullptr, QString());
+    mFont = QFontDialog::getFont(nullptr, mFont, this, QString());
     mXLabelLineEdit->setFont(mFont);
     mYLabelLineEdit->setFont(mFont);
 }

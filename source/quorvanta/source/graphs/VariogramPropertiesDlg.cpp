@@ -257,7 +257,7 @@ void VariogramPropertiesDlg::on_helpButton_clicked()
 void VariogramPropertiesDlg::on_mFontButton_clicked()
 {
     bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, mFont, nullptr, QString());
+    const QFont font = QFontDialog::getFont(&chosen, mFont, this, QString());
     if (chosen)
         mFont = font;
     mXLabelLineEdit->setFont(mFont);

@@ -635,7 +635,7 @@ void ColorAttributesTab::ResetStyleToSolid()
 
 void ColorAttributesTab::OnSingleColorClicked()
 {
-    const QColor picked = QColorDialog::getColor(Settings().uniSettings.color, nullptr, QString());
+    const QColor picked = QColorDialog::getColor(Settings().uniSettings.color, this, QString());
     if (!picked.isValid())
         return;
     Settings().uniSettings.color = picked;
@@ -738,7 +738,7 @@ bool ColorAttributesTab::RegenerateClasses(int method, int count)
         ok = mClassificationTable->CreateColorClasses(CurrentId(), MDataset::ClassificationType(method), count,
                                                       SelectedClassPalette());
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(nullptr, tr("Insufficient memory"),
+        QMessageBox::warning(this, tr("Insufficient memory"),
                              tr("Sorry, there isn't sufficient memory to generate the color breaks"));
         return false;
     } catch (...) {
@@ -845,7 +845,7 @@ void ColorAttributesTab::OnMissingClicked()
     MLayerProperties& record = *mCurrentLayerAttributes;
     if (mTarget == Raster) {
         // "None" stays as it is: a colour picked while it is checked is kept for when it is cleared.
-        const QColor picked = QColorDialog::getColor(record.rasterMissingColor, nullptr, QString());
+        const QColor picked = QColorDialog::getColor(record.rasterMissingColor, this, QString());
         if (!picked.isValid())
             return;
         record.rasterMissingColor = picked;

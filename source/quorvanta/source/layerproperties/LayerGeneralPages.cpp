@@ -4,6 +4,7 @@
 #include "schemes/MColorBarWidget.h"
 #include "schemes/MDrawingWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFrame>
@@ -243,7 +244,7 @@ void LayerGeneralPages::BuildLinePage()
     connect(mSelectedLineColorButton, &QPushButton::clicked, this, [this] {
         if (!mProperties)
             return;
-        const QColor picked = QColorDialog::getColor(mProperties->selectedLineColor, nullptr, QString());
+        const QColor picked = QColorDialog::getColor(mProperties->selectedLineColor, QApplication::activeWindow(), QString());
         if (!picked.isValid())
             return;
         mProperties->selectedLineColor = picked;
@@ -269,7 +270,7 @@ void LayerGeneralPages::PickColor(const ColorRow& row)
 {
     if (!mProperties)
         return;
-    const QColor picked = QColorDialog::getColor(Field(row), nullptr, QString());
+    const QColor picked = QColorDialog::getColor(Field(row), QApplication::activeWindow(), QString());
     if (!picked.isValid())
         return;
     Field(row) = picked;

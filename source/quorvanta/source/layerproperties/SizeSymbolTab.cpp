@@ -352,7 +352,7 @@ bool SizeSymbolTab::RegenerateClasses(int method, int count)
         ok = mTarget == Size ? mClassificationTable->CreateSizeClasses(CurrentId(), type, count)
                              : mClassificationTable->CreateSymbolClasses(CurrentId(), type, count);
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(nullptr, tr("Insufficient memory"),
+        QMessageBox::warning(this, tr("Insufficient memory"),
                              mTarget == Size ? tr("Sorry, there isn't sufficient memory to generate the size breaks")
                                              : tr("Sorry, there isn't sufficient memory to generate the symbol breaks"));
         return false;

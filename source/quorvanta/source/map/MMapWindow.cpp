@@ -533,7 +533,7 @@ MLayer* MMapWindow::AddLayerWithProperties(MGeoData* geography, const MLayerProp
         }
         return added;
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(nullptr, tr("Insufficient memory"), tr("There is insufficient memory to create the map"));
+        QMessageBox::warning(this, tr("Insufficient memory"), tr("There is insufficient memory to create the map"));
         throw;
     } catch (...) {
         ErrorReporting::Report(std::current_exception(), FailureText("creating the map"));

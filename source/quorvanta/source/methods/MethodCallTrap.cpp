@@ -5,6 +5,7 @@
 #include "base/ErrorReporting.h"
 #include "velt_error.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <new>
@@ -15,7 +16,7 @@ void Report(const QString& text, ControllerBase* log)
 {
     if (log)
         log->AddToLog(text, true);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Method error"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Method error"), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

@@ -174,7 +174,7 @@ void MethodWidget::Run()
     }
     if (mStartTimeIndex >= 0 && mEndTimeIndex >= 0 && values[mStartTimeIndex].integer > values[mEndTimeIndex].integer) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Invalid parameters"),
-                        QStringLiteral("The start time can't be greater than the end time"), QMessageBox::Ok);
+                        QStringLiteral("The start time can't be greater than the end time"), QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -194,7 +194,7 @@ void MethodWidget::Run()
     if (completed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Method completed"),
                         QStringLiteral("%1 completed.  See the Log view for more information").arg(mMethodInfo.name),
-                        QMessageBox::Ok);
+                        QMessageBox::Ok, this);
         box.exec();
     }
     for (const auto& entry : qAsConst(checkedOut))

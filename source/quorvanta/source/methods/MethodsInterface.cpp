@@ -188,7 +188,7 @@ void MethodsInterface::RegisterPluginMethods(QLibrary* library, const QString& b
                                            "be loaded because its id conflicts with an existing method's id.\nCustom "
                                            "methods should use MethodInfo::UserMethodId as their id.\n")
                                 .arg(method.name, fileName),
-                            QMessageBox::Ok);
+                            QMessageBox::Ok, QApplication::activeWindow());
             box.exec();
             continue;
         }

@@ -1,8 +1,9 @@
 #include "DirectoryParameter.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 QString DirectoryParameter::askForPath()
 {
-    return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(), QString(), QFileDialog::ShowDirsOnly);
 }

@@ -1,8 +1,9 @@
 #include "InputFileParameter.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 QString InputFileParameter::askForPath()
 {
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Select an input file name"), QString(), filterString);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Select an input file name"), QString(), filterString);
 }

@@ -1,8 +1,9 @@
 #include "OutputFileParameter.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 QString OutputFileParameter::askForPath()
 {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Select an output file name"), QString(), filterString);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Select an output file name"), QString(), filterString);
 }

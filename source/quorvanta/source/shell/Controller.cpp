@@ -12,8 +12,10 @@
 #include "shell/ControllerEvents.h"
 #include "DefinitionDialogs.h"
 #include "shell/DialogRequests.h"
+#include "shell/DockContentWidth.h"
 #include "variogram/MVariogramModelsView.h"
 #include "layers/DrawableObjectTypes.h"
+#include "base/DialogOwner.h"
 #include "base/ErrorReporting.h"
 #include "exporters/ExportCommands.h"
 #include "shell/FolderCleaner.h"
@@ -147,6 +149,7 @@ Controller::Controller(const QStringList& arguments) : QMainWindow(nullptr), mAr
     // A main window beside windowless services would serve nobody's views.
     VELT_ASSERT_MSG(ProgramServices::Instance() == this, "ProgramServices::Instance() == this");
     sController = this;
+    new DialogOwner(this);
     mMethods = std::make_unique<MethodsInterface>(this);
     TimeStepParameter::setStepEditor(&AnimationStepDlg::EditStep);
     // Before any project is read: map layers keep their drawable objects in geometry stores.
@@ -262,7 +265,7 @@ bool Controller::PrepareFolders()
     }
     const QFileInfo made(cache);
     if (!QDir().mkpath(cache) || !made.isDir() || made.isSymLink()) {
-        QMessageBox::critical(nullptr, applicationName,
+        QMessageBox::critical(this, applicationName,
                               tr("The cache folder %1 cannot be created. %2 cannot run without it.")
                                   .arg(QDir::toNativeSeparators(cache), applicationName));
         return false;
@@ -356,6 +359,19 @@ void Controller::KeepDockWidths()
     // first shown with.
     if (auto* dock = qobject_cast<QDockWidget*>(mDataView->parentWidget()); dock && dock->width() > 0)
         resizeDocks({ dock }, { dock->width() }, Qt::Horizontal);
+}
+
+void Controller::FitTaskManagerDock()
+{
+    // Once the dock has been laid out at its new content: the method's pages show whole, as far
+    // as the workspace keeps the width of a new map window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto* dock = qobject_cast<QDockWidget*>(mTaskManagerView->parentWidget()))
+                DockContentWidth::Widen(*this, *dock, 600);
+        },
+        Qt::QueuedConnection);
 }
 
 void Controller::NotAvailableYet(const QString& what)
@@ -533,6 +549,9 @@ void Controller::CreateDockWindows()
 
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    // The task manager takes the window's whole height beside the log, so that a method's page
+    // shows more than a few of its rows under its section titles.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     setIconSize(QSize(16, 16));
 }
 
@@ -671,6 +690,7 @@ void Controller::InvokeMenuMethod(QAction* action)
     mActions.value(tr("Task manager view"))->setChecked(true);
     // A hidden task manager brings back the method's tab; a visible one opens another.
     GetTaskManager()->ShowTaskTab(id, wasVisible);
+    FitTaskManagerDock();
     MarkProjectDirty();
 }
 
@@ -829,6 +849,7 @@ int Controller::ShowMethod(int methodId, const QString& methodKey, const QVector
     mActions.value(tr("Task manager view"))->setChecked(true);
     const int key = MTaskManagerView::nextTaskTabKey()++;
     GetTaskManager()->AddTaskTab(id, key, parameters);
+    FitTaskManagerDock();
     MarkProjectDirty();
     return key;
 }
@@ -896,8 +917,7 @@ void Controller::RemoveObjects(MGeoVectorData* geography)
         const MDataset* dataset = source->GetDataset(id);
         if (!dataset || dataset->GetVariogramModelIds().isEmpty())
             continue;
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-            nullptr, tr("Variogram models"),
+        const QMessageBox::StandardButton answer = QMessageBox::warning(this, tr("Variogram models"),
             tr("Removing objects will affect the fit of the variogram models associated with the geography.  Still "
                "remove the objects?"),
             QMessageBox::Ok | QMessageBox::Cancel);
@@ -999,7 +1019,13 @@ int Controller::AddView(QWidget* view)
         if (frame)
             frame->SetViewId(viewId);
     }
-    mMdiArea->addSubWindow(view)->show();
+    QMdiSubWindow* window = mMdiArea->addSubWindow(view);
+    window->show();
+    // A new window comes to the front of the workspace and keeps the keyboard when the main window
+    // is activated again after the dialog that asked for it: the workspace activates the window
+    // whose widget gets the focus, and the main window gives it back to its last focus widget.
+    mMdiArea->setActiveSubWindow(window);
+    view->setFocus(Qt::OtherFocusReason);
     RegisterView(viewId, view);
     if (frame)
         ConnectFrameWindow(frame);

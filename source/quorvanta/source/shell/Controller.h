@@ -283,6 +283,7 @@ private:
     void UpdateViewActions();
     bool PrepareFolders();
     void KeepDockWidths();
+    void FitTaskManagerDock();
     QAction* NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built);
     void ToggleDock(QWidget* content, QAction* action);
     void ViewDestroyed(int viewId);

@@ -167,7 +167,7 @@ void FatalSignals::TerminateHandler()
     std::fprintf(stderr, "Application error: %s\n", qPrintable(message));
     std::fflush(stderr);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Application error"), message, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Application error"), message, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     }
     _exit(-1);

@@ -330,10 +330,10 @@ void VariogramCloudFrame::Compute()
     };
     HostProgress progress(mModelDlg);
     if (!VariogramCloudScan::Run(input, &progress, add))
-        QMessageBox::warning(nullptr, tr("Variogram cloud plot"),
+        QMessageBox::warning(this, tr("Variogram cloud plot"),
                              tr("Creation of the variogram cloud was terminated before it was complete."));
     if (overflow)
-        QMessageBox::warning(nullptr, tr("Variogram cloud plot"),
+        QMessageBox::warning(this, tr("Variogram cloud plot"),
                              tr("There is insufficient memory to draw the full variogram cloud."));
     DrawFrequencyRaster();
     scope.EndProgress();
@@ -387,7 +387,7 @@ void VariogramCloudFrame::paintEvent(QPaintEvent* event)
     } catch (...) {
         event->accept();
         DeleteCloudItems();
-        QMessageBox::warning(nullptr, tr("Variogram cloud plot"),
+        QMessageBox::warning(this, tr("Variogram cloud plot"),
                              tr("There is insufficient memory to draw the full variogram cloud."));
     }
 }

@@ -758,7 +758,7 @@ bool VariogramDeconvolutionTabWidget::UpdateDiscretization()
         QMessageBox::warning(mModelDlg, QString::fromLatin1(VariogramFunctions::invalidPolygonsTitle),
                              QString::fromLatin1(VariogramFunctions::invalidPolygonsText));
     if (mDiscretization.outcome == DiscretizationPoints::TooLarge)
-        QMessageBox::warning(nullptr, QString::fromLatin1(VariogramFunctions::insufficientMemoryTitle),
+        QMessageBox::warning(this, QString::fromLatin1(VariogramFunctions::insufficientMemoryTitle),
                              QString::fromLatin1(VariogramFunctions::insufficientMemoryText));
     return mDiscretization.outcome == DiscretizationPoints::Complete;
 }
@@ -840,7 +840,7 @@ bool VariogramDeconvolutionTabWidget::RegularizeCurrentModel(const VariogramMode
     values = result.binValues;
     if (result.outcome == RegularizationResult::OutOfMemory) {
         outOfMemory = true;
-        QMessageBox::warning(nullptr, QString::fromLatin1(VariogramFunctions::insufficientMemoryTitle),
+        QMessageBox::warning(this, QString::fromLatin1(VariogramFunctions::insufficientMemoryTitle),
                              QString::fromLatin1(VariogramFunctions::insufficientMemoryText));
     }
     return result.outcome == RegularizationResult::Complete;
@@ -862,7 +862,7 @@ void VariogramDeconvolutionTabWidget::CalculateRegBinValsSlot()
     QVector<QPair<double, double>> values;
     bool outOfMemory = false;
     if (!RegularizeCurrentModel(mDeconvolutionModels.value(key), values, outOfMemory) && !outOfMemory)
-        QMessageBox::warning(nullptr, QString::fromLatin1(regularizationCanceledTitle),
+        QMessageBox::warning(this, QString::fromLatin1(regularizationCanceledTitle),
                              QString::fromLatin1(regularizationCanceledText));
     if (!values.isEmpty())
         ShowRegularizedValues(values);

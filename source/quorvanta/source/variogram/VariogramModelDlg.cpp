@@ -111,7 +111,8 @@ QString VariogramModelDlg::Refusal(const MGeoData& geography)
 }
 
 VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MGeoData* geography, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+    // A dialog rather than a plain window, so that the window manager keeps it above its parent.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       mGeographies(geographies), mGeoData(geography), mGeoVectorData(dynamic_cast<MVectorData*>(geography)),
       mGeoRasterData(dynamic_cast<MRasterData*>(geography))
 {

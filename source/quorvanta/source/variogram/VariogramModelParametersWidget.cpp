@@ -189,7 +189,7 @@ void VariogramModelParametersWidget::on_mNuggetLineEdit_editingFinished()
 void VariogramModelParametersWidget::on_mExportModelButton_clicked()
 {
     const QByteArray document = VariogramModelXml::Document(mModel);
-    const QString path = QFileDialog::getSaveFileName(nullptr, tr("Select an output file name"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Select an output file name"),
                                                       ProcessValues::lastFolder + QStringLiteral("/variogram model.xml"),
                                                       QStringLiteral("*.*"));
     if (path.isEmpty())

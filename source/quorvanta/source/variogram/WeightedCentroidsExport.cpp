@@ -98,7 +98,7 @@ int WeightedCentroidsExport::Export(const MGeoData& geography, const QMap<TimeSt
                                                      &parents);
     QFile::remove(file);
     if (id < 0) {
-        QMessageBox::warning(nullptr, QString::fromLatin1(tooLargeTitle), QString::fromLatin1(tooLargeText));
+        QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(tooLargeTitle), QString::fromLatin1(tooLargeText));
         return -1;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

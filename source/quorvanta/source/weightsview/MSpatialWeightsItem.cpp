@@ -273,9 +273,9 @@ void MSpatialWeightsItem::Export()
     const auto format = dialog.Format() == QLatin1String("GAL") ? WeightsFileWriter::Gal : WeightsFileWriter::Gwt;
     const WeightsFileWriter::Result result = writer.Write(dialog.mFileName, format);
     if (result == WeightsFileWriter::CannotOpen)
-        QMessageBox::warning(nullptr, applicationName, tr("Couldn't open file for writing"), QMessageBox::Ok);
+        QMessageBox::warning(treeWidget(), applicationName, tr("Couldn't open file for writing"), QMessageBox::Ok);
     else if (result == WeightsFileWriter::BlankInId)
-        QMessageBox::warning(nullptr, applicationName,
+        QMessageBox::warning(treeWidget(), applicationName,
                              tr("The id \"%1\" is empty or contains a blank, which GAL and GWT files can't hold. "
                                 "Choose another id dataset.")
                                  .arg(writer.BlankId()),

@@ -1,0 +1,325 @@
+// A walk through the program's windows on an X display with a window manager, as a user takes it:
+// columbus and baltim imported, a map, a table, a graph of each kind, the variogram cloud and the
+// map of a weight set opened from their menus and closed again; the variogram model, grid, weight
+// set and import dialogs and message boxes opened and answered. Every dialog and message box is
+// transient for a shown window of the program, so the window manager keeps it above that window:
+// a click on the main window while the variogram model dialog is open leaves the dialog on top.
+// Every new window opens raised and active in the workspace; the kriging panel fits the task
+// manager as it opens, every label whole; pictures of the panel, a fresh map and the variogram
+// dialog are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
+
+#include "FirstHourFixture.h"
+#include "WindowManagerChecks.h"
+
+#include "dataview/MDataSetItem.h"
+#include "dataview/MDataView.h"
+#include "graphs/MAnimatedGraphWindow.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBox>
+#include <QTreeWidgetItem>
+
+#include <iostream>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+using namespace WindowManagerChecks;
+
+class WindowManagerWalk : public FirstHourFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!WindowManagerRuns())
+            GTEST_SKIP() << "no window manager on this display";
+        script.Watch([this](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            const QString fault = OwnerFault(modal);
+            if (!fault.isEmpty())
+                faults << fault;
+        });
+        FirstHourFixture::SetUp();
+    }
+
+    // The button of the dialog whose text is the given one, without its shortcut mark.
+    static QAbstractButton* Button(QWidget* dialog, const QString& text)
+    {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')).compare(text, Qt::CaseInsensitive) == 0)
+                return button;
+        return nullptr;
+    }
+
+    // The OK button clicked from the dialog's event loop.
+    static DialogScript::Step PressOk()
+    {
+        return [](QWidget* dialog) {
+            QAbstractButton* ok = Button(dialog, QStringLiteral("OK"));
+            ASSERT_TRUE(ok) << dialog->metaObject()->className();
+            DialogScript::Later(dialog, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        };
+    }
+
+    // The dialog left with its Cancel button, or with Escape where it has none.
+    static DialogScript::Step Leave()
+    {
+        return [](QWidget* dialog) {
+            QAbstractButton* cancel = Button(dialog, QStringLiteral("Cancel"));
+            DialogScript::Later(dialog, [dialog, cancel] {
+                if (cancel)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                else
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        };
+    }
+
+    QMdiSubWindow* Frame(QWidget* view) const { return qobject_cast<QMdiSubWindow*>(view->parentWidget()); }
+
+    // Runs the command and answers its dialog with OK; the one new view, checked to open raised
+    // and active at a size that shows its window, or null.
+    QWidget* OpenRaised(const QString& what, const char* dialogClass, const std::function<void()>& command)
+    {
+        const QList<int> before = controller->GetViews().keys();
+        if (dialogClass)
+            script.On(dialogClass, PressOk());
+        command();
+        QWidget* view = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                for (int id : controller->GetViews().keys())
+                    if (!before.contains(id))
+                        view = controller->GetViews().value(id);
+                return view != nullptr;
+            },
+            20000);
+        EXPECT_TRUE(opened) << what.toStdString() << " did not open";
+        if (!view)
+            return nullptr;
+        QMdiSubWindow* frame = Frame(view);
+        EXPECT_TRUE(frame) << what.toStdString();
+        if (!frame)
+            return view;
+        QMdiArea* workspace = controller->GetWorkspace();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->activeSubWindow() == frame; }, 5000))
+            << what.toStdString() << " is not the active window";
+        EXPECT_EQ(workspace->subWindowList(QMdiArea::StackingOrder).last(), frame)
+            << what.toStdString() << " opened behind another window";
+        EXPECT_TRUE(frame->isVisible()) << what.toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), workspace->viewport()->size()).intersects(frame->geometry()))
+            << what.toStdString() << " opened out of sight";
+        EXPECT_GE(view->width(), 300) << what.toStdString();
+        EXPECT_GE(view->height(), 200) << what.toStdString();
+        return view;
+    }
+
+    // The view closed with its frame, as its close button closes it; the program goes on.
+    void Close(QWidget* view, const QString& what)
+    {
+        if (!view)
+            return;
+        QPointer<QWidget> closing(view);
+        Frame(view)->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000))
+            << what.toStdString() << " stays open";
+        EXPECT_TRUE(controller->isVisible());
+    }
+
+    // The Tools submenu's entry for the geography, triggered.
+    void ToolsForGeography(const char* submenu, const QString& geography)
+    {
+        auto* menu = controller->findChild<QMenu*>(QString::fromLatin1(submenu));
+        ASSERT_TRUE(menu) << submenu;
+        controller->UpdateActions();
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == geography) {
+                action->trigger();
+                return;
+            }
+        FAIL() << submenu << " has no entry " << geography.toStdString();
+    }
+
+    // The widest label of the widget cut by its own width, as "name: needs x of y"; empty when none.
+    static QString CutLabel(QWidget* area)
+    {
+        for (QLabel* label : area->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()
+                && label->sizeHint().width() > label->width())
+                return QStringLiteral("\"%1\" needs %2 of %3").arg(label->text()).arg(label->sizeHint().width()).arg(label->width());
+        return QString();
+    }
+
+    QStringList seen;   // class names of the dialogs that came up
+    QStringList faults; // dialogs without an owner the window manager knows
+};
+
+} // namespace
+
+TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised)
+{
+    MGeoVectorData* columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    MGeoVectorData* baltim = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("baltim"));
+    ASSERT_TRUE(baltim);
+
+    // A fresh map of columbus: the window shows its polygons beside its legend.
+    QWidget* map = OpenRaised(QStringLiteral("map"), nullptr, [&] {
+        script.On("MNewMapDlg", [](QWidget* dialog) {
+            DialogScript::Later(dialog, [dialog] {
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")), QStringLiteral("columbus"));
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+            });
+        });
+        ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Map"));
+    });
+    if (auto* mapWindow = qobject_cast<MMapWindow*>(map)) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(mapWindow); }, 20000));
+        // A new map's frame is 600 x 300 with a legend 200 wide: the canvas keeps the larger part.
+        QWidget* canvas = mapWindow->GetMapCanvas();
+        QWidget* legend = mapWindow->GetLegendPane();
+        EXPECT_EQ(Frame(map)->size(), QSize(600, 300));
+        EXPECT_GT(canvas->width(), legend->width()) << "the legend takes more of the map than its canvas";
+        EXPECT_GE(canvas->height(), 150) << "the map shows a strip";
+        KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-fresh-map"));
+    }
+    Close(map, QStringLiteral("map"));
+
+    BackToMainWindow();
+    QWidget* table = OpenRaised(QStringLiteral("table"), "MInputDataDialog",
+                                [&] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table")); });
+
+    // Each graph opens over the table.
+    struct Graph
+    {
+        const char* entry;
+        const char* dialog;
+    };
+    for (const Graph& graph : { Graph { "Histogram", "MInputDataDialog" }, Graph { "Box plot", "MInputDataDialog" },
+                                Graph { "Time plot", "MInputDataDialog" }, Graph { "Scatterplot", "ScatterPlotInputDlg" },
+                                Graph { "2D Histogram", "Histogram2DInputDlg" }, Graph { "Variogram cloud", "VarioCloudDlg" } }) {
+        SCOPED_TRACE(graph.entry);
+        BackToMainWindow();
+        controller->UpdateActions();
+        QWidget* view = OpenRaised(QString::fromLatin1(graph.entry), graph.dialog, [&] {
+            ChooseFromMenuBar(QStringLiteral("Graphics"), QString::fromLatin1(graph.entry));
+        });
+        if (QString::fromLatin1(graph.entry) == QLatin1String("Histogram"))
+            Close(view, QString::fromLatin1(graph.entry));
+        if (HasFatalFailure())
+            return;
+    }
+    Close(table, QStringLiteral("table"));
+
+    // The variogram model dialog of baltim stays above the main window when the user clicks the
+    // main window beside it.
+    bool modelDialogSeen = false;
+    script.On("VariogramModelDlg", [&](QWidget* dialog) {
+        modelDialogSeen = true;
+        KeepScreenshot(dialog->grab().toImage(), QStringLiteral("walk-variogram-dialog"));
+        const QRect dialogArea(dialog->mapToGlobal(QPoint(0, 0)), dialog->frameGeometry().size());
+        QPoint beside;
+        for (const QPoint& p : { QPoint(controller->width() - 20, controller->height() - 20), QPoint(20, controller->height() - 20),
+                                 QPoint(controller->width() - 20, 60), QPoint(20, 60) })
+            if (!dialogArea.adjusted(-30, -30, 30, 30).contains(controller->mapToGlobal(p)))
+                beside = p;
+        EXPECT_FALSE(beside.isNull()) << "the dialog covers the whole main window";
+        if (!beside.isNull()) {
+            // The window manager takes the click on a blocked window for itself; a click on the
+            // dialog's margin after it comes back once the window manager has dealt with the first.
+            ReleasesSeen releases(dialog);
+            EXPECT_TRUE(Click(controller.get(), beside));
+            EXPECT_TRUE(Click(dialog, QPoint(2, dialog->height() / 2)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0; }, 5000)) << "the click did not reach the dialog";
+            EXPECT_TRUE(Above(dialog, controller.get())) << "the click sent the variogram model dialog behind the main window";
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        Leave()(dialog);
+    });
+    ToolsForGeography("Create variogram model", QStringLiteral("baltim"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modelDialogSeen && !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_TRUE(modelDialogSeen);
+
+    // The grid and weight set dialogs, left again.
+    BackToMainWindow();
+    script.On("NewGridDlg", Leave());
+    ChooseFromMenuBar(QStringLiteral("Tools"), QStringLiteral("Create matching grid"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("NewGridDlg")) && !QApplication::activeModalWidget(); }, 10000));
+    BackToMainWindow();
+    script.On("CreateAdjacencySetDlg", Leave());
+    ToolsForGeography("Create spatial weight set", QStringLiteral("columbus"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.contains(QStringLiteral("CreateAdjacencySetDlg")) && !QApplication::activeModalWidget(); }, 10000));
+
+    // A message box without a parent of its own: deleting a dataset in the data view, cancelled.
+    BackToMainWindow();
+    MDataView* tree = controller->GetDataView();
+    QTreeWidgetItem* crime = tree->FindDatasetItem(DataId(Dataset(columbus, QStringLiteral("CRIME"))));
+    ASSERT_TRUE(crime);
+    tree->scrollToItem(crime);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(crime).center());
+    script.On("QMessageBox", [](QWidget* box) {
+        QAbstractButton* cancel = Button(box, QStringLiteral("Cancel"));
+        ASSERT_TRUE(cancel);
+        DialogScript::Later(box, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    });
+    QTest::keyClick(tree->viewport(), Qt::Key_Delete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("QMessageBox")) && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_GE(Dataset(columbus, QStringLiteral("CRIME")), 0) << "the cancelled deletion deleted";
+
+    // The kriging panel fits the task manager as it opens: no page scrolls sideways, no label is cut.
+    BackToMainWindow();
+    QAction* kriging = MethodEntry(QStringLiteral("Kriging"));
+    ASSERT_TRUE(kriging);
+    kriging->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaskManager()->tabWidget()->count() > 0; }, 10000));
+    auto* panel = TaskManager()->tabWidget()->currentWidget()->findChild<QToolBox*>();
+    ASSERT_TRUE(panel);
+    QApplication::processEvents();
+    for (int page = 0; page < panel->count(); ++page) {
+        SCOPED_TRACE(panel->itemText(page).toStdString());
+        panel->setCurrentIndex(page);
+        QApplication::processEvents();
+        QWidget* content = panel->widget(page);
+        auto* area = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
+        ASSERT_TRUE(area);
+        // The task manager widens only as far as the workspace keeps the width of a new map: in a
+        // window 1024 wide the workspace has no more than that, and the widest pages scroll.
+        if (GetParam().width() >= 1600) {
+            EXPECT_TRUE(QTest::qWaitFor([area] { return area->horizontalScrollBar()->maximum() == 0; }, 2000))
+                << "the page is " << area->horizontalScrollBar()->maximum() << " pixels wider than the task manager";
+        }
+        EXPECT_EQ(CutLabel(content), QString());
+        KeepScreenshot(controller->grab().toImage(), QStringLiteral("walk-kriging-page-%1").arg(page));
+        if (page == 0) {
+            EXPECT_GE(area->viewport()->height(), content->sizeHint().height() / 2) << "the page shows a few rows only";
+        }
+    }
+
+    // The program goes on: a click on the main window gives it the keyboard.
+    ReleasesSeen releases(controller.get());
+    EXPECT_TRUE(Click(controller.get(), QPoint(controller->width() / 3, controller->height() / 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0 && controller->isActiveWindow(); }, 5000));
+
+    for (const char* dialog : { "WelcomeDlg", "ImportFileDlg", "QFileDialog", "MNewMapDlg", "VariogramModelDlg", "NewGridDlg",
+                                "CreateAdjacencySetDlg", "QMessageBox" })
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(dialog))) << dialog << " did not come up";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    std::cout << "dialogs seen: " << seen.join(QStringLiteral(", ")).toStdString() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowSizes, WindowManagerWalk, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
