@@ -12,6 +12,7 @@
 #include "velt_error.h"
 
 #include <QActionGroup>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QApplication>
 #include <QLabel>
@@ -244,11 +245,13 @@ TEST_F(CanvasWindowTest, ClosingShutsTheLayersDownFirst)
 {
     ProbeLayer* layer = Named(QStringLiteral("Layer"));
     Canvas()->AddLayer(layer, 0);
-    Canvas()->scene()->addRect(QRectF(10, 10, 5, 5));
-    const int before = Canvas()->scene()->items().size();
+    Canvas()->GetItemScene()->addRect(QRectF(0, 0, 1, 1));
+    QGraphicsRectItem* mark = Canvas()->scene()->addRect(QRectF(10, 10, 5, 5));
     window->close();
-    EXPECT_LT(Canvas()->scene()->items().size(), before);
-    EXPECT_TRUE(Canvas()->scene()->items().size() <= 1) << "only the rubber band is left";
+    // The layers' per-object items go at once; what others put in the shown scene stays theirs
+    // until the canvas goes.
+    EXPECT_TRUE(Canvas()->GetItemScene()->items().isEmpty());
+    EXPECT_TRUE(Canvas()->scene()->items().contains(mark));
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(ChoiceParameters, ClickingAnEntryTogglesItAndKeepsTheListOpen)
     EXPECT_EQ(qAlpha(off.pixel(7, 10)), 0); // inside the empty frame
 }
 
-// Toggling entries with the mouse leaves the reopened list where it was, under the pointer, and the
+// Toggling entries leaves the reopened list where it was, over the entry it was opened on, and the
 // closed box names every checked entry.
 TEST(ChoiceParameters, TheListStaysPutAndTheBoxShowsEveryCheckedEntry)
 {
@@ -141,12 +141,16 @@ TEST(ChoiceParameters, TheListStaysPutAndTheBoxShowsEveryCheckedEntry)
     QAbstractItemView* view = combo->view();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
     const QRect opened = view->window()->geometry();
-    for (const int row : { 3, 0 }) {
-        const QModelIndex entry = view->model()->index(row, 0);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
-        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-        EXPECT_EQ(view->window()->geometry(), opened) << "after row " << row;
-    }
+    // Down to "Gaussian" and pick it; the list opens again on "Spherical", which is picked next.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    EXPECT_EQ(view->window()->geometry(), opened);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    EXPECT_EQ(view->window()->geometry(), opened);
     combo->hidePopup();
     EXPECT_EQ(combo->checkedItems(), QStringList({ "Exponential", "Cubic", "Gaussian" }));
     EXPECT_EQ(combo->shownText(), QStringLiteral("Exponential, Cubic, Gaussian"));

@@ -5,8 +5,8 @@
 #include "QStatFixture.h"
 
 #include "IntegerDates.h"
-#include "geography/MGeoVectorData.h"
-#include "MVectorDataSource.h"
+#include "MDataSource.h"
+#include "MGeoData.h"
 #include "QRandomizations.h"
 #include "QTimes.h"
 
@@ -380,7 +380,7 @@ TEST_F(KernelTest, EachResultIsDescribedByItsOwnStatistic)
     p.k = 1;
     p.randomizations = 9;
     ASSERT_TRUE(RunQ(p)) << recorder.log.join(QLatin1Char('\n')).toStdString();
-    MVectorDataSource* source = static_cast<MGeoVectorData*>(recorder.GetGeoData().value(geography))->GetVectorDataSource();
+    MDataSource* source = recorder.GetGeoData().value(geography)->GetDataSource();
     const struct
     {
         const char* name;

@@ -5,11 +5,27 @@
 
 #include <QDataStream>
 #include <QEvent>
+#include <QScrollBar>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
 #include <QImage>
 #include <QUrl>
 #include <QVariant>
+
+namespace
+{
+// The text of HTML without tags: the character references toHtmlEscaped writes, and a few more.
+QString UnescapedHtml(QString text)
+{
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&nbsp;"), QString(QChar::Nbsp));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+} // namespace
 
 MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
 {
@@ -23,16 +39,20 @@ void MLogView::AppendText(const QString& fragment)
 {
     QString text = fragment;
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    // Read as HTML even without a tag, which QTextEdit::append would take for plain text and show
-    // an entity such as "&gt;" as typed.
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    const QTextCursor current = textCursor();
-    if (document()->isEmpty())
-        end.setCharFormat(current.charFormat());
-    else
-        end.insertBlock(current.blockFormat(), current.charFormat());
-    end.insertFragment(QTextDocumentFragment::fromHtml(text, document()));
+    if (Qt::mightBeRichText(text)) {
+        append(text);
+    } else {
+        // A fragment without a tag is still HTML: its escaped characters are shown as themselves,
+        // where QTextEdit::append would take the fragment for plain text and show "&gt;" as typed.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        const QTextCursor current = textCursor();
+        if (document()->isEmpty())
+            end.setCharFormat(current.charFormat());
+        else
+            end.insertBlock(current.blockFormat(), current.charFormat());
+        end.insertText(UnescapedHtml(text));
+    }
     ScrollToEnd();
 }
 
@@ -85,4 +105,5 @@ void MLogView::ScrollToEnd()
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
