@@ -14,6 +14,7 @@
 #include "dataview/MDataSetItem.h"
 #include "dataview/MDataView.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "weightsview/MSpatialWeightsView.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -250,16 +251,33 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     EXPECT_TRUE(QTest::qWaitFor([&] { return modelDialogSeen && !QApplication::activeModalWidget(); }, 60000));
     EXPECT_TRUE(modelDialogSeen);
 
-    // The grid and weight set dialogs, left again.
+    // The grid dialog, left again; the weight set dialog, accepted with its proposed set.
     BackToMainWindow();
     script.On("NewGridDlg", Leave());
     ChooseFromMenuBar(QStringLiteral("Tools"), QStringLiteral("Create matching grid"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("NewGridDlg")) && !QApplication::activeModalWidget(); }, 10000));
     BackToMainWindow();
-    script.On("CreateAdjacencySetDlg", Leave());
+    script.On("CreateAdjacencySetDlg", PressOk());
     ToolsForGeography("Create spatial weight set", QStringLiteral("columbus"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return seen.contains(QStringLiteral("CreateAdjacencySetDlg")) && !QApplication::activeModalWidget(); }, 10000));
+
+    // The weights view: columbus's first weight set shown in a new map, which opens raised.
+    BackToMainWindow();
+    auto* weights = controller->findChild<MSpatialWeightsView*>();
+    ASSERT_TRUE(weights);
+    weights->expandAll();
+    QTreeWidgetItem* set = nullptr;
+    for (int i = 0; i < weights->topLevelItemCount(); ++i)
+        if (weights->topLevelItem(i)->text(0) == QLatin1String("columbus") && weights->topLevelItem(i)->childCount() > 0)
+            set = weights->topLevelItem(i)->child(0);
+    EXPECT_TRUE(set) << "columbus has no weight set in the weights view";
+    if (set) {
+        QWidget* weightsMap = OpenRaised(QStringLiteral("weight set map"), nullptr, [&] {
+            EXPECT_TRUE(TableWindowChecks::ChooseInContextMenu(weights, set, QStringLiteral("Show in map")));
+        });
+        Close(weightsMap, QStringLiteral("weight set map"));
+    }
 
     // A message box without a parent of its own: deleting a dataset in the data view, cancelled.
     BackToMainWindow();
