@@ -5,6 +5,7 @@
 #include "ModelDesign.h"
 #include "ModelLabels.h"
 #include "NewDatasetList.h"
+#include "OutputValues.h"
 #include "PluginAPI.h"
 #include "RegressionModelManager.h"
 #include "RegressionReports.h"
@@ -84,7 +85,9 @@ enum class Outcome
 {
     Done,
     Skipped,
-    Cancelled
+    Cancelled,
+    // An output dataset refused the interval's values: the run ends and keeps nothing.
+    WriteFailed
 };
 
 class AspatialRun
@@ -112,7 +115,8 @@ private:
                 ModelDesign& design, FittedModel& model);
     bool LikelihoodFigures(const Interval& interval, const QString& prefix, const FittedModel& model,
                            LikelihoodStatistics& figures);
-    void WriteOutputs(const Interval& interval, const ModelDesign& design, const FittedModel& model, bool predict);
+    // False, with the log line, when an output dataset refuses its values.
+    bool WriteOutputs(const Interval& interval, const ModelDesign& design, const FittedModel& model, bool predict);
     void KeepCovariance(const Interval& interval, const velt_matrix& covariance);
     QStringList Labels(const ModelDesign& design) const;
     QStringList TermNames() const;
@@ -314,7 +318,7 @@ bool AspatialRun::LikelihoodFigures(const Interval& interval, const QString& pre
 
 // Means on the response scale, with standard errors by the delta method: the linear predictor's
 // √(x C x') times dμ/dη, which is 1, p(1 - p) and μ for the three links.
-void AspatialRun::WriteOutputs(const Interval& interval, const ModelDesign& design, const FittedModel& model,
+bool AspatialRun::WriteOutputs(const Interval& interval, const ModelDesign& design, const FittedModel& model,
                                bool predict)
 {
     const int n = design.objectCount;
@@ -361,9 +365,24 @@ void AspatialRun::WriteOutputs(const Interval& interval, const ModelDesign& desi
         }
     Interval output = interval;
     output.inclusiveStart = output.inclusiveEnd = true;
-    VELT_AddDataValues(mMean, 0, output, means, meanMissing, true, true);
-    VELT_AddDataValues(mResiduals, 0, output, residuals, residualMissing, true, true);
-    VELT_AddDataValues(mErrors, 0, output, errors, meanMissing, true, true);
+    const bool raster = mGeography.geoType == GeoProps::Raster;
+    const struct
+    {
+        int id;
+        const char* name;
+        const QVector<double>& values;
+        const QSet<int>& missing;
+    } outputs[] = { { mMean, "Estimated mean", means, meanMissing },
+                    { mResiduals, "Residuals", residuals, residualMissing },
+                    { mErrors, "Std err of mean", errors, meanMissing } };
+    for (const auto& written : outputs)
+        if (!WriteDecimalValues(written.id, raster, output, written.values, written.missing)) {
+            VELT_AddToLog(QStringLiteral("Aspatial regression: the values of the output dataset \"%1\" could not be "
+                                         "stored in the interval %2")
+                              .arg(QString::fromLatin1(written.name), Text(interval)));
+            return false;
+        }
+    return true;
 }
 
 void AspatialRun::KeepCovariance(const Interval& interval, const velt_matrix& covariance)
@@ -451,7 +470,8 @@ Outcome AspatialRun::FullModel(const Interval& interval)
     const QVector<QVector<double>> correlations = rows.size() > 1 ? WeightedCorrelations(variables, weights)
                                                                   : QVector<QVector<double>>();
 
-    WriteOutputs(interval, design, model, true);
+    if (!WriteOutputs(interval, design, model, true))
+        return Outcome::WriteFailed;
     FullModelReport names;
     names.interval = Text(interval);
     names.dependentName = HtmlText(DatasetName(mModel->GetDependentId()));
@@ -500,7 +520,8 @@ Outcome AspatialRun::SelectedModel(const Interval& interval, const QVector<bool>
                                         model.kind == RegressionKind::Logistic ? &likelihood : nullptr,
                                         model.kind == RegressionKind::Poisson ? &poisson : nullptr, parameters,
                                         mWorkspace);
-    WriteOutputs(interval, design, model, false);
+    if (!WriteOutputs(interval, design, model, false))
+        return Outcome::WriteFailed;
     KeepCovariance(interval, model.covariance);
     return Outcome::Done;
 }
@@ -610,6 +631,8 @@ bool AspatialRun::Run()
             VELT_AddToLog(Canceled);
             return false;
         }
+        if (outcome == Outcome::WriteFailed)
+            return false;
     }
     if (AllDatasetsEmpty(mOutputs)) {
         const QString text = QStringLiteral("Aspatial regression completed but could not create any valid (non-empty) "

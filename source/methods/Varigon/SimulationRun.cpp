@@ -32,6 +32,7 @@ constexpr int StretchSize = 4096;
 constexpr qint64 SharedDataLimit = qint64(256) << 20;
 
 const char* const Performing = "Performing sequential Gaussian simulation...";
+const char* const BuildingSystems = "Calculating kriging systems at destination locations...";
 
 bool Canceled()
 {
@@ -67,17 +68,35 @@ QString InputProblem(const SimulationArguments& a, const KrigingArguments& k, co
     return QString();
 }
 
+std::function<void(const QString&)>& MatrixFileOpenHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // A path that names an existing file is replaced only when the user agreed: the path may come
-// with a project from elsewhere.
+// with a project from elsewhere. The file is made empty first and then opened, so a file that was
+// there is replaced, never appended to.
 bool OpenMatrixFile(const QString& path, bool replace, QFile& file)
 {
-    if (!replace && QFileInfo::exists(path)) {
-        Refuse(QStringLiteral("The matrix output file already exists and was not replaced: %1").arg(path));
+    if (QFileInfo::exists(path)) {
+        if (!replace) {
+            Refuse(QStringLiteral("The matrix output file already exists and was not replaced: %1").arg(path));
+            return false;
+        }
+        QFile::remove(path);
+    }
+    QFile created(path);
+    if (!created.open(QIODevice::WriteOnly)) {
+        VELT_AddToLog(QStringLiteral("The output matrix file couldn't be created"));
         return false;
     }
+    created.close();
+    if (MatrixFileOpenHook())
+        MatrixFileOpenHook()(path);
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        VELT_AddToLog(QStringLiteral("The output matrix file couldn't be created"));
+    if (!file.open(QIODevice::WriteOnly)) {
+        VELT_AddToLog(QStringLiteral("The output matrix file couldn't be opened for writing"));
         return false;
     }
     return true;
@@ -355,8 +374,14 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     for (int r = 0; r < realizations; ++r)
         draws.push_back(SimulationSharedPath::Start(SimulationStream(mArgs.seed, u, r), n));
     SimulationSharedPath::Hooks hooks;
+    // The first half of the interval's bar follows the systems, the second the realizations
+    // stored; the values are drawn while the systems of the next stretch are built.
+    VELT_Progress::PushProgressBarSection();
+    VELT_Progress::SetProgressBarSubSection(0, 50);
+    if (!VELT_Progress::UpdateProgress(0, BuildingSystems))
+        return Step::Cancelled;
     hooks.planned = [&](int first, const QVector<SimulationNode>& nodes) {
-        if (!Progress(int(100 * qint64(first) / n)))
+        if (!VELT_Progress::UpdateProgress(int(100 * qint64(first) / n), BuildingSystems))
             return false;
         for (const SimulationNode& node : nodes) {
             counts.Add(node);
@@ -376,9 +401,16 @@ Simulation::Step Simulation::ModeB(int u, const KrigingSettings& k, const Search
     const int stretch = mMatrix ? std::max(n, 1) : StretchSize;
     if (!SimulationSharedPath::Run(k, path, stretch, draws, hooks))
         return Step::Cancelled;
+    VELT_Progress::SetProgressBarSubSection(50, 100);
+    if (!Progress(0))
+        return Step::Cancelled;
     // Counts are of systems, once per interval, in this mode.
-    for (int r = 0; r < realizations; ++r)
+    for (int r = 0; r < realizations; ++r) {
         Store(u, r, k, draws[size_t(r)].values, draws[size_t(r)].missing);
+        if (r % (realizations / 100 + 1) == 0 && !Progress(int(100 * qint64(r) / realizations)))
+            return Step::Cancelled;
+    }
+    VELT_Progress::PopProgressBarSection();
     return Step::Done;
 }
 
@@ -397,6 +429,8 @@ void Simulation::Store(int u, int r, const KrigingSettings& k, QVector<double> v
     VELT_AddDataValues(mDataset, r, mLoop->Intervals()[u], container, true, false);
 }
 } // namespace
+
+void SetMatrixFileOpenHook(std::function<void(const QString& path)> hook) { MatrixFileOpenHook() = std::move(hook); }
 
 bool RunSequentialGaussianSimulation(const SimulationArguments& arguments, const VariogramModelProps* vmProps,
                                      QVector<int>& createdIds)

@@ -14,9 +14,12 @@
 #include "ShellApplication.h"
 #include "TestPaths.h"
 #include "VELT_Progress.h"
+#include "ProgressTexts.h"
 #include "WarningBoxes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -322,6 +325,17 @@ TEST_F(Simulation, BadInputACancelAndAnExistingMatrixFileLeaveNothing)
               kept.write("kept");
           },
           nullptr, nullptr, nullptr },
+        // Another program puts a folder where the file was made, before the run opens it.
+        { "a matrix file taken before it is opened",
+          [](SimulationArguments& a, VariogramModelProps&, QTemporaryDir& d) {
+              a.writeMatrixFile = true;
+              a.matrixFilePath = d.filePath(QStringLiteral("matrix.txt"));
+              SetMatrixFileOpenHook([](const QString& path) {
+                  QFile::remove(path);
+                  QDir().mkdir(path);
+              });
+          },
+          nullptr, nullptr, "The output matrix file couldn't be opened for writing" },
         { "an unwritable matrix file",
           [](SimulationArguments& a, VariogramModelProps&, QTemporaryDir& d) {
               a.writeMatrixFile = true;
@@ -369,13 +383,14 @@ TEST_F(Simulation, BadInputACancelAndAnExistingMatrixFileLeaveNothing)
         QVector<int> ids;
         EXPECT_FALSE(RunSequentialGaussianSimulation(a, &model, ids));
         SimulationPath::SetPlanHook(nullptr);
+        SetMatrixFileOpenHook(nullptr);
         EXPECT_TRUE(ids.isEmpty());
         EXPECT_EQ(VELT_GetDatasetByName(big, a.outputName), -1);
         if (c.warning)
             EXPECT_EQ(boxes.Last(), QString::fromUtf8(c.warning));
         if (c.log)
             EXPECT_TRUE(controller.log.contains(QString::fromUtf8(c.log))) << controller.log.join('\n').toStdString();
-        if (a.writeMatrixFile && QFile::exists(a.matrixFilePath)) {
+        if (a.writeMatrixFile && QFileInfo(a.matrixFilePath).isFile()) {
             QFile kept(a.matrixFilePath);
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("kept"));
@@ -383,5 +398,37 @@ TEST_F(Simulation, BadInputACancelAndAnExistingMatrixFileLeaveNothing)
                                               "replaced: %1")
                                    .arg(a.matrixFilePath));
         }
+    }
+}
+
+// The texts the user's progress dialog shows, in turn: with one path for every realization the
+// systems of the destinations are built first, under their own text, and the realizations follow;
+// with a path per realization only the simulation's text shows.
+TEST_F(Simulation, OnePathShowsTheSystemsBeingBuiltBeforeTheSimulation)
+{
+    Meuse();
+    const int small = Grid(20);
+    const QString systems = QStringLiteral("Calculating kriging systems at destination locations...");
+    const QString performing = QStringLiteral("Performing sequential Gaussian simulation...");
+    const struct
+    {
+        bool newPathPerRealization;
+        QStringList texts;
+    } cases[] = { { false, { systems, performing } }, { true, { performing } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newPathPerRealization ? "a path per realization" : "one path");
+        SimulationArguments a = Simple(small, 3);
+        a.majorRadius = a.minorRadius = 500000;
+        a.newPathPerRealization = c.newPathPerRealization;
+        ProgressTexts texts;
+        WarningBoxes boxes;
+        QVector<int> ids;
+        EXPECT_TRUE(RunSequentialGaussianSimulation(a, &model, ids)) << controller.log.join('\n').toStdString();
+        texts.Stop();
+        const QStringList shown = texts.Shown();
+        const QStringList simulating = texts.ShownOf({ systems, performing });
+        EXPECT_EQ(simulating.mid(simulating.size() - c.texts.size()), c.texts)
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown.count(systems), c.newPathPerRealization ? 0 : 1) << shown.join(QLatin1Char('|')).toStdString();
     }
 }

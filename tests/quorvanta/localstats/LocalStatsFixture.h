@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     void AddToLog(const QString& text, bool) override
     {
         log << text;
+        if (onLog)
+            onLog(text);
         if (!cancelOnLog.isEmpty() && text.contains(cancelOnLog))
             VELT_Progress::RequestCancel();
     }
@@ -54,6 +57,8 @@ public:
     QStringList graphs;
     // A log line containing this text presses the progress dialog's cancel button.
     QString cancelOnLog;
+    // Sees every log line as it is added, while the run goes on.
+    std::function<void(const QString&)> onLog;
 };
 
 // Loads a plug-in from the build's Methods folder for the life of the object.

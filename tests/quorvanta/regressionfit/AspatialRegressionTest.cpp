@@ -406,4 +406,122 @@ TEST_F(AspatialRegressionRun, ForwardStepwiseOnBostonTakesTheStepsOfAddterm)
     EXPECT_EQ(kept + 1, parameters);
 }
 
+// Two decimal bands of a raster of 3 rows and 4 columns (tests/data/regression/raster-bands.R):
+// the run writes the raster's outputs, and they are the values the same bands give as points at
+// the pixel centres, R's lm fit and predict(se.fit = TRUE) (raster-bands.txt). Pixel 5 has no
+// response: it gets the predicted mean and its error, and no residual.
+class AspatialRegressionRaster : public AspatialRegressionRun
+{
+protected:
+    static QVector<double> X() { return { 1.5, 2.0, 3.25, 4.0, 5.5, 6.0, 7.75, 8.0, 9.5, 10.0, 11.25, 12.5 }; }
+    static QVector<double> Y()
+    {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return { 3.1, 2.9, 4.6, 4.4, 6.2, none, 7.9, 7.1, 9.6, 8.8, 10.9, 11.3 };
+    }
+
+    int Band(int grid, const QVector<double>& values, const QString& name, qint64 start, qint64 end)
+    {
+        const int id = VELT_NewRasterDataset(grid, name, DataTypeCode::RasterDecimal, 64, 1, QString());
+        const double marker = -1e300;
+        QVector<double> image = values;
+        for (double& value : image)
+            if (value != value)
+                value = marker;
+        EXPECT_TRUE(VELT_AddRasterValues(id, 0, Span(start, end), image, marker, true, true));
+        return id;
+    }
+
+    // The raster's values of a dataset at the time 50, NaN where missing.
+    static QVector<double> Pixels(int datasetId)
+    {
+        QVector<double> values;
+        for (int pixel = 0; pixel < 12; ++pixel) {
+            double value = 0.0;
+            values << (VELT_GetRasterValue(datasetId, 0, unsigned(pixel % 4), unsigned(pixel / 4), 50, value)
+                           ? value
+                           : std::numeric_limits<double>::quiet_NaN());
+        }
+        return values;
+    }
+
+    int Grid()
+    {
+        return VELT_CreateNewRasterGeography(QStringLiteral("grid"), 3, 4, QRectF(0, 0, 4, 3), Span(0, 100), DateOnly,
+                                             QString(), QString());
+    }
+};
+
+TEST_F(AspatialRegressionRaster, BandsGiveTheMeansOfTheirPixelCentresAsPoints)
+{
+    // R: predict(lm(y ~ x), data.frame(x), se.fit = TRUE), raster-bands.txt.
+    const QVector<double> fitted{ 2.8379806189434191, 3.2259143482338226, 4.1957486714598309, 4.7776492653954357,
+                                  5.9414504532666452, 6.3293841825570487, 7.6871522350734605, 7.8811190997186618,
+                                  9.0449202875898713, 9.4328540168802739, 10.4026883401062822, 11.3725226633322904 };
+    const QVector<double> seFit{ 0.26275511525399936, 0.24621226338314109, 0.20781943970931896, 0.18764543616619078,
+                                 0.15759583701577576, 0.15176366824068496, 0.15241243191744955, 0.15519240474925103,
+                                 0.18318549598080971, 0.19587808503239959, 0.23240985478697088, 0.27354861324647423 };
+    const int grid = Grid();
+    ASSERT_GE(grid, 0);
+    const int y = Band(grid, Y(), QStringLiteral("y"), 0, 100);
+    const int x = Band(grid, X(), QStringLiteral("x"), 0, 100);
+    ASSERT_TRUE(RunAspatialRegression(Settings(grid, Model(grid, y, { { x } }), QStringLiteral("Linear")), &report,
+                                      &workspace))
+        << recorder.log.join('\n').toStdString();
+    const QVector<double> means = Pixels(Output(grid, "Estimated mean"));
+    const QVector<double> errors = Pixels(Output(grid, "Std err of mean"));
+    const QVector<double> residuals = Pixels(Output(grid, "Residuals"));
+    ExpectClose(fitted, means, 1e-9, "raster mean");
+    ExpectClose(seFit, errors, 1e-9, "raster standard error");
+    for (int pixel = 0; pixel < 12; ++pixel)
+        if (pixel == 5)
+            EXPECT_TRUE(std::isnan(residuals[pixel]));
+        else
+            EXPECT_NEAR(Y()[pixel] - fitted[pixel], residuals[pixel], 1e-9) << pixel;
+
+    // The same values at the pixel centres, row 0 at the top.
+    QVector<QPointF> centres;
+    for (int pixel = 0; pixel < 12; ++pixel)
+        centres << QPointF(pixel % 4 + 0.5, 3 - (pixel / 4 + 0.5));
+    const int points = PointGeography(centres);
+    const int py = Dataset(points, Y(), 0, 100, QStringLiteral("y"));
+    const int px = Dataset(points, X(), 0, 100, QStringLiteral("x"));
+    MethodReport pointReport;
+    RegressionWorkspace pointWorkspace;
+    ASSERT_TRUE(RunAspatialRegression(Settings(points, Model(points, py, { { px } }), QStringLiteral("Linear")),
+                                      &pointReport, &pointWorkspace));
+    EXPECT_EQ(Values(Output(points, "Estimated mean"), 50), means);
+    EXPECT_EQ(Values(Output(points, "Std err of mean"), 50), errors);
+}
+
+// The residuals dataset goes out of the project after the first of two intervals is written, so the
+// second interval's values cannot be stored: the run fails with that message and takes the
+// datasets it made, values and all, out of the project again.
+TEST_F(AspatialRegressionRaster, AWriteThatFailsEndsTheRunAndLeavesNoDataset)
+{
+    const int grid = Grid();
+    ASSERT_GE(grid, 0);
+    const int y = Band(grid, Y(), QStringLiteral("y"), 0, 40);
+    QVector<double> later = Y();
+    later[0] = 3.4;
+    EXPECT_TRUE(VELT_AddRasterValues(y, 0, Span(60, 100), later, -1e300, true, true));
+    const int x = Band(grid, X(), QStringLiteral("x"), 0, 100);
+    const int model = Model(grid, y, { { x } });
+    bool removed = false;
+    recorder.onLog = [&](const QString& text) {
+        if (!removed && text.contains(QStringLiteral("Analysis of Variance:"))) {
+            removed = true;
+            EXPECT_TRUE(VELT_RemoveDataset(Output(grid, "Residuals")));
+        }
+    };
+    EXPECT_FALSE(RunAspatialRegression(Settings(grid, model, QStringLiteral("Linear")), &report, &workspace));
+    recorder.onLog = nullptr;
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(Logged(QStringLiteral("Aspatial regression: the values of the output dataset \"Residuals\" could not "
+                                      "be stored in the interval")))
+        << recorder.log.join('\n').toStdString();
+    EXPECT_EQ(QStringList({ QStringLiteral("x"), QStringLiteral("y") }), DatasetNames(grid));
+    EXPECT_TRUE(recorder.maps.isEmpty());
+}
+
 } // namespace

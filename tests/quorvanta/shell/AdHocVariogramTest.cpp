@@ -10,6 +10,8 @@
 #include "geography/MGeoVectorData.h"
 #include "variogram/AdHocVariogramSettings.h"
 
+#include <limits>
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
@@ -89,11 +91,14 @@ TEST_F(AdHocVariogram, LinesGetNoSettings)
     EXPECT_NE(model.name, QStringLiteral("Ad hoc model"));
 }
 
-TEST(AdHocVariogramMap, RowsStayWithinBounds)
+// The whole part of 20 x height / width, worked by hand.
+TEST(AdHocVariogramMap, RowsAreTheWholePartOfTheBoxRatio)
 {
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(300, 400), 26);
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(400, 10), 1);    // 0.5 rows
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 10), 2000);   // no width: as tall as allowed
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 0), 1);       // a single point
-    EXPECT_EQ(AdHocVariogramSettings::MapRows(1e-300, 1e300), 2000);
+    const int largest = std::numeric_limits<int>::max();
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(300, 400), 26);     // 26.67 rows
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(400, 10), 0);       // 0.5 rows
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(10, 4000), 8000);   // beyond any former cap
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 10), largest);   // no width: no bound
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(0, 0), 0);          // a single point: no number
+    EXPECT_EQ(AdHocVariogramSettings::MapRows(1e-300, 1e300), largest);
 }

@@ -5,6 +5,7 @@
 
 #include "MVectorDataset.h"
 #include "ProgramGeographies.h"
+#include "ProgressTexts.h"
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "VELT_Progress.h"
@@ -13,6 +14,7 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "TestPaths.h"
+#include "pluginapi/RandomAPI.h"
 #include "pluginapi/RasterAPI.h"
 #include "pluginapi/VariogramAPI.h"
 #include "variogram/AdHocVariogramGeneration.h"
@@ -64,6 +66,33 @@ protected:
         if (!builder.Finish(path.toLocal8Bit().constData(), nullptr))
             return -1;
         return controller->AddNewVectorGeography(path, QStringLiteral("wells"), QString(), PlainNumber, -1, nullptr);
+    }
+
+    // A grid of side x side squares of 100 over [0, 100], numbered row by row, with a dataset whose
+    // values vary smoothly with the squares' places and a little from square to square.
+    DataId AddParcels(int side)
+    {
+        const double size = 100;
+        VELTBuilder builder(RectInT(Rect2D { 0, side * size, 0, side * size }, timeRange(0, 100, true, true)), nullptr,
+                            nullptr);
+        QVector<double> values;
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column) {
+                const double x = column * size, y = row * size;
+                builder.CreateChain({ new KRPolygon(QVector<QPointF> { { x, y }, { x + size, y }, { x + size, y + size },
+                                                                      { x, y + size } }) },
+                                    { timeRange(0, 100, true, true) }, -1);
+                values.append(std::sin(x / 150) + std::cos(y / 220) + 0.3 * ((row * 7 + column * 3) % 5));
+            }
+        const QString path = mFolder.filePath(QStringLiteral("parcels"));
+        if (!builder.Finish(path.toLocal8Bit().constData(), nullptr))
+            return DataId(-1);
+        const int geography =
+            controller->AddNewVectorGeography(path, QStringLiteral("parcels"), QString(), PlainNumber, -1, nullptr);
+        const int id = VELT_NewVectorDataset(geography, QStringLiteral("yield"), MVectorDataset::TimeSlice,
+                                             DataTypeCode::Decimal, 1, QString());
+        EXPECT_TRUE(VELT_AddDataValues(id, 0, Closed(0, 100), values, {}, false, false));
+        return DataId(id);
     }
 
     // A decimal dataset of the geography with values over each interval.
@@ -256,8 +285,12 @@ TEST_F(VariogramGeneration, PolygonsArePlacedAtTheirCentroidsAndDiscretizedInsid
     // Three unit squares [i, i + 1] x [1, 2] over [0, 100].
     const int parcels = mGeographies.AddVector(*controller, ProgramGeographies::Polygons, QStringLiteral("parcels"));
     for (const int count : { 0, 15 }) {
-        const AdHocVariogramGeneration::ObjectLocations locations =
-            AdHocVariogramGeneration::PolygonLocations(parcels, count);
+        VariogramModel discretization;
+        discretization.discretizationScheme = 2;
+        discretization.discretizationRandomPointCount = count;
+        AdHocVariogramGeneration::ObjectLocations locations;
+        ASSERT_TRUE(AdHocVariogramGeneration::PolygonLocations(parcels, count > 0 ? &discretization : nullptr, {},
+                                                               locations));
         ASSERT_EQ(locations.stamps.size(), 1);
         ASSERT_EQ(locations.points.at(0).size(), 3);
         EXPECT_TRUE(locations.absent.at(0).isEmpty());
@@ -287,6 +320,41 @@ TEST_F(VariogramGeneration, PolygonsArePlacedAtTheirCentroidsAndDiscretizedInsid
         if (!discretize)
             EXPECT_EQ(model.deconvolutionModel.first(), model.centroidModel.first());
         EXPECT_EQ(ShownFor(40), 40);
+    }
+}
+
+// Discretized polygons take their points from the library's seeded generator: two runs from one
+// seed give the same point-support model, and the user's progress dialog shows the discretization
+// and then the centroids; without discretization the centroids alone.
+TEST_F(VariogramGeneration, APolygonModelIsTheSameInTwoRunsFromOneSeed)
+{
+    const DataId area = AddParcels(8);
+    ASSERT_TRUE(area.isValid());
+    const QString discretizing = QString::fromLatin1(AdHocVariogramGeneration::discretizingText);
+    const QString centroids = QString::fromLatin1(AdHocVariogramGeneration::centroidsText);
+    const struct
+    {
+        bool discretize;
+        QStringList texts;
+    } cases[] = { { true, { discretizing, centroids } }, { false, { centroids } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discretize ? "discretized" : "at the centroids");
+        QVector<VariogramModel> models;
+        for (int run = 0; run < 2; ++run) {
+            VELT_Progress progress("Method", "Working", "Cancel");
+            ProgressTexts texts;
+            VELT_SetRandomSeed(20);
+            VariogramModel model;
+            EXPECT_TRUE(Generate(model, area, Closed(0, 100), c.discretize));
+            texts.Stop();
+            EXPECT_EQ(texts.ShownOf({ discretizing, centroids }), c.texts)
+                << texts.Shown().join(QLatin1Char('|')).toStdString();
+            models.append(model);
+        }
+        ASSERT_EQ(models.at(0).deconvolutionModel.size(), 1);
+        EXPECT_TRUE(models.at(0).deconvolutionModel.first().isValid());
+        EXPECT_EQ(models.at(1).deconvolutionModel, models.at(0).deconvolutionModel);
+        EXPECT_EQ(models.at(1).centroidModel, models.at(0).centroidModel);
     }
 }
 

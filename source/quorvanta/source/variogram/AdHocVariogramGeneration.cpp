@@ -11,6 +11,7 @@
 #include "variogram/AdHocVariogramSettings.h"
 #include "variogram/DatasetVariogram.h"
 #include "variogram/VariogramDeconvolution.h"
+#include "variogram/VariogramDiscretizationPoints.h"
 #include "variogram/VariogramFunctions.h"
 #include "variogram/VariogramRasterWindow.h"
 #include "variogram/VariogramWorkers.h"
@@ -241,40 +242,52 @@ AdHocVariogramGeneration::ObjectLocations AdHocVariogramGeneration::PointLocatio
     return locations;
 }
 
-AdHocVariogramGeneration::ObjectLocations AdHocVariogramGeneration::PolygonLocations(int geographyId, int randomPointCount)
+bool AdHocVariogramGeneration::PolygonLocations(int geographyId, const VariogramModel* discretization,
+                                                const StepReport& report, ObjectLocations& locations)
 {
-    ObjectLocations locations;
+    locations = ObjectLocations();
     const GeoProps geography = VELT_GetGeographyProperties(geographyId);
     if (geography.geoType != GeoProps::Polygons || !VELT_GetAllObjectTimes(geographyId, locations.stamps))
-        return {};
-    for (const Interval& stamp : locations.stamps) {
-        const qint64 time = TimeStamp(stamp).timeInInterval();
-        QVector<QPointF> centroids(int(geography.objectCount));
-        QSet<int> absent;
-        VariogramCalcSettings discretization;
-        discretization.objectPoints.resize(centroids.size());
-        discretization.objectExtents.resize(centroids.size());
-        for (int object = 0; object < centroids.size(); ++object) {
-            const VELT_Object polygon = VELT_GetObject(geographyId, unsigned(object), time);
-            if (polygon.isEmpty() || !VELT_GetPolygonCentroid(polygon, centroids[object])) {
-                VELT_ReturnObject(polygon);
-                absent.insert(object);
-                continue;
-            }
-            QVector<QPointF> points;
-            if (randomPointCount > 0 && VELT_GetRandomPointsInPolygon(polygon, randomPointCount, points)) {
-                for (const QPointF& point : points)
-                    discretization.objectPoints[object].append({ point.x(), point.y(), 1.0 });
-                VELT_GetObjectBounds(geographyId, unsigned(object), time, discretization.objectExtents[object]);
-            }
-            VELT_ReturnObject(polygon);
-        }
-        locations.points.append(centroids);
-        locations.absent.append(absent);
-        if (randomPointCount > 0)
-            locations.discretization.append(discretization);
+        return false;
+    QList<TimeStamp> stamps;
+    for (const Interval& stamp : locations.stamps)
+        stamps.append(TimeStamp(stamp));
+    const auto step = [&report](const char* text) -> VariogramFunctions::RegularizationProgress {
+        return [&report, text](int percent) { return !report || report(text, percent); };
+    };
+    if (discretization) {
+        if (!step(discretizingText)(0))
+            return false;
+        DiscretizationRequest request;
+        request.geographyId = geographyId;
+        request.weighted = discretization->discretizationScheme == 1;
+        request.weightGeographyId = discretization->discretizationGeographyId;
+        request.weightDatasetId = discretization->discretizationWeightDatasetId;
+        request.pointCount = discretization->discretizationRandomPointCount;
+        request.maxPointCount = discretization->discretizationMaxPointCount;
+        request.timeStamps = stamps;
+        const DiscretizationPoints points =
+            VariogramFunctions::CalculateDiscretizationPoints(request, step(discretizingText));
+        if (points.outcome != DiscretizationPoints::Complete)
+            return false;
+        for (int t = 0; t < stamps.size(); ++t)
+            locations.discretization.append(points.Settings(t));
     }
-    return locations;
+    if (!step(centroidsText)(0))
+        return false;
+    QMap<TimeStamp, QVector<QPointF>> centroids;
+    if (!VariogramFunctions::CalculatePolygonCentroids(geographyId, stamps, centroids, step(centroidsText)))
+        return false;
+    for (const TimeStamp& stamp : stamps) {
+        const QVector<QPointF> places = centroids.value(stamp);
+        QSet<int> absent;
+        for (int object = 0; object < places.size(); ++object)
+            if (!std::isfinite(places.at(object).x()) || !std::isfinite(places.at(object).y()))
+                absent.insert(object);
+        locations.points.append(places);
+        locations.absent.append(absent);
+    }
+    return true;
 }
 
 QVector<AdHocVariogramGeneration::Bounds> AdHocVariogramGeneration::DirectionClasses(const VariogramModel& model)
@@ -331,9 +344,9 @@ bool AdHocVariogramGeneration::Generate(VariogramModel& model, const MGeoData& g
     if (points)
         locations = PointLocations(properties.id);
     else if (polygons) {
-        if (!progress.Report(request.discretize ? discretizingText : centroidsText))
+        const StepReport report = [&progress](const char* text, int percent) { return progress.Report(text, percent); };
+        if (!PolygonLocations(properties.id, request.discretize ? &model : nullptr, report, locations))
             return false;
-        locations = PolygonLocations(properties.id, request.discretize ? model.discretizationRandomPointCount : 0);
     }
     if (!progress.Report(calculatingText))
         return false;

@@ -5,9 +5,10 @@
 // classes and the missing-value record that the empirical variogram reads.
 //
 // Each interval's empirical variogram is computed and the best nested model fitted to it; the fits'
-// warnings go to the log. Polygons are placed at their centroids; when asked, each is discretized by
-// random points at every object time and the fitted model deconvolved to point support per interval,
-// from the discretization of that interval's own object time.
+// warnings go to the log. Polygons are placed at their centroids; when asked, each is discretized at
+// every object time as the variogram dialog discretizes it (random points from the library's seeded
+// generator) and the fitted model deconvolved to point support per interval, from the discretization
+// of that interval's own object time.
 
 #include "DataId.h"
 #include "GeoProps.h"
@@ -20,6 +21,8 @@
 #include <QPointF>
 #include <QSet>
 #include <QVector>
+
+#include <functional>
 
 class MGeoData;
 
@@ -37,7 +40,7 @@ public:
         QVector<Interval> stamps;
         QVector<QVector<QPointF>> points;
         QVector<QSet<int>> absent;
-        // Polygons discretized: per stamp, the random points and bounding box of every object.
+        // Polygons discretized: per stamp, the points and bounding box of every object.
         QVector<VariogramCalcSettings> discretization;
 
         // The first stamp that holds the time; -1 when none does.
@@ -68,9 +71,14 @@ public:
     static QVector<Interval> CommonIntervals(int geographyId, const DataId& dataset, const DataId& secondDataset,
                                              const Interval& requested);
     static ObjectLocations PointLocations(int geographyId);
-    // The polygons' area centroids at each object time stamp and, for a positive point count, that many
-    // random points in each; an object absent at a stamp, or one no point could be placed in, gets none.
-    static ObjectLocations PolygonLocations(int geographyId, int randomPointCount);
+    // Each step's progress: its text and percent; false cancels.
+    using StepReport = std::function<bool(const char* text, int percent)>;
+    // The polygons' area centroids at each object time stamp and, when a model is given, the
+    // discretization its settings ask for; an object absent at a stamp, or one no point could be
+    // placed in, gets no points. False for a geography that is not one of polygons, a cancel, or a
+    // discretization that cannot be made (such as one too large to hold).
+    static bool PolygonLocations(int geographyId, const VariogramModel* discretization, const StepReport& report,
+                                 ObjectLocations& locations);
     // Direction i spans [a - w, a + w], a the start angle plus i angle lags, w the angle tolerance,
     // all in radians; lag i spans [i lag, i lag + 2 lag tolerance].
     static QVector<Bounds> DirectionClasses(const VariogramModel& model);

@@ -10,19 +10,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr int mapColumns = 20;
-constexpr int mostMapRows = 2000;
 }
 
+// Not capped: a stored count sizes a map only through the variogram dialog's row field, which
+// takes no count beyond the ones it accepts. A ratio no count can hold (no width) gives the largest
+// count, and one that is no number (a single point) none.
 int AdHocVariogramSettings::MapRows(double width, double height)
 {
     const double rows = std::floor(mapColumns * height / width);
-    if (!(rows >= 1.0))
-        return 1;
-    return rows > mostMapRows ? mostMapRows : static_cast<int>(rows);
+    if (!(rows >= 0.0))
+        return 0;
+    return rows >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(rows);
 }
 
 bool AdHocVariogramSettings::Fill(VariogramModel& model, const MGeoData& geography, const DataId& dataset,
