@@ -827,6 +827,31 @@ TEST_F(ScatterplotPropertiesTest, TheLayerPagesGiveThePointsTheirColourSizeAndSy
     }
 }
 
+// A symbol and size previewed from the layer pages show at once; Cancel gives back the squares of
+// size 5, the same to the pixel.
+TEST_F(ScatterplotPropertiesTest, CancelTakesBackTheLayerPagesPreview)
+{
+    const QImage before = Picture();
+    auto dialog = Open();
+    QTabBar* tabs = dialog->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    DialogDriving::SetSpinBox(dialog->mSizeAttributesTab->mSingleSizeSpinBox, 9);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    DialogDriving::Choose(dialog->mSymbolAttributesTab->mSingleSymbolComboBox, QStringLiteral("X"));
+    QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(" | ").toStdString();
+    ScatterPointLayer* layer = Points();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->GetPointSymbol(), 20);
+    EXPECT_EQ(layer->GetPointSize(), 9);
+    EXPECT_NE(Picture(), before);
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(layer->GetPointSymbol(), ScatterPointLayer::kDefaultSymbol);
+    EXPECT_EQ(layer->GetPointSize(), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(Picture() == before, 5000);
+}
+
 // The parallel-coordinate plot's dialog edits only its window's title and its label font: opened
 // by the window's properties command, Preview then Cancel gives both back, and an empty title is
 // taken as it is.
