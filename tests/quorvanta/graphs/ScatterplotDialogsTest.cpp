@@ -4,9 +4,11 @@
 // Preview that Cancel takes back, compared in grabbed images.
 
 #include "DrawnGraph.h"
+#include "../importdialogs/DialogScript.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ApplicationNames.h"
+#include "DialogDriving.h"
 #include "ModalAnswerer.h"
 #include "base/ProgramServices.h"
 #include "graphs/GraphDialogs.h"
@@ -19,6 +21,7 @@
 #include "graphs/ScatterPointSchemes.h"
 #include "graphs/ScatterplotPropertiesDlg.h"
 #include "graphs/TimelessScatterplotPropertiesDlg.h"
+#include "layerproperties/SizeSymbolTab.h"
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MClassifiedSizeScheme.h"
 #include "schemes/MContinuousColorScheme.h"
@@ -27,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -39,6 +43,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimeEdit>
 
 #include <cmath>
@@ -740,6 +746,112 @@ TEST_F(ScatterplotPropertiesTest, TheWindowsPropertiesCommandOpensTheDialog)
     properties->trigger();
     EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(title, QStringLiteral("Scatterplot properties"));
+}
+
+// The layer pages, opened by the window's properties command: a fill colour chosen in the colour
+// dialog, a point size typed and a symbol picked, then OK, give every point that marker. With the
+// point centred on pixel (x, y), a square of side 11 covers x - 5 to x + 5 with its black outline
+// through (x + 5, y + 5); the circle of size 11 is the disc of radius 6 round the pixel's centre
+// (x + 0.5, y + 0.5), which leaves (x + 5, y + 5) white, its nearest corner being 4.5 * sqrt(2) =
+// 6.36 away, and fills (x + 4, y), at most 4.5 away. The size of 5 the plot opens with leaves
+// (x + 4, y) white.
+TEST_F(ScatterplotPropertiesTest, TheLayerPagesGiveThePointsTheirColourSizeAndSymbol)
+{
+    struct Case
+    {
+        QString symbol;
+        int number;
+        QColor fill;
+        bool cornerOutlined;
+    };
+    const Case cases[] = { { QStringLiteral("Filled circle"), 0, QColor(200, 30, 30), false },
+                           { QStringLiteral("Filled square"), 3, QColor(30, 160, 60), true } };
+    QAction* properties = nullptr;
+    for (QAction* action : window->GetGraphMenu()->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Properties")))
+            properties = action;
+    ASSERT_TRUE(properties);
+    // Where the item centres the marker of (4, 7), inside the plot: the pixel its device point falls in.
+    const auto centreOf = [this] {
+        const QPointF device = Canvas()->viewportTransform().map(QPointF(4, 7));
+        return QPoint(int(std::floor(device.x())), int(std::floor(device.y())));
+    };
+    ASSERT_TRUE(Near(GraphImage().pixelColor(centreOf()), QColor(128, 128, 128)));
+    EXPECT_TRUE(Near(GraphImage().pixelColor(centreOf() + QPoint(4, 0)), Qt::white));
+    for (const Case& c : cases) {
+        DialogScript script;
+        script.On("QColorDialog", [c](QWidget* modal) {
+            DialogScript::Later(modal, [modal, c] {
+                auto* picker = qobject_cast<QColorDialog*>(modal);
+                ASSERT_TRUE(picker);
+                picker->setCurrentColor(c.fill);
+                picker->accept();
+            });
+        });
+        QStringList pages;
+        script.On("ScatterplotPropertiesDlg", [&pages, c](QWidget* modal) {
+            DialogScript::Later(modal, [&pages, c, modal] {
+                auto* dialog = qobject_cast<ScatterplotPropertiesDlg*>(modal);
+                ASSERT_TRUE(dialog);
+                QTabBar* tabs = dialog->tabWidget->tabBar();
+                for (int i = 0; i < tabs->count(); ++i)
+                    pages << tabs->tabText(i);
+                const auto showPage = [tabs](int index) {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+                };
+                showPage(1);
+                QTest::mouseClick(DialogDriving::Child<QPushButton>(dialog->mFillTab, "mSingleFillButton"), Qt::LeftButton);
+                showPage(2);
+                DialogDriving::SetSpinBox(dialog->mSizeAttributesTab->mSingleSizeSpinBox, 11);
+                showPage(3);
+                DialogDriving::Choose(dialog->mSymbolAttributesTab->mSingleSymbolComboBox, c.symbol);
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+        });
+        properties->trigger();
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+        EXPECT_EQ(pages, (QStringList { "General", "Point fill properties", "Point size properties",
+                                        "Point symbol properties" }));
+        ScatterPointLayer* layer = Points();
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->GetPointFill(), c.fill) << c.symbol.toStdString();
+        EXPECT_EQ(layer->GetPointSize(), 11) << c.symbol.toStdString();
+        EXPECT_EQ(layer->GetPointSymbol(), c.number) << c.symbol.toStdString();
+        QTRY_VERIFY_WITH_TIMEOUT(Near(GraphImage().pixelColor(centreOf()), c.fill), 5000);
+        const QImage image = GraphImage();
+        const QPoint centre = centreOf();
+        EXPECT_EQ(ColorName(image.pixelColor(centre + QPoint(4, 0))), ColorName(c.fill)) << c.symbol.toStdString();
+        EXPECT_EQ(ColorName(image.pixelColor(centre + QPoint(0, -4))), ColorName(c.fill)) << c.symbol.toStdString();
+        EXPECT_EQ(ColorName(image.pixelColor(centre + QPoint(8, 0))), ColorName(Qt::white)) << c.symbol.toStdString();
+        EXPECT_EQ(ColorName(image.pixelColor(centre + QPoint(5, 5))),
+                  ColorName(c.cornerOutlined ? QColor(Qt::black) : QColor(Qt::white)))
+            << c.symbol.toStdString();
+    }
+}
+
+// A symbol and size previewed from the layer pages show at once; Cancel gives back the squares of
+// size 5, the same to the pixel.
+TEST_F(ScatterplotPropertiesTest, CancelTakesBackTheLayerPagesPreview)
+{
+    const QImage before = Picture();
+    auto dialog = Open();
+    QTabBar* tabs = dialog->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    DialogDriving::SetSpinBox(dialog->mSizeAttributesTab->mSingleSizeSpinBox, 9);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    DialogDriving::Choose(dialog->mSymbolAttributesTab->mSingleSymbolComboBox, QStringLiteral("X"));
+    QTest::mouseClick(dialog->applyButton, Qt::LeftButton);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(" | ").toStdString();
+    ScatterPointLayer* layer = Points();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->GetPointSymbol(), 20);
+    EXPECT_EQ(layer->GetPointSize(), 9);
+    EXPECT_NE(Picture(), before);
+    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(layer->GetPointSymbol(), ScatterPointLayer::kDefaultSymbol);
+    EXPECT_EQ(layer->GetPointSize(), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(Picture() == before, 5000);
 }
 
 // The parallel-coordinate plot's dialog edits only its window's title and its label font: opened

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the one item that paints a graph layer's objects: it paints into an image of the
-// exposed device pixels, with a square or bar per object written straight into the image, as a
-// million QPainter calls would take too long; and it reads the selection's bytes directly.
+// exposed device pixels, with a square, bar or prepainted symbol per object written straight into
+// the image, as a million QPainter calls would take too long; and it reads the selection's bytes
+// directly.
 
 #include "Rect2D.h"
 

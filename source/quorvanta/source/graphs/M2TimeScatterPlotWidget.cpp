@@ -111,7 +111,6 @@ MGeoLayer* M2TimeScatterPlotWidget::AddTimeScatterLayer(MGeoData* geography, con
     layer->SetStamps(std::move(stamps));
     ForgetSummaries();
     layer->SetSelectedPointSize(8);
-    layer->SetPointLook(QColor(128, 128, 128), QColor(0, 0, 0), 5);
     GetSelectedRegressionLine()->setPen(LinePen(layer->GetSelectedOutlineColor(), Qt::SolidLine));
     GetDiagonalLine()->setPen(LinePen(Qt::black, Qt::DashLine));
     SetXAxisTitle(xAxisTitle);

@@ -127,7 +127,6 @@ MGeoLayer* MScatterPlotWidget::AddScatterLayer(MGeoData* geography, const DataId
         return nullptr;
     }
     layer->SetSelectedPointSize(8);
-    layer->SetPointLook(QColor(128, 128, 128), QColor(0, 0, 0), 5);
     mSelectedRegressionLine->setPen(LinePen(layer->GetSelectedOutlineColor(), Qt::SolidLine));
     const Rect2D bounds = layer->GetBounds();
     mDiagonalLine->setLine(bounds.xmin, bounds.xmin, bounds.xmax, bounds.xmax);

@@ -48,6 +48,7 @@ void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTran
                                                                           : mLayer->GetPointOutline().rgba();
     const int side = selectedOnly && mLayer->GetSelectedPointSize() > 0 ? mLayer->GetSelectedPointSize()
                                                                          : mLayer->GetPointSize();
+    const int symbol = mLayer->GetPointSymbol();
     // Points coloured or sized by a dataset differ from their neighbours: each is drawn.
     const bool byScheme = mLayer->LookFollowsSchemes();
     const SelectionBytes selection(mLayer->GetAttributes());
@@ -73,16 +74,27 @@ void ScatterPointItem::DrawMarkers(QImage& image, const QRect& area, const QTran
         }
         QRgb pointFill = fill;
         int pointSide = side;
+        int pointSymbol = symbol;
         if (byScheme) {
             QRgb own = fill;
             int ownSide = side;
-            mLayer->SchemeLookOf(stamp->objects[i], own, ownSide);
+            mLayer->SchemeLookOf(stamp->objects[i], own, ownSide, pointSymbol);
             if (!selectedFill)
                 pointFill = own;
             if (!selectedOnly || mLayer->GetSelectedPointSize() <= 0)
                 pointSide = ownSide;
         }
-        const int left = x - pointSide / 2, top = y - pointSide / 2;
-        DrawBox(image, left, top, left + pointSide - 1, top + pointSide - 1, pointFill, line);
+        DrawMarker(image, x, y, pointSymbol, pointSide, pointFill, line);
     }
+}
+
+void ScatterPointItem::DrawMarker(QImage& image, int x, int y, int symbol, int side, QRgb fill, QRgb line) const
+{
+    constexpr int kFilledSquare = 3, kBorderlessSquare = 4;
+    if (symbol == kFilledSquare || symbol == kBorderlessSquare) {
+        const int left = x - side / 2, top = y - side / 2;
+        DrawBox(image, left, top, left + side - 1, top + side - 1, fill, symbol == kFilledSquare ? line : fill);
+        return;
+    }
+    mSprites.Draw(image, x, y, symbol, side, fill, line);
 }

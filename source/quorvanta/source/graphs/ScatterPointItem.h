@@ -1,8 +1,9 @@
 #pragma once
-// The item that paints a scatterplot layer's points of the shown stamp: a square marker per
+// The item that paints a scatterplot layer's points of the shown stamp: the layer's symbol per
 // point, the selected objects' markers larger, outlined in the selection colour and on top.
 
 #include "graphs/GraphLayerItem.h"
+#include "graphs/SymbolSprites.h"
 
 class ScatterPointLayer;
 
@@ -24,6 +25,11 @@ private:
     // the pixel of one drawn before.
     void DrawMarkers(QImage& image, const QRect& area, const QTransform& toDevice, bool selectedOnly) const;
 
+    // A marker of the symbol centred on the pixel (x, y): squares straight into the image, other
+    // symbols from their sprites.
+    void DrawMarker(QImage& image, int x, int y, int symbol, int side, QRgb fill, QRgb line) const;
+
     const ScatterPointLayer* mLayer;
     QRectF mBounds;
+    mutable SymbolSprites mSprites;
 };

@@ -4,9 +4,12 @@
 
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointItem.h"
+#include "graphs/ScatterPointSchemes.h"
 
+#include "layers/MLayerProperties.h"
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 
 #include "MAttributes.h"
 
@@ -14,6 +17,10 @@
 
 ScatterPointLayer::ScatterPointLayer(MGeoData* geography) : GraphItemLayer(geography)
 {
+    // Grey squares of size 5, as single schemes, so that the properties dialogs find the look they edit.
+    mFillColorScheme = ScatterPointSchemes::SingleColor(mFill);
+    mPointSizeScheme = ScatterPointSchemes::SingleSize(mPointSize);
+    mSymbolScheme = ScatterPointSchemes::SingleSymbol(mSymbol);
     SetItem(new ScatterPointItem(this));
 }
 
@@ -51,11 +58,12 @@ const ScatterPointLayer::Stamp* ScatterPointLayer::CurrentStamp() const
     return mCurrent >= 0 ? &mStamps[size_t(mCurrent)] : nullptr;
 }
 
-void ScatterPointLayer::SetPointLook(const QColor& fill, const QColor& outline, int size)
+void ScatterPointLayer::SetPointLook(const QColor& fill, const QColor& outline, int size, int symbol)
 {
     mFill = fill;
     mOutline = outline;
     mPointSize = size;
+    mSymbol = symbol;
     LookChanged();
 }
 
@@ -63,36 +71,58 @@ void ScatterPointLayer::SetPointSchemes(const MLayerColorScheme& colors, const M
 {
     SetFillColorScheme(colors);
     SetPointSizeScheme(sizes);
+    TakeSingleLook();
+}
+
+void ScatterPointLayer::TakeSingleLook()
+{
     QColor fill = mFill;
     int brush = 0, pen = 0;
-    if (auto* single = dynamic_cast<MSingleColorScheme*>(colors.GetScheme())) {
+    if (auto* single = dynamic_cast<MSingleColorScheme*>(mFillColorScheme.GetScheme())) {
         single->GetSingleColor(&fill, &brush, &pen);
         // A colour of none leaves the markers' insides empty.
         if (!fill.isValid())
             fill = QColor(0, 0, 0, 0);
     }
     int size = mPointSize;
-    if (auto* single = dynamic_cast<MSingleSizeScheme*>(sizes.GetScheme()))
+    if (auto* single = dynamic_cast<MSingleSizeScheme*>(mPointSizeScheme.GetScheme()))
         size = single->GetSize();
-    SetPointLook(fill, mOutline, size);
+    int symbol = mSymbol;
+    if (auto* single = dynamic_cast<MSingleSymbolScheme*>(mSymbolScheme.GetScheme()))
+        symbol = single->GetSymbol();
+    SetPointLook(fill, mOutline, size, symbol);
+}
+
+void ScatterPointLayer::SetProperties(const MLayerProperties& properties)
+{
+    GraphItemLayer::SetProperties(properties);
+    TakeSingleLook();
 }
 
 void ScatterPointLayer::Restore(QDataStream& stream)
 {
     GraphItemLayer::Restore(stream);
-    if (stream.status() == QDataStream::Ok)
-        SetPointSchemes(GetFillColorScheme(), GetPointSizeScheme());
+    if (stream.status() != QDataStream::Ok)
+        return;
+    // Records written before points had symbols keep the square.
+    if (!mSymbolScheme.GetScheme())
+        mSymbolScheme = ScatterPointSchemes::SingleSymbol(kDefaultSymbol);
+    SetPointSchemes(GetFillColorScheme(), GetPointSizeScheme());
 }
 
 bool ScatterPointLayer::LookFollowsSchemes() const
 {
-    return mFillColorScheme.IsValid() || mPointSizeScheme.GetDataId().isValid();
+    return mFillColorScheme.IsValid() || mPointSizeScheme.GetDataId().isValid() || mSymbolScheme.GetDataId().isValid();
 }
 
-void ScatterPointLayer::SchemeLookOf(int object, QRgb& fill, int& size) const
+void ScatterPointLayer::SchemeLookOf(int object, QRgb& fill, int& size, int& symbol) const
 {
     fill = mFill.rgba();
     size = mPointSize;
+    symbol = mSymbol;
+    if (mSymbolScheme.GetDataId().isValid()
+        && !mSymbolScheme.GetScheme()->GetValue(mSymbolScheme.GetData(), object, &symbol))
+        symbol = mMissingPointSymbol;
     if (mFillColorScheme.IsValid()) {
         QColor color;
         int brush = 0, pen = 0;

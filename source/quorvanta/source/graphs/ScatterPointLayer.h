@@ -35,20 +35,23 @@ public:
     // The stamp the layer shows at its time, or null.
     const Stamp* CurrentStamp() const;
 
-    // The look of the points: fill and outline colours and the marker size in pixels.
+    // The symbol a layer starts with and a record without a symbol takes: the square marker.
+    static constexpr int kDefaultSymbol = 3;
+
+    // The look of the points: fill and outline colours, the marker size in pixels and the symbol.
     QColor GetPointFill() const { return mFill; }
     QColor GetPointOutline() const { return mOutline; }
     int GetPointSize() const { return mPointSize; }
-    void SetPointLook(const QColor& fill, const QColor& outline, int size);
+    int GetPointSymbol() const { return mSymbol; }
 
     // The point schemes a new scatterplot is given: a scheme of one colour or one size becomes the
     // look of every point, one that follows a dataset colours or sizes each point by its value.
     void SetPointSchemes(const MLayerColorScheme& colors, const MLayerSizeScheme& sizes);
-    // Whether the points' fill or size follows a dataset, point by point.
+    // Whether the points' fill, size or symbol follows a dataset, point by point.
     bool LookFollowsSchemes() const;
-    // The object's fill and marker size by the schemes at the layer's time; an object without a
-    // value in a scheme's dataset takes the look of missing values.
-    void SchemeLookOf(int object, QRgb& fill, int& size) const;
+    // The object's fill, marker size and symbol by the schemes at the layer's time; an object
+    // without a value in a scheme's dataset takes the look of missing values.
+    void SchemeLookOf(int object, QRgb& fill, int& size, int& symbol) const;
     // The largest marker a point can have, selected or not.
     int LargestPointSize() const;
     bool UpdateTime(qint64 time) override;
@@ -57,6 +60,8 @@ public:
     void Restore(QDataStream& stream) override;
     // The points are painted again with the layer's look.
     bool RefreshItems() override;
+    // The properties dialogs' record: single schemes in it become the look of every point.
+    void SetProperties(const MLayerProperties& properties) override;
 
 protected:
     size_t StampCount() const override { return mStamps.size(); }
@@ -68,8 +73,13 @@ protected:
     QRectF ShownRect(size_t k) const override;
 
 private:
+    void SetPointLook(const QColor& fill, const QColor& outline, int size, int symbol);
+    // The look of every point from the single schemes; a scheme that follows a dataset leaves it.
+    void TakeSingleLook();
+
     std::vector<Stamp> mStamps;
     std::vector<std::unique_ptr<PickGrid>> mGrids;
     QColor mFill { 128, 128, 128 };
     QColor mOutline { 0, 0, 0 };
+    int mSymbol = kDefaultSymbol;
 };

@@ -5,6 +5,7 @@
 #include "schemes/MContinuousColorScheme.h"
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"
+#include "schemes/MSingleSymbolScheme.h"
 
 #include "DataSetStats.h"
 #include "MDataSource.h"
@@ -22,6 +23,11 @@ MLayerSizeScheme ScatterPointSchemes::SingleSize(int size)
     auto* scheme = new MSingleSizeScheme(size);
     scheme->SetLabel(QStringLiteral("Single size"));
     return MLayerSizeScheme(scheme, DataId(), false);
+}
+
+MLayerSymbolScheme ScatterPointSchemes::SingleSymbol(int symbol)
+{
+    return MLayerSymbolScheme(DataId(), new MSingleSymbolScheme(symbol), false);
 }
 
 MLayerColorScheme ScatterPointSchemes::Colors(MDataSource* source, const DataId& dataset)

@@ -5,6 +5,7 @@
 #include "DataId.h"
 #include "schemes/MLayerColorScheme.h"
 #include "schemes/MLayerSizeScheme.h"
+#include "schemes/MLayerSymbolScheme.h"
 
 #include <QList>
 
@@ -29,4 +30,5 @@ public:
 
     static MLayerColorScheme SingleColor(const QColor& color);
     static MLayerSizeScheme SingleSize(int size);
+    static MLayerSymbolScheme SingleSymbol(int symbol);
 };

@@ -7,12 +7,15 @@
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/PlotBoundText.h"
 #include "graphs/PlotDialogForm.h"
+#include "layerproperties/FillAttributesTab.h"
+#include "layerproperties/SizeSymbolTab.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
 #include "schemes/MColorBarWidget.h"
 
 #include "ApplicationNames.h"
 #include "MDatum.h"
+#include "MGeoData.h"
 #include "velt_error.h"
 
 #include <QCheckBox>
@@ -58,11 +61,12 @@ ScatterplotPropertiesDlg::ScatterplotPropertiesDlg(MScatterPlotWidget* plot, QWi
 {
     BuildForm();
     VELT_ASSERT_MSG(mSPWidget->GetLayerCanvas()->GetGeoLayers().size() == 1, "layers.size() == 1");
-    mSavedProperties = Layer()->GetProperties();
+    mSavedProperties = MLayerProperties(*Layer());
     mProperties = mSavedProperties;
     mSaved = ScatterAxesState::Read(*mSPWidget);
     mSavedVisibleRect = mSPWidget->GetLayerCanvas()->GetVisibleRect();
     mSavedZoomedToFit = mSPWidget->GetLayerCanvas()->IsZoomedToFit();
+    FillLayerPages();
     Fill();
     Connect();
 }
@@ -86,10 +90,12 @@ void ScatterplotPropertiesDlg::BuildForm()
     layout->addLayout(titleRow);
 
     tabWidget = Named(new QTabWidget, "tabWidget");
-    auto* general = Named(new QWidget, "mGeneralTab");
-    tabWidget->addTab(general, QStringLiteral("General"));
+    mGeneralTab = Named(new QWidget, "mGeneralTab");
+    tabWidget->addTab(mGeneralTab, QStringLiteral("General"));
     layout->addWidget(tabWidget);
-    auto* page = new QGridLayout(general);
+    BuildLayerPages();
+    tabWidget->setCurrentIndex(0);
+    auto* page = new QGridLayout(mGeneralTab);
 
     auto* selected = Named(new QGroupBox(QStringLiteral("Selected point attributes")), "groupBox_4");
     auto* selectedGrid = new QGridLayout(selected);
@@ -184,6 +190,36 @@ void ScatterplotPropertiesDlg::BuildForm()
     cancelButton = buttons.cancel;
 }
 
+void ScatterplotPropertiesDlg::BuildLayerPages()
+{
+    const auto addPage = [this](const char* name, const QString& title, QWidget* tab) {
+        auto* page = Named(new QWidget, name);
+        tabWidget->addTab(page, title);
+        auto* pageLayout = new QVBoxLayout(page);
+        tab->setParent(page);
+        pageLayout->addWidget(tab);
+        return page;
+    };
+    mFillAttributesTab = new FillAttributesTab;
+    mSizeAttributesTab = new SizeTab;
+    mSymbolAttributesTab = new SymbolTab;
+    mFillTab = addPage("mFillTab", QStringLiteral("Point fill properties"), mFillAttributesTab);
+    mSizeTab = addPage("mSizeTab", QStringLiteral("Point size properties"), mSizeAttributesTab);
+    mSymbolTab = addPage("mSymbolTab", QStringLiteral("Point symbol properties"), mSymbolAttributesTab);
+    mSizeAttributesTab->SetObjectType(0);
+}
+
+void ScatterplotPropertiesDlg::FillLayerPages()
+{
+    MGeoData* geography = Layer()->GetGeoData();
+    MDataSource* source = geography ? geography->GetDataSource() : nullptr;
+    mFillAttributesTab->SetFillSettings(source, &mProperties, mPalettes.continuousPalettes,
+                                        mPalettes.ClassPalettePointers(),
+                                        BuiltInPalettes::Pointers(mPalettes.pointColorPalettes));
+    mSizeAttributesTab->SetProperties(source, &mProperties);
+    mSymbolAttributesTab->SetProperties(source, &mProperties);
+}
+
 void ScatterplotPropertiesDlg::Connect()
 {
     connect(OKButton, &QPushButton::clicked, this, &ScatterplotPropertiesDlg::accept);
@@ -241,6 +277,9 @@ void ScatterplotPropertiesDlg::Fill()
     mSelectedPointOutlineColorButton->setEnabled(mProperties.drawSelectedLine);
     ShowColor(mSelectedPointFillColorBar, mProperties.selectedFillColor, mProperties.drawSelectedFill);
     ShowColor(mSelectedPointOutlineColorBar, mProperties.selectedLineColor, mProperties.drawSelectedLine);
+    // The fill page shows the single colour in its own swatch.
+    mSymbolAttributesTab->SelectSymbol(mProperties.GetCurrentSymbolSettings().singleSymbol);
+    mSizeAttributesTab->mSingleSizeSpinBox->setValue(mProperties.GetCurrentSizeSettings().singleSize);
 }
 
 MGeoLayer* ScatterplotPropertiesDlg::Layer() const
@@ -380,6 +419,7 @@ void ScatterplotPropertiesDlg::on_applyButton_clicked()
     mProperties.selectedPointSize = mSelectedPointSizeSBox->value();
     mProperties.drawSelectedFill = !mNoSelectedPointFillColorCheckBox->isChecked();
     mProperties.drawSelectedLine = !mNoSelectedPointOutlineColorCheckBox->isChecked();
+    mProperties.BuildSchemes();
     layer->SetProperties(mProperties);
     if (auto* window = qobject_cast<MAnimatedGraphWindow*>(GraphWindow()))
         window->UpdateRealizationCount();

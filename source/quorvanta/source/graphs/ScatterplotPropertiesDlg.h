@@ -1,11 +1,12 @@
 #pragma once
 // The properties of a scatterplot in an animated graph window: the window title, the axis titles
-// and their font, the bounds, the tick counts, the axis lines through an origin and the look of
-// selected points. Preview applies everything, OK checks, applies and closes, and Cancel or
-// closing puts back the plot as it was when the dialog opened. The points keep the colour and
-// size schemes they have.
+// and their font, the bounds, the tick counts, the axis lines through an origin, the look of
+// selected points, and on the layer pages the points' fill colours, sizes and symbols. Preview
+// applies everything, OK checks, applies and closes, and Cancel or closing puts back the plot as
+// it was when the dialog opened.
 
 #include "graphs/ScatterAxesState.h"
+#include "layerproperties/BuiltInPalettes.h"
 #include "layers/MLayerProperties.h"
 
 #include <QDialog>
@@ -14,8 +15,11 @@
 #include <QRectF>
 #include <QString>
 
+class FillAttributesTab;
 class MColorBarWidget;
 class MGeoLayer;
+class SizeTab;
+class SymbolTab;
 class MScatterPlotWidget;
 class QCheckBox;
 class QLabel;
@@ -51,8 +55,12 @@ public slots:
 
 private:
     void BuildForm();
+    // The pages of the layer's fill, size and symbol, each holding its tab.
+    void BuildLayerPages();
     void Connect();
     void Fill();
+    // Hands the layer pages the working record and the palettes they offer.
+    void FillLayerPages();
     // Both bound pairs ascending; otherwise the user is told which is not, and false.
     bool BoundsAreAscending() const;
     MGeoLayer* Layer() const;
@@ -65,6 +73,13 @@ private:
 public:
     QLineEdit* mTitleLineEdit;
     QTabWidget* tabWidget;
+    QWidget* mGeneralTab;
+    QWidget* mFillTab;
+    QWidget* mSizeTab;
+    QWidget* mSymbolTab;
+    FillAttributesTab* mFillAttributesTab;
+    SizeTab* mSizeAttributesTab;
+    SymbolTab* mSymbolAttributesTab;
     QPushButton* mSelectedPointFillColorButton;
     QCheckBox* mNoSelectedPointFillColorCheckBox;
     MColorBarWidget* mSelectedPointFillColorBar;
@@ -97,6 +112,7 @@ private:
     QFont mAxisTitleFont;
     MLayerProperties mSavedProperties;
     MLayerProperties mProperties;
+    BuiltInPalettes mPalettes;
     ScatterAxesState mSaved;
     // What the plot showed at opening, which the bound fields start from.
     QRectF mSavedVisibleRect;
