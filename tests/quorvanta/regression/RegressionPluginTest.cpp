@@ -181,6 +181,15 @@ protected:
         return texts;
     }
     QString Log() const { return controller->GetLogView()->toPlainText(); }
+    // The regression models the plug-in keeps, over every geography.
+    int SavedModelCount() const
+    {
+        int count = 0;
+        const auto store = SavedStore();
+        for (const QList<RegressionModel*>& models : store->RegressionModels())
+            count += models.size();
+        return count;
+    }
 
     // File > Import of the fixture folder's shapefile, the file chosen with the dialog's button.
     void ImportShapefile(const char* name)
@@ -386,7 +395,7 @@ TEST_F(RegressionPlugin, CancelMidwayLeavesTheProjectAsItWas)
     EXPECT_FALSE(controller->IsProjectDirty());
     EXPECT_FALSE(controller->isWindowModified());
     EXPECT_EQ(Log(), log);
-    EXPECT_TRUE(SavedStore()->RegressionModels().isEmpty());
+    EXPECT_EQ(SavedModelCount(), 0);
     EXPECT_EQ(ModelList(), nullptr);
 }
 
@@ -397,7 +406,7 @@ TEST_F(RegressionPlugin, AFileOfNoProblemsEndsTheImportQuietly)
     ImportProblemFile(GeneralProblem, "0\n");
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_NE(Columbus(), nullptr);
-    EXPECT_TRUE(SavedStore()->RegressionModels().isEmpty());
+    EXPECT_EQ(SavedModelCount(), 0);
     EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
 }
 
