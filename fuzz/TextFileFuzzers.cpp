@@ -144,6 +144,10 @@ int FuzzProblemFile(const uint8_t* data, size_t size)
     QByteArray bytes = Bytes(data, size);
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
+    // The look at line 1 reads nothing away, and a file it finds empty of problems is never read as one.
+    const bool none = ProblemFile::HoldsNoProblems(device);
+    if (device.pos() != 0)
+        std::abort();
     QList<ProblemDefinition> problems;
     QString error;
     if (!ProblemFile::Read(device, problems, error)) {
@@ -151,7 +155,7 @@ int FuzzProblemFile(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (problems.isEmpty() || problems.size() > ProblemFile::largestProblemCount)
+    if (none || problems.isEmpty() || problems.size() > ProblemFile::largestProblemCount)
         std::abort();
     const QRegularExpression outside(QStringLiteral("[/\\\\]|\\.\\."));
     for (const ProblemDefinition& problem : problems) {

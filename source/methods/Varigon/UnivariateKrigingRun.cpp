@@ -13,12 +13,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-bool MethodNotAvailable(const char* method)
-{
-    VELT_AddToLog(QStringLiteral("<b>%1:</b> this method cannot run in this version.").arg(QString::fromUtf8(method)));
-    return false;
-}
-
 namespace
 {
 bool Canceled()

@@ -7,6 +7,3 @@
 
 // False after a refusal, a warning or a cancellation, each logged.
 bool RunUnivariateKriging(const KrigingArguments& arguments, const VariogramModelProps* vmProps, MethodReport* report);
-
-// Logs that the method cannot run in this version; false.
-bool MethodNotAvailable(const char* method);

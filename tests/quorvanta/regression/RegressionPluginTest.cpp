@@ -7,8 +7,10 @@
 #include "../gwr/GWRReference.h"
 #include "../importdialogs/ImportDialogFixture.h"
 
+#include "ApplicationNames.h"
 #include "EditableListParameter.h"
 #include "PolygonOfObject.h"
+#include "ProgressCanceller.h"
 #include "MapSettled.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
@@ -32,9 +34,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBox>
 
 #include <cmath>
@@ -95,17 +99,20 @@ protected:
         return function;
     }
 
-    // File > Import > Quorvanta 1.x file with the problem file and the Columbus shapefile.
-    void ImportProblemFile(const QByteArray& problems)
+    // File > Import > Quorvanta 1.x file with the problem file and the Columbus shapefile; what
+    // the file holds once it was chosen in the dialog can be changed before OK.
+    void ImportProblemFile(const QByteArray& problems, const QByteArray& atOK = QByteArray())
     {
         Fixture(QStringLiteral("gaussimport"), QStringLiteral("regdata"), QStringLiteral(".DAT"));
         const QString shapefile = Fixture(QStringLiteral("spdata"), QStringLiteral("columbus"), QStringLiteral(".shp"));
         const QString path = Write(QStringLiteral("problems.txt"), problems);
         chosen = QStringList({ path, shapefile });
-        script.On("ImportProblemFileDlg", [](QWidget* modal) {
-            DialogScript::Later(modal, [modal] {
+        script.On("ImportProblemFileDlg", [this, atOK](QWidget* modal) {
+            DialogScript::Later(modal, [this, modal, atOK] {
                 Press(modal, "filenameButton");
                 Press(modal, "shapefileNameButton_2");
+                if (!atOK.isNull())
+                    Write(QStringLiteral("problems.txt"), atOK);
                 Press(modal, "OKButton");
             });
         });
@@ -174,6 +181,15 @@ protected:
         return texts;
     }
     QString Log() const { return controller->GetLogView()->toPlainText(); }
+    // The regression models the plug-in keeps, over every geography.
+    int SavedModelCount() const
+    {
+        int count = 0;
+        const auto store = SavedStore();
+        for (const QList<RegressionModel*>& models : store->RegressionModels())
+            count += models.size();
+        return count;
+    }
 
     // File > Import of the fixture folder's shapefile, the file chosen with the dialog's button.
     void ImportShapefile(const char* name)
@@ -307,6 +323,91 @@ TEST_F(RegressionPlugin, AGeneralRegressionProblemComesBackAsAModelThatTheProjec
     ASSERT_EQ(ids.size(), 2);
     EXPECT_EQ(ids.first(), restoredId);
     EXPECT_NE(ids.last(), restoredId);
+}
+
+namespace {
+
+// The titles and texts the shared progress dialog showed whenever work let events through.
+class ProgressWatcher
+{
+public:
+    ProgressWatcher()
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            if (QProgressDialog* dialog = VELT_Progress::Dialog()) {
+                if (!titles.contains(dialog->windowTitle()))
+                    titles.append(dialog->windowTitle());
+                if (!texts.contains(dialog->labelText()))
+                    texts.append(dialog->labelText());
+                if (dialog->findChild<QPushButton*>())
+                    button = dialog->findChild<QPushButton*>()->text();
+            }
+        });
+        mTimer.start(0);
+    }
+    QStringList titles;
+    QStringList texts;
+    QString button;
+
+private:
+    QTimer mTimer;
+};
+
+// Two general regressions of the same data set, the second without X2.
+const QByteArray TwoProblems = "2\n1 0 0 1 1 0 2 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 1 0 0 0 0 0 0 0\nregdata Y X1\n";
+
+} // namespace
+
+TEST_F(RegressionPlugin, AProblemFileImportsUnderItsProgressDialog)
+{
+    ProgressWatcher watcher;
+    ImportProblemFile(TwoProblems);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_EQ(watcher.titles, QStringList({ "Importing problem file" }));
+    EXPECT_TRUE(watcher.texts.contains(QStringLiteral("Importing shapefile..."))) << qPrintable(watcher.texts.join('|'));
+    EXPECT_EQ(watcher.texts.last(), QStringLiteral("Importing problem file...")) << qPrintable(watcher.texts.join('|'));
+    EXPECT_EQ(watcher.button, QStringLiteral("Cancel"));
+    EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
+    ASSERT_NE(Columbus(), nullptr);
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1", "Problem 2" }));
+}
+
+// Cancel pressed once the first of the two problems has gone to the plug-in (the bar then stands
+// at 75: the problems share its second half) ends the import, and the project is as the user
+// saved it: its one geography with its datasets, its log, no model and nothing to save.
+TEST_F(RegressionPlugin, CancelMidwayLeavesTheProjectAsItWas)
+{
+    ImportShapefile("baltim");
+    MGeoVectorData* baltim = Geography(QStringLiteral("baltim"));
+    ASSERT_NE(baltim, nullptr);
+    const QList<int> geographies = controller->GetGeoData().keys();
+    const QList<DataId> datasets = baltim->GetDataSource()->GetDatasetIds();
+    ASSERT_TRUE(controller->WriteProjectFile(folder.filePath(QStringLiteral("baltim.qzp"))));
+    controller->MarkProjectClean();
+    const QString log = Log();
+
+    ProgressCanceller canceller(75);
+    ImportProblemFile(TwoProblems);
+    EXPECT_EQ(canceller.Presses(), 1);
+    EXPECT_EQ(warnings, QStringList({ applicationName + QStringLiteral(": The problem file import was canceled") }));
+    EXPECT_EQ(controller->GetGeoData().keys(), geographies);
+    EXPECT_EQ(baltim->GetDataSource()->GetDatasetIds(), datasets);
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_FALSE(controller->isWindowModified());
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(SavedModelCount(), 0);
+    EXPECT_EQ(ModelList(), nullptr);
+}
+
+// A file that counts no problems by the time the import reads it asks for nothing: no warning,
+// no model; the shapefile's geography, provided first, stays.
+TEST_F(RegressionPlugin, AFileOfNoProblemsEndsTheImportQuietly)
+{
+    ImportProblemFile(GeneralProblem, "0\n");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    EXPECT_NE(Columbus(), nullptr);
+    EXPECT_EQ(SavedModelCount(), 0);
+    EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
 }
 
 TEST_F(RegressionPlugin, ModelsOfADeletedDatasetAreGoneAndStayGoneAfterReopening)

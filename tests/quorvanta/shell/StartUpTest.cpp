@@ -134,7 +134,7 @@ TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)
         auto* welcome = qobject_cast<WelcomeDlg*>(modal);
         ASSERT_NE(welcome, nullptr);
         ++shown;
-        EXPECT_FALSE(welcome->ImportButton()->isEnabled());
+        EXPECT_TRUE(welcome->findChild<QPushButton*>(QStringLiteral("importButton"))->isEnabled());
         QTest::mouseClick(welcome->findChild<QCheckBox*>(QStringLiteral("notAgainCheckBox")), Qt::LeftButton);
         QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     });
@@ -145,6 +145,26 @@ TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)
     controller.reset();
     Start({}, true);
     EXPECT_EQ(shown, 1);
+}
+
+// The greeting's import button leads into the problem-file import, whose own dialog comes next;
+// cancelling it leaves the new project as it was.
+TEST_F(StartUp, TheWelcomeImportButtonOpensTheProblemFileImport)
+{
+    QStringList dialogs;
+    ModalAnswerer answerer([&dialogs](QWidget* modal) {
+        dialogs.append(modal->objectName());
+        if (qobject_cast<WelcomeDlg*>(modal))
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+        else
+            modal->close();
+    });
+    Start({}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&answerer] { return answerer.Count() == 2; }, 10000)) << qPrintable(dialogs.join(' '));
+    EXPECT_EQ(dialogs.value(1), QStringLiteral("ImportProblemFileDlgBase"));
+    EXPECT_TRUE(controller->GetGeoData().isEmpty());
+    EXPECT_FALSE(controller->IsProjectDirty());
+    EXPECT_FALSE(OwnSettings().contains(QStringLiteral("NoWelcome")));
 }
 
 TEST_F(StartUp, GoToHelpOpensTheImportPageAndAsksAgainNextTime)

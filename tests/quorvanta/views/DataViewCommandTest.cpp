@@ -11,6 +11,7 @@
 #include "frames/ViewKindRegistry.h"
 #include "layers/MGeoLayer.h"
 #include "map/MMapWindow.h"
+#include "shell/GraphWindowMaker.h"
 #include "schemes/MSingleColorScheme.h"
 #include "schemes/MSingleSizeScheme.h"
 #include "velt_error.h"
@@ -421,18 +422,20 @@ TEST_F(DataViewCommand, FailuresAreReportedWithTheCommandsActivity)
     EXPECT_EQ(boxes, QStringList { report("creating a pc plot") });
 }
 
-TEST_F(DataViewCommand, WithoutGraphWindowsTheUserIsToldSoInTheLog)
+// The program's own window maker in place of the test's: a request that cannot make its graph
+// opens no window, and the log says what is wrong with it.
+TEST_F(DataViewCommand, AGraphRequestThatCannotMakeItsGraphIsToldWhatIsWrong)
 {
-    GraphRequests::windowMaker = nullptr;
-    Select({ a });
-    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
-    // No dialog of the scatterplot either: the program installs one, taken out here.
-    GraphRequests::scatterplotDialog = nullptr;
-    Select({ a });
-    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create scatterplot")));
+    GraphWindowMaker::Install(*controller);
+    controller->CreatePCPlotWindow(wells, { int(a) }, QString());
+    controller->CreatePCPlotWindow(wells + 1000, { int(a), int(b) }, QString());
+    controller->CreateTimePlotWindow(nullptr, a, QString());
     const QString log = controller->GetLogView()->toPlainText();
-    EXPECT_EQ(log.count(QStringLiteral("The graph window is not available in this version yet.")), 2)
-        << log.toStdString();
+    for (const char* note : { "Note: the PC plot could not be opened: it needs at least two datasets, not 1.",
+                              "Note: the PC plot could not be opened: it names no geography of the project.",
+                              "Note: the time plot could not be opened: it names no geography of the project." })
+        EXPECT_EQ(log.count(QString::fromUtf8(note)), 1) << note << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("not available"))) << log.toStdString();
     EXPECT_EQ(controller->GetViews().size(), 0);
 }
 

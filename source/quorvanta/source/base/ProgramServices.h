@@ -140,8 +140,6 @@ public:
     virtual void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) = 0;
     virtual void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title,
                                             double range, double angle, double angleTolerance, double bandwidth) = 0;
-    // Tells the user that the named part of the program is not in this version yet.
-    virtual void NotAvailableYet(const QString& what) = 0;
     // The import and export commands; the geography given is the one their dialog offers first.
     virtual void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr) = 0;
     virtual void commandExportShapeFile(MGeoVectorData* preselected = nullptr) = 0;

@@ -48,7 +48,6 @@ public:
     void CreateBoxPlotWindow(MGeoData*, const DataId&, const QString&) override {}
     void CreateVariogramCloudWindow(MGeoData*, const DataId&, const QString&, double, double, double,
                                     double) override {}
-    void NotAvailableYet(const QString&) override {}
     void commandImportSpatialWeights(MGeoVectorData* = nullptr) override {}
     void commandExportShapeFile(MGeoVectorData* = nullptr) override {}
     void commandExportDatasets(MGeoVectorData* = nullptr) override {}

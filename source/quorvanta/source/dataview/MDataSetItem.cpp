@@ -304,10 +304,7 @@ void MDataSetItem::CreateScatterplot()
             controller->CreateScatterplotWindow(x, y, controller->GetGeography(x.GeoId()), colors, sizes, QString());
             return;
         }
-        if (!GraphRequests::scatterplotDialog) {
-            GraphRequests::NotAvailable(*controller);
-            return;
-        }
+        VELT_ASSERT(GraphRequests::scatterplotDialog);
         GraphRequests::ScatterplotChoice choice;
         if (!GraphRequests::scatterplotDialog(controller->GetGeoData(), mDataId, DataId(), choice))
             return;
@@ -332,10 +329,7 @@ void MDataSetItem::Create2DHistogram()
     if (!controller)
         return;
     ErrorReporting::RunCommand(tr("creating the histogram"), [&] {
-        if (!GraphRequests::histogram2DDialog) {
-            GraphRequests::NotAvailable(*controller);
-            return;
-        }
+        VELT_ASSERT(GraphRequests::histogram2DDialog);
         GraphRequests::Histogram2DChoice choice;
         if (!GraphRequests::histogram2DDialog(controller->GetGeoData(), mDataId, DataId(), choice))
             return;

@@ -2,8 +2,8 @@
 // The graph windows that the program's commands ask the controller for, and the input dialogs
 // those commands run first. A graph window's kind answers its requests through its registration
 // (ViewKindRegistry), and the graph parts of the program install their dialogs here; a request
-// that no kind answers goes to the window maker, and without one the controller tells the user
-// that graph windows are not available; a command whose dialog is not installed ends there too.
+// that no kind answers goes to the window maker, which the main window installs: without a main
+// window there is no window to open.
 
 #include "DataId.h"
 #include "schemes/MLayerColorScheme.h"
@@ -107,8 +107,10 @@ public:
     static Histogram2DDialog histogram2DDialog;
     static VariogramCloudDialog variogramCloudDialog;
 
-    // Hands the request to the kind of graph window that answers it, else to the window maker, or
-    // tells the user that graph windows are not there.
+    // Hands the request to the kind of graph window that answers it, else to the window maker.
     static void Open(ProgramServices& controller, const Request& request);
-    static void NotAvailable(ProgramServices& controller);
+    // What keeps the request from making its graph, as the end of a sentence; empty when nothing.
+    static QString Fault(const Request& request);
+    // Notes in the log what keeps the request from making its graph; false when nothing does.
+    static bool Refused(ProgramServices& controller, const Request& request);
 };

@@ -14,10 +14,7 @@
 void VariogramCloudCommand::Run(ProgramServices& controller, const DataId& preselected)
 {
     ErrorReporting::RunCommand(QObject::tr("creating a variogram cloud plot"), [&] {
-        if (!GraphRequests::variogramCloudDialog) {
-            GraphRequests::NotAvailable(controller);
-            return;
-        }
+        VELT_ASSERT(GraphRequests::variogramCloudDialog);
         GraphRequests::VariogramCloudChoice choice;
         if (!GraphRequests::variogramCloudDialog(controller.GetVectorGeographies(), preselected, choice))
             return;

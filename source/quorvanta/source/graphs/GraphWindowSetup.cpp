@@ -150,23 +150,9 @@ GraphRequests::Kind GraphWindowSetup::RequestOfGraphCode(GraphTypes code)
 
 bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
 {
-    if (!request.geography)
-        return false;
-    switch (request.kind) {
-    case GraphRequests::Histogram:
-    case GraphRequests::BoxPlot:
-        return request.datasets.size() == 1;
-    case GraphRequests::Scatterplot:
-        return request.datasets.size() == 2;
-    case GraphRequests::Histogram2D:
-        return request.datasets.size() == 3;
-    case GraphRequests::PCPlot:
-        return qobject_cast<MVectorData*>(request.geography) && request.datasets.size() > 1;
-    case GraphRequests::VariogramCloud:
-        return request.datasets.size() == 1;
-    default:
-        return false;
-    }
+    // The two-time scatterplot and the time plot open in the plain graph window.
+    return request.kind != GraphRequests::TwoTimeScatterplot && request.kind != GraphRequests::TimePlot
+        && GraphRequests::Fault(request).isEmpty();
 }
 
 MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request)

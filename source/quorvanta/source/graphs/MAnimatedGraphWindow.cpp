@@ -306,13 +306,8 @@ void MAnimatedGraphWindow::ShowLayerProperties(MLayer*)
 {
     ErrorReporting::RunCommand(QStringLiteral("in the graph properties dialog"), [this] {
         VELT_ASSERT_MSG(IsKnownKind(mGraphKind), "Invalid graph type");
-        if (const PropertiesDialog dialog = PropertiesDialogs().value(mGraphKind); dialog && mGraph) {
+        if (const PropertiesDialog dialog = PropertiesDialogs().value(mGraphKind); dialog && mGraph)
             dialog(*this, *mGraph);
-            return;
-        }
-        // The graphs' property dialogs are not part of the program yet.
-        if (ProgramServices* program = ProgramServices::Instance())
-            program->NotAvailableYet(tr("The graph properties dialog"));
     });
 }
 

@@ -202,11 +202,8 @@ void MGraphWindow::ShowAnimationControls(bool show) { SetupToolsAndMenu(mGraphTy
 
 void MGraphWindow::ShowLayerProperties(MLayer*)
 {
-    if (mGraph && GraphPropertiesDialogs::Show(*mGraph, this))
-        return;
-    // The other graphs' property dialogs are not part of the program yet.
-    if (ProgramServices* program = ProgramServices::Instance())
-        program->NotAvailableYet(tr("The graph properties dialog"));
+    if (mGraph)
+        GraphPropertiesDialogs::Show(*mGraph, this);
 }
 
 void MGraphWindow::SetRebuild(int graphType, const Rebuild& rebuild) { Rebuilds().insert(graphType, rebuild); }

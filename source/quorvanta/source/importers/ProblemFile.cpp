@@ -71,6 +71,15 @@ QString FileWithSuffix(const QString& folder, const QString& name, std::initiali
 }
 }
 
+bool ProblemFile::HoldsNoProblems(QIODevice& device)
+{
+    const QByteArray start = device.peek(largestLineLength + 1);
+    const int end = start.indexOf('\n');
+    bool number = false;
+    const int count = QString::fromUtf8(end < 0 ? start : start.left(end)).trimmed().toInt(&number, 10);
+    return number && count < 1;
+}
+
 bool ProblemFile::Read(QIODevice& device, QList<ProblemDefinition>& problems, QString& error)
 {
     problems.clear();

@@ -38,6 +38,8 @@ public:
     // No line of a problem file comes near this many characters (1 MiB).
     static constexpr int largestLineLength = 1 << 20;
 
+    // True when line 1 counts fewer than one problem. The device is left where it was.
+    static bool HoldsNoProblems(QIODevice& device);
     // All problems of the file, or false with a message that names the faulty line.
     static bool Read(QIODevice& device, QList<ProblemDefinition>& problems, QString& error);
 

@@ -153,6 +153,12 @@ void MTaskManagerView::RemoveAllTaskTabs()
         closeTab(0);
 }
 
+void MTaskManagerView::RemoveTaskTabsBeyond(int count)
+{
+    while (mTabWidget->count() > qMax(count, 0))
+        closeTab(mTabWidget->count() - 1);
+}
+
 void MTaskManagerView::tabChanged(int index)
 {
     auto* tab = qobject_cast<TaskTab*>(mTabWidget->widget(index));

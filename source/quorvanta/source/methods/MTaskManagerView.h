@@ -36,6 +36,8 @@ public:
     // Null when the method's panel cannot be built.
     TaskTab* AddTaskTab(int methodId, int tabKey, const QVector<MethodParameter>& presets);
     void RemoveAllTaskTabs();
+    // Closes the newest tabs until count are left, as a command that is taken back leaves them.
+    void RemoveTaskTabsBeyond(int count);
     void SaveToStream(QDataStream& stream);
     // The file's version decides whether the method identifiers are there.
     void RestoreFromStream(QDataStream& stream, int version);

@@ -344,6 +344,8 @@ bool Controller::DeferredInitialize()
             // The greeting has no parent window, so nothing hands the keyboard back to the main
             // window when it closes: Ctrl+O and the other keys would go nowhere.
             activateWindow();
+            if (result == 3)
+                commandImportProblemFile();
         }
     } else if (argument.endsWith(QLatin1String(".gdb"))) {
         ImportGeodatabase(argument);
@@ -374,11 +376,6 @@ void Controller::FitTaskManagerDock()
         Qt::QueuedConnection);
 }
 
-void Controller::NotAvailableYet(const QString& what)
-{
-    AddToLog(QStringLiteral("<b>Note:</b> %1 is not available in this version yet.").arg(what.toHtmlEscaped()), true);
-}
-
 QAction* Controller::NewAction(const QString& text, const char* icon, const QKeySequence& shortcut, bool built)
 {
     auto* action = icon ? new QAction(QIcon(QString::fromLatin1(icon)), text, this) : new QAction(text, this);
@@ -393,7 +390,6 @@ QAction* Controller::NewAction(const QString& text, const char* icon, const QKey
 
 void Controller::CreateActions()
 {
-    // Actions whose commands come with later parts of the program exist already, disabled.
     // The file commands answer the desktop's own keys anywhere in the main window: Ctrl+N, Ctrl+O
     // and Ctrl+S, and those of Save As and Quit where the desktop has them.
     QAction* newProject = NewAction(tr("New"), nullptr, QKeySequence(tr("Ctrl+N")), true);
@@ -978,10 +974,7 @@ void Controller::commandTable() { TableCommands::ChooseAndOpen(this); }
 void Controller::commandScatterPlot()
 {
     ErrorReporting::RunCommand(tr("creating a scatterplot"), [this] {
-        if (!GraphRequests::scatterplotDialog) {
-            GraphRequests::NotAvailable(*this);
-            return;
-        }
+        VELT_ASSERT(GraphRequests::scatterplotDialog);
         QList<DataId> selected;
         if (MDataView* tree = GetDataView())
             selected = tree->GetSelectedDatasets();
@@ -1252,10 +1245,7 @@ void Controller::CreateHistogramWindow(MGeoData* geography, const DataId& datase
 void Controller::command2DHistogram()
 {
     ErrorReporting::RunCommand(tr("creating the histogram"), [this] {
-        if (!GraphRequests::histogram2DDialog) {
-            GraphRequests::NotAvailable(*this);
-            return;
-        }
+        VELT_ASSERT(GraphRequests::histogram2DDialog);
         const QList<DataId> selected = GetDataView() ? GetDataView()->GetSelectedDatasets() : QList<DataId>();
         GraphRequests::Histogram2DChoice choice;
         if (!GraphRequests::histogram2DDialog(GetGeoData(), selected.value(0), selected.value(1), choice))

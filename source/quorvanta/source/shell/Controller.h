@@ -2,8 +2,9 @@
 // The main window and, at the same time, the application that the data library and the method
 // plug-ins talk to: the geography registry, the open views, the log, the menus and docks.
 //
-// Commands whose component is not built yet keep their action in its place but stay disabled;
-// UpdateActions enables an action only when its rule holds and its command is built.
+// A command that has nothing to run it with (an export whose dialog is not installed) keeps its
+// action in its place, disabled; UpdateActions enables an action only when its rule holds and its
+// command can run.
 
 #include "DataId.h"
 #include "base/ProgramServices.h"
@@ -72,8 +73,7 @@ public:
     void ShowHelpTopic(const char* topic) override;
     // Links the named animated views with each other at the time; other ids are left out.
     void SyncViews(QList<int> viewIds, qint64 time) override;
-    // Plug-in requests for maps and graphs: ids that name nothing are logged and refused. Graph
-    // windows are not part of this version yet: sound requests are logged as such and refused too.
+    // Plug-in requests for maps and graphs: ids that name nothing are logged and refused.
     int CreateMapWindow(int geographyId, qint64 time, const QString& title, const ColorSchemeInfo& colors,
                         const ColorSchemeInfo& outlineColors, const SymbolSchemeInfo& symbols) override;
     bool CreateMapLayer(int mapId, int geographyId, const ColorSchemeInfo& colors,
@@ -91,9 +91,9 @@ public:
     void ShowVariogramModelDialog(VariogramModel& model, bool datasetChoice, int estimatorFlags, bool tabFlag) override;
     // The dialog that makes neutral-model realizations of the dataset.
     void ShowNeutralModelDialog(const DataId& dataset) override;
-    // The ad hoc model of a point, polygon or raster dataset: its settings, its common time
-    // intervals and object places; false, as the empirical variogram and its fit are not part of
-    // this program yet.
+    // The ad hoc model of a point, polygon or raster dataset from its settings, its common time
+    // intervals and object places; false when the dataset's geography is not in the project or the
+    // model cannot be made.
     bool GenerateVariogramModel(VariogramModel& model, const DataId& datasetId, const Interval& interval,
                                 VariogramModel::EstimatorTypes estimator, const DataId& secondDatasetId, int option,
                                 bool fit, double fitValue, bool discretize) override;
@@ -137,8 +137,6 @@ public:
     void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) override;
     void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title, double range,
                                     double angle, double angleTolerance, double bandwidth) override;
-    // Logs that the named part of the program is not in this version yet.
-    void NotAvailableYet(const QString& what) override;
 
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.

@@ -9,6 +9,7 @@
 #include "shell/Controller.h"
 
 #include "MGeoData.h"
+#include "velt_error.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -103,12 +104,11 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
         kind->open(request);
         return -1;
     }
+    if (GraphRequests::Refused(controller, request))
+        return -1;
     if (request.kind == GraphRequests::TwoTimeScatterplot || request.kind == GraphRequests::TimePlot)
         return OpenPlainView(controller, request);
-    if (!GraphWindowSetup::CanSetUp(request)) {
-        GraphRequests::NotAvailable(controller);
-        return -1;
-    }
+    VELT_ASSERT(GraphWindowSetup::CanSetUp(request));
     // With every view linked, a new graph opens at the time the first animated view shows.
     const qint64 linkedTime = controller.AreAllViewsLinked() ? controller.GetFirstAnimatedViewTime() : -1;
     QPointer<MAnimatedGraphWindow> window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
@@ -135,10 +135,6 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
 
 int GraphWindowMaker::OpenPlainView(Controller& controller, const GraphRequests::Request& request)
 {
-    if (!request.geography || request.datasets.size() != 1) {
-        GraphRequests::NotAvailable(controller);
-        return -1;
-    }
     QPointer<MGraphWindow> window = new MGraphWindow;
     window->InitializeWindow();
     const int viewId = Place(controller, window);

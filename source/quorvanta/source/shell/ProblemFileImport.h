@@ -14,7 +14,8 @@ class ProblemFileImport
 {
 public:
     // Runs the dialog (Shift held offers a provisional geography) and, once it is accepted, the
-    // import; failures are reported to the user and leave the project as it was.
+    // import; a failure is reported to the user and keeps what was imported before it, while a
+    // cancelled import leaves the project as it was.
     static void Run(Controller& controller);
     // The first of the datasets whose display name in the geography is the name; -1 when none.
     static int FindDatasetIdByName(const QList<DataId>& datasets, MGeoVectorData& geography, const QString& name);

@@ -5,6 +5,8 @@
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
 #include "PluginAPI.h"
+#include "VELT_Progress.h"
+#include "base/ProgressSection.h"
 #include "dialogs/ImportProblemFileDlg.h"
 #include "geography/MGeoVectorData.h"
 #include "importers/GaussDataSet.h"
@@ -46,8 +48,15 @@ struct ColumnValues
 } // namespace
 
 ProblemImportRun::ProblemImportRun(Controller& controller, const ImportProblemFileDlg& dialog, ImportFunction import)
-    : mController(controller), mDialog(dialog), mImport(import), mFolder(QFileInfo(dialog.mProblemFile).absolutePath())
+    : mController(controller), mDialog(dialog), mImport(import), mFolder(QFileInfo(dialog.mProblemFile).absolutePath()),
+      mBefore(controller)
 {
+}
+
+bool ProblemImportRun::Cancelled()
+{
+    mBefore.Restore();
+    return Warn(QObject::tr("The problem file import was canceled"));
 }
 
 bool ProblemImportRun::Warn(const QString& text) const
@@ -58,19 +67,33 @@ bool ProblemImportRun::Warn(const QString& text) const
 
 bool ProblemImportRun::Run()
 {
+    VELT_Progress progress("Importing problem file", "Importing problem file...", "Cancel");
+    VELT_Progress::SetProgressBarSubSection(0, 50);
     MGeoVectorData* common = nullptr;
     if (!CommonGeography(common))
         return false;
+    VELT_Progress::SetProgressBarSubSection(50, 100);
     QFile file(mDialog.mProblemFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Warn(QObject::tr("The problem file could not be opened"));
+    // A file that counts no problems asks for nothing.
+    if (ProblemFile::HoldsNoProblems(file)) {
+        mController.UpdateActions();
+        return true;
+    }
     QList<ProblemDefinition> problems;
     QString error;
     if (!ProblemFile::Read(file, problems, error))
         return Warn(error);
-    for (int k = 0; k < problems.size(); ++k)
+    ProgressSection::Text(QObject::tr("Importing problem file..."));
+    ProgressSection section;
+    for (int k = 0; k < problems.size(); ++k) {
+        ProgressSection::Item(k, problems.size());
         if (!ImportProblem(k, problems[k], common))
             return false;
+        if (!VELT_Progress::UpdateProgress(100, nullptr))
+            return Cancelled();
+    }
     mController.UpdateActions();
     return true;
 }
@@ -79,6 +102,7 @@ bool ProblemImportRun::CommonGeography(MGeoVectorData*& geography)
 {
     const bool shapefileCounts = !mDialog.mAllowProvisional || mDialog.shapefileRadioButton->isChecked();
     if (shapefileCounts && !mDialog.mShapefile.isEmpty()) {
+        ProgressSection::Text(QObject::tr("Importing shapefile..."));
         ShapefileImporter importer(mDialog.mShapefile);
         QString message;
         if (!importer.Open(message))
@@ -93,12 +117,14 @@ bool ProblemImportRun::CommonGeography(MGeoVectorData*& geography)
         QList<DatasetGroup> groups;
         QList<DataId> created;
         if (!importer.Import(options, groups, message, created, geography) || !geography)
-            return Warn(QObject::tr("The problem file import was canceled"));
+            return Cancelled();
         return true;
     }
-    if (!mDialog.mIncompatible)
+    if (!mDialog.mIncompatible) {
+        ProgressSection::Text(QObject::tr("Creating new geography..."));
         geography = ProvisionalGeography::Create(mDialog.mFirstDataName, TimeFormat(mDialog.mTimeFormat), mController,
                                                  mDialog.mTimeStamp, unsigned(mDialog.mObjectCount));
+    }
     return true;
 }
 

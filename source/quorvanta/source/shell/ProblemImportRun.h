@@ -2,9 +2,11 @@
 // One run of the problem-file import once its dialog was accepted: the geography for the data (the
 // shapefile's, a provisional one for all problems, or one per problem), each data set's columns as
 // datasets, each weight file as a weight set, and every problem handed to the Regression
-// plug-in. The first failure is told to the user and ends the run; what was imported stays.
+// plug-in, under the progress dialog. The first failure is told to the user and ends the run;
+// what was imported stays, unless the user cancelled: then the project is left as it was.
 
 #include "DataId.h"
+#include "shell/ProjectRestorePoint.h"
 
 #include <QList>
 #include <QMap>
@@ -37,6 +39,8 @@ private:
     bool Resolve(const QString& name, MGeoVectorData& geography, const char* warning, int& id);
     bool ResolveAll(const QStringList& names, MGeoVectorData& geography, const char* warning, QList<int>& ids);
     bool Warn(const QString& text) const;
+    // Takes back what the run did and tells the user; false.
+    bool Cancelled();
 
     Controller& mController;
     const ImportProblemFileDlg& mDialog;
@@ -45,4 +49,5 @@ private:
     QList<DataId> mDatasets;
     QSet<QString> mImportedDataSets;
     QMap<int, QSet<QString>> mImportedWeights;
+    ProjectRestorePoint mBefore;
 };

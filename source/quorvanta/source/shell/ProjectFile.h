@@ -4,9 +4,7 @@
 // models, the plug-in states, the project tree, the log, the weight-set and variogram-model
 // trees, the task tabs, the dock layout and the view windows.
 //
-// The two trees of weight sets and variogram models carry nothing yet: they are written empty,
-// and reading stops, keeping what it has read, at a tree that holds items. View records of kinds
-// this version cannot open are skipped; the log names what was left out.
+// View records that cannot be restored are skipped; the log names what was left out.
 
 #include <QString>
 

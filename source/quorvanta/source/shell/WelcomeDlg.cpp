@@ -47,7 +47,6 @@ WelcomeDlg::WelcomeDlg() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint
     importButton = new QPushButton(tr("Import Quorvanta 1.x file"), this);
     importButton->setObjectName(QStringLiteral("importButton"));
     importButton->setAutoDefault(false);
-    importButton->setEnabled(false);
     helpButton = new QPushButton(tr("Go to Help"), this);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     helpButton->setAutoDefault(false);

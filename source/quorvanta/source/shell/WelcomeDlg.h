@@ -16,8 +16,6 @@ public:
     WelcomeDlg();
 
     bool NotAgain() const;
-    // The import of problem files is not built yet; until it is, its button stays disabled.
-    QPushButton* ImportButton() const { return importButton; }
 
 public slots:
     void on_importButton_clicked();
