@@ -1,12 +1,14 @@
 // A walk through the program's windows on an X display with a window manager, as a user takes it:
-// columbus and baltim imported, a map, a table, a graph of each kind, the variogram cloud and the
-// map of a weight set opened from their menus and closed again; the variogram model, grid, weight
-// set and import dialogs and message boxes opened and answered. Every dialog and message box is
-// transient for a shown window of the program, so the window manager keeps it above that window:
-// a click on the main window while the variogram model dialog is open leaves the dialog on top.
+// columbus and baltim imported, a map, a table, a graph of each kind (the PC plot among them) and
+// the variogram cloud opened from their menus, each closed with its title bar's close button but
+// the last two, which go with the table by Window > Close all; the variogram model dialog with its
+// map page, the grid, weight set, weights file import and import dialogs and message boxes opened
+// and answered. Every dialog and message box is transient for a shown window of the program, so the
+// window manager keeps it above that window: a click on the main window while the variogram model
+// dialog is open leaves the dialog on top.
 // Every new window opens raised and active in the workspace; the kriging panel fits the task
 // manager as it opens, every label whole; pictures of the panel, a fresh map and the variogram
-// dialog are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
+// dialog and its map page are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
 
 #include "FirstHourFixture.h"
 #include "WindowManagerChecks.h"
