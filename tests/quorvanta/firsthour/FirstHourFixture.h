@@ -91,28 +91,72 @@ protected:
     // the entry in the menu that drops down.
     void ChooseFromMenuBar(const QString& title, const QString& entry) const
     {
+        QMenu* menu = nullptr;
+        ASSERT_NO_FATAL_FAILURE(menu = DropDown(title));
+        ASSERT_NO_FATAL_FAILURE(ClickEntry(menu, entry, false));
+        // The offscreen platform hands the keyboard to a pop-up once it has shown, even after it
+        // has closed again.
+        QCoreApplication::processEvents();
+        BackToMainWindow();
+    }
+
+    // The entry of a submenu chosen with the mouse: the menu dropped down, the submenu's entry
+    // clicked, which opens it, then the entry clicked there.
+    void ChooseFromSubmenu(const QString& title, const QString& submenu, const QString& entry) const
+    {
+        QMenu* menu = nullptr;
+        ASSERT_NO_FATAL_FAILURE(menu = DropDown(title));
+        QAction* opener = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == submenu)
+                opener = action;
+        if (!opener)
+            menu->close();
+        ASSERT_TRUE(opener) << submenu.toStdString();
+        QTest::mouseMove(menu, menu->actionGeometry(opener).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(opener).center());
+        QMenu* inner = opener->menu();
+        ASSERT_TRUE(QTest::qWaitFor([inner] { return QApplication::activePopupWidget() == inner; }, 2000))
+            << submenu.toStdString() << " did not open";
+        ASSERT_NO_FATAL_FAILURE(ClickEntry(inner, entry, true));
+        QCoreApplication::processEvents();
+        BackToMainWindow();
+    }
+
+    // The menu of the menu bar's title, dropped down by a click on the title.
+    QMenu* DropDown(const QString& title) const
+    {
         QMenuBar* bar = controller->menuBar();
         QMenu* menu = nullptr;
         for (QAction* action : bar->actions())
             if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
                 menu = action->menu();
-        ASSERT_TRUE(menu) << title.toStdString();
+        EXPECT_TRUE(menu) << title.toStdString();
+        if (!menu)
+            return nullptr;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 2000))
             << title.toStdString();
+        return menu;
+    }
+
+    // A click on the open menu's entry; a missing or disabled entry closes the menus (all of them
+    // when the menu is a submenu) and fails.
+    static void ClickEntry(QMenu* menu, const QString& entry, bool submenu)
+    {
+        ASSERT_TRUE(menu);
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == entry)
                 chosen = action;
-        if (!chosen || !chosen->isEnabled())
+        if (!chosen || !chosen->isEnabled()) {
+            while (submenu && QApplication::activePopupWidget())
+                QApplication::activePopupWidget()->close();
             menu->close();
+        }
         ASSERT_TRUE(chosen) << entry.toStdString();
         ASSERT_TRUE(chosen->isEnabled()) << entry.toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-        // The offscreen platform hands the keyboard to a pop-up once it has shown, even after it
-        // has closed again.
-        QCoreApplication::processEvents();
-        BackToMainWindow();
     }
 
     // Imports the shapefile as the user does: Browse, its name typed, OK with the default stamp.

@@ -1,12 +1,14 @@
 // A walk through the program's windows on an X display with a window manager, as a user takes it:
-// columbus and baltim imported, a map, a table, a graph of each kind, the variogram cloud and the
-// map of a weight set opened from their menus and closed again; the variogram model, grid, weight
-// set and import dialogs and message boxes opened and answered. Every dialog and message box is
-// transient for a shown window of the program, so the window manager keeps it above that window:
-// a click on the main window while the variogram model dialog is open leaves the dialog on top.
+// columbus and baltim imported, a map, a table, a graph of each kind (the PC plot among them) and
+// the variogram cloud opened from their menus, each closed with its title bar's close button but
+// the last two, which go with the table by Window > Close all; the variogram model dialog with its
+// map page, the grid, weight set, weights file import and import dialogs and message boxes opened
+// and answered. Every dialog and message box is transient for a shown window of the program, so the
+// window manager keeps it above that window: a click on the main window while the variogram model
+// dialog is open leaves the dialog on top.
 // Every new window opens raised and active in the workspace; the kriging panel fits the task
 // manager as it opens, every label whole; pictures of the panel, a fresh map and the variogram
-// dialog are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
+// dialog and its map page are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
 
 #include "FirstHourFixture.h"
 #include "WindowManagerChecks.h"
@@ -15,6 +17,10 @@
 #include "dataview/MDataView.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "weightsview/MSpatialWeightsView.h"
+#include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapWidget.h"
+#include "variogram/VariogramModelDlg.h"
+#include "UserKeys.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -26,6 +32,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
 #include <QToolBox>
 #include <QTreeWidgetItem>
 
@@ -125,16 +133,71 @@ protected:
         return view;
     }
 
-    // The view closed with its frame, as its close button closes it; the program goes on.
+    // The view closed with the close button of its frame's title bar: the window is gone from the
+    // workspace and the program goes on.
     void Close(QWidget* view, const QString& what)
     {
         if (!view)
             return;
         QPointer<QWidget> closing(view);
-        Frame(view)->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000))
+        const int id = controller->GetViews().key(view, -1);
+        EXPECT_GE(id, 0) << what.toStdString() << " is not a view of the workspace";
+        ClickTitleBarClose(Frame(view));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !controller->GetViews().contains(id); }, 5000))
             << what.toStdString() << " stays open";
         EXPECT_TRUE(controller->isVisible());
+    }
+
+    // The PC plot dialog answered as a user answers it: columbus chosen, two of its datasets
+    // clicked into the plot, OK.
+    static DialogScript::Step PlotTwoDatasets()
+    {
+        return [](QWidget* dialog) {
+            DialogScript::Later(dialog, [dialog] {
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("geographyComboBox")), QStringLiteral("columbus"));
+                auto* available = dialog->findChild<QListWidget*>(QStringLiteral("availableDSListBox"));
+                ASSERT_TRUE(available);
+                for (const char* name : { "CRIME", "HOVAL" }) {
+                    QListWidgetItem* item = available->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0);
+                    ASSERT_TRUE(item) << name;
+                    available->scrollToItem(item);
+                    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(item).center());
+                }
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+            });
+        };
+    }
+
+    // The variogram model dialog's map page as a user opens it: the first dataset chosen, the Map
+    // tab clicked; the map of the pairs' semivariances is drawn in more than one colour.
+    static void ShowMapPage(QWidget* dialog)
+    {
+        auto* model = qobject_cast<VariogramModelDlg*>(dialog);
+        ASSERT_TRUE(model);
+        UserKeys::Next(model->mDatasetCombo);
+        ASSERT_GE(model->mDatasetCombo->currentData().toInt(), 0) << "no dataset offered";
+        QTabBar* tabs = model->mGraphTabWidget->tabBar();
+        int map = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Map"))
+                map = i;
+        ASSERT_GE(map, 0) << "no Map tab";
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(map).center());
+        const VariogramMapFrame& frame = *model->mMapWidget->mMapFrame;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return model->mGraphTabWidget->currentWidget() == model->mMapWidget && frame.isVisible()
+                    && !frame.mValuesStale && !frame.mPixmapDirty && !frame.mRedrawPosted && !frame.mCalculatePosted;
+            },
+            20000))
+            << "the map page did not come up drawn";
+        const QImage image = const_cast<VariogramMapFrame&>(frame).grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 2) << "the map page is blank";
+        KeepScreenshot(dialog->grab().toImage(), QStringLiteral("walk-variogram-map-page"));
     }
 
     // The Tools submenu's entry for the geography, triggered.
@@ -200,27 +263,45 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     QWidget* table = OpenRaised(QStringLiteral("table"), "MInputDataDialog",
                                 [&] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table")); });
 
-    // Each graph opens over the table.
+    // Each graph opens over the table; all but the last two are closed with their close buttons,
+    // those two and the table with Window > Close all.
     struct Graph
     {
         const char* entry;
         const char* dialog;
+        DialogScript::Step answer;
     };
-    for (const Graph& graph : { Graph { "Histogram", "MInputDataDialog" }, Graph { "Box plot", "MInputDataDialog" },
-                                Graph { "Time plot", "MInputDataDialog" }, Graph { "Scatterplot", "ScatterPlotInputDlg" },
-                                Graph { "2D Histogram", "Histogram2DInputDlg" }, Graph { "Variogram cloud", "VarioCloudDlg" } }) {
+    const std::vector<Graph> graphs { { "Histogram", "MInputDataDialog", PressOk() },
+                                      { "Box plot", "MInputDataDialog", PressOk() },
+                                      { "Time plot", "MInputDataDialog", PressOk() },
+                                      { "Scatterplot", "ScatterPlotInputDlg", PressOk() },
+                                      { "2D Histogram", "Histogram2DInputDlg", PressOk() },
+                                      { "PC plot", "CreatePCPPlotDlg", PlotTwoDatasets() },
+                                      { "Variogram cloud", "VarioCloudDlg", PressOk() } };
+    QList<QPointer<QWidget>> leftOpen { table };
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        const Graph& graph = graphs[i];
         SCOPED_TRACE(graph.entry);
         BackToMainWindow();
         controller->UpdateActions();
-        QWidget* view = OpenRaised(QString::fromLatin1(graph.entry), graph.dialog, [&] {
+        script.On(graph.dialog, graph.answer);
+        QWidget* view = OpenRaised(QString::fromLatin1(graph.entry), nullptr, [&] {
             ChooseFromMenuBar(QStringLiteral("Graphics"), QString::fromLatin1(graph.entry));
         });
-        if (QString::fromLatin1(graph.entry) == QLatin1String("Histogram"))
-            Close(view, QString::fromLatin1(graph.entry));
         if (HasFatalFailure())
             return;
+        if (i + 2 < graphs.size())
+            Close(view, QString::fromLatin1(graph.entry));
+        else
+            leftOpen << view;
     }
-    Close(table, QStringLiteral("table"));
+    ChooseFromMenuBar(QStringLiteral("Window"), QStringLiteral("Close all"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->GetViews().isEmpty(); }, 5000))
+        << controller->GetViews().size() << " windows stay open after Window > Close all";
+    for (const QPointer<QWidget>& view : leftOpen)
+        EXPECT_TRUE(view.isNull()) << "a window closed by Window > Close all is still there";
+    EXPECT_TRUE(controller->GetWorkspace()->subWindowList().isEmpty());
+    EXPECT_TRUE(controller->isVisible());
 
     // The variogram model dialog of baltim stays above the main window when the user clicks the
     // main window beside it.
@@ -245,6 +326,7 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
             EXPECT_TRUE(Above(dialog, controller.get())) << "the click sent the variogram model dialog behind the main window";
             EXPECT_TRUE(dialog->isVisible());
         }
+        ShowMapPage(dialog);
         Leave()(dialog);
     });
     ToolsForGeography("Create variogram model", QStringLiteral("baltim"));
@@ -261,6 +343,10 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     ToolsForGeography("Create spatial weight set", QStringLiteral("columbus"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return seen.contains(QStringLiteral("CreateAdjacencySetDlg")) && !QApplication::activeModalWidget(); }, 10000));
+    BackToMainWindow();
+    script.On("ImportGALDlg", Leave());
+    ChooseFromSubmenu(QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Spatial weight set"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("ImportGALDlg")) && !QApplication::activeModalWidget(); }, 10000));
 
     // The weights view: columbus's first weight set shown in a new map, which opens raised.
     BackToMainWindow();
@@ -330,7 +416,7 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > 0 && controller->isActiveWindow(); }, 5000));
 
     for (const char* dialog : { "WelcomeDlg", "ImportFileDlg", "QFileDialog", "MNewMapDlg", "VariogramModelDlg", "NewGridDlg",
-                                "CreateAdjacencySetDlg", "QMessageBox" })
+                                "CreateAdjacencySetDlg", "ImportGALDlg", "CreatePCPPlotDlg", "QMessageBox" })
         EXPECT_TRUE(seen.contains(QString::fromLatin1(dialog))) << dialog << " did not come up";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();

@@ -394,14 +394,19 @@ void ImportFileDlg::CreateImporter(const QString& path)
         return;
     // Opening a file changes nothing in the project; a refusal goes to the log all the same.
     const QuietLog quiet;
+    // The log names the file being opened; a refusal before the open leaves the open file in place,
+    // and the refused path may be opened again once it is there.
+    const QString openFile = mFileName;
     mFileName = path;
     if (!QFileInfo::exists(path)) {
         LogFailure(tr("Import of %1 canceled"), tr("Couldn't open file"));
+        mFileName = openFile;
         QMessageBox::warning(this, applicationName, tr("Couldn't open file"));
         return;
     }
     if ((mOptions & geodatabaseMode) && !path.endsWith(QLatin1String(".gdb"), Qt::CaseInsensitive)) {
         LogFailure(tr("Import of %1 canceled"), tr("The selected directory is not a valid geodatabase folder"));
+        mFileName = openFile;
         QMessageBox::warning(this, applicationName, tr("The selected directory is not a valid geodatabase folder"));
         return;
     }
@@ -466,6 +471,8 @@ void ImportFileDlg::on_featureClassCombo_activated(int position)
 void ImportFileDlg::ShowEmptyState()
 {
     mImporter.reset();
+    // No file is open: the refused one is not held against the next path the user types.
+    mFileName.clear();
     filenameLineEdit->clear();
     featureClassCombo->clear();
     importMethodComboBox->clear();
