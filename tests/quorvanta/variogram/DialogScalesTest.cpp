@@ -4,7 +4,8 @@
 // read-outs give the lag under the cursor as gstat::variogram has it (tests/data/variogram,
 // meuse_gstat.txt: 15 lags of 97.31), four directions get a key with their colours and degrees,
 // and the numbers beside the Map's colour bar are the largest, median and smallest of gstat's
-// variogram map (meuse_map.txt, 11 x 11 cells of 97.31). The pictures are kept as artefacts.
+// variogram map (meuse_map.txt, 11 x 11 cells of 97.31); the Plot's vertical axis strip writes
+// its bounds and, where it has room, its title apart from them. The pictures are kept as artefacts.
 
 #include "ArtefactPicture.h"
 #include "InkedBox.h"
@@ -17,6 +18,7 @@
 #include "variogram/VariogramMapScaleLabels.h"
 #include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramPlotFrame.h"
+#include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramPlotWidget.h"
 #include "variogram/VariogramSeries.h"
 
@@ -286,6 +288,36 @@ TEST_F(DialogScales, TheMapsColourBarIsNumberedWithGstatsLargestMedianAndSmalles
             if (i > 0) {
                 EXPECT_FALSE(labels[i].box.intersects(labels[i - 1].box)) << i;
             }
+        }
+    }
+}
+
+TEST_F(DialogScales, ThePlotsVerticalAxisKeepsItsBoundsAndWritesItsTitleOnlyWhereItHasRoom)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    VariogramPlotFrame& frame = *dialog->mPlotWidget->mPlotFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
+    VariogramPlotLabelFrame& strip = *dialog->mPlotWidget->mYAxisPlotLabelFrame;
+    ASSERT_FALSE(strip.UpperLabel().isEmpty());
+    for (const QSize& size : { dialog->minimumSizeHint(), QSize(1024, 768) }) {
+        dialog->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
+        const QString name = QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height());
+        const QImage image = strip.grab().toImage();
+        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("variogram"), QStringLiteral("plot-axis-") + name);
+        const QVector<VariogramPlotLabelFrame::Piece> pieces = strip.Written();
+        ASSERT_GE(pieces.size(), 2) << name.toStdString();
+        EXPECT_EQ(pieces.first().role, VariogramPlotLabelFrame::Role::Lower) << name.toStdString();
+        EXPECT_EQ(pieces.last().role, VariogramPlotLabelFrame::Role::Upper) << name.toStdString();
+        for (int i = 0; i < pieces.size(); ++i) {
+            // Upwards text over its span of the strip's height, across its whole width.
+            const QRect box(0, pieces[i].low, strip.width(), pieces[i].high - pieces[i].low);
+            EXPECT_TRUE(InkedBox(image, box)) << name.toStdString() << ": text " << i << " not written";
+            for (int j = i + 1; j < pieces.size(); ++j)
+                EXPECT_TRUE(pieces[j].low > pieces[i].high || pieces[i].low > pieces[j].high)
+                    << name.toStdString() << ": texts " << i << " and " << j << " meet";
         }
     }
 }
