@@ -11,6 +11,7 @@
 #include "InkedBox.h"
 #include "MeuseDialogFixture.h"
 #include "ShellApplication.h"
+#include "TabDrag.h"
 #include "UserKeys.h"
 #include "VariogramReference.h"
 #include "variogram/VariogramMapColorBar.h"
@@ -25,6 +26,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 
 #include <algorithm>
@@ -300,24 +302,43 @@ TEST_F(DialogScales, ThePlotsVerticalAxisKeepsItsBoundsAndWritesItsTitleOnlyWher
     QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
     VariogramPlotLabelFrame& strip = *dialog->mPlotWidget->mYAxisPlotLabelFrame;
     ASSERT_FALSE(strip.UpperLabel().isEmpty());
-    for (const QSize& size : { dialog->minimumSizeHint(), QSize(1024, 768) }) {
-        dialog->resize(size);
+    // The Plot page dragged out of the dialog into a window of its own, which the user makes small.
+    QTabBar* bar = dialog->mGraphTabWidget->tabBar();
+    TabDrag::DragTab(bar, 0, QPoint(dialog->mGraphTabWidget->width() + 300, bar->height() / 2));
+    QPointer<VariogramGraphTabWidget> window = TabDrag::WindowTitled(QStringLiteral("Variogram Plot"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    bool titleLeftOut = false, titleWritten = false;
+    // 410 high leaves the plot, and its strip, 88 pixels: the bounds fit, the title between them does not.
+    for (const QSize& size : { QSize(480, 410), QSize(1024, 768) }) {
+        window->resize(size);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
-        const QString name = QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height());
+        const QString name = QStringLiteral("%1x%2").arg(window->width()).arg(window->height());
         const QImage image = strip.grab().toImage();
-        KeepArtefactPicture(dialog->grab().toImage(), QStringLiteral("variogram"), QStringLiteral("plot-axis-") + name);
+        KeepArtefactPicture(window->grab().toImage(), QStringLiteral("variogram"), QStringLiteral("plot-axis-") + name);
         const QVector<VariogramPlotLabelFrame::Piece> pieces = strip.Written();
         ASSERT_GE(pieces.size(), 2) << name.toStdString();
         EXPECT_EQ(pieces.first().role, VariogramPlotLabelFrame::Role::Lower) << name.toStdString();
         EXPECT_EQ(pieces.last().role, VariogramPlotLabelFrame::Role::Upper) << name.toStdString();
+        (pieces.size() == 3 ? titleWritten : titleLeftOut) = true;
+        // Upwards texts over their spans of the strip's height, across its width inside the frame.
+        const int inside = strip.frameWidth();
+        const auto across = [&](int low, int high) {
+            return QRect(inside, low, strip.width() - 2 * inside, high - low);
+        };
+        if (pieces.size() == 2) {
+            EXPECT_FALSE(InkedBox(image, across(pieces[1].high + 1, pieces[0].low - 1)))
+                << name.toStdString() << ": ink between the bounds where the title is left out";
+        }
         for (int i = 0; i < pieces.size(); ++i) {
-            // Upwards text over its span of the strip's height, across its whole width.
-            const QRect box(0, pieces[i].low, strip.width(), pieces[i].high - pieces[i].low);
+            const QRect box = across(pieces[i].low, pieces[i].high);
             EXPECT_TRUE(InkedBox(image, box)) << name.toStdString() << ": text " << i << " not written";
             for (int j = i + 1; j < pieces.size(); ++j)
                 EXPECT_TRUE(pieces[j].low > pieces[i].high || pieces[i].low > pieces[j].high)
                     << name.toStdString() << ": texts " << i << " and " << j << " meet";
         }
     }
+    EXPECT_TRUE(titleLeftOut) << "the short strip has no room for the title beside the bounds";
+    EXPECT_TRUE(titleWritten) << "the tall strip writes its title";
 }
