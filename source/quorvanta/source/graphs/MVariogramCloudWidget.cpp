@@ -161,13 +161,12 @@ QRectF MVariogramCloudWidget::ShownRect() const
     return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
 }
 
-QRectF MVariogramCloudWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
+void MVariogramCloudWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
 {
     painter->save();
     painter->fillRect(rect, Qt::white);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    return ShownRect();
 }
 
 // The same value axis as the time plot's.

@@ -53,8 +53,9 @@ public slots:
     void divisionsChangedSlot(int divisions);
 
 private:
-    // Saves the painter, fills the strip white and takes a black pen; the range the canvas shows.
-    QRectF BeginAxis(QPainter* painter, const QRectF& rect) const;
+    // Saves the painter, fills the strip white and takes a black pen.
+    void BeginAxis(QPainter* painter, const QRectF& rect) const;
+    // The range the canvas shows.
     QRectF ShownRect() const;
 
     QCheckBox* mHistogramBox = nullptr;
