@@ -3,7 +3,9 @@
 // range on every axis, the 2-D histogram's colour legend, the histogram's labels on twelve bin
 // breaks and the scatterplot's extreme points, each checked where the grabbed picture shows it:
 // tick labels written, inside their strip and apart from each other, and the points whole inside
-// the plot's frame with the axes still ending at them. The pictures are kept as artefacts.
+// the plot's frame with the axes still ending at them. The time plot and the variogram cloud with
+// many ticks in a small window and at 1024 x 768: every tick drawn, labels that would overprint left
+// out, the first and last kept. The pictures are kept as artefacts.
 
 #include "../importdialogs/DialogScript.h"
 #include "../mapcanvas/MapFixture.h"
@@ -18,16 +20,22 @@
 #include "graphs/M2DHistogramWidget.h"
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MBoxPlotWidget.h"
+#include "graphs/MGraphWindow.h"
 #include "graphs/MHistogramWidget.h"
 #include "graphs/MPCPlotWidget.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/MVariogramCloudWidget.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/ValueAxisPainter.h"
 #include "map/MGeoLayerCanvas.h"
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
+
+#include <functional>
 
 #include "QtWaitsFailTests.h"
 
@@ -69,6 +77,47 @@ QStringList Texts(const QVector<ValueAxisPainter::TickLabel>& labels)
 
 QRectF StripRect(QWidget* strip) { return QRectF(strip->rect()); }
 
+const QSize smallAndLarge[] = { QSize(420, 320), QSize(1024, 768) };
+
+// Labels written apart, the texts of the first and last tick among them, fewer than the ticks
+// where the strip is too short for all.
+void ExpectEndsKeptAndRoomLeft(QWidget* strip, const QVector<ValueAxisPainter::TickLabel>& labels, int ticks,
+                               const QString& first, const QString& last, bool crowded, const std::string& what)
+{
+    ASSERT_GE(labels.size(), 2) << what;
+    EXPECT_EQ(labels.first().text, first) << what;
+    EXPECT_EQ(labels.last().text, last) << what;
+    if (crowded) {
+        EXPECT_LT(labels.size(), ticks) << what << ": the short strip has no room for every label";
+    }
+    ExpectWrittenApart(strip, Boxes(labels), what);
+}
+
+// Every tick of a left strip drawn along its right edge, as the axis spaces them over its height.
+void ExpectLeftTicks(QWidget* strip, int ticks, int length, const std::string& what)
+{
+    const QImage image = strip->grab().toImage();
+    const int height = strip->height(), right = strip->width() - 1;
+    for (int i = 0; i < ticks; ++i) {
+        const int y = height - i * (height - 1) / (ticks - 1) - 1;
+        EXPECT_TRUE(InkedBox(image, QRect(right - length + 1, y, length - 1, 1))) << what << ": tick " << i;
+    }
+}
+
+// Sets the graph's tick counts in its properties dialog and presses OK.
+void TypeTickCounts(DialogScript& script, const char* dialog, int across, int up)
+{
+    script.On(dialog, [across, up](QWidget* modal) {
+        auto* x = modal->findChild<QSpinBox*>(QStringLiteral("mXTicksSpinBox"));
+        auto* y = modal->findChild<QSpinBox*>(QStringLiteral("mYTicksSpinBox"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        ASSERT_TRUE(x && y && ok);
+        Retype(x, QString::number(across));
+        Retype(y, QString::number(up));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+}
+
 void Toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 } // namespace
@@ -80,10 +129,7 @@ protected:
     {
         MapFixture::SetUp();
         GraphWindowSetup::InstallPropertiesDialogs();
-        VELTBuilder builder(RectInT(Rect2D { 0, 8, 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
-        for (int i = 0; i < 8; ++i)
-            builder.CreateChain({ new KRPoint(i, 0.5) }, { Range("[0,100]") }, i);
-        eight = Register(builder, QStringLiteral("eight"));
+        eight = EightPoints(QStringLiteral("eight"), DateOnly);
         ASSERT_TRUE(eight);
         a = Values("a", { 1, 2, 3, 4, 5, 6, 7, 8 });
         b = Values("b", { 2, 4, 6, 8, 10, 12, 14, 16 });
@@ -94,12 +140,23 @@ protected:
     void TearDown() override
     {
         delete window.data();
+        delete plainWindow.data();
         MapFixture::TearDown();
     }
 
-    DataId Values(const char* name, const QVector<double>& slice)
+    // Eight points along y = 0.5 at x = 0 .. 7, all over the times 0 .. 100.
+    MGeoVectorData* EightPoints(const QString& name, TimeFormat format)
     {
-        MVectorDataSource* source = eight->GetVectorDataSource();
+        VELTBuilder builder(RectInT(Rect2D { 0, 8, 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        for (int i = 0; i < 8; ++i)
+            builder.CreateChain({ new KRPoint(i, 0.5) }, { Range("[0,100]") }, i);
+        return Register(builder, name, format);
+    }
+
+    DataId Values(const char* name, const QVector<double>& slice) { return Values(eight, name, slice); }
+    DataId Values(MGeoVectorData* geography, const char* name, const QVector<double>& slice)
+    {
+        MVectorDataSource* source = geography->GetVectorDataSource();
         const int id =
             source->NewVectorDataset(QString::fromLatin1(name), DataTypeCode::Decimal, MVectorDataset::TimeSlice, 1);
         EXPECT_TRUE(source->AddTimeSliceValues(id, 0, TimeStamp(0, 100, true, true), slice, {}, true, true));
@@ -124,18 +181,22 @@ protected:
     }
 
     // The window at the size, drawn, and its picture kept.
-    QImage ShowAt(const QSize& size, const QString& name)
+    QImage ShowAt(const QSize& size, const QString& name) { return ShowAt(window.data(), size, name); }
+    template <class Window>
+    QImage ShowAt(Window* shown, const QSize& size, const QString& name)
     {
-        window->resize(size);
-        const QImage graph = DrawnGraph(window->GetGraphWidget());
-        KeepArtefactPicture(window->grab().toImage(), QStringLiteral("graphs"), name + QLatin1Char('-') + SizeName(size));
+        shown->resize(size);
+        const QImage graph = DrawnGraph(shown->GetGraphWidget());
+        KeepArtefactPicture(shown->grab().toImage(), QStringLiteral("graphs"), name + QLatin1Char('-') + SizeName(size));
         return graph;
     }
 
     // The window's Properties command from its "&Graph" menu; returns when the dialog has closed.
-    void Properties()
+    void Properties() { Properties(window.data()); }
+    template <class Window>
+    void Properties(Window* shown)
     {
-        for (QAction* action : window->GetGraphMenu()->actions())
+        for (QAction* action : shown->GetGraphMenu()->actions())
             if (action->text() == QLatin1String("Properties")) {
                 action->trigger();
                 return;
@@ -143,9 +204,41 @@ protected:
         ADD_FAILURE() << "no Properties entry";
     }
 
+    using BottomLabelsOf = std::function<QVector<ValueAxisPainter::TickLabel>(QWidget*, const QRectF&)>;
+    // The graph's properties dialog given 31 ticks across and 25 up; then at each size its value axis
+    // and, by the labels the bottom strip writes, its axis across, each keeping its ends.
+    template <class Window>
+    void CheckManyTicks(Window* shown, MGraphWidget* graph, const char* dialog, const QString& picture,
+                        const BottomLabelsOf& bottomLabels, const QString& firstAcross, const QString& lastAcross)
+    {
+        DialogScript script;
+        TypeTickCounts(script, dialog, 31, 25);
+        Properties(shown);
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+        ASSERT_EQ(graph->GetXTickCount(), 31);
+        ASSERT_EQ(graph->GetYTickCount(), 25);
+        for (const QSize& size : smallAndLarge) {
+            const std::string name = picture.toStdString() + " " + SizeName(size).toStdString();
+            ShowAt(shown, size, picture);
+            const QRectF world = graph->GetLayerCanvas()->GetWorldRect();
+            QWidget* left = graph->GetLeftStrip();
+            ExpectLeftTicks(left, 25, graph->GetTickLength(), name + " up");
+            ExpectEndsKeptAndRoomLeft(
+                left, ValueAxisPainter::StripLeftLabels(*graph, left, StripRect(left), world.y(), world.height()), 25,
+                MGraphWidget::FormatAxisNumber(world.top()), MGraphWidget::FormatAxisNumber(world.bottom()),
+                size.height() < 400, name + " up");
+            QWidget* bottom = graph->GetBottomStrip();
+            ExpectEndsKeptAndRoomLeft(bottom, bottomLabels(bottom, StripRect(bottom)), 31, firstAcross, lastAcross,
+                                      size.width() < 500, name + " across");
+        }
+    }
+
+
     MGeoVectorData* eight = nullptr;
     DataId a, b, c, d;
     QPointer<MAnimatedGraphWindow> window;
+    // The plain graph window a time plot opens in.
+    QPointer<MGraphWindow> plainWindow;
 };
 
 TEST_F(GraphScalesTest, TheBoxPlotHasAValueAxisOverItsValues)
@@ -303,4 +396,38 @@ TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
         const int leftmost = canvas->viewport()->mapTo(graph, canvas->mapFromScene(QPointF(1, 2))).x();
         EXPECT_NEAR(tick, leftmost, 2) << SizeName(size).toStdString();
     }
+}
+
+TEST_F(GraphScalesTest, TheTimePlotLeavesOutLabelsThatWouldOverprintAndKeepsBothEnds)
+{
+    // Times in plain numbers, which the time axis writes as they are.
+    MGeoVectorData* counted = EightPoints(QStringLiteral("counted"), PlainNumber);
+    ASSERT_TRUE(counted);
+    const DataId values = Values(counted, "a", { 1, 2, 3, 4, 5, 6, 7, 8 });
+    plainWindow = new MGraphWindow;
+    plainWindow->InitializeWindow();
+    ASSERT_TRUE(MGraphWindow::SetupTimePlot(values, QString(), plainWindow, counted));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plainWindow));
+    auto* graph = dynamic_cast<MTimePlotWidget*>(plainWindow->GetGraphWidget());
+    ASSERT_TRUE(graph);
+    // The one slice runs over the times 0 .. 100.
+    CheckManyTicks(
+        plainWindow.data(), graph, "TimePlotPropertiesDlg", QStringLiteral("timeplot-many-ticks"),
+        [graph](QWidget* strip, const QRectF& rect) { return graph->TimeAxisLabels(strip, rect); }, QStringLiteral("0"),
+        QStringLiteral("100"));
+}
+
+TEST_F(GraphScalesTest, TheVariogramCloudLeavesOutLabelsThatWouldOverprintAndKeepsBothEnds)
+{
+    GraphRequests::Request request = Request(GraphRequests::VariogramCloud, { a });
+    request.range = 8;
+    request.angle = 0;
+    request.angleTolerance = 90;
+    MVariogramCloudWidget* graph = Open<MVariogramCloudWidget>(request);
+    ASSERT_TRUE(graph);
+    // Distances from 0 to the range.
+    CheckManyTicks(
+        window.data(), graph, "VariogramPropertiesDlg", QStringLiteral("variogram-cloud-many-ticks"),
+        [graph](QWidget* strip, const QRectF& rect) { return graph->BottomAxisLabels(strip, rect); },
+        QStringLiteral("0.0"), QStringLiteral("8.0"));
 }

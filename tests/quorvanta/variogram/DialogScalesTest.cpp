@@ -4,12 +4,14 @@
 // read-outs give the lag under the cursor as gstat::variogram has it (tests/data/variogram,
 // meuse_gstat.txt: 15 lags of 97.31), four directions get a key with their colours and degrees,
 // and the numbers beside the Map's colour bar are the largest, median and smallest of gstat's
-// variogram map (meuse_map.txt, 11 x 11 cells of 97.31). The pictures are kept as artefacts.
+// variogram map (meuse_map.txt, 11 x 11 cells of 97.31); the Plot's vertical axis strip writes
+// its bounds and, where it has room, its title apart from them. The pictures are kept as artefacts.
 
 #include "ArtefactPicture.h"
 #include "InkedBox.h"
 #include "MeuseDialogFixture.h"
 #include "ShellApplication.h"
+#include "TabDrag.h"
 #include "UserKeys.h"
 #include "VariogramReference.h"
 #include "variogram/VariogramMapColorBar.h"
@@ -17,12 +19,14 @@
 #include "variogram/VariogramMapScaleLabels.h"
 #include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramPlotFrame.h"
+#include "variogram/VariogramPlotLabelFrame.h"
 #include "variogram/VariogramPlotWidget.h"
 #include "variogram/VariogramSeries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 
 #include <algorithm>
@@ -288,4 +292,53 @@ TEST_F(DialogScales, TheMapsColourBarIsNumberedWithGstatsLargestMedianAndSmalles
             }
         }
     }
+}
+
+TEST_F(DialogScales, ThePlotsVerticalAxisKeepsItsBoundsAndWritesItsTitleOnlyWhereItHasRoom)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    VariogramPlotFrame& frame = *dialog->mPlotWidget->mPlotFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
+    VariogramPlotLabelFrame& strip = *dialog->mPlotWidget->mYAxisPlotLabelFrame;
+    ASSERT_FALSE(strip.UpperLabel().isEmpty());
+    // The Plot page dragged out of the dialog into a window of its own, which the user makes small.
+    QTabBar* bar = dialog->mGraphTabWidget->tabBar();
+    TabDrag::DragTab(bar, 0, QPoint(dialog->mGraphTabWidget->width() + 300, bar->height() / 2));
+    QPointer<VariogramGraphTabWidget> window = TabDrag::WindowTitled(QStringLiteral("Variogram Plot"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    bool titleLeftOut = false, titleWritten = false;
+    // 410 high leaves the plot, and its strip, 88 pixels: the bounds fit, the title between them does not.
+    for (const QSize& size : { QSize(480, 410), QSize(1024, 768) }) {
+        window->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(frame), 10000);
+        const QString name = QStringLiteral("%1x%2").arg(window->width()).arg(window->height());
+        const QImage image = strip.grab().toImage();
+        KeepArtefactPicture(window->grab().toImage(), QStringLiteral("variogram"), QStringLiteral("plot-axis-") + name);
+        const QVector<VariogramPlotLabelFrame::Piece> pieces = strip.Written();
+        ASSERT_GE(pieces.size(), 2) << name.toStdString();
+        EXPECT_EQ(pieces.first().role, VariogramPlotLabelFrame::Role::Lower) << name.toStdString();
+        EXPECT_EQ(pieces.last().role, VariogramPlotLabelFrame::Role::Upper) << name.toStdString();
+        (pieces.size() == 3 ? titleWritten : titleLeftOut) = true;
+        // Upwards texts over their spans of the strip's height, across its width inside the frame.
+        const int inside = strip.frameWidth();
+        const auto across = [&](int low, int high) {
+            return QRect(inside, low, strip.width() - 2 * inside, high - low);
+        };
+        if (pieces.size() == 2) {
+            EXPECT_FALSE(InkedBox(image, across(pieces[1].high + 1, pieces[0].low - 1)))
+                << name.toStdString() << ": ink between the bounds where the title is left out";
+        }
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QRect box = across(pieces[i].low, pieces[i].high);
+            EXPECT_TRUE(InkedBox(image, box)) << name.toStdString() << ": text " << i << " not written";
+            for (int j = i + 1; j < pieces.size(); ++j)
+                EXPECT_TRUE(pieces[j].low > pieces[i].high || pieces[i].low > pieces[j].high)
+                    << name.toStdString() << ": texts " << i << " and " << j << " meet";
+        }
+    }
+    EXPECT_TRUE(titleLeftOut) << "the short strip has no room for the title beside the bounds";
+    EXPECT_TRUE(titleWritten) << "the tall strip writes its title";
 }

@@ -2,6 +2,7 @@
 
 #include "frames/MCanvasWindow.h"
 #include "graphs/GraphStrips.h"
+#include "graphs/ValueAxisPainter.h"
 #include "layers/MGeoLayer.h"
 #include "map/MGeoLayerCanvas.h"
 
@@ -242,11 +243,9 @@ void MGraphWidget::DrawValueAxis(QPainter* painter, const QRectF& rect, double b
     for (int i = 0; i < n; ++i) {
         const int y = ry + rh - i * (rh - 1) / (n - 1) - 1;
         painter->drawLine(rx + rw - mTickLength, y, rx + rw, y);
-        const QString text = FormatAxisNumber(i * height / (n - 1) + bottom);
-        const int width = labels.horizontalAdvance(text);
-        const int at = i == 0 ? y : (i == n - 1 ? y + width : y + width / 2);
-        DrawVerticalText(painter, QPointF(rx + rw - mTickLength - labels.descent(), at), mLabelFont, text);
     }
+    for (const ValueAxisPainter::TickLabel& label : ValueAxisPainter::StripLeftLabels(*this, painter->device(), rect, bottom, height))
+        DrawVerticalText(painter, label.origin, mLabelFont, label.text);
     DrawVerticalText(painter,
                      QPointF(rx + rw - mTickLength - labels.height() - titles.height() / 2,
                              ry + rh / 2 + titles.horizontalAdvance(mYAxisTitle) / 2),

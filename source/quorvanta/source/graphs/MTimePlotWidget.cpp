@@ -228,6 +228,22 @@ void MTimePlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
     DrawValueAxis(painter, rect, shown.y(), shown.height());
 }
 
+QVector<ValueAxisPainter::TickLabel> MTimePlotWidget::TimeAxisLabels(QPaintDevice* device, const QRectF& rect) const
+{
+    const QFontMetrics labels(GetLabelFont(), device);
+    const QRectF shown = mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
+    const int left = int(rect.x()), width = int(rect.width());
+    const int top = int(rect.y()) - 1;
+    const int n = std::max(2, GetXTickCount());
+    QVector<int> ticks;
+    QStringList texts;
+    for (int i = 0; i < n; ++i) {
+        ticks << i * (width - 1) / (n - 1) + left;
+        texts << TimeToLabel(i * shown.width() / (n - 1) + shown.x());
+    }
+    return ValueAxisPainter::AlongTicks(ticks, texts, labels, false, labels.ascent() + top + GetTickLength());
+}
+
 void MTimePlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 {
     painter->save();
@@ -236,7 +252,6 @@ void MTimePlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
     painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     const QFontMetrics labels(GetLabelFont(), painter->device());
     const QFontMetrics titles(GetTitleFont(), painter->device());
-    const QRectF shown = mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
     const int left = int(rect.x()), width = int(rect.width());
     const int top = int(rect.y()) - 1, tick = GetTickLength();
     // Records and dialogs give at least two ticks; the first and last stand at the strip's ends.
@@ -244,11 +259,9 @@ void MTimePlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
     for (int i = 0; i < n; ++i) {
         const int x = i * (width - 1) / (n - 1) + left;
         painter->drawLine(x, top, x, top + tick);
-        const QString text = TimeToLabel(i * shown.width() / (n - 1) + shown.x());
-        const int textWidth = labels.horizontalAdvance(text);
-        const int at = i == 0 ? x : (i == n - 1 ? x - textWidth : x - textWidth / 2);
-        DrawTextAt(painter, QPointF(at, labels.ascent() + top + tick), GetLabelFont(), text);
     }
+    for (const ValueAxisPainter::TickLabel& label : TimeAxisLabels(painter->device(), rect))
+        DrawTextAt(painter, label.origin, GetLabelFont(), label.text);
     const QString title = GetXAxisTitle();
     DrawTextAt(painter,
                QPointF(int(width * 0.5) + left - titles.horizontalAdvance(title) / 2,

@@ -6,6 +6,7 @@
 // Times run across in plot units (years of 365 days for dates), values up.
 
 #include "graphs/MGraphWidget.h"
+#include "graphs/ValueAxisPainter.h"
 
 #include <QColor>
 
@@ -33,6 +34,8 @@ public:
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
+    // The time labels the bottom strip of that rectangle writes on the device.
+    QVector<ValueAxisPainter::TickLabel> TimeAxisLabels(QPaintDevice* device, const QRectF& rect) const;
 
     // Builds the lines of the dataset's objects and puts their layer on the canvas; null when the
     // dataset has no values or the user cancelled.

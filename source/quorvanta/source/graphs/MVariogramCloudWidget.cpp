@@ -156,44 +156,45 @@ QSize MVariogramCloudWidget::GetBottomAxisSize(QPaintDevice* device) const
     return QSize(0, LabelledAxisBreadth(device));
 }
 
-QRectF MVariogramCloudWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
+QRectF MVariogramCloudWidget::ShownRect() const
+{
+    return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
+}
+
+void MVariogramCloudWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
 {
     painter->save();
     painter->fillRect(rect, Qt::white);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
 }
 
+// The same value axis as the time plot's.
 void MVariogramCloudWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 {
-    const QRectF world = BeginAxis(painter, rect);
-    const QFontMetrics label(GetLabelFont(), painter->device());
-    const QFontMetrics title(GetTitleFont(), painter->device());
-    const int left = int(rect.left()), top = int(rect.top());
-    const int width = int(rect.width()), height = int(rect.height());
-    const int ticks = std::max(2, GetYTickCount()), length = GetTickLength();
-    const int edge = left + width;
+    const QRectF world = ShownRect();
+    DrawValueAxis(painter, rect, world.y(), world.height());
+}
+
+QVector<ValueAxisPainter::TickLabel> MVariogramCloudWidget::BottomAxisLabels(QPaintDevice* device,
+                                                                             const QRectF& rect) const
+{
+    const QRectF world = ShownRect();
+    const QFontMetrics label(GetLabelFont(), device);
+    const int baseline = int(rect.top() - 1), width = int(rect.width());
+    const int ticks = std::max(2, GetXTickCount());
+    QVector<int> columns;
+    QStringList texts;
     for (int tick = 0; tick < ticks; ++tick) {
-        // Tick 0 at the bottom; the first label starts at its tick, the last ends at it.
-        const int row = int(top + height - tick * (height - 1) / double(ticks - 1) - 1);
-        painter->drawLine(edge, row, edge - length, row);
-        const QString text = FormatAxisNumber(world.y() + tick * world.height() / (ticks - 1));
-        const int span = label.horizontalAdvance(text);
-        const int along = tick == 0 ? row : row + (tick == ticks - 1 ? span : span / 2);
-        DrawVerticalText(painter, QPointF(int(edge - length - label.descent()), along), GetLabelFont(), text);
+        columns << int(tick * (width - 1) / double(ticks - 1) + int(rect.left()));
+        texts << FormatAxisNumber(world.x() + tick * world.width() / (ticks - 1));
     }
-    const QString text = GetYAxisTitle();
-    DrawVerticalText(painter,
-                     QPointF(int(edge - length - label.height() - title.height() / 2.0),
-                             int(top + height / 2.0 + title.horizontalAdvance(text) / 2.0)),
-                     GetTitleFont(), text);
-    painter->restore();
+    return ValueAxisPainter::AlongTicks(columns, texts, label, false, baseline + GetTickLength() + label.ascent());
 }
 
 void MVariogramCloudWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 {
-    const QRectF world = BeginAxis(painter, rect);
+    BeginAxis(painter, rect);
     const QFontMetrics label(GetLabelFont(), painter->device());
     const QFontMetrics title(GetTitleFont(), painter->device());
     const int baseline = int(rect.top() - 1), width = int(rect.width());
@@ -201,11 +202,9 @@ void MVariogramCloudWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect
     for (int tick = 0; tick < ticks; ++tick) {
         const int column = int(tick * (width - 1) / double(ticks - 1) + int(rect.left()));
         painter->drawLine(column, baseline, column, baseline + length);
-        const QString text = FormatAxisNumber(world.x() + tick * world.width() / (ticks - 1));
-        const int span = label.boundingRect(text).width();
-        const int start = tick == 0 ? column : column - (tick == ticks - 1 ? span : span / 2);
-        DrawTextAt(painter, QPointF(start, baseline + length + label.ascent()), GetLabelFont(), text);
     }
+    for (const ValueAxisPainter::TickLabel& written : BottomAxisLabels(painter->device(), rect))
+        DrawTextAt(painter, written.origin, GetLabelFont(), written.text);
     const QString text = GetXAxisTitle();
     DrawTextAt(painter,
                QPointF(rect.left() + width / 2.0 - title.horizontalAdvance(text) / 2.0,

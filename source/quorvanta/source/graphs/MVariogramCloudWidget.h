@@ -5,6 +5,7 @@
 // record under vcwd. Its one layer selects and follows selections in the geography's linked views.
 
 #include "graphs/MGraphWidget.h"
+#include "graphs/ValueAxisPainter.h"
 
 class MVariogramCloudLayer;
 class QCheckBox;
@@ -28,6 +29,8 @@ public:
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
+    // The distance labels the bottom strip of that rectangle writes on the device.
+    QVector<ValueAxisPainter::TickLabel> BottomAxisLabels(QPaintDevice* device, const QRectF& rect) const;
 
     // The cloud of the dataset's pairs within the range (and the direction window: angle and
     // tolerance in degrees, bandwidth 0 for none) on the canvas; null when the dataset is not one
@@ -50,8 +53,10 @@ public slots:
     void divisionsChangedSlot(int divisions);
 
 private:
-    // Saves the painter, fills the strip white and takes a black pen; the range the canvas shows.
-    QRectF BeginAxis(QPainter* painter, const QRectF& rect) const;
+    // Saves the painter, fills the strip white and takes a black pen.
+    void BeginAxis(QPainter* painter, const QRectF& rect) const;
+    // The range the canvas shows.
+    QRectF ShownRect() const;
 
     QCheckBox* mHistogramBox = nullptr;
     QSpinBox* mDivisionsBox = nullptr;

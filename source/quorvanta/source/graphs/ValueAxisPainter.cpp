@@ -32,6 +32,30 @@ QRectF Along(const MGraphWidget& graph, const QRectF& rect, bool vertical)
 
 } // namespace
 
+QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::AlongTicks(const QVector<int>& ticks, const QStringList& texts,
+                                                                  const QFontMetrics& metrics, bool vertical,
+                                                                  double baseline)
+{
+    const int n = ticks.size();
+    const int across = int(baseline);
+    QVector<TickLabel> labels;
+    for (int i = 0; i < n; ++i) {
+        const QString& text = texts.at(i);
+        const int width = metrics.boundingRect(text).width();
+        const int tick = ticks.at(i);
+        if (vertical) {
+            const int start = i == 0 ? tick : (i == n - 1 ? tick + width : tick + width / 2);
+            const QRect box(QPoint(across - metrics.ascent(), start - width), QPoint(across + metrics.descent(), start));
+            labels.append({ text, QPointF(baseline, start), box });
+        } else {
+            const int left = i == 0 ? tick : (i == n - 1 ? tick - width : tick - width / 2);
+            const QRect box(QPoint(left, across - metrics.ascent()), QPoint(left + width, across + metrics.descent()));
+            labels.append({ text, QPointF(left, baseline), box });
+        }
+    }
+    return Spaced(labels, vertical);
+}
+
 QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::LeftLabels(const MGraphWidget& graph, QPaintDevice* device,
                                                                   const QRectF& strip, const QRectF& world)
 {
@@ -40,17 +64,13 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::LeftLabels(const MGraphWi
     const int m = graph.GetTickLength();
     const QFontMetrics label(graph.GetLabelFont(), device);
     const double baseline = rect.right() - m - label.descent();
-    QVector<TickLabel> labels;
+    QVector<int> ticks;
+    QStringList texts;
     for (int g = 0; g < n; ++g) {
-        const int y = int(rect.bottom() - 1 - g * (rect.height() - 1) / (n - 1));
-        const QString text = MGraphWidget::FormatAxisNumber(world.y() + g * world.height() / (n - 1));
-        const int width = label.boundingRect(text).width();
-        const int start = g == 0 ? y : (g == n - 1 ? y + width : y + width / 2);
-        const QRect box(QPoint(int(baseline) - label.ascent(), start - width),
-                        QPoint(int(baseline) + label.descent(), start));
-        labels.append({ text, QPointF(baseline, start), box });
+        ticks << int(rect.bottom() - 1 - g * (rect.height() - 1) / (n - 1));
+        texts << MGraphWidget::FormatAxisNumber(world.y() + g * world.height() / (n - 1));
     }
-    return Spaced(labels, true);
+    return AlongTicks(ticks, texts, label, true, baseline);
 }
 
 QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::BottomLabels(const MGraphWidget& graph, QPaintDevice* device,
@@ -61,17 +81,29 @@ QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::BottomLabels(const MGraph
     const int m = graph.GetTickLength();
     const double top = rect.top() - 1;
     const QFontMetrics label(graph.GetLabelFont(), device);
-    QVector<TickLabel> labels;
+    QVector<int> ticks;
+    QStringList texts;
     for (int i = 0; i < n; ++i) {
-        const int x = int(rect.left() + i * (rect.width() - 1) / (n - 1));
-        const QString text = MGraphWidget::FormatAxisNumber(world.x() + i * world.width() / (n - 1));
-        const int width = label.boundingRect(text).width();
-        const int left = i == 0 ? x : (i == n - 1 ? x - width : x - width / 2);
-        const double baseline = top + m + label.ascent();
-        const QRect box(QPoint(left, int(baseline) - label.ascent()), QPoint(left + width, int(baseline) + label.descent()));
-        labels.append({ text, QPointF(left, baseline), box });
+        ticks << int(rect.left() + i * (rect.width() - 1) / (n - 1));
+        texts << MGraphWidget::FormatAxisNumber(world.x() + i * world.width() / (n - 1));
     }
-    return Spaced(labels, false);
+    return AlongTicks(ticks, texts, label, false, top + m + label.ascent());
+}
+
+QVector<ValueAxisPainter::TickLabel> ValueAxisPainter::StripLeftLabels(const MGraphWidget& graph, QPaintDevice* device,
+                                                                       const QRectF& strip, double bottom, double height)
+{
+    const QFontMetrics label(graph.GetLabelFont(), device);
+    const int top = int(strip.y()), span = int(strip.height());
+    const int n = TickCount(graph.GetYTickCount());
+    QVector<int> ticks;
+    QStringList texts;
+    for (int i = 0; i < n; ++i) {
+        ticks << top + span - i * (span - 1) / (n - 1) - 1;
+        texts << MGraphWidget::FormatAxisNumber(i * height / (n - 1) + bottom);
+    }
+    const int right = int(strip.x()) + int(strip.width());
+    return AlongTicks(ticks, texts, label, true, right - graph.GetTickLength() - label.descent());
 }
 
 void ValueAxisPainter::DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect)

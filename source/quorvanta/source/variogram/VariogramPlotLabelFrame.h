@@ -1,9 +1,11 @@
 #pragma once
 // The axis label strip beside a variogram plot: a title centred on the strip and the axis's lower
 // and upper bound labels at its ends, written along a horizontal strip or upwards on a vertical one.
+// On a strip too short for all three the bounds stay and the title is left out (TickLabelSpacing).
 
 #include <QFont>
 #include <QFrame>
+#include <QVector>
 
 class VariogramPlotLabelFrame : public QFrame
 {
@@ -21,6 +23,18 @@ public:
     const QString& LowerLabel() const { return mLower; }
     const QString& UpperLabel() const { return mUpper; }
     const QFont& LabelFont() const { return mLabelFont; }
+
+    // A text the strip writes: which one, and the pixels it covers along the strip (x on a
+    // horizontal strip, y on a vertical one).
+    enum class Role { Lower, Title, Upper };
+    struct Piece
+    {
+        Role role;
+        int low;
+        int high;
+    };
+    // The texts written at the strip's present size, lower bound first; empty texts are not written.
+    QVector<Piece> Written() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
