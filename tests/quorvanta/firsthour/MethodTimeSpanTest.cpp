@@ -6,6 +6,7 @@
 
 #include "FirstHourFixture.h"
 
+#include "DatasetParameter.h"
 #include "GeographyParameter.h"
 #include "RolloverDateTimeEdit.h"
 #include "TimeParameter.h"
@@ -26,6 +27,16 @@ protected:
             return false;
         auto* geography = qobject_cast<GeographyParameter*>(time->associatedParameters().first());
         return geography && geography->type() == 5 && geography->getCurrentGeoProps().id < 0;
+    }
+
+    // Whether the time follows a dataset list where nothing is chosen (the case-control panels'
+    // times follow their case dataset, which columbus does not have).
+    static bool FollowsNoDataset(TimeParameter* time)
+    {
+        if (time->associatedParameters().isEmpty())
+            return false;
+        auto* dataset = qobject_cast<DatasetParameter*>(time->associatedParameters().first());
+        return dataset && dataset->getCurrentDatasetProps().id < 0;
     }
 
     // The geography chosen in the list of the parameter the panel's times follow, where none is
@@ -80,8 +91,8 @@ TEST_P(MethodTimeSpan, EveryPanelShowsTheSpanOfTheChosenGeography)
             }
         ChooseFollowedGeography(panel, QStringLiteral("columbus"));
         for (TimeParameter* time : panel->findChildren<TimeParameter*>()) {
-            if (time->shownPage() == 4)
-                continue; // hidden for timeless data
+            if (time->shownPage() == 4 || FollowsNoDataset(time))
+                continue; // hidden for timeless data, or waiting for a dataset
             SCOPED_TRACE(time->getParName().toStdString());
             EXPECT_FALSE(FollowsNoGeography(time)) << "no geography to choose";
             checked.insert(method.toStdString());

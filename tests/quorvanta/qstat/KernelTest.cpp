@@ -72,6 +72,32 @@ struct StaticPersons
 
 class KernelTest : public QStatTest
 {
+protected:
+    // Two cases and a control at 0, 1 and 3 over the first ten hours of a day, and a run over those
+    // hours with one nearest neighbour and nine randomizations; no case dataset when the geography
+    // could not be made.
+    QParameters TenHoursOfThreePoints(const QString& name)
+    {
+        QParameters p;
+        if (!VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1))
+            return p;
+        for (const QPointF& at : { QPointF(0, 0), QPointF(1, 0), QPointF(3, 0) })
+            if (!VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), at, Span(0, 36000)))
+                return p;
+        geography = VELT_FinishVectorGeography(name, QStringLiteral("by a test"), TimeOfDay);
+        if (geography < 0)
+            return p;
+        mStart = 0;
+        mEnd = 36000;
+        p.caseDataset = IntegerDataset(geography, { 1, 1, 0 }, QStringLiteral("case"));
+        p.start = 0;
+        p.end = 36000;
+        p.k = 1;
+        p.randomizations = 9;
+        return p;
+    }
+
+    int geography = -1;
 };
 
 TEST_F(KernelTest, IntegerDatesDecodeByTheTimeFormat)
@@ -338,22 +364,11 @@ TEST_F(KernelTest, TimesOfDayCountHoursAsYears)
 {
     // Two cases and a control over the day; with exposure from the last observation a "year" of
     // exposure is an hour, and the global line reads in case-hours.
-    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
-    for (const QPointF& at : { QPointF(0, 0), QPointF(1, 0), QPointF(3, 0) })
-        ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), at, Span(0, 36000)));
-    const int geography = VELT_FinishVectorGeography(QStringLiteral("day"), QStringLiteral("by a test"), TimeOfDay);
-    ASSERT_GE(geography, 0);
-    mStart = 0;
-    mEnd = 36000;
-    QParameters p;
-    p.caseDataset = IntegerDataset(geography, { 1, 1, 0 }, QStringLiteral("case"));
-    p.start = 0;
-    p.end = 36000;
-    p.k = 1;
+    QParameters p = TenHoursOfThreePoints(QStringLiteral("day"));
+    ASSERT_GE(p.caseDataset, 0);
     p.exposure = QStringLiteral("Retrospective");
     p.exposureYears = 2;
     p.latencyYears = 0;
-    p.randomizations = 9;
     ASSERT_TRUE(RunQ(p)) << recorder.log.join(QLatin1Char('\n')).toStdString();
     // Each case's nearest neighbour is the other case over the 7200 s before 10:00: 7200 case-seconds
     // each, 4 case-hours in all, and one case everywhere on average.
@@ -366,19 +381,8 @@ TEST_F(KernelTest, TimesOfDayCountHoursAsYears)
 // with a marker for a missing argument.
 TEST_F(KernelTest, EachResultIsDescribedByItsOwnStatistic)
 {
-    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
-    for (const QPointF& at : { QPointF(0, 0), QPointF(1, 0), QPointF(3, 0) })
-        ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), at, Span(0, 36000)));
-    const int geography = VELT_FinishVectorGeography(QStringLiteral("described"), QStringLiteral("by a test"), TimeOfDay);
-    ASSERT_GE(geography, 0);
-    mStart = 0;
-    mEnd = 36000;
-    QParameters p;
-    p.caseDataset = IntegerDataset(geography, { 1, 1, 0 }, QStringLiteral("case"));
-    p.start = 0;
-    p.end = 36000;
-    p.k = 1;
-    p.randomizations = 9;
+    const QParameters p = TenHoursOfThreePoints(QStringLiteral("described"));
+    ASSERT_GE(p.caseDataset, 0);
     ASSERT_TRUE(RunQ(p)) << recorder.log.join(QLatin1Char('\n')).toStdString();
     MDataSource* source = recorder.GetGeoData().value(geography)->GetDataSource();
     const struct
