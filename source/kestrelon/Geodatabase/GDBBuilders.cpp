@@ -2,6 +2,7 @@
 
 #include "ExactKernel.h"
 #include "GDBTable.h"
+#include "Geodatabase/GDBDefinition.h"
 #include "GeometryFailure.h"
 #include "KRLine.h"
 #include "KRObjectChain.h"
@@ -151,7 +152,7 @@ void SetReadError(const GDBTable& table)
 bool Projection(const GDBTable& table, std::optional<KRProjectionInfo>& projection)
 {
     QDomDocument document;
-    if (!document.setContent(table.Definition()))
+    if (!GDBDefinitionParsable(table.Definition()) || !document.setContent(table.Definition()))
         return false;
     const QDomNodeList references = document.elementsByTagName(QStringLiteral("SpatialReference"));
     if (references.isEmpty())

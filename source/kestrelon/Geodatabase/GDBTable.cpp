@@ -1,5 +1,7 @@
 #include "GDBTable.h"
+#include "Geodatabase/GDBDefinition.h"
 #include "Geodatabase/GDBHandles.h"
+#include "XmlNesting.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -112,6 +114,11 @@ QString GDBCatalogPath(const QString& definition, OGRLayerH layer)
     return QLatin1Char('\\') + QString::fromUtf8(OGR_L_GetName(layer));
 }
 
+bool GDBDefinitionParsable(const QString& definition)
+{
+    return XmlNesting::Measure(definition, kDeepestDefinition) == XmlNesting::Within;
+}
+
 GDBTable::GDBTable(std::unique_ptr<Handles> handles) : d(std::move(handles))
 {
     GDALQuiet quiet;
@@ -119,7 +126,7 @@ GDBTable::GDBTable(std::unique_ptr<Handles> handles) : d(std::move(handles))
     d->path = GDBCatalogPath(d->definition, d->layer);
     OGRFeatureDefnH fields = OGR_L_GetLayerDefn(d->layer);
     QDomDocument document;
-    if (document.setContent(d->definition)) {
+    if (GDBDefinitionParsable(d->definition) && document.setContent(d->definition)) {
         d->geometryType = document.documentElement().firstChildElement(QStringLiteral("ShapeType")).text();
         const QDomNodeList entries = document.elementsByTagName(QStringLiteral("GPFieldInfoEx"));
         for (int i = 0; i < entries.size(); ++i) {

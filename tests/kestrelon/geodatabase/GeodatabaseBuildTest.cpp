@@ -3,6 +3,7 @@
 #include "GDBGeodatabase.h"
 #include "GDBTable.h"
 #include "GeographyFixtures.h"
+#include "Geodatabase/GDBDefinition.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"
 #include "KRPoint.h"
@@ -142,6 +143,24 @@ TEST_F(GeodatabaseBuild, FieldsInGeodatabaseOrderWithEsriTypes)
     EXPECT_EQ(box.xmax, 7);
     EXPECT_EQ(box.ymin, 2);
     EXPECT_EQ(box.ymax, 8);
+}
+
+// A definition is outside input too: one nested far deeper than any writer goes is read as one that
+// does not parse (the table keeps GDAL's own field list), without the DOM parser recursing per level.
+TEST(GeodatabaseDefinition, DeepDefinitionsAreRefusedBeforeTheDomParser)
+{
+    auto nested = [](int depth) {
+        QString text;
+        for (int i = 0; i < depth; ++i)
+            text += QStringLiteral("<a>");
+        for (int i = 0; i < depth; ++i)
+            text += QStringLiteral("</a>");
+        return text;
+    };
+    EXPECT_TRUE(GDBDefinitionParsable(nested(kDeepestDefinition)));
+    EXPECT_FALSE(GDBDefinitionParsable(nested(kDeepestDefinition + 1)));
+    EXPECT_FALSE(GDBDefinitionParsable(nested(300000)));
+    EXPECT_FALSE(GDBDefinitionParsable(QStringLiteral("<a><b></a>")));
 }
 
 TEST_F(GeodatabaseBuild, RowValuesWithNulls)

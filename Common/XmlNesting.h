@@ -3,12 +3,12 @@
 // which recurses once per element level and so overflows the stack on deep input. A streaming
 // reader counts the levels and stops at the first one past the limit.
 
-#include "quenderwick_export.h"
+#include "common_export.h"
 
 #include <QByteArray>
 #include <QString>
 
-class QUENDERWICK_EXPORT XmlNesting
+class COMMON_EXPORT XmlNesting
 {
 public:
     enum Depth {
