@@ -66,8 +66,24 @@ start="$build/findings/.run-start"
 touch "$start"
 parallel="${QV_FUZZ_PARALLEL:-3}"
 workers="${QV_FUZZ_WORKERS:-1}"
+# QV_FUZZ_PIN=1 gives each running harness a core of its own (cores 0 to QV_FUZZ_PARALLEL - 1):
+# the readers spread work over every core they see, so unpinned harnesses running side by side
+# take each other's time and a round's figures depend on what else ran beside each one.
+slots="$build/findings/.slots"
+rm -rf "$slots"
+mkdir -p "$slots"
+take_slot() {
+  local i
+  for (( i = 0; i < parallel; ++i )); do
+    mkdir "$slots/$i" 2>/dev/null && { echo "$i"; return; }
+  done
+  echo 0
+}
 run() {
-  local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" extra=()
+  local name="$1" work="$build/corpus/$1" findings="$build/findings/$1" extra=() pin=()
+  local slot
+  slot="$(take_slot)"
+  [ "${QV_FUZZ_PIN:-0}" = 1 ] && pin=(taskset -c "$slot")
   mkdir -p "$work" "$findings"
   cp -n "$root/fuzz/$name/corpus/"* "$root/fuzz/$name/regressions/"* "$seeds/$name/"* "$work/" 2>/dev/null || true
   # The coordinate systems the tests compare with PROJ are public .prj texts.
@@ -88,11 +104,12 @@ run() {
   # libFuzzer's timeout handler frees memory inside its signal handler: when the alarm lands while
   # the sanitizer's allocator holds its lock, the job waits on that lock for ever and its parent
   # with it. The watchdog ends such a run (its whole process group) five minutes after its time.
-  (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "$build/bin/fuzz_$name" -fork="$workers" \
+  (cd "$findings" && timeout -k 30 $(( seconds + 300 )) nice -n 19 "${pin[@]}" "$build/bin/fuzz_$name" -fork="$workers" \
       -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -artifact_prefix="$findings/" \
       "${extra[@]}" "$work" >"$build/findings/$name.log" 2>&1) || true
   echo $(( $(date +%s) - began )) >"$build/findings/$name.seconds"
+  rmdir "$slots/$slot"
 }
 for name in "${harnesses[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
