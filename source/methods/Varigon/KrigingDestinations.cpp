@@ -28,9 +28,9 @@ int TrendCoefficientCount(const KrigingSettings& k)
 {
     if (!k.trendComponents)
         return 0;
-    if (k.krigingType == 2)
+    if (k.krigingType == TrendKriging)
         return 1 + k.trendCoefficients.size();
-    if (k.krigingType == 4)
+    if (k.krigingType == ExternalDriftKriging)
         return 1 + k.destDriftData.size();
     return 0;
 }

@@ -231,7 +231,7 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
         k.populationData = VELT_ConstDataContainer(a.populationDatasetId, t, 0, false);
         SetMeanRate(k);
     }
-    if (k.krigingType == 3) {
+    if (k.krigingType == LocalMeanKriging) {
         k.srcLocalMeanData = VELT_ConstDataContainer(int(mModel.estimatorDatasetId), t, 0, false);
         k.destLocalMeanData = VELT_ConstDataContainer(a.localMeanDatasetId, t, 0, false);
         k.destLocalMeanVarianceData = a.localMeanVarianceDatasetId != -1
@@ -240,7 +240,7 @@ KrigingIntervalLoop::Outcome KrigingIntervalLoop::BeginInterval(int index)
     }
     k.srcDriftData.clear();
     k.destDriftData.clear();
-    if (k.krigingType == 4)
+    if (k.krigingType == ExternalDriftKriging)
         for (int d = 0; d < 3; ++d)
             if (a.srcDrift[d] >= 0) {
                 k.srcDriftData.append(VELT_ConstDataContainer(a.srcDrift[d], t, 0, false));
@@ -337,12 +337,12 @@ void KrigingIntervalLoop::AddCheckers(qint64 t)
     }
     if (k.populationAdjustment != 0)
         k.srcChecker.addDataset(k.populationData);
-    if (k.krigingType == 3) {
+    if (k.krigingType == LocalMeanKriging) {
         k.srcChecker.addDataset(k.srcLocalMeanData);
         k.destChecker.addDataset(k.destLocalMeanData);
         if (k.destLocalMeanVarianceData.isValid())
             k.destChecker.addDataset(k.destLocalMeanVarianceData);
-    } else if (k.krigingType == 4) {
+    } else if (k.krigingType == ExternalDriftKriging) {
         for (const VELT_ConstDataContainer& drift : k.srcDriftData)
             k.srcChecker.addDataset(drift);
         for (const VELT_ConstDataContainer& drift : k.destDriftData)

@@ -74,8 +74,8 @@ void WriteKrigingWeightsReport(const QString& title, const KrigingSettings& k, i
 {
     QTextStream out(&text, QIODevice::Append | QIODevice::WriteOnly);
     const bool population = k.populationAdjustment != 0;
-    const bool localMean = k.krigingType == 3;
-    const bool drift = k.krigingType == 4;
+    const bool localMean = k.krigingType == LocalMeanKriging;
+    const bool drift = k.krigingType == ExternalDriftKriging;
     out << title << " for destination object, " << destination << " at (" << location.x() << ", " << location.y()
         << "):" << LineEnd;
     out << "\t\t\t\tR.H.S.\tkriging\tdataset";

@@ -27,7 +27,8 @@ KrigingRunOutputs::KrigingRunOutputs(const KrigingArguments& a, const KrigingSet
 {
     const bool oneGeography = k.srcGeoProps.id == k.destGeoProps.id;
     mCreateEstimates = !(oneGeography && a.factorial);
-    mCoefficients = a.outputTrendCoefficients && (k.krigingType == 2 || k.krigingType == 4);
+    mCoefficients =
+        a.outputTrendCoefficients && (k.krigingType == TrendKriging || k.krigingType == ExternalDriftKriging);
     mType = ResultStore::DecimalType(k.destGeoProps);
     mFolder = a.outputFolder;
     if (oneGeography)
@@ -69,11 +70,11 @@ void KrigingRunOutputs::Create()
         mTrend = AddPair(destination, QStringLiteral("Trend component estimate"),
                          QStringLiteral("Trend component variance"));
     if (mCoefficients) {
-        if (k.krigingType == 2 && k.trendCoefficients.isEmpty())
+        if (k.krigingType == TrendKriging && k.trendCoefficients.isEmpty())
             throw std::logic_error("kSettings.trendCoefficients.size()");
         mCoefficientPairs.append(AddPair(destination, QStringLiteral("Trend intercept estimate"),
                                          QStringLiteral("Trend intercept variance")));
-        if (k.krigingType == 2) {
+        if (k.krigingType == TrendKriging) {
             const char* labels[5] = { "X", "Y", "X-X", "X Y", "Y-Y" };
             for (int code : k.trendCoefficients) {
                 const QString label = QStringLiteral("Trend coeff (%1)").arg(QLatin1String(labels[code]));

@@ -39,14 +39,14 @@ bool FillKrigingSettings(const KrigingArguments& a, const GeoProps& source, cons
         if (terms[term])
             k.trendCoefficients.append(term);
     if (a.estimationType == 1) {
-        k.krigingType = a.useExternalDrifts != 0 ? 4 : 3;
+        k.krigingType = a.useExternalDrifts != 0 ? ExternalDriftKriging : LocalMeanKriging;
     } else if (a.basicKrigingType == 0) {
-        k.krigingType = 0;
+        k.krigingType = SimpleKriging;
         k.globalMean = a.globalMean;
     } else if (a.basicKrigingType == 1) {
-        k.krigingType = 1;
+        k.krigingType = OrdinaryKriging;
     } else {
-        k.krigingType = 2;
+        k.krigingType = TrendKriging;
     }
     k.srcSupport = SupportOf(a.srcDiscScheme, source);
     k.destSupport = SupportOf(a.destDiscScheme, destination);

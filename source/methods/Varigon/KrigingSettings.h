@@ -34,10 +34,19 @@ struct AreaRecord
     int source = -1;
 };
 
+// The kinds of kriging a run solves, by the codes its settings and saved dialogs carry.
+enum KrigingKind : int {
+    SimpleKriging = 0,
+    OrdinaryKriging = 1,
+    TrendKriging = 2,
+    LocalMeanKriging = 3, // simple kriging around local means
+    ExternalDriftKriging = 4
+};
+
 struct KrigingSettings
 {
-    // 0 simple, 1 ordinary, 2 trend, 3 simple with local means, 4 external drift.
-    int krigingType = 1;
+    // One of KrigingKind.
+    int krigingType = OrdinaryKriging;
     // 0 point, 1 raster cell, 2 block.
     int srcSupport = 0;
     int destSupport = 0;

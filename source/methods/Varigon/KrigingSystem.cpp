@@ -247,12 +247,12 @@ bool SimpleKrigingVariance(int krigingType, const velt_matrix& krigingMatrix, co
                            const velt_vector& weights, double destinationVariance, int n, double localMeanVariance,
                            double& variance)
 {
-    if (krigingType == 0 || krigingType == 3) {
+    if (krigingType == SimpleKriging || krigingType == LocalMeanKriging) {
         double sum = 0.0;
         if (krigingMatrix.rows() > 0)
             for (int i = 0; i < rhs.size(); ++i)
                 sum += weights[i] * rhs[i];
-        variance = destinationVariance - sum + (krigingType == 3 ? localMeanVariance : 0.0);
+        variance = destinationVariance - sum + (krigingType == LocalMeanKriging ? localMeanVariance : 0.0);
         return true;
     }
     if (n == 0) {
@@ -325,17 +325,18 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
                            KrigingSystemCache* reuse)
 {
     const int type = k.krigingType;
-    if (type < 0 || type > 4)
+    if (type < SimpleKriging || type > ExternalDriftKriging)
         throw std::logic_error("Invalid kriging type");
     const int n = neighbors.size();
     const int Y = destinations.size();
     const double s = ConstraintScale(k);
     const TrendFrame frame = TrendFrameOf(k, blockLocation, neighbors);
-    const QVector<double> driftScales = type == 4 ? DriftScales(k, FirstUsable(k, destinations)) : QVector<double>();
+    const QVector<double> driftScales =
+        type == ExternalDriftKriging ? DriftScales(k, FirstUsable(k, destinations)) : QVector<double>();
 
     // The matrix, or the one of the last block when it is the same system.
     KrigingSystemCache local;
-    KrigingSystemCache& system = reuse && type != 2 ? *reuse : local;
+    KrigingSystemCache& system = reuse && type != TrendKriging ? *reuse : local;
     if (!SameSystem(system, type, neighbors, driftScales)) {
         bool built = false;
         // The covariances do not depend on the trend's frame: every type takes pairs over.
@@ -350,7 +351,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         system.krigingType = type;
         system.neighbors = neighbors;
         system.driftScales = driftScales;
-        system.solvable = built && system.factorization.Factor(system.matrix, type == 0 || type == 3);
+        system.solvable =
+            built && system.factorization.Factor(system.matrix, type == SimpleKriging || type == LocalMeanKriging);
         if (!built) {
             system.krigingType = -1;
             MarkAll(destinations, output);
@@ -361,8 +363,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     const int rows = matrix.rows();
 
     const int a = k.estimateMean ? 1 : 0;
-    const int T = k.trendComponents && (type == 2 || type == 4)
-        ? 1 + (type == 2 ? k.trendCoefficients.size() : k.destDriftData.size())
+    const int T = k.trendComponents && (type == TrendKriging || type == ExternalDriftKriging)
+        ? 1 + (type == TrendKriging ? k.trendCoefficients.size() : k.destDriftData.size())
         : 0;
     const int S = k.spatialComponents ? k.model.StructureCount() : 0;
     const int m = 1 + a + T + S;
@@ -389,13 +391,13 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         for (int i = 0; i < rows; ++i)
             at(i, base) = main[i];
         if (a) {
-            if (type == 4 && main.size() != n + 1 + k.destDriftData.size())
+            if (type == ExternalDriftKriging && main.size() != n + 1 + k.destDriftData.size())
                 throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.destDriftData.size()");
-            if (type == 2 && main.size() != n + 1 + k.trendCoefficients.size())
+            if (type == TrendKriging && main.size() != n + 1 + k.trendCoefficients.size())
                 throw std::logic_error("trendComponentVector.size() == nNeighbors+1+kSettings.trendCoefficients.size()");
             for (int i = n; i < rows; ++i)
                 at(i, base + 1) = main[i];
-            if (type == 2 || type == 4)
+            if (type == TrendKriging || type == ExternalDriftKriging)
                 at(n, base + 1) = s;
         }
         for (int t = 0; t < T; ++t)
@@ -428,13 +430,13 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     }
 
     QVector<double> z(n);
-    QVector<double> localMeans(type == 3 ? n : 0);
+    QVector<double> localMeans(type == LocalMeanKriging ? n : 0);
     for (int i = 0; i < n; ++i) {
         z[i] = SourceValue(k.srcData, neighbors[i]);
-        if (type == 3)
+        if (type == LocalMeanKriging)
             localMeans[i] = SourceValue(k.srcLocalMeanData, neighbors[i]);
     }
-    const bool localMeanVariances = type == 3 && k.destLocalMeanVarianceData.isValid();
+    const bool localMeanVariances = type == LocalMeanKriging && k.destLocalMeanVarianceData.isValid();
 
     for (int j = 0; j < Y; ++j) {
         const int v = destinations[j];
@@ -460,7 +462,7 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         }
         double localMean = 0.0;
         double localMeanVariance = 0.0;
-        if (type == 3) {
+        if (type == LocalMeanKriging) {
             if (!k.destLocalMeanData.isValid() || k.destLocalMeanData.isMissing(v) ||
                 (localMeanVariances && k.destLocalMeanVarianceData.isMissing(v))) {
                 output.missing.append(v);
@@ -477,11 +479,11 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         for (int i = 0; i < n; ++i) {
             const double w = weights[i];
             weightSum += w;
-            estimate += w * (type == 3 ? z[i] - localMeans[i] : z[i]);
+            estimate += w * (type == LocalMeanKriging ? z[i] - localMeans[i] : z[i]);
         }
-        if (type == 0)
+        if (type == SimpleKriging)
             estimate += (1.0 - weightSum) * k.globalMean;
-        else if (type == 3)
+        else if (type == LocalMeanKriging)
             estimate += localMean;
         if (!std::isfinite(estimate)) {
             output.missing.append(v);
@@ -495,7 +497,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
                 output.missing.append(v);
                 continue;
             }
-            if ((type == 0 || (type == 3 && !localMeanVariances)) && k.transformName == QLatin1String("Normal score"))
+            if ((type == SimpleKriging || (type == LocalMeanKriging && !localMeanVariances))
+                && k.transformName == QLatin1String("Normal score"))
                 variance /= k.model.Sill();
         } else {
             variance = cvv - ColumnDot(solution, base, rhs, base, rows) + localMeanVariance;
@@ -515,16 +518,17 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         if (a) {
             const int c = base + 1;
             double mean = 0.0;
-            if (type == 0)
+            if (type == SimpleKriging)
                 mean = k.globalMean;
-            else if (type == 3)
+            else if (type == LocalMeanKriging)
                 mean = localMean;
             else
                 for (int i = 0; i < n; ++i)
                     mean += solution(i, c) * z[i];
             output.meanEstimates[j] = mean;
             // The variance of the mean's own estimator: minus the constraint terms of its column.
-            output.meanVariances[j] = type == 0 || type == 3 ? 0.0 : -ColumnDot(solution, c, rhs, c, rows);
+            output.meanVariances[j] =
+                type == SimpleKriging || type == LocalMeanKriging ? 0.0 : -ColumnDot(solution, c, rhs, c, rows);
         }
         for (int t = 0; t < T; ++t) {
             const int c = base + 1 + a + t;
@@ -534,9 +538,9 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
             double coefficientVariance = -ColumnDot(solution, c, rhs, c, rows);
             // From the block's frame to the units of the coordinates or of the drift.
             double unit = 1.0;
-            if (t > 0 && type == 2)
+            if (t > 0 && type == TrendKriging)
                 unit = 1.0 / std::pow(frame.scale, TrendTermDegree(k.trendCoefficients[t - 1]));
-            else if (t > 0 && type == 4)
+            else if (t > 0 && type == ExternalDriftKriging)
                 unit = driftScales.value(t - 1, s) / s;
             output.trendEstimates[t][j] = coefficient * unit;
             output.trendVariances[t][j] = coefficientVariance * unit * unit;
@@ -546,16 +550,16 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
             double component = 0.0;
             for (int i = 0; i < n; ++i) {
                 const double w = solution(i, c);
-                if (type == 0)
+                if (type == SimpleKriging)
                     component += w * (z[i] - k.globalMean);
-                else if (type == 3)
+                else if (type == LocalMeanKriging)
                     component += w * (z[i] - localMeans[i]);
                 else
                     component += w * z[i];
             }
-            if (type == 0)
+            if (type == SimpleKriging)
                 component += k.globalMean;
-            else if (type == 3)
+            else if (type == LocalMeanKriging)
                 component += localMean;
             output.componentEstimates[l][j] = component;
             output.componentVariances[l][j] = structureVariances.value(l) - ColumnDot(solution, c, rhs, c, rows);

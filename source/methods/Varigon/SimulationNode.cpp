@@ -124,14 +124,14 @@ double ScaledTerm(int code, const QPointF& node, const QPointF& p)
 int BorderCount(const KrigingSettings& k)
 {
     switch (k.krigingType) {
-    case 0:
-    case 3:
+    case SimpleKriging:
+    case LocalMeanKriging:
         return 0;
-    case 1:
+    case OrdinaryKriging:
         return 1;
-    case 2:
+    case TrendKriging:
         return 1 + k.trendCoefficients.size();
-    case 4:
+    case ExternalDriftKriging:
         return 1 + k.destDriftData.size();
     default:
         throw std::logic_error("Invalid estimation type");
@@ -229,14 +229,14 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
         for (int j = 0; j < n; ++j)
             std::copy(cov.begin() + ptrdiff_t(j) * n, cov.begin() + ptrdiff_t(j + 1) * n,
                       bordered.begin() + ptrdiff_t(j) * size);
-        const double c = k.krigingType == 2 ? ConstraintScale(k) : 1.0;
+        const double c = k.krigingType == TrendKriging ? ConstraintScale(k) : 1.0;
         for (int i = 0; i < n; ++i)
             at(i, n) = at(n, i) = c;
         b[size_t(n)] = c;
         for (int q = 0; q + 1 < border; ++q) {
             for (int i = 0; i < n; ++i) {
                 double f;
-                if (k.krigingType == 2)
+                if (k.krigingType == TrendKriging)
                     f = c * ScaledTerm(k.trendCoefficients[q], node.point, NeighbourPoint(k, node, destinationOfRank, i));
                 else
                     f = i < nd ? Drift(k.srcDriftData[q], node.data[i])
@@ -244,8 +244,9 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
                 at(i, n + 1 + q) = at(n + 1 + q, i) = f;
             }
             // The trend terms evaluated at the node itself: 0 on an axis, 1 elsewhere.
-            b[size_t(n + 1 + q)] = k.krigingType == 2 ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)
-                                                      : Drift(k.destDriftData[q], d);
+            b[size_t(n + 1 + q)] = k.krigingType == TrendKriging
+                ? c * ScaledTerm(k.trendCoefficients[q], node.point, node.point)
+                : Drift(k.destDriftData[q], d);
         }
         system = bordered.data();
     }
@@ -276,7 +277,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
             explained += x[size_t(i)] * node.rhs[size_t(i)];
     }
     double variance = pointVariance - explained;
-    if (k.krigingType == 3 && k.destLocalMeanVarianceData.isValid())
+    if (k.krigingType == LocalMeanKriging && k.destLocalMeanVarianceData.isValid())
         variance += k.destLocalMeanVarianceData.value(d);
     node.weights = w;
     node.negativeVariance = variance < 0.0;
@@ -287,7 +288,7 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
 double SimulationNodeDataEstimate(const KrigingSettings& k, const SimulationNode& node)
 {
     const int nd = node.data.size();
-    const bool localMeans = k.krigingType == 3;
+    const bool localMeans = k.krigingType == LocalMeanKriging;
     double estimate = 0.0;
     for (int i = 0; i < nd; ++i) {
         const int a = node.data[i];
@@ -301,7 +302,7 @@ double SimulationNodeEstimate(const KrigingSettings& k, const SimulationNode& no
                               const QVector<int>& destinationOfRank, const QVector<double>& values)
 {
     const int nd = node.data.size();
-    const bool localMeans = k.krigingType == 3;
+    const bool localMeans = k.krigingType == LocalMeanKriging;
     double estimate = node.hasDataEstimate ? node.dataEstimate : SimulationNodeDataEstimate(k, node);
     for (int m = 0; m < node.earlier.size(); ++m) {
         const int b = EarlierDestination(node, destinationOfRank, m);
@@ -339,16 +340,16 @@ QString SimulationNodeDataText(const KrigingSettings& k, const SimulationNode& n
                 .arg(number(node.point.x()), number(node.point.y()));
     text += LineEnd;
     text += QLatin1String("\t\t\t\tR.H.S.\tkriging\tdataset");
-    if (t == 3)
+    if (t == LocalMeanKriging)
         text += QLatin1String("\tLocal");
-    if (t == 4)
+    if (t == ExternalDriftKriging)
         for (int q = 0; q < k.srcDriftData.size(); ++q)
             text += QStringLiteral("\tDrift %1").arg(q + 1);
     text += LineEnd;
     text += QLatin1String("\tId\tx\ty\tvector\tweights\tvalue");
-    if (t == 3)
+    if (t == LocalMeanKriging)
         text += QLatin1String("\tmean");
-    if (t == 4)
+    if (t == ExternalDriftKriging)
         for (int q = 0; q < k.srcDriftData.size(); ++q)
             text += QLatin1String("\tvalue");
     text += LineEnd;
@@ -359,23 +360,23 @@ QString SimulationNodeDataText(const KrigingSettings& k, const SimulationNode& n
                     .arg(id)
                     .arg(number(p.x()), number(p.y()), number(node.rhs.at(size_t(i))),
                          number(node.weights.at(size_t(i))), number(value));
-        if (t == 3)
+        if (t == LocalMeanKriging)
             text += number(localMean) + QLatin1Char('\t');
-        if (t == 4)
+        if (t == ExternalDriftKriging)
             for (const VELT_ConstDataContainer& drift : drifts)
                 text += number(drift.value(id)) + QLatin1Char('\t');
         text += LineEnd;
     };
     for (int i = 0; i < nd; ++i) {
         const int a = node.data[i];
-        row(a, k.srcPoints.value(a), i, k.srcData.value(a), t == 3 ? k.srcLocalMeanData.value(a) : 0.0,
+        row(a, k.srcPoints.value(a), i, k.srcData.value(a), t == LocalMeanKriging ? k.srcLocalMeanData.value(a) : 0.0,
             k.srcDriftData);
     }
     text += QLatin1String("simulated neighbors");
     text += LineEnd;
     for (int m = 0; m < node.earlier.size(); ++m) {
         const int b = EarlierDestination(node, destinationOfRank, m);
-        row(b, k.destPoints.value(b), nd + m, values[b], t == 3 ? k.destLocalMeanData.value(b) : 0.0,
+        row(b, k.destPoints.value(b), nd + m, values[b], t == LocalMeanKriging ? k.destLocalMeanData.value(b) : 0.0,
             k.destDriftData);
     }
     text += LineEnd;
