@@ -5,6 +5,7 @@
 #include "base/ProgramServices.h"
 #include "dialogs/ImportProblemFileDlg.h"
 #include "importers/ProblemFile.h"
+#include "PluginEntryPoints.h"
 #include "methods/MethodsInterface.h"
 #include "shell/Controller.h"
 #include "shell/ProblemImportRun.h"
@@ -40,9 +41,7 @@ int FuzzProblemImport(const uint8_t* data, size_t size)
 {
     Controller& controller = FuzzController();
     QLibrary* regression = controller.GetMethodsInterface()->GetStatsModules().value(QStringLiteral("Regression"));
-    const auto import = regression
-        ? reinterpret_cast<ProblemImportRun::ImportFunction>(regression->resolve("ImportQuorvantaProblem"))
-        : nullptr;
+    const auto import = QV_ENTRY_POINT(regression, ImportQuorvantaProblem);
     if (!import) {
         std::fprintf(stderr, "The Regression plug-in's problem import is not loaded\n");
         std::abort();

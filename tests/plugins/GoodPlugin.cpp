@@ -3,6 +3,7 @@
 
 #include "DatasetProps.h"
 #include "GeoProps.h"
+#include "PluginEntryPoints.h"
 #include "StatsMethodInfo.h"
 #include "TestPluginLog.h"
 #include "VariogramModelProps.h"
@@ -90,7 +91,11 @@ QV_PLUGIN_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey) 
 
 QV_PLUGIN_EXPORT bool TabMethod(const QVector<MethodParameter>&, MethodReport*) { return true; }
 
-QV_PLUGIN_EXPORT void RunTabMethod(int tabKey) { Calls().append(QStringLiteral("RunTabMethod %1").arg(tabKey)); }
+QV_PLUGIN_EXPORT bool RunTabMethod(int tabKey)
+{
+    Calls().append(QStringLiteral("RunTabMethod %1").arg(tabKey));
+    return TabWidgets().contains(tabKey);
+}
 
 QV_PLUGIN_EXPORT void InitializeDLL() { Calls().append(QStringLiteral("InitializeDLL")); }
 QV_PLUGIN_EXPORT void UninitializeDLL() { Calls().append(QStringLiteral("UninitializeDLL")); }
@@ -195,3 +200,21 @@ QV_PLUGIN_EXPORT void LayOutItemRow(const QRect& rect)
     row.text = QStringLiteral("A row of the plug-in's panel");
     QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &row, nullptr);
 }
+
+QV_CHECK_ENTRY_POINT(CreateMethodTabWidget);
+QV_CHECK_ENTRY_POINT(DeleteMethodTabWidget);
+QV_CHECK_ENTRY_POINT(SaveMethodDialogSettings);
+QV_CHECK_ENTRY_POINT(RunTabMethod);
+QV_CHECK_ENTRY_POINT(InitializeDLL);
+QV_CHECK_ENTRY_POINT(UninitializeDLL);
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_ENTRY_POINT(SaveDLLState);
+QV_CHECK_ENTRY_POINT(RestoreDLLState);
+QV_CHECK_ENTRY_POINT(VELTDatasetsInUse);
+QV_CHECK_ENTRY_POINT(VELTGeographyChanged);
+QV_CHECK_ENTRY_POINT(VELTDatasetsChanged);
+QV_CHECK_METHOD_ENTRY_POINT(TabMethod);
+QV_CHECK_METHOD_ENTRY_POINT(Fixed);
+QV_CHECK_METHOD_ENTRY_POINT(UserOne);
+QV_CHECK_METHOD_ENTRY_POINT(UserTwo);
+QV_CHECK_METHOD_ENTRY_POINT(Failing);

@@ -2,6 +2,7 @@
 
 #include "BivariateLisaRun.h"
 #include "LocalMethodDescriptors.h"
+#include "PluginEntryPoints.h"
 #include "UnivariateLisaRun.h"
 
 namespace
@@ -57,3 +58,7 @@ extern "C" Q_DECL_EXPORT bool BivariateLisa(const QVector<MethodParameter>& valu
 {
     return BivariateLisaRun(values, report).Run();
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(UnivariateLisa);
+QV_CHECK_METHOD_ENTRY_POINT(BivariateLisa);

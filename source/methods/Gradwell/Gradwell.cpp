@@ -2,6 +2,7 @@
 
 #include "GradwellRun.h"
 #include "LocalMethodDescriptors.h"
+#include "PluginEntryPoints.h"
 
 namespace
 {
@@ -24,3 +25,6 @@ extern "C" Q_DECL_EXPORT bool Gradwell(const QVector<MethodParameter>& values, M
 {
     return GradwellRun(values, report).Run();
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(Gradwell);

@@ -2,6 +2,7 @@
 
 #include "HotsparRun.h"
 #include "LocalMethodDescriptors.h"
+#include "PluginEntryPoints.h"
 
 namespace
 {
@@ -41,3 +42,7 @@ extern "C" Q_DECL_EXPORT bool HotsparStar(const QVector<MethodParameter>& values
 {
     return HotsparRun(HotsparVariant::LocalGStar(), values, report).Run();
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(Hotspar);
+QV_CHECK_METHOD_ENTRY_POINT(HotsparStar);

@@ -3,6 +3,7 @@
 
 #include "BesagNewellRun.h"
 #include "JanusRun.h"
+#include "PluginEntryPoints.h"
 #include "RatewickMethodInfo.h"
 #include "RushtonRun.h"
 #include "TurnbullRun.h"
@@ -43,3 +44,10 @@ extern "C" Q_DECL_EXPORT bool Cohones(const QVector<MethodParameter>& values, Me
 {
     return VestaRun(values, report).Run();
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(Turnbull);
+QV_CHECK_METHOD_ENTRY_POINT(BesagAndNewell);
+QV_CHECK_METHOD_ENTRY_POINT(Rushton);
+QV_CHECK_METHOD_ENTRY_POINT(Bollocks);
+QV_CHECK_METHOD_ENTRY_POINT(Cohones);

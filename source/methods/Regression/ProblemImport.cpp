@@ -10,7 +10,7 @@
 #include "RegressionExports.h"
 #include "RegressionModelManager.h"
 #include "RegressionWidget.h"
-#include "TabRegistry.h"
+#include "RegressionTabs.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QVector<MethodParameter> SpatialRegressionPresets(const ImportedProblem& problem
 // the problems that made no model too, and the geography may hold models of its own.
 void ChooseModel(int tabNumber, int modelId)
 {
-    RegressionWidget* dialog = TabRegistry::Find(tabNumber);
+    RegressionWidget* dialog = RegressionTabs().Find(tabNumber);
     if (!dialog)
         return;
     for (CustomMethodParameter* parameter : dialog->GetWidget()->parameters())

@@ -18,8 +18,8 @@
 #include "SpatialRegressionDlg.h"
 #include "ParameterList.h"
 #include "RegressionModelManager.h"
+#include "RegressionTabs.h"
 #include "SpatialRegression.h"
-#include "TabRegistry.h"
 
 namespace {
 
@@ -89,6 +89,19 @@ QList<int> Ids(const QList<DatasetProps>& datasets)
 
 } // namespace
 
+TabDialogs<RegressionWidget>& RegressionTabs()
+{
+    static TabDialogs<RegressionWidget> dialogs([](int methodId) -> std::unique_ptr<RegressionWidget> {
+        const MethodEntry* method = FindMethod(methodId);
+        if (!method || !RegressionModelManager::instance)
+            return nullptr;
+        MethodDialog* dialog = NewMethodDialog(methodId);
+        ConnectModelSignals(RegressionModelManager::instance, method->kind, dialog);
+        return std::unique_ptr<RegressionWidget>(dialog);
+    });
+    return dialogs;
+}
+
 void InitializeDLL()
 {
     delete RegressionModelManager::instance;
@@ -136,34 +149,19 @@ QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps
                                const QMap<int, VariogramModelProps>& variogramModels,
                                const QVector<MethodParameter>& presetValues)
 {
-    const MethodEntry* method = FindMethod(methodId);
-    if (!method || !RegressionModelManager::instance)
-        return nullptr;
-    MethodDialog* dialog = NewMethodDialog(methodId);
-    ConnectModelSignals(RegressionModelManager::instance, method->kind, dialog);
-    dialog->Initialize(geographies, datasetsByGeography, variogramModels, presetValues);
-    TabRegistry::File(tabNumber, dialog);
-    return dialog->GetWidget();
+    return RegressionTabs().Create(methodId, tabNumber, geographies, datasetsByGeography, variogramModels,
+                                   presetValues);
 }
 
-void DeleteMethodTabWidget(int tabNumber) { TabRegistry::Delete(tabNumber); }
+void DeleteMethodTabWidget(int tabNumber) { RegressionTabs().Delete(tabNumber); }
 
-void RunTabMethod(int tabNumber)
-{
-    if (RegressionWidget* dialog = TabRegistry::Find(tabNumber))
-        dialog->Run();
-}
+bool RunTabMethod(int tabNumber) { return RegressionTabs().Run(tabNumber); }
 
-void SaveMethodDialogSettings(QDataStream& stream, int tabNumber)
-{
-    if (RegressionWidget* dialog = TabRegistry::Find(tabNumber))
-        dialog->SaveSettings(stream);
-}
+void SaveMethodDialogSettings(QDataStream& stream, int tabNumber) { RegressionTabs().Save(stream, tabNumber); }
 
 bool RestoreMethodDialogSettings(QDataStream& stream, int tabNumber, int version)
 {
-    RegressionWidget* dialog = TabRegistry::Find(tabNumber);
-    return !dialog || dialog->RestoreSettings(stream, version);
+    return RegressionTabs().Restore(stream, tabNumber, version);
 }
 
 void SaveDLLState(QDataStream& stream) { RegressionModelManager::instance->SaveToStream(stream); }
@@ -183,8 +181,7 @@ void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProp
         RegressionModelManager::instance->AddGeography(geography.id);
     else if (kind == 1)
         RegressionModelManager::instance->RemoveGeography(geography.id);
-    for (RegressionWidget* dialog : TabRegistry::All())
-        dialog->OnGeographyChanged(geography, datasets, kind);
+    RegressionTabs().GeographyChanged(geography, datasets, kind);
 }
 
 void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int kind)
@@ -197,12 +194,10 @@ void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, i
         store.RemovePCAModelsUsingDatasets(geographyId, ids);
         store.RemoveDiscrimModelsUsingDatasets(geographyId, ids);
     }
-    for (RegressionWidget* dialog : TabRegistry::All())
-        dialog->OnDatasetsChanged(geographyId, datasets, kind);
+    RegressionTabs().DatasetsChanged(geographyId, datasets, kind);
 }
 
 void VELTWeightSetChanged(const GeoProps& geography)
 {
-    for (RegressionWidget* dialog : TabRegistry::All())
-        dialog->OnWeightSetChanged(geography);
+    RegressionTabs().WeightSetChanged(geography);
 }

@@ -4,6 +4,7 @@
 // of first-generation problems.
 
 #include "PluginAPI.h"
+#include "PluginEntryPoints.h"
 
 #include <QDataStream>
 #include <QList>
@@ -34,7 +35,7 @@ Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const 
                                              const QMap<int, VariogramModelProps>& variogramModels,
                                              const QVector<MethodParameter>& presetValues);
 Q_DECL_EXPORT void DeleteMethodTabWidget(int tabNumber);
-Q_DECL_EXPORT void RunTabMethod(int tabNumber);
+Q_DECL_EXPORT bool RunTabMethod(int tabNumber);
 Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabNumber);
 Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabNumber, int version);
 
@@ -53,3 +54,19 @@ Q_DECL_EXPORT bool ImportQuorvantaProblem(int problemIndex, int geographyId, con
                                           const QList<int>& expansionIds, const QList<int>& heteroskedasticIds,
                                           const QList<int>& instrumentalIds, int trendOrder, int expansionOrder);
 }
+
+QV_CHECK_ENTRY_POINT(InitializeDLL);
+QV_CHECK_ENTRY_POINT(UninitializeDLL);
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(AspatialRegression);
+QV_CHECK_METHOD_ENTRY_POINT(GWR);
+QV_CHECK_METHOD_ENTRY_POINT(MixedModelRegression);
+QV_CHECK_METHOD_ENTRY_POINT(SpatialRegression);
+QV_CHECK_METHOD_ENTRY_POINT(PCA);
+QV_CHECK_METHOD_ENTRY_POINT(Discriminant);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_ENTRY_POINT(SaveDLLState);
+QV_CHECK_ENTRY_POINT(RestoreDLLState);
+QV_CHECK_ENTRY_POINT(VELTDatasetsInUse);
+QV_CHECK_DATA_NOTICES();
+QV_CHECK_ENTRY_POINT(ImportQuorvantaProblem);

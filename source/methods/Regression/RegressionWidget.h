@@ -3,6 +3,7 @@
 // its parameter panel to the tab.
 
 #include "PluginAPI.h"
+#include "TabDialog.h"
 
 #include <QDataStream>
 #include <QList>
@@ -12,21 +13,21 @@
 
 class ParameterList;
 
-class RegressionWidget : public QWidget
+class RegressionWidget : public QWidget, public TabDialog
 {
     Q_OBJECT
 
 public:
     using QWidget::QWidget;
 
-    virtual void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
-                            const QMap<int, VariogramModelProps>& variogramModels,
-                            const QVector<MethodParameter>& presets) = 0;
-    virtual void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int kind) = 0;
-    virtual void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int kind) = 0;
-    virtual void OnWeightSetChanged(const GeoProps& geography) = 0;
+    // Initialize and the notices of changed data come from TabDialog.
     virtual void SaveSettings(QDataStream& stream) = 0;
     virtual bool RestoreSettings(QDataStream& stream, int version) = 0;
     virtual ParameterList* GetWidget() = 0;
     virtual void Run() = 0;
+
+    QWidget* TabPanel() final;
+    bool RunTab() final;
+    void SaveTab(QDataStream& stream) final { SaveSettings(stream); }
+    bool RestoreTab(QDataStream& stream, int version) final { return RestoreSettings(stream, version); }
 };

@@ -4,6 +4,7 @@
 // runs the method with the panel's values.
 
 #include "CustomMethodParameter.h"
+#include "PanelTabDialog.h"
 #include "PluginAPI.h"
 #include "QStatisticForm.h"
 
@@ -26,7 +27,7 @@ struct QDialogDescription
     MethodFunction run;
 };
 
-class QBaseDlg : public QDialog, public QStatisticForm
+class QBaseDlg : public QDialog, public QStatisticForm, public PanelTabDialog<QBaseDlg>
 {
     Q_OBJECT
 
@@ -34,10 +35,11 @@ public:
     explicit QBaseDlg(const QDialogDescription& description);
 
     void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
-                    const QMap<int, VariogramModelProps>& variogramModels, const QVector<MethodParameter>& presets);
-    void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change);
-    void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change);
-    void OnWeightSetChanged(const GeoProps& geography);
+                    const QMap<int, VariogramModelProps>& variogramModels,
+                    const QVector<MethodParameter>& presets) override;
+    void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change) override;
+    void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change) override;
+    void OnWeightSetChanged(const GeoProps& geography) override;
     ParameterList* GetParameterList() { return mToolBox; }
     void UpdateSummary();
     void SyncPage();

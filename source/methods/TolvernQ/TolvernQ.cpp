@@ -2,8 +2,10 @@
 // periods and Monte Carlo tests.
 
 #include "ParameterList.h"
+#include "PluginEntryPoints.h"
 #include "QBaseDlg.h"
 #include "QMethodInfo.h"
+#include "TabDialogs.h"
 #include "TolvernQRun.h"
 
 #include <QDataStream>
@@ -19,10 +21,16 @@ extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 
 namespace
 {
-// The dialog of every open tab by the host's tab key; the plug-in owns them.
-QMap<int, QBaseDlg*>& TabDialogs()
+// The dialog of every open tab by the host's tab key.
+TabDialogs<QBaseDlg>& OpenDialogs()
 {
-    static QMap<int, QBaseDlg*> dialogs;
+    static TabDialogs<QBaseDlg> dialogs([](int methodId) -> std::unique_ptr<QBaseDlg> {
+        if (methodId == 350)
+            return std::make_unique<QDlg>();
+        if (methodId == 360)
+            return std::make_unique<QfDlg>();
+        return nullptr;
+    });
     return dialogs;
 }
 } // namespace
@@ -32,68 +40,37 @@ extern "C" Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey
                                                         const QMap<int, VariogramModelProps>& variogramModels,
                                                         const QVector<MethodParameter>& presets)
 {
-    QBaseDlg* dialog = nullptr;
-    if (methodId == 350)
-        dialog = new QDlg;
-    else if (methodId == 360)
-        dialog = new QfDlg;
-    else
-        return nullptr;
-    dialog->Initialize(geographies, datasets, variogramModels, presets);
-    delete TabDialogs().value(tabKey, nullptr);
-    TabDialogs().insert(tabKey, dialog);
-    return dialog->GetParameterList();
+    return OpenDialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);
 }
 
-extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey)
-{
-    QBaseDlg* dialog = TabDialogs().take(tabKey);
-    if (!dialog)
-        return;
-    // Taken back from the tab first, so that the panel goes with its dialog and not twice.
-    dialog->GetParameterList()->setParent(dialog);
-    delete dialog;
-}
+extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey) { OpenDialogs().Delete(tabKey); }
 
 extern "C" Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
 {
-    if (QBaseDlg* dialog = TabDialogs().value(tabKey))
-        dialog->GetParameterList()->saveSettings(stream);
+    OpenDialogs().Save(stream, tabKey);
 }
 
 extern "C" Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
 {
-    QBaseDlg* dialog = TabDialogs().value(tabKey);
-    if (!dialog)
-        return true;
-    const bool restored = dialog->GetParameterList()->restoreSettings(stream, version);
-    dialog->SyncPage();
-    return restored;
+    return OpenDialogs().Restore(stream, tabKey, version);
 }
 
-extern "C" Q_DECL_EXPORT void RunTabMethod(int tabKey)
-{
-    if (QBaseDlg* dialog = TabDialogs().value(tabKey))
-        dialog->Run();
-}
+extern "C" Q_DECL_EXPORT bool RunTabMethod(int tabKey) { return OpenDialogs().Run(tabKey); }
 
 extern "C" Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
                                                    int change)
 {
-    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
-        dialog->OnGeographyChanged(geography, datasets, change);
+    OpenDialogs().GeographyChanged(geography, datasets, change);
 }
 
 extern "C" Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
 {
-    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
-        dialog->OnDatasetsChanged(geographyId, datasets, change);
+    OpenDialogs().DatasetsChanged(geographyId, datasets, change);
 }
 
 extern "C" Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography)
 {
-    for (QBaseDlg* dialog : qAsConst(TabDialogs()))
-        dialog->OnWeightSetChanged(geography);
+    OpenDialogs().WeightSetChanged(geography);
 }
 
 extern "C" Q_DECL_EXPORT bool TolvernQ(const QVector<MethodParameter>& values, MethodReport* report)
@@ -105,3 +82,9 @@ extern "C" Q_DECL_EXPORT bool TolvernQf(const QVector<MethodParameter>& values, 
 {
     return RunQStatistics(values, report, QfLayout);
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_DATA_NOTICES();
+QV_CHECK_METHOD_ENTRY_POINT(TolvernQ);
+QV_CHECK_METHOD_ENTRY_POINT(TolvernQf);

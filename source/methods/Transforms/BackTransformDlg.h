@@ -5,6 +5,7 @@
 
 #include "BackTransformDlgBase.h"
 #include "CustomMethodParameter.h"
+#include "PanelTabDialog.h"
 #include "PluginAPI.h"
 
 #include <QDialog>
@@ -12,7 +13,9 @@
 #include <QMap>
 #include <QVector>
 
-class BackTransformDlg : public QDialog, public Ui::BackTransformDlgBase
+class BackTransformDlg : public QDialog,
+                         public Ui::BackTransformDlgBase,
+                         public PanelTabDialog<BackTransformDlg>
 {
     Q_OBJECT
 
@@ -22,12 +25,12 @@ public:
     virtual void Run();
     // "Input parameters:" and one line per shown parameter, as HTML.
     virtual QString GetInputSummary();
-    virtual void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
-                            const QMap<int, VariogramModelProps>& variogramModels,
-                            const QVector<MethodParameter>& presets);
-    virtual void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change);
-    virtual void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change);
-    virtual void OnWeightSetChanged(const GeoProps& geography);
+    void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
+                    const QMap<int, VariogramModelProps>& variogramModels,
+                    const QVector<MethodParameter>& presets) override;
+    void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change) override;
+    void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change) override;
+    void OnWeightSetChanged(const GeoProps& geography) override;
     virtual void UpdateSummary();
     virtual ParameterList* GetParameterList();
     virtual void SyncPage();

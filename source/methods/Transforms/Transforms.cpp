@@ -9,6 +9,7 @@
 #include "LocalMethodDescriptors.h"
 #include "NormalScoreRun.h"
 #include "ParameterList.h"
+#include "TabDialogs.h"
 #include "TimeWeightedZScoreRun.h"
 #include "ZScoreRun.h"
 
@@ -90,8 +91,12 @@ StatsMethodInfo CreateNormalScoreBackMethodInfo()
     return method;
 }
 
-// The dialog of each open back-transform tab, by tab key; the plug-in owns them.
-QMap<int, BackTransformDlg*> openDialogs;
+// The dialog of each open back-transform tab, by tab key: every method id gets one.
+TabDialogs<BackTransformDlg>& OpenDialogs()
+{
+    static TabDialogs<BackTransformDlg> dialogs([](int) { return std::make_unique<BackTransformDlg>(nullptr); });
+    return dialogs;
+}
 } // namespace
 
 std::vector<StatsMethodInfo> GetStatsMethods()
@@ -120,64 +125,34 @@ bool NormalScoreBackTransform(const QVector<MethodParameter>& values, MethodRepo
     return BackTransformRun(values, report).Run();
 }
 
-QWidget* CreateMethodTabWidget(int, int tabKey, const QList<GeoProps>& geographies,
+QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
                                const QMap<int, QMap<int, DatasetProps>>& datasets,
                                const QMap<int, VariogramModelProps>& variogramModels,
                                const QVector<MethodParameter>& presets)
 {
-    auto* dialog = new BackTransformDlg(nullptr);
-    dialog->Initialize(geographies, datasets, variogramModels, presets);
-    openDialogs.insert(tabKey, dialog);
     // The host's tab takes the panel; the dialog itself stays hidden and without parent.
-    return dialog->GetParameterList();
+    return OpenDialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);
 }
 
-void DeleteMethodTabWidget(int tabKey)
-{
-    BackTransformDlg* dialog = openDialogs.take(tabKey);
-    if (!dialog)
-        return;
-    // Taken back from the tab first, so that the panel goes with its dialog and not twice.
-    dialog->GetParameterList()->setParent(dialog);
-    delete dialog;
-}
+void DeleteMethodTabWidget(int tabKey) { OpenDialogs().Delete(tabKey); }
 
-void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
-{
-    if (BackTransformDlg* dialog = openDialogs.value(tabKey))
-        dialog->GetParameterList()->saveSettings(stream);
-}
+void SaveMethodDialogSettings(QDataStream& stream, int tabKey) { OpenDialogs().Save(stream, tabKey); }
 
 bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
 {
-    BackTransformDlg* dialog = openDialogs.value(tabKey);
-    if (!dialog)
-        return true;
-    const bool restored = dialog->GetParameterList()->restoreSettings(stream, version);
-    dialog->SyncPage();
-    return restored;
+    return OpenDialogs().Restore(stream, tabKey, version);
 }
 
-void RunTabMethod(int tabKey)
-{
-    if (BackTransformDlg* dialog = openDialogs.value(tabKey))
-        dialog->Run();
-}
+bool RunTabMethod(int tabKey) { return OpenDialogs().Run(tabKey); }
 
 void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change)
 {
-    for (BackTransformDlg* dialog : qAsConst(openDialogs))
-        dialog->OnGeographyChanged(geography, datasets, change);
+    OpenDialogs().GeographyChanged(geography, datasets, change);
 }
 
 void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
 {
-    for (BackTransformDlg* dialog : qAsConst(openDialogs))
-        dialog->OnDatasetsChanged(geographyId, datasets, change);
+    OpenDialogs().DatasetsChanged(geographyId, datasets, change);
 }
 
-void VELTWeightSetChanged(const GeoProps& geography)
-{
-    for (BackTransformDlg* dialog : qAsConst(openDialogs))
-        dialog->OnWeightSetChanged(geography);
-}
+void VELTWeightSetChanged(const GeoProps& geography) { OpenDialogs().WeightSetChanged(geography); }

@@ -3,6 +3,7 @@
 // back transform's tab entry points and the data-change notifications that its open tabs hear.
 
 #include "PluginAPI.h"
+#include "PluginEntryPoints.h"
 
 #include <QDataStream>
 #include <QList>
@@ -30,9 +31,17 @@ Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QLi
 Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey);
 Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey);
 Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version);
-Q_DECL_EXPORT void RunTabMethod(int tabKey);
+Q_DECL_EXPORT bool RunTabMethod(int tabKey);
 
 Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change);
 Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change);
 Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography);
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(ZScoreTransform);
+QV_CHECK_METHOD_ENTRY_POINT(TimeWeightedZScore);
+QV_CHECK_METHOD_ENTRY_POINT(NormalScoreTransform);
+QV_CHECK_METHOD_ENTRY_POINT(NormalScoreBackTransform);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_DATA_NOTICES();

@@ -4,6 +4,7 @@
 // owns a panel widget that the host places in its tab.
 
 #include "PluginAPI.h"
+#include "TabDialog.h"
 
 #include <QDataStream>
 #include <QList>
@@ -12,20 +13,20 @@
 
 class QWidget;
 
-class KrigingWidget
+class KrigingWidget : public TabDialog
 {
 public:
-    virtual ~KrigingWidget() = default;
 
-    virtual void Initialize(const QList<GeoProps>& geographies, const QMap<int, QMap<int, DatasetProps>>& datasets,
-                            const QMap<int, VariogramModelProps>& variogramModels,
-                            const QVector<MethodParameter>& presets) = 0;
-    virtual void OnGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change) = 0;
-    virtual void OnDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change) = 0;
-    virtual void OnWeightSetChanged(const GeoProps& geography) = 0;
-    virtual void OnVariogramModelChanged(const DatasetProps& dataset) = 0;
+    // Initialize and the notices of changed data come from TabDialog; every dialog here hears of
+    // variogram models too.
+    void OnVariogramModelChanged(const DatasetProps& dataset) override = 0;
     virtual void SaveSettings(QDataStream& stream) const = 0;
     virtual bool RestoreSettings(QDataStream& stream, int version) = 0;
     virtual bool Run() = 0;
     virtual QWidget* GetWidget() const = 0;
+
+    QWidget* TabPanel() final { return GetWidget(); }
+    bool RunTab() final { return Run(); }
+    void SaveTab(QDataStream& stream) final { SaveSettings(stream); }
+    bool RestoreTab(QDataStream& stream, int version) final { return RestoreSettings(stream, version); }
 };

@@ -5,20 +5,20 @@
 #include "VarigonExports.h"
 
 #include "KrigingArguments.h"
-#include "KrigingDialogRegistry.h"
 #include "KrigingMethodDialogs.h"
 #include "PFieldSimulation.h"
 #include "SimulationRun.h"
 #include "SmoothingMethods.h"
+#include "TabDialogs.h"
 #include "UnivariateKrigingRun.h"
 #include "VarigonMethods.h"
 
 namespace
 {
-KrigingDialogRegistry& OpenDialogs()
+TabDialogs<KrigingWidget>& OpenDialogs()
 {
-    static KrigingDialogRegistry registry(MakeKrigingMethodDialog);
-    return registry;
+    static TabDialogs<KrigingWidget> dialogs(MakeKrigingMethodDialog);
+    return dialogs;
 }
 } // namespace
 

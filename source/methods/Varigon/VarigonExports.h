@@ -3,6 +3,7 @@
 // the tab entry points of its dialogs and the data-change notifications that its open dialogs hear.
 
 #include "PluginAPI.h"
+#include "PluginEntryPoints.h"
 
 #include <QDataStream>
 #include <QList>
@@ -48,3 +49,11 @@ Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps
 Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography);
 Q_DECL_EXPORT void VELTVariogramModelChanged(const DatasetProps& dataset);
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(UnivariateKriging);
+QV_CHECK_METHOD_ENTRY_POINT(PoissonSmoothing);
+QV_CHECK_METHOD_ENTRY_POINT(NoiseFiltering);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_DATA_NOTICES();
+QV_CHECK_ENTRY_POINT(VELTVariogramModelChanged);

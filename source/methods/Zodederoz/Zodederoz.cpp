@@ -2,6 +2,7 @@
 // differences and rate ratios with their significance.
 
 #include "LocalMethodDescriptors.h"
+#include "PluginEntryPoints.h"
 #include "ZodederozRun.h"
 
 namespace
@@ -72,3 +73,6 @@ extern "C" Q_DECL_EXPORT bool Zodederoz(const QVector<MethodParameter>& values, 
 {
     return ZodederozRun(values, report).Run();
 }
+
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(Zodederoz);

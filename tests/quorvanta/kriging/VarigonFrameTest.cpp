@@ -4,9 +4,10 @@
 // input refused with their messages before anything is created.
 
 #include "KrigingArguments.h"
-#include "KrigingDialogRegistry.h"
 #include "KrigingInputChecks.h"
 #include "KrigingSettings.h"
+#include "KrigingWidget.h"
+#include "TabDialogs.h"
 
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
@@ -227,11 +228,11 @@ private:
 
 } // namespace
 
-TEST(KrigingDialogRegistry, NotificationsReachEveryOpenDialogInAscendingTabOrder)
+TEST(KrigingTabDialogs, NotificationsReachEveryOpenDialogInAscendingTabOrder)
 {
     QStringList heard;
     int made = 0;
-    KrigingDialogRegistry registry([&](int method) -> std::unique_ptr<KrigingWidget> {
+    TabDialogs<KrigingWidget> registry([&](int method) -> std::unique_ptr<KrigingWidget> {
         if (method != 800 && method != 810 && method != 815)
             return nullptr;
         return std::make_unique<RecordingDialog>(&heard, method * 10 + made++);

@@ -14,6 +14,7 @@
 #include "MapSettled.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
+#include "PluginEntryPoints.h"
 #include "ProblemSummary.h"
 #include "RegressionModelManager.h"
 #include "VersionNumbers.h"
@@ -568,7 +569,7 @@ TEST_F(RegressionPlugin, TheTabExportsRefuseWhatTheyDoNotKnow)
     QDataStream stream(&buffer);
     EXPECT_TRUE(Export<bool (*)(QDataStream&, int, int)>("RestoreMethodDialogSettings")(stream, 9001, 202006));
     EXPECT_EQ(buffer.pos(), 0);
-    Export<void (*)(int)>("RunTabMethod")(9001);
+    Export<EntryPoint::RunTabMethod>("RunTabMethod")(9001);
     Export<void (*)(int)>("DeleteMethodTabWidget")(9001);
 
     // A tab number given twice: the first dialog goes with its panel (the sanitizer's leak check

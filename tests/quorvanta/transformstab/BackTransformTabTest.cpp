@@ -14,6 +14,7 @@
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
 #include "ModalAnswerer.h"
+#include "PluginEntryPoints.h"
 #include "MVectorDataset.h"
 #include "ParameterList.h"
 #include "PluginAPI.h"
@@ -257,12 +258,9 @@ TEST_F(BackTransformTab, SettingsTravelUnderTheirTabKeyAndUnknownKeysAreLeftAlon
 {
     QLibrary* library = host->GetStatsModules().value(QStringLiteral("Transforms"));
     ASSERT_NE(library, nullptr);
-    using Save = void (*)(QDataStream&, int);
-    using Restore = bool (*)(QDataStream&, int, int);
-    using Delete = void (*)(int);
-    const auto save = reinterpret_cast<Save>(library->resolve("SaveMethodDialogSettings"));
-    const auto restore = reinterpret_cast<Restore>(library->resolve("RestoreMethodDialogSettings"));
-    const auto remove = reinterpret_cast<Delete>(library->resolve("DeleteMethodTabWidget"));
+    const auto save = QV_ENTRY_POINT(library, SaveMethodDialogSettings);
+    const auto restore = QV_ENTRY_POINT(library, RestoreMethodDialogSettings);
+    const auto remove = QV_ENTRY_POINT(library, DeleteMethodTabWidget);
     ASSERT_TRUE(save && restore && remove);
     const int unknown = tab->tabKey() + 1000;
 
@@ -341,13 +339,9 @@ TEST_F(BackTransformTab, RunTransformsTheScoresAndFramesTheLog)
 TEST_F(BackTransformTab, AnyMethodIdGetsABackTransformPanelThatFollowsDataChanges)
 {
     QLibrary* library = host->GetStatsModules().value(QStringLiteral("Transforms"));
-    using Create = QWidget* (*)(int, int, const QList<GeoProps>&, const QMap<int, QMap<int, DatasetProps>>&,
-                                const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>&);
-    using Delete = void (*)(int);
-    using DatasetsChanged = void (*)(int, const QList<DatasetProps>&, int);
-    const auto create = reinterpret_cast<Create>(library->resolve("CreateMethodTabWidget"));
-    const auto remove = reinterpret_cast<Delete>(library->resolve("DeleteMethodTabWidget"));
-    const auto changed = reinterpret_cast<DatasetsChanged>(library->resolve("VELTDatasetsChanged"));
+    const auto create = QV_ENTRY_POINT(library, CreateMethodTabWidget);
+    const auto remove = QV_ENTRY_POINT(library, DeleteMethodTabWidget);
+    const auto changed = QV_ENTRY_POINT(library, VELTDatasetsChanged);
     ASSERT_TRUE(create && remove && changed);
 
     const int key = tab->tabKey() + 500;

@@ -2,28 +2,19 @@
 
 #include "ControllerInterface.h"
 #include "ParameterList.h"
+#include "PluginEntryPoints.h"
 #include "methods/ProjectDataSnapshot.h"
 
 #include <QDataStream>
 #include <QLibrary>
 #include <QVBoxLayout>
 
-namespace {
-
-using CreateFunction = QWidget* (*)(int, int, const QList<GeoProps>&, const QMap<int, QMap<int, DatasetProps>>&,
-                                    const QMap<int, VariogramModelProps>&, const QVector<MethodParameter>&);
-using KeyFunction = void (*)(int);
-using SaveFunction = void (*)(QDataStream&, int);
-using RestoreFunction = bool (*)(QDataStream&, int, int);
-
-} // namespace
-
 CustomTaskTab::CustomTaskTab(int tabKey, MTaskManagerView* taskManager, int methodId,
                              const QVector<MethodParameter>& presets, const StatsMethodInfo& record, QLibrary* library)
     : TaskTab(tabKey, taskManager, methodId, record), mLibrary(library)
 {
     auto* layout = new QVBoxLayout(this);
-    auto create = reinterpret_cast<CreateFunction>(resolve("CreateMethodTabWidget"));
+    auto create = QV_ENTRY_POINT(mLibrary, CreateMethodTabWidget);
     if (!create)
         return;
     const ProjectDataSnapshot data = ProjectDataSnapshot::Take(InstalledController());
@@ -38,27 +29,25 @@ CustomTaskTab::CustomTaskTab(int tabKey, MTaskManagerView* taskManager, int meth
 
 CustomTaskTab::~CustomTaskTab()
 {
-    if (auto destroy = reinterpret_cast<KeyFunction>(resolve("DeleteMethodTabWidget")))
+    if (auto destroy = QV_ENTRY_POINT(mLibrary, DeleteMethodTabWidget))
         destroy(mTabKey);
 }
 
-QFunctionPointer CustomTaskTab::resolve(const char* name) const { return mLibrary ? mLibrary->resolve(name) : nullptr; }
-
 void CustomTaskTab::saveSettings(QDataStream& stream)
 {
-    if (auto save = reinterpret_cast<SaveFunction>(resolve("SaveMethodDialogSettings")))
+    if (auto save = QV_ENTRY_POINT(mLibrary, SaveMethodDialogSettings))
         save(stream, mTabKey);
 }
 
 bool CustomTaskTab::restoreSettings(QDataStream& stream, int version)
 {
-    auto restore = reinterpret_cast<RestoreFunction>(resolve("RestoreMethodDialogSettings"));
+    auto restore = QV_ENTRY_POINT(mLibrary, RestoreMethodDialogSettings);
     return !restore || restore(stream, mTabKey, version);
 }
 
 void CustomTaskTab::run()
 {
-    if (auto run = reinterpret_cast<KeyFunction>(resolve("RunTabMethod")))
+    if (auto run = QV_ENTRY_POINT(mLibrary, RunTabMethod))
         run(mTabKey);
 }
 

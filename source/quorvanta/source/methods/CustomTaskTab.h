@@ -32,8 +32,6 @@ protected:
     ParameterList* panel() const override;
 
 private:
-    QFunctionPointer resolve(const char* name) const;
-
     QLibrary* mLibrary;
     QWidget* mPanel = nullptr;
 };

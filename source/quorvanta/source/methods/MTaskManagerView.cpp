@@ -11,6 +11,7 @@
 #include "methods/MethodInfoDlg.h"
 #include "methods/MethodsInterface.h"
 #include "ParameterFont.h"
+#include "PluginEntryPoints.h"
 #include "methods/SimpleTaskTab.h"
 #include "velt_error.h"
 
@@ -298,7 +299,7 @@ void MTaskManagerView::notifyPlugins(const char* entryPoint, const Arguments&...
 {
     const QMap<QString, QLibrary*> modules = mMethods->GetStatsModules();
     for (auto it = modules.cbegin(); it != modules.cend(); ++it) {
-        auto function = reinterpret_cast<Function>(it.value()->resolve(entryPoint));
+        auto function = EntryPoint::LookUp<Function>(it.value(), entryPoint);
         if (!function)
             continue;
         // A failing plug-in must not take the signal that called us down with it.
@@ -324,8 +325,7 @@ void MTaskManagerView::notifyGeography(MGeoData* geography, bool withDatasets, i
     for (int i = 0; i < mTabWidget->count(); ++i)
         if (auto* tab = qobject_cast<TaskTab*>(mTabWidget->widget(i)))
             tab->geographiesChanged(properties, datasets, change);
-    using Function = void (*)(const GeoProps&, const QMap<int, DatasetProps>&, int);
-    notifyPlugins<Function>("VELTGeographyChanged", properties, datasets, change);
+    notifyPlugins<EntryPoint::VELTGeographyChanged>("VELTGeographyChanged", properties, datasets, change);
 }
 
 void MTaskManagerView::notifyDatasets(const QList<DataId>& ids, int change)
@@ -346,8 +346,7 @@ void MTaskManagerView::notifyDatasets(const QList<DataId>& ids, int change)
     for (int i = 0; i < mTabWidget->count(); ++i)
         if (auto* tab = qobject_cast<TaskTab*>(mTabWidget->widget(i)))
             tab->datasetsChanged(geographyId, datasets, change);
-    using Function = void (*)(int, const QList<DatasetProps>&, int);
-    notifyPlugins<Function>("VELTDatasetsChanged", geographyId, datasets, change);
+    notifyPlugins<EntryPoint::VELTDatasetsChanged>("VELTDatasetsChanged", geographyId, datasets, change);
 }
 
 void MTaskManagerView::notifyWeightSets(MGeoData* geography)
@@ -358,7 +357,7 @@ void MTaskManagerView::notifyWeightSets(MGeoData* geography)
     for (int i = 0; i < mTabWidget->count(); ++i)
         if (auto* tab = qobject_cast<TaskTab*>(mTabWidget->widget(i)))
             tab->weightSetsChanged(properties);
-    notifyPlugins<void (*)(const GeoProps&)>("VELTWeightSetChanged", properties);
+    notifyPlugins<EntryPoint::VELTWeightSetChanged>("VELTWeightSetChanged", properties);
 }
 
 void MTaskManagerView::notifyVariogramModels(const DatasetProps& dataset)
@@ -366,7 +365,7 @@ void MTaskManagerView::notifyVariogramModels(const DatasetProps& dataset)
     for (int i = 0; i < mTabWidget->count(); ++i)
         if (auto* tab = qobject_cast<TaskTab*>(mTabWidget->widget(i)))
             tab->variogramModelsChanged(dataset);
-    notifyPlugins<void (*)(const DatasetProps&)>("VELTVariogramModelChanged", dataset);
+    notifyPlugins<EntryPoint::VELTVariogramModelChanged>("VELTVariogramModelChanged", dataset);
 }
 
 void MTaskManagerView::NewGeographyCreatedSlot(MGeoData* geography)

@@ -3,6 +3,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "OwnedText.h"
+#include "PluginEntryPoints.h"
 #include "StandardParameterWidgets.h"
 #include "WaitCursor.h"
 #include "methods/InvocationText.h"
@@ -23,11 +24,6 @@
 #include <QThreadPool>
 
 namespace {
-
-using InitializeFunction = void (*)();
-using DatasetsInUseFunction = bool (*)(const QList<int>&);
-using SaveStateFunction = void (*)(QDataStream&);
-using RestoreStateFunction = void (*)(QDataStream&, int);
 
 // The name by which project files know a plug-in: the file name without a "lib" prefix and
 // without everything from its first ".".
@@ -140,10 +136,10 @@ void MethodsInterface::LoadPlugin(const QString& path, const QString& baseName)
         return;
     }
     try {
-        if (auto initialize = reinterpret_cast<InitializeFunction>(library->resolve("InitializeDLL")))
+        if (auto initialize = QV_ENTRY_POINT(library.get(), InitializeDLL))
             initialize();
         std::vector<StatsMethodInfo> methods;
-        if (auto getMethods = reinterpret_cast<GetStatsMethodsFunction>(library->resolve("GetStatsMethods")))
+        if (auto getMethods = QV_ENTRY_POINT(library.get(), GetStatsMethods))
             methods = getMethods();
         RegisterPluginMethods(library.get(), baseName, methods);
     } catch (...) {
@@ -173,7 +169,8 @@ void MethodsInterface::RegisterPluginMethods(QLibrary* library, const QString& b
         if (method.function) {
             method.methodFunction = method.function;
         } else {
-            method.methodFunction = reinterpret_cast<MethodFunction>(library->resolve(method.key.toLocal8Bit().constData()));
+            method.methodFunction =
+                EntryPoint::LookUp<EntryPoint::Method>(library, method.key.toLocal8Bit().constData());
             if (!method.methodFunction) {
                 Log(QStringLiteral("<b>Warning:</b> The method %1 in the method library %2 was not loaded because the "
                                    "library has no export named %3.")
@@ -211,7 +208,7 @@ void MethodsInterface::UnloadPlugins()
         ForgetLastItemRow();
     }
     for (QLibrary* library : qAsConst(mStatsModules)) {
-        if (auto uninitialize = reinterpret_cast<InitializeFunction>(library->resolve("UninitializeDLL"))) {
+        if (auto uninitialize = QV_ENTRY_POINT(library, UninitializeDLL)) {
             try {
                 uninitialize();
             } catch (...) {
@@ -276,7 +273,7 @@ bool MethodsInterface::ExecuteMethod(int id, const QVector<MethodParameter>& val
 bool MethodsInterface::AreDatasetsInUse(const QList<int>& datasetIds) const
 {
     for (QLibrary* library : mStatsModules)
-        if (auto inUse = reinterpret_cast<DatasetsInUseFunction>(library->resolve("VELTDatasetsInUse")))
+        if (auto inUse = QV_ENTRY_POINT(library, VELTDatasetsInUse))
             if (inUse(datasetIds))
                 return true;
     return false;
@@ -287,7 +284,7 @@ void MethodsInterface::SaveDLLStates(QDataStream& stream) const
     stream << qint32(mStatsModules.size());
     for (auto it = mStatsModules.cbegin(); it != mStatsModules.cend(); ++it) {
         stream << it.key();
-        auto save = reinterpret_cast<SaveStateFunction>(it.value()->resolve("SaveDLLState"));
+        auto save = QV_ENTRY_POINT(it.value(), SaveDLLState);
         if (!save) {
             stream << qint32(0);
             continue;
@@ -324,7 +321,7 @@ void MethodsInterface::RestoreDLLStates(QDataStream& stream, int version)
         QIODevice* device = stream.device();
         const qint64 start = device->pos();
         QLibrary* library = mStatsModules.value(baseName, nullptr);
-        auto restore = library ? reinterpret_cast<RestoreStateFunction>(library->resolve("RestoreDLLState")) : nullptr;
+        auto restore = QV_ENTRY_POINT(library, RestoreDLLState);
         if (restore && length > 0) {
             restore(stream, version);
             const qint64 read = device->pos() - start;

@@ -28,7 +28,7 @@ void ProblemFileImport::Run(Controller& controller)
                                    QObject::tr("The regression module could not be found in the Methods folder"));
             return;
         }
-        auto import = reinterpret_cast<ProblemImportRun::ImportFunction>(regression->resolve("ImportQuorvantaProblem"));
+        auto import = QV_ENTRY_POINT(regression, ImportQuorvantaProblem);
         if (!import) {
             Controller::warningBox(applicationName,
                                    QObject::tr("An internal problem prevented the file from being imported"));

@@ -6,6 +6,7 @@
 // what was imported stays, unless the user cancelled: then the project is left as it was.
 
 #include "DataId.h"
+#include "PluginEntryPoints.h"
 #include "shell/ProjectRestorePoint.h"
 
 #include <QList>
@@ -21,9 +22,7 @@ struct ProblemDefinition;
 class ProblemImportRun
 {
 public:
-    using ImportFunction = bool (*)(int, int, const QString&, int, const QList<int>&, bool, int, int,
-                                    const QList<int>&, const QList<int>&, int, const QList<int>&, const QList<int>&,
-                                    const QList<int>&, int, int);
+    using ImportFunction = EntryPoint::ImportQuorvantaProblem;
 
     ProblemImportRun(Controller& controller, const ImportProblemFileDlg& dialog, ImportFunction import);
 

@@ -1,0 +1,98 @@
+#pragma once
+// The entry points a method plug-in may export, each with the one type the host calls it through.
+// The host looks every export up with QV_ENTRY_POINT and so has no function type of its own; a
+// plug-in checks each of its exports with QV_CHECK_ENTRY_POINT (or QV_CHECK_METHOD_ENTRY_POINT for
+// the export of a method key), so an export of another type does not compile.
+
+#include "DatasetProps.h"
+#include "GeoProps.h"
+#include "MethodParameter.h"
+#include "MethodReport.h"
+#include "StatsMethodInfo.h"
+#include "VariogramModelProps.h"
+
+#include <QDataStream>
+#include <QLibrary>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <type_traits>
+#include <vector>
+
+class QWidget;
+
+namespace EntryPoint
+{
+// Life of the plug-in: right after loading and before unloading.
+using InitializeDLL = void (*)();
+using UninitializeDLL = void (*)();
+
+using GetStatsMethods = GetStatsMethodsFunction;
+// The export of a method key, when the method's record carries no entry point of its own.
+using Method = MethodFunction;
+
+// A plug-in's own tab for a method: made, saved, restored, run and deleted by tab key.
+using CreateMethodTabWidget = QWidget* (*)(int methodId, int tabKey, const QList<GeoProps>& geographies,
+                                           const QMap<int, QMap<int, DatasetProps>>& datasets,
+                                           const QMap<int, VariogramModelProps>& variogramModels,
+                                           const QVector<MethodParameter>& presets);
+using DeleteMethodTabWidget = void (*)(int tabKey);
+using SaveMethodDialogSettings = void (*)(QDataStream& stream, int tabKey);
+using RestoreMethodDialogSettings = bool (*)(QDataStream& stream, int tabKey, int version);
+// The geostatistics plug-in gives the result of its dialog's Run (false for a key it has not
+// filed); the other plug-ins return whether a tab of that key ran. The host ignores the result.
+using RunTabMethod = bool (*)(int tabKey);
+
+// The plug-in's own record in the project file.
+using SaveDLLState = void (*)(QDataStream& stream);
+using RestoreDLLState = void (*)(QDataStream& stream, int version);
+// Whether any of the packed dataset ids is in use by the plug-in, asked before datasets are deleted.
+using VELTDatasetsInUse = bool (*)(const QList<int>& datasetIds);
+
+// Notices of changed project data.
+using VELTGeographyChanged = void (*)(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change);
+using VELTDatasetsChanged = void (*)(int geographyId, const QList<DatasetProps>& datasets, int change);
+using VELTWeightSetChanged = void (*)(const GeoProps& geography);
+using VELTVariogramModelChanged = void (*)(const DatasetProps& dataset);
+
+// The import of a first-generation problem into the regression plug-in.
+using ImportQuorvantaProblem = bool (*)(int problemIndex, int geographyId, const QString& name, int modelType,
+                                        const QList<int>& weightSetIds, bool zeroIntercept, int dependentId,
+                                        int laggedDependentId, const QList<int>& independentIds,
+                                        const QList<int>& laggedIndependentIds, int structuralId,
+                                        const QList<int>& expansionIds, const QList<int>& heteroskedasticIds,
+                                        const QList<int>& instrumentalIds, int trendOrder, int expansionOrder);
+
+// The export of the given name in the library as the given type; null when the library or the
+// export is missing.
+template <typename Function>
+Function LookUp(QLibrary* library, const char* name)
+{
+    return library ? reinterpret_cast<Function>(library->resolve(name)) : nullptr;
+}
+} // namespace EntryPoint
+
+// The library's export of one of the entry points above, typed by its alias.
+#define QV_ENTRY_POINT(library, name) EntryPoint::LookUp<EntryPoint::name>(library, #name)
+
+// In a plug-in, after the export's declaration: stops the build when its type is not the alias's.
+#define QV_CHECK_ENTRY_POINT(name)                                      \
+    static_assert(std::is_same_v<decltype(&::name), EntryPoint::name>, \
+                  "The export " #name " does not have the type the host calls it through")
+#define QV_CHECK_METHOD_ENTRY_POINT(name)                                 \
+    static_assert(std::is_same_v<decltype(&::name), EntryPoint::Method>, \
+                  "The method export " #name " does not have the type the host calls it through")
+// The five tab entry points of a plug-in with tabs of its own, and the three notices of changed
+// geographies, datasets and weight sets that its open tabs hear.
+#define QV_CHECK_TAB_ENTRY_POINTS()                   \
+    QV_CHECK_ENTRY_POINT(CreateMethodTabWidget);       \
+    QV_CHECK_ENTRY_POINT(DeleteMethodTabWidget);       \
+    QV_CHECK_ENTRY_POINT(SaveMethodDialogSettings);    \
+    QV_CHECK_ENTRY_POINT(RestoreMethodDialogSettings); \
+    QV_CHECK_ENTRY_POINT(RunTabMethod)
+#define QV_CHECK_DATA_NOTICES()                \
+    QV_CHECK_ENTRY_POINT(VELTGeographyChanged); \
+    QV_CHECK_ENTRY_POINT(VELTDatasetsChanged);  \
+    QV_CHECK_ENTRY_POINT(VELTWeightSetChanged)

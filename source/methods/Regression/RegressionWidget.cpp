@@ -1,0 +1,11 @@
+#include "RegressionWidget.h"
+
+#include "ParameterList.h"
+
+QWidget* RegressionWidget::TabPanel() { return GetWidget(); }
+
+bool RegressionWidget::RunTab()
+{
+    Run();
+    return true;
+}
