@@ -15,8 +15,6 @@
 #include <QString>
 #include <QVector>
 
-#include <shapefil.h>
-
 class MVectorDataset;
 
 // The missing-value code of an export as dBASE cells take it: the text for text fields with its
@@ -37,6 +35,9 @@ struct QUENDERWICK_EXPORT DBFMissingCode
 class QUENDERWICK_EXPORT DBFExportTable
 {
 public:
+    // The kinds of field the exports write: text, whole numbers, and numbers with decimals.
+    enum class FieldType { Text, Integer, Decimal };
+
     explicit DBFExportTable(const QString& fileName);
     // A table that was not committed is removed.
     ~DBFExportTable();
@@ -48,7 +49,7 @@ public:
     // Adds a field under the name made unique among the fields so far; false when the table refuses
     // the field (a width outside 1 to 255, a record longer than dBASE allows). Spaces become "_"
     // unless kept: a few fixed names of other writers hold one.
-    bool AddField(const QString& name, DBFFieldType type, int width, int decimals, bool keepSpaces = false);
+    bool AddField(const QString& name, FieldType type, int width, int decimals, bool keepSpaces = false);
     // A record is filled field by field, then written whole. Each cell is false when the value does
     // not fit its field; integers take all 64 bits. The record is written as shapelib writes its
     // cells: numbers right-aligned with the field's decimals, text left-aligned.
@@ -76,7 +77,8 @@ private:
 
     QString mTarget;
     QString mTemporary;
-    DBFHandle mHandle = nullptr;
+    // The shapelib table while it is open (a DBFHandle): shapelib stays inside the library.
+    void* mHandle = nullptr;
     QList<QByteArray> mNames;
     QSet<QByteArray> mTaken;
     QVector<int> mWidths;

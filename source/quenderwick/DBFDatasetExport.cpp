@@ -11,6 +11,8 @@
 #include <limits>
 
 namespace {
+
+using Field = DBFExportTable::FieldType;
 // Widths of the object index and of the time columns of dates and times of day.
 const int indexWidth = 11;
 // A signed 64-bit plain-number time needs up to 20 characters.
@@ -45,10 +47,10 @@ DBFDatasetExport::DBFDatasetExport(const QString& fileName, const QString& missi
 bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
 {
     const int timeWidth = ExportTimeColumns::IsWide(rows.Format()) ? wideTimeWidth : indexWidth;
-    if (!mTable.AddField(QStringLiteral("ObjectId"), FTInteger, indexWidth, 0))
+    if (!mTable.AddField(QStringLiteral("ObjectId"), Field::Integer, indexWidth, 0))
         return false;
     for (const QString& name : ExportTimeColumns::Names(rows.Format())) {
-        if (!mTable.AddField(name, FTInteger, timeWidth, 0))
+        if (!mTable.AddField(name, Field::Integer, timeWidth, 0))
             return false;
     }
     for (int j = 0; j < rows.Datasets().size(); ++j) {
@@ -62,22 +64,22 @@ bool DBFDatasetExport::AddFields(const DatasetExportRows& rows)
         case DataTypeCode::Text:
             mColumns.append(Column::Text);
             width = std::max({ width, mCode.length, rows.LongestText(j), 1 });
-            added = mTable.AddField(name, FTString, std::min(width, widestText), 0);
+            added = mTable.AddField(name, Field::Text, std::min(width, widestText), 0);
             break;
         case DataTypeCode::Integer:
             // Wide enough for the missing code as well as for the values.
             mColumns.append(Column::Integer);
-            added = mTable.AddField(name, FTInteger, std::max({ width, mCode.length, 1 }), 0);
+            added = mTable.AddField(name, Field::Integer, std::max({ width, mCode.length, 1 }), 0);
             break;
         default:
             if (width <= widestNumber) {
                 mColumns.append(Column::Decimal);
                 width = std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals),
                                    ValueWidth(*dataset, rows.Realization(), decimals) });
-                added = mTable.AddField(name, FTDouble, width, decimals);
+                added = mTable.AddField(name, Field::Decimal, width, decimals);
             } else {
                 mColumns.append(Column::DecimalAsText);
-                added = mTable.AddField(name, FTString, std::max(decimalTextWidth, mCode.length), 0);
+                added = mTable.AddField(name, Field::Text, std::max(decimalTextWidth, mCode.length), 0);
             }
         }
         if (!added)

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <shapefil.h>
+
 namespace {
 
 // dBASE keeps at most this many bytes of a field name.
@@ -44,6 +46,21 @@ QByteArray CutUtf8(const QByteArray& text, int bytes)
 bool MoveOver(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+DBFHandle Table(void* handle) { return static_cast<DBFHandle>(handle); }
+
+DBFFieldType ShapelibType(DBFExportTable::FieldType type)
+{
+    switch (type) {
+    case DBFExportTable::FieldType::Integer:
+        return FTInteger;
+    case DBFExportTable::FieldType::Decimal:
+        return FTDouble;
+    case DBFExportTable::FieldType::Text:
+        break;
+    }
+    return FTString;
 }
 
 } // namespace
@@ -97,7 +114,7 @@ DBFExportTable::~DBFExportTable()
 void DBFExportTable::Discard()
 {
     if (mHandle) {
-        DBFClose(mHandle);
+        DBFClose(Table(mHandle));
         mHandle = nullptr;
     }
     if (!mTemporary.isEmpty()) {
@@ -148,12 +165,12 @@ QByteArray DBFExportTable::UniqueName(const QString& name, const QSet<QByteArray
     return QByteArray();
 }
 
-bool DBFExportTable::AddField(const QString& name, DBFFieldType type, int width, int decimals, bool keepSpaces)
+bool DBFExportTable::AddField(const QString& name, FieldType type, int width, int decimals, bool keepSpaces)
 {
     if (!mHandle || width < 1 || width > 255 || decimals < 0 || decimals >= width)
         return false;
     const QByteArray unique = UniqueName(name, mTaken, keepSpaces);
-    if (unique.isEmpty() || DBFAddField(mHandle, unique.constData(), type, width, decimals) < 0)
+    if (unique.isEmpty() || DBFAddField(Table(mHandle), unique.constData(), ShapelibType(type), width, decimals) < 0)
         return false;
     mNames.append(unique);
     mTaken.insert(unique.toLower());
@@ -166,8 +183,8 @@ void DBFExportTable::BeginRecord()
 {
     if (mOffsets.isEmpty() && mHandle) {
         for (int field = 0; field < mWidths.size(); ++field)
-            mOffsets.append(mHandle->panFieldOffset[field]);
-        mRecord = QByteArray(mHandle->nRecordLength, ' ');
+            mOffsets.append(Table(mHandle)->panFieldOffset[field]);
+        mRecord = QByteArray(Table(mHandle)->nRecordLength, ' ');
     }
     mRecord.fill(' ');
 }
@@ -214,7 +231,7 @@ bool DBFExportTable::SetString(int field, const QString& text)
 
 bool DBFExportTable::WriteRecord()
 {
-    if (!mHandle || mOffsets.isEmpty() || !DBFWriteTuple(mHandle, mRecords, mRecord.data()))
+    if (!mHandle || mOffsets.isEmpty() || !DBFWriteTuple(Table(mHandle), mRecords, mRecord.data()))
         return false;
     ++mRecords;
     return true;
@@ -224,9 +241,9 @@ bool DBFExportTable::Commit()
 {
     if (!mHandle)
         return false;
-    const qint64 expected = qint64(mHandle->nHeaderLength) + qint64(mHandle->nRecordLength) * mRecords;
-    const bool counted = DBFGetRecordCount(mHandle) == mRecords;
-    DBFClose(mHandle);
+    const qint64 expected = qint64(Table(mHandle)->nHeaderLength) + qint64(Table(mHandle)->nRecordLength) * mRecords;
+    const bool counted = DBFGetRecordCount(Table(mHandle)) == mRecords;
+    DBFClose(Table(mHandle));
     mHandle = nullptr;
     const QString codePage = Companion(mTemporary, QStringLiteral(".cpg"));
     if (!counted || QFileInfo(mTemporary).size() < expected || !MoveOver(codePage, Companion(mTarget, QStringLiteral(".cpg"))))

@@ -1,6 +1,5 @@
 #include "geography/ShapefileExport.h"
 
-#include "DBFBufferedFile.h"
 #include "DBFExportTable.h"
 #include "ExportFileReservation.h"
 #include "ExportTimeColumns.h"
@@ -11,6 +10,7 @@
 #include "MDatum.h"
 #include "MVectorData.h"
 #include "MVectorDataset.h"
+#include "ShapeExportFile.h"
 #include "VELT_Progress.h"
 #include "geography/GeographyExportRecords.h"
 #include "velt_error.h"
@@ -23,9 +23,10 @@
 #include <cstdio>
 #include <limits>
 
-#include <shapefil.h>
 
 namespace {
+
+using Field = DBFExportTable::FieldType;
 
 const char* const shapesText = "Exporting shapefile...";
 const char* const tableText = "Exporting datasets...";
@@ -68,7 +69,7 @@ class TemporaryShapes
 public:
     ~TemporaryShapes()
     {
-        CloseHandle();
+        mFile.Close();
         if (!mBase.isEmpty()) {
             for (const char* extension : { ".shp", ".shx", ".prj" })
                 QFile::remove(mBase + QLatin1String(extension));
@@ -81,22 +82,14 @@ public:
         if (name.isEmpty())
             return false;
         mBase = name.left(name.size() - 4);
-        SAHooks hooks = DBFBufferedFile::Hooks();
-        mHandle = SHPCreateLL(QFile::encodeName(name).constData(), shapeType, &hooks);
-        return mHandle != nullptr;
+        return mFile.Create(name, shapeType);
     }
 
     bool Write(const ExportShape& shape)
     {
         const int parts = shape.partStarts.size();
         const int vertices = shape.xs.size();
-        SHPObject* object = SHPCreateObject(shape.shapeType, -1, parts, shape.partStarts.constData(), nullptr, vertices,
-                                            shape.xs.constData(), shape.ys.constData(), nullptr, nullptr);
-        if (!object)
-            return false;
-        const bool written = SHPWriteObject(mHandle, -1, object) >= 0;
-        SHPDestroyObject(object);
-        if (!written)
+        if (!mFile.Write(shape.shapeType, shape.partStarts, shape.xs, shape.ys))
             return false;
         // Record header and content: a point has its type and two coordinates, a multipart shape
         // its type, box, counts, part starts and vertices.
@@ -108,7 +101,7 @@ public:
     // Closes both files and checks that everything shapelib was given reached them.
     bool Close()
     {
-        CloseHandle();
+        mFile.Close();
         return QFileInfo(mBase + QStringLiteral(".shp")).size() == mShapeBytes
             && QFileInfo(mBase + QStringLiteral(".shx")).size() == 100 + 8 * mShapes;
     }
@@ -136,15 +129,8 @@ public:
     }
 
 private:
-    void CloseHandle()
-    {
-        if (mHandle)
-            SHPClose(mHandle);
-        mHandle = nullptr;
-    }
-
     QString mBase;
-    SHPHandle mHandle = nullptr;
+    ShapeExportFile mFile;
     qint64 mShapeBytes = 100;
     qint64 mShapes = 0;
 };
@@ -169,20 +155,20 @@ public:
         switch (dataset.GetDataType()) {
         case DataTypeCode::Integer:
             mColumns.append(Column::Integer);
-            return table.AddField(name, FTInteger, std::max({ width, mCode.length, 1 }), 0);
+            return table.AddField(name, Field::Integer, std::max({ width, mCode.length, 1 }), 0);
         case DataTypeCode::Text:
             mColumns.append(Column::Text);
             width = std::max({ width, mCode.length, DBFExportTable::LongestText(dataset, dataset.GetCommonTimeStamps(0), 0), 1 });
-            return table.AddField(name, FTString, std::min(width, widestText), 0);
+            return table.AddField(name, Field::Text, std::min(width, widestText), 0);
         default:
             if (width <= widestDecimal) {
                 mColumns.append(Column::Decimal);
                 // The code must fit with the field's decimals too, or its cell could not be written.
                 width = std::max({ width, DBFMissingCode::DigitBudget(mCode.decimal), PrintedWidth(mCode.decimal, decimals), 1 });
-                return table.AddField(name, FTDouble, width, decimals);
+                return table.AddField(name, Field::Decimal, width, decimals);
             }
             mColumns.append(Column::DecimalAsText);
-            return table.AddField(name, FTString, std::max(decimalTextWidth, mCode.length), 0);
+            return table.AddField(name, Field::Text, std::max(decimalTextWidth, mCode.length), 0);
         }
     }
 
@@ -254,9 +240,9 @@ ShapefileExport::Outcome ShapefileExport::Write()
         ? QStringList { QStringLiteral("Start date"), QStringLiteral("Start time"), QStringLiteral("End date"),
                         QStringLiteral("End time") }
         : QStringList { QStringLiteral("Start time"), QStringLiteral("End time") };
-    bool fields = table.AddField(fixed[0], FTInteger, objectIdWidth, 0);
+    bool fields = table.AddField(fixed[0], Field::Integer, objectIdWidth, 0);
     for (int f = 1; fields && f < fixed.size(); ++f)
-        fields = table.AddField(fixed[f], FTInteger, wide, 0, true);
+        fields = table.AddField(fixed[f], Field::Integer, wide, 0, true);
     DatasetColumns columns(mMissingCode);
     for (int k = 0; fields && k < records.Datasets().size(); ++k) {
         const MVectorDataset& dataset = *records.Datasets()[k];
