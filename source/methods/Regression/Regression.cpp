@@ -144,25 +144,7 @@ bool Discriminant(const QVector<MethodParameter>& values, MethodReport* report)
     return RunDiscriminant(values, report);
 }
 
-QWidget* CreateMethodTabWidget(int methodId, int tabNumber, const QList<GeoProps>& geographies,
-                               const QMap<int, QMap<int, DatasetProps>>& datasetsByGeography,
-                               const QMap<int, VariogramModelProps>& variogramModels,
-                               const QVector<MethodParameter>& presetValues)
-{
-    return RegressionTabs().Create(methodId, tabNumber, geographies, datasetsByGeography, variogramModels,
-                                   presetValues);
-}
-
-void DeleteMethodTabWidget(int tabNumber) { RegressionTabs().Delete(tabNumber); }
-
-bool RunTabMethod(int tabNumber) { return RegressionTabs().Run(tabNumber); }
-
-void SaveMethodDialogSettings(QDataStream& stream, int tabNumber) { RegressionTabs().Save(stream, tabNumber); }
-
-bool RestoreMethodDialogSettings(QDataStream& stream, int tabNumber, int version)
-{
-    return RegressionTabs().Restore(stream, tabNumber, version);
-}
+QV_TAB_ENTRY_POINTS(RegressionTabs)
 
 void SaveDLLState(QDataStream& stream) { RegressionModelManager::instance->SaveToStream(stream); }
 

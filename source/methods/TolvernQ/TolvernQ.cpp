@@ -35,43 +35,8 @@ TabDialogs<QBaseDlg>& OpenDialogs()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
-                                                        const QMap<int, QMap<int, DatasetProps>>& datasets,
-                                                        const QMap<int, VariogramModelProps>& variogramModels,
-                                                        const QVector<MethodParameter>& presets)
-{
-    return OpenDialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);
-}
-
-extern "C" Q_DECL_EXPORT void DeleteMethodTabWidget(int tabKey) { OpenDialogs().Delete(tabKey); }
-
-extern "C" Q_DECL_EXPORT void SaveMethodDialogSettings(QDataStream& stream, int tabKey)
-{
-    OpenDialogs().Save(stream, tabKey);
-}
-
-extern "C" Q_DECL_EXPORT bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
-{
-    return OpenDialogs().Restore(stream, tabKey, version);
-}
-
-extern "C" Q_DECL_EXPORT bool RunTabMethod(int tabKey) { return OpenDialogs().Run(tabKey); }
-
-extern "C" Q_DECL_EXPORT void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets,
-                                                   int change)
-{
-    OpenDialogs().GeographyChanged(geography, datasets, change);
-}
-
-extern "C" Q_DECL_EXPORT void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
-{
-    OpenDialogs().DatasetsChanged(geographyId, datasets, change);
-}
-
-extern "C" Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography)
-{
-    OpenDialogs().WeightSetChanged(geography);
-}
+QV_TAB_ENTRY_POINTS(OpenDialogs)
+QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)
 
 extern "C" Q_DECL_EXPORT bool TolvernQ(const QVector<MethodParameter>& values, MethodReport* report)
 {

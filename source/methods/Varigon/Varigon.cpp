@@ -60,35 +60,7 @@ bool NoiseFiltering(const QVector<MethodParameter>& values, MethodReport* report
     return RunNoiseFiltering(values, report);
 }
 
-QWidget* CreateMethodTabWidget(int methodId, int tabKey, const QList<GeoProps>& geographies,
-                               const QMap<int, QMap<int, DatasetProps>>& datasets,
-                               const QMap<int, VariogramModelProps>& variogramModels,
-                               const QVector<MethodParameter>& presets)
-{
-    return OpenDialogs().Create(methodId, tabKey, geographies, datasets, variogramModels, presets);
-}
-
-void DeleteMethodTabWidget(int tabKey) { OpenDialogs().Delete(tabKey); }
-
-void SaveMethodDialogSettings(QDataStream& stream, int tabKey) { OpenDialogs().Save(stream, tabKey); }
-
-bool RestoreMethodDialogSettings(QDataStream& stream, int tabKey, int version)
-{
-    return OpenDialogs().Restore(stream, tabKey, version);
-}
-
-bool RunTabMethod(int tabKey) { return OpenDialogs().Run(tabKey); }
-
-void VELTGeographyChanged(const GeoProps& geography, const QMap<int, DatasetProps>& datasets, int change)
-{
-    OpenDialogs().GeographyChanged(geography, datasets, change);
-}
-
-void VELTDatasetsChanged(int geographyId, const QList<DatasetProps>& datasets, int change)
-{
-    OpenDialogs().DatasetsChanged(geographyId, datasets, change);
-}
-
-void VELTWeightSetChanged(const GeoProps& geography) { OpenDialogs().WeightSetChanged(geography); }
+QV_TAB_ENTRY_POINTS(OpenDialogs)
+QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)
 
 void VELTVariogramModelChanged(const DatasetProps& dataset) { OpenDialogs().VariogramModelChanged(dataset); }
