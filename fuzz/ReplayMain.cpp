@@ -11,11 +11,15 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -65,6 +69,18 @@ Harness Find(const char* name)
     return nullptr;
 }
 
+// The limits the fuzzing runs hold each input to (libFuzzer's -timeout and -rss_limit_mb in
+// scripts/fuzz.sh): an input that passes them only by replay is a finding all the same.
+constexpr qint64 kSlowestMilliseconds = 10000;
+constexpr long kLargestMegabytes = 2048;
+
+long PeakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 int Feed(Harness harness, const QString& path)
 {
     QFile file(path);
@@ -72,7 +88,20 @@ int Feed(Harness harness, const QString& path)
         return 0;
     const QByteArray bytes = file.readAll();
     std::fprintf(stderr, "%s\n", qPrintable(path));
+    QElapsedTimer clock;
+    clock.start();
     harness(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    const qint64 took = clock.elapsed();
+    if (took > kSlowestMilliseconds) {
+        std::fprintf(stderr, "%s took %lld ms, more than the %lld ms an input may take\n", qPrintable(path), took,
+                     kSlowestMilliseconds);
+        std::abort();
+    }
+    if (PeakMegabytes() > kLargestMegabytes) {
+        std::fprintf(stderr, "%s took the process to %ld MB, more than the %ld MB it may use\n", qPrintable(path),
+                     PeakMegabytes(), kLargestMegabytes);
+        std::abort();
+    }
     return 1;
 }
 }

@@ -501,5 +501,13 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
     delete mDataSource;
     mVectorDataSource = new MVectorDataSource(QString());
     mDataSource = mVectorDataSource;
-    return mVectorDataSource->RestoreFromStream(stream);
+    if (!mVectorDataSource->RestoreFromStream(stream))
+        return false;
+    // The datasets describe the store's objects: a count of their own would size everything kept
+    // per object (the selection layers first) by a number the file need not back with bytes.
+    if (mVectorDataSource->GetObjectCount() != unsigned(mKestrels->GetChainCount())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
 }
