@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <iterator>
+
 namespace
 {
 constexpr int kMaxVariantDepth = 32;
@@ -54,7 +56,27 @@ bool ReadHead(QDataStream& stream, bool& null)
     return stream.status() == QDataStream::Ok;
 }
 
-// The Qt 5 id of a type id in a stream before Qt 5, as Qt's own reader maps it.
+// The Qt 5 id of a type id in a stream before Qt 4, whose variant types had ids of their own; ids
+// past them are read as no value, as Qt's own reader does.
+int Qt3TypeId(int type)
+{
+    static const int ids[] = {
+        QMetaType::UnknownType, QMetaType::QVariantMap, QMetaType::QVariantList, QMetaType::QString,
+        QMetaType::QStringList, QMetaType::QFont,       QMetaType::QPixmap,      QMetaType::QBrush,
+        QMetaType::QRect,       QMetaType::QSize,       QMetaType::QColor,       QMetaType::QPalette,
+        QMetaType::UnknownType, // colour groups were never read back
+        QMetaType::QIcon,       QMetaType::QPoint,      QMetaType::QImage,       QMetaType::Int,
+        QMetaType::UInt,        QMetaType::Bool,        QMetaType::Double,
+        QMetaType::UnknownType, // an id Qt 3 never gave a type
+        QMetaType::QPolygon,    QMetaType::QRegion,     QMetaType::QBitmap,      QMetaType::QCursor,
+        QMetaType::QSizePolicy, QMetaType::QDate,       QMetaType::QTime,        QMetaType::QDateTime,
+        QMetaType::QByteArray,  QMetaType::QBitArray,   QMetaType::QKeySequence, QMetaType::QPen,
+        QMetaType::LongLong,    QMetaType::ULongLong,   QMetaType::QEasingCurve
+    };
+    return type >= 0 && type < int(std::size(ids)) ? ids[type] : QMetaType::UnknownType;
+}
+
+// The Qt 5 id of a type id in a stream of Qt 4, as Qt's own reader maps it.
 int Qt5TypeId(int type)
 {
     if (type == 127)
@@ -222,7 +244,9 @@ bool ReadValue(QDataStream& stream, QVariant& value, StreamVariant::Kinds kinds,
         return stream.status() == QDataStream::Ok;
     }
     int type = static_cast<int>(PeekUInt32(head, 0, stream.byteOrder()));
-    if (stream.version() < QDataStream::Qt_5_0)
+    if (stream.version() < QDataStream::Qt_4_0)
+        type = Qt3TypeId(type);
+    else if (stream.version() < QDataStream::Qt_5_0)
         type = Qt5TypeId(type);
     // Where a list's count stands: after the type id and, from Qt 4.2 on, the null flag.
     const int countAt = stream.version() >= QDataStream::Qt_4_2 ? 5 : 4;

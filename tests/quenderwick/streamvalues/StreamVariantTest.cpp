@@ -205,3 +205,26 @@ TEST(StreamVariant, CountsAndNestingStayWithinTheBytes)
         EXPECT_NE(read.status, QDataStream::Ok);
     }
 }
+
+// Streams before Qt 4 number the variant types apart (a list of texts is 4, a list of variants 2,
+// a map 1) and have no null flag: the counts of old projects are checked by those numbers.
+TEST(StreamVariant, StreamsOfQt3AreCheckedByTheirOwnTypeIds)
+{
+    const QVariant values[] = { QVariant(7), QVariant(QStringLiteral("text")), QVariant(QStringList { "a", "b" }),
+                                QVariant(QVariantList { 1, QStringLiteral("x") }), QVariant(QVariantMap { { "k", 3 } }),
+                                QVariant(QColor(1, 2, 3)) };
+    for (const QVariant& value : values) {
+        const Read read = ReadBack(Written(value, QDataStream::Qt_3_3), QDataStream::Qt_3_3, StreamVariant::CoreAndColors);
+        EXPECT_TRUE(read.read) << value.typeName();
+        EXPECT_EQ(read.value, value) << value.typeName();
+    }
+    for (quint32 qt3Type : { 1u, 2u, 4u }) {
+        const QByteArray counted = StreamBytes([&](QDataStream& out) {
+            out.setVersion(QDataStream::Qt_3_3);
+            out << qt3Type << quint32(0x7fffffff);
+        });
+        const Read read = ReadBack(counted, QDataStream::Qt_3_3, StreamVariant::WithPictures);
+        EXPECT_FALSE(read.read) << qt3Type;
+        EXPECT_NE(read.status, QDataStream::Ok) << qt3Type;
+    }
+}
