@@ -255,6 +255,15 @@ bool ReadValue(QDataStream& stream, QVariant& value, StreamVariant::Kinds kinds,
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
         return ReadContainer(stream, value, type, kinds, depth);
+    case QMetaType::QVariant: {
+        // A variant held in a variant: Qt would read the inner one unchecked.
+        bool null = false;
+        QVariant inner;
+        if (!ReadHead(stream, null) || !ReadValue(stream, inner, kinds, depth + 1))
+            return false;
+        value = QVariant(int(QMetaType::QVariant), &inner);
+        return true;
+    }
     case QMetaType::QStringList:
     case QMetaType::QByteArrayList:
         // Qt reserves room for the whole count before reading the texts.
@@ -264,8 +273,9 @@ bool ReadValue(QDataStream& stream, QVariant& value, StreamVariant::Kinds kinds,
     default:
         if (type >= QMetaType::FirstGuiType && type < QMetaType::User)
             return ReadGuiValue(stream, value, type, kinds);
-        // User types need their name and a registered reader.
-        if (type >= QMetaType::User)
+        // User types need their name and a registered reader; an id past every type's (its top
+        // bit set) Qt would still try to read.
+        if (type < 0 || type >= QMetaType::User)
             return Fail(stream);
         break;
     }

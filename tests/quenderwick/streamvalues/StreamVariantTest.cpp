@@ -206,6 +206,34 @@ TEST(StreamVariant, CountsAndNestingStayWithinTheBytes)
     }
 }
 
+// A variant may hold a variant, which is read by the same checks as any other.
+TEST(StreamVariant, AVariantHeldInAVariantIsCheckedToo)
+{
+    const QVariant inner(QStringList { "a", "b" });
+    const QVariant held(int(QMetaType::QVariant), &inner);
+    const Read read = ReadBack(Written(held, QDataStream::Qt_5_15), QDataStream::Qt_5_15, StreamVariant::CoreAndColors);
+    ASSERT_TRUE(read.read);
+    EXPECT_EQ(read.value.userType(), int(QMetaType::QVariant));
+    EXPECT_EQ(read.value.value<QVariant>(), inner);
+    // A user type named inside, and a list of texts counting more than the bytes hold.
+    const QByteArray named = StreamBytes([](QDataStream& out) {
+        out << quint32(QMetaType::QVariant) << qint8(0) << quint32(QMetaType::User) << qint8(0) << QByteArray("QColor");
+    });
+    const QByteArray counted = StreamBytes([](QDataStream& out) {
+        out << quint32(QMetaType::QVariant) << qint8(0) << quint32(QMetaType::QStringList) << qint8(0)
+            << quint32(0x7fffffff);
+    });
+    // A type id with its top bit set, which Qt reads as a type of its own.
+    const QByteArray topBit = StreamBytes([](QDataStream& out) {
+        out << quint32(0x80000000u | QMetaType::QTransform) << qint8(0) << QByteArray(80, '\0');
+    });
+    for (const QByteArray& bytes : { named, counted, topBit }) {
+        const Read refused = ReadBack(bytes, QDataStream::Qt_5_15, StreamVariant::WithPictures);
+        EXPECT_FALSE(refused.read);
+        EXPECT_NE(refused.status, QDataStream::Ok);
+    }
+}
+
 // Streams before Qt 4 number the variant types apart (a list of texts is 4, a list of variants 2,
 // a map 1) and have no null flag: the counts of old projects are checked by those numbers.
 TEST(StreamVariant, StreamsOfQt3AreCheckedByTheirOwnTypeIds)
