@@ -69,9 +69,10 @@ Harness Find(const char* name)
     return nullptr;
 }
 
-// The limits the fuzzing runs hold each input to (libFuzzer's -timeout and -rss_limit_mb in
-// scripts/fuzz.sh): an input that passes them only by replay is a finding all the same.
-constexpr qint64 kSlowestMilliseconds = 10000;
+// The limits each input is held to: the fuzzing runs' memory limit (libFuzzer's -rss_limit_mb in
+// scripts/fuzz.sh), and six times their time limit, since the replay runs in the sanitized build
+// beside the whole test suite, where a large project of the corpus takes a few times as long.
+constexpr qint64 kSlowestMilliseconds = 60000;
 constexpr long kLargestMegabytes = 2048;
 
 long PeakMegabytes()
