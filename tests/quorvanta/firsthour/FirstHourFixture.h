@@ -68,7 +68,8 @@ protected:
         });
         Start({}, true);
         controller->resize(GetParam());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return welcomeShown; }, 5000));
+        // Started under the sanitizers beside a whole test run, the program can take a while to show it.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return welcomeShown; }, 20000));
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get())) << "the main window did not take the keyboard back";
     }
 
