@@ -62,7 +62,8 @@ std::vector<TimeStampEdge> EdgesOf(const QList<TimeStamp>& a, const QList<TimeSt
 
 bool IsOpenUnit(const TimeStamp& ts)
 {
-    return ts.endTime - ts.startTime == 1 && !ts.inclusiveStart && !ts.inclusiveEnd;
+    // Compared without the difference, which overflows for bounds of a file far apart.
+    return ts.startTime < ts.endTime && ts.endTime - 1 == ts.startTime && !ts.inclusiveStart && !ts.inclusiveEnd;
 }
 
 // A finished piece of a sweep is kept when it holds at least one integer time.

@@ -109,6 +109,10 @@ TEST(TimeStamp, ValidityContainmentAndOverlap)
     TimeStamp pointOpen = Closed(4, 4);
     pointOpen.inclusiveEnd = false;
     EXPECT_TRUE(pointOpen.isValid()); // accepted as the intersection can make it
+    // Bounds as far apart as the type allows, as a file may give them.
+    EXPECT_TRUE(Open(std::numeric_limits<qint64>::min(), 0).isValid());
+    EXPECT_TRUE(Open(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()).isValid());
+    EXPECT_FALSE(Open(std::numeric_limits<qint64>::max() - 1, std::numeric_limits<qint64>::max()).isValid());
 
     const TimeStamp ts = ClosedOpen(1, 3);
     EXPECT_FALSE(ts.contains(0));
