@@ -3,10 +3,13 @@
 allowed edges does not name, or names a program header without its folder, and prints the folders
 that still include each other in a cycle.
 
-Usage: CheckFolderEdges.py <program source folder> <allowed edges file>
+Usage: CheckFolderEdges.py <program source folder> <allowed edges file> [<published plug-in headers>]
 
 Only the program's source folder is on its include path: a program header is included by its
-folder and name ("layers/MLayer.h"), also from its own folder."""
+folder and name ("layers/MLayer.h"), also from its own folder. The headers that plug-ins publish
+for the program (include/methods/<plug-in>/) are included by their folder too ("varigon/X.h"),
+and each such folder is an edge like a program folder. An include that climbs out of its folder
+("../") reaches headers no edge can name, and fails."""
 
 import collections
 import os
@@ -26,9 +29,15 @@ def files_of(root, folder):
             yield os.path.join(directory, name)
 
 
-def folder_edges(root):
+def published_folders(path):
+    if not path:
+        return []
+    return sorted(name for name in os.listdir(path) if os.path.isdir(os.path.join(path, name)))
+
+
+def folder_edges(root, published):
     """The includes between folders by (from, to), and the includes that name a program header
-    without its folder."""
+    without its folder or climb out of their folder."""
     folders = program_folders(root)
     owner = {}
     for folder in folders:
@@ -46,7 +55,10 @@ def folder_edges(root):
                     included = match.group(1)
                     where = "%s:%d" % (os.path.relpath(path, root), number)
                     head = included.split("/", 1)[0]
-                    if "/" in included and head in folders:
+                    if included.startswith("../") or "/../" in included:
+                        unqualified.append("%s includes %s: climbs out of its folder" % (where, included))
+                        continue
+                    if "/" in included and (head in folders or head in published):
                         target = head
                     elif "/" not in included and included in owner:
                         unqualified.append("%s includes %s: name it \"%s\"" % (where, included, owner[included]))
@@ -108,10 +120,11 @@ def cycles(edges):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     root, listing = sys.argv[1], sys.argv[2]
-    edges, unqualified = folder_edges(root)
+    published = published_folders(sys.argv[3] if len(sys.argv) == 4 else None)
+    edges, unqualified = folder_edges(root, published)
     allowed = allowed_edges(listing)
     unlisted = sorted(edge for edge in edges if edge not in allowed)
     for source, target in unlisted:
@@ -119,7 +132,7 @@ def main():
         for site in edges[(source, target)][:5]:
             print("    " + site)
     for site in unqualified:
-        print("without its folder: " + site)
+        print("not by its folder: " + site)
     for source, target in sorted(allowed - set(edges)):
         print("note: %s -> %s is allowed but no longer used; it can leave the list" % (source, target))
     print("%d folder edges, %d allowed" % (len(edges), len(allowed)))

@@ -1,10 +1,12 @@
 # Fails when a plug-in is compiled with a folder of the source tree on its include path other than
-# its own (below source/methods), the plug-in contract and the parameter widgets' headers. Reads the
-# compile commands of the build tree. Run as:
+# its own (below source/methods), the plug-in contract, the parameter widgets' headers and the
+# headers the plug-ins publish for the program. Reads the compile commands of the build tree. Run as:
 # cmake -DCOMMANDS=<compile_commands.json> -DPLUGINS=<name;name...> -DSOURCE=<tree> -DBINARY=<build tree>
 #   -P CheckPluginIncludes.cmake
+# include/methods holds the parameter widgets' headers and the headers each plug-in publishes for
+# the program, below its own folder.
 set(allowed "${SOURCE}/source/methods" "${SOURCE}/include/quenderwick/pluginapi"
-  "${SOURCE}/include/methods/custommethodparameters")
+  "${SOURCE}/include/methods")
 list(JOIN PLUGINS "|" names)
 file(STRINGS "${COMMANDS}" commands REGEX "\"command\": .*CMakeFiles/(${names})\\.dir/")
 if(NOT commands)

@@ -1,4 +1,4 @@
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 
 namespace
 {

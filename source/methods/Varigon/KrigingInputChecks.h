@@ -2,7 +2,7 @@
 // The refusals of a kriging call before anything is made: geographies that have no locations to
 // krige, discretizations without points, and variogram models without structures.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "PluginAPI.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // start of each interval: the interval's data, model, missing marks and neighbour sources in
 // kSettings and the search settings that the workers of the interval carry.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingDiscretization.h"
 #include "KrigingSettings.h"
 #include "ObjectLocations.h"

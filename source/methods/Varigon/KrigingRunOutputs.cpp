@@ -1,6 +1,7 @@
 #include "KrigingRunOutputs.h"
 
 #include "ResultStore.h"
+#include "varigon/VarigonMethodIds.h"
 
 #include <QVariant>
 
@@ -40,7 +41,7 @@ KrigingRunOutputs::KrigingRunOutputs(const KrigingArguments& a, const KrigingSet
 
 int KrigingRunOutputs::Add(int geography, const QString& name)
 {
-    const int id = mList.AddNewOutputDataset(800, QVector<MethodParameter>(), geography, name, 1, 1, mFolder);
+    const int id = mList.AddNewOutputDataset(VarigonMethod::Kriging, QVector<MethodParameter>(), geography, name, 1, 1, mFolder);
     if (id >= 0)
         mCreated.append(id);
     return id;

@@ -5,7 +5,7 @@
 // interval by interval; with the cross-validation and back transform of each interval.
 
 #include "BackTransform.h"
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingDestinations.h"
 #include "KrigingSettings.h"
 #include "NewDatasetList.h"

@@ -3,7 +3,7 @@
 // arguments once and per time interval, and read without locks by every kriging routine while the
 // workers of an interval run.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingModel.h"
 #include "PluginAPI.h"
 

@@ -2,7 +2,7 @@
 // The time intervals in which a kriging or simulation run can estimate: those where the variogram
 // model, the source data, both geographies and every optional input exist together.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "PluginAPI.h"
 
 #include <QVector>

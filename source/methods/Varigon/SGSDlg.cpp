@@ -1,7 +1,7 @@
 #include "SGSDlg.h"
 
 #include "SearchRadiusView.h"
-#include "SimulationArguments.h"
+#include "varigon/SimulationArguments.h"
 #include "SimulationRun.h"
 
 #include "ApplicationAPI.h"

@@ -1,4 +1,4 @@
-#include "SimulationArguments.h"
+#include "varigon/SimulationArguments.h"
 
 #include <cmath>
 

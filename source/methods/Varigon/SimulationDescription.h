@@ -3,7 +3,7 @@
 // with the names of the geographies and datasets involved, one setting a line.
 
 #include "PluginAPI.h"
-#include "SimulationArguments.h"
+#include "varigon/SimulationArguments.h"
 
 #include <QString>
 

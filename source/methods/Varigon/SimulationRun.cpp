@@ -12,6 +12,7 @@
 #include "SimulationPath.h"
 #include "SimulationSharedPath.h"
 #include "SimulationStream.h"
+#include "varigon/VarigonMethodIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 
 namespace
 {
-constexpr int MethodId = 810;
 // Nodes whose systems are built at once; the memory of a run is bounded by it.
 constexpr int StretchSize = 4096;
 // The most that the data lists of every destination may take; beyond it each path searches its
@@ -196,7 +196,7 @@ bool Simulation::Run(QVector<int>& createdIds)
         mMatrix = std::make_unique<QTextStream>(&mMatrixFile);
     }
     const GeoProps destination = VELT_GetGeographyProperties(mArgs.destGeographyId);
-    mDataset = list.AddNewOutputDataset(MethodId, QVector<MethodParameter>(), destination.id, mArgs.outputName, 1,
+    mDataset = list.AddNewOutputDataset(VarigonMethod::SGS, QVector<MethodParameter>(), destination.id, mArgs.outputName, 1,
                                         std::max(mArgs.realizations, 1), mArgs.outputFolder);
     if (mDataset < 0)
         return Refuse(QStringLiteral("The output dataset could not be created"));

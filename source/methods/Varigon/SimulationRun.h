@@ -4,7 +4,7 @@
 // interval after another, stored as the realizations of one new dataset.
 
 #include "PluginAPI.h"
-#include "SimulationArguments.h"
+#include "varigon/SimulationArguments.h"
 
 #include <QString>
 #include <QVector>

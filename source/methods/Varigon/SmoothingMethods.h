@@ -3,7 +3,7 @@
 // dataset onto its own geography with fixed settings, Poisson smoothing with the population behind
 // each rate and the neighbours of a weight set, noise filtering component by component.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "PluginAPI.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "UnivariateKrigingDlg.h"
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "SearchRadius.h"
 #include "SearchRadiusView.h"
 #include "UnivariateKrigingRun.h"

@@ -2,7 +2,7 @@
 // The univariate kriging run behind the plug-in's UniKriging export, which the smoothing methods
 // call as well.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "PluginAPI.h"
 
 // False after a refusal, a warning or a cancellation, each logged.

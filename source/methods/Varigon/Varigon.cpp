@@ -4,7 +4,7 @@
 
 #include "VarigonExports.h"
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingMethodDialogs.h"
 #include "PFieldSimulation.h"
 #include "SimulationRun.h"

@@ -4,6 +4,7 @@
 
 #include "PluginAPI.h"
 #include "PluginEntryPoints.h"
+#include "varigon/VarigonEntryPoints.h"
 
 #include <QDataStream>
 #include <QList>
@@ -57,3 +58,5 @@ QV_CHECK_METHOD_ENTRY_POINT(NoiseFiltering);
 QV_CHECK_TAB_ENTRY_POINTS();
 QV_CHECK_DATA_NOTICES();
 QV_CHECK_ENTRY_POINT(VELTVariogramModelChanged);
+QV_CHECK_VARIGON_ENTRY_POINT(UniKriging);
+QV_CHECK_VARIGON_ENTRY_POINT(SGS);

@@ -3,7 +3,7 @@
 // settings kept and damaged ones refused, and Run's refusals and failures.
 
 #include "SGSDlg.h"
-#include "SimulationArguments.h"
+#include "varigon/SimulationArguments.h"
 
 #include "BoolParameter.h"
 #include "CheckableComboBox.h"

@@ -2,7 +2,7 @@
 // (checked by a recording engine), what the tab hides and switches as choices change, its settings
 // kept and damaged settings refused, and Run's refusals and failures with what they show and log.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingTestData.h"
 #include "SearchRadius.h"
 #include "UnivariateKrigingDlg.h"

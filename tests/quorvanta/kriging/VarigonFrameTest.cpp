@@ -3,7 +3,7 @@
 // reaching the open dialogs in ascending tab order, and calls of the kriging method with bad
 // input refused with their messages before anything is created.
 
-#include "KrigingArguments.h"
+#include "varigon/KrigingArguments.h"
 #include "KrigingInputChecks.h"
 #include "KrigingSettings.h"
 #include "KrigingWidget.h"

@@ -21,8 +21,8 @@
 KrigingEntries KrigingEntries::Resolve(const MethodsInterface* methods)
 {
     KrigingEntries entries;
-    QLibrary* simulation = methods ? methods->GetMethodLibrary(SimulationMethod) : nullptr;
-    QLibrary* kriging = methods ? methods->GetMethodLibrary(KrigingMethod) : nullptr;
+    QLibrary* simulation = methods ? methods->GetMethodLibrary(VarigonMethod::SGS) : nullptr;
+    QLibrary* kriging = methods ? methods->GetMethodLibrary(VarigonMethod::Kriging) : nullptr;
     if (!simulation || !kriging)
         return entries;
     entries.simulation = reinterpret_cast<Simulation>(simulation->resolve("SGS"));

@@ -62,6 +62,8 @@ qint64 ModelKey(int dataset, int model) { return qint64((quint64(quint32(dataset
 
 } // namespace
 
+CreateNeutralModelDlg::~CreateNeutralModelDlg() = default;
+
 CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<int, MGeoData*>& geographies,
                                              int destinationId, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
@@ -81,8 +83,9 @@ CreateNeutralModelDlg::CreateNeutralModelDlg(const DataId& dataset, const QMap<i
     // The autocorrelated schemes simulate through the geostatistics plug-in: without its
     // simulation only complete spatial randomness can be made.
     ProgramServices* services = ProgramServices::Instance();
-    mEntries = KrigingEntries::Resolve(services ? services->GetMethodsInterface() : nullptr);
-    if (!mEntries.Available()) {
+    mEntries = std::make_unique<KrigingEntries>(
+        KrigingEntries::Resolve(services ? services->GetMethodsInterface() : nullptr));
+    if (!mEntries->Available()) {
         autoCorrCheckBox->setChecked(false);
         autoCorrCheckBox->setEnabled(false);
     }
@@ -509,7 +512,7 @@ bool CreateNeutralModelDlg::CreateAutocorrelatedRealizations(MGeoData& destinati
     scheme.radius = 0.5 * std::sqrt(props.bounds.width() * props.bounds.width() + props.bounds.height() * props.bounds.height());
     scheme.seed = int(quint32(QDateTime::currentSecsSinceEpoch() & 0xFFFFFFFF));
 
-    const int id = AutocorrelatedRealizations::Generate(mEntries, scheme);
+    const int id = AutocorrelatedRealizations::Generate(*mEntries, scheme);
     if (id < 0)
         return false;
     MDataset* stack = destination.GetDataSource()->GetDataset(DataId(id));

@@ -6,10 +6,11 @@
 
 #include "DataId.h"
 #include "VariogramModelProps.h"
-#include "dialogs/KrigingEntries.h"
 
 #include <QDialog>
 #include <QMap>
+
+#include <memory>
 
 class MGeoData;
 class QCheckBox;
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+struct KrigingEntries;
 
 class CreateNeutralModelDlg : public QDialog
 {
@@ -26,6 +28,7 @@ class CreateNeutralModelDlg : public QDialog
 public:
     CreateNeutralModelDlg(const DataId& dataset, const QMap<int, MGeoData*>& geographies, int destinationId,
                           QWidget* parent);
+    ~CreateNeutralModelDlg() override;
 
     void accept() override;
 
@@ -68,7 +71,8 @@ private:
     VariogramModelProps CreateVariogramModel(const DataId& dataset) const;
 
     QMap<int, MGeoData*> mGeographies;
-    KrigingEntries mEntries;
+    // Held apart so that only this dialog's own source sees the plug-in's published headers.
+    std::unique_ptr<KrigingEntries> mEntries;
     QString mModelName;
     bool mNameEdited = false;
     DataId mMade;

@@ -1,21 +1,19 @@
 #pragma once
 // The geostatistics plug-in's simulation and kriging entries, resolved by name in the libraries of
-// their methods. Their argument records and signatures are the plug-in's own headers, so that a
-// change on either side fails to compile instead of passing a misread record.
+// their methods. Their argument records, types and method ids are the ones the plug-in publishes
+// and checks its exports against, so that a change on either side fails to compile instead of
+// passing a misread record.
 
-#include "../../../methods/Varigon/SimulationArguments.h"
-#include "../../../methods/Varigon/VarigonExports.h"
+#include "varigon/SimulationArguments.h"
+#include "varigon/VarigonEntryPoints.h"
+#include "varigon/VarigonMethodIds.h"
 
 class MethodsInterface;
 
 struct KrigingEntries
 {
-    using Simulation = decltype(&SGS);
-    using Kriging = decltype(&UniKriging);
-
-    // The sequential Gaussian simulation's method and the univariate kriging's.
-    static constexpr int SimulationMethod = 810;
-    static constexpr int KrigingMethod = 800;
+    using Simulation = VarigonEntryPoint::SGS;
+    using Kriging = VarigonEntryPoint::UniKriging;
 
     // Both entries when the simulation method is registered and both resolve; none otherwise.
     static KrigingEntries Resolve(const MethodsInterface* methods);
