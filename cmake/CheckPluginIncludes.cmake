@@ -1,22 +1,31 @@
 # Fails when a plug-in is compiled with a folder of the source tree on its include path other than
 # its own (below source/methods), the plug-in contract, the parameter widgets' headers and the
-# headers the plug-ins publish for the program. Reads the compile commands of the build tree. Run as:
-# cmake -DCOMMANDS=<compile_commands.json> -DPLUGINS=<name;name...> -DSOURCE=<tree> -DBINARY=<build tree>
-#   -P CheckPluginIncludes.cmake
+# headers the plug-ins publish for the program. Reads the compile commands of the build tree: those
+# of the plug-ins and of the object libraries they are made of, each of which must have some, and
+# together they must compile every source below source/methods. Run as:
+# cmake -DCOMMANDS=<compile_commands.json> -DPLUGINS=<name;name...> [-DOBJECTS=<name;name...>]
+#   -DSOURCE=<tree> -DBINARY=<build tree> -P CheckPluginIncludes.cmake
+cmake_policy(VERSION 3.25)
 # include/methods holds the parameter widgets' headers and the headers each plug-in publishes for
 # the program, below its own folder.
 set(allowed "${SOURCE}/source/methods" "${SOURCE}/include/quenderwick/pluginapi"
   "${SOURCE}/include/methods")
-list(JOIN PLUGINS "|" names)
+set(targets ${PLUGINS} ${OBJECTS})
+list(JOIN targets "|" names)
 file(STRINGS "${COMMANDS}" commands REGEX "\"command\": .*CMakeFiles/(${names})\\.dir/")
 if(NOT commands)
   message(FATAL_ERROR "${COMMANDS} holds no compile command of ${PLUGINS}")
 endif()
 list(LENGTH commands count)
 set(found)
+set(compiled_targets)
+set(compiled_sources)
 foreach(command IN LISTS commands)
   string(REGEX MATCH "CMakeFiles/(${names})\\.dir/" plugin "${command}")
   set(plugin "${CMAKE_MATCH_1}")
+  list(APPEND compiled_targets "${plugin}")
+  string(REGEX MATCH " -c ([^ \"]+)" source "${command}")
+  list(APPEND compiled_sources "${CMAKE_MATCH_1}")
   string(REGEX MATCHALL "(-I|-isystem )[^ \"]+" folders "${command}")
   foreach(folder IN LISTS folders)
     string(REGEX REPLACE "^(-I|-isystem )" "" folder "${folder}")
@@ -44,4 +53,36 @@ if(found)
   string(REPLACE ";" "\n" shown "${found}")
   message(FATAL_ERROR "Plug-ins compiled with folders outside the plug-in contract on their include path:\n${shown}")
 endif()
-message(STATUS "${count} compile commands of ${PLUGINS}: only the plug-in contract and the parameter widgets")
+
+# A target renamed or a source moved to a target not named here would otherwise go unchecked.
+function(missing out wanted have)
+  set(absent)
+  foreach(item IN LISTS ${wanted})
+    if(NOT item IN_LIST ${have})
+      list(APPEND absent "${item}")
+    endif()
+  endforeach()
+  set(${out} ${absent} PARENT_SCOPE)
+endfunction()
+missing(silent targets compiled_targets)
+if(silent)
+  message(FATAL_ERROR "${COMMANDS} holds no compile command of ${silent}")
+endif()
+file(GLOB_RECURSE plugin_sources "${SOURCE}/source/methods/*.cpp")
+missing(unchecked plugin_sources compiled_sources)
+if(unchecked)
+  string(REPLACE ";" "\n" shown "${unchecked}")
+  message(FATAL_ERROR "No compile command of ${targets} compiles:\n${shown}")
+endif()
+list(REMOVE_DUPLICATES compiled_sources)
+list(LENGTH compiled_sources distinct)
+set(in_tree 0)
+foreach(source IN LISTS compiled_sources)
+  string(FIND "${source}" "${SOURCE}/" in_source)
+  string(FIND "${source}" "${BINARY}/" in_binary)
+  if(in_source EQUAL 0 AND NOT in_binary EQUAL 0)
+    math(EXPR in_tree "${in_tree} + 1")
+  endif()
+endforeach()
+message(STATUS "${count} compile commands of ${targets}, ${distinct} sources (${in_tree} not generated): "
+  "only the plug-in contract and the parameter widgets")
