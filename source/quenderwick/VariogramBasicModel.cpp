@@ -1,5 +1,6 @@
 #include "VariogramBasicModel.h"
 
+#include "VariogramStructureShape.h"
 #include "velt_error.h"
 
 #include <QDataStream>
@@ -7,19 +8,6 @@
 #include <cmath>
 
 namespace {
-
-double sphericalShape(double s)
-{
-    return 1.5 * s - 0.5 * s * s * s;
-}
-
-double cubicShape(double s)
-{
-    const double s2 = s * s;
-    const double s3 = s2 * s;
-    const double s5 = s3 * s2;
-    return 7.0 * s2 - 8.75 * s3 + 3.5 * s5 - 0.75 * s5 * s2;
-}
 
 // Both shapes rise monotonically from 0 at s = 0 to 1 at s = 1, so the distance at which the shape
 // reaches the level is bracketed by [0, range] and bisection always finds it.
@@ -65,11 +53,10 @@ bool VariogramBasicModel::isValid() const
 
 double VariogramBasicModel::GetBasicModelValue(double h, double direction) const
 {
+    VELT_ASSERT_MSG(type >= Nugget && type <= Cubic, "Invalid variogram model type");
     const double c = contribution;
-    if (minimumRange == 0.0 || maximumRange == 0.0) {
-        VELT_ASSERT_MSG(type >= Nugget && type <= Cubic, "Invalid variogram model type");
+    if (minimumRange == 0.0 || maximumRange == 0.0)
         return c;
-    }
     // A power structure has one exponent; anisotropy stretches the distance across the azimuth by
     // the ratio of the two, as the model fit reads it.
     if (type == Power) {
@@ -80,7 +67,7 @@ double VariogramBasicModel::GetBasicModelValue(double h, double direction) const
             const double sine = std::sin(direction - azimuth);
             reduced = h * std::sqrt(cosine * cosine + ratio * ratio * sine * sine);
         }
-        return c * std::pow(reduced, maximumRange);
+        return VariogramStructureValue(type, c, reduced, maximumRange);
     }
     double a = maximumRange;
     if (minimumRange != maximumRange) {
@@ -89,22 +76,7 @@ double VariogramBasicModel::GetBasicModelValue(double h, double direction) const
         const double cosine = std::cos(direction - azimuth);
         a = std::sqrt(big * small / (big + (small - big) * cosine * cosine));
     }
-    const double s = h / a;
-    switch (type) {
-    case Nugget:
-        return h == 0.0 ? 0.0 : c;
-    case Spherical:
-        return h >= a ? c : c * sphericalShape(s);
-    case Exponential:
-        return c * (1.0 - std::exp(-3.0 * h / a));
-    case Gaussian:
-        return c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
-    case Power:  // reached only through the branch above
-        return c * std::pow(h, maximumRange);
-    case Cubic:
-        return h >= a ? c : c * cubicShape(s);
-    }
-    VELT_FAIL("Invalid variogram model type");
+    return VariogramStructureValue(type, c, h, a);
 }
 
 double VariogramBasicModel::GetEpsilonRange(double epsilon) const
@@ -120,9 +92,9 @@ double VariogramBasicModel::GetEpsilonRange(double epsilon) const
     case Gaussian:
         return range * std::sqrt(-std::log(epsilon) / 3.0);
     case Spherical:
-        return bracketedRange(sphericalShape, 1.0 - epsilon, range);
+        return bracketedRange(SphericalCurve<double>, 1.0 - epsilon, range);
     case Cubic:
-        return bracketedRange(cubicShape, 1.0 - epsilon, range);
+        return bracketedRange(CubicCurve<double>, 1.0 - epsilon, range);
     }
     VELT_FAIL("Invalid variogram model type");
 }

@@ -1,5 +1,7 @@
 #include "KrigingModel.h"
 
+#include "VariogramStructureShape.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,28 +93,7 @@ double KrigingModel::PlainStructureCovariance(const PlainStructure& s, double h)
     if (h >= s.cutoff)
         return 0.0;
     const double c = s.contribution;
-    double g = c;
-    if (!s.constant) {
-        const double a = s.range;
-        const double q = h / a;
-        switch (s.type) {
-        case VariogramBasicModel::Spherical:
-            g = h >= a ? c : c * std::min(1.5 * q - 0.5 * q * q * q, 1.0);
-            break;
-        case VariogramBasicModel::Exponential:
-            g = c * (1.0 - std::exp(-3.0 * h / a));
-            break;
-        case VariogramBasicModel::Gaussian:
-            g = c * (1.0 - std::exp(-3.0 * h * h / (a * a)));
-            break;
-        default: {
-            const double q2 = q * q;
-            const double q3 = q2 * q;
-            const double q5 = q3 * q2;
-            g = h >= a ? c : c * std::min(7.0 * q2 - 8.75 * q3 + 3.5 * q5 - 0.75 * q5 * q2, 1.0);
-        }
-        }
-    }
+    const double g = s.constant ? c : c * std::min(VariogramStructureShape(s.type, h, s.range), 1.0);
     return s.contribution - g;
 }
 
@@ -186,6 +167,17 @@ namespace
 #if defined(__SSE2__)
 // Lanes of b where the mask is set, of a elsewhere.
 __m128d Select(__m128d mask, __m128d b, __m128d a) { return _mm_or_pd(_mm_and_pd(mask, b), _mm_andnot_pd(mask, a)); }
+
+// Two doubles with the arithmetic the structure curves take, so that the lanes evaluate the very
+// curves the scalar path does.
+struct Lanes
+{
+    __m128d v;
+};
+Lanes operator*(Lanes a, Lanes b) { return { _mm_mul_pd(a.v, b.v) }; }
+Lanes operator*(double a, Lanes b) { return { _mm_mul_pd(_mm_set1_pd(a), b.v) }; }
+Lanes operator+(Lanes a, Lanes b) { return { _mm_add_pd(a.v, b.v) }; }
+Lanes operator-(Lanes a, Lanes b) { return { _mm_sub_pd(a.v, b.v) }; }
 #endif
 } // namespace
 
@@ -211,20 +203,8 @@ void KrigingModel::AddPlainStructure(const PlainStructure& s, const double* lags
         const bool spherical = s.type == VariogramBasicModel::Spherical;
         for (; k + 2 <= count; k += 2) {
             const __m128d h = _mm_loadu_pd(lags + k);
-            const __m128d q = _mm_div_pd(h, a);
-            __m128d shape;
-            if (spherical) {
-                const __m128d cube = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), q), q), q);
-                shape = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(1.5), q), cube);
-            } else {
-                const __m128d q2 = _mm_mul_pd(q, q);
-                const __m128d q3 = _mm_mul_pd(q2, q);
-                const __m128d q5 = _mm_mul_pd(q3, q2);
-                shape = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(7.0), q2),
-                                                         _mm_mul_pd(_mm_set1_pd(8.75), q3)),
-                                              _mm_mul_pd(_mm_set1_pd(3.5), q5)),
-                                   _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.75), q5), q2));
-            }
+            const Lanes q{ _mm_div_pd(h, a) };
+            __m128d shape = spherical ? SphericalCurve(q).v : CubicCurve(q).v;
             // The second operand where either is NaN, as std::min(shape, 1.0) keeps a NaN shape.
             shape = _mm_min_pd(_mm_set1_pd(1.0), shape);
             const __m128d g = Select(_mm_cmpge_pd(h, a), c, _mm_mul_pd(c, shape));

@@ -1,5 +1,7 @@
 #include "variogram/VariogramFunctions.h"
 
+#include "VariogramStructureShape.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -176,33 +178,15 @@ double ReductionFactor(double theta, double phi, double k)
     return std::sqrt(cosine * cosine + k * k * sine * sine);
 }
 
+bool Fittable(int type)
+{
+    return type >= VariogramBasicModel::Spherical && type <= VariogramBasicModel::Cubic;
+}
+
+// A kind the fit does not take adds nothing: the nugget is c0.
 double StructureShape(int type, double r, double a)
 {
-    switch (type) {
-    case VariogramBasicModel::Spherical: {
-        if (r > a)
-            return 1.0;
-        const double s = r / a;
-        return 1.5 * s - 0.5 * s * s * s;
-    }
-    case VariogramBasicModel::Exponential:
-        return 1.0 - std::exp(-3.0 * r / a);
-    case VariogramBasicModel::Gaussian:
-        return 1.0 - std::exp(-3.0 * r * r / (a * a));
-    case VariogramBasicModel::Power:
-        return std::pow(r, a);
-    case VariogramBasicModel::Cubic: {
-        if (r > a)
-            return 1.0;
-        const double s = r / a;
-        const double s2 = s * s;
-        const double s3 = s2 * s;
-        const double s5 = s3 * s2;
-        return 7.0 * s2 - 8.75 * s3 + 3.5 * s5 - 0.75 * s5 * s2;
-    }
-    default:
-        return 0.0;
-    }
+    return Fittable(type) ? VariogramStructureShape(VariogramBasicModel::ModelType(type), r, a) : 0.0;
 }
 
 double ValueWithFactors(double h, double factor1, double factor2, const NestedModelLayout& layout,
@@ -486,11 +470,6 @@ NestedFitResult FitNestedModel(int directions, int maxLags, const double* direct
 }
 
 namespace {
-
-bool Fittable(int type)
-{
-    return type >= VariogramBasicModel::Spherical && type <= VariogramBasicModel::Cubic;
-}
 
 VariogramBasicModel FittedStructure(int type, const NestedFitResult& fit, int s)
 {
