@@ -1,9 +1,10 @@
 #include "BlockBandCholesky.h"
 
-#include <cblas.h>
-#include <lapacke.h>
+#include "LapackRoutines.h"
 
 #include <algorithm>
+
+using namespace LapackRoutines;
 
 namespace {
 
@@ -42,13 +43,13 @@ bool BlockBandCholesky::Factor(int n, int bandwidth, const std::vector<Entry>& l
         const int rows = BlockRows(b);
         double* diagonal = mDiagonal[size_t(b)].data();
         if (b > 0)
-            cblas_dsyrk(CblasColMajor, CblasLower, CblasNoTrans, rows, BlockRows(b - 1), -1.0,
-                        mBelow[size_t(b - 1)].data(), rows, 1.0, diagonal, rows);
-        if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'L', rows, diagonal, rows) != 0)
+            SymmetricRankUpdateLower(rows, BlockRows(b - 1), -1.0, mBelow[size_t(b - 1)].data(), rows, 1.0, diagonal,
+                                     rows);
+        if (!FactorCholeskyLower(rows, diagonal, rows))
             return false;
         if (b + 1 < blocks)
-            cblas_dtrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, BlockRows(b + 1), rows, 1.0,
-                        diagonal, rows, mBelow[size_t(b)].data(), BlockRows(b + 1));
+            SolveTriangularLower(Side::Right, Transpose::Yes, BlockRows(b + 1), rows, 1.0, diagonal, rows,
+                                 mBelow[size_t(b)].data(), BlockRows(b + 1));
     }
     return true;
 }
@@ -59,17 +60,17 @@ void BlockBandCholesky::Substitute(double* b, int ld, int columns, int offset, i
     const auto rowsOf = [&](int block) { return b + size_t(BlockStart(block) - BlockStart(offset)); };
     for (int k = from; k < blocks; ++k) {
         if (k > from)
-            cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, BlockRows(k), columns, BlockRows(k - 1), -1.0,
-                        mBelow[size_t(k - 1)].data(), BlockRows(k), rowsOf(k - 1), ld, 1.0, rowsOf(k), ld);
-        cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasNonUnit, BlockRows(k), columns, 1.0,
-                    mDiagonal[size_t(k)].data(), BlockRows(k), rowsOf(k), ld);
+            MultiplyAdd(Transpose::No, BlockRows(k), columns, BlockRows(k - 1), -1.0, mBelow[size_t(k - 1)].data(),
+                        BlockRows(k), rowsOf(k - 1), ld, 1.0, rowsOf(k), ld);
+        SolveTriangularLower(Side::Left, Transpose::No, BlockRows(k), columns, 1.0, mDiagonal[size_t(k)].data(),
+                             BlockRows(k), rowsOf(k), ld);
     }
     for (int k = blocks - 1; k >= to; --k) {
         if (k + 1 < blocks)
-            cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, BlockRows(k), columns, BlockRows(k + 1), -1.0,
-                        mBelow[size_t(k)].data(), BlockRows(k + 1), rowsOf(k + 1), ld, 1.0, rowsOf(k), ld);
-        cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasTrans, CblasNonUnit, BlockRows(k), columns, 1.0,
-                    mDiagonal[size_t(k)].data(), BlockRows(k), rowsOf(k), ld);
+            MultiplyAdd(Transpose::Yes, BlockRows(k), columns, BlockRows(k + 1), -1.0, mBelow[size_t(k)].data(),
+                        BlockRows(k + 1), rowsOf(k + 1), ld, 1.0, rowsOf(k), ld);
+        SolveTriangularLower(Side::Left, Transpose::Yes, BlockRows(k), columns, 1.0, mDiagonal[size_t(k)].data(),
+                             BlockRows(k), rowsOf(k), ld);
     }
 }
 

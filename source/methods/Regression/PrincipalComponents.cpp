@@ -1,8 +1,7 @@
 #include "PrincipalComponents.h"
 
+#include "LapackRoutines.h"
 #include "MatrixAPI.h"
-
-#include <lapacke.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +48,7 @@ bool RightSingularVectors(const velt_matrix& Z, velt_diagonal_matrix& s, velt_ma
         return VELT_SVD(Z, u, vt, s, false);
     velt_matrix factors = Z;
     std::vector<double> tau(static_cast<std::size_t>(r));
-    if (LAPACKE_dgeqrf(LAPACK_COL_MAJOR, n, r, factors.data(), factors.firstDim(), tau.data()) != 0)
+    if (!LapackRoutines::FactorQR(n, r, factors.data(), factors.firstDim(), tau.data()))
         return false;
     velt_matrix triangle(r, r, 0.0);
     for (int j = 0; j < r; ++j)

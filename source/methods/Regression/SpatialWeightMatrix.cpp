@@ -1,11 +1,10 @@
 #include "SpatialWeightMatrix.h"
 
 #include "BandEigenvalues.h"
+#include "LapackRoutines.h"
 #include "MatrixAPI.h"
 #include "SpatialRegressionKernels.h"
 #include "VELT_Progress.h"
-
-#include <lapacke.h>
 
 #include <QHash>
 #include <QThreadPool>
@@ -289,7 +288,7 @@ bool WeightEigenvalues(const SparseWeights& weights, QVector<double>& realParts,
     } else {
         std::vector<double> symmetric(size_t(n) * size_t(n), 0.0);
         weights.ForEach([&](int r, int c, double w) { symmetric[size_t(c) * n + r] = SymmetricWeight(weights, r, c, w); });
-        if (n > 0 && LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'N', 'L', n, symmetric.data(), n, values.data()) != 0)
+        if (n > 0 && !LapackRoutines::SymmetricEigenvaluesLower(n, symmetric.data(), n, values.data()))
             return false;
     }
     realParts = QVector<double>(values.begin(), values.begin() + n);
@@ -317,7 +316,7 @@ bool ShiftedInverse(const SparseWeights& weights, double r, velt_matrix& inverse
         entry(i, i) = 1.0;
     weights.ForEach([&](int row, int column, double w) { entry(position[row], position[column]) -= r * w; });
     std::vector<int> pivots(size_t(n), 0);
-    if (LAPACKE_dgbtrf_work(LAPACK_COL_MAJOR, n, n, lower, upper, band.data(), rows, pivots.data()) != 0)
+    if (!LapackRoutines::FactorBandLU(n, n, lower, upper, band.data(), rows, pivots.data()))
         return false;
     // Blocks of columns solved on the pool: a column's arithmetic is the same in any block, so the
     // inverse does not depend on the number of threads.
@@ -332,8 +331,8 @@ bool ShiftedInverse(const SparseWeights& weights, double r, velt_matrix& inverse
         double* columns = reordered.data() + size_t(start) * size_t(n);
         for (int j = 0; j < count; ++j)
             columns[size_t(j) * n + size_t(start + j)] = 1.0;
-        solved[size_t(start / BlockColumns)] = LAPACKE_dgbtrs_work(LAPACK_COL_MAJOR, 'N', n, lower, upper, count, band.data(),
-                                                           rows, pivots.data(), columns, n) == 0;
+        solved[size_t(start / BlockColumns)] =
+            LapackRoutines::SolveBandLU(n, lower, upper, count, band.data(), rows, pivots.data(), columns, n);
     });
     if (std::find(solved.begin(), solved.end(), 0) != solved.end())
         return false;

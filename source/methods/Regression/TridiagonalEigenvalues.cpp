@@ -1,6 +1,6 @@
 #include "TridiagonalEigenvalues.h"
 
-#include <lapacke.h>
+#include "LapackRoutines.h"
 
 #include <QVector>
 #include <QtConcurrent>
@@ -261,7 +261,7 @@ bool TridiagonalEigenvalues(int n, const double* diagonal, const double* offDiag
     // Counts that do not bracket the spectrum (entries near the overflow threshold): the
     // square-root-free QR iteration instead.
     std::vector<double> d(diagonal, diagonal + n), e(offDiagonal, offDiagonal + std::max(n - 1, 0));
-    if (LAPACKE_dsterf(n, d.data(), e.data()) != 0)
+    if (!LapackRoutines::SymmetricTridiagonalEigenvalues(n, d.data(), e.data()))
         return false;
     std::copy(d.begin(), d.end(), eigenvalues);
     return true;

@@ -1,8 +1,7 @@
 #include "KrigingSolver.h"
 
+#include "LapackRoutines.h"
 #include "MatrixAPI.h"
-
-#include <lapacke.h>
 
 #include <algorithm>
 #include <cmath>
@@ -335,24 +334,16 @@ bool KrigingFactorization::FactorByLibrary(bool maybePositiveDefinite, double no
     mDirect = false;
     if (maybePositiveDefinite) {
         mFactors.assign(plain, plain + size_t(n) * n);
-        if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n) == 0) {
-            std::vector<double> work(3 * size_t(n));
-            std::vector<int> iwork(static_cast<size_t>(n));
-            if (LAPACKE_dpocon_work(LAPACK_COL_MAJOR, 'L', n, mFactors.data(), n, norm, &mReciprocalCondition,
-                                    work.data(), iwork.data()) == 0) {
-                mMethod = Method::Cholesky;
-                return true;
-            }
+        if (LapackRoutines::FactorCholeskyLower(n, mFactors.data(), n)
+            && LapackRoutines::CholeskyLowerReciprocalCondition(n, mFactors.data(), n, norm, mReciprocalCondition)) {
+            mMethod = Method::Cholesky;
+            return true;
         }
     }
     mFactors.assign(plain, plain + size_t(n) * n);
     mPivots.assign(size_t(n), 0);
-    if (LAPACKE_dgetrf_work(LAPACK_COL_MAJOR, n, n, mFactors.data(), n, mPivots.data()) != 0)
-        return false;
-    std::vector<double> work(4 * size_t(n));
-    std::vector<int> iwork(static_cast<size_t>(n));
-    if (LAPACKE_dgecon_work(LAPACK_COL_MAJOR, '1', n, mFactors.data(), n, norm, &mReciprocalCondition, work.data(),
-                            iwork.data()) != 0)
+    if (!LapackRoutines::FactorLU(n, n, mFactors.data(), n, mPivots.data())
+        || !LapackRoutines::LUReciprocalCondition(n, mFactors.data(), n, norm, mReciprocalCondition))
         return false;
     mMethod = Method::LU;
     return true;
@@ -478,10 +469,8 @@ bool KrigingFactorization::SolveColumn(double* b) const
         SolveInPlace(b, false);
         return true;
     }
-    const int info = mMethod == Method::Cholesky
-        ? LAPACKE_dpotrs_work(LAPACK_COL_MAJOR, 'L', n, 1, mFactors.data(), n, b, n)
-        : LAPACKE_dgetrs_work(LAPACK_COL_MAJOR, 'N', n, 1, mFactors.data(), n, mPivots.data(), b, n);
-    return info == 0;
+    return mMethod == Method::Cholesky ? LapackRoutines::SolveCholeskyLower(n, 1, mFactors.data(), n, b, n)
+                                       : LapackRoutines::SolveLU(n, 1, mFactors.data(), n, mPivots.data(), b, n);
 }
 
 bool KrigingFactorization::Solve(const velt_matrix& b, velt_matrix& x) const
@@ -509,9 +498,9 @@ bool KrigingFactorization::Solve(const velt_matrix& b, velt_matrix& x) const
         x = solution;
         return true;
     }
-    const int info = mMethod == Method::Cholesky
-        ? LAPACKE_dpotrs_work(LAPACK_COL_MAJOR, 'L', n, k, mFactors.data(), n, out, n)
-        : LAPACKE_dgetrs_work(LAPACK_COL_MAJOR, 'N', n, k, mFactors.data(), n, mPivots.data(), out, n);
+    const bool solved = mMethod == Method::Cholesky
+        ? LapackRoutines::SolveCholeskyLower(n, k, mFactors.data(), n, out, n)
+        : LapackRoutines::SolveLU(n, k, mFactors.data(), n, mPivots.data(), out, n);
     x = solution;
-    return info == 0;
+    return solved;
 }
