@@ -7,6 +7,7 @@
 #include "MoranPermutations.h"
 #include "MoranSignificance.h"
 #include "OutputList.h"
+#include "PositionalParameters.h"
 #include "ResultStore.h"
 #include "WeightRowsCache.h"
 
@@ -24,19 +25,19 @@ BivariateLisaRun::BivariateLisaRun(const QVector<MethodParameter>& values, Metho
 
 bool BivariateLisaRun::ReadInputs()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Bivariate local Moran method:</b> incorrect number of input parameters"));
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast,
+                      QStringLiteral("Bivariate local Moran method")))
         return false;
-    }
-    mEgoId = int(mValues[0].integer);
-    mEgoTime = mValues[1].integer;
-    mNeighbourId = int(mValues[2].integer);
-    mNeighbourTime = mValues[3].integer;
-    mPermutations = PermutationCount(mValues[4].integer);
-    mWeightSetId = int(mValues[5].integer);
-    mAlpha = mValues[6].decimal;
-    mSimes = mValues[7].text == QLatin1String("Yes");
-    mFolderName = mValues[8].text;
+    mEgoId = p.Int(0);
+    mEgoTime = p.Integer(1);
+    mNeighbourId = p.Int(2);
+    mNeighbourTime = p.Integer(3);
+    mPermutations = PermutationCount(p.Integer(4));
+    mWeightSetId = p.Int(5);
+    mAlpha = p.Decimal(6);
+    mSimes = p.IsYes(7);
+    mFolderName = p.Text(8);
     return true;
 }
 

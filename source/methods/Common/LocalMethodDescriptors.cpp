@@ -1,5 +1,7 @@
 #include "LocalMethodDescriptors.h"
 
+#include "PositionalParameters.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -125,19 +127,18 @@ QVector<MethodParameterInfo> IntervalMethodParameters(const char* weightSetName,
 
 bool IntervalMethodInputs::Read(const QVector<MethodParameter>& values, const char* methodName)
 {
-    if (values.size() < Count) {
-        VELT_AddToLog(QStringLiteral("<b>%1 method:</b> incorrect number of input parameters")
-                          .arg(QString::fromUtf8(methodName)));
+    const PositionalParameters p(values);
+    if (!p.CheckCount(Count, PositionalParameters::CountRule::AtLeast,
+                      QString::fromUtf8(methodName) + QStringLiteral(" method")))
         return false;
-    }
-    datasetId = int(values[0].integer);
-    startTime = values[1].integer;
-    endTime = values[2].integer;
-    permutations = PermutationCount(values[3].integer);
-    weightSetId = int(values[4].integer);
-    alpha = values[5].decimal;
-    simes = values[6].text == QLatin1String("Yes");
-    folderName = values[7].text;
+    datasetId = p.Int(0);
+    startTime = p.Integer(1);
+    endTime = p.Integer(2);
+    permutations = PermutationCount(p.Integer(3));
+    weightSetId = p.Int(4);
+    alpha = p.Decimal(5);
+    simes = p.IsYes(6);
+    folderName = p.Text(7);
     return true;
 }
 

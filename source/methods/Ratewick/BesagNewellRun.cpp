@@ -8,6 +8,7 @@
 #include "ClusterSetRows.h"
 #include "PointTreeHandle.h"
 #include "PoissonRuns.h"
+#include "PositionalParameters.h"
 #include "ProgressPoll.h"
 #include "ResultStore.h"
 #include "RunLog.h"
@@ -34,7 +35,7 @@ bool BesagNewellRun::ReadValues()
     if (!mInputs.Read(mValues, QStringLiteral("Besag and Newell's method")))
         return false;
     // k is a whole number of cases; callers that pass it as a decimal are held to that too.
-    const double k = mValues[4].kind == MethodParameter::Decimal ? mValues[4].decimal : double(mValues[4].integer);
+    const double k = PositionalParameters(mValues).Number(4);
     if (!(k >= 1.0) || k != std::floor(k) || k > 2147483647.0)
         return RefuseValues(title, QStringLiteral("Besag and Newell's method: the cluster case count (k) must be a "
                                                   "whole number of at least 1"));

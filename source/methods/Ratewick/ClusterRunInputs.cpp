@@ -1,18 +1,22 @@
 #include "ClusterRunInputs.h"
 
+#include "PositionalParameters.h"
+
 bool ClusterRunInputs::Read(const QVector<MethodParameter>& values, const QString& method)
 {
     const QString title = QStringLiteral("Method warning");
-    if (values.size() < Count)
-        return RefuseValues(title, method + QStringLiteral(": incorrect number of input parameters"));
-    caseDatasetId = int(values[0].integer);
-    populationDatasetId = int(values[1].integer);
-    startTime = values[2].integer;
-    endTime = values[3].integer;
-    randomizations = int(values[5].integer);
-    alpha = values[6].decimal;
-    stem = values[7].text;
-    if (values[5].integer < 0 || values[5].integer > 100000000)
+    const PositionalParameters p(values);
+    if (!p.CheckCount(Count, PositionalParameters::CountRule::AtLeast, method,
+                      PositionalParameters::Refusal::WarnAndLog))
+        return false;
+    caseDatasetId = p.Int(0);
+    populationDatasetId = p.Int(1);
+    startTime = p.Integer(2);
+    endTime = p.Integer(3);
+    randomizations = p.Int(5);
+    alpha = p.Decimal(6);
+    stem = p.Text(7);
+    if (p.Integer(5) < 0 || p.Integer(5) > 100000000)
         return RefuseValues(title, method + QStringLiteral(": the number of randomizations must be from 0 to 100000000"));
     geographyId = VELT_GetGeographyId(caseDatasetId);
     if (geographyId < 0 || VELT_GetGeographyId(populationDatasetId) != geographyId)

@@ -2,6 +2,7 @@
 
 #include "ClusterRunInputs.h"
 #include "ExposureRunSupport.h"
+#include "PositionalParameters.h"
 #include "RunLog.h"
 
 #include <cmath>
@@ -23,25 +24,28 @@ JanusRun::JanusRun(const QVector<MethodParameter>& values, MethodReport* report)
 bool JanusRun::ReadValues()
 {
     const QString title = QStringLiteral("Method warning");
-    if (mValues.size() < ValueCount)
-        return RefuseValues(title, QStringLiteral("Janus: incorrect number of input parameters"));
-    mDatesId = int(mValues[0].integer);
-    mUseWeights = mValues[1].text == QLatin1String("Yes");
-    mWeightsId = int(mValues[2].integer);
-    mExposureFrom = mValues[3].decimal * Year;
-    mExposureTo = mValues[4].decimal * Year;
-    mLatencyFrom = mValues[6].decimal * Year;
-    mLatencyTo = mValues[7].decimal * Year;
-    mRuns = int(mValues[9].integer);
-    mWeightSetId = int(mValues[10].integer);
-    mStem = mValues[11].text;
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast, QStringLiteral("Janus"),
+                      PositionalParameters::Refusal::WarnAndLog))
+        return false;
+    mDatesId = p.Int(0);
+    mUseWeights = p.IsYes(1);
+    mWeightsId = p.Int(2);
+    mExposureFrom = p.Decimal(3) * Year;
+    mExposureTo = p.Decimal(4) * Year;
+    mLatencyFrom = p.Decimal(6) * Year;
+    mLatencyTo = p.Decimal(7) * Year;
+    mRuns = p.Int(9);
+    mWeightSetId = p.Int(10);
+    mStem = p.Text(11);
     // Steps are whole years of at least 1 and at most a thousand, so that the grid advances and its
     // seconds stay far within 64 bits.
-    if (mValues[5].integer < 1 || mValues[8].integer < 1 || mValues[5].integer > 1000 || mValues[8].integer > 1000)
+    const qint64 exposureStep = p.Integer(5), latencyStep = p.Integer(8);
+    if (exposureStep < 1 || latencyStep < 1 || exposureStep > 1000 || latencyStep > 1000)
         return RefuseValues(title, QStringLiteral("Janus: the exposure and latency steps must be whole years from 1 "
                                                   "to 1000"));
-    mExposureStep = mValues[5].integer * qint64(Year);
-    mLatencyStep = mValues[8].integer * qint64(Year);
+    mExposureStep = exposureStep * qint64(Year);
+    mLatencyStep = latencyStep * qint64(Year);
     for (double bound : { mExposureFrom, mExposureTo, mLatencyFrom, mLatencyTo })
         if (!std::isfinite(bound) || std::fabs(bound) > 1000000 * Year)
             return RefuseValues(title, QStringLiteral("Janus: the exposure and latency bounds must be numbers of "

@@ -3,6 +3,7 @@
 #include "AnalysisIntervals.h"
 #include "ClusterRunInputs.h"
 #include "OrderGate.h"
+#include "PositionalParameters.h"
 #include "RunLog.h"
 
 #include <QtConcurrent>
@@ -50,16 +51,18 @@ RushtonRun::RushtonRun(const QVector<MethodParameter>& values, MethodReport* rep
 bool RushtonRun::ReadValues()
 {
     const QString title = QStringLiteral("Method warning");
-    if (mValues.size() < ValueCount)
-        return RefuseValues(title, QStringLiteral("Rushton: incorrect number of input parameters"));
-    mCaseDatasetId = int(mValues[0].integer);
-    mPopulationDatasetId = int(mValues[1].integer);
-    mDestinationId = int(mValues[2].integer);
-    mRadius = mValues[3].decimal;
-    mStartTime = mValues[4].integer;
-    mEndTime = mValues[5].integer;
-    mRandomizations = int(mValues[6].integer);
-    mStem = mValues[8].text;
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast, QStringLiteral("Rushton"),
+                      PositionalParameters::Refusal::WarnAndLog))
+        return false;
+    mCaseDatasetId = p.Int(0);
+    mPopulationDatasetId = p.Int(1);
+    mDestinationId = p.Int(2);
+    mRadius = p.Decimal(3);
+    mStartTime = p.Integer(4);
+    mEndTime = p.Integer(5);
+    mRandomizations = p.Int(6);
+    mStem = p.Text(8);
     if (!(mRadius > 0.0) || !std::isfinite(mRadius))
         return RefuseValues(title, QStringLiteral("Rushton: the cluster radius must be a positive distance"));
     if (mRandomizations < 0)

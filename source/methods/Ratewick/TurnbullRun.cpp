@@ -7,6 +7,7 @@
 #include "ClusterSums.h"
 #include "PointTreeHandle.h"
 #include "PoissonRuns.h"
+#include "PositionalParameters.h"
 #include "ProgressPoll.h"
 #include "ResultStore.h"
 #include "RunLog.h"
@@ -39,8 +40,9 @@ bool TurnbullRun::ReadValues()
 {
     if (!mInputs.Read(mValues, QStringLiteral("Turnbull's method")))
         return false;
-    mThreshold = int(mValues[4].integer);
-    if (mValues[4].integer < 1 || mValues[4].integer > 2147483647)
+    const qint64 threshold = PositionalParameters(mValues).Integer(4);
+    mThreshold = int(threshold);
+    if (threshold < 1 || threshold > 2147483647)
         return RefuseValues(QStringLiteral("Method warning"),
                             QStringLiteral("Turnbull's method: the population threshold must be at least 1"));
     return true;

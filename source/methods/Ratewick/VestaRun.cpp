@@ -3,6 +3,7 @@
 #include "AnalysisIntervals.h"
 #include "ClusterRunInputs.h"
 #include "ExposureRunSupport.h"
+#include "PositionalParameters.h"
 #include "RunLog.h"
 
 #include <algorithm>
@@ -29,18 +30,20 @@ double VestaRun::TimeUnit(TimeFormat format)
 bool VestaRun::ReadValues()
 {
     const QString title = QStringLiteral("Method warning");
-    if (mValues.size() < ValueCount)
-        return RefuseValues(title, QStringLiteral("Vesta: incorrect number of input parameters"));
-    mEventsId = int(mValues[0].integer);
-    mUseWeights = mValues[1].text == QLatin1String("Yes");
-    mWeightsId = int(mValues[2].integer);
-    mExposure = mValues[3].decimal;
-    mLatency = mValues[4].decimal;
-    mRuns = int(mValues[5].integer);
-    mWeightSetId = int(mValues[6].integer);
-    mStem = mValues[7].text;
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast, QStringLiteral("Vesta"),
+                      PositionalParameters::Refusal::WarnAndLog))
+        return false;
+    mEventsId = p.Int(0);
+    mUseWeights = p.IsYes(1);
+    mWeightsId = p.Int(2);
+    mExposure = p.Decimal(3);
+    mLatency = p.Decimal(4);
+    mRuns = p.Int(5);
+    mWeightSetId = p.Int(6);
+    mStem = p.Text(7);
     // The global value is the observed total per run.
-    if (mValues[5].integer < 1 || mValues[5].integer > 1000000)
+    if (p.Integer(5) < 1 || p.Integer(5) > 1000000)
         return RefuseValues(title, QStringLiteral("Vesta: the number of randomizations must be from 1 to 1000000"));
     if (!std::isfinite(mExposure) || !std::isfinite(mLatency) || std::fabs(mExposure) > 1.0e12
         || std::fabs(mLatency) > 1.0e12)

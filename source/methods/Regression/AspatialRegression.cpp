@@ -7,6 +7,7 @@
 #include "NewDatasetList.h"
 #include "OutputValues.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 #include "RegressionReports.h"
 #include "ReportCells.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int MethodId = 700;
+constexpr int ParameterCount = 14;
 const char* const ProgressText = "Calculating regression...";
 const QString Canceled = QStringLiteral("Aspatial regression canceled");
 
@@ -41,20 +43,21 @@ struct Settings
 
 Settings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     Settings s;
-    s.geography = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.type = values[2].text;
-    s.selection = values[3].text;
+    s.geography = p.Int(0);
+    s.modelId = p.Int(1);
+    s.type = p.Text(2);
+    s.selection = p.Text(3);
     const RegressionKind kind = RegressionKindOf(s.type);
-    s.criterion = values[kind == RegressionKind::Logistic ? 5 : kind == RegressionKind::Poisson ? 6 : 4].text;
-    s.pEnter = values[7].decimal;
-    s.pStay = values[8].decimal;
-    s.useWeights = values[9].text == QLatin1String("Yes");
-    s.weightId = int(values[10].integer);
-    s.start = values[11].integer;
-    s.end = values[12].integer;
-    s.folder = values[13].text;
+    s.criterion = p.Text(kind == RegressionKind::Logistic ? 5 : kind == RegressionKind::Poisson ? 6 : 4);
+    s.pEnter = p.Decimal(7);
+    s.pStay = p.Decimal(8);
+    s.useWeights = p.IsYes(9);
+    s.weightId = p.Int(10);
+    s.start = p.Integer(11);
+    s.end = p.Integer(12);
+    s.folder = p.Text(13);
     return s;
 }
 
@@ -671,7 +674,7 @@ QString AspatialRegressionDescription(const QVector<MethodParameter>& values)
         text += QStringLiteral("P-value to enter must be less than = %1\n").arg(FormatSignificant(s.pEnter, 5));
         text += QStringLiteral("P-value to leave must be greater than = %1\n").arg(FormatSignificant(s.pStay, 5));
     }
-    text += QStringLiteral(" Use weight dataset = %1\n").arg(values[9].text);
+    text += QStringLiteral(" Use weight dataset = %1\n").arg(PositionalParameters(values).Text(9));
     if (s.useWeights)
         text += QStringLiteral(" Weight dataset = %1\n").arg(VELT_GetDatasetProperties(s.weightId).name);
     text += QStringLiteral(" Start time = %1\n").arg(startText);
@@ -683,8 +686,8 @@ QString AspatialRegressionDescription(const QVector<MethodParameter>& values)
 
 bool RunAspatialRegression(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace* workspace)
 {
-    if (values.size() < 14) {
-        VELT_AddToLog(QStringLiteral("Aspatial regression: %1 settings were given where 14 are needed").arg(values.size()));
+    if (!PositionalParameters(values).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                 QStringLiteral("Aspatial regression"))) {
         VELT_AddToLog(Canceled);
         return false;
     }

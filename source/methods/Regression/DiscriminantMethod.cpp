@@ -7,6 +7,7 @@
 #include "NewDatasetList.h"
 #include "OutputValues.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 #include "ReportCells.h"
 #include "VELT_Progress.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int MethodId = 760;
+constexpr int ParameterCount = 10;
 const QString Canceled = QStringLiteral("Discriminant analysis canceled");
 const char* const RunningText = "Running discriminant analysis...";
 
@@ -43,17 +45,18 @@ struct Settings
 
 Settings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     Settings s;
-    s.training = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.target = int(values[2].integer);
-    s.pooled = values[3].text == QLatin1String("Yes");
-    s.equalPriors = values[4].text == QLatin1String("Equal");
-    s.smooth = values[5].text == QLatin1String("Yes");
-    s.matchIntervals = values[6].text == QLatin1String("Yes");
-    s.start = values[7].integer;
-    s.end = values[8].integer;
-    s.folder = values[9].text;
+    s.training = p.Int(0);
+    s.modelId = p.Int(1);
+    s.target = p.Int(2);
+    s.pooled = p.IsYes(3);
+    s.equalPriors = p.TextIs(4, QLatin1String("Equal"));
+    s.smooth = p.IsYes(5);
+    s.matchIntervals = p.IsYes(6);
+    s.start = p.Integer(7);
+    s.end = p.Integer(8);
+    s.folder = p.Text(9);
     return s;
 }
 
@@ -689,6 +692,7 @@ bool DiscriminantRun::Run()
 QString GetDiscrimDescription(const QVector<MethodParameter>& values)
 {
     const Settings s = ReadSettings(values);
+    const PositionalParameters p(values);
     const GeoProps training = VELT_GetGeographyProperties(s.training);
     const GeoProps target = VELT_GetGeographyProperties(s.target);
     const DiscrimModel* model = RegressionModelManager::instance
@@ -701,10 +705,10 @@ QString GetDiscrimDescription(const QVector<MethodParameter>& values)
     text += QStringLiteral(" Training geography = %1<br>").arg(training.name);
     text += QStringLiteral(" Target geography = %1<br>").arg(target.name);
     text += QStringLiteral(" Discriminant analysis model = %1<br>").arg(model ? model->GetName() : QString());
-    text += QStringLiteral("Use pooled covariance matrices = %1<br>").arg(values[3].text);
-    text += QStringLiteral("Prior probabilities = %1<br>").arg(values[4].text);
-    text += QStringLiteral("Smooth class probability datasets = %1<br>").arg(values[5].text);
-    text += QStringLiteral("Match time intervals = %1<br>").arg(values[6].text);
+    text += QStringLiteral("Use pooled covariance matrices = %1<br>").arg(p.Text(3));
+    text += QStringLiteral("Prior probabilities = %1<br>").arg(p.Text(4));
+    text += QStringLiteral("Smooth class probability datasets = %1<br>").arg(p.Text(5));
+    text += QStringLiteral("Match time intervals = %1<br>").arg(p.Text(6));
     text += QStringLiteral(" Start time = %1<br>").arg(start);
     text += QStringLiteral(" End time = %1<br>").arg(end);
     if (model)
@@ -714,8 +718,8 @@ QString GetDiscrimDescription(const QVector<MethodParameter>& values)
 
 bool RunDiscriminant(const QVector<MethodParameter>& values, MethodReport* report)
 {
-    if (values.size() < 10) {
-        VELT_AddToLog(QStringLiteral("Discriminant analysis: %1 settings were given where 10 are needed").arg(values.size()));
+    if (!PositionalParameters(values).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                 QStringLiteral("Discriminant analysis"))) {
         VELT_AddToLog(Canceled);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "ModelLabels.h"
 #include "NewDatasetList.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 #include "ResultDisplay.h"
 #include "VELT_ConstDataContainer.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int MethodId = 710;
+constexpr int ParameterCount = 22;
 const char* const ProgressText = "Calculating regression...";
 const QString Canceled = QStringLiteral("Geographically weighted regression canceled");
 
@@ -49,29 +51,30 @@ struct Settings
 
 Settings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     Settings s;
-    s.source = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.specifyOutput = values[2].text == QLatin1String("Specify");
-    s.output = s.specifyOutput ? int(values[3].integer) : s.source;
-    s.type = values[4].text;
-    s.rule.nearest = values[5].text != QLatin1String("Range");
-    s.rule.range = values[6].decimal;
-    s.rule.count = int(qBound<qint64>(0, values[7].integer, INT_MAX));
-    s.kernel = GWRKernelOf(values[8].text);
-    s.searchBandwidth = HasFixedBandwidth(s.kernel) && values[9].text != QLatin1String("Specify");
-    s.bandwidth = values[10].decimal;
-    s.givenRange = values[11].text == QLatin1String("Yes");
-    s.minimum = values[12].decimal;
-    s.maximum = values[13].decimal;
-    s.steps = int(qBound<qint64>(INT_MIN, values[14].integer, INT_MAX));
-    s.useWeights = values[15].text == QLatin1String("Yes");
-    s.weightId = int(values[16].integer);
-    s.start = values[17].integer;
-    s.end = values[18].integer;
-    s.termOutputs = values[19].text == QLatin1String("Yes");
-    s.variableOutputs = values[20].text == QLatin1String("Yes");
-    s.folder = values[21].text;
+    s.source = p.Int(0);
+    s.modelId = p.Int(1);
+    s.specifyOutput = p.TextIs(2, QLatin1String("Specify"));
+    s.output = s.specifyOutput ? p.Int(3) : s.source;
+    s.type = p.Text(4);
+    s.rule.nearest = !p.TextIs(5, QLatin1String("Range"));
+    s.rule.range = p.Decimal(6);
+    s.rule.count = int(qBound<qint64>(0, p.Integer(7), INT_MAX));
+    s.kernel = GWRKernelOf(p.Text(8));
+    s.searchBandwidth = HasFixedBandwidth(s.kernel) && !p.TextIs(9, QLatin1String("Specify"));
+    s.bandwidth = p.Decimal(10);
+    s.givenRange = p.IsYes(11);
+    s.minimum = p.Decimal(12);
+    s.maximum = p.Decimal(13);
+    s.steps = int(qBound<qint64>(INT_MIN, p.Integer(14), INT_MAX));
+    s.useWeights = p.IsYes(15);
+    s.weightId = p.Int(16);
+    s.start = p.Integer(17);
+    s.end = p.Integer(18);
+    s.termOutputs = p.IsYes(19);
+    s.variableOutputs = p.IsYes(20);
+    s.folder = p.Text(21);
     return s;
 }
 
@@ -637,6 +640,7 @@ QString TimeText(const GeoProps& geography, qint64 time)
 QString GWRDescription(const QVector<MethodParameter>& values)
 {
     const Settings s = ReadSettings(values);
+    const PositionalParameters p(values);
     const GeoProps source = VELT_GetGeographyProperties(s.source);
     const RegressionModel* model = RegressionModelManager::instance
         ? RegressionModelManager::instance->GetRegressionModel(s.source, s.modelId)
@@ -649,33 +653,33 @@ QString GWRDescription(const QVector<MethodParameter>& values)
         text += QStringLiteral("Output geography = %1\n\n").arg(VELT_GetGeographyProperties(s.output).name);
     else
         text += QStringLiteral("Output geography = Same as source\n");
-    text += QStringLiteral("Regression type = %1\n").arg(values[4].text);
-    text += QStringLiteral("Neighbor method  = %1\n").arg(values[5].text);
-    if (values[5].text == QLatin1String("Nearest neighbor"))
-        text += QStringLiteral("Neighbor count  = %1\n").arg(number(double(values[7].integer)));
+    text += QStringLiteral("Regression type = %1\n").arg(p.Text(4));
+    text += QStringLiteral("Neighbor method  = %1\n").arg(p.Text(5));
+    if (p.TextIs(5, QLatin1String("Nearest neighbor")))
+        text += QStringLiteral("Neighbor count  = %1\n").arg(number(double(p.Integer(7))));
     else
-        text += QStringLiteral("Neighbor range  = %1\n").arg(number(values[6].decimal));
-    text += QStringLiteral("Regression weighting method  = %1\n").arg(values[8].text);
+        text += QStringLiteral("Neighbor range  = %1\n").arg(number(p.Decimal(6)));
+    text += QStringLiteral("Regression weighting method  = %1\n").arg(p.Text(8));
     if (HasFixedBandwidth(s.kernel)) {
-        text += QStringLiteral("Bandwidth method = %1\n").arg(values[9].text);
-        if (values[9].text == QLatin1String("Specify")) {
-            text += QStringLiteral("Bandwidth = %1\n").arg(number(values[10].decimal));
+        text += QStringLiteral("Bandwidth method = %1\n").arg(p.Text(9));
+        if (p.TextIs(9, QLatin1String("Specify"))) {
+            text += QStringLiteral("Bandwidth = %1\n").arg(number(p.Decimal(10)));
         } else {
-            text += QStringLiteral("Set optimum bandwidth range = %1\n").arg(values[11].text);
+            text += QStringLiteral("Set optimum bandwidth range = %1\n").arg(p.Text(11));
             if (s.givenRange) {
-                text += QStringLiteral("Min bandwidth = %1\n").arg(number(values[12].decimal));
-                text += QStringLiteral("Max bandwidth = %1\n").arg(number(values[13].decimal));
+                text += QStringLiteral("Min bandwidth = %1\n").arg(number(p.Decimal(12)));
+                text += QStringLiteral("Max bandwidth = %1\n").arg(number(p.Decimal(13)));
             }
-            text += QStringLiteral("Bandwidth steps= %1\n").arg(number(double(values[14].integer)));
+            text += QStringLiteral("Bandwidth steps= %1\n").arg(number(double(p.Integer(14))));
         }
     }
-    text += QStringLiteral(" Use weight dataset = %1\n").arg(values[15].text);
+    text += QStringLiteral(" Use weight dataset = %1\n").arg(p.Text(15));
     if (s.useWeights)
         text += QStringLiteral(" Weight dataset = %1\n").arg(DatasetName(s.weightId));
     text += QStringLiteral(" Start time = %1\n").arg(TimeText(source, s.start));
     text += QStringLiteral(" End time = %1\n").arg(TimeText(source, s.end));
-    text += QStringLiteral("Output regression term datasets = %1\n").arg(values[19].text);
-    text += QStringLiteral("Output independent variable datasets = %1\n").arg(values[20].text);
+    text += QStringLiteral("Output regression term datasets = %1\n").arg(p.Text(19));
+    text += QStringLiteral("Output independent variable datasets = %1\n").arg(p.Text(20));
     if (model)
         text += model->GetDescription();
     return text;
@@ -683,9 +687,8 @@ QString GWRDescription(const QVector<MethodParameter>& values)
 
 bool RunGWR(const QVector<MethodParameter>& values, MethodReport* report)
 {
-    if (values.size() < 22) {
-        VELT_AddToLog(QStringLiteral("Geographically weighted regression: %1 settings were given where 22 are needed")
-                          .arg(values.size()));
+    if (!PositionalParameters(values).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                 QStringLiteral("Geographically weighted regression"))) {
         VELT_AddToLog(Canceled);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "ApplicationAPI.h"
 #include "GeographyAccessAPI.h"
 #include "MethodForm.h"
+#include "PositionalParameters.h"
 
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -203,8 +204,8 @@ bool GWRegressionDlg::RestoreSettings(QDataStream& stream, int version)
 
 bool GWRegressionDlg::CheckBeforeRun(const QVector<MethodParameter>& values)
 {
-    if (values.value(9).text != QLatin1String("Specify") && values.value(11).text == QLatin1String("Yes") &&
-        values.value(13).decimal < values.value(12).decimal) {
+    const PositionalParameters p(values);
+    if (!p.TextIs(9, QLatin1String("Specify")) && p.IsYes(11) && p.Decimal(13) < p.Decimal(12)) {
         QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
                              QStringLiteral("The minimum bandwidth can't be greater than the maximum bandwidth"));
         return false;

@@ -5,6 +5,7 @@
 #include "GeographyParameter.h"
 #include "ParameterList.h"
 #include "PluginError.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 
 #include <QDateTime>
@@ -332,7 +333,8 @@ void MethodDialog::Run()
                              QStringLiteral("Choose a model before running the method"));
         return;
     }
-    if (values.value(mStartTimeId).integer > values.value(mEndTimeId).integer) {
+    const PositionalParameters p(values);
+    if (p.Integer(mStartTimeId) > p.Integer(mEndTimeId)) {
         QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
                              QStringLiteral("The start time can't be greater than the end time"));
         return;

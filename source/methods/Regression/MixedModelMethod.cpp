@@ -14,6 +14,7 @@
 #include "NewDatasetList.h"
 #include "OutputValues.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 #include "ReportCells.h"
 #include "ResultDisplay.h"
@@ -46,24 +47,25 @@ struct RunSettings
 
 RunSettings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     RunSettings s;
-    s.geography = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.type = values[2].text;
-    s.fit.ml = values[3].text != QLatin1String("REML");
-    s.fit.vc = values[4].text == QLatin1String("Variance components");
-    s.fit.em = values[5].text == QLatin1String("EM method");
-    s.fit.criterion = values[6].decimal;
-    s.fit.maxIterations = int(values[7].integer);
-    s.fit.maxNonlinearIterations = int(values[8].integer);
+    s.geography = p.Int(0);
+    s.modelId = p.Int(1);
+    s.type = p.Text(2);
+    s.fit.ml = !p.TextIs(3, QLatin1String("REML"));
+    s.fit.vc = p.TextIs(4, QLatin1String("Variance components"));
+    s.fit.em = p.TextIs(5, QLatin1String("EM method"));
+    s.fit.criterion = p.Decimal(6);
+    s.fit.maxIterations = p.Int(7);
+    s.fit.maxNonlinearIterations = p.Int(8);
     s.fit.poisson = s.type.startsWith(QLatin1String("Poisson"));
     s.fit.dispersion = s.type.endsWith(QLatin1String(" with dispersion"));
-    s.useWeights = values[9].text == QLatin1String("Yes");
-    s.weightId = int(values[10].integer);
-    s.start = values[11].integer;
-    s.end = values[12].integer;
-    s.folder = values[13].text;
-    s.randomToLog = values[14].text == QLatin1String("Yes");
+    s.useWeights = p.IsYes(9);
+    s.weightId = p.Int(10);
+    s.start = p.Integer(11);
+    s.end = p.Integer(12);
+    s.folder = p.Text(13);
+    s.randomToLog = p.IsYes(14);
     return s;
 }
 
@@ -400,12 +402,9 @@ void MixedModelRun::WriteRandomValues(const Interval& interval, const MixedModel
 
 bool MixedModelRun::Run()
 {
-    if (mValues.size() < ParameterCount) {
-        VELT_AddToLog(QStringLiteral("<b>Method error:</b> Mixed model regression needs %1 parameter values, %2 given")
-                          .arg(ParameterCount)
-                          .arg(mValues.size()));
+    if (!PositionalParameters(mValues).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                  QStringLiteral("Mixed model regression")))
         return false;
-    }
     mModel = RegressionModelManager::instance
                  ? RegressionModelManager::instance->GetMixedRegressionModel(mSettings.geography, mSettings.modelId)
                  : nullptr;

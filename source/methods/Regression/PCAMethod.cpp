@@ -6,6 +6,7 @@
 #include "NewDatasetList.h"
 #include "OutputValues.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "PrincipalComponents.h"
 #include "RegressionModelManager.h"
 #include "ReportCells.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int MethodId = 750;
+constexpr int ParameterCount = 6;
 const char* const Source = "PCA";
 
 struct Settings
@@ -32,14 +34,15 @@ struct Settings
 
 Settings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     Settings s;
-    s.geography = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.matrix = values[2].text;
+    s.geography = p.Int(0);
+    s.modelId = p.Int(1);
+    s.matrix = p.Text(2);
     s.covariance = s.matrix == QLatin1String("Covariance matrix");
-    s.start = values[3].integer;
-    s.end = values[4].integer;
-    s.folder = values[5].text;
+    s.start = p.Integer(3);
+    s.end = p.Integer(4);
+    s.folder = p.Text(5);
     return s;
 }
 
@@ -372,8 +375,8 @@ QString WritePCAReportHeader(const QVector<MethodParameter>& values)
 
 bool RunPCA(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace* workspace)
 {
-    if (values.size() < 6) {
-        VELT_AddToLog(QStringLiteral("Principal components: %1 settings were given where 6 are needed").arg(values.size()));
+    if (!PositionalParameters(values).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                 QStringLiteral("Principal components"))) {
         VELT_AddToLog(QStringLiteral("PCA canceled"));
         return false;
     }

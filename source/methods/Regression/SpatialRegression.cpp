@@ -5,6 +5,7 @@
 #include "ModelLabels.h"
 #include "NewDatasetList.h"
 #include "PluginAPI.h"
+#include "PositionalParameters.h"
 #include "RegressionModelManager.h"
 #include "ReportCells.h"
 #include "ResultDisplay.h"
@@ -39,14 +40,15 @@ struct Settings
 
 Settings ReadSettings(const QVector<MethodParameter>& values)
 {
+    const PositionalParameters p(values);
     Settings s;
-    s.geography = int(values[0].integer);
-    s.modelId = int(values[1].integer);
-    s.type = values[2].text;
-    s.weightSet = int(values[3].integer);
-    s.start = values[4].integer;
-    s.end = values[5].integer;
-    s.folder = values[6].text;
+    s.geography = p.Int(0);
+    s.modelId = p.Int(1);
+    s.type = p.Text(2);
+    s.weightSet = p.Int(3);
+    s.start = p.Integer(4);
+    s.end = p.Integer(5);
+    s.folder = p.Text(6);
     return s;
 }
 
@@ -450,10 +452,8 @@ QString SpatialRegressionDescription(const QVector<MethodParameter>& values)
 
 bool RunSpatialRegression(const QVector<MethodParameter>& values, MethodReport* report, RegressionWorkspace* workspace)
 {
-    if (values.size() < ParameterCount) {
-        VELT_AddToLog(QStringLiteral("Spatial regression: %1 settings were given where %2 are needed")
-                          .arg(values.size())
-                          .arg(ParameterCount));
+    if (!PositionalParameters(values).CheckCount(ParameterCount, PositionalParameters::CountRule::AtLeast,
+                                                 QStringLiteral("Spatial regression"))) {
         VELT_AddToLog(Canceled);
         return false;
     }

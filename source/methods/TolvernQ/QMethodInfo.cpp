@@ -1,6 +1,7 @@
 #include "QMethodInfo.h"
 
 #include "LocalMethodDescriptors.h"
+#include "PositionalParameters.h"
 #include "QParameterLayout.h"
 
 StatsMethodInfo CreateTolvernQMethodInfo()
@@ -71,11 +72,12 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 
 namespace
 {
-QString Description(const QVector<MethodParameter>& p, const QParameterLayout& L)
+QString Description(const QVector<MethodParameter>& values, const QParameterLayout& L)
 {
-    if (p.size() != L.count)
+    const PositionalParameters p(values);
+    if (!p.Fits(L.count, PositionalParameters::CountRule::Exactly))
         return QString();
-    const TimeFormat format = VELT_GetGeographyProperties(VELT_GetGeographyId(int(p[L.caseDataset].integer))).timeFormat;
+    const TimeFormat format = VELT_GetGeographyProperties(VELT_GetGeographyId(p.Int(L.caseDataset))).timeFormat;
     QString text = QStringLiteral("Created by %1 method on ").arg(QString::fromUtf8(L.method)) + VELT_GetDateTime() +
         QStringLiteral("\n");
     text += QStringLiteral("Input parameters:\n");
@@ -83,45 +85,45 @@ QString Description(const QVector<MethodParameter>& p, const QParameterLayout& L
         text += QString::fromUtf8(label) + value + QLatin1Char('\n');
     };
     const bool focus = L.focusGeography >= 0;
-    line(" Case/control dataset = ", DatasetName(p[L.caseDataset].integer));
+    line(" Case/control dataset = ", DatasetName(p.Integer(L.caseDataset)));
     if (focus)
-        line(" Focus geography = ", VELT_GetGeographyProperties(int(p[L.focusGeography].integer)).name);
-    line(" Randomization method = ", p[L.randomization].text);
-    if (p[L.randomization].text == QLatin1String("Use case-weight dataset"))
-        line(" Case-weight dataset = ", DatasetName(p[L.weightDataset].integer));
-    line(" Number of randomizations = ", QString::number(p[L.randomizations].integer));
-    line(" Alpha level = ", Number(p[L.alpha].decimal));
-    line(" Neighbor determination = ", p[L.neighbourRule].text);
-    if (p[L.neighbourRule].text == QLatin1String("k nearest neighbors"))
-        line(" Number of neighbors (k) = ", QString::number(p[L.k].integer));
+        line(" Focus geography = ", VELT_GetGeographyProperties(p.Int(L.focusGeography)).name);
+    line(" Randomization method = ", p.Text(L.randomization));
+    if (p.TextIs(L.randomization, QLatin1String("Use case-weight dataset")))
+        line(" Case-weight dataset = ", DatasetName(p.Integer(L.weightDataset)));
+    line(" Number of randomizations = ", QString::number(p.Integer(L.randomizations)));
+    line(" Alpha level = ", Number(p.Decimal(L.alpha)));
+    line(" Neighbor determination = ", p.Text(L.neighbourRule));
+    if (p.TextIs(L.neighbourRule, QLatin1String("k nearest neighbors")))
+        line(" Number of neighbors (k) = ", QString::number(p.Integer(L.k)));
     else
-        line(" Neighbor range = ", Number(p[L.range].decimal));
-    line(" Start time = ", Time(format, p[L.start].integer));
-    line(" End time = ", Time(format, p[L.end].integer));
-    line(" Test for number of significant statistics = ", p[L.testNumbers].text);
-    if (p[L.testNumbers].text == QLatin1String("Yes"))
+        line(" Neighbor range = ", Number(p.Decimal(L.range)));
+    line(" Start time = ", Time(format, p.Integer(L.start)));
+    line(" End time = ", Time(format, p.Integer(L.end)));
+    line(" Test for number of significant statistics = ", p.Text(L.testNumbers));
+    if (p.IsYes(L.testNumbers))
         line(focus ? " Number of randomizations for num(Qf*) distributions = "
                    : " Number of randomizations for num(Q*) distributions = ",
-             QString::number(p[L.numberRandomizations].integer));
-    const QString& type = p[L.exposureType].text;
+             QString::number(p.Integer(L.numberRandomizations)));
+    const QString type = p.Text(L.exposureType);
     line(" Exposure period type = ", type);
     if (type == QLatin1String("Retrospective")) {
-        line(" Calculate dates of diagnosis from last observations = ", p[L.diagnosisFromLast].text);
-        if (p[L.diagnosisFromLast].text == QLatin1String("No"))
-            line(" Date-of-diagnosis dataset = ", VELT_GetDatasetProperties(int(p[L.diagnosisDataset].integer)).name);
-        line(" Exposure duration (years) = ", Number(p[L.exposureYears].decimal));
-        line(" Latency duration (years) = ", Number(p[L.latencyYears].decimal));
+        line(" Calculate dates of diagnosis from last observations = ", p.Text(L.diagnosisFromLast));
+        if (p.TextIs(L.diagnosisFromLast, QLatin1String("No")))
+            line(" Date-of-diagnosis dataset = ", VELT_GetDatasetProperties(p.Int(L.diagnosisDataset)).name);
+        line(" Exposure duration (years) = ", Number(p.Decimal(L.exposureYears)));
+        line(" Latency duration (years) = ", Number(p.Decimal(L.latencyYears)));
     } else if (type == QLatin1String("By age") && !focus) {
-        line(" Calculate birth dates from first observations = ", p[L.birthFromFirst].text);
-        if (p[L.birthFromFirst].text == QLatin1String("No"))
-            line(" Date-of-birth dataset = ", VELT_GetDatasetProperties(int(p[L.birthDataset].integer)).name);
-        line(" Start age (years) = ", QString::number(p[L.startAge].integer));
-        line(" End age (years) = ", QString::number(p[L.endAge].integer));
+        line(" Calculate birth dates from first observations = ", p.Text(L.birthFromFirst));
+        if (p.TextIs(L.birthFromFirst, QLatin1String("No")))
+            line(" Date-of-birth dataset = ", VELT_GetDatasetProperties(p.Int(L.birthDataset)).name);
+        line(" Start age (years) = ", QString::number(p.Integer(L.startAge)));
+        line(" End age (years) = ", QString::number(p.Integer(L.endAge)));
     } else if (type == QLatin1String("By cohort")) {
-        line(" Start date = ", Time(format, p[L.startDate].integer));
-        line(" End date = ", Time(format, p[L.endDate].integer));
+        line(" Start date = ", Time(format, p.Integer(L.startDate)));
+        line(" End date = ", Time(format, p.Integer(L.endDate)));
     }
-    line(" Output folder name = ", p[L.folder].text);
+    line(" Output folder name = ", p.Text(L.folder));
     return text;
 }
 } // namespace

@@ -11,8 +11,6 @@
 
 namespace
 {
-bool IsYes(const MethodParameter& value) { return value.text == QLatin1String("Yes"); }
-
 // The first stored value of the object in the dataset; false when it has none.
 bool FirstValue(int datasetId, int object, datum& value)
 {
@@ -37,7 +35,7 @@ qint64 IntegerOf(const datum& value)
 } // namespace
 
 TolvernQRun::TolvernQRun(const QVector<MethodParameter>& values, MethodReport* report, const QParameterLayout& layout)
-    : L(layout), mValues(values), mReport(report)
+    : L(layout), mValues(values), mParameters(values), mReport(report)
 {
     if (Focus())
         mInputs.names = &QfStatisticNames;
@@ -58,14 +56,11 @@ bool TolvernQRun::Refuse(const QString& title, const QString& text, const QStrin
 
 bool TolvernQRun::ReadParameters()
 {
-    if (mValues.size() != L.count) {
-        const QString text =
-            QStringLiteral("Tolvern' %1: incorrect number of input parameters").arg(QString::fromUtf8(L.method));
-        VELT_ShowWarningDialog(QStringLiteral("Method warning"), text);
-        VELT_AddToLog(text);
+    if (!mParameters.CheckCount(L.count, PositionalParameters::CountRule::Exactly,
+                                QStringLiteral("Tolvern' %1").arg(QString::fromUtf8(L.method)),
+                                PositionalParameters::Refusal::WarnAndLog))
         return false;
-    }
-    mCaseDataset = int(mValues[L.caseDataset].integer);
+    mCaseDataset = mParameters.Int(L.caseDataset);
     mInputs.geographyId = VELT_GetGeographyId(mCaseDataset);
     mGeography = VELT_GetGeographyProperties(mInputs.geographyId);
     if (mInputs.geographyId < 0 || mGeography.geoType != GeoProps::Points)
@@ -74,35 +69,37 @@ bool TolvernQRun::ReadParameters()
     mPersons = int(mGeography.objectCount);
     mInputs.timeFormat = mGeography.timeFormat;
     mInputs.timeUnit = TimeUnit(mGeography.timeFormat);
-    mInputs.caseWeighted = mValues[L.randomization].text == QLatin1String("Use case-weight dataset");
-    mInputs.randomizations = int(mValues[L.randomizations].integer);
-    mInputs.alpha = mValues[L.alpha].decimal;
-    mInputs.neighbours.kNearest = mValues[L.neighbourRule].text == QLatin1String("k nearest neighbors");
-    mInputs.neighbours.k = int(mValues[L.k].integer);
-    mInputs.neighbours.range = mValues[L.range].decimal;
-    mInputs.testNumbers = IsYes(mValues[L.testNumbers]);
-    mInputs.numberRandomizations = int(mValues[L.numberRandomizations].integer);
-    mInputs.exposure.type = ExposureTypeFromText(mValues[L.exposureType].text);
+    mInputs.caseWeighted = mParameters.TextIs(L.randomization, QLatin1String("Use case-weight dataset"));
+    mInputs.randomizations = mParameters.Int(L.randomizations);
+    mInputs.alpha = mParameters.Decimal(L.alpha);
+    mInputs.neighbours.kNearest = mParameters.TextIs(L.neighbourRule, QLatin1String("k nearest neighbors"));
+    mInputs.neighbours.k = mParameters.Int(L.k);
+    mInputs.neighbours.range = mParameters.Decimal(L.range);
+    mInputs.testNumbers = mParameters.IsYes(L.testNumbers);
+    mInputs.numberRandomizations = mParameters.Int(L.numberRandomizations);
+    mInputs.exposure.type = ExposureTypeFromText(mParameters.Text(L.exposureType));
     mByAge = mInputs.exposure.type == ExposureType::ByAge;
     const QString title = QStringLiteral("Method warning");
     if (Focus() && !ReadFocusGeography())
         return false;
     if (mInputs.exposure.type == ExposureType::Unknown || (mByAge && L.startAge < 0))
-        return Refuse(title, QStringLiteral("Unknown exposure period type \"%1\"").arg(mValues[L.exposureType].text));
-    if (mInputs.randomizations < 1 || mValues[L.randomizations].integer > 100000000)
+        return Refuse(title,
+                      QStringLiteral("Unknown exposure period type \"%1\"").arg(mParameters.Text(L.exposureType)));
+    if (mInputs.randomizations < 1 || mParameters.Integer(L.randomizations) > 100000000)
         return Refuse(title, QStringLiteral("The number of randomizations must be a whole number of at least 1"));
-    if (mInputs.testNumbers && (mInputs.numberRandomizations < 1 || mValues[L.numberRandomizations].integer > 100000000))
+    if (mInputs.testNumbers &&
+        (mInputs.numberRandomizations < 1 || mParameters.Integer(L.numberRandomizations) > 100000000))
         return Refuse(title, QStringLiteral("The number of randomizations for num(Q*) distributions must be a "
                                             "whole number of at least 1"));
     if (!(mInputs.alpha > 0.0 && mInputs.alpha < 1.0))
         return Refuse(title, QStringLiteral("The alpha level must lie between 0 and 1"));
-    if (mInputs.neighbours.kNearest && (mValues[L.k].integer < 1 || mValues[L.k].integer > 1000000))
+    if (mInputs.neighbours.kNearest && (mParameters.Integer(L.k) < 1 || mParameters.Integer(L.k) > 1000000))
         return Refuse(title, QStringLiteral("The number of neighbors (k) must be a whole number of at least 1"));
     if (!mInputs.neighbours.kNearest && !(mInputs.neighbours.range >= 0.0 && std::isfinite(mInputs.neighbours.range)))
         return Refuse(title, QStringLiteral("The neighbor range must be a finite distance of at least 0"));
     const double unit = double(mInputs.timeUnit);
-    const double exposure = mValues[L.exposureYears].decimal * unit;
-    const double latency = mValues[L.latencyYears].decimal * unit;
+    const double exposure = mParameters.Decimal(L.exposureYears) * unit;
+    const double latency = mParameters.Decimal(L.latencyYears) * unit;
     if (mInputs.exposure.type == ExposureType::Retrospective &&
         !(exposure > 0.0 && latency >= 0.0 && exposure < 4.0e18 && latency < 4.0e18))
         return Refuse(title, QStringLiteral("The exposure duration must be positive and the latency duration not "
@@ -110,23 +107,23 @@ bool TolvernQRun::ReadParameters()
     mInputs.exposure.exposure = qint64(exposure);
     mInputs.exposure.latency = qint64(latency);
     if (mByAge) {
-        const qint64 startAge = mValues[L.startAge].integer;
-        const qint64 endAge = mValues[L.endAge].integer;
+        const qint64 startAge = mParameters.Integer(L.startAge);
+        const qint64 endAge = mParameters.Integer(L.endAge);
         if (!(startAge >= 0 && startAge < endAge && endAge <= 100000))
             return Refuse(title, QStringLiteral("The start age must be less than the end age, both between 0 and "
                                                 "100000 years"));
         mInputs.exposure.startAge = startAge * mInputs.timeUnit;
         mInputs.exposure.endAge = endAge * mInputs.timeUnit;
     }
-    mInputs.exposure.startDate = mValues[L.startDate].integer;
-    mInputs.exposure.endDate = mValues[L.endDate].integer;
+    mInputs.exposure.startDate = mParameters.Integer(L.startDate);
+    mInputs.exposure.endDate = mParameters.Integer(L.endDate);
     mInputs.report = mReport;
     return true;
 }
 
 bool TolvernQRun::ReadFocusGeography()
 {
-    mInputs.focusGeographyId = int(mValues[L.focusGeography].integer);
+    mInputs.focusGeographyId = mParameters.Int(L.focusGeography);
     const GeoProps focus = VELT_GetGeographyProperties(mInputs.focusGeographyId);
     if (focus.id < 0 || focus.geoType != GeoProps::Points || focus.id == mInputs.geographyId)
         return Refuse(QStringLiteral("Method warning"),
@@ -170,7 +167,7 @@ bool TolvernQRun::ReadCaseWeights()
     mInputs.caseWeights.fill(ratio, mPersons);
     if (!mInputs.caseWeighted)
         return true;
-    const QVector<std::optional<datum>> weights = ObjectFirstValues(int(mValues[L.weightDataset].integer), mPersons);
+    const QVector<std::optional<datum>> weights = ObjectFirstValues(mParameters.Int(L.weightDataset), mPersons);
     double sum = 0.0;
     for (int i = 0; i < mPersons; ++i) {
         if (!weights[i]) {
@@ -215,8 +212,8 @@ void Narrow(Interval& window, const QVector<Interval>& times)
 bool TolvernQRun::FixWindow()
 {
     const QString noData = QStringLiteral("No data exist in the specified time range");
-    const qint64 start = mValues[L.start].integer;
-    const qint64 end = mValues[L.end].integer;
+    const qint64 start = mParameters.Integer(L.start);
+    const qint64 end = mParameters.Integer(L.end);
     QVector<Interval> times;
     if (!VELT_GetAllObjectTimes(mInputs.geographyId, times) || times.isEmpty())
         return Refuse(QStringLiteral("Method warning"),
@@ -283,13 +280,13 @@ bool TolvernQRun::ReadDiagnosisDates()
     dates.fill(-1, mPersons);
     if (mInputs.exposure.type != ExposureType::Retrospective)
         return true;
-    if (IsYes(mValues[L.diagnosisFromLast])) {
+    if (mParameters.IsYes(L.diagnosisFromLast)) {
         for (int i = 0; i < mPersons; ++i)
             if (!mInputs.histories[i].isEmpty())
                 dates[i] = mInputs.histories[i].last().interval.endTime;
         return true;
     }
-    if (!ReadDates(int(mValues[L.diagnosisDataset].integer), true, dates))
+    if (!ReadDates(mParameters.Int(L.diagnosisDataset), true, dates))
         return Refuse(QStringLiteral("Dates of diagnosis"),
                       QStringLiteral("No valid dates of diagnosis were found.  The method can't complete."),
                       QStringLiteral("No valid dates of diagnosis were found"));
@@ -302,13 +299,13 @@ bool TolvernQRun::ReadBirthDates()
 {
     mBirthDates.fill(-1, mPersons);
     const QVector<History> histories = ReadHistories(mInputs.geographyId);
-    if (IsYes(mValues[L.birthFromFirst])) {
+    if (mParameters.IsYes(L.birthFromFirst)) {
         for (int i = 0; i < mPersons; ++i)
             if (!histories[i].isEmpty())
                 mBirthDates[i] = histories[i].first().interval.startTime;
         return true;
     }
-    if (!ReadDates(int(mValues[L.birthDataset].integer), false, mBirthDates))
+    if (!ReadDates(mParameters.Int(L.birthDataset), false, mBirthDates))
         return Refuse(QStringLiteral("Dates of birth"),
                       QStringLiteral("No valid dates of birth were found.  The method can't complete."),
                       QStringLiteral("No valid dates of birth were found"));
@@ -431,7 +428,7 @@ bool TolvernQRun::AddCaseStatusDataset()
 void TolvernQRun::CreateOutputs()
 {
     const DatasetProps caseDataset = VELT_GetDatasetProperties(mCaseDataset);
-    const QString name = mValues[L.folder].text;
+    const QString name = mParameters.Text(L.folder);
     // The Q datasets go below the case-control dataset, the focus ones in the named folder itself.
     const QString folder =
         Focus() ? name : QStringLiteral("%1/<%2>/%3").arg(caseDataset.hierarchyPath).arg(mCaseDataset).arg(name);

@@ -4,6 +4,7 @@
 // exposure by age, the residences' events, the seven result datasets and the computation.
 
 #include "NewDatasetList.h"
+#include "PositionalParameters.h"
 #include "QParameterLayout.h"
 #include "QStatistics.h"
 
@@ -41,6 +42,7 @@ private:
 
     const QParameterLayout& L;
     const QVector<MethodParameter> mValues;
+    const PositionalParameters mParameters;
     MethodReport* mReport;
     NewDatasetList mList;
     QStatisticsInputs mInputs;

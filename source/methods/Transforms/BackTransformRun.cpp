@@ -2,6 +2,7 @@
 
 #include "AnalysisIntervals.h"
 #include "DatasetLevelFolder.h"
+#include "PositionalParameters.h"
 #include "RunLog.h"
 
 #include <cmath>
@@ -9,11 +10,6 @@
 namespace
 {
 constexpr int ValueCount = 10;
-
-bool IsYes(const MethodParameter& value)
-{
-    return value.text == QLatin1String("Yes");
-}
 
 QString YesNo(bool on)
 {
@@ -40,20 +36,20 @@ BackTransformRun::BackTransformRun(const QVector<MethodParameter>& values, Metho
 
 bool BackTransformRun::ReadValues()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Normal-score back transform method:</b> incorrect number of input parameters"));
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast,
+                      QStringLiteral("Normal-score back transform method")))
         return false;
-    }
-    mScoreId = int(mValues[0].integer);
-    mReferenceId = int(mValues[1].integer);
-    mWeightId = mValues[2].integer < 0 ? -1 : int(mValues[2].integer);
-    mGivenBounds = IsYes(mValues[3]);
-    mTails.minimum = mValues[4].decimal;
-    mTails.maximum = mValues[5].decimal;
-    mTails.lowerModel = IsYes(mValues[6]);
-    mTails.lowerOmega = mValues[7].decimal;
-    mTails.upperModel = IsYes(mValues[8]);
-    mTails.upperOmega = mValues[9].decimal;
+    mScoreId = p.Int(0);
+    mReferenceId = p.Int(1);
+    mWeightId = p.Integer(2) < 0 ? -1 : p.Int(2);
+    mGivenBounds = p.IsYes(3);
+    mTails.minimum = p.Decimal(4);
+    mTails.maximum = p.Decimal(5);
+    mTails.lowerModel = p.IsYes(6);
+    mTails.lowerOmega = p.Decimal(7);
+    mTails.upperModel = p.IsYes(8);
+    mTails.upperOmega = p.Decimal(9);
     // The tail formulas raise to 1 / omega: only a positive omega means anything.
     if ((mTails.lowerModel && !(mTails.lowerOmega > 0.0 && std::isfinite(mTails.lowerOmega))) ||
         (mTails.upperModel && !(mTails.upperOmega > 0.0 && std::isfinite(mTails.upperOmega)))) {

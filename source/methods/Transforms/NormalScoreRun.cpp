@@ -3,6 +3,7 @@
 #include "AnalysisIntervals.h"
 #include "DatasetLevelFolder.h"
 #include "NormalScores.h"
+#include "PositionalParameters.h"
 #include "RunLog.h"
 
 #include <new>
@@ -26,14 +27,14 @@ bool NormalScoreRun::Canceled() const
 
 bool NormalScoreRun::Run()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Normal-score transform method:</b> incorrect number of input parameters"));
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast,
+                      QStringLiteral("Normal-score transform method")))
         return false;
-    }
-    mDatasetId = int(mValues[0].integer);
-    mWeightDatasetId = mValues[1].integer < 0 ? -1 : int(mValues[1].integer);
-    mBreakTies = mValues[2].text == QLatin1String("Yes");
-    mWeightSetId = int(mValues[3].integer);
+    mDatasetId = p.Int(0);
+    mWeightDatasetId = p.Integer(1) < 0 ? -1 : p.Int(1);
+    mBreakTies = p.IsYes(2);
+    mWeightSetId = p.Int(3);
 
     const int geographyId = VELT_GetGeographyId(mDatasetId);
     mGeography = VELT_GetGeographyProperties(geographyId);

@@ -2,6 +2,7 @@
 
 #include "AnalysisIntervals.h"
 #include "DatasetLevelFolder.h"
+#include "PositionalParameters.h"
 #include "ResultStore.h"
 #include "RunLog.h"
 
@@ -119,11 +120,11 @@ bool TimeWeightedZScoreRun::Refuse() const
 
 bool TimeWeightedZScoreRun::Run()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Z-score standardization method:</b> incorrect number of input parameters"));
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast,
+                      QStringLiteral("Z-score standardization method")))
         return false;
-    }
-    mDatasetId = int(mValues[0].integer);
+    mDatasetId = p.Int(0);
     const int geographyId = VELT_GetGeographyId(mDatasetId);
     mGeography = VELT_GetGeographyProperties(geographyId);
     mDataset = VELT_GetDatasetProperties(mDatasetId);
@@ -146,7 +147,7 @@ bool TimeWeightedZScoreRun::Run()
     if (mSd == 0.0 || !std::isfinite(mSd))
         return Refuse();
 
-    const int outputId = mList.AddNewOutputDataset(MethodId, mValues, geographyId, mValues[1].text, 1, 1,
+    const int outputId = mList.AddNewOutputDataset(MethodId, mValues, geographyId, p.Text(1), 1, 1,
                                                    DatasetLevelFolder(mDataset));
     VELT_Progress::SetProgressText("Calculating Z scores...");
     const bool stored =

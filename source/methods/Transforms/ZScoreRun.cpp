@@ -2,6 +2,7 @@
 
 #include "AnalysisIntervals.h"
 #include "DatasetLevelFolder.h"
+#include "PositionalParameters.h"
 #include "ResultStore.h"
 #include "RunLog.h"
 
@@ -38,21 +39,21 @@ bool ZScoreRun::SliceMoments(const VELT_ConstDataContainer& values, double& mean
 
 bool ZScoreRun::Run()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Z-score standardization method:</b> incorrect number of input parameters"));
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast,
+                      QStringLiteral("Z-score standardization method")))
         return false;
-    }
-    const int datasetId = int(mValues[0].integer);
+    const int datasetId = p.Int(0);
     Interval window;
-    window.startTime = mValues[1].integer;
-    window.endTime = mValues[2].integer;
+    window.startTime = p.Integer(1);
+    window.endTime = p.Integer(2);
     window.inclusiveStart = window.inclusiveEnd = true;
 
     const int geographyId = VELT_GetGeographyId(datasetId);
     const GeoProps geography = VELT_GetGeographyProperties(geographyId);
     const DatasetProps dataset = VELT_GetDatasetProperties(datasetId);
     const int outputId =
-        mList.AddNewOutputDataset(MethodId, mValues, geographyId, mValues[3].text, 1, 1, DatasetLevelFolder(dataset));
+        mList.AddNewOutputDataset(MethodId, mValues, geographyId, p.Text(3), 1, 1, DatasetLevelFolder(dataset));
     VELT_SetShortDescription(outputId, QStringLiteral("Z-score standardization of the parent data set"));
     if (mReport)
         mReport->datasetIds.append(outputId);

@@ -1,85 +1,78 @@
 #include "varigon/KrigingArguments.h"
 
-namespace
-{
-int Int(const QVector<MethodParameter>& values, int i) { return int(values[i].integer); }
-bool Flag(const QVector<MethodParameter>& values, int i) { return values[i].integer != 0; }
-double Decimal(const QVector<MethodParameter>& values, int i) { return values[i].decimal; }
-} // namespace
+#include "PositionalParameters.h"
 
-bool ReadKrigingArguments(const QVector<MethodParameter>& v, KrigingArguments& a)
+bool ReadKrigingArguments(const QVector<MethodParameter>& values, KrigingArguments& a)
 {
-    if (v.size() != KrigingArguments::ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Kriging:</b> incorrect number of input parameters (%1 instead of %2)")
-                          .arg(v.size())
-                          .arg(KrigingArguments::ValueCount));
+    const PositionalParameters v(values);
+    if (!v.CheckCount(KrigingArguments::ValueCount, PositionalParameters::CountRule::Exactly,
+                      QStringLiteral("Kriging")))
         return false;
-    }
-    a.srcDatasetId = Int(v, 0);
-    a.srcCustomCentroids = Flag(v, 1);
-    a.srcCentroidPointDataset = Int(v, 2);
-    a.srcDiscScheme = Int(v, 3);
-    a.srcDiscGeography = Int(v, 4);
-    a.srcDiscPointLimit = Int(v, 5);
-    a.srcDiscWeightDataset = Int(v, 6);
-    a.srcRandomPointCount = Int(v, 7);
-    a.destGeographyId = Int(v, 8);
-    a.maskDatasetId = Int(v, 9);
-    a.destCustomCentroids = Flag(v, 10);
-    a.destCentroidPointDataset = Int(v, 11);
-    a.destDiscScheme = Int(v, 12);
-    a.destDiscGeography = Int(v, 13);
-    a.destDiscPointLimit = Int(v, 14);
-    a.destDiscWeightDataset = Int(v, 15);
-    a.destRandomPointCount = Int(v, 16);
-    a.populationAdjustment = Int(v, 17);
-    a.populationDatasetId = Int(v, 18);
-    a.populationDenominator = Int(v, 19);
-    a.estimationType = Int(v, 20);
-    a.basicKrigingType = Int(v, 21);
-    a.globalMean = Decimal(v, 22);
-    a.trendX = Flag(v, 23);
-    a.trendY = Flag(v, 24);
-    a.trendXX = Flag(v, 25);
-    a.trendXY = Flag(v, 26);
-    a.trendYY = Flag(v, 27);
-    a.factorial = Flag(v, 28);
-    a.useExternalDrifts = Int(v, 29);
-    a.localMeanDatasetId = Int(v, 30);
-    a.localMeanVarianceDatasetId = Int(v, 31);
+    a.srcDatasetId = v.Int(0);
+    a.srcCustomCentroids = v.Flag(1);
+    a.srcCentroidPointDataset = v.Int(2);
+    a.srcDiscScheme = v.Int(3);
+    a.srcDiscGeography = v.Int(4);
+    a.srcDiscPointLimit = v.Int(5);
+    a.srcDiscWeightDataset = v.Int(6);
+    a.srcRandomPointCount = v.Int(7);
+    a.destGeographyId = v.Int(8);
+    a.maskDatasetId = v.Int(9);
+    a.destCustomCentroids = v.Flag(10);
+    a.destCentroidPointDataset = v.Int(11);
+    a.destDiscScheme = v.Int(12);
+    a.destDiscGeography = v.Int(13);
+    a.destDiscPointLimit = v.Int(14);
+    a.destDiscWeightDataset = v.Int(15);
+    a.destRandomPointCount = v.Int(16);
+    a.populationAdjustment = v.Int(17);
+    a.populationDatasetId = v.Int(18);
+    a.populationDenominator = v.Int(19);
+    a.estimationType = v.Int(20);
+    a.basicKrigingType = v.Int(21);
+    a.globalMean = v.Decimal(22);
+    a.trendX = v.Flag(23);
+    a.trendY = v.Flag(24);
+    a.trendXX = v.Flag(25);
+    a.trendXY = v.Flag(26);
+    a.trendYY = v.Flag(27);
+    a.factorial = v.Flag(28);
+    a.useExternalDrifts = v.Int(29);
+    a.localMeanDatasetId = v.Int(30);
+    a.localMeanVarianceDatasetId = v.Int(31);
     for (int k = 0; k < 3; ++k) {
-        a.srcDrift[k] = Int(v, 32 + 2 * k);
-        a.destDrift[k] = Int(v, 33 + 2 * k);
+        a.srcDrift[k] = v.Int(32 + 2 * k);
+        a.destDrift[k] = v.Int(33 + 2 * k);
     }
-    a.variogramModelId = Int(v, 38);
-    a.useWeightSet = Flag(v, 39);
-    a.weightSetId = Int(v, 40);
-    a.searchType = Int(v, 41);
-    a.minObservations = Int(v, 42);
-    a.maxObservations = Int(v, 43);
-    a.distanceMetric = Int(v, 44);
-    a.majorRadius = Decimal(v, 45);
-    a.minorRadius = Decimal(v, 46);
-    a.azimuth = Decimal(v, 47);
-    a.backTransform = Flag(v, 48);
-    a.backTransformFunction = v[49].text;
-    a.btReferenceDatasetId = Int(v, 50);
-    a.btWeightDatasetId = Int(v, 51);
-    a.minSimulatedValue = Decimal(v, 52);
-    a.maxSimulatedValue = Decimal(v, 53);
-    a.useLowerTail = Flag(v, 54);
-    a.lowerTailExponent = Decimal(v, 55);
-    a.useUpperTail = Flag(v, 56);
-    a.upperTailType = Int(v, 57);
-    a.upperTailExponent = Decimal(v, 58);
-    a.startTime = v[59].integer;
-    a.endTime = v[60].integer;
-    a.outputTrendCoefficients = Flag(v, 61);
-    a.writeMatrixFile = Flag(v, 62);
-    a.matrixFilePath = v[63].text;
-    a.outputFolder = v[64].text;
-    a.estimateName = v[65].text;
-    a.varianceName = v[66].text;
+    a.variogramModelId = v.Int(38);
+    a.useWeightSet = v.Flag(39);
+    a.weightSetId = v.Int(40);
+    a.searchType = v.Int(41);
+    a.minObservations = v.Int(42);
+    a.maxObservations = v.Int(43);
+    a.distanceMetric = v.Int(44);
+    a.majorRadius = v.Decimal(45);
+    a.minorRadius = v.Decimal(46);
+    a.azimuth = v.Decimal(47);
+    a.backTransform = v.Flag(48);
+    a.backTransformFunction = v.Text(49);
+    a.btReferenceDatasetId = v.Int(50);
+    a.btWeightDatasetId = v.Int(51);
+    a.minSimulatedValue = v.Decimal(52);
+    a.maxSimulatedValue = v.Decimal(53);
+    a.useLowerTail = v.Flag(54);
+    a.lowerTailExponent = v.Decimal(55);
+    a.useUpperTail = v.Flag(56);
+    a.upperTailType = v.Int(57);
+    a.upperTailExponent = v.Decimal(58);
+    a.startTime = v.Integer(59);
+    a.endTime = v.Integer(60);
+    a.outputTrendCoefficients = v.Flag(61);
+    a.writeMatrixFile = v.Flag(62);
+    a.matrixFilePath = v.Text(63);
+    a.outputFolder = v.Text(64);
+    a.estimateName = v.Text(65);
+    a.varianceName = v.Text(66);
     a.logNewDatasets = true;
     return true;
 }

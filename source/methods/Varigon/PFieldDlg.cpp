@@ -3,6 +3,7 @@
 #include "DatasetParameter.h"
 #include "PFieldSimulation.h"
 #include "ParameterList.h"
+#include "PositionalParameters.h"
 #include "VarigonMethods.h"
 
 #include <QDateTime>
@@ -98,10 +99,11 @@ bool PFieldDlg::Run()
     QVector<MethodParameter> values;
     for (auto it = byId.cbegin(); it != byId.cend(); ++it)
         values.append(it.value());
-    if (values.size() < 6)
+    const PositionalParameters p(values);
+    if (!p.Fits(6, PositionalParameters::CountRule::AtLeast))
         return false;
-    const qint64 start = values[3].integer;
-    const qint64 end = values[4].integer;
+    const qint64 start = p.Integer(3);
+    const qint64 end = p.Integer(4);
     if (start > end) {
         QMessageBox::warning(GetWidget(), QStringLiteral("Invalid parameters"),
                              QStringLiteral("The start time can't be greater than the end time"), QMessageBox::Ok);
@@ -114,9 +116,7 @@ bool PFieldDlg::Run()
     bool completed = false;
     try {
         MethodReport report;
-        completed = RunPFieldSimulation({ int(values[0].integer), int(values[1].integer), int(values[2].integer),
-                                          start, end, values[5].text },
-                                        &report);
+        completed = RunPFieldSimulation({ p.Int(0), p.Int(1), p.Int(2), start, end, p.Text(5) }, &report);
         if (completed)
             QMessageBox::warning(GetWidget(), QStringLiteral("Method completed"),
                                  QStringLiteral("The P field method completed.  See the Log view for more information"),

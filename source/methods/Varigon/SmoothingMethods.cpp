@@ -2,6 +2,7 @@
 
 #include "AnalysisIntervals.h"
 #include "NoiseFilterOutput.h"
+#include "PositionalParameters.h"
 #include "UnivariateKrigingRun.h"
 
 #include <cmath>
@@ -12,14 +13,6 @@ namespace
 bool Degenerate(const VariogramBasicModelProps& s)
 {
     return s.modelType != 0 && (s.sill == 0 || s.minRange == 0 || s.maxRange == 0);
-}
-
-bool RefuseCount(const QVector<MethodParameter>& values, int count, const char* method)
-{
-    if (values.size() >= count)
-        return false;
-    VELT_AddToLog(QStringLiteral("<b>%1 method:</b> incorrect number of input parameters").arg(QString::fromUtf8(method)));
-    return true;
 }
 
 // Off everywhere: no dataset, no secondary information, no output beyond the estimates.
@@ -53,30 +46,32 @@ bool NoTimes(const QVector<Interval>& times)
 }
 } // namespace
 
-bool PoissonSmoothingInputs::Read(const QVector<MethodParameter>& v)
+bool PoissonSmoothingInputs::Read(const QVector<MethodParameter>& values)
 {
-    if (RefuseCount(v, Count, "Poisson smoothing"))
+    const PositionalParameters v(values);
+    if (!v.CheckCount(Count, PositionalParameters::CountRule::AtLeast, QStringLiteral("Poisson smoothing method")))
         return false;
-    rateDatasetId = int(v[0].integer);
-    populationDatasetId = int(v[1].integer);
-    startTime = v[2].integer;
-    endTime = v[3].integer;
-    weightSetId = int(v[4].integer);
-    unitsMultiplier = int(v[5].integer);
-    arealDeconvolution = v[6].text == QLatin1String("Yes");
-    modelName = v[7].text;
+    rateDatasetId = v.Int(0);
+    populationDatasetId = v.Int(1);
+    startTime = v.Integer(2);
+    endTime = v.Integer(3);
+    weightSetId = v.Int(4);
+    unitsMultiplier = v.Int(5);
+    arealDeconvolution = v.IsYes(6);
+    modelName = v.Text(7);
     return true;
 }
 
-bool NoiseFilteringInputs::Read(const QVector<MethodParameter>& v)
+bool NoiseFilteringInputs::Read(const QVector<MethodParameter>& values)
 {
-    if (RefuseCount(v, Count, "Noise filtering"))
+    const PositionalParameters v(values);
+    if (!v.CheckCount(Count, PositionalParameters::CountRule::AtLeast, QStringLiteral("Noise filtering method")))
         return false;
-    datasetId = int(v[0].integer);
-    neighbours = int(v[1].integer);
-    startTime = v[2].integer;
-    endTime = v[3].integer;
-    modelName = v[4].text;
+    datasetId = v.Int(0);
+    neighbours = v.Int(1);
+    startTime = v.Integer(2);
+    endTime = v.Integer(3);
+    modelName = v.Text(4);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "AnalysisIntervals.h"
 #include "ClusterMap.h"
 #include "LocalMethodDescriptors.h"
+#include "PositionalParameters.h"
 #include "ResultStore.h"
 #include "RunLog.h"
 
@@ -32,25 +33,28 @@ ZodederozRun::ZodederozRun(const QVector<MethodParameter>& values, MethodReport*
 {
 }
 
-void ZodederozRun::ReadInputs()
+bool ZodederozRun::ReadInputs()
 {
-    mReferenceRateId = int(mValues[0].integer);
-    mReferencePopulationId = int(mValues[1].integer);
-    mTargetRateId = int(mValues[2].integer);
-    mTargetPopulationId = int(mValues[3].integer);
-    const QString type = mValues[4].text;
-    mDifferenceAsked = type == QLatin1String("Rate difference") || type == QLatin1String("Both");
-    mRatioAsked = type == QLatin1String("Rate ratio") || type == QLatin1String("Both");
-    mStartTime = mValues[5].integer;
-    mEndTime = mValues[6].integer;
-    mMultiplier = int(mValues[7].integer);
-    mTwoTailed = mValues[8].text == QLatin1String("Yes");
+    const PositionalParameters p(mValues);
+    if (!p.CheckCount(ValueCount, PositionalParameters::CountRule::AtLeast, QStringLiteral("Zodederoz method")))
+        return false;
+    mReferenceRateId = p.Int(0);
+    mReferencePopulationId = p.Int(1);
+    mTargetRateId = p.Int(2);
+    mTargetPopulationId = p.Int(3);
+    mDifferenceAsked = p.TextIs(4, QLatin1String("Rate difference")) || p.TextIs(4, QLatin1String("Both"));
+    mRatioAsked = p.TextIs(4, QLatin1String("Rate ratio")) || p.TextIs(4, QLatin1String("Both"));
+    mStartTime = p.Integer(5);
+    mEndTime = p.Integer(6);
+    mMultiplier = p.Int(7);
+    mTwoTailed = p.IsYes(8);
     // The difference threshold is entered per multiplier persons, like the rates.
-    mDifferenceThreshold = mValues[9].decimal / mMultiplier;
-    mRatioThreshold = mValues[10].decimal;
-    mAlpha = mValues[11].decimal;
-    mCorrection = MultipleTesting::FromText(mValues[12].text);
-    mFolderName = mValues[13].text;
+    mDifferenceThreshold = p.Decimal(9) / mMultiplier;
+    mRatioThreshold = p.Decimal(10);
+    mAlpha = p.Decimal(11);
+    mCorrection = MultipleTesting::FromText(p.Text(12));
+    mFolderName = p.Text(13);
+    return true;
 }
 
 void ZodederozRun::CreateOutputs()
@@ -90,11 +94,8 @@ QVector<Interval> ZodederozRun::AnalysisIntervals() const
 
 bool ZodederozRun::Run()
 {
-    if (mValues.size() < ValueCount) {
-        VELT_AddToLog(QStringLiteral("<b>Zodederoz method:</b> incorrect number of input parameters"));
+    if (!ReadInputs())
         return false;
-    }
-    ReadInputs();
     mGeographyId = VELT_GetGeographyId(mReferenceRateId);
     mGeography = VELT_GetGeographyProperties(mGeographyId);
     mObjectCount = int(mGeography.objectCount);

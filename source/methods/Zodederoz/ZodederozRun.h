@@ -33,7 +33,7 @@ private:
         bool Has(int object) const;
     };
 
-    void ReadInputs();
+    bool ReadInputs();
     void CreateOutputs();
     QVector<Interval> AnalysisIntervals() const;
     // False when the user cancelled.

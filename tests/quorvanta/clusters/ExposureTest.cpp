@@ -218,11 +218,11 @@ TEST_F(ExposureTest, RefusedValuesLeaveNothing)
              Case { "Bollocks", JanusValues(eventsId, 5, 10, qint64(1) << 62, 0, 0, 1, 9, chain),
                     "Janus: the exposure and latency steps" },
              Case { "Bollocks", JanusValues(eventsId, 0, 1e9, 1, 0, 0, 1, 9, chain), "Janus: the exposure and latency bounds" },
-             Case { "Bollocks", shortJanus, "Janus: incorrect number of input parameters" },
+             Case { "Bollocks", shortJanus, "<b>Janus:</b> incorrect number of input parameters (11 instead of 12)" },
              Case { "Bollocks", JanusValues(eventsId, 10, 5, 5, 0, 0, 1, 9, chain),
                     "Janus completed but could not create any valid (non-empty) datasets" },
              Case { "Cohones", VestaValues(eventsId, 5, 0, 0, chain), "Vesta: the number of randomizations must be" },
-             Case { "Cohones", shortVesta, "Vesta: incorrect number of input parameters" } }) {
+             Case { "Cohones", shortVesta, "<b>Vesta:</b> incorrect number of input parameters (7 instead of 8)" } }) {
         recorder.log.clear();
         EXPECT_FALSE(Run(c.key, c.values)) << c.message;
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message))) << c.message << "\n" << recorder.log.join('\n').toStdString();

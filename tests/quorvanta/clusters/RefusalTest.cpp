@@ -72,9 +72,9 @@ TEST_F(RefusalTest, EachRefusalLeavesNothing)
         { "k = 2.5", "BesagAndNewell", true, [](QVector<MethodParameter> v) { v[4] = DecimalValue(2.5); return v; },
           nothing, "the cluster case count (k) must be a whole number of at least 1" },
         { "short vector", "Turnbull", false, [](QVector<MethodParameter> v) { v.resize(7); return v; }, nothing,
-          "Turnbull's method: incorrect number of input parameters" },
+          "<b>Turnbull's method:</b> incorrect number of input parameters (7 instead of 8)" },
         { "short vector", "BesagAndNewell", true, [](QVector<MethodParameter> v) { v.resize(4); return v; }, nothing,
-          "Besag and Newell's method: incorrect number of input parameters" },
+          "<b>Besag and Newell's method:</b> incorrect number of input parameters (4 instead of 8)" },
         { "polygons", "BesagAndNewell", false, [](QVector<MethodParameter> v) { v[4] = IntegerValue(2); return v; },
           nothing, "Besag and Newell's method runs on point geographies only" },
         // The island's skipped-list line presses Cancel, which the first run sees.

@@ -87,7 +87,8 @@ TEST_F(RushtonTest, RefusedValuesLeaveNothing)
                                   "Rushton: the destination must be a raster geography" },
                            Case { RushtonValues(cases, populations, grid, 0.0, 9),
                                   "Rushton: the cluster radius must be a positive distance" },
-                           Case { shortValues, "Rushton: incorrect number of input parameters" } }) {
+                           Case { shortValues,
+                                  "<b>Rushton:</b> incorrect number of input parameters (8 instead of 9)" } }) {
         recorder.log.clear();
         EXPECT_FALSE(Run("Rushton", c.values)) << c.message;
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message))) << c.message;

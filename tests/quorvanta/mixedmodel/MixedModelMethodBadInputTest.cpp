@@ -117,7 +117,8 @@ TEST_F(MixedMethodProject, AShortParameterVectorIsRefused)
     values.removeLast();
     const int before = DatasetCount(mGeography);
     EXPECT_FALSE(RunMixedModelRegression(values, &report, &workspace));
-    EXPECT_TRUE(Logged(QStringLiteral("needs 15 parameter values, 14 given")));
+    EXPECT_TRUE(Logged(
+        QStringLiteral("<b>Mixed model regression:</b> incorrect number of input parameters (14 instead of 15)")));
     EXPECT_EQ(before, DatasetCount(mGeography));
 }
 

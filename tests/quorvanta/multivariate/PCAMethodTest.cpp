@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{ "a window without data", "PCA completed but could not create any valid (non-empty) datasets" },
         BadInput{ "every object missing", "Principal components analysis: No data for time interval [" },
         BadInput{ "an unknown model", "The PCA model cannot be found" },
-        BadInput{ "five settings", "Principal components: 5 settings were given where 6 are needed" }),
+        BadInput{ "five settings",
+                  "<b>Principal components:</b> incorrect number of input parameters (5 instead of 6)" }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

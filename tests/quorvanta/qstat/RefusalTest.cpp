@@ -101,7 +101,8 @@ TEST_F(RefusalTest, BadInputIsRefusedWithItsMessage)
           "Dates of diagnosis: No valid dates of diagnosis were found.  The method can't complete.",
           "No valid dates of diagnosis were found" },
         { "a short parameter vector", someCases, [](QParameters&, RefusalTest&, int) {},
-          "Tolvern' Q: incorrect number of input parameters", "Tolvern' Q: incorrect number of input parameters" },
+          "<b>Tolvern' Q:</b> incorrect number of input parameters (23 instead of 24)",
+          "<b>Tolvern' Q:</b> incorrect number of input parameters (23 instead of 24)" },
     };
     for (const Case& c : cases) {
         Warnings().clear();
@@ -211,8 +212,9 @@ TEST_F(RefusalTest, TheFocusStatisticsRefuseWhatTheyCannotCompare)
           "No overlapping intervals: Warning: No overlap was found between the focus objects and the individuals' "
           "exposure periods.",
           "Tolvern' Qf canceled" },
-        { "a vector of the Q method's length", DateOnly, 100, 24, "Tolvern' Qf: incorrect number of input parameters",
-          "Tolvern' Qf: incorrect number of input parameters" },
+        { "a vector of the Q method's length", DateOnly, 100, 24,
+          "<b>Tolvern' Qf:</b> incorrect number of input parameters (24 instead of 21)",
+          "<b>Tolvern' Qf:</b> incorrect number of input parameters (24 instead of 21)" },
     };
     for (const FocusCase& c : cases) {
         Warnings().clear();

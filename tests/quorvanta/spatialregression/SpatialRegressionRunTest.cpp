@@ -401,7 +401,8 @@ TEST_F(SpatialRegressionRun, ThirtyCategoriesAndAShortSettingListAreTakenAsTheyA
     RunSpatialRegression(values, &report, &workspace);
     EXPECT_FALSE(Logged(QStringLiteral("more than 30 categories")));
     EXPECT_FALSE(RunSpatialRegression(values.mid(0, 6), &report, &workspace));
-    EXPECT_TRUE(Logged(QStringLiteral("Spatial regression: 6 settings were given where 7 are needed")));
+    EXPECT_TRUE(
+        Logged(QStringLiteral("<b>Spatial regression:</b> incorrect number of input parameters (6 instead of 7)")));
 }
 
 } // namespace
