@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces of the definition dialogs' forms.
 
+#include "DialogButtonRow.h"
+
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPushButton>
@@ -14,8 +16,8 @@ Widget* Named(Widget* widget, const char* objectName)
     return widget;
 }
 
-// "Help" at the left end, then "OK" (the default button) and "Cancel", which rejects; OK's and
-// Help's handling are the dialog's.
+// "Help" at the left end, then "OK" (the default button) and "Cancel", which rejects; neither Help
+// nor Cancel takes Enter. OK's and Help's handling are the dialog's.
 struct Buttons
 {
     QPushButton* help;
@@ -24,20 +26,14 @@ struct Buttons
 
 inline Buttons AddButtonRow(QDialog* dialog, QBoxLayout* layout)
 {
-    auto* row = new QHBoxLayout();
-    auto* help = Named(new QPushButton(QDialog::tr("Help"), dialog), "HelpButton");
-    help->setAutoDefault(false);
-    row->addWidget(help);
-    row->addStretch();
-    auto* ok = Named(new QPushButton(QDialog::tr("OK"), dialog), "OKButton");
-    ok->setDefault(true);
-    auto* cancel = Named(new QPushButton(QDialog::tr("Cancel"), dialog), "CancelButton");
-    cancel->setAutoDefault(false);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return { help, ok };
+    const DialogButtonRow row(layout, { { DialogButtonRow::Help, QDialog::tr("Help"), "HelpButton" } },
+                              { { DialogButtonRow::Accept, QDialog::tr("OK"), "OKButton" },
+                                { DialogButtonRow::Reject, QDialog::tr("Cancel"), "CancelButton" } },
+                              dialog);
+    row.help->setAutoDefault(false);
+    row.cancel->setAutoDefault(false);
+    QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return { row.help, row.ok };
 }
 
 } // namespace DialogForm

@@ -1,10 +1,16 @@
 #include "DiscrimDlg.h"
 
-#include "MethodForm.h"
+#include "BoolParameter.h"
+#include "ComboBoxParameter.h"
+#include "GeographyParameter.h"
+#include "ParameterForm.h"
+#include "ParameterList.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QVBoxLayout>
 
-using namespace MethodForm;
+using Form = ParameterForm;
 
 namespace {
 
@@ -45,8 +51,8 @@ DiscrimDlg::DiscrimDlg(MethodEntryPoint entry)
     mGeographyPar->setMinimumSize(50, 30);
 
     QWidget* page;
-    QVBoxLayout* layout = Page(&page, "regression_settings_page");
-    auto* target = Make<GeographyParameter>(page, "mTargetGeographyPar", 2, "Target geography", "");
+    QVBoxLayout* layout = Form::NewPage(&page, "regression_settings_page");
+    auto* target = Form::Make<GeographyParameter>(page, "mTargetGeographyPar", 2, "Target geography", "");
     target->setInfo(QStringLiteral("Geography on which the classification is to be carried out.  It can be the same as "
                                    "training geography"));
     target->setGeoType(GeographyParameter::GeoType_Any);
@@ -71,38 +77,38 @@ DiscrimDlg::DiscrimDlg(MethodEntryPoint entry)
           "Equal,Proportional to sample size", "Equal" },
     };
     for (const Option& option : options) {
-        auto* choice = Choice(page, option.name, option.id, option.label, "", option.choices, option.chosen);
+        auto* choice = Form::MakeChoice(page, option.name, option.id, option.label, "", option.choices, option.chosen);
         choice->setInfo(QString::fromUtf8(option.info));
         layout->addWidget(choice);
     }
-    auto* smooth = YesNo(page, "boolParameter", 5, "Smooth class probability datasets", "", "");
+    auto* smooth = Form::MakeYesNo(page, "boolParameter", 5, "Smooth class probability datasets", "", "");
     smooth->setInfo(QStringLiteral("Set to true to smooth the resulting classification.  This will reduce speckle for "
                                    "raster geographies"));
     layout->addWidget(smooth);
-    auto* match = Choice(page, "mMatchTimeIntervals", 6, "Match time intervals", "", "Yes,No", "");
+    auto* match = Form::MakeChoice(page, "mMatchTimeIntervals", 6, "Match time intervals", "", "Yes,No", "");
     match->setInfo(QStringLiteral("Set to \"Yes\" to require the training data time intervals match the target "
                                   "geography's.  If set to \"No\" the DA model associated with the training data's "
                                   "first time interval will be used for all target geography time intervals"));
     layout->addWidget(match);
-    auto* start = Time(page, "mStartTimePar", 7, "Start time", "The initial time at which to analyze the data",
-                       TimeParameter::StartTime, "2");
+    const TimeFields times = MakeTimeFields(page, 7, "2");
+    TimeParameter* start = times.start;
     start->setInfo(QStringLiteral("Time at which the analysis is to begin"));
-    auto* end = Time(page, "mEndTimePar", 8, "End time", "The ending time at which to analyze the data",
-                     TimeParameter::EndTime, "2");
+    TimeParameter* end = times.end;
     end->setInfo(QStringLiteral("Time at which the analysis is to end"));
     for (TimeParameter* time : { start, end }) {
         time->setMinimumSize(50, 30);
         time->setMaximumHeight(30);
         layout->addWidget(time);
     }
-    auto* folder = Folder(page, "mOutputFolderPar", 9, "Output datasets will be placed under a subfolder with this name",
-                          "DA results (%1)");
+    auto* folder =
+        Form::MakeFolder(page, "mOutputFolderPar", 9, "Output datasets will be placed under a subfolder with this name",
+                         "DA results (%1)");
     folder->setInfo(QStringLiteral("Name of the ouput folder under the target geography where the output datasets will "
                                    "appear"));
     folder->setAssParIdsList(QStringLiteral("1"));
     folder->setMinimumSize(50, 30);
     layout->addWidget(folder);
-    Filler(layout);
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("Discriminant model settings"));
     FinishForm();
 }

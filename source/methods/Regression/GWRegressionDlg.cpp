@@ -1,9 +1,18 @@
 #include "GWRegressionDlg.h"
 
 #include "ApplicationAPI.h"
+#include "BoolParameter.h"
+#include "ComboBoxParameter.h"
+#include "DatasetParameter.h"
+#include "DecimalParameter.h"
 #include "GeographyAccessAPI.h"
-#include "MethodForm.h"
+#include "GeographyParameter.h"
+#include "IntegerParameter.h"
+#include "ParameterForm.h"
+#include "ParameterList.h"
 #include "PositionalParameters.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -11,7 +20,7 @@
 
 #include <cmath>
 
-using namespace MethodForm;
+using Form = ParameterForm;
 
 namespace {
 
@@ -58,110 +67,113 @@ GWRegressionDlg::GWRegressionDlg(MethodEntryPoint entry)
     mGeographyPar->setMinimumSize(50, 30);
 
     QWidget* page;
-    QVBoxLayout* layout = Page(&page, "page_2");
-    layout->addWidget(Choice(page, "mOutputGeoTypePar", 2, "Output geography",
-                             "Select \"Same as source\" to use the source geography to hold the output datasets.  "
-                             "Select \"Specify\" to choose a different point geography for the estimation locations.",
-                             "Same as source,Specify", "Same as source"));
-    auto* output = Make<GeographyParameter>(page, "mOutputGeoPar", 3, "Output geography", "");
+    QVBoxLayout* layout = Form::NewPage(&page, "page_2");
+    layout->addWidget(
+        Form::MakeChoice(page, "mOutputGeoTypePar", 2, "Output geography",
+                         "Select \"Same as source\" to use the source geography to hold the output datasets.  "
+                         "Select \"Specify\" to choose a different point geography for the estimation locations.",
+                         "Same as source,Specify", "Same as source"));
+    auto* output = Form::Make<GeographyParameter>(page, "mOutputGeoPar", 3, "Output geography", "");
     output->setGeoType(GeographyParameter::GeoType_Polygon | GeographyParameter::GeoType_Point |
                        GeographyParameter::GeoType_Raster);
     output->setDepParValuesList(QStringLiteral("2,Specify"));
-    layout->addLayout(Indented(output));
-    auto* type = Choice(page, "mRegressionTypePar", 4, "Regression type", "Type of regression to perform",
-                        "Linear,Logistic,Poisson", "Linear");
+    layout->addLayout(Form::Indented(output));
+    auto* type = Form::MakeChoice(page, "mRegressionTypePar", 4, "Regression type", "Type of regression to perform",
+                                  "Linear,Logistic,Poisson", "Linear");
     type->setMinimumSize(50, 30);
     layout->addWidget(type);
-    mNeighborMethodPar = Choice(page, "mNeighborMethodPar", 5, "Neighbor method", "Method for determining neighboring points",
-                                "Range,Nearest neighbor", "Nearest neighbor");
+    mNeighborMethodPar =
+        Form::MakeChoice(page, "mNeighborMethodPar", 5, "Neighbor method", "Method for determining neighboring points",
+                         "Range,Nearest neighbor", "Nearest neighbor");
     layout->addWidget(mNeighborMethodPar);
     rangeNeighborStack = new QStackedWidget(page);
     rangeNeighborStack->setObjectName(QStringLiteral("rangeNeighborStack"));
     QVBoxLayout* rangeLayout;
     QWidget* rangePage = StackPage(rangeNeighborStack, "page_4", &rangeLayout);
-    mRangePar = NumberField<DecimalParameter>(rangePage, "mRangePar", 6, "Range", "Distance range for neighboring points",
-                                              "(0,inf)", "10");
+    mRangePar = Form::MakeNumber<DecimalParameter>(rangePage, "mRangePar", 6, "Range",
+                                                   "Distance range for neighboring points", "(0,inf)", "10");
     mRangePar->setDepParValuesList(QStringLiteral("5,Range"));
     rangeLayout->addWidget(mRangePar);
     QVBoxLayout* countLayout;
     QWidget* countPage = StackPage(rangeNeighborStack, "page_5", &countLayout);
-    auto* count = NumberField<IntegerParameter>(countPage, "integerParameter", 7, "Neighbor count",
-                                                "Number of nearest neighbors (not counting ego)", "[1,inf)", "20");
+    auto* count = Form::MakeNumber<IntegerParameter>(countPage, "integerParameter", 7, "Neighbor count",
+                                                     "Number of nearest neighbors (not counting ego)", "[1,inf)", "20");
     count->setDepParValuesList(QStringLiteral("5,Nearest neighbor"));
     countLayout->addWidget(count);
     layout->addWidget(rangeNeighborStack);
-    Filler(layout);
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("Regression settings"));
 
-    layout = Page(&page, "page_6");
-    layout->addWidget(Choice(page, "mWeightMethodPar", 8, "Weight method",
-                             "Method for weighting each point in the regression with respect to ego.",
-                             "Equal weights,Bisquare-Adaptive,Bisquare-Fixed,Gaussian", "Equal weights"));
-    mBandwidthMethodPar = Choice(page, "mBandwidthMethodPar", 9, "Bandwidth method",
-                                 "Method used for determining the neighbor weight bandwidth", "Specify,Calculate optimum",
-                                 "Specify");
+    layout = Form::NewPage(&page, "page_6");
+    layout->addWidget(Form::MakeChoice(page, "mWeightMethodPar", 8, "Weight method",
+                                       "Method for weighting each point in the regression with respect to ego.",
+                                       "Equal weights,Bisquare-Adaptive,Bisquare-Fixed,Gaussian", "Equal weights"));
+    mBandwidthMethodPar = Form::MakeChoice(page, "mBandwidthMethodPar", 9, "Bandwidth method",
+                                           "Method used for determining the neighbor weight bandwidth",
+                                           "Specify,Calculate optimum", "Specify");
     mBandwidthMethodPar->setDepParValuesList(QStringLiteral("8,Bisquare-Fixed,8,Gaussian"));
     layout->addWidget(mBandwidthMethodPar);
     bandwidthStack = new QStackedWidget(page);
     bandwidthStack->setObjectName(QStringLiteral("bandwidthStack"));
     QVBoxLayout* fixedLayout;
     QWidget* fixedPage = StackPage(bandwidthStack, "page_7", &fixedLayout);
-    auto* bandwidth = NumberField<DecimalParameter>(fixedPage, "mBandwidthPar", 10, "Bandwidth", "Fixed bandwidth value",
-                                                    "(0,inf)", "100");
+    auto* bandwidth = Form::MakeNumber<DecimalParameter>(fixedPage, "mBandwidthPar", 10, "Bandwidth",
+                                                         "Fixed bandwidth value", "(0,inf)", "100");
     bandwidth->setAssParIdsList(QStringLiteral("0"));
     bandwidth->setDepParValuesList(QStringLiteral("8,Bisquare-Fixed,8,Gaussian,9,Specify"));
     fixedLayout->addWidget(bandwidth);
     QVBoxLayout* searchLayout;
     QWidget* searchPage = StackPage(bandwidthStack, "page_8", &searchLayout);
-    auto* rangeSwitch = YesNo(searchPage, "mBandwidthRangePar", 11, "Set optimum bandwidth range", "", "No");
+    auto* rangeSwitch = Form::MakeYesNo(searchPage, "mBandwidthRangePar", 11, "Set optimum bandwidth range", "", "No");
     rangeSwitch->setDepParValuesList(QStringLiteral("9,Calculate optimum"));
     searchLayout->addWidget(rangeSwitch);
-    auto* minimum = NumberField<DecimalParameter>(searchPage, "mBandwidthMinPar", 12, "Bandwidth minimum",
-                                                  "The minimum bandwidth evaluated in determining the optimum",
-                                                  "(0,inf)", "1");
-    auto* maximum = NumberField<DecimalParameter>(searchPage, "mBandwidthMaxPar", 13, "Bandwidth maximum",
-                                                  "The maximum bandwidth evaluated in determining the optimum",
-                                                  "(0,inf)", "100");
+    auto* minimum = Form::MakeNumber<DecimalParameter>(searchPage, "mBandwidthMinPar", 12, "Bandwidth minimum",
+                                                       "The minimum bandwidth evaluated in determining the optimum",
+                                                       "(0,inf)", "1");
+    auto* maximum = Form::MakeNumber<DecimalParameter>(searchPage, "mBandwidthMaxPar", 13, "Bandwidth maximum",
+                                                       "The maximum bandwidth evaluated in determining the optimum",
+                                                       "(0,inf)", "100");
     for (DecimalParameter* bound : { minimum, maximum }) {
         bound->setAssParIdsList(QStringLiteral("0"));
         bound->setDepParValuesList(QStringLiteral("11,Yes"));
-        searchLayout->addLayout(Indented(bound));
+        searchLayout->addLayout(Form::Indented(bound));
     }
-    auto* steps = NumberField<IntegerParameter>(searchPage, "mBandwidthStepsPar", 14, "Bandwidth steps",
-                                                "The number of bandwidth values evaluated in determining the optimum",
-                                                "[1,inf)", "100");
+    auto* steps = Form::MakeNumber<IntegerParameter>(
+        searchPage, "mBandwidthStepsPar", 14, "Bandwidth steps",
+        "The number of bandwidth values evaluated in determining the optimum", "[1,inf)", "100");
     steps->setAssParIdsList(QStringLiteral("0"));
     steps->setDepParValuesList(QStringLiteral("9,Calculate optimum"));
     searchLayout->addWidget(steps);
-    layout->addLayout(Indented(bandwidthStack));
-    Filler(layout);
+    layout->addLayout(Form::Indented(bandwidthStack));
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("Weight settings"));
 
-    layout = Page(&page, "page_9");
-    layout->addWidget(YesNo(page, "mUseWeightDatasetPar", 15, "Use weight dataset",
-                            "Select \"Yes\" to specify a weight dataset.", "No"));
-    auto* weight = Make<DatasetParameter>(page, "mWeightDatasetPar", 16, "Weight dataset",
-                                          "Each neighbor weight is multiplied by the value of its associated weight "
-                                          "dataset");
+    layout = Form::NewPage(&page, "page_9");
+    layout->addWidget(Form::MakeYesNo(page, "mUseWeightDatasetPar", 15, "Use weight dataset",
+                                      "Select \"Yes\" to specify a weight dataset.", "No"));
+    auto* weight =
+        Form::Make<DatasetParameter>(page, "mWeightDatasetPar", 16, "Weight dataset",
+                                     "Each neighbor weight is multiplied by the value of its associated weight "
+                                     "dataset");
     weight->setGeoType(GeographyParameter::GeoType_Point);
     weight->setDataType(DatasetParameter::DataType_Numeric);
     weight->setDepParValuesList(QStringLiteral("15,Yes"));
     // The weights are those of the analysed points.
     weight->setSameGeoParsList(QStringLiteral("0"));
-    layout->addLayout(Indented(weight));
-    layout->addWidget(Time(page, "mStartTimePar", 17, "Start time", "The initial time at which to analyze the data",
-                           TimeParameter::StartTime, "0"));
-    layout->addWidget(Time(page, "mEndTimePar", 18, "End time", "The ending time at which to analyze the data",
-                           TimeParameter::EndTime, "0"));
-    layout->addWidget(YesNo(page, "mOutputTermDatasetsPar", 19, "Output regression term datasets",
-                            "Choose \"Yes\" for the method to produce regression term statistics.", "No"));
-    layout->addWidget(YesNo(page, "mOutputStatsPar", 20, "Output independent variable stats",
-                            "Choose \"Yes\" for the method to produce statistics on the regression's independent "
-                            "variables.",
-                            "No"));
-    layout->addWidget(Folder(page, "mOutputFolderPar", 21,
-                             "Output datasets will be placed under a subfolder with this name", "GWR"));
-    Filler(layout);
+    layout->addLayout(Form::Indented(weight));
+    const TimeFields times = MakeTimeFields(page, 17, "0");
+    layout->addWidget(times.start);
+    layout->addWidget(times.end);
+    layout->addWidget(Form::MakeYesNo(page, "mOutputTermDatasetsPar", 19, "Output regression term datasets",
+                                      "Choose \"Yes\" for the method to produce regression term statistics.", "No"));
+    layout->addWidget(
+        Form::MakeYesNo(page, "mOutputStatsPar", 20, "Output independent variable stats",
+                        "Choose \"Yes\" for the method to produce statistics on the regression's independent "
+                        "variables.",
+                        "No"));
+    layout->addWidget(Form::MakeFolder(page, "mOutputFolderPar", 21,
+                                       "Output datasets will be placed under a subfolder with this name", "GWR"));
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("More settings"));
 
     connect(mNeighborMethodPar, &ComboBoxParameter::currentIndexChanged, rangeNeighborStack,

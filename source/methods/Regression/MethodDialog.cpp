@@ -3,6 +3,7 @@
 #include "ApplicationAPI.h"
 #include "EditableListParameter.h"
 #include "GeographyParameter.h"
+#include "ParameterForm.h"
 #include "ParameterList.h"
 #include "PluginError.h"
 #include "PositionalParameters.h"
@@ -43,22 +44,15 @@ MethodDialog::MethodDialog(ModelKind kind, MethodEntryPoint entry, const RunText
 
 QVBoxLayout* MethodDialog::AddModelsPage(const ModelsPage& form)
 {
-    auto* page = new QWidget();
-    page->setObjectName(QStringLiteral("regression_models_page"));
-    auto* layout = new QVBoxLayout(page);
-    mGeographyPar = new GeographyParameter(page);
-    mGeographyPar->setObjectName(QString::fromLatin1(form.geographyName));
-    mGeographyPar->parId = 0;
-    mGeographyPar->setParName(QString::fromUtf8(form.geographyLabel));
-    mGeographyPar->setToolTip(QString::fromUtf8(form.geographyTip));
+    QWidget* page;
+    QVBoxLayout* layout = ParameterForm::NewPage(&page, "regression_models_page");
+    mGeographyPar =
+        ParameterForm::Make<GeographyParameter>(page, form.geographyName, 0, form.geographyLabel, form.geographyTip);
     mGeographyPar->setGeoType(GeographyParameter::GeoType_Any);
     mGeographyPar->setSameGeoParsList(QStringLiteral("0"));
     layout->addWidget(mGeographyPar);
     layout->addSpacing(10);
-    mModelsPar = new EditableListParameter(page);
-    mModelsPar->setObjectName(QString::fromLatin1(form.listName));
-    mModelsPar->parId = 1;
-    mModelsPar->setParName(QString::fromUtf8(form.listLabel));
+    mModelsPar = ParameterForm::Make<EditableListParameter>(page, form.listName, 1, form.listLabel);
     if (*form.listInfo)
         mModelsPar->setInfo(QString::fromUtf8(form.listInfo));
     layout->addWidget(mModelsPar);
@@ -81,17 +75,23 @@ QVBoxLayout* MethodDialog::AddModelsPage(const ModelsPage& form)
 
 void MethodDialog::FinishForm()
 {
-    auto* page = new QWidget();
-    page->setObjectName(QStringLiteral("run_page"));
-    auto* layout = new QVBoxLayout(page);
-    settingsBrowser = new QTextEdit(page);
-    settingsBrowser->setObjectName(QStringLiteral("settingsBrowser"));
-    settingsBrowser->setReadOnly(true);
-    layout->addWidget(settingsBrowser);
+    QWidget* page;
+    QVBoxLayout* layout = ParameterForm::NewPage(&page, "run_page");
+    settingsBrowser = ParameterForm::Review(page, layout, "settingsBrowser");
     mToolBox->addItem(page, QStringLiteral("Review settings"));
     mToolBox->setCurrentIndex(0);
     emit mToolBox->updateRunButtonState(false);
     mModelsPar->setParameterEnabled(false);
+}
+
+MethodDialog::TimeFields MethodDialog::MakeTimeFields(QWidget* page, int startId, const char* timeSource)
+{
+    return { ParameterForm::MakeTime(page, "mStartTimePar", startId, "Start time",
+                                     "The initial time at which to analyze the data", TimeParameter::StartTime,
+                                     timeSource),
+             ParameterForm::MakeTime(page, "mEndTimePar", startId + 1, "End time",
+                                     "The ending time at which to analyze the data", TimeParameter::EndTime,
+                                     timeSource) };
 }
 
 int MethodDialog::CurrentGeography() const { return mGeographyPar->getCurrentGeoProps().id; }

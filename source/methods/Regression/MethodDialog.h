@@ -17,6 +17,7 @@ class QLabel;
 class QTextBrowser;
 class QTextEdit;
 class QVBoxLayout;
+class TimeParameter;
 
 using MethodEntryPoint = std::function<bool(const QVector<MethodParameter>&, MethodReport*)>;
 
@@ -79,6 +80,15 @@ protected:
     // Builds the models page; the dialog then adds its settings pages and finishes the form.
     QVBoxLayout* AddModelsPage(const ModelsPage& page);
     void FinishForm();
+    // The start and end of the analysed times, ids `startId` and the next, whose range follows the
+    // parameters `timeSource`.
+    // The type is named as a class: the methods' shared descriptors declare a function of its name.
+    struct TimeFields
+    {
+        class TimeParameter* start;
+        class TimeParameter* end;
+    };
+    static TimeFields MakeTimeFields(QWidget* page, int startId, const char* timeSource);
 
     // The geography whose models are listed; -1 when none is chosen.
     int CurrentGeography() const;

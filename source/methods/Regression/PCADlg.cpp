@@ -1,10 +1,15 @@
 #include "PCADlg.h"
 
-#include "MethodForm.h"
+#include "ComboBoxParameter.h"
+#include "GeographyParameter.h"
+#include "ParameterForm.h"
+#include "ParameterList.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QVBoxLayout>
 
-using namespace MethodForm;
+using Form = ParameterForm;
 
 namespace {
 
@@ -34,19 +39,18 @@ PCADlg::PCADlg(MethodEntryPoint entry) : MethodDialog(ModelKind::PCA, std::move(
     resize(473, 539);
 
     QWidget* page;
-    QVBoxLayout* layout = Page(&page, "regression_settings_page");
-    auto* matrix = Choice(page, "mCovarorCorrelParameter", 2, "Correlation or covariance matrix",
-                          "Obtain PC from correlation matrix or covariance matrix", "Correlation matrix,Covariance matrix",
-                          "Correlation matrix");
+    QVBoxLayout* layout = Form::NewPage(&page, "regression_settings_page");
+    auto* matrix = Form::MakeChoice(page, "mCovarorCorrelParameter", 2, "Correlation or covariance matrix",
+                                    "Obtain PC from correlation matrix or covariance matrix",
+                                    "Correlation matrix,Covariance matrix", "Correlation matrix");
     // The form's tips are the help texts, so that showing a parameter keeps them.
     matrix->setInfo(matrix->toolTip());
     layout->addWidget(matrix);
-    auto* start = Time(page, "mStartTimePar", 3, "Start time", "The initial time at which to analyze the data",
-                       TimeParameter::StartTime, "0");
-    auto* end = Time(page, "mEndTimePar", 4, "End time", "The ending time at which to analyze the data",
-                     TimeParameter::EndTime, "0");
-    auto* folder = Folder(page, "mOutputFolderPar", 5, "Output datasets will be placed under a subfolder with this name",
-                          "PCA results");
+    const TimeFields times = MakeTimeFields(page, 3, "0");
+    TimeParameter* start = times.start;
+    TimeParameter* end = times.end;
+    auto* folder = Form::MakeFolder(page, "mOutputFolderPar", 5,
+                                    "Output datasets will be placed under a subfolder with this name", "PCA results");
     for (CustomMethodParameter* parameter : std::initializer_list<CustomMethodParameter*>{ start, end, folder }) {
         parameter->setInfo(parameter->toolTip());
         parameter->setMinimumSize(50, 30);
@@ -54,7 +58,7 @@ PCADlg::PCADlg(MethodEntryPoint entry) : MethodDialog(ModelKind::PCA, std::move(
     }
     start->setMaximumHeight(30);
     end->setMaximumHeight(30);
-    Filler(layout);
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("PCA settings"));
     mGeographyPar->setInfo(mGeographyPar->toolTip());
     mGeographyPar->setMinimumSize(50, 30);

@@ -1,12 +1,20 @@
 #include "RegressionDlg.h"
 
-#include "MethodForm.h"
+#include "BoolParameter.h"
+#include "ComboBoxParameter.h"
+#include "DatasetParameter.h"
+#include "DecimalParameter.h"
+#include "GeographyParameter.h"
+#include "ParameterForm.h"
+#include "ParameterList.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-using namespace MethodForm;
+using Form = ParameterForm;
 
 namespace {
 
@@ -41,13 +49,13 @@ RegressionDlg::RegressionDlg(MethodEntryPoint entry)
     mGeographyPar->setSameGeoParsList(QStringLiteral("10"));
 
     QWidget* page;
-    QVBoxLayout* layout = Page(&page, "regression_settings_page");
-    mRegressionTypePar = Choice(page, "mRegressionTypePar", 2, "Regression type", "Type of regression to perform",
-                                "Linear,Logistic,Poisson", "Linear");
+    QVBoxLayout* layout = Form::NewPage(&page, "regression_settings_page");
+    mRegressionTypePar = Form::MakeChoice(page, "mRegressionTypePar", 2, "Regression type",
+                                          "Type of regression to perform", "Linear,Logistic,Poisson", "Linear");
     layout->addWidget(mRegressionTypePar);
-    mSelectionType = Choice(page, "mSelectionType", 3, "Selection procedure",
-                            "Type of selection procedure to be applied to model",
-                            "Full model,Best subset,Forward stepwise,Backward stepwise", "");
+    mSelectionType = Form::MakeChoice(page, "mSelectionType", 3, "Selection procedure",
+                                      "Type of selection procedure to be applied to model",
+                                      "Full model,Best subset,Forward stepwise,Backward stepwise", "");
     layout->addWidget(mSelectionType);
     linOrNonlinselectionstack = new QStackedWidget(page);
     linOrNonlinselectionstack->setObjectName(QStringLiteral("linOrNonlinselectionstack"));
@@ -75,27 +83,28 @@ RegressionDlg::RegressionDlg(MethodEntryPoint entry)
         stackPage->setObjectName(QString::fromLatin1(criterion.pageName));
         auto* stackLayout = new QVBoxLayout(stackPage);
         stackLayout->setContentsMargins(0, 0, 0, 0);
-        *criterion.parameter = Choice(stackPage, criterion.name, criterion.id, criterion.label, criterion.tip,
-                                      criterion.choices, "AIC");
+        *criterion.parameter = Form::MakeChoice(stackPage, criterion.name, criterion.id, criterion.label, criterion.tip,
+                                                criterion.choices, "AIC");
         (*criterion.parameter)->setDepParValuesList(QStringLiteral("3,Best subset"));
         stackLayout->addWidget(*criterion.parameter);
         linOrNonlinselectionstack->addWidget(stackPage);
     }
     layout->addWidget(linOrNonlinselectionstack);
-    mPtoEnter = NumberField<DecimalParameter>(page, "mPtoEnter", 7, "P to enter",
-                                              "Add terms with p-values smaller than this value", "(0,1)", "0.15");
-    mPtoStay = NumberField<DecimalParameter>(page, "mPtoStay", 8, "P to stay",
-                                             "Remove terms with p-values larger than this value", "(0,1)", "0.15");
+    mPtoEnter = Form::MakeNumber<DecimalParameter>(page, "mPtoEnter", 7, "P to enter",
+                                                   "Add terms with p-values smaller than this value", "(0,1)", "0.15");
+    mPtoStay = Form::MakeNumber<DecimalParameter>(page, "mPtoStay", 8, "P to stay",
+                                                  "Remove terms with p-values larger than this value", "(0,1)", "0.15");
     for (DecimalParameter* p : { mPtoEnter, mPtoStay }) {
         p->setDepParValuesList(QStringLiteral("3,Forward stepwise,3,Backward stepwise"));
         layout->addWidget(p);
     }
     auto* weights = new QHBoxLayout();
-    weights->addWidget(YesNo(page, "mUseWeightSetPar", 9, "Use weight dataset",
-                             "Select \"Yes\" to specify a weight dataset.", "No"));
-    auto* weight = Make<DatasetParameter>(page, "mWeightSetPar", 10, "Weight dataset",
-                                          "Each neighbor weight is multiplied by the value of its associated weight "
-                                          "dataset");
+    weights->addWidget(Form::MakeYesNo(page, "mUseWeightSetPar", 9, "Use weight dataset",
+                                       "Select \"Yes\" to specify a weight dataset.", "No"));
+    auto* weight =
+        Form::Make<DatasetParameter>(page, "mWeightSetPar", 10, "Weight dataset",
+                                     "Each neighbor weight is multiplied by the value of its associated weight "
+                                     "dataset");
     weight->setDepParValuesList(QStringLiteral("9,Yes"));
     weight->setInfo(QString());
     weight->setSameGeoParsList(QStringLiteral("0"));
@@ -103,14 +112,13 @@ RegressionDlg::RegressionDlg(MethodEntryPoint entry)
     weight->setDataType(DatasetParameter::DataType_Numeric);
     weights->addWidget(weight);
     layout->addLayout(weights);
-    layout->addWidget(Time(page, "mStartTimePar", 11, "Start time", "The initial time at which to analyze the data",
-                           TimeParameter::StartTime, "0"));
-    layout->addWidget(Time(page, "mEndTimePar", 12, "End time", "The ending time at which to analyze the data",
-                           TimeParameter::EndTime, "0"));
-    layout->addWidget(Folder(page, "mOutputFolderPar", 13,
-                             "Output datasets will be placed under a subfolder with this name",
-                             "Aspatial regression results"));
-    Filler(layout);
+    const TimeFields times = MakeTimeFields(page, 11, "0");
+    layout->addWidget(times.start);
+    layout->addWidget(times.end);
+    layout->addWidget(Form::MakeFolder(page, "mOutputFolderPar", 13,
+                                       "Output datasets will be placed under a subfolder with this name",
+                                       "Aspatial regression results"));
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("Regression settings"));
     connect(mRegressionTypePar, &ComboBoxParameter::currentIndexChanged, linOrNonlinselectionstack,
             &QStackedWidget::setCurrentIndex);

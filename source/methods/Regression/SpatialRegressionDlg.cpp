@@ -1,10 +1,16 @@
 #include "SpatialRegressionDlg.h"
 
-#include "MethodForm.h"
+#include "ComboBoxParameter.h"
+#include "GeographyParameter.h"
+#include "ParameterForm.h"
+#include "ParameterList.h"
+#include "SpatialWeightSetParameter.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QVBoxLayout>
 
-using namespace MethodForm;
+using Form = ParameterForm;
 
 namespace {
 
@@ -35,24 +41,24 @@ SpatialRegressionDlg::SpatialRegressionDlg(MethodEntryPoint entry)
     AddModelsPage(Models);
 
     QWidget* page;
-    QVBoxLayout* layout = Page(&page, "regression_settings_page");
+    QVBoxLayout* layout = Form::NewPage(&page, "regression_settings_page");
     // "Spatial Lag" names no choice, so the first stays chosen.
-    layout->addWidget(Choice(page, "mRegressionTypePar", 2, "Regression type", "Type of regression to perform",
-                             "Spatial lag,Spatial error,Ordinary least squares", "Spatial Lag"));
+    layout->addWidget(Form::MakeChoice(page, "mRegressionTypePar", 2, "Regression type",
+                                       "Type of regression to perform",
+                                       "Spatial lag,Spatial error,Ordinary least squares", "Spatial Lag"));
     auto* weights = new SpatialWeightSetParameter(page);
     weights->setObjectName(QStringLiteral("spatialWeightSetParameter"));
     weights->parId = 3;
     weights->setAssParIdsList(QStringLiteral("0"));
     layout->addWidget(weights);
     layout->addSpacing(20);
-    layout->addWidget(Time(page, "mStartTimePar", 4, "Start time", "The initial time at which to analyze the data",
-                           TimeParameter::StartTime, "0"));
-    layout->addWidget(Time(page, "mEndTimePar", 5, "End time", "The ending time at which to analyze the data",
-                           TimeParameter::EndTime, "0"));
-    layout->addWidget(Folder(page, "mOutputFolderPar", 6,
-                             "Output datasets will be placed under a subfolder with this name",
-                             "Spatial regression results"));
-    Filler(layout);
+    const TimeFields times = MakeTimeFields(page, 4, "0");
+    layout->addWidget(times.start);
+    layout->addWidget(times.end);
+    layout->addWidget(Form::MakeFolder(page, "mOutputFolderPar", 6,
+                                       "Output datasets will be placed under a subfolder with this name",
+                                       "Spatial regression results"));
+    layout->addStretch(1);
     mToolBox->addItem(page, QStringLiteral("Regression settings"));
     FinishForm();
 }

@@ -6,6 +6,7 @@
 #include "DecimalParameter.h"
 #include "IntegerParameter.h"
 #include "ParameterFont.h"
+#include "ParameterForm.h"
 #include "ParameterList.h"
 #include "StringParameter.h"
 #include "TimeParameter.h"
@@ -87,9 +88,7 @@ CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
         break;
     }
     }
-    widget->setObjectName(QString::fromLatin1(p.object));
-    widget->parId = p.id;
-    widget->setParName(QString::fromUtf8(p.name));
+    ParameterForm::Identify(widget, p.object, p.id, p.name);
     if (p.dependency && *p.dependency)
         widget->setDepParValuesList(QString::fromUtf8(p.dependency));
     if (*p.associated)
@@ -97,14 +96,6 @@ CustomMethodParameter* Widget(const FormParameter& p, QWidget* page)
     if (p.info && *p.info)
         widget->setInfo(QString::fromUtf8(p.info));
     return widget;
-}
-
-QWidget* Page(const char* objectName, QVBoxLayout*& layout)
-{
-    auto* page = new QWidget();
-    page->setObjectName(QString::fromLatin1(objectName));
-    layout = new QVBoxLayout(page);
-    return page;
 }
 
 // An empty widget that takes the spare height, so that the fields stay at the top.
@@ -128,18 +119,19 @@ void QStatisticForm::setupUi(QDialog* dialog, const char* objectName, const QVec
     mToolBox->setObjectName(QStringLiteral("mToolBox"));
     top->addWidget(mToolBox);
 
-    QVBoxLayout* inputs = nullptr;
-    QWidget* inputPage = Page("page", inputs);
-    QVBoxLayout* exposure = nullptr;
-    QWidget* exposurePage = Page("page_3", exposure);
-    QVBoxLayout* output = nullptr;
-    QWidget* outputPage = Page("page_4", output);
+    QWidget* inputPage;
+    QVBoxLayout* inputs = ParameterForm::NewPage(&inputPage, "page");
+    QWidget* exposurePage;
+    QVBoxLayout* exposure = ParameterForm::NewPage(&exposurePage, "page_3");
+    QWidget* outputPage;
+    QVBoxLayout* output = ParameterForm::NewPage(&outputPage, "page_4");
     exposureStack = new QStackedWidget(exposurePage);
     exposureStack->setObjectName(QStringLiteral("exposureStack"));
     QVector<QVBoxLayout*> subLayouts;
     for (const char* name : exposureSubPages) {
-        QVBoxLayout* layout = nullptr;
-        exposureStack->addWidget(Page(name, layout));
+        QWidget* subPage;
+        QVBoxLayout* layout = ParameterForm::NewPage(&subPage, name);
+        exposureStack->addWidget(subPage);
         subLayouts.append(layout);
     }
     for (const FormParameter& p : parameters) {
@@ -163,15 +155,12 @@ void QStatisticForm::setupUi(QDialog* dialog, const char* objectName, const QVec
     exposure->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     output->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    QVBoxLayout* review = nullptr;
-    QWidget* reviewPage = Page("page_2", review);
+    QWidget* reviewPage;
+    QVBoxLayout* review = ParameterForm::NewPage(&reviewPage, "page_2");
     review->setSpacing(6);
     review->setContentsMargins(9, 9, 9, 9);
-    settingsBrowser = new QTextEdit(reviewPage);
-    settingsBrowser->setObjectName(QStringLiteral("settingsBrowser"));
+    settingsBrowser = ParameterForm::Review(reviewPage, review, "settingsBrowser");
     settingsBrowser->setFont(ParameterFont::Make(false));
-    settingsBrowser->setReadOnly(true);
-    review->addWidget(settingsBrowser);
 
     mToolBox->addItem(inputPage, QStringLiteral("Input "));
     mToolBox->addItem(exposurePage, QStringLiteral("Exposure period"));

@@ -4,12 +4,12 @@
 #include "DatasetParameter.h"
 #include "DecimalParameter.h"
 #include "ParameterFont.h"
+#include "ParameterForm.h"
 #include "ParameterList.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QSpacerItem>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -17,31 +17,20 @@ namespace {
 
 DatasetParameter* NumericDataset(QWidget* page, const char* objectName, int id, const char* name)
 {
-    auto* parameter = new DatasetParameter(page);
-    parameter->setObjectName(QString::fromLatin1(objectName));
-    parameter->parId = id;
-    parameter->setParName(QString::fromUtf8(name));
+    auto* parameter = ParameterForm::Make<DatasetParameter>(page, objectName, id, name);
     parameter->setDataType(DatasetParameter::DataType_Numeric);
     return parameter;
 }
 
 BoolParameter* NoByDefault(QWidget* page, const char* objectName, int id, const char* name)
 {
-    auto* parameter = new BoolParameter(page);
-    parameter->setObjectName(QString::fromLatin1(objectName));
-    parameter->parId = id;
-    parameter->setParName(QString::fromUtf8(name));
-    parameter->setDefaultValue(QStringLiteral("No"));
-    return parameter;
+    return ParameterForm::MakeYesNo(page, objectName, id, name, "", "No");
 }
 
 // A decimal field shown only while the yes/no parameter of the given id says "Yes".
 DecimalParameter* DependentDecimal(QWidget* page, const char* objectName, int id, const char* name, int switchId)
 {
-    auto* parameter = new DecimalParameter(page);
-    parameter->setObjectName(QString::fromLatin1(objectName));
-    parameter->parId = id;
-    parameter->setParName(QString::fromUtf8(name));
+    auto* parameter = ParameterForm::Make<DecimalParameter>(page, objectName, id, name);
     parameter->setDepParValuesList(QStringLiteral("%1,Yes").arg(switchId));
     return parameter;
 }
@@ -49,10 +38,8 @@ DecimalParameter* DependentDecimal(QWidget* page, const char* objectName, int id
 // The bounds sit indented behind a fixed spacer.
 QHBoxLayout* Indented(QWidget* field, const char* objectName)
 {
-    auto* row = new QHBoxLayout();
+    QHBoxLayout* row = ParameterForm::Indented(field);
     row->setObjectName(QString::fromLatin1(objectName));
-    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    row->addWidget(field);
     return row;
 }
 
@@ -72,9 +59,7 @@ void BackTransformDlgBase::setupUi(QDialog* dialog)
     mToolBox = new ParameterList(dialog);
     mToolBox->setObjectName(QStringLiteral("mToolBox"));
 
-    page = new QWidget();
-    page->setObjectName(QStringLiteral("page"));
-    verticalLayout = new QVBoxLayout(page);
+    verticalLayout = ParameterForm::NewPage(&page, QStringLiteral("page"));
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
 
     datasetParameter = NumericDataset(page, "datasetParameter", 0, "Dataset");
@@ -130,17 +115,12 @@ void BackTransformDlgBase::setupUi(QDialog* dialog)
     verticalLayout->addWidget(widget);
     mToolBox->addItem(page, QStringLiteral("Input "));
 
-    page_2 = new QWidget();
-    page_2->setObjectName(QStringLiteral("page_2"));
-    vboxLayout = new QVBoxLayout(page_2);
+    vboxLayout = ParameterForm::NewPage(&page_2, QStringLiteral("page_2"));
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     vboxLayout->setSpacing(6);
     vboxLayout->setContentsMargins(9, 9, 9, 9);
-    settingsBrowser = new QTextEdit(page_2);
-    settingsBrowser->setObjectName(QStringLiteral("settingsBrowser"));
+    settingsBrowser = ParameterForm::Review(page_2, vboxLayout, "settingsBrowser");
     settingsBrowser->setFont(ParameterFont::Make(false));
-    settingsBrowser->setReadOnly(true);
-    vboxLayout->addWidget(settingsBrowser);
     mToolBox->addItem(page_2, QStringLiteral("Review settings"));
 
     verticalLayout_4->addWidget(mToolBox);

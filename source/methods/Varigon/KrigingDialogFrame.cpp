@@ -4,10 +4,8 @@
 #include "BoolParameter.h"
 #include "ComboBoxParameter.h"
 #include "DecimalParameter.h"
-#include "IntegerParameter.h"
 #include "OutputFileParameter.h"
 #include "SearchRadiusView.h"
-#include "StringParameter.h"
 #include "CheckableComboBoxParameter.h"
 #include "DatasetParameter.h"
 #include "GeographyParameter.h"
@@ -20,10 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QTextEdit>
 #include <QMessageBox>
 #include <QStackedWidget>
-#include <QToolBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,79 +63,6 @@ void DiscretizationSide::Refresh(bool open)
     gridLabel->setVisible(byPoints);
 }
 
-QVBoxLayout* FormBuilder::Page(const char* objectName, const char* title)
-{
-    mWidget = new QWidget;
-    mWidget->setObjectName(QString::fromLatin1(objectName));
-    mLayout = new QVBoxLayout(mWidget);
-    mBox->addItem(mWidget, QString::fromLatin1(title));
-    return mLayout;
-}
-
-void FormBuilder::Into(QWidget* widget, QVBoxLayout* layout)
-{
-    mWidget = widget;
-    mLayout = layout;
-}
-
-DatasetParameter* FormBuilder::Dataset(const char* objectName, int id, const char* label, int geoType, bool chooser,
-                                       bool none, bool numeric)
-{
-    auto* p = Field<DatasetParameter>(objectName, id, label);
-    if (geoType)
-        p->setGeoType(geoType);
-    if (numeric)
-        p->setDataType(DatasetParameter::DataType_Numeric);
-    p->setShowGeoCombo(chooser);
-    p->setAllowChoiceOfNone(none);
-    return p;
-}
-
-BoolParameter* FormBuilder::YesNo(const char* objectName, int id, const char* label)
-{
-    auto* p = Field<BoolParameter>(objectName, id, label);
-    p->setDefaultValue(QStringLiteral("No"));
-    return p;
-}
-
-ComboBoxParameter* FormBuilder::Choice(const char* objectName, int id, const char* label, const char* items,
-                                       const char* chosen)
-{
-    auto* p = Field<ComboBoxParameter>(objectName, id, label);
-    if (*chosen)
-        p->setDefaultValue(QString::fromUtf8(chosen));
-    p->setValuesList(QString::fromUtf8(items));
-    return p;
-}
-
-DecimalParameter* FormBuilder::Decimal(const char* objectName, int id, const char* label, const char* initial,
-                                       const char* range)
-{
-    auto* p = Field<DecimalParameter>(objectName, id, label);
-    if (*range)
-        p->setRangeString(QString::fromLatin1(range));
-    if (*initial)
-        p->setDefaultValue(QString::fromLatin1(initial));
-    return p;
-}
-
-IntegerParameter* FormBuilder::Integer(const char* objectName, int id, const char* label, const char* initial,
-                                       const char* range)
-{
-    auto* p = Field<IntegerParameter>(objectName, id, label);
-    p->setRangeString(QString::fromLatin1(range));
-    p->setDefaultValue(QString::fromLatin1(initial));
-    return p;
-}
-
-QRadioButton* FormBuilder::Radio(const char* objectName, const char* text)
-{
-    auto* button = new QRadioButton(QString::fromUtf8(text), mWidget);
-    button->setObjectName(QString::fromLatin1(objectName));
-    mLayout->addWidget(button);
-    return button;
-}
-
 int KrigingTypeControls::TypeWithout() const
 {
     if (simple->isChecked())
@@ -154,9 +77,9 @@ bool KrigingTypeControls::AnyPairChecked() const
     return pairBoxes[0]->isChecked() || pairBoxes[1]->isChecked() || pairBoxes[2]->isChecked();
 }
 
-KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& ids, const char* simpleText,
-                                      const std::function<void()>& afterSimple,
-                                      const std::function<void()>& afterTrend, bool numericDrifts)
+KrigingTypeControls BuildKrigingTypes(ParameterForm& form, const KrigingTypeIds& ids, const char* simpleText,
+                                      const std::function<void()>& afterSimple, const std::function<void()>& afterTrend,
+                                      bool numericDrifts)
 {
     KrigingTypeControls k;
     QWidget* page = form.CurrentWidget();
@@ -355,7 +278,7 @@ QString DiscretizationLines(const ParameterList& list, const DiscretizationSide&
     }
 }
 
-SearchRadiusView* BuildSearchGroup(FormBuilder& form, const char* title, const RadiusField& major,
+SearchRadiusView* BuildSearchGroup(ParameterForm& form, const char* title, const RadiusField& major,
                                    const RadiusField& minor, int azimuthId)
 {
     QWidget* page = form.CurrentWidget();
@@ -382,7 +305,7 @@ SearchRadiusView* BuildSearchGroup(FormBuilder& form, const char* title, const R
     return view;
 }
 
-void BuildBackTransformFields(FormBuilder& form, int referenceId, const char* shownWhen, const char* minimumLabel,
+void BuildBackTransformFields(ParameterForm& form, int referenceId, const char* shownWhen, const char* minimumLabel,
                               const char* maximumLabel, bool referenceChooser, bool numericWeight)
 {
     const QString when = QString::fromLatin1(shownWhen);
@@ -412,23 +335,13 @@ void BuildBackTransformFields(FormBuilder& form, int referenceId, const char* sh
         ->setDepParValuesList(tail(referenceId + 6));
 }
 
-void BuildOutputFields(FormBuilder& form, int matrixId, const char* folderName)
+void BuildOutputFields(ParameterForm& form, int matrixId, const char* folderName)
 {
     form.YesNo("mGenerateMatrixFileParameter", matrixId, "Generate kriging matrix file");
     auto* file = form.Field<OutputFileParameter>("outputFileParameter", matrixId + 1, "Matrix file location");
     file->setFilterString(QStringLiteral("Text files (*.txt)"));
     file->setDepParValuesList(QStringLiteral("%1,Yes").arg(matrixId));
-    form.Field<StringParameter>("mOutputNameParameter", matrixId + 2, "Output folder name")
-        ->setDefaultValue(QString::fromUtf8(folderName));
-}
-
-QTextEdit* BuildReview(FormBuilder& form)
-{
-    auto* browser = new QTextEdit(form.CurrentWidget());
-    browser->setObjectName(QStringLiteral("settingsBrowser"));
-    browser->setReadOnly(true);
-    form.CurrentLayout()->addWidget(browser);
-    return browser;
+    form.Folder("mOutputNameParameter", matrixId + 2, folderName);
 }
 
 void TieSecondaryDatasets(QWidget& box, int geoType, const char* sourceId, const char* destinationId)

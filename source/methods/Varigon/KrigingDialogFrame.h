@@ -6,6 +6,7 @@
 
 #include "CustomMethodParameter.h"
 #include "GeoProps.h"
+#include "ParameterForm.h"
 
 #include <QString>
 #include <QVBoxLayout>
@@ -13,17 +14,10 @@
 
 #include <functional>
 
-class BoolParameter;
-class ComboBoxParameter;
 class DatasetParameter;
-class DecimalParameter;
-class IntegerParameter;
 class QCheckBox;
-class QLayout;
 class QStackedWidget;
-class QTextEdit;
 class SearchRadiusView;
-class QToolBox;
 class GeographyParameter;
 class ParameterList;
 class QDataStream;
@@ -57,47 +51,6 @@ struct DiscretizationSide
     void Refresh(bool open);
 };
 
-// Adds pages to a tab's tool box and parameter widgets to the page (or group) being filled.
-class FormBuilder
-{
-public:
-    explicit FormBuilder(QToolBox* box) : mBox(box) {}
-
-    // A new page of the tool box, which the next fields go into.
-    QVBoxLayout* Page(const char* objectName, const char* title);
-    // The next fields go into this widget's layout.
-    void Into(QWidget* widget, QVBoxLayout* layout);
-    QWidget* CurrentWidget() const { return mWidget; }
-    QVBoxLayout* CurrentLayout() const { return mLayout; }
-
-    template <class P>
-    P* Field(const char* objectName, int id, const char* label);
-    DatasetParameter* Dataset(const char* objectName, int id, const char* label, int geoType, bool chooser, bool none,
-                              bool numeric = true);
-    BoolParameter* YesNo(const char* objectName, int id, const char* label);
-    ComboBoxParameter* Choice(const char* objectName, int id, const char* label, const char* items, const char* chosen);
-    DecimalParameter* Decimal(const char* objectName, int id, const char* label, const char* initial, const char* range);
-    IntegerParameter* Integer(const char* objectName, int id, const char* label, const char* initial, const char* range);
-    QRadioButton* Radio(const char* objectName, const char* text);
-
-private:
-    QToolBox* mBox;
-    QWidget* mWidget = nullptr;
-    QVBoxLayout* mLayout = nullptr;
-};
-
-template <class P>
-P* FormBuilder::Field(const char* objectName, int id, const char* label)
-{
-    auto* parameter = new P(mWidget);
-    parameter->setObjectName(QString::fromLatin1(objectName));
-    parameter->parId = id;
-    if (*label)
-        parameter->setParName(QString::fromUtf8(label));
-    mLayout->addWidget(parameter);
-    return parameter;
-}
-
 // The kinds of kriging on two stacked pages: without secondary information (simple, ordinary,
 // with a trend) and with it (a local mean, or up to three pairs of drift datasets).
 struct KrigingTypeControls
@@ -123,9 +76,9 @@ struct KrigingTypeIds
 };
 
 // `afterSimple` and `afterTrend` add what a dialog has under those buttons.
-KrigingTypeControls BuildKrigingTypes(FormBuilder& form, const KrigingTypeIds& ids, const char* simpleText,
-                                      const std::function<void()>& afterSimple,
-                                      const std::function<void()>& afterTrend, bool numericDrifts);
+KrigingTypeControls BuildKrigingTypes(ParameterForm& form, const KrigingTypeIds& ids, const char* simpleText,
+                                      const std::function<void()>& afterSimple, const std::function<void()>& afterTrend,
+                                      bool numericDrifts);
 
 namespace KrigingDialogFrame {
 
@@ -158,15 +111,14 @@ struct RadiusField
     int id;
     const char* label;
 };
-SearchRadiusView* BuildSearchGroup(FormBuilder& form, const char* title, const RadiusField& major,
+SearchRadiusView* BuildSearchGroup(ParameterForm& form, const char* title, const RadiusField& major,
                                    const RadiusField& minor, int azimuthId);
 // The back transform's reference and weight datasets, value limits and tail models, with ids from
 // `referenceId` on, each shown while `shownWhen` holds.
-void BuildBackTransformFields(FormBuilder& form, int referenceId, const char* shownWhen, const char* minimumLabel,
+void BuildBackTransformFields(ParameterForm& form, int referenceId, const char* shownWhen, const char* minimumLabel,
                               const char* maximumLabel, bool referenceChooser, bool numericWeight);
 // The matrix file choice, its location and the output folder name, with ids from `matrixId` on.
-void BuildOutputFields(FormBuilder& form, int matrixId, const char* folderName);
-QTextEdit* BuildReview(FormBuilder& form);
+void BuildOutputFields(ParameterForm& form, int matrixId, const char* folderName);
 // The local mean and variance take the destination's geography, the drift pairs the source's and
 // the destination's.
 void TieSecondaryDatasets(QWidget& box, int geoType, const char* sourceId, const char* destinationId);

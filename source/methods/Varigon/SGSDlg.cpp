@@ -125,7 +125,7 @@ SGSDlg::SGSDlg() : KrigingTabDialog(new ParameterList(nullptr), QStringLiteral("
 
 void SGSDlg::BuildForm()
 {
-    FormBuilder form(mToolBox);
+    ParameterForm form(mToolBox);
     QVBoxLayout* layout = form.Page("sourcePage", "Source geography");
     form.YesNo("conditionedSimulationParameter", UseConditioning, "Use conditioned simulation");
     auto* source = form.Dataset("sourceDatasetParameter", SourceDataset, "Source dataset (should be normal scores)",
@@ -235,7 +235,7 @@ void SGSDlg::BuildForm()
     layout->addStretch(1);
 
     form.Page("reviewPage", "Review settings");
-    settingsBrowser = KrigingDialogFrame::BuildReview(form);
+    settingsBrowser = ParameterForm::Review(form.CurrentWidget(), form.CurrentLayout(), "settingsBrowser");
 }
 
 void SGSDlg::ConnectControls()

@@ -125,7 +125,7 @@ UnivariateKrigingDlg::UnivariateKrigingDlg()
 
 void UnivariateKrigingDlg::BuildForm()
 {
-    FormBuilder form(mToolBox);
+    ParameterForm form(mToolBox);
     const char* const normalScore = "33,Yes,34,Normal score";
 
     QVBoxLayout* layout = form.Page("sourcePage", "Source geography");
@@ -234,7 +234,7 @@ void UnivariateKrigingDlg::BuildForm()
     layout->addStretch(1);
 
     form.Page("reviewPage", "Review settings");
-    settingsBrowser = KrigingDialogFrame::BuildReview(form);
+    settingsBrowser = ParameterForm::Review(form.CurrentWidget(), form.CurrentLayout(), "settingsBrowser");
 }
 
 void UnivariateKrigingDlg::ConnectControls()

@@ -3,17 +3,26 @@
 // run logs, and what each kind of failure of the method shows and logs, the Run button usable
 // again afterwards; and the model list kept by the store's signals.
 
+#include "BoolParameter.h"
+#include "ComboBoxParameter.h"
+#include "DatasetParameter.h"
+#include "DecimalParameter.h"
 #include "DialogProject.h"
 #include "DefinitionDialogs.h"
 #include "DiscrimDlg.h"
-#include "MethodForm.h"
+#include "EditableListParameter.h"
+#include "GeographyParameter.h"
 #include "GWRegressionDlg.h"
+#include "IntegerParameter.h"
 #include "MixedRegressionDlg.h"
 #include "PCADlg.h"
 #include "ParameterList.h"
 #include "PluginError.h"
 #include "RegressionDlg.h"
 #include "SpatialRegressionDlg.h"
+#include "SpatialWeightSetParameter.h"
+#include "StringParameter.h"
+#include "TimeParameter.h"
 
 #include <QBuffer>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "MDataSource.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 #include "geography/MGeoVectorData.h"
 

@@ -3,7 +3,7 @@
 // geography's name, whether the parent's datasets come along, and Help, OK and Cancel, with OK
 // accepting and Cancel rejecting the dialog. The dialog connects its by-name slots afterwards.
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 
 #include <QString>
 

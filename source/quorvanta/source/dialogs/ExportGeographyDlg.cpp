@@ -4,7 +4,7 @@
 #include "GeoTypes.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"

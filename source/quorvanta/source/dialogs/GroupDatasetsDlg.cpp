@@ -1,6 +1,6 @@
 #include "dialogs/GroupDatasetsDlg.h"
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "dialogs/DBFDatasetView.h"

@@ -3,7 +3,7 @@
 #include "ApplicationNames.h"
 #include "base/ProgramServices.h"
 #include "ControllerInterface.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "dialogs/GroupDatasetsDlg.h"
 #include "base/HelpPages.h"

@@ -3,7 +3,7 @@
 #include "ApplicationNames.h"
 #include "Kestrels.h"
 #include "MVectorDataSource.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"

@@ -2,7 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "base/ProgramServices.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "importers/GaussImporter.h"
 #include "importers/ImportPrompts.h"
 #include "base/HelpPages.h"

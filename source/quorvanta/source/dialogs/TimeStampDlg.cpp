@@ -1,7 +1,7 @@
 #include "dialogs/TimeStampDlg.h"
 
 #include "RolloverDateTimeEdit.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 
 #include <QCalendarWidget>

@@ -4,7 +4,7 @@
 #include "Kestrels.h"
 #include "MDataSource.h"
 #include "MVectorDataSource.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/DirectionWindowFields.h"
 #include "base/HelpPages.h"
 #include "base/ProgramServices.h"

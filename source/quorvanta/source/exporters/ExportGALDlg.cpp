@@ -4,7 +4,7 @@
 #include "ApplicationNames.h"
 #include "base/ProgramServices.h"
 #include "base/ErrorReporting.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 #include "WaitCursor.h"
 #include "geography/MGeoVectorData.h"

@@ -2,7 +2,7 @@
 
 #include "MDataSource.h"
 #include "MGeoData.h"
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "velt_error.h"

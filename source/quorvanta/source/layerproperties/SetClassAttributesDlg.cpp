@@ -1,6 +1,6 @@
 #include "layerproperties/SetClassAttributesDlg.h"
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 #include "layerproperties/FlagScope.h"
 #include "schemes/PointSymbols.h"

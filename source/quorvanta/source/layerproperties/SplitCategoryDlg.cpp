@@ -1,6 +1,6 @@
 #include "layerproperties/SplitCategoryDlg.h"
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "base/ProgramServices.h"
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
+#include "DialogButtonRow.h"
 #include "methods/CustomTaskTab.h"
 #include "MDataSource.h"
 #include "MDataset.h"
@@ -43,19 +44,17 @@ MTaskManagerView::MTaskManagerView(MethodsInterface* methods, QWidget* parent) :
     mTabWidget->setTabsClosable(true);
     mTabWidget->setFont(ParameterFont::Make(true));
     layout->addWidget(mTabWidget);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    mBackButton = new QPushButton(QStringLiteral("Back"), this);
-    mNextButton = new QPushButton(QStringLiteral("Next"), this);
-    mRunButton = new QPushButton(QStringLiteral("Run"), this);
-    mHelpButton = new QPushButton(QStringLiteral("Help"), this);
-    buttons->addWidget(mBackButton);
-    buttons->addWidget(mNextButton);
-    buttons->addWidget(mRunButton);
-    buttons->addStretch();
-    buttons->addWidget(mHelpButton);
-    layout->addLayout(buttons);
+    const DialogButtonRow buttons(layout,
+                                  { { DialogButtonRow::Action, QStringLiteral("Back"), nullptr },
+                                    { DialogButtonRow::Action, QStringLiteral("Next"), nullptr },
+                                    { DialogButtonRow::Action, QStringLiteral("Run"), nullptr } },
+                                  { { DialogButtonRow::Help, QStringLiteral("Help"), nullptr } }, this);
+    buttons.row->setSpacing(6);
+    buttons.row->setContentsMargins(0, 0, 0, 0);
+    mBackButton = buttons.buttons[0];
+    mNextButton = buttons.buttons[1];
+    mRunButton = buttons.buttons[2];
+    mHelpButton = buttons.help;
     for (QPushButton* button : { mBackButton, mNextButton, mRunButton, mHelpButton })
         button->setEnabled(false);
 

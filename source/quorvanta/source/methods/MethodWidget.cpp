@@ -6,6 +6,7 @@
 #include "MGeoData.h"
 #include "methods/MethodCallTrap.h"
 #include "GeographyParameter.h"
+#include "ParameterForm.h"
 #include "ParameterWidgetFactory.h"
 #include "base/ProgramServices.h"
 #include "methods/ProjectDataSnapshot.h"
@@ -65,9 +66,7 @@ bool MethodWidget::BuildPanel(const StatsMethodInfo& record, const QVector<Metho
         const QString group = descriptor.group.isEmpty() ? QStringLiteral(" ") : descriptor.group;
         if (!page || group != pageGroup) {
             finishPage();
-            page = new QWidget(this);
-            new QVBoxLayout(page);
-            page->setObjectName(group);
+            ParameterForm::NewPage(&page, group, this);
             pageGroup = group;
         }
         CustomMethodParameter* widget = ParameterWidgetFactory::Make(page, descriptor);
@@ -98,13 +97,10 @@ bool MethodWidget::BuildPanel(const StatsMethodInfo& record, const QVector<Metho
     }
     finishPage();
 
-    auto* review = new QWidget(this);
-    auto* reviewLayout = new QVBoxLayout(review);
+    QWidget* review;
+    QVBoxLayout* reviewLayout = ParameterForm::NewPage(&review, QString(), this);
     reviewLayout->setContentsMargins(5, 5, 5, 5);
-    mReviewTextEdit = new QTextEdit(review);
-    mReviewTextEdit->setObjectName(QStringLiteral("RunTextEdit"));
-    mReviewTextEdit->setReadOnly(true);
-    reviewLayout->addWidget(mReviewTextEdit);
+    mReviewTextEdit = ParameterForm::Review(review, reviewLayout, "RunTextEdit");
     addItem(review, QStringLiteral("Review settings"));
 
     CheckDependencyChains();

@@ -1,6 +1,6 @@
 #include "shell/LinkViewsDlg.h"
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/ErrorReporting.h"
 #include "base/HelpPages.h"
 #include "frames/MCheckBoxTreeWidget.h"

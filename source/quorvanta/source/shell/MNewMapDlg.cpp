@@ -1,6 +1,6 @@
 #include "shell/MNewMapDlg.h"
 
-#include "base/DialogButtonRow.h"
+#include "DialogButtonRow.h"
 #include "base/HelpPages.h"
 #include "MDataSource.h"
 #include "frames/MFrameWindow.h"
