@@ -141,7 +141,9 @@ TEST_F(DeconvolutionAcrossTime, AFitOverAllIntervalsFitsAMissingCentroidModelFir
     tab->CalculateBestDeconvolutionModelSlot(false);
     EXPECT_TRUE(dialog->GetCentroidModels().last().isValid());
     EXPECT_EQ(dialog->GetVariogramModel().deconvolutionModel.keys(), keys);
-    // Each interval's search fills its half of the bar: the bar never runs back until it is reset.
+    // Each interval fills its half of the bar, the later one's centroid fit, plot values and search one
+    // after another: the bar never runs back until it is reset. The plot values show on the bar once
+    // computed, however quickly, so a step that fills the half before the search starts it again shows.
     ASSERT_GE(bar.size(), 3);
     if (bar.last() == 0)
         bar.removeLast();

@@ -58,6 +58,26 @@ void Guarded(const std::function<void()>& work)
 
 QFont LabelFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 
+// Percentages of a range: a missing centroid model is fitted in the first part of an interval's
+// share, and the plot values are computed in the first part of a search's.
+constexpr int centroidFitPart = 20;
+constexpr int plotValuesPart = 10;
+
+// Consecutive parts of the dialog's current progress range, one step after another, so that a step
+// that fills its own part is not followed by one that starts the range again.
+class ProgressParts
+{
+public:
+    explicit ProgressParts(VariogramModelDlg* dialog) : mDialog(dialog) { mDialog->PushProgressSection(); }
+    ~ProgressParts() { mDialog->PopProgressSection(); }
+    ProgressParts(const ProgressParts&) = delete;
+    ProgressParts& operator=(const ProgressParts&) = delete;
+    void Part(int low, int high) { mDialog->SetProgressSection(low, high); }
+
+private:
+    VariogramModelDlg* mDialog;
+};
+
 RegularizationGrid GridOf(const MGeoData* geography)
 {
     return VariogramFunctions::GridOfGeography(geography->GetProperties());
@@ -954,7 +974,10 @@ bool VariogramDeconvolutionTabWidget::Deconvolve(const TimeStamp& key, const Var
 {
     // Each interval is deconvolved from its own discretization and object places.
     const qint64 t = key.timeInInterval();
+    ProgressParts parts(mModelDlg);
+    parts.Part(0, plotValuesPart);
     const EmpiricalVariogram empirical = EmpiricalAt(key, !showInTab);
+    parts.Part(plotValuesPart, 100);
     if (empirical.values.isEmpty()) {
         result = start;
         return true;
@@ -1027,11 +1050,19 @@ void VariogramDeconvolutionTabWidget::CalculateBestDeconvolutionModelSlot(bool s
             mModelDlg->SetProgressSection(p / n, (p + 100) / n);
             const TimeStamp& key = keys.at(j);
             const TimeStamp instant(key.timeInInterval());
-            if (!mCentroidModels.value(instant).isValid())
-                mModelDlg->FitAndStoreModelAtTime(key);
-            const VariogramModelAtT centroid = mCentroidModels.value(instant);
             VariogramModelAtT found;
-            if (!Deconvolve(key, centroid, mDeconvolutionModels.value(key), false, found))
+            bool converged = true;
+            {
+                ProgressParts parts(mModelDlg);
+                if (!mCentroidModels.value(instant).isValid()) {
+                    parts.Part(0, centroidFitPart);
+                    mModelDlg->FitAndStoreModelAtTime(key);
+                    parts.Part(centroidFitPart, 100);
+                }
+                const VariogramModelAtT centroid = mCentroidModels.value(instant);
+                converged = Deconvolve(key, centroid, mDeconvolutionModels.value(key), false, found);
+            }
+            if (!converged)
                 break;
             SetDeconvolutionModel(key, found);
             if (!mModelDlg->UpdateProgress(100, modelsProgressText))

@@ -327,6 +327,9 @@ bool VariogramPlotFrame::Compute(qint64 time, VariogramPlotHost* progressHost, c
         loop.exec();
     worker->wait();
     delete worker;
+    // The ticker may not have fired before a quick computation ended: the bar shows it done all the same.
+    if (completed)
+        progressHost->UpdateProgress(100);
     progressHost->EndProgress();
     if (!completed)
         QMessageBox::warning(window(), QStringLiteral("Variogram plot"),
