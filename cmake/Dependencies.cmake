@@ -26,6 +26,15 @@ set_target_properties(Lapack::lapacke PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${LAPACKE_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "${LAPACKE_LIBRARY};${OPENBLAS_LIBRARY}")
 
+# Sparse Cholesky factorisation (CHOLMOD of SuiteSparse), for log-determinants of large sparse
+# weight matrices. Debian's SuiteSparse 5 ships no pkg-config file; its headers lie in suitesparse/.
+find_path(CHOLMOD_INCLUDE_DIR cholmod.h PATH_SUFFIXES suitesparse REQUIRED)
+find_library(CHOLMOD_LIBRARY cholmod REQUIRED)
+add_library(SuiteSparse::cholmod UNKNOWN IMPORTED)
+set_target_properties(SuiteSparse::cholmod PROPERTIES
+  IMPORTED_LOCATION "${CHOLMOD_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${CHOLMOD_INCLUDE_DIR}")
+
 # CGAL is header-only here; it brings GMP and MPFR.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL REQUIRED)

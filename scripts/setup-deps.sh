@@ -11,6 +11,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   libgdal-dev gdal-bin
   liblapacke-dev libopenblas-dev
+  libsuitesparse-dev
   bison flex
   googletest libgtest-dev libgmock-dev
   r-cran-lme4 r-cran-nlme r-cran-mass r-cran-foreign
