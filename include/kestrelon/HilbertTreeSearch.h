@@ -41,7 +41,7 @@ private:
         quint64 order;
     };
 
-    // The entries one opening queued, kept as a heap of their own: the queue holds only the nearest
+    // The entries one opening queued, kept in order of their own: the queue holds only the nearest
     // of them, which yields the same order as queueing every entry.
     struct Run
     {
@@ -49,12 +49,17 @@ private:
         queryNode::queryItemTag tag;
         size_t begin;
         size_t end;
+        // Nearest entry first and the rest unordered rather than a heap (small runs).
+        bool scanned;
     };
 
+    // A run's head in the queue: its distance, then its tag (a record's sets the top bit) over its
+    // insertion order, so that one comparison of tie settles what queryNode's order and the
+    // insertion order settle.
     struct QueueElement
     {
-        queryNode item;
-        quint64 order;
+        double distance;
+        quint64 tie;
         int run;
     };
 
@@ -70,7 +75,12 @@ private:
     void Start(Queue& queue);
     // Queues the entries added to queue.entries since begin as one run of the node.
     void PushRun(Queue& queue, const HilbertTreeNode* node, size_t begin);
+    // Takes the run's nearest entry out.
+    static RunEntry TakeNearest(Queue& queue, Run& run);
+    static QueueElement HeadOf(const Queue& queue, int run);
     void PushHead(Queue& queue, int run);
+    // Puts the element at the queue's top in place of the nearest one.
+    static void ReplaceTop(Queue& queue, const QueueElement& element);
     // The next record of the queue, opening inner entries with open and runs of leaf entries with
     // expand; -1 when none is left.
     template <typename Open, typename Expand> int Next(Queue& queue, const Open& open, const Expand& expand);

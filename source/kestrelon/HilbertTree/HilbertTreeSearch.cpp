@@ -11,16 +11,15 @@
 
 namespace
 {
-// The queue's order: distance, then inner entries before records, then insertion order.
+// The queue's order: distance, then inner entries before records, then insertion order; the last
+// two are one key (see QueueElement).
 struct LaterInQueue
 {
     template <typename Element> bool operator()(const Element& a, const Element& b) const
     {
-        if (a.item < b.item)
-            return false;
-        if (b.item < a.item)
-            return true;
-        return a.order > b.order;
+        if (a.distance != b.distance)
+            return a.distance > b.distance;
+        return a.tie > b.tie;
     }
 };
 
@@ -55,6 +54,15 @@ quint64 OpeningOf(quint64 order)
     return order >> 9;
 }
 
+// Asks for the cache lines of bytes at from ahead of their reading: the nodes a search opens lie
+// apart in memory, and their misses cost more than the search's own work.
+void Prefetch(const void* from, size_t bytes)
+{
+    const char* p = static_cast<const char*>(from);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(p + offset);
+}
+
 // The gap between two time ranges; 0 when they overlap.
 double TimeGap(const timeRange& a, const timeRange& range)
 {
@@ -78,23 +86,93 @@ void HilbertTreeSearch::Start(Queue& queue)
     queue.generation = mTree->mGeneration;
 }
 
+namespace
+{
+// Runs of no more entries than a node's run box covers keep their nearest entry first and the rest
+// unordered: a scan of so few costs less than building and keeping a heap, and most of them give
+// up only one or two entries before the search ends.
+constexpr size_t kScannedRun = HilbertTreeNode::kGroupSize;
+
+// LaterInRun's order, written without branches: the distances of a run come in no order, so a
+// branch on each would be mispredicted half the time.
+template <typename Entries> void BringNearestFirst(Entries& entries, size_t begin, size_t end)
+{
+    size_t nearest = begin;
+    double nearestDistance = entries[begin].distance;
+    quint64 nearestOrder = entries[begin].order;
+    for (size_t i = begin + 1; i < end; ++i) {
+        const double d = entries[i].distance;
+        const quint64 o = entries[i].order;
+        const bool nearer = (d < nearestDistance) | ((d == nearestDistance) & (o < nearestOrder));
+        nearest = nearer ? i : nearest;
+        nearestDistance = nearer ? d : nearestDistance;
+        nearestOrder = nearer ? o : nearestOrder;
+    }
+    std::swap(entries[begin], entries[nearest]);
+}
+} // namespace
+
 void HilbertTreeSearch::PushRun(Queue& queue, const HilbertTreeNode* node, size_t begin)
 {
     const size_t end = queue.entries.size();
     if (begin == end)
         return;
-    std::make_heap(queue.entries.begin() + std::ptrdiff_t(begin), queue.entries.end(), LaterInRun());
+    if (end - begin <= kScannedRun)
+        BringNearestFirst(queue.entries, begin, end);
+    else
+        std::make_heap(queue.entries.begin() + std::ptrdiff_t(begin), queue.entries.end(), LaterInRun());
     const queryNode::queryItemTag tag = node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry;
-    queue.runs.push_back(Run { node, tag, begin, end });
+    queue.runs.push_back(Run { node, tag, begin, end, end - begin <= kScannedRun });
     PushHead(queue, int(queue.runs.size()) - 1);
+}
+
+HilbertTreeSearch::RunEntry HilbertTreeSearch::TakeNearest(Queue& queue, Run& run)
+{
+    std::vector<RunEntry>& entries = queue.entries;
+    const RunEntry taken = entries[run.begin];
+    if (run.scanned) {
+        entries[run.begin] = entries[run.end - 1];
+        --run.end;
+        BringNearestFirst(entries, run.begin, run.end);
+    } else {
+        std::pop_heap(entries.begin() + std::ptrdiff_t(run.begin), entries.begin() + std::ptrdiff_t(run.end), LaterInRun());
+        --run.end;
+    }
+    return taken;
+}
+
+HilbertTreeSearch::QueueElement HilbertTreeSearch::HeadOf(const Queue& queue, int run)
+{
+    const Run& r = queue.runs[size_t(run)];
+    const RunEntry& head = queue.entries[r.begin];
+    // Records come after inner entries at equal distance: the tag leads the insertion order.
+    const quint64 tag = r.tag == queryNode::LeafRecord ? quint64(1) << 63 : 0;
+    return QueueElement { head.distance, tag | head.order, run };
 }
 
 void HilbertTreeSearch::PushHead(Queue& queue, int run)
 {
-    const Run& r = queue.runs[size_t(run)];
-    const RunEntry& head = queue.entries[r.begin];
-    queue.heap.push_back(QueueElement { queryNode(head.distance, r.tag), head.order, run });
+    queue.heap.push_back(HeadOf(queue, run));
     std::push_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
+}
+
+void HilbertTreeSearch::ReplaceTop(Queue& queue, const QueueElement& element)
+{
+    // One sift down from the top instead of a pop and a push; the order is total (every insertion
+    // order differs), so the queue yields what it yielded before.
+    std::vector<QueueElement>& heap = queue.heap;
+    const LaterInQueue later;
+    const size_t n = heap.size();
+    size_t hole = 0;
+    for (size_t child = 1; child < n; child = 2 * hole + 1) {
+        if (child + 1 < n && later(heap[child], heap[child + 1]))
+            ++child;
+        if (!later(element, heap[child]))
+            break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = element;
 }
 
 template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& queue, const Open& open, const Expand& expand)
@@ -102,18 +180,17 @@ template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& que
     if (queue.generation != mTree->mGeneration)
         Start(queue);
     while (!queue.heap.empty()) {
-        std::pop_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
-        const int runIndex = queue.heap.back().run;
-        queue.heap.pop_back();
+        const int runIndex = queue.heap.front().run;
         Run& run = queue.runs[size_t(runIndex)];
-        const auto first = queue.entries.begin() + std::ptrdiff_t(run.begin);
-        std::pop_heap(first, queue.entries.begin() + std::ptrdiff_t(run.end), LaterInRun());
-        --run.end;
-        const RunEntry taken = queue.entries[run.end];
+        const RunEntry taken = TakeNearest(queue, run);
         const HilbertTreeNode* node = run.node;
         const queryNode::queryItemTag tag = run.tag;
-        if (run.end > run.begin)
-            PushHead(queue, runIndex);
+        if (run.end > run.begin) {
+            ReplaceTop(queue, HeadOf(queue, runIndex));
+        } else {
+            std::pop_heap(queue.heap.begin(), queue.heap.end(), LaterInQueue());
+            queue.heap.pop_back();
+        }
         if (taken.position < 0)
             expand(node, -1 - taken.position, OpeningOf(taken.order));
         else if (tag == queryNode::LeafRecord)
@@ -154,6 +231,12 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
             entries.push_back(RunEntry { GapDistance(box), -1 - first / run, Order(opening, first, false) });
     }
     PushRun(mPointQueue, node, begin);
+    // The nearest run's entries are most often the next read.
+    if (entries.size() > begin) {
+        const int first = (-1 - entries[begin].position) * run;
+        const int last = std::min(node->Count(), first + run);
+        Prefetch(&node->EntryBounds(first), size_t(last - first) * sizeof(HilbertTreeNode::Entry));
+    }
 }
 
 double HilbertTreeSearch::GapDistance(const RectInT& box) const
@@ -191,6 +274,9 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
         entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
     }
     PushRun(mPointQueue, node, begin);
+    // The run boxes of the nearest child are most often the next read.
+    if (!node->IsLeaf() && entries.size() > begin)
+        Prefetch(&node->EntryChild(entries[begin].position)->GroupBounds(0), HilbertTreeNode::kGroups * sizeof(RectInT));
 }
 
 void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)

@@ -1,6 +1,7 @@
 #include "HilbertTree.h"
 #include "HilbertTreeSearch.h"
 #include "TestTree.h"
+#include "queryNode.h"
 
 #include <gtest/gtest.h>
 
@@ -380,4 +381,113 @@ TEST(TreeQuery, EqualDistancesInOneLeafComeInKeyOrder)
         return std::make_pair(squaredDistance[a], tree.KeyOf(a)) < std::make_pair(squaredDistance[b], tree.KeyOf(b));
     });
     EXPECT_EQ(expected, AllNearest(tree, p));
+}
+
+namespace
+{
+// The nearest search told plainly: one queue of every entry appended, stable-sorted after each
+// opening by distance, an inner entry before a record at equal distance, then insertion order.
+// It reads the tree's nodes but measures records by the points they were made from.
+class PlainNearestQueue
+{
+public:
+    PlainNearestQueue(const TestTree& tree, const std::map<int, Sample>& samples, const PtAtT& p)
+        : mSamples(samples), mTarget(p)
+    {
+        Append(tree.Root());
+    }
+
+    std::vector<int> First(size_t k)
+    {
+        std::vector<int> ids;
+        while (ids.size() < k && !mQueue.empty()) {
+            const Element e = mQueue.front();
+            mQueue.erase(mQueue.begin());
+            if (e.node->IsLeaf())
+                ids.push_back(e.node->EntryId(e.position));
+            else
+                Append(e.node->EntryChild(e.position));
+        }
+        return ids;
+    }
+
+private:
+    struct Element
+    {
+        const HilbertTreeNode* node;
+        int position;
+        queryNode item;
+    };
+
+    static double Gap(double v, double low, double high) { return v < low ? low - v : (v > high ? v - high : 0.0); }
+
+    void Append(const HilbertTreeNode* node)
+    {
+        for (int i = 0; i < node->Count(); ++i) {
+            const RectInT& box = node->EntryBounds(i);
+            if (!InTime(box.Time(), mTarget.t))
+                continue;
+            double d;
+            if (node->IsLeaf()) {
+                const Sample& s = mSamples.at(node->EntryId(i));
+                d = (s.x - mTarget.x) * (s.x - mTarget.x) + (s.y - mTarget.y) * (s.y - mTarget.y);
+            } else {
+                const double dx = Gap(mTarget.x, box.xmin, box.xmax);
+                const double dy = Gap(mTarget.y, box.ymin, box.ymax);
+                const double dt = Gap(mTarget.t, box.tmin, box.tmax);
+                d = dx * dx + dy * dy + dt * dt;
+            }
+            mQueue.push_back(Element { node, i, queryNode(d, node->IsLeaf() ? queryNode::LeafRecord : queryNode::InnerEntry) });
+        }
+        std::stable_sort(mQueue.begin(), mQueue.end(), [](const Element& a, const Element& b) { return a.item < b.item; });
+    }
+
+    const std::map<int, Sample>& mSamples;
+    PtAtT mTarget;
+    std::vector<Element> mQueue;
+};
+} // namespace
+
+// Points on a coarse grid, so that many lie at equal distances within and across leaves, with
+// integer time ranges whose ends are open or closed: the first k records of a search, for small k,
+// a k past a leaf's run and one past the count, are those of the plain queue, in its order.
+TEST(TreeQuery, FirstNearestAreThoseOfThePlainQueue)
+{
+    TestTree tree;
+    tree.SetBounds(kBounds);
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> cell(0, 40);
+    std::uniform_int_distribution<int> start(0, 20);
+    std::uniform_int_distribution<int> length(0, 6);
+    std::bernoulli_distribution closed(0.5);
+    std::map<int, Sample> samples;
+    for (int i = 0; i < 2500; ++i) {
+        const int s = start(rng);
+        const double x = cell(rng) * 2.5;
+        const double y = cell(rng) * 2.5;
+        const Sample sample { x, y, timeRange(s, s + length(rng), closed(rng), closed(rng)) };
+        const int id = AddPoint(tree, x, y, sample.time);
+        if (id >= 0)
+            samples[id] = sample;
+    }
+    ASSERT_FALSE(tree.Root()->IsLeaf());
+
+    HilbertTreeSearch search(&tree);
+    std::uniform_real_distribution<double> place(0, 100);
+    for (int query = 0; query < 12; ++query) {
+        // Half the queries from grid points, where ties are most common.
+        const PtAtT p = query % 2 ? PtAtT { place(rng), place(rng), double(start(rng)) }
+                                  : PtAtT { cell(rng) * 2.5, cell(rng) * 2.5, double(start(rng)) };
+        for (const size_t k : { size_t(1), size_t(8), size_t(17), samples.size() + 1 }) {
+            const std::vector<int> expected = PlainNearestQueue(tree, samples, p).First(k);
+            std::vector<int> got { search.FindFirstNearest(p) };
+            while (got.back() != -1 && got.size() < k)
+                got.push_back(search.FindNext());
+            if (got.back() == -1)
+                got.pop_back();
+            EXPECT_EQ(expected, got) << "query " << query << ", k " << k;
+            if (k > samples.size())
+                EXPECT_EQ(-1, search.FindNext());
+        }
+    }
 }
