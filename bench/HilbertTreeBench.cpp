@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -135,6 +136,15 @@ std::vector<Value> BoostValues(const std::vector<Sample>& samples, int firstId)
     return values;
 }
 
+// The benchmarks that use a tree run after the one that builds it; run on their own (a filter
+// that leaves the build out) they say so instead of reading a tree that is not there.
+bool HasTree(benchmark::State& state, bool built, const char* builder)
+{
+    if (!built)
+        state.SkipWithError((std::string("no tree: run ") + builder + " first, in the same filter").c_str());
+    return built;
+}
+
 // Seconds of the last bulk load, for the ratio that Boost's pack prints beside its own time.
 double& BulkLoadSeconds()
 {
@@ -161,6 +171,8 @@ void HilbertBulkLoad(benchmark::State& state)
 
 void HilbertInsert(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     for (auto _ : state) {
         BenchTree& tree = *SharedTree();
         InsertedIds().clear();
@@ -176,6 +188,8 @@ void HilbertInsert(benchmark::State& state)
 
 void HilbertRemove(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     for (auto _ : state) {
         BenchTree& tree = *SharedTree();
         for (int id : InsertedIds())
@@ -207,6 +221,8 @@ const std::vector<Query>& Queries()
 // Boxes of 10 x 10 over 50 time units: about fifteen records each.
 void HilbertRectQueries(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         QVector<int> result;
@@ -221,6 +237,8 @@ void HilbertRectQueries(benchmark::State& state)
 // The eight nearest records present at the query time.
 void HilbertNearest8(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         HilbertTreeSearch search(SharedTree().get());
@@ -236,6 +254,8 @@ void HilbertNearest8(benchmark::State& state)
 
 void BoostRectQueries(benchmark::State& state)
 {
+    if (!HasTree(state, SharedBoostTree() != nullptr, "BoostPack"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         std::vector<Value> result;
@@ -251,6 +271,8 @@ void BoostRectQueries(benchmark::State& state)
 
 void BoostNearest8(benchmark::State& state)
 {
+    if (!HasTree(state, SharedBoostTree() != nullptr, "BoostPack"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         std::vector<Value> result;
@@ -284,6 +306,8 @@ const std::vector<Query>& Windows()
 
 void HilbertWindowQueries(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         QVector<int> result;
@@ -297,6 +321,8 @@ void HilbertWindowQueries(benchmark::State& state)
 
 void BoostWindowQueries(benchmark::State& state)
 {
+    if (!HasTree(state, SharedBoostTree() != nullptr, "BoostPack"))
+        return;
     size_t found = 0;
     for (auto _ : state) {
         std::vector<Value> result;
@@ -313,6 +339,8 @@ void BoostWindowQueries(benchmark::State& state)
 // The shared tree written to a stream once, then read back into a new tree.
 void HilbertOpen(benchmark::State& state)
 {
+    if (!HasTree(state, SharedTree() != nullptr, "HilbertBulkLoad"))
+        return;
     QByteArray saved;
     {
         QDataStream out(&saved, QIODevice::WriteOnly);
@@ -350,6 +378,8 @@ void BoostPack(benchmark::State& state)
 
 void BoostInsert(benchmark::State& state)
 {
+    if (!HasTree(state, SharedBoostTree() != nullptr, "BoostPack"))
+        return;
     const std::vector<Value> values = BoostValues(SingleSamples(), kBulk);
     for (auto _ : state)
         for (const Value& v : values)
@@ -359,6 +389,8 @@ void BoostInsert(benchmark::State& state)
 
 void BoostRemove(benchmark::State& state)
 {
+    if (!HasTree(state, SharedBoostTree() != nullptr, "BoostPack"))
+        return;
     const std::vector<Value> values = BoostValues(SingleSamples(), kBulk);
     for (auto _ : state)
         for (const Value& v : values)
