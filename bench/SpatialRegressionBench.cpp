@@ -6,10 +6,12 @@
 // (bench/spatialreg_fits.R, which times the fits only). Our fit runs on the given number of the
 // thread pool's threads with OpenBLAS in the calling thread, as in the program; R's OpenBLAS runs on
 // as many threads.
-//   BM_SpatialFit/side/model/threads   (model 0: lag, 1: error)
+//   BM_SpatialFit/side/model/threads/path   (model 0: lag, 1: error)
 // Counters: R_eigen_s and R_Matrix_s, the peer's seconds for the same model, and the ratios of the
 // peer's time to ours; the estimates and standard errors of both, so that a run on different data
-// shows; eigenvalues_s, our seconds for the eigenvalues of W alone.
+// shows; jacobian_s, our seconds for the eigenvalues of W alone, or for the sparse factor's analysis
+// and the ends of W's spectrum, as sparse (1 or 0) says. The fourth argument: 0 the method's choice
+// by size, 1 the eigenvalues, 2 the sparse factors. With one thread the peer runs on one BLAS thread: the one-core ratio.
 //   BM_WeightEigenvalues/side/threads   the eigenvalues of the row-standardised grid alone.
 //   BM_TridiagonalSpectrum/n/threads    our bisection on a random tridiagonal matrix of order n,
 //     beside LAPACK's square-root-free QR iteration (dsterf) and its dqds route (dstemr without
@@ -18,6 +20,9 @@
 
 #include "GridContiguity.h"
 #include "PeerScript.h"
+#include "ShiftedInverseSums.h"
+#include "SparseInverseSums.h"
+#include "SparseJacobian.h"
 #include "SpatialRegressionFit.h"
 #include "TridiagonalEigenvalues.h"
 #include "VELT_Progress.h"
@@ -109,15 +114,23 @@ void SetBlasThreads(int threads)
         set(threads);
 }
 
-bool FitOnce(const GridData& d, SpatialRegressionType type, SpatialRegressionFit& fit, double& eigenSeconds)
+// The whole fit as the method runs it: W's eigenvalues, or for a large W with a symmetric similar
+// form the sparse log-determinant, then the estimate; path 1 takes the eigenvalues and 2 the sparse
+// factors whatever the size. jacobianSeconds: the eigenvalues', or the sparse analysis' and the
+// spectrum ends', share.
+bool FitOnce(const GridData& d, SpatialRegressionType type, int path, SpatialRegressionFit& fit,
+             double& jacobianSeconds, bool& sparse)
 {
     VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
     SpatialRegressionInput input;
     input.W = SparseWeights(d.rows);
     const auto start = std::chrono::steady_clock::now();
-    if (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts))
+    sparse = path == 2 || (path == 0 && PrefersSparseJacobian(input.W));
+    if (sparse)
+        input.sparseJacobian = SparseJacobian::Of(input.W);
+    else if (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts))
         return false;
-    eigenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    jacobianSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     input.X = d.X;
     input.y = d.y;
     input.type = type;
@@ -143,7 +156,7 @@ struct PeerFigures
 std::optional<PeerFigures> Peer(int side, const char* method, int threads)
 {
     static QMap<QString, std::optional<PeerFigures>> figures;
-    const QString key = QStringLiteral("%1 %2").arg(side).arg(QLatin1String(method));
+    const QString key = QStringLiteral("%1 %2 %3").arg(side).arg(QLatin1String(method)).arg(threads);
     if (figures.contains(key))
         return figures[key];
     const GridData& d = Grid(side);
@@ -187,15 +200,17 @@ void BM_SpatialFit(benchmark::State& state)
     const int side = int(state.range(0));
     const SpatialRegressionType type = state.range(1) == 0 ? SpatialRegressionType::Lag : SpatialRegressionType::Error;
     const int threads = int(state.range(2));
+    const int path = int(state.range(3));
     const GridData& d = Grid(side);
     SetBlasThreads(1);
     const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     SpatialRegressionFit fit;
-    double seconds = 0.0, eigenSeconds = 0.0;
+    double seconds = 0.0, jacobianSeconds = 0.0;
+    bool sparse = false;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!FitOnce(d, type, fit, eigenSeconds)) {
+        if (!FitOnce(d, type, path, fit, jacobianSeconds, sparse)) {
             state.SkipWithError("the fit failed");
             break;
         }
@@ -206,8 +221,10 @@ void BM_SpatialFit(benchmark::State& state)
     state.counters["estimate"] = fit.spatial.estimate;
     state.counters["estimate_se"] = fit.spatial.standardError;
     state.counters["logLik"] = fit.logLikelihood;
-    state.counters["eigenvalues_s"] = eigenSeconds;
-    if (threads == 1)
+    state.counters["jacobian_s"] = jacobianSeconds;
+    state.counters["sparse"] = sparse ? 1 : 0;
+    // QV_SPATIAL_NO_PEERS leaves the peers out, to profile our side alone.
+    if (qEnvironmentVariableIsSet("QV_SPATIAL_NO_PEERS"))
         return;
     QStringList missing;
     for (const char* method : { "eigen", "Matrix" }) {
@@ -247,6 +264,32 @@ void BM_WeightEigenvalues(benchmark::State& state)
         }
     QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     state.counters["polygons"] = double(side) * side;
+}
+
+// The sums over (I - rW)^-1 the variances take, at r = 0.5 with a solve of the regressors: path 0
+// as the fit takes them (the band's columns below the switch to sparse factors), 1 by sparse factors.
+void BM_InverseSums(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const GridData& d = Grid(side);
+    const SparseWeights W(d.rows);
+    SetBlasThreads(1);
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(2)));
+    ShiftedInverseSums sums;
+    velt_matrix solved;
+    for (auto _ : state) {
+        const bool done = state.range(1) == 0 ? SumShiftedInverse(W, 0.5, &d.X, sums, &solved)
+                                              : SparseShiftedInverseSums(W, 0.5, &d.X, sums, &solved);
+        if (!done) {
+            state.SkipWithError("the sums failed");
+            break;
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    state.counters["polygons"] = double(side) * side;
+    state.counters["trace"] = sums.trace;
+    state.counters["frobenius"] = sums.frobenius;
 }
 
 double SecondsOf(const std::function<void()>& run)
@@ -312,6 +355,18 @@ BENCHMARK(BM_WeightEigenvalues)
     ->UseRealTime()
     ->Iterations(1);
 
+BENCHMARK(BM_InverseSums)
+    ->Args({ 20, 0, 8 })
+    ->Args({ 20, 1, 8 })
+    ->Args({ 30, 0, 8 })
+    ->Args({ 30, 1, 8 })
+    ->Args({ 38, 0, 8 })
+    ->Args({ 38, 1, 8 })
+    ->Args({ 100, 1, 8 })
+    ->Args({ 316, 1, 8 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_TridiagonalSpectrum)
     ->Args({ 3600, 1 })
     ->Args({ 3600, 8 })
@@ -321,12 +376,26 @@ BENCHMARK(BM_TridiagonalSpectrum)
     ->Iterations(1);
 
 BENCHMARK(BM_SpatialFit)
-    ->Args({ 60, 0, 1 })
-    ->Args({ 60, 0, 8 })
-    ->Args({ 60, 1, 1 })
-    ->Args({ 60, 1, 8 })
-    ->Args({ 100, 0, 8 })
-    ->Args({ 100, 1, 8 })
+    ->Args({ 30, 0, 8, 1 })
+    ->Args({ 30, 0, 8, 2 })
+    ->Args({ 40, 0, 8, 1 })
+    ->Args({ 40, 0, 8, 2 })
+    ->Args({ 60, 0, 8, 1 })
+    ->Args({ 60, 1, 8, 1 })
+    ->Args({ 60, 0, 1, 0 })
+    ->Args({ 60, 0, 8, 0 })
+    ->Args({ 60, 1, 1, 0 })
+    ->Args({ 60, 1, 8, 0 })
+    ->Args({ 100, 0, 1, 0 })
+    ->Args({ 100, 0, 8, 0 })
+    ->Args({ 100, 0, 8, 1 })
+    ->Args({ 100, 1, 1, 0 })
+    ->Args({ 100, 1, 8, 0 })
+    ->Args({ 100, 1, 8, 1 })
+    ->Args({ 173, 0, 8, 0 })
+    ->Args({ 173, 1, 8, 0 })
+    ->Args({ 316, 0, 8, 0 })
+    ->Args({ 316, 1, 8, 0 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -4,21 +4,13 @@
 // costs one numeric factorisation. For a row-standardised weight matrix W = D^-1 C with C symmetric,
 // S is its symmetric similar form D^-1/2 C D^-1/2, which has the same determinant as W.
 
+#include "SparseCholesky.h"
 #include "quenderwick_export.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
-
-// One stored entry of a symmetric matrix: row >= column (the lower triangle, diagonal included);
-// the entry stands for both (row, column) and (column, row). Entries at the same place are summed.
-struct SparseSymmetricEntry
-{
-    int row = 0;
-    int column = 0;
-    double value = 0.0;
-};
 
 class QUENDERWICK_EXPORT SparseLogDeterminant
 {
@@ -46,6 +38,15 @@ public:
     // log det(I - rho S); empty when rho is not finite or I - rho S is not positive definite, that
     // is rho outside (1 / smallest, 1 / largest eigenvalue of S) for eigenvalues of both signs.
     std::optional<double> LogDet(double rho);
+
+    // log det(I - rho S) and its derivative in rho, -tr((I - rho S)^-1 S), exactly from the entries
+    // of the inverse at S's places, at about the cost of one more factorisation. Empty as LogDet is.
+    struct Evaluation
+    {
+        double logDet = 0.0;
+        double slope = 0.0;
+    };
+    std::optional<Evaluation> Evaluate(double rho);
 
     Statistics GetStatistics() const;
 

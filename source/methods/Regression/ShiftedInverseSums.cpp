@@ -1,6 +1,7 @@
 #include "ShiftedInverseSums.h"
 
 #include "BlockBandCholesky.h"
+#include "SparseInverseSums.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -45,6 +46,9 @@ bool DenseSums(const SparseWeights& W, double r, const velt_matrix* M, ShiftedIn
     }
     sums.frobenius = FrobeniusSquare(WA);
     sums.withInverse = ElementwiseDot(WA, inverse);
+    for (int i = 0; i < WA.rows(); ++i)
+        for (int j = 0; j < WA.cols(); ++j)
+            sums.squareOfProduct += WA(i, j) * WA(j, i);
     sums.squareTrace = W.TraceTimes(WA);
     sums.crossTrace = W.ElementwiseSum(WA);
     if (M)
@@ -100,7 +104,7 @@ private:
     // d^2 and d^-2 in the band order.
     std::vector<double> mSquares, mInverseSquares;
     BlockBandCholesky mFactor;
-    std::vector<double> mFrobenius, mWithInverse, mDiagonal;
+    std::vector<double> mFrobenius, mWithInverse, mSquareOfProduct, mDiagonal;
 };
 
 void BandSums::CollectLinks()
@@ -180,7 +184,7 @@ void BandSums::SumBlock(int block, std::vector<double>& x, std::vector<double>& 
             yc[i - start] = sum;
         }
     }
-    double frobenius = 0.0, withInverse = 0.0;
+    double frobenius = 0.0, withInverse = 0.0, squareOfProduct = 0.0;
     for (int c = 0; c < count; ++c) {
         const int j = start + c;
         // Column j of C and of S C from row j down.
@@ -190,13 +194,17 @@ void BandSums::SumBlock(int block, std::vector<double>& x, std::vector<double>& 
         mDiagonal[size_t(mObject[j])] = scj[0];
         frobenius += scj[0] * scj[0];
         withInverse += scj[0] * cj[0];
+        // (W A^-1)_ab (W A^-1)_ba = (S C)_ab^2: the scales cancel.
+        double below = 0.0;
         for (int i = 1; i < mN - j; ++i) {
+            below += scj[i] * scj[i];
             // Entries (j + i, j) and (j, j + i) of W A^-1 are those of S C times d_j / d_j+i and its
             // inverse.
             const double both = dj * mInverseSquares[size_t(j + i)] + mSquares[size_t(j + i)] * inverseDj;
             frobenius += scj[i] * scj[i] * both;
             withInverse += scj[i] * cj[i] * both;
         }
+        squareOfProduct += scj[0] * scj[0] + 2.0 * below;
         const auto from = std::lower_bound(mKeys.begin(), mKeys.end(), qint64(j) * mN);
         const auto to = std::lower_bound(from, mKeys.end(), qint64(j + 1) * mN);
         for (auto key = from; key != to; ++key)
@@ -204,6 +212,7 @@ void BandSums::SumBlock(int block, std::vector<double>& x, std::vector<double>& 
     }
     mFrobenius[size_t(block)] = frobenius;
     mWithInverse[size_t(block)] = withInverse;
+    mSquareOfProduct[size_t(block)] = squareOfProduct;
 }
 
 velt_matrix BandSums::Solve(const velt_matrix& M) const
@@ -230,6 +239,7 @@ bool BandSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, vel
     const int blocks = mFactor.BlockCount();
     mFrobenius.assign(size_t(blocks), 0.0);
     mWithInverse.assign(size_t(blocks), 0.0);
+    mSquareOfProduct.assign(size_t(blocks), 0.0);
     mProducts.assign(mKeys.size(), 0.0);
     mDiagonal.assign(size_t(mN), 0.0);
     // Each worker takes every workers-th block with buffers of its own; the early blocks, whose
@@ -247,6 +257,7 @@ bool BandSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, vel
     for (int b = 0; b < blocks; ++b) {
         sums.frobenius += mFrobenius[size_t(b)];
         sums.withInverse += mWithInverse[size_t(b)];
+        sums.squareOfProduct += mSquareOfProduct[size_t(b)];
     }
     sums.diagonal = velt_vector(mN);
     for (int i = 0; i < mN; ++i) {
@@ -273,6 +284,8 @@ bool SumShiftedInverse(const SparseWeights& W, double r, const velt_matrix* M, S
                        velt_matrix* solved)
 {
     // I - rS is positive definite between the poles; outside them the dense inverse is taken.
+    if (W.Size() >= SparseInverseSumsMinimumSize && SparseShiftedInverseSums(W, r, M, sums, solved))
+        return true;
     const SymmetricBand band = SymmetricBandOf(W);
     if (W.Size() > 0 && band.Narrow() && BandSums(W, band).Sum(r, M, sums, solved))
         return true;

@@ -17,6 +17,8 @@ struct ShiftedInverseSums
     double frobenius = 0.0;
     // The sum of W A^-1 times A^-1 element by element, tr(W (A'A)^-1).
     double withInverse = 0.0;
+    // tr((W A^-1)^2), which is minus the second derivative of log|I - rW| in r.
+    double squareOfProduct = 0.0;
     // tr(W W A^-1) and tr(W'W A^-1).
     double squareTrace = 0.0;
     double crossTrace = 0.0;

@@ -169,6 +169,8 @@ bool LagModelVariances(const velt_matrix& X, const velt_vector& y, const velt_ve
     const velt_matrix XtX = (~X) * X;
     const velt_vector XWAXb = (~X) * WAXb;
     velt_matrix G(k + 2, k + 2);
+    if (std::isnan(halfLogDetSecond))
+        halfLogDetSecond = -0.5 * sums.squareOfProduct;
     G(0, 0) = 0.5 * H / sigma2 - halfLogDetSecond;
     G(0, 1) = G(1, 0) = 0.5 * sums.trace / sigma2;
     G(1, 1) = n / (4.0 * sigma2 * sigma2);
@@ -211,6 +213,8 @@ bool ErrorModelVariances(const velt_matrix& X, const velt_vector& y, const Spars
     // and B^-1.
     const double WBSquare = sums.frobenius;
     const double WOmega = sums.withInverse;
+    if (std::isnan(logDetSecond))
+        logDetSecond = -sums.squareOfProduct;
     const double Y00 = 0.5 * WBSquare - 0.5 * logDetSecond;
     const double Y01 = -0.25 * (2.0 * lambda * WBSquare - 2.0 * WOmega) / sigma2;
     const double Y11 = n / (4.0 * sigma2 * sigma2);

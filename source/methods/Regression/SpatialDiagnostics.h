@@ -42,6 +42,8 @@ struct LagVariances
     velt_vector spilloverDiagonal;
 };
 
+// halfLogDetSecond (and logDetSecond below) NaN: taken from the sums over (I - rho W)^-1 the
+// variances go through anyway, for a fit that has no eigenvalues of W.
 bool LagModelVariances(const velt_matrix& X, const velt_vector& y, const velt_vector& beta, const velt_vector& e,
                        const SparseWeights& W, double rho, double halfLogDetSecond, double sigma2,
                        LagVariances& result);

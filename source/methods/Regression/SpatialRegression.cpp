@@ -9,6 +9,7 @@
 #include "RegressionModelManager.h"
 #include "ReportCells.h"
 #include "ResultDisplay.h"
+#include "SparseJacobian.h"
 #include "SpatialRegressionFit.h"
 #include "SpatialRegressionKernels.h"
 #include "SpatialRegressionReport.h"
@@ -298,8 +299,27 @@ Outcome SpatialRun::Analyse(const Interval& interval)
     }
 
     VELT_Progress::SetProgressBarSubSection(50, 100);
-    if (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts)
-        || std::all_of(input.realParts.begin(), input.realParts.end(), [](double a) { return a == 0.0; })) {
+    // A large symmetric or symmetrisable W is taken through sparse factors of I - rW; its spectrum
+    // is all zero exactly when both its ends are, since it is real. The eigenvalues stand in when
+    // the ends do not settle. A row-standardised W's largest eigenvalue is 1, and its smallest is
+    // found only if the search needs it.
+    if (PrefersSparseJacobian(input.W)) {
+        input.sparseJacobian = SparseJacobian::Of(input.W);
+        double smallest = 0.0, largest = 0.0;
+        if (!input.sparseJacobian->KnowsLargest(largest)) {
+            if (!input.sparseJacobian->SpectrumEnds(smallest, largest))
+                input.sparseJacobian.reset();
+            else if (smallest == 0.0 && largest == 0.0) {
+                Log(QStringLiteral("Spatial regression: All spatial weight matrix eigenvalues are zero at t=%1. "
+                                   "Skipping calculations."),
+                    TimeText(time));
+                return Outcome::Skipped;
+            }
+        }
+    }
+    if (!input.sparseJacobian
+        && (!WeightEigenvalues(input.W, input.realParts, input.imaginaryParts)
+            || std::all_of(input.realParts.begin(), input.realParts.end(), [](double a) { return a == 0.0; }))) {
         Log(QStringLiteral("Spatial regression: All spatial weight matrix eigenvalues are zero at t=%1. Skipping "
                            "calculations."),
             TimeText(time));

@@ -3,12 +3,16 @@
 #include "MatrixAPI.h"
 #include "PluginAPI.h"
 #include "SpatialRegressionKernels.h"
+#include "SparseJacobian.h"
 #include "StatisticsAPI.h"
 #include "VELT_Progress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -118,14 +122,50 @@ bool SearchBounds(const QVector<double>& realParts, double& lower, double& upper
 {
     if (realParts.isEmpty())
         return false;
-    const double smallest = *std::min_element(realParts.begin(), realParts.end());
-    const double largest = *std::max_element(realParts.begin(), realParts.end());
+    return SearchBounds(*std::min_element(realParts.begin(), realParts.end()),
+                        *std::max_element(realParts.begin(), realParts.end()), lower, upper);
+}
+
+bool SearchBounds(double smallest, double largest, double& lower, double& upper)
+{
     if (std::fabs(largest) < SmallestBoundEigenvalue || std::fabs(smallest) < SmallestBoundEigenvalue)
         return false;
     lower = 1.0 / smallest + PoleDistance;
     upper = 1.0 / largest - PoleDistance;
     return true;
 }
+
+namespace {
+
+// A search's derivative that keeps its value at 0: a fit on sparse factors takes it before the
+// search's bounds, and the search's first step reads it back.
+class RememberedSlope
+{
+public:
+    explicit RememberedSlope(std::function<bool(double, double&)> derivative)
+        : mDerivative(std::move(derivative))
+    {
+    }
+
+    bool operator()(double trial, double& slope)
+    {
+        if (trial == 0.0 && mAtZero) {
+            slope = *mAtZero;
+            return true;
+        }
+        if (!mDerivative(trial, slope))
+            return false;
+        if (trial == 0.0)
+            mAtZero = slope;
+        return true;
+    }
+
+private:
+    std::function<bool(double, double&)> mDerivative;
+    std::optional<double> mAtZero;
+};
+
+} // namespace
 
 bool Bisect(double lower, double upper, const std::function<bool(double, double&)>& derivative,
             const std::function<bool(int)>& progress, double& estimate, bool& failed)
@@ -170,6 +210,31 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
     fit.type = input.type;
     velt_diagonal_matrix identity;
     VELT_GetIdentityMatrix(n, identity);
+    // log|I - rW| from the eigenvalues or the sparse factors, and the search's bounds from the ends
+    // of W's spectrum.
+    const auto jacobianAt = [&](double r, LogDeterminant& logDet) {
+        if (!input.sparseJacobian) {
+            logDet = LogDetByEigenvalues(input.realParts, input.imaginaryParts, r);
+            return true;
+        }
+        const std::optional<LogDeterminant> at = input.sparseJacobian->At(r);
+        if (at)
+            logDet = *at;
+        return at.has_value();
+    };
+    const auto searchBounds = [&](RememberedSlope& slope, double& lower, double& upper) {
+        if (!input.sparseJacobian)
+            return SearchBounds(input.realParts, lower, upper);
+        // Rising at 0, the search stays above it, where only the largest eigenvalue bounds it.
+        double smallest = 0.0, largest = 0.0, atZero = 0.0;
+        if (input.sparseJacobian->KnowsLargest(largest) && slope(0.0, atZero) && atZero > 0.0) {
+            lower = 0.0;
+            upper = 1.0 / largest - PoleDistance;
+            return true;
+        }
+        return input.sparseJacobian->SpectrumEnds(smallest, largest)
+            && SearchBounds(smallest, largest, lower, upper);
+    };
 
     velt_vector beta0, fitted0;
     velt_matrix C0;
@@ -227,22 +292,26 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
             fit.coefficients << CoefficientTest { beta[j], std::sqrt(C0(j, j)), 0.0, 0.0 };
         section.Pop();
     } else if (input.type == SpatialRegressionType::Error) {
+        const ErrorModelProducts products(X, y, W);
+        RememberedSlope score([&](double trial, double& value) {
+            LogDeterminant logDet;
+            return jacobianAt(trial, logDet) && products.Score(trial, logDet.first, n, value);
+        });
         double lower = 0.0, upper = 0.0;
-        if (!SearchBounds(input.realParts, lower, upper)) {
+        if (!searchBounds(score, lower, upper)) {
             Log(boundsText, input.timeText);
             return EstimationOutcome::Skipped;
         }
-        const ErrorModelProducts products(X, y, W);
         double lambda = 0.0;
         bool failed = false;
         const bool found = Bisect(
-            lower, upper,
-            [&](double trial, double& score) {
-                return products.Score(input.realParts, input.imaginaryParts, trial, score);
-            },
+            lower, upper, [&](double trial, double& value) { return score(trial, value); },
             [](int i) { return SearchProgress(i, "Performing spatial error regression..."); }, lambda, failed);
         velt_matrix normal;
-        if (found && (!products.Coefficients(lambda, beta, &normal) || !VELT_InvertMatrix(normal, normalInverse)))
+        LogDeterminant logDet;
+        if (found
+            && (!products.Coefficients(lambda, beta, &normal) || !VELT_InvertMatrix(normal, normalInverse)
+                || !jacobianAt(lambda, logDet)))
             failed = true;
         if (failed) {
             Log(QStringLiteral("Spatial error regression: Could not calculate variances and diagnostics in the "
@@ -258,7 +327,6 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         fit.residuals = y - X * beta;
         const velt_vector epsilon = AddScaled(fit.residuals, -lambda, W.Times(fit.residuals));
         fit.sigma2ML = Dot(epsilon, epsilon) / n;
-        const LogDeterminant logDet = LogDetByEigenvalues(input.realParts, input.imaginaryParts, lambda);
         logDetSecond = logDet.second;
         fit.logLikelihood = logDet.value - (n / 2.0) * (std::log(TwoPi * fit.sigma2ML) + 1.0);
         section.Pop();
@@ -277,22 +345,32 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
             FailCheck("meanVals.size()==meanVals_lagged.size()");
         eL = Wy - fittedL;
         const double s00 = Dot(e0, y), s01 = Dot(e0, Wy), s11 = Dot(eL, Wy);
+        LagLikelihood last;
+        RememberedSlope concentrated([&](double trial, double& slope) {
+            LogDeterminant logDet;
+            if (!jacobianAt(trial, logDet))
+                return false;
+            last = LagConcentratedLikelihood(logDet, n, trial, s00, s01, s11);
+            slope = last.first;
+            return true;
+        });
         double lower = 0.0, upper = 0.0;
-        if (!SearchBounds(input.realParts, lower, upper)) {
+        if (!searchBounds(concentrated, lower, upper)) {
             Log(boundsText, input.timeText);
             return EstimationOutcome::Skipped;
         }
-        LagLikelihood last;
         double rho = 0.0;
         bool failed = false;
         const bool found = Bisect(
-            lower, upper,
-            [&](double trial, double& slope) {
-                last = LagConcentratedLikelihood(input.realParts, input.imaginaryParts, trial, s00, s01, s11);
-                slope = last.first;
-                return true;
-            },
+            lower, upper, [&](double trial, double& slope) { return concentrated(trial, slope); },
             [](int i) { return SearchProgress(i, "Performing spatial lag regression..."); }, rho, failed);
+        // Only sparse factors can fail inside the bounds.
+        if (failed) {
+            Log(QStringLiteral("Spatial lag regression: Could not calculate variances and diagnostics in the interval "
+                               "%1."),
+                input.intervalText);
+            return EstimationOutcome::Skipped;
+        }
         if (!found) {
             VELT_AddToLog(QStringLiteral("Spatial lag regression canceled"));
             return EstimationOutcome::Cancelled;

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
+class SparseJacobian;
+
 enum class SpatialRegressionType
 {
     Lag,
@@ -64,7 +68,10 @@ struct SpatialRegressionInput
     velt_matrix X;
     velt_vector y;
     SparseWeights W;
+    // W's eigenvalues, or, for a large W with a symmetric similar form, its sparse log-determinant
+    // (then the eigenvalues are left empty).
     QVector<double> realParts, imaginaryParts;
+    std::shared_ptr<SparseJacobian> sparseJacobian;
     SpatialRegressionType type = SpatialRegressionType::OLS;
     bool zeroIntercept = false;
     // The interval and its middle time as the messages show them.
@@ -85,6 +92,7 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
 // The bounds 1 / min + 0.0001 and 1 / max - 0.0001 of the search; false when an extreme real part
 // is below 1e-12 in absolute value.
 bool SearchBounds(const QVector<double>& realParts, double& lower, double& upper);
+bool SearchBounds(double smallest, double largest, double& lower, double& upper);
 
 // Bisection on the sign of the derivative: starts on the side of 0 the derivative at 0 points to
 // and halves until the half-width is at most 1e-8. progress(i) is called with the iteration

@@ -55,8 +55,14 @@ LogDeterminant LogDetByEigenvalues(const QVector<double>& realParts, const QVect
 LagLikelihood LagConcentratedLikelihood(const QVector<double>& realParts, const QVector<double>& imaginaryParts,
                                         double rho, double s00, double s01, double s11)
 {
-    const LogDeterminant logDet = LogDetByEigenvalues(realParts, imaginaryParts, rho);
-    const double n = realParts.size();
+    return LagConcentratedLikelihood(LogDetByEigenvalues(realParts, imaginaryParts, rho), realParts.size(), rho, s00,
+                                     s01, s11);
+}
+
+LagLikelihood LagConcentratedLikelihood(const LogDeterminant& logDet, int objects, double rho, double s00, double s01,
+                                        double s11)
+{
+    const double n = objects;
     const double sse = s00 - 2.0 * rho * s01 + rho * rho * s11;
     const double f = rho * s11 - s01;
     LagLikelihood result;
@@ -109,6 +115,11 @@ bool ErrorModelProducts::Coefficients(double lambda, velt_vector& beta, velt_mat
 bool ErrorModelProducts::Score(const QVector<double>& realParts, const QVector<double>& imaginaryParts, double lambda,
                                double& score) const
 {
+    return Score(lambda, LogDetByEigenvalues(realParts, imaginaryParts, lambda).first, realParts.size(), score);
+}
+
+bool ErrorModelProducts::Score(double lambda, double logDetSlope, int objects, double& score) const
+{
     velt_vector beta;
     if (!Coefficients(lambda, beta))
         return false;
@@ -119,7 +130,7 @@ bool ErrorModelProducts::Score(const QVector<double>& realParts, const QVector<d
     const double WuWu = Dot(Wu, Wu);
     const double omega = uu - 2.0 * lambda * uWu + lambda * lambda * WuWu;
     const double slope = 2.0 * lambda * WuWu - 2.0 * uWu;
-    const double n = realParts.size();
-    score = LogDetByEigenvalues(realParts, imaginaryParts, lambda).first - (n / 2.0) * slope / omega;
+    const double n = objects;
+    score = logDetSlope - (n / 2.0) * slope / omega;
     return true;
 }

@@ -53,6 +53,9 @@ struct LagLikelihood
 // s01 = e0'eL and s11 = eL'eL of the residuals of y and of Wy on X.
 LagLikelihood LagConcentratedLikelihood(const QVector<double>& realParts, const QVector<double>& imaginaryParts,
                                         double rho, double s00, double s01, double s11);
+// The same from log|I - rho W| and its derivatives at rho, for N objects.
+LagLikelihood LagConcentratedLikelihood(const LogDeterminant& logDet, int n, double rho, double s00, double s01,
+                                        double s11);
 
 // The error model's generalised least squares at a trial lambda, from products taken once: with
 // Omega = (I - lambda W)'(I - lambda W) = I - lambda (W + W') + lambda^2 W'W, X'Omega X and X'Omega y
@@ -67,6 +70,8 @@ public:
     // The score: L'(lambda) - (N/2) u'(2 lambda W'W - W - W')u / u'Omega u. False when the solve fails.
     bool Score(const QVector<double>& realParts, const QVector<double>& imaginaryParts, double lambda,
                double& score) const;
+    // The same from L'(lambda), for N objects.
+    bool Score(double lambda, double logDetSlope, int n, double& score) const;
 
 private:
     velt_matrix mX, mWX;

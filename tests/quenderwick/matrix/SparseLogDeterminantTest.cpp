@@ -90,6 +90,15 @@ std::vector<double> StandardisedPathEigenvalues(int n)
     return values;
 }
 
+// d/drho log det(I - rho S) = -sum of lambda / (1 - rho lambda).
+double SlopeOfLogs(const std::vector<double>& eigenvalues, double rho)
+{
+    double sum = 0.0;
+    for (double lambda : eigenvalues)
+        sum -= lambda / (1.0 - rho * lambda);
+    return sum;
+}
+
 double Largest(const std::vector<double>& values)
 {
     return *std::max_element(values.begin(), values.end());
@@ -158,6 +167,38 @@ TEST(SparseLogDeterminant, MatchesTheClosedFormInsideThePositiveDefiniteRange)
         const std::optional<double> atZero = logDet.LogDet(0.0);
         ASSERT_TRUE(atZero.has_value()) << graph.name;
         EXPECT_EQ(0.0, *atZero) << graph.name;
+    }
+}
+
+// The small cases factorise in CHOLMOD's simplicial L D L' form, the lattice of 10,000 cells in its
+// supernodal L L' form: the inverse's entries are read from both layouts.
+TEST(SparseLogDeterminant, EvaluatesTheSlopeOfTheClosedForm)
+{
+    std::vector<GraphCase> cases = GraphCases();
+    cases.push_back({ "rook 100", 100 * 100, RookEntries(100), RookEigenvalues(100) });
+    for (const GraphCase& graph : cases) {
+        SparseLogDeterminant logDet(graph.n, graph.entries);
+        const double upper = 1.0 / Largest(graph.eigenvalues);
+        const double lower = 1.0 / Smallest(graph.eigenvalues);
+        for (double fraction : { 0.999, 0.5, 0.01 }) {
+            for (double rho : { fraction * upper, fraction * lower }) {
+                const std::optional<SparseLogDeterminant::Evaluation> at = logDet.Evaluate(rho);
+                ASSERT_TRUE(at.has_value()) << graph.name << " at rho " << rho;
+                const std::string what = graph.name + " at rho " + std::to_string(rho);
+                ExpectRelativelyNear(SumOfLogs(graph.eigenvalues, rho), at->logDet, what);
+                ExpectRelativelyNear(SlopeOfLogs(graph.eigenvalues, rho), at->slope, what);
+            }
+        }
+        // At 0 the slope is -tr S, from S's diagonal entries (the eigenvalues' sum in floating
+        // point is only near it).
+        double trace = 0.0;
+        for (const SparseSymmetricEntry& e : graph.entries)
+            trace += e.row == e.column ? e.value : 0.0;
+        const std::optional<SparseLogDeterminant::Evaluation> atZero = logDet.Evaluate(0.0);
+        ASSERT_TRUE(atZero.has_value()) << graph.name;
+        EXPECT_NEAR(-trace, atZero->slope, 1e-14 * graph.n) << graph.name << " at 0";
+        EXPECT_FALSE(logDet.Evaluate(1.01 * upper).has_value()) << graph.name;
+        EXPECT_FALSE(logDet.Evaluate(std::numeric_limits<double>::quiet_NaN()).has_value()) << graph.name;
     }
 }
 

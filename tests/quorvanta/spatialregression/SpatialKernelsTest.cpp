@@ -5,14 +5,16 @@
 // solver's against closed forms and LAPACK's band solver on any number of threads; the tridiagonal
 // bisection against known spectra and LAPACK's QR iteration on any number of threads; the sums over
 // (I - rW)^-1 against those of the dense inverse and, on binary grids, against sums over the
-// closed-form eigenvalues.
+// closed-form eigenvalues; the ends of the spectrum by Lanczos and the sparse log-determinant.
 
 #include "BandEigenvalues.h"
 #include "GridContiguity.h"
 #include "MatrixAPI.h"
 #include "ShiftedInverseSums.h"
+#include "SparseInverseSums.h"
 #include "SpatialDiagnostics.h"
 #include "SpatialRegressionFit.h"
+#include "SparseJacobian.h"
 #include "SpatialRegressionKernels.h"
 #include "SpatialWeightMatrix.h"
 #include "TridiagonalEigenvalues.h"
@@ -511,6 +513,9 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
             ring[i] << qMakePair((i + step) % 12, 0.25);
     sets << SparseWeights(ring) << Weights({ { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0.5, 0 } });
     rs << 0.5 << 0.3;
+    // The binary 9 x 14 grid's largest eigenvalue is 2 cos(pi / 10) + 2 cos(pi / 15) = 3.86, so
+    // r = 0.5 lies past its pole.
+    const bool bySparseFactors[] = { true, true, true, true, false, true, true, false };
     for (int k = 0; k < sets.size(); ++k) {
         const SparseWeights& W = sets[k];
         const int n = W.Size();
@@ -525,9 +530,11 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
         const velt_matrix WW = dense * dense;
         const velt_matrix WtW = (~dense) * dense;
         double trace = 0.0, frobenius = 0.0, withInverse = 0.0, squareTrace = 0.0, crossTrace = 0.0;
+        double squareOfProduct = 0.0;
         for (int i = 0; i < n; ++i) {
             trace += WA(i, i);
             for (int j = 0; j < n; ++j) {
+                squareOfProduct += WA(i, j) * WA(j, i);
                 frobenius += WA(i, j) * WA(i, j);
                 withInverse += WA(i, j) * inverse(i, j);
                 squareTrace += WW(i, j) * inverse(j, i);
@@ -541,26 +548,35 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
         }
         const velt_matrix expectedSolve = inverse * M;
 
+        const auto expectSums = [&](const ShiftedInverseSums& sums, const velt_matrix& solved, const std::string& what) {
+            const auto expectClose = [&](double expected, double actual, const char* name) {
+                EXPECT_NEAR(expected, actual, 1e-11 * std::max(1.0, std::fabs(expected))) << what << " " << name;
+            };
+            expectClose(trace, sums.trace, "tr(W A^-1)");
+            expectClose(frobenius, sums.frobenius, "tr((W A^-1)'W A^-1)");
+            expectClose(squareOfProduct, sums.squareOfProduct, "tr((W A^-1)^2)");
+            expectClose(withInverse, sums.withInverse, "sum of W A^-1 * A^-1");
+            expectClose(squareTrace, sums.squareTrace, "tr(W W A^-1)");
+            expectClose(crossTrace, sums.crossTrace, "tr(W'W A^-1)");
+            ASSERT_EQ(n, sums.diagonal.size()) << what;
+            ASSERT_EQ(n, solved.rows()) << what;
+            ASSERT_EQ(2, solved.cols()) << what;
+            for (int i = 0; i < n; ++i) {
+                expectClose(WA(i, i), sums.diagonal[i], "diagonal");
+                expectClose(expectedSolve(i, 0), solved(i, 0), "A^-1 M");
+                expectClose(expectedSolve(i, 1), solved(i, 1), "A^-1 M");
+            }
+        };
         ShiftedInverseSums sums;
         velt_matrix solved;
         ASSERT_TRUE(SumShiftedInverse(W, rs[k], &M, sums, &solved)) << k;
-        const std::string what = "case " + std::to_string(k);
-        const auto expectClose = [&](double expected, double actual, const char* name) {
-            EXPECT_NEAR(expected, actual, 1e-11 * std::max(1.0, std::fabs(expected))) << what << " " << name;
-        };
-        expectClose(trace, sums.trace, "tr(W A^-1)");
-        expectClose(frobenius, sums.frobenius, "tr((W A^-1)'W A^-1)");
-        expectClose(withInverse, sums.withInverse, "sum of W A^-1 * A^-1");
-        expectClose(squareTrace, sums.squareTrace, "tr(W W A^-1)");
-        expectClose(crossTrace, sums.crossTrace, "tr(W'W A^-1)");
-        ASSERT_EQ(n, sums.diagonal.size()) << what;
-        ASSERT_EQ(n, solved.rows()) << what;
-        ASSERT_EQ(2, solved.cols()) << what;
-        for (int i = 0; i < n; ++i) {
-            expectClose(WA(i, i), sums.diagonal[i], "diagonal");
-            expectClose(expectedSolve(i, 0), solved(i, 0), "A^-1 M");
-            expectClose(expectedSolve(i, 1), solved(i, 1), "A^-1 M");
-        }
+        expectSums(sums, solved, "case " + std::to_string(k));
+        // The sparse factors serve where W has a symmetric form and I - rS is positive definite.
+        ShiftedInverseSums sparse;
+        velt_matrix sparseSolved;
+        ASSERT_EQ(bySparseFactors[k], SparseShiftedInverseSums(W, rs[k], &M, sparse, &sparseSolved)) << k;
+        if (bySparseFactors[k])
+            expectSums(sparse, sparseSolved, "sparse factors, case " + std::to_string(k));
     }
 }
 
@@ -595,13 +611,136 @@ TEST(ShiftedInverseSums, OfABinaryGridAreSumsOverItsEigenvalues)
         BandOrder(W, bandwidth);
         const std::string what = std::to_string(g.rows) + " x " + std::to_string(g.columns) + " at " + std::to_string(g.r);
         EXPECT_LT(4 * bandwidth, n) << what;
-        ShiftedInverseSums sums;
-        ASSERT_TRUE(SumShiftedInverse(W, g.r, nullptr, sums, nullptr)) << what;
-        EXPECT_NEAR(trace, sums.trace, 1e-9 * std::fabs(trace)) << what;
-        EXPECT_NEAR(frobenius, sums.frobenius, 1e-9 * frobenius) << what;
-        EXPECT_NEAR(withInverse, sums.withInverse, 1e-9 * std::fabs(withInverse)) << what;
-        EXPECT_NEAR(squareTrace, sums.squareTrace, 1e-9 * squareTrace) << what;
-        EXPECT_NEAR(squareTrace, sums.crossTrace, 1e-9 * squareTrace) << what;
+        ShiftedInverseSums band, sparse;
+        ASSERT_TRUE(SumShiftedInverse(W, g.r, nullptr, band, nullptr)) << what;
+        ASSERT_TRUE(SparseShiftedInverseSums(W, g.r, nullptr, sparse, nullptr)) << what;
+        for (const auto& [sums, path] : { std::pair(&band, " on the band"), std::pair(&sparse, " by sparse factors") }) {
+            EXPECT_NEAR(trace, sums->trace, 1e-9 * std::fabs(trace)) << what << path;
+            EXPECT_NEAR(frobenius, sums->frobenius, 1e-9 * frobenius) << what << path;
+            // W is symmetric here: tr((W A^-1)^2) is the same sum.
+            EXPECT_NEAR(frobenius, sums->squareOfProduct, 1e-9 * frobenius) << what << path;
+            EXPECT_NEAR(withInverse, sums->withInverse, 1e-9 * std::fabs(withInverse)) << what << path;
+            EXPECT_NEAR(squareTrace, sums->squareTrace, 1e-9 * squareTrace) << what << path;
+            EXPECT_NEAR(squareTrace, sums->crossTrace, 1e-9 * squareTrace) << what << path;
+        }
+    }
+}
+
+// The ends of the spectrum by Lanczos against closed forms: binary rook grids (2 cos(pi i / (r + 1))
+// + 2 cos(pi j / (c + 1))), their row-standardised forms (1 and, being bipartite, -1), the king's
+// graph of queen contiguity ((1 + 2 cos a)(1 + 2 cos b) - 1), two paths apart, a diagonal matrix and
+// nothing at all.
+TEST(SymmetricSpectrumEnds, AreTheClosedForms)
+{
+    const auto rookEnds = [](int rows, int columns) {
+        const double top = 2 * std::cos(M_PI / (rows + 1)) + 2 * std::cos(M_PI / (columns + 1));
+        return std::make_pair(-top, top);
+    };
+    const auto lowerOf = [](const SparseWeights& W) {
+        std::vector<SparseSymmetricEntry> lower;
+        W.ForEach([&](int r, int c, double w) {
+            if (r >= c)
+                lower.push_back({ r, c, SymmetricWeight(W, r, c, w) });
+        });
+        return lower;
+    };
+    struct Case
+    {
+        std::string name;
+        int n;
+        std::vector<SparseSymmetricEntry> lower;
+        double smallest, largest;
+    };
+    std::vector<Case> cases;
+    for (const auto& g : { std::make_pair(1, 7), std::make_pair(9, 14), std::make_pair(100, 100) }) {
+        const std::string size = std::to_string(g.first) + " x " + std::to_string(g.second);
+        const auto ends = rookEnds(g.first, g.second);
+        cases.push_back({ "rook " + size, g.first * g.second, lowerOf(ShuffledRookGrid(g.first, g.second, false, true)),
+                          ends.first, ends.second });
+        cases.push_back({ "standardised rook " + size, g.first * g.second,
+                          lowerOf(ShuffledRookGrid(g.first, g.second, true, false)), -1.0, 1.0 });
+    }
+    // The king's graph on m x m, its ends taken over all the closed form's eigenvalues.
+    const int m = 12;
+    std::vector<SparseSymmetricEntry> king;
+    double kingSmallest = 1e300, kingLargest = -1e300;
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < m; ++c) {
+            for (const auto& step : { std::make_pair(0, 1), std::make_pair(1, -1), std::make_pair(1, 0), std::make_pair(1, 1) }) {
+                const int r2 = r + step.first, c2 = c + step.second;
+                if (r2 < m && c2 >= 0 && c2 < m)
+                    king.push_back({ r2 * m + c2, r * m + c, 1.0 });
+            }
+            const double a = 1 + 2 * std::cos(M_PI * (r + 1) / (m + 1)), b = 1 + 2 * std::cos(M_PI * (c + 1) / (m + 1));
+            kingSmallest = std::min(kingSmallest, a * b - 1);
+            kingLargest = std::max(kingLargest, a * b - 1);
+        }
+    cases.push_back({ "king 12 x 12", m * m, king, kingSmallest, kingLargest });
+    // Paths of 3 and 5 nodes: 2 cos(pi k / 4) and 2 cos(pi k / 6).
+    std::vector<SparseSymmetricEntry> paths = { { 1, 0, 1.0 }, { 2, 1, 1.0 } };
+    for (int i = 3; i < 7; ++i)
+        paths.push_back({ i + 1, i, 1.0 });
+    cases.push_back({ "two paths", 8, paths, -2 * std::cos(M_PI / 6), 2 * std::cos(M_PI / 6) });
+    cases.push_back({ "diagonal", 3, { { 0, 0, 0.5 }, { 1, 1, -0.25 }, { 2, 2, 0.125 } }, -0.25, 0.5 });
+    cases.push_back({ "empty", 4, {}, 0.0, 0.0 });
+    for (const Case& c : cases) {
+        double smallest = 1.0, largest = -1.0;
+        ASSERT_TRUE(SymmetricSpectrumEnds(c.n, c.lower, smallest, largest)) << c.name;
+        EXPECT_NEAR(c.smallest, smallest, 1e-13 * std::max(1.0, std::fabs(c.smallest))) << c.name;
+        EXPECT_NEAR(c.largest, largest, 1e-13 * std::max(1.0, std::fabs(c.largest))) << c.name;
+    }
+}
+
+// log|I - rW| and its slope from sparse factors are those of the eigenvalues on a row-standardised
+// grid, whose symmetric similar form the factors take.
+TEST(SparseJacobian, IsTheEigenvaluesLogDeterminantAndSlope)
+{
+    const SparseWeights W = ShuffledRookGrid(9, 14, true, true);
+    QVector<double> re, im;
+    ASSERT_TRUE(WeightEigenvalues(W, re, im));
+    const std::unique_ptr<SparseJacobian> sparse = SparseJacobian::Of(W);
+    ASSERT_TRUE(sparse);
+    for (double r : { -0.99, -0.3, 0.0, 0.45, 0.9999 }) {
+        const LogDeterminant expected = LogDetByEigenvalues(re, im, r);
+        const std::optional<LogDeterminant> at = sparse->At(r);
+        ASSERT_TRUE(at.has_value()) << r;
+        EXPECT_NEAR(expected.value, at->value, 1e-11 * std::max(1.0, std::fabs(expected.value))) << r;
+        EXPECT_NEAR(expected.first, at->first, 1e-11 * std::max(1.0, std::fabs(expected.first))) << r;
+        EXPECT_TRUE(std::isnan(at->second)) << r;
+    }
+    EXPECT_FALSE(sparse->At(1.01).has_value());
+    // A set whose links run one way only has no symmetric similar form.
+    EXPECT_FALSE(SparseJacobian::Of(Weights({ { 0, 1 }, { 0, 0 } })));
+}
+
+// The largest eigenvalue is known to be 1 only for rows that sum to 1 (or are empty) over
+// nonnegative weights with no object linked to itself; the iteration agrees there.
+TEST(SparseJacobian, KnowsTheLargestEigenvalueOfRowStandardisedSetsOnly)
+{
+    const struct
+    {
+        const char* what;
+        SparseWeights W;
+        bool known;
+    } cases[] = {
+        { "row-standardised grid", ShuffledRookGrid(9, 14, true, true), true },
+        { "binary grid", ShuffledRookGrid(9, 14, false, true), false },
+        { "standardised path with an island", Weights({ { 0, 1, 0, 0 }, { 0.5, 0, 0.5, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 0 } }), true },
+        { "a link to itself", Weights({ { 0.5, 0.5, 0 }, { 0.5, 0, 0.5 }, { 0, 1, 0 } }), false },
+        { "a negative weight", Weights({ { 0, -1 }, { -1, 0 } }), false },
+        { "rows summing to 2", Weights({ { 0, 2 }, { 2, 0 } }), false },
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<SparseJacobian> sparse = SparseJacobian::Of(c.W);
+        ASSERT_TRUE(sparse) << c.what;
+        double known = 0.0, smallest = 0.0, largest = 0.0;
+        EXPECT_EQ(c.known, sparse->KnowsLargest(known)) << c.what;
+        ASSERT_TRUE(sparse->SpectrumEnds(smallest, largest)) << c.what;
+        if (c.known) {
+            EXPECT_EQ(1.0, known) << c.what;
+            EXPECT_NEAR(1.0, largest, 1e-13) << c.what;
+            EXPECT_LT(smallest, -1.0 / (c.W.Size() - 1)) << c.what;
+        }
     }
 }
 

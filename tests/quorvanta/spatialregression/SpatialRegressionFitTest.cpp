@@ -10,6 +10,7 @@
 #include "SpatialReference.h"
 
 #include "MatrixAPI.h"
+#include "SparseJacobian.h"
 #include "SpatialRegressionFit.h"
 #include "SpatialRegressionKernels.h"
 #include "VELT_Progress.h"
@@ -81,7 +82,8 @@ protected:
         return *found;
     }
 
-    SpatialRegressionFit Fit(SpatialRegressionType type, bool zeroIntercept = false)
+    // sparse: log|I - rW| from sparse factors and the spectrum's ends in place of the eigenvalues.
+    SpatialRegressionFit Fit(SpatialRegressionType type, bool zeroIntercept = false, bool sparse = false)
     {
         const SpatialReference& c = Reference();
         const int geography = Points(c.n());
@@ -97,7 +99,12 @@ protected:
         SpatialRegressionInput input;
         EXPECT_EQ(WeightMatrixResult::Built,
                   BuildSpatialWeightMatrix(c.n(), set, valid, QSet<int>(), interval, input.W));
-        EXPECT_TRUE(WeightEigenvalues(input.W, input.realParts, input.imaginaryParts));
+        if (sparse) {
+            input.sparseJacobian = SparseJacobian::Of(input.W);
+            EXPECT_TRUE(input.sparseJacobian);
+        } else {
+            EXPECT_TRUE(WeightEigenvalues(input.W, input.realParts, input.imaginaryParts));
+        }
         input.X = c.X();
         if (zeroIntercept)
             VELT_RemoveMatrixCol(input.X, 0);
@@ -220,6 +227,34 @@ TEST_P(SpatialFit, ErrorModelIsErrorsarlms)
     ExpectClose(figure("err.sefit"), fit.meanStandardErrors, 1e-6, "standard error of the mean");
 }
 
+// The sparse log-determinant leaves the bisection's every step where the eigenvalues do, so the two
+// give one fit to far below the bisection's own stop, and so lagsarlm's and errorsarlm's figures.
+TEST_P(SpatialFit, SparseFactorsGiveTheEigenvaluesFits)
+{
+    for (SpatialRegressionType type : { SpatialRegressionType::Lag, SpatialRegressionType::Error }) {
+        const std::string model = type == SpatialRegressionType::Lag ? "lag " : "error ";
+        const SpatialRegressionFit dense = Fit(type);
+        const SpatialRegressionFit sparse = Fit(type, false, true);
+        ExpectClose(dense.spatial.estimate, sparse.spatial.estimate, 1e-9, model + "parameter");
+        ExpectClose(dense.spatial.standardError, sparse.spatial.standardError, 1e-9, model + "its error");
+        ExpectClose(dense.spatial.p, sparse.spatial.p, 1e-9, model + "its p");
+        ExpectClose(dense.logLikelihood, sparse.logLikelihood, 1e-9, model + "log-likelihood");
+        ExpectClose(dense.sigma2ML, sparse.sigma2ML, 1e-9, model + "sigma2");
+        ExpectClose(dense.likelihoodRatio.value, sparse.likelihoodRatio.value, 1e-9, model + "LR");
+        ExpectClose(dense.remainingDependence.value, sparse.remainingDependence.value, 1e-9, model + "LM");
+        ExpectClose(dense.spatialBreuschPagan.value, sparse.spatialBreuschPagan.value, 1e-9, model + "spatial BP");
+        ExpectClose(Estimates(dense.coefficients, false), Vector(Estimates(sparse.coefficients, false)), 1e-9,
+                    model + "beta");
+        ExpectClose(Estimates(dense.coefficients, true), Vector(Estimates(sparse.coefficients, true)), 1e-9,
+                    model + "se");
+        ASSERT_EQ(dense.meanStandardErrors.size(), sparse.meanStandardErrors.size());
+        for (int i = 0; i < dense.meanStandardErrors.size(); ++i) {
+            ExpectClose(dense.estimatedMean[i], sparse.estimatedMean[i], 1e-9, model + "mean");
+            ExpectClose(dense.meanStandardErrors[i], sparse.meanStandardErrors[i], 1e-9, model + "its error");
+        }
+    }
+}
+
 // The dense algebra (inverses, eigenvalues, products) runs on the BLAS threads and the thread pool:
 // 1, 2 and 8 of them give the same fits to 1e-12.
 TEST_P(SpatialFit, ThreadCountsGiveTheSameFits)
@@ -281,3 +316,67 @@ TEST_P(ResidualTests, MoranMomentsAndMultiplierTestsAreSpdeps)
 INSTANTIATE_TEST_SUITE_P(NearestNeighbours, ResidualTests, ::testing::Values("moments_knn", "moments_sym"));
 
 } // namespace
+
+// On a row-standardised grid a checkerboard outcome pulls the spatial parameter below 0, where the
+// search is bounded by W's smallest eigenvalue, which the sparse path finds only then; it gives
+// the eigenvalues' fit there too. A smooth outcome keeps it above 0, bounded by the largest, 1.
+class SpatialFitOnAGrid : public LocalStatsTest
+{
+};
+
+TEST_F(SpatialFitOnAGrid, SparseFactorsGiveTheEigenvaluesFitOnEitherSideOfZero)
+{
+    const int side = 14, n = side * side;
+    QVector<QVector<QPair<int, double>>> rows(n);
+    for (int i = 0; i < n; ++i) {
+        const int r = i / side, c = i % side;
+        for (const auto& [dr, dc] : { std::pair(-1, 0), std::pair(1, 0), std::pair(0, -1), std::pair(0, 1) })
+            if (r + dr >= 0 && r + dr < side && c + dc >= 0 && c + dc < side)
+                rows[i] << qMakePair((r + dr) * side + c + dc, 1.0);
+        for (auto& link : rows[i])
+            link.second = 1.0 / rows[i].size();
+    }
+    for (const bool checkerboard : { true, false }) {
+        velt_matrix X(n, 2);
+        velt_vector y(n);
+        for (int i = 0; i < n; ++i) {
+            const int r = i / side, c = i % side;
+            X(i, 0) = 1.0;
+            X(i, 1) = std::sin(0.37 * i);
+            const double pattern = checkerboard ? ((r + c) % 2 ? 2.0 : -2.0) : std::sin(0.4 * r) + std::cos(0.3 * c);
+            y[i] = pattern + X(i, 1) + 0.3 * std::cos(1.3 * i);
+        }
+        for (SpatialRegressionType type : { SpatialRegressionType::Lag, SpatialRegressionType::Error }) {
+            const std::string what = std::string(checkerboard ? "checkerboard " : "smooth ")
+                + (type == SpatialRegressionType::Lag ? "lag" : "error");
+            SpatialRegressionFit fits[2];
+            for (int sparse = 0; sparse < 2; ++sparse) {
+                VELT_Progress progress("Spatial regression", "Calculating regression...", "Cancel");
+                SpatialRegressionInput input;
+                input.W = SparseWeights(rows);
+                if (sparse) {
+                    input.sparseJacobian = SparseJacobian::Of(input.W);
+                    ASSERT_TRUE(input.sparseJacobian) << what;
+                    double largest = 0.0;
+                    ASSERT_TRUE(input.sparseJacobian->KnowsLargest(largest)) << what;
+                    EXPECT_EQ(1.0, largest) << what;
+                } else {
+                    ASSERT_TRUE(WeightEigenvalues(input.W, input.realParts, input.imaginaryParts)) << what;
+                }
+                input.X = X;
+                input.y = y;
+                input.type = type;
+                input.intervalText = QStringLiteral("[0, 100]");
+                input.timeText = QStringLiteral("50");
+                VELT_Progress::PushProgressBarSection();
+                ASSERT_EQ(EstimationOutcome::Fitted, EstimateSpatialRegression(input, fits[sparse])) << what;
+            }
+            EXPECT_EQ(checkerboard, fits[0].spatial.estimate < 0.0) << what << " " << fits[0].spatial.estimate;
+            ExpectClose(fits[0].spatial.estimate, fits[1].spatial.estimate, 1e-9, what + " parameter");
+            ExpectClose(fits[0].spatial.standardError, fits[1].spatial.standardError, 1e-9, what + " its error");
+            ExpectClose(fits[0].logLikelihood, fits[1].logLikelihood, 1e-9, what + " log-likelihood");
+            ExpectClose(Estimates(fits[0].coefficients, true), Vector(Estimates(fits[1].coefficients, true)), 1e-9,
+                        what + " se");
+        }
+    }
+}
