@@ -3,8 +3,11 @@
 // argument). A plain R loop of sample() and tapply() over 100,000 objects (cell_permutation_r.R)
 // runs once in the same run, with 99 permutations unless QV_BENCH_R_PERMUTATIONS says otherwise;
 // the counters give its seconds per object and permutation and its ratio to ours, the label says
-// when the peer is missing.
+// when the peer is missing. Ours, on one thread, and the R loop are run once more pinned to one
+// processor, for the ratio on one core (R_over_ours_1core) beside the pooled one (R_over_ours_8t
+// for the argument 8).
 
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "TestPaths.h"
 #include "graphs/CellPermutationTest.h"
@@ -58,6 +61,26 @@ std::optional<double> PeerSecondsPerObjectPermutation()
     return seconds / (double(objects) * ran);
 }
 
+// The test on the threads, binning and the cell means timed with it, as a histogram computes them.
+void Test(const Data& data, int threads)
+{
+    HistogramAxis xAxis(0.0, 1.0, Side), yAxis(0.0, 1.0, Side);
+    CellGrid grid;
+    CellGrid::Bin(data.x, data.y, xAxis, yAxis, false, grid);
+    const CellStatistics observed = CellStatistics::Means(grid, data.z);
+    std::mt19937 generator(5489);
+    CellPermutationTest test(grid, data.z, observed);
+    const bool ran = test.Run(generator, Permutations, false, {}, threads);
+    benchmark::DoNotOptimize(ran);
+}
+
+// The R loop's seconds per object and permutation, run once on the pinned processor.
+std::optional<double> PeerOnOneCore(const OneCorePin&)
+{
+    static const std::optional<double> peer = PeerSecondsPerObjectPermutation();
+    return peer;
+}
+
 void CellMeansPermutationTest(benchmark::State& state)
 {
     static const Data data;
@@ -65,29 +88,30 @@ void CellMeansPermutationTest(benchmark::State& state)
     const int threads = int(state.range(0));
     double seconds = 0;
     for (auto _ : state) {
-        // Binning and the cell means are timed with the test, as a histogram computes them.
         const auto start = std::chrono::steady_clock::now();
-        HistogramAxis xAxis(0.0, 1.0, Side), yAxis(0.0, 1.0, Side);
-        CellGrid grid;
-        CellGrid::Bin(data.x, data.y, xAxis, yAxis, false, grid);
-        const CellStatistics observed = CellStatistics::Means(grid, data.z);
-        std::mt19937 generator(5489);
-        CellPermutationTest test(grid, data.z, observed);
-        const bool ran = test.Run(generator, Permutations, false, {}, threads);
+        Test(data, threads);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(ran);
         state.SetIterationTime(seconds);
     }
     state.counters["threads"] = threads;
     state.counters["seconds"] = seconds;
-    const double ours = seconds / (double(Objects) * Permutations);
+    const double objectPermutations = double(Objects) * Permutations;
+    const double ours = seconds / objectPermutations;
     state.counters["ns_per_object_permutation"] = ours * 1e9;
     if (!peer) {
         state.SetLabel("peer missing: Rscript did not run (apt-get install -y r-base-core)");
         return;
     }
     state.counters["R_ns_per_object_permutation"] = *peer * 1e9;
-    state.counters["R_over_ours"] = *peer / ours;
+    state.counters[PooledRatio("R_over_ours", threads)] = *peer / ours;
+    const OneCorePin pin;
+    const OneCoreRun oursOnOneCore = pin.Time([] { Test(data, 1); });
+    const std::optional<double> peerOnOneCore = pin.Pinned() ? PeerOnOneCore(pin) : std::nullopt;
+    ReportOursOnOneCore(state, oursOnOneCore);
+    if (!peerOnOneCore)
+        return;
+    state.counters["R_1core_ns_per_object_permutation"] = *peerOnOneCore * 1e9;
+    ReportOneCoreRatio(state, "R_over_ours", *peerOnOneCore * objectPermutations, oursOnOneCore);
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // loop of the same runs over the same points (cluster_methods_r.R: FNN::get.knnx orders, rpois
 // counts) runs once per method in the same run, with 99 runs unless QV_BENCH_R_RUNS says otherwise;
 // the counters give its seconds per run and its ratio to ours, the label says when it is missing.
+// Ours, on one pool thread, and the R loop are run once more pinned to one processor, for the ratio
+// on one core (R_over_ours_1core) beside the pooled one (R_over_ours_8t for the argument 8).
 
 #include "GeographyBuildingAPI.h"
 #include "HeadlessAPI.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "PluginAPI.h"
 #include "StatsMethodInfo.h"
@@ -126,24 +129,37 @@ void RunMethod(benchmark::State& state, const char* key, const char* peerName, i
         const QVector<MethodParameter> values = { Value(scene.cases), Value(scene.populations), Value(0),
                                                   Value(100),         Value(fifth),             Value(Runs),
                                                   Value(0, 0.05),     Value(0, 0, "bench") };
-        double seconds = 0;
-        for (auto _ : state) {
+        // One run of the method, its seconds.
+        const auto run = [&] {
             MethodReport report;
             VELT_SetRandomSeed(1);
             const auto start = std::chrono::steady_clock::now();
             const bool kept = method(values, &report);
-            const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            seconds += run;
-            state.SetIterationTime(run);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!kept)
                 state.SkipWithError("the run failed");
             VELT_RemoveDatasets(report.datasetIds);
+            return took;
+        };
+        double seconds = 0;
+        for (auto _ : state) {
+            const double took = run();
+            seconds += took;
+            state.SetIterationTime(took);
         }
         const double ours = seconds / double(state.iterations());
         state.counters["seconds"] = ours;
         if (const auto peer = PeerSecondsPerRun(scene.csv, peerName, fifth)) {
             state.counters["R_s_per_999_runs"] = *peer * Runs;
-            state.counters["R_over_ours"] = *peer * Runs / ours;
+            state.counters[PooledRatio("R_over_ours", threads)] = *peer * Runs / ours;
+            const OneCorePin pin;
+            const OneCoreRun oursOnOneCore = pin.Time(run);
+            const auto peerOnOneCore = pin.Pinned() ? PeerSecondsPerRun(scene.csv, peerName, fifth) : std::nullopt;
+            ReportOursOnOneCore(state, oursOnOneCore);
+            if (peerOnOneCore) {
+                state.counters["R_1core_s_per_999_runs"] = *peerOnOneCore * Runs;
+                ReportOneCoreRatio(state, "R_over_ours", *peerOnOneCore * Runs, oursOnOneCore);
+            }
         } else {
             state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
         }

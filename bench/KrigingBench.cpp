@@ -3,13 +3,16 @@
 // destination loop on 8 threads; at points, on cells discretized by 4 x 4 points, and the
 // leave-one-out cross-validation of the points. gstat's krige and krige.cv (nmax = 16) on the
 // same data are timed in the same run, by bench/kriging_gstat.R; its block case on the first
-// 100,000 cells only, which takes it minutes already.
+// 100,000 cells only, which takes it minutes already. Ours, on one pool thread, and gstat are run
+// once more pinned to one processor, for the ratio on one core (gstat_over_ours_1core) beside the
+// pooled one (gstat_over_ours_8t).
 
 #include "KrigingBenchInputs.h"
 #include "KrigingCovarianceCache.h"
 #include "KrigingDestinations.h"
 #include "KrigingGeometry.h"
 #include "KrigingIntervalFields.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 
 #include "VELT_Progress.h"
@@ -85,35 +88,46 @@ void Kriging(benchmark::State& state)
     search.sourceChecker = k.srcChecker;
     QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
     VELT_Progress progress("Kriging", "Performing kriging...", "Cancel");
-    double seconds = 0;
     int missing = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto krige = [&] {
         KrigingCovarianceCache cache(k);
         KrigingResultVectors results(k.destPoints.size(), 0, 0);
         KrigingDestinationLoop loop(k, search, cache, false, results);
         if (loop.Run(nullptr) != KrigingDestinationLoop::Outcome::Finished)
             state.SkipWithError("the kriging did not finish");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         missing = int(std::count(results.missing.begin(), results.missing.end(), 1));
         benchmark::DoNotOptimize(results.values.estimates.data());
+    };
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        krige();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     seconds /= double(state.iterations());
     state.counters["destinations"] = k.destPoints.size();
     state.counters["without_value"] = missing;
     state.counters["threads"] = kThreads;
     const int gstatCells = mode == Blocks ? kBlockCellsOfGstat : kSide * kSide;
-    const double gstat = GstatSeconds(mode == Points ? "point" : mode == Blocks ? "block" : "cv", gstatCells);
+    const char* gstatMode = mode == Points ? "point" : mode == Blocks ? "block" : "cv";
+    const double gstat = GstatSeconds(gstatMode, gstatCells);
     if (gstat <= 0) {
         state.SetLabel("peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
         return;
     }
+    const int gstatDestinations = mode == CrossValidation ? kPoints : gstatCells;
     state.counters["gstat_s"] = gstat;
-    state.counters["gstat_destinations"] = mode == CrossValidation ? kPoints : gstatCells;
+    state.counters["gstat_destinations"] = gstatDestinations;
     // Per destination, gstat's time over ours.
     const double perOurs = seconds / k.destPoints.size();
-    const double perGstat = gstat / (mode == CrossValidation ? kPoints : gstatCells);
-    state.counters["gstat_over_ours"] = perGstat / perOurs;
+    state.counters[PooledRatio("gstat_over_ours", kThreads)] = gstat / gstatDestinations / perOurs;
+    const OneCorePin pin;
+    const OneCoreRun ours = pin.Time(krige);
+    const double gstatOnOneCore = pin.Pinned() ? GstatSeconds(gstatMode, gstatCells) : -1;
+    ReportOursOnOneCore(state, ours);
+    if (gstatOnOneCore > 0)
+        state.counters["gstat_1core_s"] = gstatOnOneCore;
+    ReportOneCoreRatio(state, "gstat_over_ours", gstatOnOneCore / gstatDestinations * k.destPoints.size(), ours);
 }
 
 } // namespace

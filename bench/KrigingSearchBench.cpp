@@ -2,13 +2,16 @@
 // cell of a 1000 x 1000 raster as a destination, each destination's 16 nearest sources found in
 // the point tree and its 17 x 17 system of covariances filled by the kriging engine's own fill
 // (each worker taking over the pairs its last destination shares), on 8 threads; FNN::get.knnx
-// with k = 16 on the same points and cell centres is timed in the same run.
+// with k = 16 on the same points and cell centres is timed in the same run. Ours, on one pool
+// thread, and FNN are run once more pinned to one processor, for the ratio on one core
+// (fnn_over_ours_1core) beside the pooled one (fnn_over_ours_8t).
 
 #include "KrigingCovarianceCache.h"
 #include "KrigingNeighbors.h"
 #include "KrigingSettings.h"
 #include "KrigingSystem.h"
 #include "NeighborCovariances.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 
 #include <benchmark/benchmark.h>
@@ -44,30 +47,42 @@ const QVector<QPointF>& Sources()
 
 QPointF CellCentre(int cell) { return QPointF(cell % kSide + 0.5, kSide - cell / kSide - 0.5); }
 
+// FNN's seconds for the 16 nearest of every cell centre, timed by R around the call.
+double RunFnn()
+{
+    QTemporaryDir folder;
+    QFile data(folder.filePath(QStringLiteral("points.txt")));
+    if (!data.open(QIODevice::WriteOnly | QIODevice::Text))
+        return -1.0;
+    QTextStream out(&data);
+    out.setRealNumberPrecision(17);
+    for (const QPointF& p : Sources())
+        out << p.x() << ' ' << p.y() << '\n';
+    data.close();
+    std::ostringstream script;
+    script << "suppressPackageStartupMessages(library(FNN)); "
+           << "d <- as.matrix(read.table('" << data.fileName().toStdString() << "')); "
+           << "g <- expand.grid(c = 0:" << kSide - 1 << ", r = 0:" << kSide - 1 << "); "
+           << "q <- cbind(g[[1]] + 0.5, " << kSide << " - g[[2]] - 0.5); "
+           << "cat(system.time(get.knnx(d, q, k = " << kNeighbors << "))[['elapsed']], '\\n')";
+    const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
+    double result = -1;
+    if (line)
+        std::istringstream(*line) >> result;
+    return result;
+}
+
+// FNN's seconds, run once where the process runs.
 double FnnSeconds()
 {
-    static const double seconds = [] {
-        QTemporaryDir folder;
-        QFile data(folder.filePath(QStringLiteral("points.txt")));
-        if (!data.open(QIODevice::WriteOnly | QIODevice::Text))
-            return -1.0;
-        QTextStream out(&data);
-        out.setRealNumberPrecision(17);
-        for (const QPointF& p : Sources())
-            out << p.x() << ' ' << p.y() << '\n';
-        data.close();
-        std::ostringstream script;
-        script << "suppressPackageStartupMessages(library(FNN)); "
-               << "d <- as.matrix(read.table('" << data.fileName().toStdString() << "')); "
-               << "g <- expand.grid(c = 0:" << kSide - 1 << ", r = 0:" << kSide - 1 << "); "
-               << "q <- cbind(g[[1]] + 0.5, " << kSide << " - g[[2]] - 0.5); "
-               << "cat(system.time(get.knnx(d, q, k = " << kNeighbors << "))[['elapsed']], '\\n')";
-        const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
-        double result = -1;
-        if (line)
-            std::istringstream(*line) >> result;
-        return result;
-    }();
+    static const double seconds = RunFnn();
+    return seconds;
+}
+
+// FNN's seconds, run once on the pinned processor.
+double FnnSecondsOnOneCore(const OneCorePin&)
+{
+    static const double seconds = RunFnn();
     return seconds;
 }
 
@@ -102,10 +117,8 @@ void SearchAndFill(benchmark::State& state)
     for (int b = 0; b < kSide; ++b)
         blocks.append(b);
     QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
-    double seconds = 0;
     std::atomic<qint64> neighbours { 0 };
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto searchAll = [&] {
         QtConcurrent::blockingMap(blocks, [&](int row) {
             QVector<int> found;
             NeighborCovariances kept;
@@ -135,20 +148,33 @@ void SearchAndFill(benchmark::State& state)
             }
             neighbours += count;
         });
+    };
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        searchAll();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    VELT_DeletePointTree(tree);
     seconds /= double(state.iterations());
     state.counters["destinations"] = double(kSide) * kSide;
     state.counters["neighbours_per_destination"] = double(neighbours) / (double(kSide) * kSide * state.iterations());
     state.counters["threads"] = kThreads;
     const double fnn = FnnSeconds();
     if (fnn <= 0) {
+        VELT_DeletePointTree(tree);
         state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
         return;
     }
     state.counters["fnn_s"] = fnn;
-    state.counters["fnn_over_ours"] = fnn / seconds;
+    state.counters[PooledRatio("fnn_over_ours", kThreads)] = fnn / seconds;
+    const OneCorePin pin;
+    const OneCoreRun ours = pin.Time(searchAll);
+    VELT_DeletePointTree(tree);
+    const double fnnOnOneCore = pin.Pinned() ? FnnSecondsOnOneCore(pin) : -1;
+    ReportOursOnOneCore(state, ours);
+    if (fnnOnOneCore > 0)
+        state.counters["fnn_1core_s"] = fnnOnOneCore;
+    ReportOneCoreRatio(state, "fnn_over_ours", fnnOnOneCore, ours);
 }
 
 } // namespace

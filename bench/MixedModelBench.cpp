@@ -4,13 +4,16 @@
 // NA), predict and ranef; BM_MixedModelFit/threads fits the same subjects with the fit alone beside
 // lmer alone. BM_OneSubject/n evaluates the REML objective of one subject of n observations (the
 // cost per observation should not grow). BM_GroupByPolygons groups 100,000 points by 1,000 square
-// polygons beside sf::st_within. R times only its own work (system.time inside R).
+// polygons beside sf::st_within. R times only its own work (system.time inside R). On one thread
+// ours and lmer are pinned to one processor, for the ratio on one core (lmer_over_ours_1core)
+// beside the pooled one (lmer_over_ours_8t).
 
 #include "HarnessServices.h"
 #include "MixedModelGroups.h"
 #include "MixedModelLikelihood.h"
 #include "MixedModelLinearFit.h"
 #include "MixedModelMethod.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "PluginAPI.h"
 #include "PluginGeographies.h"
@@ -26,7 +29,9 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -103,11 +108,12 @@ QString WriteCsv(const QTemporaryDir& folder)
     return path;
 }
 
-// lmer's seconds for its fit alone, or with the predictions the method's datasets hold.
-double LmerSeconds(bool withPredictions)
+// lmer's seconds for its fit alone, or with the predictions the method's datasets hold; run once
+// where the process runs, and once more on the pinned processor when given the pin.
+double LmerSeconds(bool withPredictions, const OneCorePin* pin)
 {
-    static double seconds[2] = { -2.0, -2.0 };
-    double& cached = seconds[withPredictions ? 1 : 0];
+    static double seconds[2][2] = { { -2.0, -2.0 }, { -2.0, -2.0 } };
+    double& cached = seconds[pin ? 1 : 0][withPredictions ? 1 : 0];
     if (cached > -2.0)
         return cached;
     QTemporaryDir folder;
@@ -123,11 +129,16 @@ double LmerSeconds(bool withPredictions)
     return cached;
 }
 
-void Compare(benchmark::State& state, double ours, double peer)
+// lmer's seconds beside ours, pinned when the pin is given and held, and lets the pin go.
+void Compare(benchmark::State& state, double ours, bool withPredictions, int threads, std::optional<OneCorePin>& pin)
 {
-    state.counters["lmer_s"] = peer;
+    const bool pinned = pin && pin->Pinned();
+    const double peer = LmerSeconds(withPredictions, pinned ? &*pin : nullptr);
+    pin.reset();
+    state.counters[pinned ? "lmer_1core_s" : "lmer_s"] = peer;
     if (peer > 0 && ours > 0)
-        state.counters["lmer_over_ours"] = peer / ours;
+        state.counters[pinned ? std::string("lmer_over_ours_1core") : PooledRatio("lmer_over_ours", threads)]
+            = peer / ours;
     else
         state.SetLabel("peer missing: Rscript with lme4 did not run (apt-get install -y r-cran-lme4)");
 }
@@ -163,7 +174,12 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 
 void BM_MixedModelFit(benchmark::State& state)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    const int threads = int(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    // On one thread, ours and lmer are pinned to one processor.
+    std::optional<OneCorePin> pin;
+    if (threads == 1)
+        pin.emplace();
     HarnessServices();
     const MixedModelSubjects subjects = SubjectsOf(Data());
     MixedModelFitSettings settings;
@@ -181,12 +197,17 @@ void BM_MixedModelFit(benchmark::State& state)
         total += Seconds(start);
         ++runs;
     }
-    Compare(state, total / runs, LmerSeconds(false));
+    Compare(state, total / runs, false, threads, pin);
 }
 
 void BM_MixedModelRun(benchmark::State& state)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    const int threads = int(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    // On one thread, ours and lmer are pinned to one processor.
+    std::optional<OneCorePin> pin;
+    if (threads == 1)
+        pin.emplace();
     HarnessServices();
     RegressionModelManager::instance = new RegressionModelManager;
     ModelDataAccess::Current() = ModelDataAccess::FromProject();
@@ -227,7 +248,7 @@ void BM_MixedModelRun(benchmark::State& state)
         VELT_RemoveDatasets(report.datasetIds);
         state.ResumeTiming();
     }
-    Compare(state, total / runs, LmerSeconds(true));
+    Compare(state, total / runs, true, threads, pin);
     delete RegressionModelManager::instance;
     RegressionModelManager::instance = nullptr;
     HarnessServices().Clear();

@@ -5,10 +5,13 @@
 // by 20 variables with their scores, against prcomp(scale. = TRUE) on the same matrix. R predicts a
 // share of the pixels, its seconds scaled to all (see PeerShare).
 //   BM_QuadraticRaster/side/threads   BM_PrincipalComponents
-// The values go to R as raw doubles (readBin), which R reads outside its timing.
+// The values go to R as raw doubles (readBin), which R reads outside its timing. On one thread the
+// raster's classification and R's prediction are pinned to one processor, for the ratio on one
+// core (R_over_ours_1core) beside the pooled one (R_over_ours_8t).
 
 #include "DiscriminantRule.h"
 #include "GridSmoothing.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "PrincipalComponents.h"
 
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -146,11 +150,14 @@ double PeerShare()
     return ok && share > 0 && share <= 1 ? share : 0.25;
 }
 
-std::optional<double> QdaPeerSeconds(const RasterData& d)
+// Run once per raster where the process runs, and once more on the pinned processor when given
+// the pin.
+std::optional<double> QdaPeerSeconds(const RasterData& d, const OneCorePin* pin)
 {
-    static QMap<int, std::optional<double>> measured;
-    if (measured.contains(d.side))
-        return measured[d.side];
+    static QMap<QPair<int, bool>, std::optional<double>> measured;
+    const QPair<int, bool> key(d.side, pin != nullptr);
+    if (measured.contains(key))
+        return measured[key];
     QTemporaryDir folder;
     QVector<double> labels;
     for (int label : d.labels)
@@ -168,14 +175,20 @@ std::optional<double> QdaPeerSeconds(const RasterData& d)
     std::optional<double> seconds = PeerSeconds(script);
     if (seconds)
         *seconds *= double(d.side) * d.side / double(predicted);
-    measured.insert(d.side, seconds);
+    measured.insert(key, seconds);
     return seconds;
 }
 
 void BM_QuadraticRaster(benchmark::State& state)
 {
     const RasterData d = MakeRaster(int(state.range(0)));
-    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
+    const int threads = int(state.range(1));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    // On one thread, ours and R are pinned to one processor (the pin holds the pool to one thread).
+    std::optional<OneCorePin> pin;
+    if (threads == 1)
+        pin.emplace();
+    const bool pinned = pin && pin->Pinned();
     const DiscriminantRule rule = Learn(d);
     double seconds = 0;
     for (auto _ : state) {
@@ -183,16 +196,17 @@ void BM_QuadraticRaster(benchmark::State& state)
         benchmark::DoNotOptimize(ClassifySmoothed(d, rule));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     state.counters["pixels"] = double(d.side) * d.side;
-    const std::optional<double> peer = QdaPeerSeconds(d);
+    const std::optional<double> peer = QdaPeerSeconds(d, pinned ? &*pin : nullptr);
+    pin.reset();
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     if (!peer) {
         state.SetLabel("peer missing: Rscript with MASS did not run (apt-get install -y r-cran-mass)");
         return;
     }
-    state.counters["R_predict_qda_s"] = *peer;
+    state.counters[pinned ? "R_predict_qda_1core_s" : "R_predict_qda_s"] = *peer;
     state.counters["R_share_predicted"] = PeerShare();
-    state.counters["R_over_ours"] = *peer / seconds;
+    state.counters[pinned ? std::string("R_over_ours_1core") : PooledRatio("R_over_ours", threads)] = *peer / seconds;
 }
 
 void BM_PrincipalComponents(benchmark::State& state)

@@ -1,6 +1,13 @@
 #pragma once
 // Runs a peer's script (R) beside the benchmarks and returns the first line it prints, or nothing
-// when the command fails or prints nothing; the label of a run whose R peer did not run.
+// when the command fails or prints nothing; the label of a run whose R peer did not run; the
+// points a peer reads.
+
+#include <QFile>
+#include <QPointF>
+#include <QString>
+#include <QTextStream>
+#include <QVector>
 
 #include <cstdio>
 #include <optional>
@@ -31,4 +38,18 @@ inline double FirstNumberFromR(const std::string& expression)
     if (const auto line = FirstLineOf("Rscript -e \"" + expression + "\" 2>/dev/null"))
         std::istringstream(*line) >> number;
     return number;
+}
+
+// Writes a row of x, y and the value for each point, in full precision; false when the file could
+// not be written.
+inline bool WritePointValues(const QString& path, const QVector<QPointF>& positions, const QVector<double>& values)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setRealNumberPrecision(17);
+    for (int i = 0; i < positions.size(); ++i)
+        out << positions.at(i).x() << ' ' << positions.at(i).y() << ' ' << values.at(i) << '\n';
+    return true;
 }

@@ -7,11 +7,14 @@
 // brute-force R reference of the tests, bench/qstat_brute_r.R over tests/data/qstat's functions,
 // cannot run all persons: it is timed on the first 100, 200 and 400 and its seconds extrapolated.
 // Counters: our seconds and peak memory, R's scaled seconds and its ratio to ours, the reference's
-// extrapolated seconds, their growth exponent and their ratio to ours.
+// extrapolated seconds, their growth exponent and their ratio to ours; the ratios pooled (..._8t
+// for the argument 8) and on one core (..._1core: ours on one pool thread and both R peers run
+// once more pinned to one processor).
 //   BM_QStatistics/threads
 
 #include "GeographyBuildingAPI.h"
 #include "HeadlessAPI.h"
+#include "OneCore.h"
 #include "PeerRun.h"
 #include "PeerScript.h"
 #include "PluginAPI.h"
@@ -217,17 +220,22 @@ void BM_QStatistics(benchmark::State& state)
     VELT_InitializeForTesting();
     {
         const Study study;
-        double seconds = 0;
-        for (auto _ : state) {
+        // One run of the method, its seconds.
+        const auto run = [&] {
             MethodReport report;
             VELT_SetRandomSeed(1);
             const auto start = std::chrono::steady_clock::now();
             const bool completed = method(study.Values(), &report);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime(seconds);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!completed)
                 state.SkipWithError("the run failed");
             VELT_RemoveDatasets(report.datasetIds);
+            return took;
+        };
+        double seconds = 0;
+        for (auto _ : state) {
+            seconds = run();
+            state.SetIterationTime(seconds);
         }
         state.counters["threads"] = threads;
         state.counters["seconds"] = seconds;
@@ -236,18 +244,33 @@ void BM_QStatistics(benchmark::State& state)
         if (qEnvironmentVariableIntValue("QV_BENCH_NO_PEERS") == 1) {
             state.SetLabel("R peers left out (QV_BENCH_NO_PEERS=1)");
         } else {
-            if (const std::optional<PeerFigures> peer = Peer(study)) {
+            const std::optional<PeerFigures> peer = Peer(study);
+            if (peer) {
                 state.counters["R_pieces"] = peer->pieces;
                 state.counters["R_timed_pieces"] = peer->timedPieces;
                 state.counters["R_scaled_s"] = peer->seconds;
-                state.counters["R_over_ours"] = peer->seconds / seconds;
+                state.counters[PooledRatio("R_over_ours", threads)] = peer->seconds / seconds;
             } else {
                 state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
             }
-            if (const std::optional<BruteFigures> brute = BrutePeer(study)) {
+            const std::optional<BruteFigures> brute = BrutePeer(study);
+            if (brute) {
                 state.counters["R_brute_exponent"] = brute->exponent;
                 state.counters["R_brute_extrapolated_s"] = brute->seconds;
-                state.counters["R_brute_over_ours"] = brute->seconds / seconds;
+                state.counters[PooledRatio("R_brute_over_ours", threads)] = brute->seconds / seconds;
+            }
+            if (peer || brute) {
+                const OneCorePin pin;
+                const OneCoreRun ours = pin.Time(run);
+                ReportOursOnOneCore(state, ours);
+                if (const auto pinned = pin.Pinned() && peer ? Peer(study) : std::nullopt) {
+                    state.counters["R_1core_scaled_s"] = pinned->seconds;
+                    ReportOneCoreRatio(state, "R_over_ours", pinned->seconds, ours);
+                }
+                if (const auto pinned = pin.Pinned() && brute ? BrutePeer(study) : std::nullopt) {
+                    state.counters["R_brute_1core_extrapolated_s"] = pinned->seconds;
+                    ReportOneCoreRatio(state, "R_brute_over_ours", pinned->seconds, ours);
+                }
             }
         }
     }

@@ -2,8 +2,11 @@
 // each of its 281 polygons (tests/data/variogram/ny8_discretization.txt), and a grid of 3,000 unit
 // squares with 5 x 5 points each, on the pool's threads, beside a vectorised R brute force of the
 // same values (regularization_brute.R) timed by R in the same run; the largest relative difference
-// between the two is reported too.
+// between the two is reported too. Ours, on one pool thread, and R are run once more pinned to one
+// processor, for the ratio on one core (r_over_ours_1core) beside the pooled one (r_over_ours_<n>t,
+// n the pool's threads).
 
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "TestPaths.h"
 #include "variogram/VariogramRegularization.h"
@@ -99,29 +102,49 @@ void Run(benchmark::State& state, const Layout& layout, double range, double lag
     model.basicModels = { VariogramBasicModel(VariogramBasicModel::Spherical, 1.0, 0, range, range) };
     const EmpiricalVariogram empirical = Bins(layout.objects, lag, bins);
     RegularizationResult result;
+    const auto regularize = [&] {
+        result = VariogramFunctions::CalculateRegularizedBinValues(model, RegularizationGrid(), layout.objects, empirical,
+                                                                   layout.settings, layout.extras);
+    };
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        result = VariogramFunctions::CalculateRegularizedBinValues(model, RegularizationGrid(), layout.objects, empirical,
-                                                                   layout.settings, layout.extras);
+        regularize();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     seconds /= double(state.iterations());
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
     state.counters["ours_s"] = seconds;
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    state.counters["threads"] = threads;
     const QString values = folder + QStringLiteral("/brute-values.txt");
     std::ostringstream command;
     command << "Rscript " << Script() << " brute " << pointsFile.toStdString() << " " << range << " " << lag << " "
             << bins << " " << values.toStdString() << " 2>/dev/null";
-    double peer = -1;
-    if (const auto line = FirstLineOf(command.str()))
-        std::istringstream(*line) >> peer;
+    const auto brute = [&command] {
+        double peer = -1;
+        if (const auto line = FirstLineOf(command.str()))
+            std::istringstream(*line) >> peer;
+        return peer;
+    };
+    const double peer = brute();
     if (peer <= 0) {
         state.SetLabel("peer missing: Rscript with gstat and sp did not run (apt-get install -y r-cran-gstat r-cran-sp)");
         return;
     }
     state.counters["r_brute_s"] = peer;
-    state.counters["r_over_ours"] = peer / seconds;
+    state.counters[PooledRatio("r_over_ours", threads)] = peer / seconds;
+    {
+        // The values compared below are the pooled run's: the pinned one is timed, not kept.
+        const RegularizationResult pooled = result;
+        const OneCorePin pin;
+        const OneCoreRun ours = pin.Time(regularize);
+        const double peerOnOneCore = pin.Pinned() ? brute() : -1;
+        result = pooled;
+        ReportOursOnOneCore(state, ours);
+        if (peerOnOneCore > 0)
+            state.counters["r_brute_1core_s"] = peerOnOneCore;
+        ReportOneCoreRatio(state, "r_over_ours", peerOnOneCore, ours);
+    }
     QFile file(values);
     double worst = 0;
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

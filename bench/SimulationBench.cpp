@@ -9,12 +9,15 @@
 // The label carries a digest of the values' bits, so that two builds can be seen to simulate the
 // same. gstat's krige(nsim = 1, nmax = 16) on the same data is timed in the same run on the first
 // 40,000 cells (the million cells would take it many minutes), by
-// bench/simulation_gstat.R, and compared per simulated cell (gstat_over_ours). gstat follows one
-// path for all its realizations too: a shared path is also compared with gstat's nsim = R on the
-// top-left square of min(S, 200) cells a side (gstat_same_over_ours).
+// bench/simulation_gstat.R, and compared per simulated cell (gstat_over_ours_8t). gstat follows
+// one path for all its realizations too: a shared path is also compared with gstat's nsim = R on
+// the top-left square of min(S, 200) cells a side (gstat_same_over_ours_8t). Ours, on one pool
+// thread, and gstat are run once more pinned to one processor, for the same ratios on one core
+// (..._1core).
 
 #include "KrigingBenchInputs.h"
 #include "KrigingCovarianceCache.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "SimulationDataNeighbours.h"
 #include "SimulationLanes.h"
@@ -38,7 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <time.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,12 +62,13 @@ ScatteredPoints& Data()
     return points;
 }
 
-// gstat's seconds for nsim realizations of the top-left cells x cells square, run once per pair;
-// negative when the peer did not run.
-double GstatSeconds(int cells, int nsim)
+// gstat's seconds for nsim realizations of the top-left cells x cells square, run once per pair
+// where the process runs and once pinned (called under a OneCorePin); negative when the peer did
+// not run.
+double GstatSeconds(int cells, int nsim, bool pinned)
 {
-    static std::map<std::pair<int, int>, double> seconds;
-    const auto known = seconds.find({ cells, nsim });
+    static std::map<std::tuple<int, int, bool>, double> seconds;
+    const auto known = seconds.find({ cells, nsim, pinned });
     if (known != seconds.end())
         return known->second;
     std::ostringstream command;
@@ -74,7 +78,26 @@ double GstatSeconds(int cells, int nsim)
     double s = -1;
     if (line)
         std::istringstream(*line) >> s;
-    return seconds[{ cells, nsim }] = s;
+    return seconds[{ cells, nsim, pinned }] = s;
+}
+
+// gstat's seconds for nsim = 1 on the 200 x 200 square and for nsim = realizations on the square
+// of side `same`; negative for what did not run or was not asked for.
+struct GstatTimes
+{
+    double one = -1;
+    double same = -1;
+};
+
+// gstat's times for a benchmark (the second only when `same` is given), run where the process runs
+// or, under a OneCorePin, pinned.
+GstatTimes Gstat(int realizations, int same, bool pinned)
+{
+    GstatTimes times;
+    times.one = GstatSeconds(kGstatSide, 1, pinned);
+    if (times.one > 0 && same > 0)
+        times.same = GstatSeconds(same, realizations, pinned);
+    return times;
 }
 
 // The top-left cells x cells square of the side x side raster's cell centres, rows from the top,
@@ -102,33 +125,49 @@ SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k)
     return search;
 }
 
-// gstat's time beside ours per simulated cell: for nsim = 1 on the 200 x 200 square, and, when
-// `same` is given, for nsim = realizations on the square of that side.
-void CompareWithGstat(benchmark::State& state, const std::string& label, double seconds, double cells,
-                      int realizations, int same = 0)
+// Our times, pooled and on one core, with gstat's where the process runs and pinned.
+struct Times
 {
-    const double perCell = seconds / (cells * realizations);
-    const double gstat = GstatSeconds(kGstatSide, 1);
-    if (gstat <= 0) {
+    double pooled = 0;
+    OneCoreRun oneCore;
+    GstatTimes gstat;
+    GstatTimes gstatOnOneCore;
+};
+
+// gstat's time beside ours per simulated cell, pooled and on one core: for nsim = 1 on the 200 x
+// 200 square, and, when `same` is given, for nsim = realizations on the square of that side.
+void CompareWithGstat(benchmark::State& state, const std::string& label, const Times& times, double cells,
+                      int realizations, int same)
+{
+    const double ourCells = cells * realizations;
+    const double perCell = times.pooled / ourCells;
+    ReportOursOnOneCore(state, times.oneCore);
+    if (times.gstat.one <= 0) {
         state.SetLabel(label + "; peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
         return;
     }
-    state.counters["gstat_s"] = gstat;
-    state.counters["gstat_cells"] = kGstatSide * kGstatSide;
-    state.counters["gstat_over_ours"] = (gstat / (kGstatSide * kGstatSide)) / perCell;
-    if (same <= 0)
+    const double gstatCells = double(kGstatSide) * kGstatSide;
+    state.counters["gstat_s"] = times.gstat.one;
+    state.counters["gstat_cells"] = gstatCells;
+    state.counters[PooledRatio("gstat_over_ours", kThreads)] = times.gstat.one / gstatCells / perCell;
+    if (times.gstatOnOneCore.one > 0)
+        state.counters["gstat_1core_s"] = times.gstatOnOneCore.one;
+    ReportOneCoreRatio(state, "gstat_over_ours", times.gstatOnOneCore.one / gstatCells * ourCells, times.oneCore);
+    if (same <= 0 || times.gstat.same <= 0)
         return;
-    const double gstatSame = GstatSeconds(same, realizations);
-    if (gstatSame <= 0)
-        return;
-    state.counters["gstat_same_s"] = gstatSame;
+    const double sameCells = double(same) * same * realizations;
+    state.counters["gstat_same_s"] = times.gstat.same;
     state.counters["gstat_same_cells"] = same * same;
-    state.counters["gstat_same_over_ours"] = (gstatSame / (double(same) * same * realizations)) / perCell;
+    state.counters[PooledRatio("gstat_same_over_ours", kThreads)] = times.gstat.same / sameCells / perCell;
+    if (times.gstatOnOneCore.same > 0)
+        state.counters["gstat_same_1core_s"] = times.gstatOnOneCore.same;
+    ReportOneCoreRatio(state, "gstat_same_over_ours", times.gstatOnOneCore.same / sameCells * ourCells,
+                       times.oneCore);
 }
 
 // The run's figures: the digest in the label, the counts, and gstat's times beside ours.
-void Report(benchmark::State& state, std::uint64_t digest, double seconds, int cells, int realizations,
-            qint64 without, int same = 0)
+void Report(benchmark::State& state, std::uint64_t digest, const Times& times, int cells, int realizations,
+            qint64 without, int same)
 {
     char label[40];
     std::snprintf(label, sizeof label, "values %016llx", static_cast<unsigned long long>(digest));
@@ -137,7 +176,7 @@ void Report(benchmark::State& state, std::uint64_t digest, double seconds, int c
     state.counters["realizations"] = realizations;
     state.counters["without_value"] = double(without);
     state.counters["threads"] = kThreads;
-    CompareWithGstat(state, label, seconds, cells, realizations, same);
+    CompareWithGstat(state, label, times, cells, realizations, same);
 }
 
 // FNV-1a over the values' bits, realization after realization.
@@ -153,16 +192,9 @@ void Digest(const QVector<double>& values, std::uint64_t& digest)
     }
 }
 
-// The processor time of every thread of this process so far (not of the peer's).
-double ProcessorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Times simulate(cache, without, digest) over the state's iterations, a fresh covariance cache
-// each time, and reports the last one's digest and count of nodes without a value.
+// each time, then once on one core, and reports the last pooled run's digest and count of nodes
+// without a value, and whether the run on one core drew the same values.
 template <typename Simulate>
 void Time(benchmark::State& state, const KrigingSettings& k, int realizations, int same, Simulate simulate)
 {
@@ -170,19 +202,35 @@ void Time(benchmark::State& state, const KrigingSettings& k, int realizations, i
     double processor = 0;
     qint64 without = 0;
     std::uint64_t digest = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double startProcessor = ProcessorSeconds();
+    const auto once = [&] {
         KrigingCovarianceCache cache(k);
         without = 0;
         digest = 14695981039346656037ull;
         simulate(cache, without, digest);
+    };
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = one_core::ProcessorSeconds();
+        once();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        processor += ProcessorSeconds() - startProcessor;
+        processor += one_core::ProcessorSeconds() - startProcessor;
     }
     // Every thread's processor time, less sensitive than the wall time to what else runs.
     state.counters["cpu_s"] = processor / double(state.iterations());
-    Report(state, digest, seconds / double(state.iterations()), k.destPoints.size(), realizations, without, same);
+    Times times;
+    times.pooled = seconds / double(state.iterations());
+    times.gstat = Gstat(realizations, same, false);
+    const std::uint64_t pooledDigest = digest;
+    const qint64 pooledWithout = without;
+    {
+        const OneCorePin pin;
+        times.oneCore = pin.Time(once);
+        if (pin.Pinned() && times.gstat.one > 0)
+            times.gstatOnOneCore = Gstat(realizations, same, true);
+    }
+    if (times.oneCore.seconds > 0)
+        state.counters["same_values_1core"] = digest == pooledDigest && without == pooledWithout;
+    Report(state, pooledDigest, times, k.destPoints.size(), realizations, pooledWithout, same);
 }
 
 // Every cell's data, found once before the paths, as the run finds them.

@@ -1,15 +1,16 @@
 // The empirical variogram of 10,000 random points, 20 lags up to a third of the box's diagonal, in
 // all directions and in four, on 8 threads of the pool, against gstat::variogram on the same points
 // and lags in the same run (R's time of the call itself, without start-up and reading); and a
-// raster of 1000 x 1000 pixels with 100 lags of one cell through the pixel-offset tables.
+// raster of 1000 x 1000 pixels with 100 lags of one cell through the pixel-offset tables. The
+// point variograms and gstat's are run once more pinned to one processor, ours on one thread, for
+// the ratio on one core (gstat_over_ours_1core) beside the pooled one (gstat_over_ours_8t).
 
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "variogram/EmpiricalVariogramCalculation.h"
 #include "variogram/VariogramRasterWindow.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -56,34 +57,50 @@ struct GstatTimes
 };
 
 // gstat's seconds for the two calls, timed by R around each call.
+GstatTimes RunGstat()
+{
+    GstatTimes result;
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("points.txt"));
+    if (!WritePointValues(data, Points().positions, Points().values))
+        return result;
+    std::ostringstream script;
+    script.precision(17);
+    script << "suppressPackageStartupMessages(library(gstat)); library(sp); "
+           << "d <- read.table('" << data.toStdString() << "', col.names = c('x', 'y', 'z')); "
+           << "coordinates(d) <- ~x + y; b <- " << kLag << " * (0:" << kLags << "); "
+           << "a <- system.time(variogram(z ~ 1, d, boundaries = b, cutoff = max(b)))[['elapsed']]; "
+           << "f <- system.time(variogram(z ~ 1, d, boundaries = b, cutoff = max(b), alpha = c(0, 45, 90, 135), "
+           << "tol.hor = 22.5))[['elapsed']]; cat(a, f, '\\n')";
+    const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
+    if (line)
+        std::istringstream(*line) >> result.all >> result.four;
+    return result;
+}
+
+// gstat's times, run once where the process runs.
 const GstatTimes& Gstat()
 {
-    static const GstatTimes times = [] {
-        GstatTimes result;
-        QTemporaryDir folder;
-        QFile data(folder.filePath(QStringLiteral("points.txt")));
-        if (!data.open(QIODevice::WriteOnly | QIODevice::Text))
-            return result;
-        QTextStream out(&data);
-        out.setRealNumberPrecision(17);
-        for (int i = 0; i < kPoints; ++i)
-            out << Points().positions.at(i).x() << ' ' << Points().positions.at(i).y() << ' ' << Points().values.at(i)
-                << '\n';
-        data.close();
-        std::ostringstream script;
-        script.precision(17);
-        script << "suppressPackageStartupMessages(library(gstat)); library(sp); "
-               << "d <- read.table('" << data.fileName().toStdString() << "', col.names = c('x', 'y', 'z')); "
-               << "coordinates(d) <- ~x + y; b <- " << kLag << " * (0:" << kLags << "); "
-               << "a <- system.time(variogram(z ~ 1, d, boundaries = b, cutoff = max(b)))[['elapsed']]; "
-               << "f <- system.time(variogram(z ~ 1, d, boundaries = b, cutoff = max(b), alpha = c(0, 45, 90, 135), "
-               << "tol.hor = 22.5))[['elapsed']]; cat(a, f, '\\n')";
-        const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
-        if (line)
-            std::istringstream(*line) >> result.all >> result.four;
-        return result;
-    }();
+    static const GstatTimes times = RunGstat();
     return times;
+}
+
+// gstat's times, run once on the pinned processor.
+const GstatTimes& GstatOnOneCore(const OneCorePin&)
+{
+    static const GstatTimes times = RunGstat();
+    return times;
+}
+
+// One run of the calculation; its pairs per lag.
+QVector<int> RunOnce(const VariogramPairInput& input)
+{
+    QVector<int> counts;
+    QVector<QPair<double, double>> values;
+    VELT_MissingData missing(QSet<int> {});
+    EmpiricalVariogramCalculation::Run(input, nullptr, counts, values, missing);
+    benchmark::DoNotOptimize(values.data());
+    return counts;
 }
 
 // Runs the calculation on kThreads threads of the pool in every iteration and counts its pairs; the
@@ -94,14 +111,11 @@ double TimedRuns(benchmark::State& state, VariogramPairInput& input)
     QThreadPool::globalInstance()->setMaxThreadCount(kThreads);
     input.threads = kThreads;
     QVector<int> counts;
-    QVector<QPair<double, double>> values;
-    VELT_MissingData missing(QSet<int> {});
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        EmpiricalVariogramCalculation::Run(input, nullptr, counts, values, missing);
+        counts = RunOnce(input);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(values.data());
     }
     QThreadPool::globalInstance()->setMaxThreadCount(ideal);
     qint64 pairs = 0;
@@ -129,7 +143,16 @@ void PointVariogram(benchmark::State& state)
         return;
     }
     state.counters["gstat_s"] = peer;
-    state.counters["gstat_over_ours"] = peer / seconds;
+    state.counters[PooledRatio("gstat_over_ours", kThreads)] = peer / seconds;
+    input.threads = 1;
+    const OneCorePin pin;
+    const OneCoreRun ours = pin.Time([&input] { RunOnce(input); });
+    const GstatTimes pinned = pin.Pinned() ? GstatOnOneCore(pin) : GstatTimes {};
+    const double peerOnOneCore = four ? pinned.four : pinned.all;
+    ReportOursOnOneCore(state, ours);
+    if (peerOnOneCore > 0)
+        state.counters["gstat_1core_s"] = peerOnOneCore;
+    ReportOneCoreRatio(state, "gstat_over_ours", peerOnOneCore, ours);
 }
 
 void RasterVariogram(benchmark::State& state)

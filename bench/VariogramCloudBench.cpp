@@ -1,13 +1,14 @@
 // The variogram cloud of 20,000 random points within a tenth of the box's side, on 8 threads of the
 // pool, against gstat::variogram(cloud = TRUE) on the same points and cutoff in the same run (R's
-// time of the call itself, without start-up and reading).
+// time of the call itself, without start-up and reading). Ours, on one pool thread, and gstat are
+// run once more pinned to one processor, for the ratio on one core (gstat_over_ours_1core) beside
+// the pooled one (gstat_over_ours_8t).
 
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "variogram/VariogramCloudPairs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -45,32 +46,37 @@ const VariogramCloudInput& Points()
 }
 
 // gstat's seconds for the cloud, timed by R around the call, and its pair count.
-std::pair<double, double> Gstat()
+std::pair<double, double> RunGstat()
 {
-    static const std::pair<double, double> times = [] {
-        std::pair<double, double> result { -1, -1 };
-        QTemporaryDir folder;
-        QFile data(folder.filePath(QStringLiteral("points.txt")));
-        if (!data.open(QIODevice::WriteOnly | QIODevice::Text))
-            return result;
-        QTextStream out(&data);
-        out.setRealNumberPrecision(17);
-        for (int i = 0; i < kPoints; ++i)
-            out << Points().positions.at(i).x() << ' ' << Points().positions.at(i).y() << ' ' << Points().values.at(i)
-                << '\n';
-        data.close();
-        std::ostringstream script;
-        script.precision(17);
-        script << "suppressPackageStartupMessages(library(gstat)); library(sp); "
-               << "d <- read.table('" << data.fileName().toStdString() << "', col.names = c('x', 'y', 'z')); "
-               << "coordinates(d) <- ~x + y; "
-               << "t <- system.time(v <- variogram(z ~ 1, d, cloud = TRUE, cutoff = " << kRange << "))[['elapsed']]; "
-               << "cat(t, nrow(v), '\\n')";
-        const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
-        if (line)
-            std::istringstream(*line) >> result.first >> result.second;
+    std::pair<double, double> result { -1, -1 };
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("points.txt"));
+    if (!WritePointValues(data, Points().positions, Points().values))
         return result;
-    }();
+    std::ostringstream script;
+    script.precision(17);
+    script << "suppressPackageStartupMessages(library(gstat)); library(sp); "
+           << "d <- read.table('" << data.toStdString() << "', col.names = c('x', 'y', 'z')); "
+           << "coordinates(d) <- ~x + y; "
+           << "t <- system.time(v <- variogram(z ~ 1, d, cloud = TRUE, cutoff = " << kRange << "))[['elapsed']]; "
+           << "cat(t, nrow(v), '\\n')";
+    const auto line = FirstLineOf("Rscript -e \"" + script.str() + "\" 2>/dev/null");
+    if (line)
+        std::istringstream(*line) >> result.first >> result.second;
+    return result;
+}
+
+// gstat's figures, run once where the process runs.
+const std::pair<double, double>& Gstat()
+{
+    static const std::pair<double, double> times = RunGstat();
+    return times;
+}
+
+// gstat's figures, run once on the pinned processor.
+const std::pair<double, double>& GstatOnOneCore(const OneCorePin&)
+{
+    static const std::pair<double, double> times = RunGstat();
     return times;
 }
 
@@ -82,12 +88,15 @@ void VariogramCloud(benchmark::State& state)
     input.threads = kThreads;
     std::vector<VariogramCloudPair> pairs;
     qint64 total = 0;
+    const auto cloud = [&] {
+        VariogramCloudPairs::Run(input, nullptr, pairs, &total);
+        benchmark::DoNotOptimize(pairs.data());
+    };
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        VariogramCloudPairs::Run(input, nullptr, pairs, &total);
+        cloud();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(pairs.data());
     }
     QThreadPool::globalInstance()->setMaxThreadCount(ideal);
     seconds /= double(state.iterations());
@@ -101,7 +110,15 @@ void VariogramCloud(benchmark::State& state)
     }
     state.counters["gstat_s"] = peer;
     state.counters["gstat_pairs"] = peerPairs;
-    state.counters["gstat_over_ours"] = peer / seconds;
+    state.counters[PooledRatio("gstat_over_ours", kThreads)] = peer / seconds;
+    input.threads = 1;
+    const OneCorePin pin;
+    const OneCoreRun ours = pin.Time(cloud);
+    const double peerOnOneCore = pin.Pinned() ? GstatOnOneCore(pin).first : -1;
+    ReportOursOnOneCore(state, ours);
+    if (peerOnOneCore > 0)
+        state.counters["gstat_1core_s"] = peerOnOneCore;
+    ReportOneCoreRatio(state, "gstat_over_ours", peerOnOneCore, ours);
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 // present, spdep::localmoran_perm does the 100 x 100 grid in the same run (local_moran_spdep.R),
 // and the 412 x 412 one, which takes it about ten minutes, when QV_BENCH_SPDEP_412 is set, once per
 // grid beside its first row; the counters give its time and its ratio to ours, the label says when the
-// peer is missing or not run.
+// peer is missing or not run. Where spdep runs, ours, on one pool thread, and spdep are run once more
+// pinned to one processor, for the ratio on one core (spdep_over_ours_1core) beside the pooled one
+// (spdep_over_ours_<n>t, n the threads that ran).
 
 #include "HeadlessAPI.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "PluginAPI.h"
 #include "StatsMethodInfo.h"
@@ -84,16 +87,20 @@ void UnivariateLocalMoran(benchmark::State& state)
     VELT_PrecalculateSpatialWeights(rook, 50, false);
     const QVector<MethodParameter> parameters = { Value(dataset), Value(0),      Value(100),         Value(999),
                                                   Value(rook),    Value(0, 0.05), Value(0, 0, "Yes"), Value(0, 0, "Moran") };
-    double seconds = 0;
-    for (auto _ : state) {
+    // One run of the method, its seconds.
+    const auto run = [&] {
         MethodReport report;
         const auto start = std::chrono::steady_clock::now();
         const bool kept = method(parameters, &report);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!kept)
             state.SkipWithError("the run failed");
         VELT_RemoveDatasets(report.datasetIds);
-    }
+        return took;
+    };
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += run();
     // The peer once per grid side, beside the first row of that side.
     static QVector<int> peerSides;
     if (peerSides.contains(side)) {
@@ -102,7 +109,15 @@ void UnivariateLocalMoran(benchmark::State& state)
         peerSides << side;
         if (const auto peer = SpdepSeconds(side)) {
             state.counters["spdep_s"] = *peer;
-            state.counters["spdep_over_ours"] = *peer / (seconds / double(state.iterations()));
+            state.counters[PooledRatio("spdep_over_ours", threads)] = *peer / (seconds / double(state.iterations()));
+            const OneCorePin pin;
+            const OneCoreRun ours = pin.Time(run);
+            const std::optional<double> peerOnOneCore = pin.Pinned() ? SpdepSeconds(side) : std::nullopt;
+            ReportOursOnOneCore(state, ours);
+            if (peerOnOneCore) {
+                state.counters["spdep_1core_s"] = *peerOnOneCore;
+                ReportOneCoreRatio(state, "spdep_over_ours", *peerOnOneCore, ours);
+            }
         } else {
             state.SetLabel(kSpdepMissing);
         }

@@ -24,7 +24,7 @@ packages=(
   libxml2-utils
   ffmpeg
   r-base-core r-cran-sf r-cran-jsonlite
-  r-cran-fnn
+  r-cran-fnn r-cran-gstat r-cran-sp
   r-cran-spdep r-cran-spatialreg r-cran-lmtest r-cran-tseries
   locales
 )
