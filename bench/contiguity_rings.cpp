@@ -2,8 +2,12 @@
 // (candidate boxes, exact border tests, rings) and the ring expansion alone from a known first order.
 // When R is present, spdep does the same on the same grid in the same run (contiguity_spdep.R), and
 // the counters give its time and its ratio to ours; otherwise the label says that the peer is missing.
+// Our operation runs on the pool's threads; it and spdep are run once more pinned to one processor,
+// ours on one pool thread, for the ratio on one core (spdep_over_ours_1core) beside the pooled one
+// (spdep_over_ours_<n>t, n the pool's threads).
 
 #include "GeographyNeighbors.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
@@ -15,6 +19,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstdio>
@@ -78,21 +83,35 @@ void QueenContiguityRingsTwo(benchmark::State& state)
     QTemporaryDir dir;
     const std::unique_ptr<Kestrels> geography = GridGeography(dir, side);
     std::size_t total = 0;
-    double seconds = 0;
-    for (auto _ : state) {
+    // One operation, its seconds; the lists' entries are added to total.
+    const auto contiguity = [&] {
         QMap<int, QVector<int>> neighbors;
         const auto start = std::chrono::steady_clock::now();
         geography->CalculatePolygonAdjacencies(true, 50, 2, false, neighbors, nullptr);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (const auto& list : neighbors)
             total += std::size_t(list.size());
         benchmark::DoNotOptimize(total);
-    }
+        return took;
+    };
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += contiguity();
     state.counters["lists"] = double(total) / double(state.iterations());
     if (const auto peer = SpdepSecondsAndLinks(side)) {
         state.counters["spdep_s"] = peer->first;
         state.counters["spdep_links"] = peer->second;
-        state.counters["spdep_over_ours"] = peer->first / (seconds / double(state.iterations()));
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        state.counters["threads"] = threads;
+        state.counters[PooledRatio("spdep_over_ours", threads)] = peer->first / (seconds / double(state.iterations()));
+        const OneCorePin pin;
+        const OneCoreRun ours = pin.Time(contiguity);
+        const auto peerOnOneCore = pin.Pinned() ? SpdepSecondsAndLinks(side) : std::nullopt;
+        ReportOursOnOneCore(state, ours);
+        if (peerOnOneCore) {
+            state.counters["spdep_1core_s"] = peerOnOneCore->first;
+            ReportOneCoreRatio(state, "spdep_over_ours", peerOnOneCore->first, ours);
+        }
     } else {
         state.SetLabel(kSpdepMissing);
     }
