@@ -1,9 +1,12 @@
 // Best-subset selection beside R: every subset of 18 numeric terms over 5,000 objects ranked by
 // C(p), against leaps::regsubsets(nbest = 10, method = "exhaustive") on the same data; and the
 // 4,095 logistic fits of 12 terms, against an R loop of glm.fit over combn. Both peers time only
-// their own work (system.time inside R), not R's start or the reading of the data.
+// their own work (system.time inside R), not R's start or the reading of the data. On one thread
+// ours and the peer are pinned to one processor, for the ratio on one core (..._over_ours_1core)
+// beside the pooled one (..._over_ours_8t).
 //   BM_BestSubsetLinear/threads   BM_BestSubsetLogistic/threads
 
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "TermSelection.h"
 
@@ -13,9 +16,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -92,11 +97,19 @@ void Run(benchmark::State& state, bool logistic)
     SubsetDesign design(type, false, d.X, velt_diagonal_matrix(d.n, 1.0), d.y, columns);
     design.Prepare();
     const int threads = int(state.range(0));
+    std::optional<OneCorePin> pin;
+    if (threads == 1)
+        pin.emplace();
+    const bool pinned = pin && pin->Pinned();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const BestSubsetResult result
             = RunBestSubsets(design, logistic ? QStringLiteral("AIC") : QStringLiteral("C(p)"), nullptr, threads);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(result.best.size());
     }
+    seconds /= double(state.iterations());
     state.counters["subsets"] = double((1 << terms) - 1);
     QTemporaryDir folder;
     const QString csv = WriteCsv(d, folder);
@@ -109,12 +122,15 @@ void Run(benchmark::State& state, bool logistic)
             + " t <- system.time(regsubsets(y ~ ., data = d, nbest = 10, nvmax = 18, method = \"exhaustive\","
               " really.big = TRUE))[[\"elapsed\"]]; cat(t, \"\\n\")";
     const std::optional<double> peer = PeerSeconds(script);
+    pin.reset();
     if (!peer) {
         state.SetLabel(logistic ? "peer missing: Rscript did not run" : "peer missing: Rscript with leaps did not run "
                                                                          "(apt-get install -y r-cran-leaps)");
         return;
     }
-    state.counters[logistic ? "R_glm_fit_loop_s" : "leaps_s"] = *peer;
+    const std::string name = logistic ? "R_glm_fit_loop" : "leaps";
+    state.counters[name + (pinned ? "_1core_s" : "_s")] = *peer;
+    state.counters[pinned ? name + "_over_ours_1core" : PooledRatio(name + "_over_ours", threads)] = *peer / seconds;
 }
 
 void BM_BestSubsetLinear(benchmark::State& state)

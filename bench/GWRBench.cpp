@@ -5,11 +5,13 @@
 // coefficients' standard errors, and R's leave-one-out loop over the first candidates of the
 // search. R times only its own loops (system.time inside R).
 // The neighbour queries alone, from the point tree and from the grid of its points, are timed on
-// one thread beside them.
+// one thread beside them. R runs beside the fits on 8 threads (R_..._over_ours_8t) and beside
+// those on 1, both pinned to one processor (R_..._over_ours_1core).
 //   BM_GWRGivenBandwidth/threads   BM_GWRCrossValidation/threads   BM_GWRNearestQueries/grid
 
 #include "GWRBandwidth.h"
 #include "GWRNeighbourGrid.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "PointTreeAPI.h"
 
@@ -20,9 +22,11 @@
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -136,13 +140,38 @@ const std::string PeerCrossValidation =
     " for (i in seq_len(nrow(P))) { w <- exp(-d2[i, ] / b^2); f <- lm.wfit(X[ids[i, ], ], y[ids[i, ]], w);"
     " s <- s + (y[i] - sum(X[i, ] * f$coefficients))^2 } }";
 
+// R's seconds for the same fits beside ours, on 8 threads or pinned on one core; the pin, held
+// since before our fits, is let go after R's.
+void ComparePeer(benchmark::State& state, const std::string& name, double scale, const std::string& timed,
+                 double ours, std::optional<OneCorePin>& pin)
+{
+    const int threads = int(state.range(0));
+    const bool pinned = pin && pin->Pinned();
+    if (threads != 8 && !pinned)
+        return;
+    const std::optional<double> peer = PeerSeconds(timed);
+    pin.reset();
+    if (!peer) {
+        state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
+        return;
+    }
+    state.counters[name + (pinned ? "_1core_s" : "_s")] = *peer * scale;
+    state.counters[pinned ? name + "_over_ours_1core" : PooledRatio(name + "_over_ours", threads)]
+        = *peer * scale / ours;
+}
+
 void BM_GWRGivenBandwidth(benchmark::State& state)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    std::optional<OneCorePin> pin;
+    if (state.range(0) == 1)
+        pin.emplace();
     Setup setup;
+    double seconds = 0;
     const Data& d = TheData();
     QVector<LocalValues> results(Points);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(setup.interval.tree, Points);
         setup.interval.grid = grid.get();
         const QVector<int> order = NearbyFirstOrder(d.points);
@@ -155,23 +184,23 @@ void BM_GWRGivenBandwidth(benchmark::State& state)
             [](int) { return true; });
         benchmark::DoNotOptimize(results[0].coefficients[0]);
         setup.interval.grid = nullptr;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["fits"] = Points;
-    if (state.range(0) == 8) {
-        const std::optional<double> peer = PeerSeconds(PeerGivenBandwidth);
-        if (peer)
-            state.counters["R_lm_wfit_loop_s"] = *peer;
-        else
-            state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
-    }
+    ComparePeer(state, "R_lm_wfit_loop", 1.0, PeerGivenBandwidth, seconds / double(state.iterations()), pin);
 }
 
 void BM_GWRCrossValidation(benchmark::State& state)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
+    std::optional<OneCorePin> pin;
+    if (state.range(0) == 1)
+        pin.emplace();
     Setup setup;
+    double seconds = 0;
     double chosen = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<NeighbourGrid> grid = NeighbourGrid::FromTree(setup.interval.tree, Points);
         setup.interval.grid = grid.get();
         double best = HUGE_VAL;
@@ -184,18 +213,14 @@ void BM_GWRCrossValidation(benchmark::State& state)
             }
         benchmark::DoNotOptimize(best);
         setup.interval.grid = nullptr;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["fits"] = 100.0 * Points;
     state.counters["bandwidth"] = chosen;
-    if (state.range(0) == 8) {
-        // R's loop over all 100 candidates would take minutes: it is timed over the first few and
-        // taken as that rate over the hundred.
-        const std::optional<double> peer = PeerSeconds(PeerCrossValidation);
-        if (peer)
-            state.counters["R_lm_wfit_cv_100_s"] = *peer * 100.0 / PeerCandidates;
-        else
-            state.SetLabel("peer missing: Rscript with FNN did not run (apt-get install -y r-cran-fnn)");
-    }
+    // R's loop over all 100 candidates would take minutes: it is timed over the first few and
+    // taken as that rate over the hundred.
+    ComparePeer(state, "R_lm_wfit_cv_100", 100.0 / PeerCandidates, PeerCrossValidation,
+                seconds / double(state.iterations()), pin);
 }
 
 // Every point's 200 nearest without itself in Z order, as the search asks them: from the tree
