@@ -1,11 +1,12 @@
 #pragma once
 // Our side and a single-threaded peer's of a benchmark on one processor, for a ratio beside the
-// pooled one: the pooled ratio (..._8t) says what a user's machine gives, the one-core ratio
-// (..._1core) what the code costs against a peer that computes on one. While a OneCorePin lives,
-// every thread of the process is held to one processor, the same one for the whole run (threads
-// started meanwhile, and peers started by popen or system, inherit it), and the pool and OpenBLAS
-// to one thread. A pinned process cannot move off a busy processor, so our processor seconds are
-// given beside the wall seconds: their gap is the share other programs took of that processor.
+// pooled one: the pooled ratio (..._8t, or ..._<n>t on n threads) says what a user's machine
+// gives, the one-core ratio (..._1core) what the code costs against a peer that computes on one.
+// While a OneCorePin lives, every thread of the process is held to one processor, the same one for
+// the whole run (threads started meanwhile, and peers started by popen or system, inherit it), and
+// the pool and OpenBLAS to one thread; a peer's own OpenBLAS, which finds one processor, starts no
+// more. A pinned process cannot move off a busy processor, so our processor seconds are given
+// beside the wall seconds: their gap is the share other programs took of that processor.
 
 #include <benchmark/benchmark.h>
 
