@@ -5,6 +5,7 @@
 // the same way in the same run, with the ratio of the two times and the peak memory of this process
 // and of ogr2ogr's.
 
+#include "GeoEasRows.h"
 #include "HarnessServices.h"
 #include "PeerRun.h"
 #include "ProjectDataStore.h"
@@ -12,52 +13,19 @@
 #include "geography/MGeoVectorData.h"
 #include "importers/GeoEasImporter.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-
-namespace
-{
-// The same rows as a GEO-EAS file and as CSV with a header line.
-void WriteRows(const QString& geoEas, const QString& csv, int rows)
-{
-    QFile text(geoEas);
-    QFile table(csv);
-    if (!text.open(QIODevice::WriteOnly) || !table.open(QIODevice::WriteOnly))
-        std::abort();
-    const char* names[] = { "x", "y", "id", "count", "depth", "value", "rate", "year", "level", "name" };
-    text.write("Generated rows\n10\n");
-    QByteArray header;
-    for (const char* name : names) {
-        text.write(name);
-        text.write("\n");
-        header += QByteArray(name) + (name == names[9] ? "\n" : ",");
-    }
-    table.write(header);
-    char line[256];
-    for (int i = 0; i < rows; ++i) {
-        const int n = std::snprintf(line, sizeof line, "%.4f,%.4f,%d,%d,%.3f,%.6f,%.2f,%d,%d,site %d\n",
-                                    (i % 1000) * 0.5, (i / 1000) * 0.5, i + 1, (i * 7) % 1000, i * 0.001,
-                                    (i % 97) / 7.0, (i % 13) * 1.25, 1990 + i % 30, i % 5, i % 211);
-        text.write(line, n);
-        table.write(line, n);
-    }
-}
-} // namespace
 
 static void BM_ImportGeoEas(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString geoEas = dir.filePath(QStringLiteral("rows.dat"));
     const QString csv = dir.filePath(QStringLiteral("rows.csv"));
-    // Written before the application object exists, which would set the user's locale for printf.
-    WriteRows(geoEas, csv, int(state.range(0)));
+    WriteGeoEasRows(geoEas, csv, int(state.range(0)));
     WindowlessServices& services = HarnessServices();
     double seconds = 0;
     for (auto _ : state) {
@@ -81,8 +49,7 @@ static void BM_ImportGeoEas(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     const std::string gpkg = dir.filePath(QStringLiteral("rows.gpkg")).toStdString();
-    const std::string command = "ogr2ogr -f GPKG '" + gpkg + "' '" + csv.toStdString()
-        + "' -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES";
+    const std::string command = Ogr2OgrCsvCommand(csv.toStdString(), gpkg);
     state.counters["peak_MiB"] = PeakMiB();
     ReportOgr2OgrPeer(state, seconds / double(state.iterations()), RunPeer(command, dir.path()));
 }

@@ -18,6 +18,7 @@ packages=(
   libbenchmark-dev
   libboost-dev
   libdw-dev libelf-dev
+  time
   xvfb xauth x11-apps x11-utils python3
   openbox xdotool
   python3-pyshp python3-xlwt

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <climits>
+
 // Expected objects and values come from the rows written in each test.
 
 namespace
@@ -42,6 +44,50 @@ TEST_F(GeoEasImportTest, NewStaticPointGeography)
     EXPECT_TRUE(log.contains(QStringLiteral("Imported text file: wells.txt.\nx-coordinate dataset: x\ny-coordinate dataset: y")))
         << log.toStdString();
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(GeoEasImportTest, AColumnFeedsEveryDatasetThatNamesItAndATextCodeIsMissing)
+{
+    // Column b makes two slices of one dataset and the one slice of another; each gets every row.
+    GeoEasImporter importer(Write("shared.txt", "T\n3\nx\ny\nb\n1,2,red\n3,4,-9999\n5,6,\"g, h\"\n"));
+    ImportOptions options = NewPoints(0, 1);
+    options.geographyTimeStamp = TimeStamp(0, 100, true, true);
+    options.useMissingValueCode = true;
+    options.missingValueCode = QStringLiteral("-9999");
+    const TimeStamp early(0, 10, true, true);
+    const TimeStamp late(20, 30, true, true);
+    const QList<DatasetGroup> groups {
+        DatasetGroup { QStringLiteral("both"), { ImportField { QStringLiteral("b"), 2, 4, early },
+                                                 ImportField { QStringLiteral("b"), 2, 4, late } } },
+        DatasetGroup { QStringLiteral("again"), { ImportField { QStringLiteral("b"), 2, 4, options.geographyTimeStamp } } },
+    };
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    ASSERT_TRUE(Import(importer, options, message, groups)) << message.toStdString();
+    ASSERT_EQ(created->GetObjectCount(), 3u);
+    const int both = Dataset(created, "both");
+    const int again = Dataset(created, "again");
+    for (const auto& [dataset, time] : { std::pair { both, 5 }, std::pair { both, 25 }, std::pair { again, 50 } }) {
+        EXPECT_EQ(ValueAt(created, dataset, 0, time).toString(), QStringLiteral("red")) << time;
+        EXPECT_TRUE(ValueAt(created, dataset, 1, time).IsMissing()) << time;
+        EXPECT_EQ(ValueAt(created, dataset, 2, time).toString(), QStringLiteral("g, h")) << time;
+    }
+}
+
+TEST_F(GeoEasImportTest, TextCellsKeepTheirCharactersWhateverTheirLength)
+{
+    // UTF-8 and Latin-1 cells, a blank one (missing), and one longer than any buffer of a line.
+    const QByteArray longText(20000, 'w');
+    GeoEasImporter importer(Write("texts.txt", "T\n3\nx\ny\nname\n1,2,Z\xc3\xbcrich \xe6\x9d\xb1\n3,4,\n5,6,"
+                                                   + longText + "\n7,8,caf\xe9 noir\n"));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewPoints(0, 1), message)) << message.toStdString();
+    ASSERT_EQ(created->GetObjectCount(), 4u);
+    const int name = Dataset(created, "name");
+    EXPECT_EQ(ValueAt(created, name, 0, 0).toString(), QString::fromUtf8("Z\xc3\xbcrich \xe6\x9d\xb1"));
+    EXPECT_TRUE(ValueAt(created, name, 1, 0).IsMissing());
+    EXPECT_EQ(ValueAt(created, name, 2, 0).toString(INT_MAX), QString::fromLatin1(longText));
+    EXPECT_EQ(ValueAt(created, name, 3, 0).toString(), QString::fromLatin1("caf\xe9 noir"));
 }
 
 TEST_F(GeoEasImportTest, RowsWithoutUsableCoordinatesAreSkipped)

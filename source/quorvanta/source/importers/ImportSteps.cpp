@@ -206,8 +206,17 @@ QHash<int, int> ImportSteps::ObjectsOfChains(const MGeoVectorData& geography, Ke
     return objects;
 }
 
+bool ImportSteps::LastTargetOfColumn(const QList<Target>& targets, int t)
+{
+    for (int later = t + 1; later < targets.size(); ++later) {
+        if (targets[later].column == targets[t].column)
+            return false;
+    }
+    return true;
+}
+
 bool ImportSteps::StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrels>& mergedStore, int objects,
-                              const QList<ValueStore>& values, Datasets& datasets, QString& message)
+                              QList<ValueStore>& values, Datasets& datasets, QString& message)
 {
     MVectorDataSource& source = *geography.GetVectorDataSource();
     if (mergedStore) {
@@ -225,8 +234,11 @@ bool ImportSteps::StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrel
     if (values.isEmpty())
         return true;
     source.SuspendDataUsage();
-    for (const ValueStore& store : values)
+    for (ValueStore& store : values) {
         store(source);
+        store = nullptr;
+    }
+    values.clear();
     source.ResumeDataUsage();
     return true;
 }

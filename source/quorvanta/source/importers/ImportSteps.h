@@ -34,6 +34,8 @@ public:
         int dataset;
         TimeStamp stamp;
     };
+    // True when no target after the t-th reads its column: the column's values may go.
+    static bool LastTargetOfColumn(const QList<Target>& targets, int t);
     // The datasets of an import: those it made and those it merges into, with the columns each
     // receives (for the descriptions) and the targets of the columns.
     struct Datasets
@@ -94,10 +96,10 @@ public:
     using ValueStore = std::function<void(MVectorDataSource&)>;
     // The end of an import whose values are all read: a merged store takes the place of the
     // geography's (which keeps its name; maps let go of the old store first), then the values are
-    // stored. Nothing here can be cancelled. False with the message, the made datasets removed, when
-    // memory is short.
+    // stored, each store let go once it has run, so that the values are not held twice. Nothing here
+    // can be cancelled. False with the message, the made datasets removed, when memory is short.
     static bool StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrels>& mergedStore, int objects,
-                            const QList<ValueStore>& values, Datasets& datasets, QString& message);
+                            QList<ValueStore>& values, Datasets& datasets, QString& message);
     // A cancel noticed while the values were read, before anything but the made datasets changed:
     // they go, and the log says so.
     static void EndCancelled(MGeoVectorData& geography, const ImportOptions& options, Datasets& datasets,

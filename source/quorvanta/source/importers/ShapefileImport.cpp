@@ -393,7 +393,9 @@ bool ShapefileImport::ReadSlices(MVectorDataSource& source, int objects, QList<I
             return false;
     }
     const bool replace = mOptions.newDataTakesPrecedence;
-    for (const ImportSteps::Target& target : mDatasets.targets) {
+    const QList<ImportSteps::Target>& targets = mDatasets.targets;
+    for (int t = 0; t < targets.size(); ++t) {
+        const ImportSteps::Target& target = targets[t];
         int type = 0;
         source.GetDataType(target.dataset, type);
         const QVector<MDatum>& column = values[target.column];
@@ -403,6 +405,8 @@ bool ShapefileImport::ReadSlices(MVectorDataSource& source, int objects, QList<I
             stores.append(Slice<int>(target.dataset, type, target.stamp, column, replace));
         else
             stores.append(Slice<QString>(target.dataset, type, target.stamp, column, replace));
+        if (ImportSteps::LastTargetOfColumn(targets, t))
+            values[target.column] = QVector<MDatum>();
     }
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "ApplicationNames.h"
 #include "base/ProgramServices.h"
-#include "ControllerBase.h"
 #include "importers/ImportPrompts.h"
 #include "importers/ImportSteps.h"
 #include "KRObjectChain.h"
@@ -17,12 +16,12 @@
 #include "velt_error.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -141,6 +140,7 @@ bool TableImport::Prepare(QList<DatasetGroup>& groups, QString& message)
     VELT_ASSERT_MSG(mMerging || mCreating, "mergingFile or creatingGeography");
     mIds = mMerging || o.timeStampsFromFields;
     mByRow = mIds && o.idColumn < 0;
+    mAccepted = AcceptedRows(mCreating, o.timeStampsFromFields, mIds, mStaticStamp);
 
     // Every column the import reads must be one the file offers.
     QList<int> used;
@@ -200,7 +200,9 @@ bool TableImport::ReadRows(QString& message)
 bool TableImport::AcceptRow(const QStringList& cells, int number, QString& message)
 {
     const ImportOptions& o = mOptions;
-    Row row { number, MDatum(), QPointF(), mStaticStamp, -1 };
+    TimeStamp stamp = mStaticStamp;
+    QPointF point;
+    MDatum id;
     QString idText;
     if (mIds && !mByRow) {
         idText = cells[o.idColumn];
@@ -209,8 +211,8 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
             return true;
         }
     }
-    if (o.timeStampsFromFields && mRows.CurrentRowStamp(row.stamp)) {
-        if (!row.stamp.isValid()) {
+    if (o.timeStampsFromFields && mRows.CurrentRowStamp(stamp)) {
+        if (!stamp.isValid()) {
             mBadStamps.append(number);
             return true;
         }
@@ -229,7 +231,7 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
                     && LeadingInteger(cells[o.endTimeColumn], endTime)));
         if (!read
             || !VectorFileImporter::MakeTimeStamp(TimeFormat(o.timeFormat), o.inclusiveStart, o.inclusiveEnd,
-                                                  startDate, startTime, endDate, endTime, row.stamp)) {
+                                                  startDate, startTime, endDate, endTime, stamp)) {
             mBadStamps.append(number);
             return true;
         }
@@ -242,24 +244,25 @@ bool TableImport::AcceptRow(const QStringList& cells, int number, QString& messa
             mNoPoints.append(number);
             return true;
         }
-        row.point = QPointF(x, y);
-        mExtent.ExpandToInclude(PtAtT { x, y, double(row.stamp.startTime) });
-        mExtent.ExpandToInclude(PtAtT { x, y, double(row.stamp.endTime) });
+        point = QPointF(x, y);
+        mExtent.ExpandToInclude(PtAtT { x, y, double(stamp.startTime) });
+        mExtent.ExpandToInclude(PtAtT { x, y, double(stamp.endTime) });
     }
     if (mIds) {
         if (mByRow) {
-            row.id = MDatum(number - 1);
+            id = MDatum(number - 1);
         } else {
-            row.id = MDatum(idText);
-            VectorFileImporter::ConvertDatumToDataType(row.id, TypeOf(o.idColumn));
+            id = MDatum(idText);
+            VectorFileImporter::ConvertDatumToDataType(id, TypeOf(o.idColumn));
         }
-        mIdRows[row.id].append(mAccepted.size());
     }
-    if (mAccepted.size() == INT_MAX) {
+    if (mAccepted.Size() == INT_MAX) {
         message = QStringLiteral("The file holds too many rows.");
         return false;
     }
-    mAccepted.append(row);
+    if (mIds)
+        mIdRows[id].append(mAccepted.Size());
+    mAccepted.Append(point, stamp, id);
     StoreCells(cells);
     return true;
 }
@@ -288,7 +291,7 @@ void TableImport::StoreCells(const QStringList& cells)
             break;
         }
         default:
-            values.texts.append(text);
+            values.texts.Append(text);
             break;
         }
         values.present.setBit(k, present);
@@ -359,66 +362,76 @@ bool TableImport::BuildGeometry(std::unique_ptr<Kestrels>& store, QString& messa
     if (VELT_Progress::UsingProgressBar())
         VELT_Progress::SetProgressText("Importing file...");
     VELTBuilder builder(mExtent, mMerging ? o.existingGeo->GetKestrels() : nullptr, nullptr);
-    mChainOfRow.fill(-1, mAccepted.size());
+    if (!(mIds ? AddRowsToChains(builder, message) : AddPointChains(builder, message)))
+        return false;
+    // The builder holds the points and the rows' order among the ids now.
+    mAccepted.DropPoints();
+    QMap<MDatum, QList<int>>().swap(mIdRows);
+    if (VELT_Progress::UsingProgressBar())
+        VELT_Progress::SetProgressText("Finishing geography import...");
+    // The finished store is handed over as it is, not written out and read back.
+    store = builder.FinishGeography(&VELT_Progress::CheckForCancel);
+    if (!store) {
+        message = QStringLiteral("Import canceled.");
+        return false;
+    }
+    return true;
+}
+
+bool TableImport::AddPointChains(VELTBuilder& builder, QString& message)
+{
+    constexpr int kBatch = 1 << 16;
+    const TimeStamp& stamp = mAccepted.Stamp(0);
+    const timeRange range(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart, stamp.inclusiveEnd);
+    std::vector<VELTBuilder::PointObservation> batch;
+    batch.reserve(size_t(qMin(kBatch, mAccepted.Size())));
+    for (int k = 0; k < mAccepted.Size(); ++k) {
+        batch.push_back(VELTBuilder::PointObservation { k, mAccepted.Point(k), range });
+        if (int(batch.size()) < kBatch && k + 1 < mAccepted.Size())
+            continue;
+        VELT_ASSERT_MSG(builder.AddPointChains(batch), "builder.AddPointChains(batch)");
+        batch.clear();
+        if (!Progress(Percent(k, mAccepted.Size()), nullptr)) {
+            message = QStringLiteral("Import process canceled.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TableImport::AddRowsToChains(VELTBuilder& builder, QString& message)
+{
+    const bool newWins = mOptions.newObjectsTakePrecedence;
     int added = 0;
-    auto add = [&](int k) {
-        const Row& row = mAccepted[k];
-        const timeRange range(double(row.stamp.startTime), double(row.stamp.endTime), row.stamp.inclusiveStart,
-                              row.stamp.inclusiveEnd);
-        auto* point = new KRPoint(row.point.x(), row.point.y());
-        const auto known = mIds ? mChainOfId.constFind(row.id) : mChainOfId.constEnd();
-        KRObjectChain* chain = known != mChainOfId.constEnd()
-            ? builder.AddObjectsToChain(known.value(), { point }, { range }, o.newObjectsTakePrecedence)
-            : builder.CreateChain({ point }, { range }, -1);
-        if (!chain) {
-            delete point;
-            return;
-        }
-        ++added;
-        mChainOfRow[k] = chain->GetId();
-        if (mIds && known == mChainOfId.constEnd())
-            mChainOfId.insert(row.id, chain->GetId());
-    };
-    if (mIds) {
-        int done = 0;
-        for (auto it = mIdRows.constBegin(); it != mIdRows.constEnd(); ++it, ++done) {
-            for (int k : it.value())
-                add(k);
-            if (!Progress(Percent(done, mIdRows.size()), nullptr)) {
-                message = QStringLiteral("Import process canceled.");
-                return false;
+    int done = 0;
+    for (auto it = mIdRows.constBegin(); it != mIdRows.constEnd(); ++it, ++done) {
+        for (int k : it.value()) {
+            const TimeStamp& stamp = mAccepted.Stamp(k);
+            const timeRange range(double(stamp.startTime), double(stamp.endTime), stamp.inclusiveStart,
+                                  stamp.inclusiveEnd);
+            auto* point = new KRPoint(mAccepted.Point(k).x(), mAccepted.Point(k).y());
+            const MDatum& id = mAccepted.Id(k);
+            const auto known = mChainOfId.constFind(id);
+            KRObjectChain* chain = known != mChainOfId.constEnd()
+                ? builder.AddObjectsToChain(known.value(), { point }, { range }, newWins)
+                : builder.CreateChain({ point }, { range }, -1);
+            if (!chain) {
+                delete point;
+                continue;
             }
+            ++added;
+            if (known == mChainOfId.constEnd())
+                mChainOfId.insert(id, chain->GetId());
         }
-    } else {
-        for (int k = 0; k < mAccepted.size(); ++k) {
-            add(k);
-            if ((k & 0x3FF) == 0 && !Progress(Percent(k, mAccepted.size()), nullptr)) {
-                message = QStringLiteral("Import process canceled.");
-                return false;
-            }
+        if (!Progress(Percent(done, mIdRows.size()), nullptr)) {
+            message = QStringLiteral("Import process canceled.");
+            return false;
         }
     }
     if (added == 0) {
         message = QStringLiteral("No valid points were found");
         return false;
     }
-    if (VELT_Progress::UsingProgressBar())
-        VELT_Progress::SetProgressText("Finishing geography import...");
-    const QString fileName = ControllerBase::GetVELTTempFile("QZV");
-    struct Removal
-    {
-        QString name;
-        ~Removal()
-        {
-            if (!name.isEmpty())
-                QFile::remove(name);
-        }
-    } removal { fileName };
-    if (fileName.isEmpty() || !builder.Finish(fileName.toUtf8().constData(), &VELT_Progress::CheckForCancel)) {
-        message = QStringLiteral("Import canceled.");
-        return false;
-    }
-    store = ImportSteps::ReadBuiltStore(fileName);
     return true;
 }
 
@@ -487,22 +500,21 @@ bool TableImport::CreateDatasets(MVectorDataSource& source, int geographyId, con
 void TableImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
 {
     QSet<QString> unmatched;
-    for (int k = 0; k < mAccepted.size(); ++k) {
-        Row& row = mAccepted[k];
-        int chain = -1;
-        if (!mIds) {
-            chain = mChainOfRow.value(k, -1);
-        } else {
-            const MDatum::DataTypes kind = row.id.type();
-            const bool code = (kind == MDatum::Integer && mIntegerCodeValid && qint64(quint64(row.id)) == mIntegerCode)
-                || (kind == MDatum::Double && mDecimalCodeValid && double(row.id) == mDecimalCode)
+    for (int k = 0; k < mAccepted.Size(); ++k) {
+        // Without ids each row made the chain of its number.
+        int chain = k;
+        if (mIds) {
+            const MDatum& id = mAccepted.Id(k);
+            const MDatum::DataTypes kind = id.type();
+            const bool code = (kind == MDatum::Integer && mIntegerCodeValid && qint64(quint64(id)) == mIntegerCode)
+                || (kind == MDatum::Double && mDecimalCodeValid && double(id) == mDecimalCode)
                 || (kind == MDatum::Text && mOptions.useMissingValueCode
-                    && row.id.toString(INT_MAX) == mOptions.missingValueCode);
+                    && id.toString(INT_MAX) == mOptions.missingValueCode);
             if (code)
                 continue;
-            chain = mChainOfId.value(row.id, -1);
+            chain = mChainOfId.value(id, -1);
             if (chain < 0) {
-                const QString text = row.id.toString(8);
+                const QString text = id.toString(8);
                 if (!unmatched.contains(text)) {
                     unmatched.insert(text);
                     mUnmatched.append(text);
@@ -510,7 +522,9 @@ void TableImport::MapRowsToObjects(const QHash<int, int>& objectOfChain)
                 continue;
             }
         }
-        row.object = objectOfChain.value(chain, -1);
+        const int object = objectOfChain.value(chain, -1);
+        if (object >= 0)
+            mAccepted.SetObject(k, object);
     }
 }
 
@@ -522,7 +536,7 @@ bool TableImport::IsCode(const Column& column, int k) const
     case kInteger:
         return mIntegerCodeValid && column.integers[k] == mIntegerCode;
     default:
-        return mOptions.useMissingValueCode && column.texts[k] == mOptions.missingValueCode;
+        return mOptions.useMissingValueCode && column.texts.View(k) == QStringView(mOptions.missingValueCode);
     }
 }
 
@@ -534,7 +548,7 @@ MDatum TableImport::Value(const Column& column, int k) const
     case kInteger:
         return MDatum(column.integers[k]);
     default:
-        return MDatum(column.texts[k]);
+        return MDatum(column.texts.At(k));
     }
 }
 
@@ -605,8 +619,8 @@ ImportSteps::ValueStore TableImport::ReadSlice(MVectorDataSource& source, const 
     // without a row are missing.
     QVector<int> rowOf(objects, -1);
     QBitArray blanked(objects);
-    for (int k = 0; k < mAccepted.size(); ++k) {
-        const int object = mAccepted[k].object;
+    for (int k = 0; k < mAccepted.Size(); ++k) {
+        const int object = mAccepted.Object(k);
         if (object < 0)
             continue;
         if (column.present.testBit(k) && !IsCode(column, k))
@@ -640,11 +654,11 @@ ImportSteps::ValueStore TableImport::ReadSeries(MVectorDataSource& source, const
     auto collect = [&](auto sample) {
         using T = decltype(sample);
         QMap<int, QVector<QPair<TimeStamp, T>>> series;
-        for (int k = 0; k < mAccepted.size(); ++k) {
-            const Row& row = mAccepted[k];
+        for (int k = 0; k < mAccepted.Size(); ++k) {
+            const int object = mAccepted.Object(k);
             T value;
-            if (row.object >= 0 && column.present.testBit(k) && !IsCode(column, k) && AsType(Value(column, k), value))
-                series[row.object].append(qMakePair(row.stamp, value));
+            if (object >= 0 && column.present.testBit(k) && !IsCode(column, k) && AsType(Value(column, k), value))
+                series[object].append(qMakePair(mAccepted.Stamp(k), value));
         }
         return Series<T>(target.dataset, series, replace);
     };
@@ -661,6 +675,9 @@ bool TableImport::ReadValues(MVectorDataSource& source, int objects, QList<Impor
     for (int t = 0; t < targets.size(); ++t) {
         values.append(mOptions.timeStampsFromFields ? ReadSeries(source, targets[t])
                                                     : ReadSlice(source, targets[t], objects));
+        // A column whose datasets have their values is of no more use.
+        if (ImportSteps::LastTargetOfColumn(targets, t))
+            mValues.remove(targets[t].column);
         if (!Progress(Percent(t + 1, targets.size()), "Importing datasets..."))
             return false;
     }
@@ -734,7 +751,7 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
         // Everything up to the geometry reads: the project is not touched before it succeeds.
         if (!Prepare(groups, message) || !ReadRows(message))
             return false;
-        if (mAccepted.isEmpty()) {
+        if (mAccepted.IsEmpty()) {
             message = NoRowsMessage();
             return false;
         }
@@ -802,16 +819,20 @@ bool TableImport::Apply(QString& message, QList<DataId>& newDatasets, MGeoVector
         return false;
     // A merged store replaces the geography's only once every value is read: a cancel until then
     // leaves the geography as it was.
-    const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
-    MapRowsToObjects(objectOfChain);
+    int objects = 0;
+    {
+        const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
+        objects = objectOfChain.size();
+        MapRowsToObjects(objectOfChain);
+    }
     if (mMerging && !mUnmatched.isEmpty() && progress)
         Warn(QStringLiteral("Unmatched ids"), UnmatchedText());
     QList<ImportSteps::ValueStore> values;
-    if (!ReadValues(*source, objectOfChain.size(), values)) {
+    if (!ReadValues(*source, objects, values)) {
         ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
     }
-    if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
+    if (!ImportSteps::StoreValues(*geography, store, objects, values, mDatasets, message))
         return false;
 
     ProgramServices* controller = &ProgramServices::Required();

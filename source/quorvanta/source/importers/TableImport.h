@@ -7,6 +7,8 @@
 
 #include "MDatum.h"
 #include "RectInT.h"
+#include "importers/AcceptedRows.h"
+#include "importers/CompactTexts.h"
 #include "importers/ImportField.h"
 #include "importers/ImportOptions.h"
 #include "importers/ImportSteps.h"
@@ -27,6 +29,7 @@ class MGeoVectorData;
 class MVectorData;
 class MVectorDataSource;
 class TableRows;
+class VELTBuilder;
 
 class TableImport
 {
@@ -59,22 +62,13 @@ public:
              MGeoVectorData*& resultGeography);
 
 private:
-    // One accepted row: its number in the file, id, point and object time stamp.
-    struct Row
-    {
-        int number;
-        MDatum id;
-        QPointF point;
-        TimeStamp stamp;
-        int object = -1; // object index in the target
-    };
     // The values of one imported column for the accepted rows, in the column's own type.
     struct Column
     {
         int type = 1;
         QVector<double> decimals;
         QVector<int> integers;
-        QStringList texts;
+        CompactTexts texts;
         QBitArray present;
     };
     bool Prepare(QList<DatasetGroup>& groups, QString& message);
@@ -90,6 +84,11 @@ private:
     bool MapExistingIds(QString& message);
     bool AskBeforeReplacing();
     bool BuildGeometry(std::unique_ptr<Kestrels>& store, QString& message);
+    // Each row its own chain of one point, numbered by the row: what a chain per row gives.
+    bool AddPointChains(VELTBuilder& builder, QString& message);
+    // The rows with ids in id order: an id's first row makes its chain, or joins the existing
+    // chain of the id, and the others join it.
+    bool AddRowsToChains(VELTBuilder& builder, QString& message);
     bool CreateDatasets(MVectorDataSource& source, int geographyId, const QList<DatasetGroup>& groups,
                         QString& message);
     void MapRowsToObjects(const QHash<int, int>& objectOfChain);
@@ -123,7 +122,7 @@ private:
     bool mIds = false; // rows carry ids: a merge, or stamps from fields
     bool mByRow = false; // without an id column a row's id is its position from 0
 
-    QVector<Row> mAccepted;
+    AcceptedRows mAccepted;
     QMap<MDatum, QList<int>> mIdRows;
     RectInT mExtent;
     QList<int> mBadStamps;
@@ -138,7 +137,6 @@ private:
     bool mDecimalCodeValid = false;
 
     QMap<MDatum, int> mChainOfId;
-    QVector<int> mChainOfRow;
     ImportSteps::Datasets mDatasets;
     QStringList mUnmatched;
 };
