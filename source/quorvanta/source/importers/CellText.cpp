@@ -12,5 +12,7 @@ QString CellText::Decode(const char* bytes, int size)
     static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
     const QString text = utf8->toUnicode(bytes, size, &state);
-    return state.invalidChars == 0 ? text : QString::fromLatin1(bytes, size);
+    // A sequence cut off at the cell's end is held back as remaining, not counted invalid: it is
+    // not UTF-8 either, and dropping it would lose a Latin-1 letter that ends the cell.
+    return state.invalidChars == 0 && state.remainingChars == 0 ? text : QString::fromLatin1(bytes, size);
 }
