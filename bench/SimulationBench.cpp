@@ -1,15 +1,17 @@
 // Conditional sequential Gaussian simulation of the cells of a 1000 x 1000 raster from 10,000
 // random normal scores, with the 16 nearest data and the 16 nearest earlier nodes, nugget 0.1 and
 // spherical 0.9 of range 100, on 8 threads, as the run makes them:
-// - Simulation/R/W: a new path per realization, R realizations of the million cells, W planned
-//   side by side;
+// - Simulation/R/W/S: a new path per realization, R realizations of the top-left S x S cells
+//   (S = 1000: the million cells), W planned side by side;
 // - SharedPath/R/S: one path for all R realizations of the top-left S x S cells, each system
 //   built and solved once for all of them.
 // Each cell's data are found once, before any path, as the run finds them.
 // The label carries a digest of the values' bits, so that two builds can be seen to simulate the
-// same. gstat's krige(nsim = 1, nmax = 16) on the same data is timed in the same run on the first
-// 40,000 cells (the million cells would take it many minutes), by
-// bench/simulation_gstat.R, and compared per simulated cell (gstat_over_ours_8t). gstat follows
+// same. gstat's krige(nsim = 1, nmax = 32: its 32 nearest among data and earlier cells, as many as
+// ours) on the same data is timed in the same run by bench/simulation_gstat.R on the top-left
+// square of min(S, 200) cells a side, and compared per simulated cell (gstat_over_ours_8t): on the
+// same cells for S = 200; beside S = 1000 on the 40,000 cells, since the million take it some 20
+// minutes, at many times its time per cell on the 40,000. gstat follows
 // one path for all its realizations too: a shared path is also compared with gstat's nsim = R on
 // the top-left square of min(S, 200) cells a side (gstat_same_over_ours_8t). Ours, on one pool
 // thread, and gstat are run once more pinned to one processor, for the same ratios on one core
@@ -81,20 +83,26 @@ double GstatSeconds(int cells, int nsim, bool pinned)
     return seconds[{ cells, nsim, pinned }] = s;
 }
 
-// gstat's seconds for nsim = 1 on the 200 x 200 square and for nsim = realizations on the square
-// of side `same`; negative for what did not run or was not asked for.
+// gstat's seconds for nsim = 1 on the top-left square of side `side` and for nsim = realizations
+// on the square of side `same`; negative for what did not run or was not asked for.
 struct GstatTimes
 {
     double one = -1;
     double same = -1;
 };
 
+// The side of the top-left square of our cells that gstat simulates: all of them up to 200 a side.
+int GstatSide(double cells)
+{
+    return std::min(int(std::lround(std::sqrt(cells))), kGstatSide);
+}
+
 // gstat's times for a benchmark (the second only when `same` is given), run where the process runs
 // or, under a OneCorePin, pinned.
-GstatTimes Gstat(int realizations, int same, bool pinned)
+GstatTimes Gstat(int side, int realizations, int same, bool pinned)
 {
     GstatTimes times;
-    times.one = GstatSeconds(kGstatSide, 1, pinned);
+    times.one = GstatSeconds(side, 1, pinned);
     if (times.one > 0 && same > 0)
         times.same = GstatSeconds(same, realizations, pinned);
     return times;
@@ -134,8 +142,9 @@ struct Times
     GstatTimes gstatOnOneCore;
 };
 
-// gstat's time beside ours per simulated cell, pooled and on one core: for nsim = 1 on the 200 x
-// 200 square, and, when `same` is given, for nsim = realizations on the square of that side.
+// gstat's time beside ours per simulated cell, pooled and on one core: for nsim = 1 on the
+// top-left square of ours, at most 200 cells a side, and, when `same` is given, for
+// nsim = realizations on the square of that side.
 void CompareWithGstat(benchmark::State& state, const std::string& label, const Times& times, double cells,
                       int realizations, int same)
 {
@@ -146,7 +155,7 @@ void CompareWithGstat(benchmark::State& state, const std::string& label, const T
         state.SetLabel(label + "; peer missing: Rscript with gstat did not run (apt-get install -y r-cran-gstat)");
         return;
     }
-    const double gstatCells = double(kGstatSide) * kGstatSide;
+    const double gstatCells = double(GstatSide(cells)) * GstatSide(cells);
     state.counters["gstat_s"] = times.gstat.one;
     state.counters["gstat_cells"] = gstatCells;
     state.counters[PooledRatio("gstat_over_ours", kThreads)] = times.gstat.one / gstatCells / perCell;
@@ -219,14 +228,15 @@ void Time(benchmark::State& state, const KrigingSettings& k, int realizations, i
     state.counters["cpu_s"] = processor / double(state.iterations());
     Times times;
     times.pooled = seconds / double(state.iterations());
-    times.gstat = Gstat(realizations, same, false);
+    const int side = GstatSide(k.destPoints.size());
+    times.gstat = Gstat(side, realizations, same, false);
     const std::uint64_t pooledDigest = digest;
     const qint64 pooledWithout = without;
     {
         const OneCorePin pin;
         times.oneCore = pin.Time(once);
         if (pin.Pinned() && times.gstat.one > 0)
-            times.gstatOnOneCore = Gstat(realizations, same, true);
+            times.gstatOnOneCore = Gstat(side, realizations, same, true);
     }
     if (times.oneCore.seconds > 0)
         state.counters["same_values_1core"] = digest == pooledDigest && without == pooledWithout;
@@ -252,7 +262,7 @@ void Simulation(benchmark::State& state)
 {
     const int realizations = int(state.range(0));
     const int width = int(state.range(1));
-    const KrigingSettings k = Corner(kSide);
+    const KrigingSettings k = Corner(int(state.range(2)));
     const SearchSettings search = DataSearch(Data(), k);
     const SimulationPath::Settings settings{ true, 16, false };
     // A path's planning thread works in the maps it starts beside the pool's threads: one pool
@@ -330,8 +340,9 @@ void SharedPath(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Simulation)
-    ->Args({ 1, 1 })
-    ->Args({ 8, SimulationLanes::SideBySide })
+    ->Args({ 1, 1, kSide })
+    ->Args({ 8, SimulationLanes::SideBySide, kSide })
+    ->Args({ 1, 1, kGstatSide })
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK(SharedPath)

@@ -72,3 +72,40 @@ double EarlierNodeGrid::UnvisitedSquaredDistance(const QPointF& from, int c0, in
     gap = std::max(0.0, gap - 16.0 * DBL_EPSILON * scale);
     return gap * gap * (1.0 - 1e-12);
 }
+
+namespace
+{
+// Asks for every cache line of begin .. end-1.
+template <typename T>
+void PrefetchRange(const T* begin, const T* end)
+{
+    constexpr size_t Line = 64;
+    const char* first = reinterpret_cast<const char*>(begin);
+    const char* last = reinterpret_cast<const char*>(end);
+    for (const char* p = first; p < last; p += Line)
+        __builtin_prefetch(p);
+    if (last > first)
+        __builtin_prefetch(last - 1);
+}
+} // namespace
+
+void EarlierNodeGrid::PrefetchAround(const QPointF& from, bool nodes) const
+{
+    if (mNodes.empty() || !std::isfinite(from.x()) || !std::isfinite(from.y()))
+        return;
+    const int cx = ColumnOf(from.x());
+    const int cy = RowOf(from.y());
+    const int c0 = std::max(cx - PrefetchReach, 0);
+    const int c1 = std::min(cx + PrefetchReach, mColumns - 1);
+    // A cell's nodes follow those of the cell to its left, so each row's are one run.
+    for (int row = std::max(cy - PrefetchReach, 0); row <= std::min(cy + PrefetchReach, mRows - 1); ++row) {
+        const size_t first = size_t(row) * size_t(mColumns) + size_t(c0);
+        const size_t last = first + size_t(c1 - c0) + 1;
+        if (!nodes) {
+            PrefetchRange(&mCellStart[first], &mCellStart[last] + 1);
+            continue;
+        }
+        PrefetchRange(mNodes.data() + mCellStart[first], mNodes.data() + mCellStart[last]);
+        PrefetchRange(mOffered.data() + mCellStart[first], mOffered.data() + mCellStart[last]);
+    }
+}

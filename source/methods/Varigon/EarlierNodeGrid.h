@@ -41,7 +41,17 @@ public:
     template <typename Visit>
     void VisitNearest(const QPointF& from, int below, double limit, Visit visit) const;
 
+    // Ask for the cache lines that a search from `from` reads first, in two steps made some time
+    // apart, so that the second finds what it reads at hand: the starts of the cells within
+    // PrefetchReach of from's own, then (reading those) their nodes and what comes back with them.
+    void PrefetchCells(const QPointF& from) const { PrefetchAround(from, false); }
+    void PrefetchNodes(const QPointF& from) const { PrefetchAround(from, true); }
+
 private:
+    // Most searches end within this many rings of cells.
+    static constexpr int PrefetchReach = 2;
+    // The cells' starts, or their nodes, within PrefetchReach of the cell of `from`.
+    void PrefetchAround(const QPointF& from, bool nodes) const;
     int ColumnOf(double x) const { return Clamped((x - mLeft) / mCell, mColumns); }
     int RowOf(double y) const { return Clamped((y - mBottom) / mCell, mRows); }
     static int Clamped(double index, int count)

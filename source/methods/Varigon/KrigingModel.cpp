@@ -1,13 +1,15 @@
 #include "KrigingModel.h"
 
+#include "QuadLanes.h"
+// The structure curves' instances on four lanes return wide vectors; every one is inlined (see
+// PlainCovariancesWide), so the warning that such a return's ABI differs with AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "VariogramStructureShape.h"
 
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <immintrin.h>
 
 KrigingModel::KrigingModel(const VariogramModelAtTProps& summary)
 {
@@ -164,58 +166,107 @@ double KrigingModel::Covariance(double h, double direction) const
 
 namespace
 {
-#if defined(__SSE2__)
-// Lanes of b where the mask is set, of a elsewhere.
-__m128d Select(__m128d mask, __m128d b, __m128d a) { return _mm_or_pd(_mm_and_pd(mask, b), _mm_andnot_pd(mask, a)); }
-
-// Two doubles with the arithmetic the structure curves take, so that the lanes evaluate the very
-// curves the scalar path does.
-struct Lanes
-{
-    __m128d v;
-};
-Lanes operator*(Lanes a, Lanes b) { return { _mm_mul_pd(a.v, b.v) }; }
-Lanes operator*(double a, Lanes b) { return { _mm_mul_pd(_mm_set1_pd(a), b.v) }; }
-Lanes operator+(Lanes a, Lanes b) { return { _mm_add_pd(a.v, b.v) }; }
-Lanes operator-(Lanes a, Lanes b) { return { _mm_sub_pd(a.v, b.v) }; }
-#endif
-} // namespace
-
-void KrigingModel::AddPlainStructure(const PlainStructure& s, const double* lags, double* values, int count)
+// One plain structure's covariance added at each lag, four lags at a time where the structure is
+// a nugget or a spherical or cubic curve: each lane takes the scalar path's operations in its
+// order, branches turned into selections, so the lanes give the scalar path's doubles. `scalar`
+// is the structure's own covariance at one lag, for the rest.
+template <typename Structure, typename Scalar>
+inline __attribute__((always_inline)) void AddStructureBody(const Structure& s, const double* lags, double* values,
+                                                            int count, Scalar scalar)
 {
     int k = 0;
     const bool polynomial =
         !s.constant && (s.type == VariogramBasicModel::Spherical || s.type == VariogramBasicModel::Cubic);
-#if defined(__SSE2__)
-    // Each lane takes the scalar path's operations in its order, branches turned into masks: packed
-    // and scalar arithmetic round alike, so the lanes give the scalar path's doubles.
+    const double contribution = s.contribution;
+    const Quad c = { contribution, contribution, contribution, contribution };
+    const Quad zero = {};
     if (s.type == VariogramBasicModel::Nugget) {
-        const __m128d c = _mm_set1_pd(s.contribution);
-        for (; k + 2 <= count; k += 2) {
-            const __m128d h = _mm_loadu_pd(lags + k);
-            const __m128d covariance = _mm_and_pd(_mm_cmpeq_pd(h, _mm_setzero_pd()), c);
-            _mm_storeu_pd(values + k, _mm_add_pd(_mm_loadu_pd(values + k), covariance));
+        for (; k + 4 <= count; k += 4) {
+            Quad h, v;
+            LoadQuad(h, lags + k);
+            LoadQuad(v, values + k);
+            v += h == zero ? c : zero;
+            StoreQuad(values + k, v);
         }
     } else if (polynomial) {
-        const __m128d c = _mm_set1_pd(s.contribution);
-        const __m128d a = _mm_set1_pd(s.range);
-        const __m128d cutoff = _mm_set1_pd(s.cutoff);
+        const Quad a = { s.range, s.range, s.range, s.range };
+        const Quad cutoff = { s.cutoff, s.cutoff, s.cutoff, s.cutoff };
+        const Quad one = { 1.0, 1.0, 1.0, 1.0 };
         const bool spherical = s.type == VariogramBasicModel::Spherical;
-        for (; k + 2 <= count; k += 2) {
-            const __m128d h = _mm_loadu_pd(lags + k);
-            const Lanes q{ _mm_div_pd(h, a) };
-            __m128d shape = spherical ? SphericalCurve(q).v : CubicCurve(q).v;
-            // The second operand where either is NaN, as std::min(shape, 1.0) keeps a NaN shape.
-            shape = _mm_min_pd(_mm_set1_pd(1.0), shape);
-            const __m128d g = Select(_mm_cmpge_pd(h, a), c, _mm_mul_pd(c, shape));
-            const __m128d covariance = _mm_andnot_pd(_mm_cmpge_pd(h, cutoff), _mm_sub_pd(c, g));
-            _mm_storeu_pd(values + k, _mm_add_pd(_mm_loadu_pd(values + k), covariance));
+        for (; k + 4 <= count; k += 4) {
+            Quad h, v;
+            LoadQuad(h, lags + k);
+            LoadQuad(v, values + k);
+            const Quad q = h / a;
+            Quad shape = spherical ? SphericalCurve(q) : CubicCurve(q);
+            // The shape where it is NaN, as std::min(shape, 1.0) keeps a NaN shape.
+            shape = one < shape ? one : shape;
+            const Quad g = h >= a ? c : c * shape;
+            v += h >= cutoff ? zero : c - g;
+            StoreQuad(values + k, v);
         }
     }
-#endif
-    (void)polynomial;
     for (; k < count; ++k)
-        values[k] += PlainStructureCovariance(s, lags[k]);
+        values[k] += scalar(lags[k]);
+}
+
+// The square roots of the first lags of a chunk of n, four at a time: the processor's own
+// instruction, correctly rounded at any width. How many were taken comes back.
+struct WideRoots
+{
+    __attribute__((target("avx"))) static int Apply(const double* squaredLags, double* lags, int n)
+    {
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            _mm256_storeu_pd(lags + k, _mm256_sqrt_pd(_mm256_loadu_pd(squaredLags + k)));
+        return k;
+    }
+};
+
+struct NarrowRoots
+{
+    static int Apply(const double* squaredLags, double* lags, int n)
+    {
+        int k = 0;
+        for (; k + 2 <= n; k += 2)
+            _mm_storeu_pd(lags + k, _mm_sqrt_pd(_mm_loadu_pd(squaredLags + k)));
+        return k;
+    }
+};
+
+// The covariances of a model of plain structures at squared lags, a few lags at a time, so that
+// they stay at hand for every structure.
+template <typename Roots, typename Structure, typename Scalar>
+inline __attribute__((always_inline)) void PlainCovariancesBody(const std::vector<Structure>& plain,
+                                                                const double* squaredLags, double* values, int count,
+                                                                Scalar scalar)
+{
+    constexpr int Chunk = 64;
+    double lags[Chunk];
+    for (int start = 0; start < count; start += Chunk) {
+        const int n = std::min(Chunk, count - start);
+        for (int k = Roots::Apply(squaredLags + start, lags, n); k < n; ++k)
+            lags[k] = std::sqrt(squaredLags[start + k]);
+        double* out = values + start;
+        std::fill(out, out + n, 0.0);
+        for (const Structure& s : plain)
+            AddStructureBody(s, lags, out, n, [&](double h) { return scalar(s, h); });
+    }
+}
+} // namespace
+
+// Flattened, so that the structure curves' vector instances are inlined into code built for the
+// width they take, and no call passes a vector between code built for different widths.
+__attribute__((target("avx"), flatten)) void KrigingModel::PlainCovariancesWide(const double* squaredLags,
+                                                                                double* values, int count) const
+{
+    PlainCovariancesBody<WideRoots>(mPlain, squaredLags, values, count, PlainStructureCovariance);
+}
+
+__attribute__((flatten)) void KrigingModel::PlainCovariancesNarrow(const double* squaredLags, double* values,
+                                                                   int count) const
+{
+    PlainCovariancesBody<NarrowRoots>(mPlain, squaredLags, values, count, PlainStructureCovariance);
 }
 
 void KrigingModel::CovariancesAtSquaredLags(const double* squaredLags, double* values, int count) const
@@ -225,21 +276,8 @@ void KrigingModel::CovariancesAtSquaredLags(const double* squaredLags, double* v
             values[k] = Covariance(std::sqrt(squaredLags[k]), 0.0);
         return;
     }
-    // A few lags at a time, so that they stay at hand for every structure.
-    constexpr int Chunk = 64;
-    double lags[Chunk];
-    for (int start = 0; start < count; start += Chunk) {
-        const int n = std::min(Chunk, count - start);
-        int k = 0;
-#if defined(__SSE2__)
-        for (; k + 2 <= n; k += 2)
-            _mm_storeu_pd(lags + k, _mm_sqrt_pd(_mm_loadu_pd(squaredLags + start + k)));
-#endif
-        for (; k < n; ++k)
-            lags[k] = std::sqrt(squaredLags[start + k]);
-        double* out = values + start;
-        std::fill(out, out + n, 0.0);
-        for (const PlainStructure& s : mPlain)
-            AddPlainStructure(s, lags, out, n);
-    }
+    if (ProcessorHasAvx())
+        PlainCovariancesWide(squaredLags, values, count);
+    else
+        PlainCovariancesNarrow(squaredLags, values, count);
 }

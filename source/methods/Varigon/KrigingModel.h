@@ -53,7 +53,7 @@ public:
         return structure < 0 ? Covariance(h, direction) : StructureCovariance(structure, h, direction);
     }
     // Covariance(sqrt(s), 0) of every squared lag s, the same doubles; a model of plain structures
-    // takes two lags at a time. Only for a model without anisotropy.
+    // takes four lags at a time. Only for a model without anisotropy.
     void CovariancesAtSquaredLags(const double* squaredLags, double* values, int count) const;
 
 private:
@@ -62,8 +62,9 @@ private:
     double PlainCovariance(double h) const;
     struct PlainStructure;
     static double PlainStructureCovariance(const PlainStructure& s, double h);
-    // Adds one plain structure's covariance at each lag to its value.
-    static void AddPlainStructure(const PlainStructure& s, const double* lags, double* values, int count);
+    // CovariancesAtSquaredLags of a model of plain structures, built for AVX and without.
+    void PlainCovariancesWide(const double* squaredLags, double* values, int count) const;
+    void PlainCovariancesNarrow(const double* squaredLags, double* values, int count) const;
 
     // A structure of a model without anisotropy or power structures, read without a call into
     // the data library: kriging and simulation ask for millions of covariances.

@@ -2,26 +2,53 @@
 
 #include "LapackRoutines.h"
 #include "MatrixAPI.h"
+#include "QuadLanes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
 {
-// The 1-norm of the matrix in one pass; false when an entry is not finite.
+// The 1-norm of the matrix; false when an entry is not finite. Each column's sum adds its entries
+// in the order of the rows; four columns are summed side by side, so that no sum waits on another.
+// Finite sums prove every entry finite; only otherwise are the entries looked at one by one.
 bool FiniteOneNorm(const double* a, int n, double& norm)
 {
     norm = 0.0;
-    for (int c = 0; c < n; ++c) {
-        double sum = 0.0;
-        for (int r = 0; r < n; ++r) {
-            const double v = a[size_t(c) * n + r];
-            if (!std::isfinite(v))
-                return false;
-            sum += std::fabs(v);
-        }
+    bool finiteSums = true;
+    const auto take = [&](double sum) {
+        finiteSums &= sum <= DBL_MAX;
         norm = std::max(norm, sum);
+    };
+    int c = 0;
+    for (; c + 4 <= n; c += 4) {
+        const double* column = a + size_t(c) * n;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int r = 0; r < n; ++r) {
+            s0 += std::fabs(column[r]);
+            s1 += std::fabs(column[n + r]);
+            s2 += std::fabs(column[2 * n + r]);
+            s3 += std::fabs(column[3 * n + r]);
+        }
+        take(s0);
+        take(s1);
+        take(s2);
+        take(s3);
     }
+    for (; c < n; ++c) {
+        double sum = 0.0;
+        for (int r = 0; r < n; ++r)
+            sum += std::fabs(a[size_t(c) * n + r]);
+        take(sum);
+    }
+    if (finiteSums)
+        return true;
+    // A sum of finite entries may still overflow: the norm is then infinite.
+    const size_t entries = size_t(n) * n;
+    for (size_t k = 0; k < entries; ++k)
+        if (!std::isfinite(a[k]))
+            return false;
     return true;
 }
 
@@ -69,65 +96,113 @@ inline void Subtract(double* s, const double* entries, double factor)
 
 inline void SubtractFour(double* s, const double* entries, double factor) { Subtract<4>(s, entries, factor); }
 
-// Entries i .. i+Width-1 of column j of the Cholesky factor, divided by its diagonal l.
-template <int Width>
-inline void CholeskyEntries(double* a, int n, int j, int i, double l)
+// Each running sum less its entry of the column at `entries` times the factor.
+template <int Quads>
+inline __attribute__((always_inline)) void SubtractQuads(Quad* s, const double* entries, double f)
 {
-    double* column = a + size_t(j) * n;
-    double s[Width];
-    for (int r = 0; r < Width; ++r)
-        s[r] = column[i + r];
-    for (int k = 0; k < j; ++k)
-        Subtract<Width>(s, a + size_t(k) * n + i, a[j + size_t(k) * n]);
-    for (int r = 0; r < Width; ++r)
-        column[i + r] = s[r] / l;
+    const Quad factor = { f, f, f, f };
+#pragma GCC unroll 8
+    for (int q = 0; q < Quads; ++q) {
+        Quad v;
+        LoadQuad(v, entries + 4 * q);
+        s[q] -= v * factor;
+    }
 }
 
-// The lower Cholesky factor in place (the upper triangle is left as it was); false when the
-// matrix is not positive definite. Each entry subtracts its products in the order of k; eight
-// entries of a column run side by side, so that no entry waits on the one before it, and the
-// diagonal's own chain of subtractions runs beside the first eight.
-bool Cholesky(double* a, int n)
+// Rows i .. i + 4 Quads - 1 (those below n) of column j of the Cholesky factor, every entry
+// subtracting its products in the order of k, all of them side by side in registers. With
+// `diagonal` the diagonal's own chain runs beside them and sets l; false when the matrix is not
+// positive definite there.
+template <int Quads>
+inline __attribute__((always_inline)) bool CholeskyRows(double* a, int n, int j, int i, bool diagonal, double& l)
 {
-    for (int j = 0; j < n; ++j) {
-        double* column = a + size_t(j) * n;
+    double* column = a + size_t(j) * n;
+    Quad s[Quads > 0 ? Quads : 1];
+#pragma GCC unroll 8
+    for (int q = 0; q < Quads; ++q)
+        LoadQuad(s[q], column + i + 4 * q);
+    if (diagonal) {
         double d = column[j];
-        int i = j + 1;
-        const bool beside = i + 7 < n;
-        double first[8];
-        if (beside) {
-            for (int r = 0; r < 8; ++r)
-                first[r] = column[i + r];
-            for (int k = 0; k < j; ++k) {
-                const double f = a[j + size_t(k) * n];
-                d -= f * f;
-                Subtract<8>(first, a + size_t(k) * n + i, f);
-            }
-        } else {
-            for (int k = 0; k < j; ++k)
-                d -= a[j + size_t(k) * n] * a[j + size_t(k) * n];
+        for (int k = 0; k < j; ++k) {
+            const double* entries = a + size_t(k) * n + i;
+            const double f = a[j + size_t(k) * n];
+            d -= f * f;
+            SubtractQuads<Quads>(s, entries, f);
         }
         if (!(d > 0.0))
             return false;
-        const double l = std::sqrt(d);
+        l = std::sqrt(d);
         column[j] = l;
-        if (beside) {
-            for (int r = 0; r < 8; ++r)
-                column[i + r] = first[r] / l;
-            i += 8;
+    } else {
+        for (int k = 0; k < j; ++k) {
+            const double* entries = a + size_t(k) * n + i;
+            SubtractQuads<Quads>(s, entries, a[j + size_t(k) * n]);
         }
-        for (; i + 7 < n; i += 8)
-            CholeskyEntries<8>(a, n, j, i, l);
-        for (; i + 3 < n; i += 4)
-            CholeskyEntries<4>(a, n, j, i, l);
-        for (; i < n; ++i) {
-            double s = column[i];
-            for (int k = 0; k < j; ++k)
-                s -= a[i + size_t(k) * n] * a[j + size_t(k) * n];
-            column[i] = s / l;
+    }
+    const Quad divisor = { l, l, l, l };
+#pragma GCC unroll 8
+    for (int q = 0; q < Quads; ++q) {
+        const Quad v = s[q] / divisor;
+        // The last quad may reach past the column's end, by up to three rows.
+        double* const rows = column + i + 4 * q;
+        const int left = n - (i + 4 * q);
+        if (left >= 4) {
+            StoreQuad(rows, v);
+        } else {
+            rows[0] = v[0];
+            if (left > 1)
+                rows[1] = v[1];
+            if (left > 2)
+                rows[2] = v[2];
         }
     }
     return true;
+}
+
+// CholeskyRows of `quads` quads, for any count up to Most.
+template <int Most>
+inline __attribute__((always_inline)) bool CholeskyQuads(int quads, double* a, int n, int j, int i, bool diagonal,
+                                                         double& l)
+{
+    if constexpr (Most == 0) {
+        return CholeskyRows<0>(a, n, j, i, diagonal, l);
+    } else {
+        if (quads == Most)
+            return CholeskyRows<Most>(a, n, j, i, diagonal, l);
+        return CholeskyQuads<Most - 1>(quads, a, n, j, i, diagonal, l);
+    }
+}
+
+// The rows from i down of column j, up to 32 of them (with `diagonal`, none may be left).
+inline __attribute__((always_inline)) bool CholeskyRowGroup(double* a, int n, int j, int i, bool diagonal, double& l)
+{
+    return CholeskyQuads<8>((std::min(n - i, 32) + 3) / 4, a, n, j, i, diagonal, l);
+}
+
+// The lower Cholesky factor in place (the upper triangle is left as it was) of a matrix stored
+// with QuadSlack values after it, so that the last rows of a column are read as a whole quad (what
+// such a quad holds past the column's end is never stored); false when the matrix is not positive definite. Each entry
+// subtracts its products in the order of k; the entries of a column, 32 rows at a time, run side
+// by side, the diagonal's chain beside the first of them.
+inline __attribute__((always_inline)) bool CholeskyBody(double* a, int n)
+{
+    for (int j = 0; j < n; ++j) {
+        double l = 0.0;
+        if (!CholeskyRowGroup(a, n, j, j + 1, true, l))
+            return false;
+        for (int i = j + 33; i < n; i += 32)
+            CholeskyRowGroup(a, n, j, i, false, l);
+    }
+    return true;
+}
+
+__attribute__((target("avx"))) bool CholeskyWide(double* a, int n) { return CholeskyBody(a, n); }
+
+bool CholeskyNarrow(double* a, int n) { return CholeskyBody(a, n); }
+
+bool Cholesky(double* a, int n)
+{
+    return ProcessorHasAvx() ? CholeskyWide(a, n) : CholeskyNarrow(a, n);
 }
 
 // Solves L x = b in place for the lower triangle of a, each x[k] subtracting its products in the
@@ -313,7 +388,8 @@ bool KrigingFactorization::FactorDirectly(bool maybePositiveDefinite)
     const double* plain = mSource;
     mDirect = true;
     if (maybePositiveDefinite) {
-        mFactors.assign(plain, plain + size_t(n) * n);
+        mFactors.resize(size_t(n) * n + QuadSlack);
+        std::copy(plain, plain + size_t(n) * n, mFactors.begin());
         if (Cholesky(mFactors.data(), n)) {
             mMethod = Method::Cholesky;
             return true;

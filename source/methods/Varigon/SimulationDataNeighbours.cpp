@@ -14,54 +14,89 @@ SimulationDataNeighbours::SimulationDataNeighbours(const KrigingSettings& k, con
                                                    const std::function<bool(int)>& takes)
 {
     const int n = k.destPoints.size();
-    mPieces.resize(size_t((n + PieceSize - 1) / PieceSize));
+    // Each piece's lists, one after another, and where each destination's ends.
+    struct Piece
+    {
+        std::vector<int> ends;
+        std::vector<int> data;
+    };
+    std::vector<Piece> pieces(size_t((n + PieceSize - 1) / PieceSize));
+    mFound.assign(size_t(n), 0);
     QVector<int> firsts;
     for (int first = 0; first < n; first += PieceSize)
         firsts.append(first);
     QMutex failureLock;
     QString failure;
     QtConcurrent::blockingMap(firsts, [&](const int& first) {
-        Piece& piece = mPieces[size_t(first / PieceSize)];
+        Piece& piece = pieces[size_t(first / PieceSize)];
         const int last = std::min(n, first + PieceSize);
-        piece.start.assign(size_t(last - first) + 1, 0);
-        piece.found.assign(size_t(last - first), 0);
-        piece.data.clear();
+        piece.ends.assign(size_t(last - first), 0);
         QVector<int> found;
         try {
             for (int d = first; d < last; ++d) {
                 if (takes(d)) {
                     found.clear();
-                    piece.found[size_t(d - first)] =
-                        FindKrigingNeighbors(d, k.destPoints.value(d), k, search, found) ? 1 : 0;
+                    mFound[size_t(d)] = FindKrigingNeighbors(d, k.destPoints.value(d), k, search, found) ? 1 : 0;
                     piece.data.insert(piece.data.end(), found.cbegin(), found.cend());
                 }
-                piece.start[size_t(d - first) + 1] = int(piece.data.size());
+                piece.ends[size_t(d - first)] = int(piece.data.size());
             }
         } catch (const std::exception& e) {
             QMutexLocker lock(&failureLock);
             if (failure.isEmpty())
                 failure = QString::fromUtf8(e.what());
         }
-        piece.data.shrink_to_fit();
     });
     if (!failure.isEmpty())
         throw std::logic_error(failure.toStdString());
+    // The pieces joined, each copied on the pool to its own place.
+    std::vector<qint64> offsets(pieces.size() + 1, 0);
+    for (size_t p = 0; p < pieces.size(); ++p)
+        offsets[p + 1] = offsets[p] + qint64(pieces[p].data.size());
+    mStart.resize(size_t(n) + 1);
+    mStart[0] = 0;
+    mData.resize(size_t(offsets.back()));
+    QtConcurrent::blockingMap(firsts, [&](const int& first) {
+        const size_t p = size_t(first / PieceSize);
+        Piece& piece = pieces[p];
+        std::copy(piece.data.cbegin(), piece.data.cend(), mData.begin() + offsets[p]);
+        for (size_t local = 0; local < piece.ends.size(); ++local)
+            mStart[size_t(first) + local + 1] = offsets[p] + piece.ends[local];
+        piece = Piece();
+    });
 }
 
 bool SimulationDataNeighbours::Find(int destination, QVector<int>& data) const
 {
     data.clear();
-    if (destination < 0 || size_t(destination / PieceSize) >= mPieces.size())
+    if (destination < 0 || size_t(destination) >= mFound.size())
         return false;
-    const Piece& piece = mPieces[size_t(destination / PieceSize)];
-    const size_t local = size_t(destination % PieceSize);
-    if (local >= piece.found.size())
-        return false;
-    const auto begin = piece.data.cbegin() + piece.start[local];
-    const auto end = piece.data.cbegin() + piece.start[local + 1];
+    const auto begin = mData.cbegin() + mStart[size_t(destination)];
+    const auto end = mData.cbegin() + mStart[size_t(destination) + 1];
     data.resize(int(end - begin));
     std::copy(begin, end, data.begin());
-    return piece.found[local] != 0;
+    return mFound[size_t(destination)] != 0;
+}
+
+void SimulationDataNeighbours::PrefetchStart(int destination) const
+{
+    if (destination < 0 || size_t(destination) >= mFound.size())
+        return;
+    __builtin_prefetch(&mStart[size_t(destination)]);
+    __builtin_prefetch(&mFound[size_t(destination)]);
+}
+
+void SimulationDataNeighbours::PrefetchList(int destination) const
+{
+    if (destination < 0 || size_t(destination) >= mFound.size())
+        return;
+    const int* begin = mData.data() + mStart[size_t(destination)];
+    const int* end = mData.data() + mStart[size_t(destination) + 1];
+    constexpr int PerLine = 64 / sizeof(int);
+    for (const int* p = begin; p < end; p += PerLine)
+        __builtin_prefetch(p);
+    if (end > begin)
+        __builtin_prefetch(end - 1);
 }
 
 qint64 SimulationDataNeighbours::ExpectedBytes(int destinations, const SearchSettings& search)
@@ -72,6 +107,6 @@ qint64 SimulationDataNeighbours::ExpectedBytes(int destinations, const SearchSet
     const int sectors = search.searchType == SearchSettings::Quadrant ? 4
         : search.searchType == SearchSettings::Octant                 ? 8
                                                                       : 1;
-    // An index and a start per destination, a flag, and each kept datum's index.
+    // A start per destination, a flag, and each kept datum's index.
     return qint64(destinations) * (9 + 4 * qint64(sectors) * std::max(search.maxObservations, 0));
 }

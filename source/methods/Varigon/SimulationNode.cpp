@@ -4,6 +4,7 @@
 #include "KrigingGeometry.h"
 #include "KrigingSolver.h"
 #include "KrigingSystem.h"
+#include "QuadLanes.h"
 
 #include <QTextStream>
 
@@ -32,6 +33,152 @@ QPointF NeighbourPoint(const KrigingSettings& k, const SimulationNode& node, con
     return k.destPoints.value(EarlierDestination(node, destinationOfRank, i - nd));
 }
 
+using QuadMask = decltype(Quad{} < Quad{});
+
+// Whether each of the count values is positive (strict) or at least 0; false for NaN.
+template <bool Strict>
+inline __attribute__((always_inline)) bool AllAboveZero(const double* values, size_t count)
+{
+    const Quad zero = {};
+    QuadMask all = zero == zero;
+    size_t m = 0;
+    for (; m + 4 <= count; m += 4) {
+        Quad v;
+        LoadQuad(v, values + m);
+        all &= Strict ? v > zero : v >= zero;
+    }
+    bool above = all[0] && all[1] && all[2] && all[3];
+    for (; m < count; ++m)
+        above &= Strict ? values[m] > 0.0 : values[m] >= 0.0;
+    return above;
+}
+
+// The squared lags of the pairs off the diagonal, column after column (column j's pairs with the
+// rows above it), then of each neighbour with the node, at x and y (QuadSlack values after n) into
+// lags (as many after the last); the arithmetic of PointDistance's square, four lags at a time.
+// Whether every pair's lag is positive.
+inline __attribute__((always_inline)) bool SquaredLagsBody(const double* x, const double* y, int n, double atX,
+                                                           double atY, double* lags)
+{
+    double* out = lags;
+    for (int j = 1; j <= n; ++j) {
+        // Past the last column, the pairs with the node.
+        const int count = j < n ? j : n;
+        const double px = j < n ? x[j] : atX;
+        const double py = j < n ? y[j] : atY;
+        const Quad qx = { px, px, px, px };
+        const Quad qy = { py, py, py, py };
+        for (int i = 0; i < count; i += 4) {
+            Quad xi, yi;
+            LoadQuad(xi, x + i);
+            LoadQuad(yi, y + i);
+            const Quad dx = qx - xi;
+            const Quad dy = qy - yi;
+            // The lanes past the column's end are written over by the next column.
+            StoreQuad(out + i, dx * dx + dy * dy);
+        }
+        out += count;
+    }
+    return AllAboveZero<true>(lags, size_t(n) * size_t(n - 1) / 2);
+}
+
+__attribute__((target("avx"))) bool SquaredLagsWide(const double* x, const double* y, int n, double atX, double atY,
+                                                    double* lags)
+{
+    return SquaredLagsBody(x, y, n, atX, atY, lags);
+}
+
+bool SquaredLagsNarrow(const double* x, const double* y, int n, double atX, double atY, double* lags)
+{
+    return SquaredLagsBody(x, y, n, atX, atY, lags);
+}
+
+// The pairs' covariances, laid out as SquaredLagsBody lays out their lags, into both triangles of
+// the n x n column-major matrix (with QuadSlack values after it), the diagonal the sill's
+// substitute; whether every pair's covariance is at least 0.
+inline __attribute__((always_inline)) bool FillPairsBody(const double* values, int n, double sill, double* cov)
+{
+    const double* pairs = values;
+    for (int j = 0; j < n; ++j) {
+        double* column = cov + size_t(j) * n;
+        int i = 0;
+        for (; i < j; i += 4) {
+            // Rows from j on are written over: the diagonal below, the rest by later columns.
+            Quad v;
+            LoadQuad(v, pairs + i);
+            StoreQuad(column + i, v);
+            const int lanes = std::min(4, j - i);
+            for (int lane = 0; lane < lanes; ++lane)
+                cov[size_t(i + lane) * n + j] = v[lane];
+        }
+        column[j] = sill;
+        pairs += j;
+    }
+    return AllAboveZero<false>(values, size_t(n) * size_t(n - 1) / 2);
+}
+
+__attribute__((target("avx"))) bool FillPairsWide(const double* values, int n, double sill, double* cov)
+{
+    return FillPairsBody(values, n, sill, cov);
+}
+
+bool FillPairsNarrow(const double* values, int n, double sill, double* cov)
+{
+    return FillPairsBody(values, n, sill, cov);
+}
+
+enum class FastFill { Filled, Invalid, Declined };
+
+// PointCovariances for an isotropic model when no two neighbours share a place, as the lags alone
+// show (an object twice on one side is at a lag of 0): then every pair off the diagonal takes the
+// model's covariance at its lag and the diagonal the sill's substitute. Declined when some lag is
+// not positive, for the general fill to decide.
+FastFill DistinctPlaceCovariances(const KrigingSettings& k, const SimulationNode& node,
+                                  const QVector<int>& destinationOfRank, std::vector<double>& cov,
+                                  std::vector<double>& rhs, double& eigenvalueFloor)
+{
+    const KrigingModel& model = k.model;
+    const int nd = node.data.size();
+    const int n = nd + node.earlier.size();
+    thread_local std::vector<double> x;
+    thread_local std::vector<double> y;
+    x.resize(size_t(n) + QuadSlack);
+    y.resize(size_t(n) + QuadSlack);
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = NeighbourPoint(k, node, destinationOfRank, i);
+        x[size_t(i)] = p.x();
+        y[size_t(i)] = p.y();
+    }
+    const QPointF& at = k.destPoints[node.destination];
+    const size_t pairs = size_t(n) * size_t(n - 1) / 2;
+    const size_t count = pairs + size_t(n);
+    thread_local std::vector<double> lags;
+    thread_local std::vector<double> values;
+    lags.resize(count + QuadSlack);
+    values.resize(count + QuadSlack);
+    const bool wide = ProcessorHasAvx();
+    const bool apart = wide ? SquaredLagsWide(x.data(), y.data(), n, at.x(), at.y(), lags.data())
+                            : SquaredLagsNarrow(x.data(), y.data(), n, at.x(), at.y(), lags.data());
+    if (!apart)
+        return FastFill::Declined;
+    model.CovariancesAtSquaredLags(lags.data(), values.data(), int(count));
+    const double sill = model.SillSubstitute();
+    bool valid = sill >= 0.0;
+    valid &= wide ? FillPairsWide(values.data(), n, sill, cov.data())
+                  : FillPairsNarrow(values.data(), n, sill, cov.data());
+    const double* below = values.data() + pairs;
+    for (int i = 0; i < n; ++i) {
+        const bool itself = i >= nd && EarlierDestination(node, destinationOfRank, i - nd) == node.destination;
+        const double c = itself ? sill : below[i];
+        valid &= c >= 0.0;
+        rhs[size_t(i)] = c;
+    }
+    if (!valid)
+        return FastFill::Invalid;
+    eigenvalueFloor = model.EigenvalueFloor();
+    return FastFill::Filled;
+}
+
 // The covariances of the node's neighbours, data first, by columns, and of each with the node,
 // when both sides are points: the cache's values, from places gathered once. eigenvalueFloor is
 // the model's floor under the matrix's eigenvalues when no two neighbours are at a lag of 0, else 0.
@@ -40,6 +187,11 @@ bool PointCovariances(const KrigingSettings& k, const SimulationNode& node, cons
 {
     const KrigingModel& model = k.model;
     const bool anisotropic = model.IsAnisotropic();
+    if (!anisotropic) {
+        const FastFill fast = DistinctPlaceCovariances(k, node, destinationOfRank, cov, rhs, eigenvalueFloor);
+        if (fast != FastFill::Declined)
+            return fast == FastFill::Filled;
+    }
     const int nd = node.data.size();
     const int n = nd + node.earlier.size();
     thread_local std::vector<QPointF> places;
@@ -181,9 +333,9 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
 
     // The neighbour covariances, data first, then earlier nodes, by columns, in the calling
     // thread's own buffers.
-    // Every entry is written below.
+    // Every entry is written below; the point fill writes a little past the last.
     thread_local std::vector<double> cov;
-    cov.resize(size_t(n) * n);
+    cov.resize(size_t(n) * n + QuadSlack);
     double eigenvalueFloor = 0.0;
     if (k.srcSupport == 0 && k.destSupport == 0) {
         if (!PointCovariances(k, node, destinationOfRank, cov, node.rhs, eigenvalueFloor))

@@ -15,6 +15,8 @@ namespace
 {
 // The smallest tree holds the first 2^MinLevel nodes.
 constexpr int MinLevel = 6;
+// Consecutive ranks that one worker builds in turn.
+constexpr int BuildRun = 64;
 
 std::function<void(int)>& PlanHook()
 {
@@ -186,6 +188,24 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
     }
 }
 
+void SimulationPath::Prefetch(const SimulationNode& node, int rank, bool early) const
+{
+    const EarlierNodeGrid* grid = GridFor(rank);
+    const bool conditional = mSettings.conditional && mDataNeighbours;
+    const QPointF from = mDataSearch.rotation.Apply(node.point);
+    if (early) {
+        if (grid)
+            grid->PrefetchCells(from);
+        if (conditional)
+            mDataNeighbours->PrefetchStart(node.destination);
+    } else {
+        if (grid)
+            grid->PrefetchNodes(from);
+        if (conditional)
+            mDataNeighbours->PrefetchList(node.destination);
+    }
+}
+
 void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excluded) const
 {
     // A node may come back from an earlier stretch: everything but its buffers starts afresh.
@@ -300,16 +320,25 @@ void SimulationPath::PlanInto(int first, int last, QVector<SimulationNode>& node
     QMutex failureLock;
     QString failure;
     const QSet<int> failedBefore = mFailed;
-    QVector<int> ranks(last - first);
-    for (int j = first; j < last; ++j)
-        ranks[j - first] = j;
-    QtConcurrent::blockingMap(ranks, [&](const int& rank) {
-        try {
-            Build(nodes[rank - first], rank, failedBefore);
-        } catch (const std::exception& e) {
-            QMutexLocker lock(&failureLock);
-            if (failure.isEmpty())
-                failure = QString::fromUtf8(e.what());
+    // Each worker builds runs of consecutive ranks, asking ahead for what the next nodes' searches
+    // read: the nodes lie far apart, and what they read would otherwise come from memory.
+    QVector<int> runs;
+    for (int j = first; j < last; j += BuildRun)
+        runs.append(j);
+    QtConcurrent::blockingMap(runs, [&](const int& start) {
+        const int end = std::min(last, start + BuildRun);
+        for (int rank = start; rank < end; ++rank) {
+            if (rank + 2 < end)
+                Prefetch(nodes[rank + 2 - first], rank + 2, true);
+            if (rank + 1 < end)
+                Prefetch(nodes[rank + 1 - first], rank + 1, false);
+            try {
+                Build(nodes[rank - first], rank, failedBefore);
+            } catch (const std::exception& e) {
+                QMutexLocker lock(&failureLock);
+                if (failure.isEmpty())
+                    failure = QString::fromUtf8(e.what());
+            }
         }
     });
     if (!failure.isEmpty())

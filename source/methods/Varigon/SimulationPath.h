@@ -74,6 +74,9 @@ public:
 private:
     bool Takes(int destination) const;
     void Build(SimulationNode& node, int rank, const QSet<int>& excluded) const;
+    // Asks for the cache lines that building the node reads: the first step (early) two nodes
+    // ahead, the second one node ahead.
+    void Prefetch(const SimulationNode& node, int rank, bool early) const;
     // The node's earlier neighbours, with their destinations and places.
     void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node) const;
     const EarlierNodeGrid* GridFor(int rank) const;

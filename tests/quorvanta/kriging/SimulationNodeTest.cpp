@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -167,6 +169,106 @@ TEST_F(SimulationNodeFixture, SystemsOfTheFiveTypesGiveTheWeightsAndVariancesWor
             EXPECT_NEAR(node.weights[size_t(i)], c.weights[i], 1e-12) << i;
         EXPECT_NEAR(node.sigma * node.sigma, c.variance, 1e-12);
         EXPECT_FALSE(node.negativeVariance);
+    }
+}
+
+namespace {
+
+// The covariance of nugget 0.1 and spherical 0.9 of range 30 at lag h.
+double NuggetSpherical(double h)
+{
+    if (h == 0)
+        return 1.0;
+    return h >= 30 ? 0.0 : 0.9 * (1 - 1.5 * h / 30 + 0.5 * std::pow(h / 30, 3));
+}
+
+// a x = b by Gaussian elimination with partial pivoting; a is n x n by rows.
+std::vector<double> Eliminate(std::vector<double> a, std::vector<double> b)
+{
+    const int n = int(b.size());
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::fabs(a[size_t(i * n + k)]) > std::fabs(a[size_t(p * n + k)]))
+                p = i;
+        for (int j = 0; j < n; ++j)
+            std::swap(a[size_t(k * n + j)], a[size_t(p * n + j)]);
+        std::swap(b[size_t(k)], b[size_t(p)]);
+        for (int i = k + 1; i < n; ++i) {
+            const double f = a[size_t(i * n + k)] / a[size_t(k * n + k)];
+            for (int j = k; j < n; ++j)
+                a[size_t(i * n + j)] -= f * a[size_t(k * n + j)];
+            b[size_t(i)] -= f * b[size_t(k)];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        for (int j = k + 1; j < n; ++j)
+            b[size_t(k)] -= a[size_t(k * n + j)] * b[size_t(j)];
+        b[size_t(k)] /= a[size_t(k * n + k)];
+    }
+    return b;
+}
+
+} // namespace
+
+// Nodes with as many neighbours as a simulation takes and more, at scattered places: the weights
+// and variance are those of the system written out and solved by plain elimination, for systems
+// whose size is a multiple of four and not, and larger than 32.
+TEST_F(SimulationNodeFixture, ScatteredNeighboursSolveToThePlainSystemsFigures)
+{
+    const struct
+    {
+        int data;
+        int earlier;
+    } sizes[] = { { 16, 16 }, { 3, 4 }, { 20, 17 }, { 0, 9 } };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.data * 100 + size.earlier);
+        std::mt19937 random(unsigned(size.data * 100 + size.earlier));
+        std::uniform_real_distribution<double> place(0, 40);
+        QVector<QPointF> sources, destinations = { { 20, 20 } };
+        QVector<double> values;
+        for (int i = 0; i < size.data; ++i) {
+            sources.append(QPointF(place(random), place(random)));
+            values.append(i);
+        }
+        for (int m = 0; m < size.earlier; ++m)
+            destinations.append(QPointF(place(random), place(random)));
+        KrigingSettings k = Settings(0, sources, values, destinations);
+        VariogramModelAtTProps props;
+        props.structures = { KrigingStructure(0, 0.1, 0), KrigingStructure(1, 0.9, 30) };
+        k.model = KrigingModel(props);
+        KrigingCovarianceCache cache(k);
+        QVector<int> order;
+        SimulationNode node;
+        node.destination = 0;
+        node.point = destinations[0];
+        for (int i = 0; i < size.data; ++i)
+            node.data.append(i);
+        for (int m = 0; m < size.earlier; ++m) {
+            node.earlier.append(m);
+            order.append(m + 1);
+        }
+        SolveSimulationNode(k, cache, order, false, node);
+        ASSERT_EQ(int(node.outcome), int(SimulationNode::Outcome::Solved));
+
+        QVector<QPointF> neighbours = sources;
+        neighbours += destinations.mid(1);
+        const int n = neighbours.size();
+        std::vector<double> a(static_cast<size_t>(n * n)), c(static_cast<size_t>(n));
+        const auto apart = [](const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); };
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                a[size_t(i * n + j)] = NuggetSpherical(apart(neighbours[i], neighbours[j]));
+            c[size_t(i)] = NuggetSpherical(apart(neighbours[i], destinations[0]));
+        }
+        const std::vector<double> w = Eliminate(a, c);
+        double variance = 1.0;
+        for (int i = 0; i < n; ++i)
+            variance -= w[size_t(i)] * c[size_t(i)];
+        ASSERT_EQ(node.weights.size(), size_t(n));
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(node.weights[size_t(i)], w[size_t(i)], 1e-10) << i;
+        EXPECT_NEAR(node.sigma * node.sigma, variance, 1e-10);
     }
 }
 
