@@ -36,6 +36,8 @@ public:
     // log|I - rW| and its first derivative; the second is NaN (the variances take it from their
     // own sums). Empty when I - rW is not positive definite.
     std::optional<LogDeterminant> At(double r);
+    // log|I - rW| alone, by one factorisation.
+    std::optional<double> ValueAt(double r) { return mLogDet.LogDet(r); }
 
 private:
     SparseJacobian(int n, std::vector<SparseSymmetricEntry> lower, bool stochastic);

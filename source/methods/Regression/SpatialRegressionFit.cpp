@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -198,6 +199,123 @@ bool Bisect(double lower, double upper, const std::function<bool(double, double&
     return true;
 }
 
+namespace {
+
+// Whether h rises through r, by a central difference; false where it cannot be taken.
+bool RisesAt(const std::function<bool(double, double&)>& h, double r)
+{
+    const double step = 1e-6 * (1.0 + std::fabs(r));
+    double before = 0.0, after = 0.0;
+    return h(r - step, before) && h(r + step, after) && after > before;
+}
+
+} // namespace
+
+bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(double, double&)>& logDetSlope,
+                         const std::function<bool(double, double&)>& rest, const std::function<bool(int)>& progress,
+                         double& estimate, bool& failed, int* evaluations)
+{
+    failed = false;
+    // g at the points taken, by r.
+    std::map<double, double> known;
+    const auto exact = [&](double r, double& slope) {
+        double g = 0.0, h = 0.0;
+        if (!logDetSlope(r, g) || !rest(r, h))
+            return false;
+        known[r] = g;
+        if (evaluations)
+            ++*evaluations;
+        slope = g + h;
+        return true;
+    };
+    double atZero = 0.0;
+    if (!exact(0.0, atZero)) {
+        failed = true;
+        return false;
+    }
+    if (atZero > 0.0)
+        lower = 0.0;
+    else
+        upper = 0.0;
+    // The secant, kept to a bracket by the Illinois rule, from 0 and the far end toward the root;
+    // a point that cannot be taken only ends it.
+    const double far = atZero > 0.0 ? upper : lower;
+    double atFar = 0.0;
+    if (exact(far, atFar) && (atFar > 0.0) != (atZero > 0.0)) {
+        double a = 0.0, fa = atZero, b = far, fb = atFar;
+        int kept = 0;
+        double last = std::numeric_limits<double>::quiet_NaN();
+        for (int step = 0; step < 12 && std::fabs(b - a) > 1e-12; ++step) {
+            double c = (a * fb - b * fa) / (fb - fa);
+            if (!(c > std::min(a, b) && c < std::max(a, b)))
+                c = 0.5 * (a + b);
+            // Points this close to the root settle the bisection's steps down to its stop; where h
+            // rises they settle few of them, and the secant's points would be spent for nothing.
+            if (std::fabs(c - last) < 1e-11 || RisesAt(rest, c))
+                break;
+            last = c;
+            double fc = 0.0;
+            if (!exact(c, fc) || fc == 0.0)
+                break;
+            if ((fc > 0.0) == (fa > 0.0)) {
+                a = c;
+                fa = fc;
+                if (kept == -1)
+                    fb /= 2.0;
+                kept = -1;
+            } else {
+                b = c;
+                fb = fc;
+                if (kept == 1)
+                    fa /= 2.0;
+                kept = 1;
+            }
+        }
+    }
+    // The sign of g + h at m from the nearest points taken on either side: +1, -1, or 0 when they
+    // do not settle it by more than rounding.
+    const auto settled = [&](double m, double h) {
+        const auto above = known.upper_bound(m);
+        const auto margin = [&](double g) { return 1e-9 * (std::fabs(g) + std::fabs(h)); };
+        if (above != known.end() && above->second + h > margin(above->second))
+            return 1;
+        if (above != known.begin()) {
+            const auto below = std::prev(above);
+            if (below->first == m)
+                return below->second + h > 0.0 ? 1 : -1;
+            if (below->second + h < -margin(below->second))
+                return -1;
+        }
+        return 0;
+    };
+    double half = 0.5;
+    for (int iteration = 1; std::fabs(half) > BisectionStop; ++iteration) {
+        estimate = (upper + lower) / 2.0;
+        double h = 0.0;
+        if (!rest(estimate, h)) {
+            failed = true;
+            return false;
+        }
+        int sign = settled(estimate, h);
+        if (sign == 0) {
+            double slope = 0.0;
+            if (!exact(estimate, slope)) {
+                failed = true;
+                return false;
+            }
+            sign = slope > 0.0 ? 1 : -1;
+        }
+        if (sign > 0)
+            lower = estimate;
+        else
+            upper = estimate;
+        half = (lower - upper) / 2.0;
+        if (!progress(iteration))
+            return false;
+    }
+    return true;
+}
+
 EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input, SpatialRegressionFit& fit)
 {
     IntervalSection section;
@@ -212,15 +330,53 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
     VELT_GetIdentityMatrix(n, identity);
     // log|I - rW| from the eigenvalues or the sparse factors, and the search's bounds from the ends
     // of W's spectrum.
+    // The sparse value at 0 is kept: the bounds and the search both start there.
+    std::optional<LogDeterminant> sparseAtZero;
     const auto jacobianAt = [&](double r, LogDeterminant& logDet) {
         if (!input.sparseJacobian) {
             logDet = LogDetByEigenvalues(input.realParts, input.imaginaryParts, r);
             return true;
         }
+        if (r == 0.0 && sparseAtZero) {
+            logDet = *sparseAtZero;
+            return true;
+        }
         const std::optional<LogDeterminant> at = input.sparseJacobian->At(r);
         if (at)
             logDet = *at;
+        if (at && r == 0.0)
+            sparseAtZero = at;
         return at.has_value();
+    };
+    // log|I - rW| alone, where its derivatives are not wanted: the sparse path then factorises only.
+    const auto logDetValueAt = [&](double r, LogDeterminant& logDet) {
+        if (!input.sparseJacobian)
+            return jacobianAt(r, logDet);
+        const std::optional<double> value = input.sparseJacobian->ValueAt(r);
+        logDet.value = value.value_or(0.0);
+        logDet.first = logDet.second = std::numeric_limits<double>::quiet_NaN();
+        return value.has_value();
+    };
+    // The search on the slope of log|I - rW| plus the rest: on the sparse path the bounds of the
+    // falling slope settle most steps without a factorisation.
+    const auto search = [&](double lower, double upper, RememberedSlope& derivative,
+                            const std::function<bool(double, double&)>& rest, const char* text, double& estimate,
+                            bool& failed) {
+        const auto progress = [text](int i) { return SearchProgress(i, text); };
+        if (!input.sparseJacobian)
+            return Bisect(
+                lower, upper, [&](double trial, double& slope) { return derivative(trial, slope); }, progress,
+                estimate, failed);
+        return BisectBySlopeBounds(
+            lower, upper,
+            [&](double trial, double& slope) {
+                LogDeterminant logDet;
+                if (!jacobianAt(trial, logDet))
+                    return false;
+                slope = logDet.first;
+                return true;
+            },
+            rest, progress, estimate, failed);
     };
     const auto searchBounds = [&](RememberedSlope& slope, double& lower, double& upper) {
         if (!input.sparseJacobian)
@@ -304,14 +460,14 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         }
         double lambda = 0.0;
         bool failed = false;
-        const bool found = Bisect(
-            lower, upper, [&](double trial, double& value) { return score(trial, value); },
-            [](int i) { return SearchProgress(i, "Performing spatial error regression..."); }, lambda, failed);
+        const bool found = search(
+            lower, upper, score, [&](double trial, double& rest) { return products.Score(trial, 0.0, n, rest); },
+            "Performing spatial error regression...", lambda, failed);
         velt_matrix normal;
         LogDeterminant logDet;
         if (found
             && (!products.Coefficients(lambda, beta, &normal) || !VELT_InvertMatrix(normal, normalInverse)
-                || !jacobianAt(lambda, logDet)))
+                || !logDetValueAt(lambda, logDet)))
             failed = true;
         if (failed) {
             Log(QStringLiteral("Spatial error regression: Could not calculate variances and diagnostics in the "
@@ -361,9 +517,21 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         }
         double rho = 0.0;
         bool failed = false;
-        const bool found = Bisect(
-            lower, upper, [&](double trial, double& slope) { return concentrated(trial, slope); },
-            [](int i) { return SearchProgress(i, "Performing spatial lag regression..."); }, rho, failed);
+        const bool found = search(
+            lower, upper, concentrated,
+            [&](double trial, double& rest) {
+                rest = LagConcentratedLikelihood(LogDeterminant(), n, trial, s00, s01, s11).first;
+                return true;
+            },
+            "Performing spatial lag regression...", rho, failed);
+        // The bounds' search need not take the last step's point: the likelihood is taken there.
+        LogDeterminant atEstimate;
+        if (found && !failed && input.sparseJacobian) {
+            if (logDetValueAt(rho, atEstimate))
+                last = LagConcentratedLikelihood(atEstimate, n, rho, s00, s01, s11);
+            else
+                failed = true;
+        }
         // Only sparse factors can fail inside the bounds.
         if (failed) {
             Log(QStringLiteral("Spatial lag regression: Could not calculate variances and diagnostics in the interval "

@@ -99,3 +99,13 @@ bool SearchBounds(double smallest, double largest, double& lower, double& upper)
 // number and false cancels. False for a cancel or a failed evaluation (failed set).
 bool Bisect(double lower, double upper, const std::function<bool(double, double&)>& derivative,
             const std::function<bool(int)>& progress, double& estimate, bool& failed);
+
+// Bisect's steps and estimate for a derivative g + h where g, the slope of log|I - rW| for a real
+// spectrum, falls with r and costs a factorisation, and h costs little: g(m) >= g(p) for m < p and
+// g(m) <= g(p) for m > p, so a step's sign is settled without g wherever g at a point already taken
+// settles it beyond rounding, and g is taken at the step only where it does not. The secant on
+// g + h takes its first points near the root, which settle most steps. evaluations, when given,
+// counts the points where g was taken.
+bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(double, double&)>& logDetSlope,
+                         const std::function<bool(double, double&)>& rest, const std::function<bool(int)>& progress,
+                         double& estimate, bool& failed, int* evaluations = nullptr);

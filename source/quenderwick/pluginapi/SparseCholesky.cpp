@@ -73,6 +73,9 @@ void RunOpenMPInCallingThread()
         set(0);
 }
 
+// Below this many multiplications a supernode's selected inverse is taken by plain loops.
+constexpr double SmallSupernodeWork = 20000.0;
+
 }  // namespace
 
 // One CHOLMOD workspace per instance, so that instances in different threads share no state.
@@ -372,6 +375,14 @@ private:
         const int* rows = allRows + rowStarts[sn];
         const double* L = x + valueStarts[sn];
         double* Z = m_inverse.data() + valueStarts[sn];
+        // OpenBLAS takes a lock and a buffer on every call, which costs more than the arithmetic
+        // of the many small supernodes and holds the pool's threads up on one another.
+        if (double(m) * m * k + 2.0 * m * k * k + double(k) * k * k < SmallSupernodeWork) {
+            if (m > 0)
+                GatherBelow(rows + k, m, work);
+            SelectSmallSupernode(L, height, k, m, work, Z);
+            return;
+        }
         std::vector<double>& inverseJJ = work.inverseJJ;
         // L_JJ^-T L_JJ^-1, lower triangle.
         inverseJJ.resize(static_cast<std::size_t>(k) * k);
@@ -401,6 +412,62 @@ private:
         for (int j = 0; j < k; ++j)
             for (int i = j; i < k; ++i)
                 Z[static_cast<std::size_t>(j) * height + i] = inverseJJ[static_cast<std::size_t>(j) * k + i];
+    }
+
+    // SelectSupernode's algebra by plain loops, with Z_RR gathered into work.ZRR.
+    static void SelectSmallSupernode(const double* L, int height, int k, int m, SupernodeWork& work, double* Z)
+    {
+        const auto at = [](std::vector<double>& v, int row, int column, int rows) -> double& {
+            return v[static_cast<std::size_t>(column) * rows + row];
+        };
+        const auto l = [&](int row, int column) { return L[static_cast<std::size_t>(column) * height + row]; };
+        // X = L_JJ^-1 by forward substitution, column by column.
+        std::vector<double>& X = work.inverseJJ;
+        X.assign(static_cast<std::size_t>(k) * k, 0.0);
+        for (int j = 0; j < k; ++j) {
+            at(X, j, j, k) = 1.0 / l(j, j);
+            for (int i = j + 1; i < k; ++i) {
+                double sum = 0.0;
+                for (int p = j; p < i; ++p)
+                    sum += l(i, p) * at(X, p, j, k);
+                at(X, i, j, k) = -sum / l(i, i);
+            }
+        }
+        // Y = L_RJ X, then Z_RJ = -Z_RR Y from Z_RR's lower triangle.
+        std::vector<double>& Y = work.Y;
+        std::vector<double>& ZRJ = work.ZRJ;
+        Y.assign(static_cast<std::size_t>(m) * k, 0.0);
+        ZRJ.assign(static_cast<std::size_t>(m) * k, 0.0);
+        for (int j = 0; j < k; ++j)
+            for (int p = j; p < k; ++p) {
+                const double xpj = at(X, p, j, k);
+                for (int a = 0; a < m; ++a)
+                    at(Y, a, j, m) += l(k + a, p) * xpj;
+            }
+        for (int j = 0; j < k; ++j)
+            for (int b = 0; b < m; ++b) {
+                const double yb = at(Y, b, j, m);
+                double sum = at(work.ZRR, b, b, m) * yb;
+                for (int a = b + 1; a < m; ++a) {
+                    const double zab = at(work.ZRR, a, b, m);
+                    at(ZRJ, a, j, m) -= zab * yb;
+                    sum += zab * at(Y, a, j, m);
+                }
+                at(ZRJ, b, j, m) -= sum;
+            }
+        // Z_JJ = X'X - Y' Z_RJ, lower triangle.
+        for (int j = 0; j < k; ++j)
+            for (int i = j; i < k; ++i) {
+                double sum = 0.0;
+                for (int p = i; p < k; ++p)
+                    sum += at(X, p, i, k) * at(X, p, j, k);
+                for (int a = 0; a < m; ++a)
+                    sum -= at(Y, a, i, m) * at(ZRJ, a, j, m);
+                Z[static_cast<std::size_t>(j) * height + i] = sum;
+            }
+        for (int j = 0; j < k; ++j)
+            for (int a = 0; a < m; ++a)
+                Z[static_cast<std::size_t>(j) * height + k + a] = at(ZRJ, a, j, m);
     }
 
     // Z at rows x rows (ascending, all past the current supernode) into the lower triangle of the

@@ -380,3 +380,62 @@ TEST_F(SpatialFitOnAGrid, SparseFactorsGiveTheEigenvaluesFitOnEitherSideOfZero)
         }
     }
 }
+
+// The bounded search takes every step Bisect takes, so its estimate is Bisect's to the bit, with
+// fewer points where g is taken when h falls near the root; g is the slope of log|I - rW| over a
+// real spectrum, h is a falling, a rising and a wavy rest (the last with several roots of g + h).
+TEST(BisectBySlopeBounds, TakesBisectsStepsWithFewerEvaluations)
+{
+    QVector<double> eigenvalues;
+    for (int k = 1; k <= 40; ++k)
+        eigenvalues << std::cos(k * M_PI / 41.0);
+    const auto g = [&](double r) {
+        double sum = 0.0;
+        for (double l : eigenvalues)
+            sum -= l / (1.0 - r * l);
+        return sum;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<double(double)> h;
+        bool fewer;
+    } cases[] = {
+        { "falling rest", [](double r) { return 12.0 - 30.0 * r; }, true },
+        { "rising rest", [](double r) { return 6.0 + 15.0 * r; }, false },
+        { "wavy rest", [](double r) { return 4.0 + 25.0 * std::sin(9.0 * r); }, false },
+        { "negative side", [](double r) { return -9.0 - 20.0 * r; }, true },
+    };
+    for (const auto& c : cases) {
+        int plainCount = 0, boundedCount = 0;
+        double plain = 0.0, bounded = 0.0;
+        bool failed = false;
+        ASSERT_TRUE(Bisect(
+            -0.9999, 0.9999,
+            [&](double r, double& slope) {
+                ++plainCount;
+                slope = g(r) + c.h(r);
+                return true;
+            },
+            [](int) { return true; }, plain, failed))
+            << c.what;
+        ASSERT_TRUE(BisectBySlopeBounds(
+            -0.9999, 0.9999,
+            [&](double r, double& slope) {
+                slope = g(r);
+                return true;
+            },
+            [&](double r, double& rest) {
+                rest = c.h(r);
+                return true;
+            },
+            [](int) { return true; }, bounded, failed, &boundedCount))
+            << c.what;
+        EXPECT_EQ(plain, bounded) << c.what;
+        // A rising rest settles few steps: the secant stops at once, for at most a few points more.
+        if (c.fewer)
+            EXPECT_LE(boundedCount, plainCount / 2) << c.what << ": " << boundedCount << " of " << plainCount;
+        else
+            EXPECT_LE(boundedCount, plainCount + 3) << c.what << ": " << boundedCount << " of " << plainCount;
+    }
+}
