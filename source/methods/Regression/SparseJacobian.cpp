@@ -145,6 +145,14 @@ bool SparseJacobian::KnowsLargest(double& largest) const
     return mStochastic;
 }
 
+double SparseJacobian::SlopeChangeAtZero() const
+{
+    double trace = 0.0;
+    for (const SparseSymmetricEntry& e : mLower)
+        trace += (e.row == e.column ? 1.0 : 2.0) * e.value * e.value;
+    return -trace;
+}
+
 bool SparseJacobian::SpectrumEnds(double& smallest, double& largest)
 {
     if (!mIterated) {

@@ -36,6 +36,8 @@ public:
     // log|I - rW| and its first derivative; the second is NaN (the variances take it from their
     // own sums). Empty when I - rW is not positive definite.
     std::optional<LogDeterminant> At(double r);
+    // The slope's derivative at 0, -tr(W^2) = -tr(S^2), from S's entries.
+    double SlopeChangeAtZero() const;
     // log|I - rW| alone, by one factorisation.
     std::optional<double> ValueAt(double r) { return mLogDet.LogDet(r); }
 

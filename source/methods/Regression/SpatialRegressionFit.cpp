@@ -213,7 +213,7 @@ bool RisesAt(const std::function<bool(double, double&)>& h, double r)
 
 bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(double, double&)>& logDetSlope,
                          const std::function<bool(double, double&)>& rest, const std::function<bool(int)>& progress,
-                         double& estimate, bool& failed, int* evaluations)
+                         double& estimate, bool& failed, int* evaluations, double logDetCurvatureAtZero)
 {
     failed = false;
     // g at the points taken, by r.
@@ -237,11 +237,31 @@ bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(do
         lower = 0.0;
     else
         upper = 0.0;
-    // The secant, kept to a bracket by the Illinois rule, from 0 and the far end toward the root;
-    // a point that cannot be taken only ends it.
+    // Points near the root first; a point that cannot be taken only ends the seeding. With g'(0)
+    // known: Newton's step from 0, then the secant through the two latest points, kept inside the
+    // search; else the secant kept to a bracket by the Illinois rule, from 0 and the far end.
     const double far = atZero > 0.0 ? upper : lower;
+    const double nearEnd = std::min(0.0, far), farEnd = std::max(0.0, far);
+    const auto inside = [&](double r) { return r > nearEnd && r < farEnd ? r : 0.5 * far; };
+    double hBelow = 0.0, hAbove = 0.0;
+    constexpr double Step = 1e-6;
     double atFar = 0.0;
-    if (exact(far, atFar) && (atFar > 0.0) != (atZero > 0.0)) {
+    if (std::isfinite(logDetCurvatureAtZero) && rest(-Step, hBelow) && rest(Step, hAbove)) {
+        const double curvature = logDetCurvatureAtZero + (hAbove - hBelow) / (2.0 * Step);
+        double x0 = 0.0, f0 = atZero, x1 = inside(curvature < 0.0 ? -atZero / curvature : 0.5 * far), f1 = 0.0;
+        if (!RisesAt(rest, x1) && exact(x1, f1)) {
+            for (int step = 0; step < 12 && f1 != 0.0 && f1 != f0; ++step) {
+                const double x2 = inside(x1 - f1 * (x1 - x0) / (f1 - f0));
+                double f2 = 0.0;
+                if (std::fabs(x2 - x1) < 1e-11 || RisesAt(rest, x2) || !exact(x2, f2))
+                    break;
+                x0 = x1;
+                f0 = f1;
+                x1 = x2;
+                f1 = f2;
+            }
+        }
+    } else if (exact(far, atFar) && (atFar > 0.0) != (atZero > 0.0)) {
         double a = 0.0, fa = atZero, b = far, fb = atFar;
         int kept = 0;
         double last = std::numeric_limits<double>::quiet_NaN();
@@ -376,7 +396,7 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
                 slope = logDet.first;
                 return true;
             },
-            rest, progress, estimate, failed);
+            rest, progress, estimate, failed, nullptr, input.sparseJacobian->SlopeChangeAtZero());
     };
     const auto searchBounds = [&](RememberedSlope& slope, double& lower, double& upper) {
         if (!input.sparseJacobian)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
 #include <memory>
 
 class SparseJacobian;
@@ -104,8 +105,9 @@ bool Bisect(double lower, double upper, const std::function<bool(double, double&
 // spectrum, falls with r and costs a factorisation, and h costs little: g(m) >= g(p) for m < p and
 // g(m) <= g(p) for m > p, so a step's sign is settled without g wherever g at a point already taken
 // settles it beyond rounding, and g is taken at the step only where it does not. The secant on
-// g + h takes its first points near the root, which settle most steps. evaluations, when given,
-// counts the points where g was taken.
+// g + h takes its first points near the root, which settle most steps, starting with Newton's step
+// when g'(0) is given. evaluations, when given, counts the points where g was taken.
 bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(double, double&)>& logDetSlope,
                          const std::function<bool(double, double&)>& rest, const std::function<bool(int)>& progress,
-                         double& estimate, bool& failed, int* evaluations = nullptr);
+                         double& estimate, bool& failed, int* evaluations = nullptr,
+                         double logDetCurvatureAtZero = std::numeric_limits<double>::quiet_NaN());

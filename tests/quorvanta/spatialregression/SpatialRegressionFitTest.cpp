@@ -406,36 +406,42 @@ TEST(BisectBySlopeBounds, TakesBisectsStepsWithFewerEvaluations)
         { "wavy rest", [](double r) { return 4.0 + 25.0 * std::sin(9.0 * r); }, false },
         { "negative side", [](double r) { return -9.0 - 20.0 * r; }, true },
     };
-    for (const auto& c : cases) {
-        int plainCount = 0, boundedCount = 0;
-        double plain = 0.0, bounded = 0.0;
-        bool failed = false;
-        ASSERT_TRUE(Bisect(
-            -0.9999, 0.9999,
-            [&](double r, double& slope) {
-                ++plainCount;
-                slope = g(r) + c.h(r);
-                return true;
-            },
-            [](int) { return true; }, plain, failed))
-            << c.what;
-        ASSERT_TRUE(BisectBySlopeBounds(
-            -0.9999, 0.9999,
-            [&](double r, double& slope) {
-                slope = g(r);
-                return true;
-            },
-            [&](double r, double& rest) {
-                rest = c.h(r);
-                return true;
-            },
-            [](int) { return true; }, bounded, failed, &boundedCount))
-            << c.what;
-        EXPECT_EQ(plain, bounded) << c.what;
-        // A rising rest settles few steps: the secant stops at once, for at most a few points more.
-        if (c.fewer)
-            EXPECT_LE(boundedCount, plainCount / 2) << c.what << ": " << boundedCount << " of " << plainCount;
-        else
-            EXPECT_LE(boundedCount, plainCount + 3) << c.what << ": " << boundedCount << " of " << plainCount;
-    }
+    // g'(0) = -sum of the squared eigenvalues, for the search that starts with Newton's step.
+    double curvature = 0.0;
+    for (double l : eigenvalues)
+        curvature -= l * l;
+    for (const auto& c : cases)
+        for (const double atZero : { std::numeric_limits<double>::quiet_NaN(), curvature }) {
+            const std::string what = std::string(c.what) + (std::isnan(atZero) ? "" : ", from Newton's step");
+            int plainCount = 0, boundedCount = 0;
+            double plain = 0.0, bounded = 0.0;
+            bool failed = false;
+            ASSERT_TRUE(Bisect(
+                -0.9999, 0.9999,
+                [&](double r, double& slope) {
+                    ++plainCount;
+                    slope = g(r) + c.h(r);
+                    return true;
+                },
+                [](int) { return true; }, plain, failed))
+                << c.what;
+            ASSERT_TRUE(BisectBySlopeBounds(
+                -0.9999, 0.9999,
+                [&](double r, double& slope) {
+                    slope = g(r);
+                    return true;
+                },
+                [&](double r, double& rest) {
+                    rest = c.h(r);
+                    return true;
+                },
+                [](int) { return true; }, bounded, failed, &boundedCount, atZero))
+                << what;
+            EXPECT_EQ(plain, bounded) << what;
+            // A rising rest settles few steps: the secant stops at once, for at most a few points more.
+            if (c.fewer)
+                EXPECT_LE(boundedCount, plainCount / 2) << what << ": " << boundedCount << " of " << plainCount;
+            else
+                EXPECT_LE(boundedCount, plainCount + 3) << what << ": " << boundedCount << " of " << plainCount;
+        }
 }
