@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double MostSquareLinksPerObject = 64.0;
+
 // W = D^-1 S D with S symmetric and D = diag(d), so A^-1 = D^-1 C D and W A^-1 = D^-1 S C D with
 // C = (I - rS)^-1, which commutes with S. In these terms
 //   tr(W A^-1)        = tr(S C)                        diag(W A^-1) = diag(S C)
@@ -191,13 +193,26 @@ bool SparseSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, v
     return true;
 }
 
+// Whether S^2 stays sparse: the products it is made of, the sum of the squared link counts, at most
+// MostSquareLinksPerObject an object. A set of wide neighbourhoods fills S^2 and its factors toward N^2
+// three times over, where the dense inverse holds N^2 once.
+bool HasSparseSquare(const SparseWeights& W)
+{
+    std::vector<double> links(size_t(W.Size()), 0.0);
+    W.ForEach([&](int r, int, double) { links[size_t(r)] += 1.0; });
+    double products = 0.0;
+    for (double count : links)
+        products += count * count;
+    return products <= MostSquareLinksPerObject * W.Size();
+}
+
 } // namespace
 
 bool SparseShiftedInverseSums(const SparseWeights& W, double r, const velt_matrix* M, ShiftedInverseSums& sums,
                               velt_matrix* solved)
 {
     const QVector<double> scale = SymmetrisingScale(W);
-    if (W.Size() == 0 || scale.isEmpty())
+    if (W.Size() == 0 || scale.isEmpty() || !HasSparseSquare(W))
         return false;
     return SparseSums(W, scale).Sum(r, M, sums, solved);
 }

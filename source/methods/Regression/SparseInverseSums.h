@@ -11,7 +11,8 @@
 // cost less.
 constexpr int SparseInverseSumsMinimumSize = 1500;
 
-// False when W has no symmetric similar form or I - rW is not positive definite (r outside the
-// interval between the poles).
+// False when W has no symmetric similar form, when its neighbourhoods are so wide that S^2 is far
+// from sparse (more than 64 products of links an object), or when I - rW is not positive definite
+// (r outside the interval between the poles).
 bool SparseShiftedInverseSums(const SparseWeights& W, double r, const velt_matrix* M, ShiftedInverseSums& sums,
                               velt_matrix* solved);

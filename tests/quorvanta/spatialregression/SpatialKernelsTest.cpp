@@ -580,6 +580,20 @@ TEST(ShiftedInverseSums, AreThoseOfTheDenseInverse)
     }
 }
 
+// A set of wide neighbourhoods would fill S^2: the sparse factors decline it (the band or the dense
+// inverse take it), while a rook grid's S^2 stays sparse.
+TEST(ShiftedInverseSums, SparseFactorsDeclineWideNeighbourhoods)
+{
+    QVector<QVector<QPair<int, double>>> everyOther(100);
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j)
+            if (i != j)
+                everyOther[i] << qMakePair(j, 1.0 / 99.0);
+    ShiftedInverseSums sums;
+    EXPECT_FALSE(SparseShiftedInverseSums(SparseWeights(everyOther), 0.5, nullptr, sums, nullptr));
+    EXPECT_TRUE(SparseShiftedInverseSums(ShuffledRookGrid(9, 14, true, true), 0.5, nullptr, sums, nullptr));
+}
+
 // On a binary rook grid W is symmetric with the eigenvalues l of its closed form, and every sum is
 // one over them: tr(W A^-1) = sum l / (1 - rl), tr((W A^-1)^2) = sum (l / (1 - rl))^2, tr(W A^-2) =
 // sum l / (1 - rl)^2, tr(W W A^-1) = tr(W'W A^-1) = sum l^2 / (1 - rl). The 35 x 36 grid's band is
