@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -138,33 +137,29 @@ bool SearchBounds(double smallest, double largest, double& lower, double& upper)
 
 namespace {
 
-// A search's derivative that keeps its value at 0: a fit on sparse factors takes it before the
-// search's bounds, and the search's first step reads it back.
-class RememberedSlope
+// The bisection's steps on [lower, upper] down to a half-width of BisectionStop: rises(m, up) says
+// whether the derivative is above 0 at m; false there fails the search.
+bool BisectionSteps(double lower, double upper, const std::function<bool(double, bool&)>& rises,
+                    const std::function<bool(int)>& progress, double& estimate, bool& failed)
 {
-public:
-    explicit RememberedSlope(std::function<bool(double, double&)> derivative)
-        : mDerivative(std::move(derivative))
-    {
-    }
-
-    bool operator()(double trial, double& slope)
-    {
-        if (trial == 0.0 && mAtZero) {
-            slope = *mAtZero;
-            return true;
-        }
-        if (!mDerivative(trial, slope))
+    double half = 0.5;
+    for (int iteration = 1; std::fabs(half) > BisectionStop; ++iteration) {
+        estimate = (upper + lower) / 2.0;
+        bool up = false;
+        if (!rises(estimate, up)) {
+            failed = true;
             return false;
-        if (trial == 0.0)
-            mAtZero = slope;
-        return true;
+        }
+        if (up)
+            lower = estimate;
+        else
+            upper = estimate;
+        half = (lower - upper) / 2.0;
+        if (!progress(iteration))
+            return false;
     }
-
-private:
-    std::function<bool(double, double&)> mDerivative;
-    std::optional<double> mAtZero;
-};
+    return true;
+}
 
 } // namespace
 
@@ -181,22 +176,15 @@ bool Bisect(double lower, double upper, const std::function<bool(double, double&
         lower = 0.0;
     else
         upper = 0.0;
-    double half = 0.5;
-    for (int iteration = 1; std::fabs(half) > BisectionStop; ++iteration) {
-        estimate = (upper + lower) / 2.0;
-        if (!derivative(estimate, slope)) {
-            failed = true;
-            return false;
-        }
-        if (slope > 0.0)
-            lower = estimate;
-        else
-            upper = estimate;
-        half = (lower - upper) / 2.0;
-        if (!progress(iteration))
-            return false;
-    }
-    return true;
+    return BisectionSteps(
+        lower, upper,
+        [&](double trial, bool& up) {
+            if (!derivative(trial, slope))
+                return false;
+            up = slope > 0.0;
+            return true;
+        },
+        progress, estimate, failed);
 }
 
 namespace {
@@ -308,32 +296,20 @@ bool BisectBySlopeBounds(double lower, double upper, const std::function<bool(do
         }
         return 0;
     };
-    double half = 0.5;
-    for (int iteration = 1; std::fabs(half) > BisectionStop; ++iteration) {
-        estimate = (upper + lower) / 2.0;
-        double h = 0.0;
-        if (!rest(estimate, h)) {
-            failed = true;
-            return false;
-        }
-        int sign = settled(estimate, h);
-        if (sign == 0) {
-            double slope = 0.0;
-            if (!exact(estimate, slope)) {
-                failed = true;
+    return BisectionSteps(
+        lower, upper,
+        [&](double trial, bool& up) {
+            double h = 0.0;
+            if (!rest(trial, h))
                 return false;
-            }
-            sign = slope > 0.0 ? 1 : -1;
-        }
-        if (sign > 0)
-            lower = estimate;
-        else
-            upper = estimate;
-        half = (lower - upper) / 2.0;
-        if (!progress(iteration))
-            return false;
-    }
-    return true;
+            const int sign = settled(trial, h);
+            double slope = 0.0;
+            if (sign == 0 && !exact(trial, slope))
+                return false;
+            up = sign == 0 ? slope > 0.0 : sign > 0;
+            return true;
+        },
+        progress, estimate, failed);
 }
 
 EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input, SpatialRegressionFit& fit)
@@ -379,14 +355,12 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
     };
     // The search on the slope of log|I - rW| plus the rest: on the sparse path the bounds of the
     // falling slope settle most steps without a factorisation.
-    const auto search = [&](double lower, double upper, RememberedSlope& derivative,
+    const auto search = [&](double lower, double upper, const std::function<bool(double, double&)>& derivative,
                             const std::function<bool(double, double&)>& rest, const char* text, double& estimate,
                             bool& failed) {
         const auto progress = [text](int i) { return SearchProgress(i, text); };
         if (!input.sparseJacobian)
-            return Bisect(
-                lower, upper, [&](double trial, double& slope) { return derivative(trial, slope); }, progress,
-                estimate, failed);
+            return Bisect(lower, upper, derivative, progress, estimate, failed);
         return BisectBySlopeBounds(
             lower, upper,
             [&](double trial, double& slope) {
@@ -398,7 +372,7 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
             },
             rest, progress, estimate, failed, nullptr, input.sparseJacobian->SlopeChangeAtZero());
     };
-    const auto searchBounds = [&](RememberedSlope& slope, double& lower, double& upper) {
+    const auto searchBounds = [&](const std::function<bool(double, double&)>& slope, double& lower, double& upper) {
         if (!input.sparseJacobian)
             return SearchBounds(input.realParts, lower, upper);
         // Rising at 0, the search stays above it, where only the largest eigenvalue bounds it.
@@ -469,10 +443,10 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         section.Pop();
     } else if (input.type == SpatialRegressionType::Error) {
         const ErrorModelProducts products(X, y, W);
-        RememberedSlope score([&](double trial, double& value) {
+        const std::function<bool(double, double&)> score = [&](double trial, double& value) {
             LogDeterminant logDet;
             return jacobianAt(trial, logDet) && products.Score(trial, logDet.first, n, value);
-        });
+        };
         double lower = 0.0, upper = 0.0;
         if (!searchBounds(score, lower, upper)) {
             Log(boundsText, input.timeText);
@@ -522,14 +496,14 @@ EstimationOutcome EstimateSpatialRegression(const SpatialRegressionInput& input,
         eL = Wy - fittedL;
         const double s00 = Dot(e0, y), s01 = Dot(e0, Wy), s11 = Dot(eL, Wy);
         LagLikelihood last;
-        RememberedSlope concentrated([&](double trial, double& slope) {
+        const std::function<bool(double, double&)> concentrated = [&](double trial, double& slope) {
             LogDeterminant logDet;
             if (!jacobianAt(trial, logDet))
                 return false;
             last = LagConcentratedLikelihood(logDet, n, trial, s00, s01, s11);
             slope = last.first;
             return true;
-        });
+        };
         double lower = 0.0, upper = 0.0;
         if (!searchBounds(concentrated, lower, upper)) {
             Log(boundsText, input.timeText);
