@@ -192,6 +192,21 @@ private:
     // leaf entry only when its own box passes descend.
     template <bool byRuns, typename Descend, typename Accept>
     void Walk(const HilbertTreeNode* node, const Descend& descend, const Accept& accept) const;
+    // What the walk of Overlaps for a rectangle carries: the query, the ids its boxes accept (the
+    // first acceptedCount of accepted) and the leaf entries whose objects must answer.
+    struct RectOverlapsWalk
+    {
+        const RectInT& query;
+        Rect2D plane;
+        timeRange time;
+        std::vector<int> accepted;
+        size_t acceptedCount;
+        std::vector<const HilbertTreeNode::LeafEntry*> undecided;
+    };
+    // As Walk<true> with Overlaps' tests, except that below a box inside the query's plane rectangle
+    // an entry is decided by its time alone (its own plane box being well formed): a map window
+    // holds most of the nodes it meets whole.
+    void WalkRectOverlaps(const HilbertTreeNode* node, bool insidePlane, RectOverlapsWalk& walk) const;
     // Searches under way refer to nodes: once the nodes change, they end.
     void NodesChanged() { ++mGeneration; }
 

@@ -1756,21 +1756,97 @@ void HilbertTree::Overlaps(const RectInT& q, QVector<int>& result) const
 {
     result.clear();
     const Rect2D plane = q.Space();
-    const timeRange time = q.Time();
-    std::vector<const HilbertTreeNode::LeafEntry*> undecided;
-    Walk<true>(mRoot, [&](const RectInT& box) { return box.Overlaps(q); },
-         [&](const HilbertTreeNode::LeafEntry& leaf) {
-             if (!leaf.box.Overlaps(q))
-                 return;
-             if (InsidePlane(leaf.box, plane))
-                 result.append(leaf.id);
-             else if (leaf.box.Time().Overlaps(time))
-                 undecided.push_back(&leaf);
-         });
-    for (const HilbertTreeNode::LeafEntry* leaf : undecided) {
+    RectOverlapsWalk walk { q, plane, q.Time(), {}, 0, {} };
+    if (mRoot)
+        WalkRectOverlaps(mRoot, false, walk);
+    result.resize(int(walk.acceptedCount));
+    std::copy_n(walk.accepted.data(), walk.acceptedCount, result.data());
+    for (const HilbertTreeNode::LeafEntry* leaf : walk.undecided) {
         HilbertTreeRecordLoader loan(this, leaf->id);
         if (loan.GetTreeObject()->OverlapsRect(plane))
             result.append(leaf->id);
+    }
+}
+
+namespace
+{
+// timeRange::Overlaps without branches, for a run of entries whose outcome is a coin toss.
+inline bool TimesOverlap(const RectInT& box, const timeRange& time)
+{
+    const bool apart = !(box.tmin <= time.tmax) | !(box.tmax >= time.tmin);
+    const bool startTouch = (box.tmin == time.tmax) & !(box.StartIncluded() & time.EndIncluded());
+    const bool endTouch = (box.tmax == time.tmin) & !(box.EndIncluded() & time.StartIncluded());
+    return !(apart | startTouch | endTouch);
+}
+} // namespace
+
+void HilbertTree::WalkRectOverlaps(const HilbertTreeNode* node, bool insidePlane, RectOverlapsWalk& walk) const
+{
+    const RectInT& q = walk.query;
+    const Rect2D& plane = walk.plane;
+    const timeRange& time = walk.time;
+    // Inside the plane rectangle a box meets the query when its time does: boxes hold the boxes
+    // below them, so the walk opens all that a whole test opens, and the leaves decide as there.
+    const auto meets = [&](const RectInT& box, bool inside) {
+        return inside ? box.Time().Overlaps(time) : box.Overlaps(q);
+    };
+    constexpr int run = HilbertTreeNode::kGroupSize;
+    // The runs whose boxes meet the query, found first so that the next run's entries are asked
+    // for while this one's are tested: the runs taken lie apart in memory.
+    int passing[HilbertTreeNode::kGroups];
+    bool passingInside[HilbertTreeNode::kGroups];
+    int passed = 0;
+    for (int g = 0; g * run < node->mCount; ++g) {
+        const RectInT& group = node->mGroups[g];
+        if (!meets(group, insidePlane))
+            continue;
+        passing[passed] = g;
+        passingInside[passed++] = insidePlane || InsidePlane(group, plane);
+    }
+    const auto askFor = [&](int g) {
+        const char* from = reinterpret_cast<const char*>(&node->mEntries[g * run]);
+        const char* to = reinterpret_cast<const char*>(&node->mEntries[std::min(node->mCount, (g + 1) * run)]);
+        for (const char* line = from; line < to; line += 64)
+            __builtin_prefetch(line);
+    };
+    if (passed > 0)
+        askFor(passing[0]);
+    for (int p = 0; p < passed; ++p) {
+        if (p + 1 < passed)
+            askFor(passing[p + 1]);
+        const int first = passing[p] * run;
+        const bool groupInside = passingInside[p];
+        const int last = std::min(node->mCount, first + run);
+        if (!node->IsLeaf()) {
+            for (int i = first; i < last; ++i) {
+                const HilbertTreeNode::InnerEntry& inner = node->mEntries[i].inner;
+                if (meets(inner.box, groupInside))
+                    WalkRectOverlaps(inner.child, groupInside || InsidePlane(inner.box, plane), walk);
+            }
+            continue;
+        }
+        if (walk.accepted.size() < walk.acceptedCount + run)
+            walk.accepted.resize(2 * (walk.acceptedCount + run));
+        int* out = walk.accepted.data();
+        size_t count = walk.acceptedCount;
+        for (int i = first; i < last; ++i) {
+            const HilbertTreeNode::LeafEntry& leaf = node->mEntries[i].leaf;
+            const RectInT& box = leaf.box;
+            // A well-formed box inside the plane rectangle overlaps it, so its time decides; the
+            // id is written either way and kept by the count.
+            if (groupInside && box.xmin <= box.xmax && box.ymin <= box.ymax) {
+                out[count] = leaf.id;
+                count += TimesOverlap(box, time);
+                continue;
+            }
+            if (!box.Overlaps(q))
+                continue;
+            if (InsidePlane(box, plane))
+                out[count++] = leaf.id;
+            else if (box.Time().Overlaps(time))
+                walk.undecided.push_back(&leaf);
+        }
+        walk.acceptedCount = count;
     }
 }
 

@@ -296,10 +296,14 @@ TEST(TreeQuery, QueriesAgreeWithAScan)
         records[id] = r;
     }
     size_t decidedByObject = 0, discHits = 0, containedByObject = 0;
-    for (int q = 0; q < 40; ++q) {
+    // The last queries are map windows, which hold whole nodes and runs of entries, at one instant.
+    for (int q = 0; q < 60; ++q) {
         const double x = coord(rng), y = coord(rng), t = start(rng);
-        const Rect2D plane { x, x + 12, y, y + 8 };
-        const RectInT box(plane, timeRange(t, t + 2, q % 2 == 0, q % 3 == 0));
+        const bool window = q >= 40;
+        const Rect2D plane = q == 59 ? Rect2D { -1, 101, -1, 101 }
+            : window                  ? Rect2D { x / 2, x / 2 + 50, y / 2, y / 2 + 45 }
+                                      : Rect2D { x, x + 12, y, y + 8 };
+        const RectInT box(plane, window ? timeRange(t, t, true, true) : timeRange(t, t + 2, q % 2 == 0, q % 3 == 0));
         const double r = std::uniform_real_distribution<double>(0.5, 10)(rng);
         std::set<int> mbrs, overlaps, contains, discMbrs, discOverlaps, discContains;
         for (const auto& [id, rec] : records) {
