@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -25,6 +26,18 @@ VariogramPairInput Line(const QVector<QPointF>& places, const QVector<double>& v
     input.present = QVector<bool>(values.size(), true);
     input.angles = { AllDirections() };
     return input;
+}
+
+// The class (from, to) holds the direction theta when the turn from `from` to theta, or to its
+// opposite, is at most the class's width.
+bool ClassHolds(const QPair<double, double>& angleClass, double theta)
+{
+    const double width = angleClass.second - angleClass.first;
+    double g = theta - angleClass.first;
+    double opposite = (theta < 0 ? theta + M_PI : theta - M_PI) - angleClass.first;
+    g += g < 0 ? 2 * M_PI : 0;
+    opposite += opposite < 0 ? 2 * M_PI : 0;
+    return !(g > width && opposite > width);
 }
 
 } // namespace
@@ -242,12 +255,7 @@ TEST(PairRules, EveryPairWithinReachCountsOnceInEveryBinAndClassHoldingIt)
                     if (squared > bins.last().second * bins.last().second)
                         continue;
                     for (int c = 0; c < classes.size(); ++c) {
-                        const double width = classes[c].second - classes[c].first;
-                        double g = theta - classes[c].first;
-                        double opposite = (theta < 0 ? theta + M_PI : theta - M_PI) - classes[c].first;
-                        g += g < 0 ? 2 * M_PI : 0;
-                        opposite += opposite < 0 ? 2 * M_PI : 0;
-                        if (g > width && opposite > width)
+                        if (!ClassHolds(classes[c], theta))
                             continue;
                         for (int k = 0; k < nb; ++k)
                             if (squared >= bins[k].first * bins[k].first && squared <= bins[k].second * bins[k].second) {
@@ -382,4 +390,124 @@ TEST(PairRules, CancelEndsWithTheFiguresSoFar)
     }
     EXPECT_GT(some, 0);
     EXPECT_LT(some, total);
+}
+
+TEST(PairRules, EveryEstimatorSumsEachPairOnceAsAPlainLoopDoes)
+{
+    // Points, half at random, half on a lattice of 10 (some doubled), so that pairs lie exactly on
+    // bin bounds (lattice distance 50 is bound 2 x 25) and on class bounds (0, 45 and 90 degrees);
+    // a second set adds one far point, which leaves the reach a small part of the extent. The
+    // figures are those of a loop over all pairs i < j, each weighed from i towards j.
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> real(0, 500);
+    std::uniform_int_distribution<int> step(0, 50);
+    std::uniform_real_distribution<double> level(-3, 6);
+    std::uniform_real_distribution<double> population(0.5, 4);
+    QVector<QPointF> places;
+    QVector<double> values, seconds;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 17 == 9)
+            places.append(places.at(i - 1));
+        else if (i % 2)
+            places.append(QPointF(10.0 * step(random), 10.0 * step(random)));
+        else
+            places.append(QPointF(real(random), real(random)));
+        values.append(level(random));
+        seconds.append(population(random));
+    }
+    QVector<QPointF> farther = places;
+    farther[300] = QPointF(3e6, -2e6);
+    const VariogramBounds binSets[] = {
+        Bins(25, 12),
+        { { 0, 100 }, { 50, 150 }, { 100, 200 } }, // overlapping, lower bounds ascending
+        Bins(7, 3),                                  // a reach of 21 over an extent of 500
+    };
+    const VariogramBounds classSets[] = {
+        { AllDirections() },
+        { Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5), Direction(135, 22.5) },
+        { { 0, M_PI / 4 }, { M_PI / 4, M_PI / 2 }, { -M_PI / 2, 0 } }, // bounds on lattice directions
+        { Direction(30, 40), Direction(60, 40), AllDirections() },      // overlapping classes
+        { { -M_PI, -M_PI / 2 }, { 2.5, 3.5 }, { 3.3, 3.6 } },           // bounds at and past pi
+    };
+    const struct {
+        int estimator;
+        double bias;
+    } estimators[] = { { Traditional, 0 }, { Standardized, 0 }, { Residuals, 0 }, { Weighted, 0 }, { Poisson, 0.05 } };
+    // Each estimator in turn, so that every one meets several bins and classes.
+    int turn = 0;
+    for (const QVector<QPointF>* positions : { &places, &farther })
+        for (const VariogramBounds& bins : binSets)
+            for (const VariogramBounds& classes : classSets) {
+                const auto& estimator = estimators[turn++ % 5];
+                const int nb = bins.size();
+                const int entries = nb * classes.size();
+                QVector<int> counts(entries);
+                QVector<double> terms(entries), weights(entries), distances(entries), sums(entries),
+                    squares(entries);
+                const double reach = bins.last().second;
+                for (int i = 0; i < positions->size(); ++i)
+                    for (int j = i + 1; j < positions->size(); ++j) {
+                        const double dx = positions->at(j).x() - positions->at(i).x();
+                        const double dy = positions->at(j).y() - positions->at(i).y();
+                        const double squared = dx * dx + dy * dy;
+                        if (squared > reach * reach)
+                            continue;
+                        const double theta = std::atan2(dy, dx);
+                        const double dz = values[j] - values[i];
+                        double w = 1.0;
+                        double t = dz * dz;
+                        if (estimator.estimator == Residuals) {
+                            const double dr = (values[j] - seconds[j]) - (values[i] - seconds[i]);
+                            t = dr * dr;
+                        } else if (estimator.estimator == Weighted) {
+                            w = seconds[i] * seconds[j];
+                            t = w * dz * dz;
+                        } else if (estimator.estimator == Poisson) {
+                            w = seconds[i] * seconds[j] / (seconds[i] + seconds[j]);
+                            t = w * dz * dz - estimator.bias;
+                        }
+                        for (int c = 0; c < classes.size(); ++c) {
+                            if (!ClassHolds(classes[c], theta))
+                                continue;
+                            for (int k = 0; k < nb; ++k) {
+                                if (squared < bins[k].first * bins[k].first
+                                    || squared > bins[k].second * bins[k].second)
+                                    continue;
+                                const int e = c * nb + k;
+                                ++counts[e];
+                                terms[e] += t;
+                                weights[e] += w;
+                                distances[e] += std::sqrt(squared);
+                                sums[e] += values[i] + values[j];
+                                squares[e] += values[i] * values[i] + values[j] * values[j];
+                            }
+                        }
+                    }
+                VariogramPairInput input = Line(*positions, values);
+                input.secondValues = seconds;
+                input.estimator = estimator.estimator;
+                input.bias = estimator.bias;
+                input.bins = bins;
+                input.angles = classes;
+                const Outcome outcome = Compute(input);
+                const QString name = QStringLiteral("%1 places, %2 bins, %3 classes, estimator %4")
+                                         .arg(positions == &places ? "near" : "far")
+                                         .arg(nb)
+                                         .arg(classes.size())
+                                         .arg(estimator.estimator);
+                ASSERT_EQ(outcome.counts, counts) << name.toStdString();
+                for (int e = 0; e < entries; ++e) {
+                    if (counts[e] == 0)
+                        continue;
+                    double gamma = std::max(0.0, terms[e] / (2 * weights[e]));
+                    if (estimator.estimator == Standardized) {
+                        const double mean = sums[e] / (2 * weights[e]);
+                        gamma /= squares[e] / (2 * weights[e]) - mean * mean;
+                    }
+                    EXPECT_NEAR(outcome.values[e].first, distances[e] / counts[e], 1e-12 * distances[e] / counts[e])
+                        << name.toStdString() << " entry " << e;
+                    EXPECT_NEAR(outcome.values[e].second, gamma, 1e-10 * (gamma + 1e-3))
+                        << name.toStdString() << " entry " << e;
+                }
+            }
 }
