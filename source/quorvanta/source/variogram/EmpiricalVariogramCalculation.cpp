@@ -259,8 +259,9 @@ public:
         }
         // No bound lies past the end's NaN, where every walk stops.
         mBounds.push_back(std::numeric_limits<double>::quiet_NaN());
-        // A table over equal cells of [0, top] gives each cell's first bound, so that the walk to a
-        // distance's slot takes a step at most where a cell holds a bound.
+        // A table over equal cells of [0, top] gives the slot of each cell that holds no bound, nor
+        // has one in the cells beside it, whose distances are all in that slot even after rounding;
+        // for the others it gives the first bound to walk from.
         double top = 0.0;
         double gap = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < m; ++j)
@@ -270,17 +271,19 @@ public:
                 top = mBounds[j];
             }
         if (top > 0) {
-            const double cells = std::min(65536.0, std::max(256.0, 4.0 * top / gap));
+            const double cells = std::min(65536.0, std::max(256.0, 16.0 * top / gap));
             mCellScale = cells / top;
             const auto firstAtLeast = [&](double v) {
                 return int(std::lower_bound(mBounds.begin(), mBounds.end() - 1, v) - mBounds.begin());
             };
-            // Each cell starts below every distance that rounding may put into it.
-            mFirstOfCell.push_back(firstAtLeast(0.0));
-            for (int c = 1; c < int(cells); ++c)
-                mFirstOfCell.push_back(firstAtLeast((c - 1) / mCellScale));
+            for (int c = 0; c < int(cells); ++c) {
+                // Each cell starts below every distance that rounding may put into it.
+                const int first = c == 0 ? firstAtLeast(0.0) : firstAtLeast((c - 1) / mCellScale);
+                const bool clear = c + 1 < int(cells) && first == firstAtLeast((c + 2) / mCellScale);
+                mSlotOfCell.push_back(clear ? 2 * first : -1 - first);
+            }
         } else {
-            mFirstOfCell.push_back(0);
+            mSlotOfCell.push_back(-1);
         }
         mUsable = true;
     }
@@ -297,24 +300,28 @@ public:
         [[gnu::always_inline]] int Slot(double s) const
         {
             const double cell = s * cellScale;
-            int j = firstOfCell[cell < double(last) ? (cell > 0 ? size_t(cell) : 0) : last];
+            const int known = slotOfCell[cell < double(last) ? (cell > 0 ? size_t(cell) : 0) : last];
+            if (known >= 0)
+                return known;
+            int j = -1 - known;
             while (bounds[j] < s)
                 ++j;
             return 2 * j + (bounds[j] == s);
         }
         const double* bounds;
-        const int* firstOfCell;
+        const int* slotOfCell;
         size_t last;
         double cellScale;
     };
-    Reader Read() const { return { mBounds.data(), mFirstOfCell.data(), mFirstOfCell.size() - 1, mCellScale }; }
+    Reader Read() const { return { mBounds.data(), mSlotOfCell.data(), mSlotOfCell.size() - 1, mCellScale }; }
 
 private:
     bool mUsable = false;
     std::vector<double> mBounds;
     std::vector<std::vector<int>> mBins;
     double mCellScale = 0.0;
-    std::vector<int> mFirstOfCell;
+    // A cell's slot, or -1 - the first bound to walk from.
+    std::vector<int> mSlotOfCell;
 };
 
 // The angle classes of a pair's direction, read off the classes' bounds as lines through the origin:
