@@ -67,10 +67,123 @@ double EarlierNodeGrid::UnvisitedSquaredDistance(const QPointF& from, int c0, in
         gap = std::min(gap, std::max(0.0, mBottom + (r1 + 1) * mCell - from.y()));
     if (gap == HUGE_VAL)
         return -1.0;
+    return ReducedSquaredGap(from, gap);
+}
+
+double EarlierNodeGrid::ReducedSquaredGap(const QPointF& from, double gap) const
+{
     const double scale = std::abs(from.x()) + std::abs(from.y()) + std::abs(mLeft) + std::abs(mBottom) +
         (mColumns + mRows + 2.0) * mCell;
     gap = std::max(0.0, gap - 16.0 * DBL_EPSILON * scale);
     return gap * gap * (1.0 - 1e-12);
+}
+
+namespace
+{
+// Cells within this many of a search's own cell, in both directions, are met in order of gap.
+constexpr int OffsetReach = 8;
+
+// A cell's place beside the search's own cell, and the least squared distance in cell widths
+// between places in the two, wherever in its cell the search starts.
+struct CellOffset
+{
+    int columns;
+    int rows;
+    int squaredGap;
+};
+
+const std::vector<CellOffset>& OffsetsByGap()
+{
+    static const std::vector<CellOffset> offsets = [] {
+        std::vector<CellOffset> all;
+        for (int rows = -OffsetReach; rows <= OffsetReach; ++rows)
+            for (int columns = -OffsetReach; columns <= OffsetReach; ++columns) {
+                const int x = std::max(std::abs(columns) - 1, 0);
+                const int y = std::max(std::abs(rows) - 1, 0);
+                all.push_back({ columns, rows, x * x + y * y });
+            }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const CellOffset& a, const CellOffset& b) { return a.squaredGap < b.squaredGap; });
+        return all;
+    }();
+    return offsets;
+}
+} // namespace
+
+void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int count,
+                              std::vector<Candidate>& nearest) const
+{
+    nearest.clear();
+    if (mNodes.empty() || below <= 0 || count <= 0 || !(limit >= 0.0) || !std::isfinite(from.x()) ||
+        !std::isfinite(from.y()))
+        return;
+    struct Kept
+    {
+        double squaredDistance;
+        int rank;
+        int node;
+    };
+    // The best met so far, nearest first, equal distances by rank.
+    thread_local std::vector<Kept> kept;
+    kept.resize(size_t(count));
+    int held = 0;
+    double worst = HUGE_VAL;
+    int worstRank = 0;
+    const int cx = ColumnOf(from.x());
+    const int cy = RowOf(from.y());
+    const Node* const nodes = mNodes.data();
+    const auto scan = [&](int cell) {
+        const Node* end = nodes + mCellStart[size_t(cell) + 1];
+        for (const Node* n = nodes + mCellStart[size_t(cell)]; n != end && n->rank < below; ++n) {
+            const double dx = from.x() - n->x;
+            const double dy = from.y() - n->y;
+            const double d = dx * dx + dy * dy;
+            if (!(d <= limit) || d > worst || (d == worst && n->rank > worstRank))
+                continue;
+            int at = held < count ? held++ : count - 1;
+            for (; at > 0 && (kept[size_t(at - 1)].squaredDistance > d ||
+                              (kept[size_t(at - 1)].squaredDistance == d && kept[size_t(at - 1)].rank > n->rank));
+                 --at)
+                kept[size_t(at)] = kept[size_t(at - 1)];
+            kept[size_t(at)] = { d, n->rank, int(n - nodes) };
+            if (held == count) {
+                worst = kept[size_t(count - 1)].squaredDistance;
+                worstRank = kept[size_t(count - 1)].rank;
+            }
+        }
+    };
+    const auto done = [&](double reach) { return reach > limit || (held == count && worst < reach); };
+    bool finished = false;
+    int gapMet = -1;
+    for (const CellOffset& o : OffsetsByGap()) {
+        if (o.squaredGap != gapMet) {
+            gapMet = o.squaredGap;
+            if (done(ReducedSquaredGap(from, std::sqrt(double(gapMet)) * mCell))) {
+                finished = true;
+                break;
+            }
+        }
+        const int column = cx + o.columns;
+        const int row = cy + o.rows;
+        if (column >= 0 && column < mColumns && row >= 0 && row < mRows)
+            scan(row * mColumns + column);
+    }
+    // Past the offsets, every cell left lies at least OffsetReach widths away, if any is left.
+    const bool everyCell = cx - OffsetReach <= 0 && cx + OffsetReach >= mColumns - 1 && cy - OffsetReach <= 0 &&
+        cy + OffsetReach >= mRows - 1;
+    if (!finished && !everyCell && !done(ReducedSquaredGap(from, OffsetReach * mCell))) {
+        VisitNearest(from, below, limit, [&](const Candidate& c) {
+            nearest.push_back(c);
+            return int(nearest.size()) >= count;
+        });
+        return;
+    }
+    for (int i = 0; i < held; ++i) {
+        const Kept& k = kept[size_t(i)];
+        const Node& n = nodes[size_t(k.node)];
+        const Offered& o = mOffered[size_t(k.node)];
+        nearest.push_back({ k.squaredDistance, k.rank, o.destination, QPointF(n.x, n.y), o.place });
+    }
 }
 
 namespace

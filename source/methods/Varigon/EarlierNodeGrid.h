@@ -41,6 +41,12 @@ public:
     template <typename Visit>
     void VisitNearest(const QPointF& from, int below, double limit, Visit visit) const;
 
+    // The `count` nodes VisitNearest offers first, in its order, into `nearest`. The cells are met
+    // in order of their least distance from the cell of `from`, about the disc the nodes lie in,
+    // and the search ends at the first cell that cannot hold a nearer node than the count-th best
+    // kept so far; a search that would reach far beyond `from`'s cell is left to VisitNearest.
+    void Nearest(const QPointF& from, int below, double limit, int count, std::vector<Candidate>& nearest) const;
+
     // Ask for the cache lines that a search from `from` reads first, in two steps made some time
     // apart, so that the second finds what it reads at hand: the starts of the cells within
     // PrefetchReach of from's own, then (reading those) their nodes and what comes back with them.
@@ -49,7 +55,7 @@ public:
 
 private:
     // Most searches end within this many rings of cells.
-    static constexpr int PrefetchReach = 2;
+    static constexpr int PrefetchReach = 3;
     // The cells' starts, or their nodes, within PrefetchReach of the cell of `from`.
     void PrefetchAround(const QPointF& from, bool nodes) const;
     int ColumnOf(double x) const { return Clamped((x - mLeft) / mCell, mColumns); }
@@ -62,6 +68,9 @@ private:
     // r0..r1, made a little smaller than it is, so that rounding in placing nodes and in their
     // distances cannot hide a nearer node; negative when no cell lies outside.
     double UnvisitedSquaredDistance(const QPointF& from, int c0, int c1, int r0, int r1) const;
+    // A gap between `from` and a cell, squared and made smaller as UnvisitedSquaredDistance makes
+    // its own.
+    double ReducedSquaredGap(const QPointF& from, double gap) const;
 
     double mLeft = 0.0;
     double mBottom = 0.0;

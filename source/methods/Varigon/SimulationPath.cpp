@@ -147,6 +147,19 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
     const double limit = s.radius * s.radius;
     const int sectors = SectorCount(s.searchType);
     const bool byVariogram = s.distanceMetric == SearchSettings::VariogramModel;
+    if (sectors == 1 && !byVariogram && excluded.isEmpty()) {
+        thread_local std::vector<EarlierNodeGrid::Candidate> nearest;
+        grid->Nearest(from, rank, limit, mSettings.maxEarlier, nearest);
+        earlier.resize(int(nearest.size()));
+        node.earlierDestinations.resize(nearest.size());
+        node.earlierPlaces.resize(nearest.size());
+        for (size_t m = 0; m < nearest.size(); ++m) {
+            earlier[int(m)] = nearest[m].rank;
+            node.earlierDestinations[m] = nearest[m].destination;
+            node.earlierPlaces[m] = nearest[m].place;
+        }
+        return;
+    }
     int counts[8] = {};
     const int wanted = sectors * mSettings.maxEarlier;
     struct Keyed

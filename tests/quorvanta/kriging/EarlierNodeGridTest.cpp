@@ -1,5 +1,6 @@
 // The grid that finds a simulation node's nearest earlier nodes gives exactly what sorting every
-// earlier node by squared distance, then rank, gives: on scattered points, on a lattice full of
+// earlier node by squared distance, then rank, gives, whether it offers every node in turn or keeps
+// only the best few: on scattered points, on a lattice full of
 // equal distances, on a line, on one place, from outside the nodes' box, within a radius, and
 // with nodes that take no part.
 
@@ -59,6 +60,22 @@ std::vector<Found> ByGrid(const EarlierNodeGrid& grid, const std::vector<Earlier
         found.push_back({ c.squaredDistance, c.rank });
         return int(found.size()) >= wanted;
     });
+    return found;
+}
+
+// The same from the search that keeps only the best few.
+std::vector<Found> ByNearest(const EarlierNodeGrid& grid, const std::vector<EarlierNodeGrid::Entry>& nodes,
+                             const QPointF& from, int below, double limit, int wanted)
+{
+    std::vector<EarlierNodeGrid::Candidate> nearest;
+    grid.Nearest(from, below, limit, wanted, nearest);
+    std::vector<Found> found;
+    for (const EarlierNodeGrid::Candidate& c : nearest) {
+        EXPECT_EQ(c.destination, nodes[size_t(c.rank)].destination);
+        EXPECT_EQ(c.place, nodes[size_t(c.rank)].place);
+        EXPECT_EQ(c.at, nodes[size_t(c.rank)].at);
+        found.push_back({ c.squaredDistance, c.rank });
+    }
     return found;
 }
 
@@ -126,6 +143,9 @@ TEST(EarlierNodeGrid, FindsWhatSortingEveryEarlierNodeFinds)
         { "one place", std::vector<QPointF>(100, QPointF(5, 5)), { { 5, 5 }, { 6, 5 } }, 1e18, 16 },
         { "nodes that take no part", gaps, { { 10, 10 }, { 0, 0 } }, 1e18, 16 },
         { "every node", Shuffled(Scattered(300, 9), 10), { { 30, 30 } }, 1e18, 1000 },
+        { "many nodes, few wanted", Shuffled(Scattered(20000, 11), 12), { { 0, 0 }, { 149.9, 74.9 }, { 33.3, -20 } },
+          1e18, 16 },
+        { "many nodes, within radius 2", Shuffled(Scattered(20000, 13), 14), { { 60, 10 }, { -49, 70 } }, 4.0, 16 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +154,9 @@ TEST(EarlierNodeGrid, FindsWhatSortingEveryEarlierNodeFinds)
         for (const QPointF& from : c.queries)
             for (int below : { 1, 2, 17, int(nodes.size()) / 2, int(nodes.size()) }) {
                 SCOPED_TRACE(testing::Message() << "from " << from.x() << ", " << from.y() << " below " << below);
-                EXPECT_EQ(ByGrid(grid, nodes, from, below, c.limit, c.wanted),
-                          BySorting(nodes, from, below, c.limit, c.wanted));
+                const std::vector<Found> expected = BySorting(nodes, from, below, c.limit, c.wanted);
+                EXPECT_EQ(ByGrid(grid, nodes, from, below, c.limit, c.wanted), expected);
+                EXPECT_EQ(ByNearest(grid, nodes, from, below, c.limit, c.wanted), expected);
             }
     }
 }
@@ -186,6 +207,9 @@ TEST(EarlierNodeGrid, AsksThatFindNothing)
         int count = 0;
         grid.VisitNearest(a.from, a.below, a.limit, [&](const EarlierNodeGrid::Candidate&) { return ++count > 100; });
         EXPECT_EQ(count, 0);
+        std::vector<EarlierNodeGrid::Candidate> nearest(3);
+        grid.Nearest(a.from, a.below, a.limit, 16, nearest);
+        EXPECT_TRUE(nearest.empty());
     }
 }
 
