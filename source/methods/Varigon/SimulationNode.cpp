@@ -93,27 +93,61 @@ bool SquaredLagsNarrow(const double* x, const double* y, int n, double atX, doub
     return SquaredLagsBody(x, y, n, atX, atY, lags);
 }
 
+// The four quads of a 4 x 4 block of doubles, rows for columns: out[m] takes lane m of each of in.
+inline __attribute__((always_inline)) void TransposeQuads(const Quad* in, Quad* out)
+{
+    using Lanes = long long __attribute__((vector_size(32)));
+    const Quad low01 = __builtin_shuffle(in[0], in[1], Lanes{ 0, 4, 2, 6 });
+    const Quad high01 = __builtin_shuffle(in[0], in[1], Lanes{ 1, 5, 3, 7 });
+    const Quad low23 = __builtin_shuffle(in[2], in[3], Lanes{ 0, 4, 2, 6 });
+    const Quad high23 = __builtin_shuffle(in[2], in[3], Lanes{ 1, 5, 3, 7 });
+    out[0] = __builtin_shuffle(low01, low23, Lanes{ 0, 1, 4, 5 });
+    out[1] = __builtin_shuffle(high01, high23, Lanes{ 0, 1, 4, 5 });
+    out[2] = __builtin_shuffle(low01, low23, Lanes{ 2, 3, 6, 7 });
+    out[3] = __builtin_shuffle(high01, high23, Lanes{ 2, 3, 6, 7 });
+}
+
 // The pairs' covariances, laid out as SquaredLagsBody lays out their lags, into both triangles of
 // the n x n column-major matrix (with QuadSlack values after it), the diagonal the sill's
-// substitute; whether every pair's covariance is at least 0.
+// substitute; whether every pair's covariance is at least 0. Column j's pairs are its rows above
+// the diagonal; the rows below it are the same pairs read across the columns to its right, which
+// are moved four by four as transposed blocks.
 inline __attribute__((always_inline)) bool FillPairsBody(const double* values, int n, double sill, double* cov)
 {
-    const double* pairs = values;
+    // Where column j's pairs start.
+    const auto start = [](int j) { return size_t(j) * size_t(j - 1) / 2; };
     for (int j = 0; j < n; ++j) {
         double* column = cov + size_t(j) * n;
-        int i = 0;
-        for (; i < j; i += 4) {
-            // Rows from j on are written over: the diagonal below, the rest by later columns.
+        const double* pairs = values + start(j);
+        // Rows from j on are written over below.
+        for (int i = 0; i < j; i += 4) {
             Quad v;
             LoadQuad(v, pairs + i);
             StoreQuad(column + i, v);
-            const int lanes = std::min(4, j - i);
-            for (int lane = 0; lane < lanes; ++lane)
-                cov[size_t(i + lane) * n + j] = v[lane];
         }
-        column[j] = sill;
-        pairs += j;
     }
+    for (int r = 0; r < n; r += 4) {
+        const int rows = std::min(4, n - r);
+        for (int c = 0; c < r; c += 4) {
+            if (rows == 4) {
+                Quad across[4], down[4];
+                for (int m = 0; m < 4; ++m)
+                    LoadQuad(across[m], values + start(r + m) + c);
+                TransposeQuads(across, down);
+                for (int m = 0; m < 4; ++m)
+                    StoreQuad(cov + size_t(c + m) * n + r, down[m]);
+            } else {
+                for (int m = 0; m < rows; ++m)
+                    for (int l = 0; l < 4; ++l)
+                        cov[size_t(c + l) * n + r + m] = values[start(r + m) + c + l];
+            }
+        }
+        for (int m = 1; m < rows; ++m)
+            for (int l = 0; l < m; ++l)
+                cov[size_t(r + l) * n + r + m] = values[start(r + m) + r + l];
+    }
+    for (int j = 0; j < n; ++j)
+        cov[size_t(j) * n + j] = sill;
     return AllAboveZero<false>(values, size_t(n) * size_t(n - 1) / 2);
 }
 

@@ -2,13 +2,15 @@
 
 #include "KrigingNeighbors.h"
 
-#include <QMutex>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -37,6 +39,89 @@ int LevelOf(int rank)
         ++level;
     return level;
 }
+
+// Calls work(i) for every i in 0 .. count-1 on the pool's threads and the calling one, each index
+// taken by the first worker free, and handedOut once the last index is taken. The helpers are
+// queued on the pool, so that each starts as soon as a pool thread comes free, also from the work
+// of another stretch; one that starts after the work is done returns at once. Throws
+// std::logic_error with the text of the first exception that a call threw, once all are done.
+void OnPool(int count, const std::function<void(int)>& work, const std::function<void()>& handedOut)
+{
+    struct Shared
+    {
+        std::atomic<int> next{ 0 };
+        int count = 0;
+        const std::function<void(int)>* work = nullptr;
+        const std::function<void()>* handedOut = nullptr;
+        std::mutex lock;
+        std::condition_variable idle;
+        int busy = 0;
+        bool closed = false;
+        std::string failure;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    shared->handedOut = &handedOut;
+    const auto drain = [](Shared& s) {
+        for (;;) {
+            const int i = s.next.fetch_add(1);
+            if (i >= s.count)
+                return;
+            if (i == s.count - 1 && *s.handedOut)
+                (*s.handedOut)();
+            try {
+                (*s.work)(i);
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> lock(s.lock);
+                if (s.failure.empty())
+                    s.failure = e.what();
+            }
+        }
+    };
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int helpers = std::min(count - 1, pool->maxThreadCount());
+    for (int h = 0; h < helpers; ++h)
+        pool->start([shared, drain] {
+            {
+                const std::lock_guard<std::mutex> lock(shared->lock);
+                if (shared->closed)
+                    return;
+                ++shared->busy;
+            }
+            drain(*shared);
+            const std::lock_guard<std::mutex> lock(shared->lock);
+            if (--shared->busy == 0)
+                shared->idle.notify_all();
+        });
+    drain(*shared);
+    std::unique_lock<std::mutex> lock(shared->lock);
+    shared->closed = true;
+    shared->idle.wait(lock, [&] { return shared->busy == 0; });
+    if (count <= 0 && handedOut)
+        handedOut();
+    if (!shared->failure.empty())
+        throw std::logic_error(shared->failure);
+}
+
+// Sets the promise once, from whichever thread comes first, or when it goes.
+class OnceSignal
+{
+public:
+    explicit OnceSignal(std::promise<void>& promise) : mPromise(promise) {}
+    ~OnceSignal() { operator()(); }
+    OnceSignal(const OnceSignal&) = delete;
+    OnceSignal& operator=(const OnceSignal&) = delete;
+    void operator()()
+    {
+        if (!mSet.exchange(true))
+            mPromise.set_value();
+    }
+
+private:
+    std::promise<void>& mPromise;
+    std::atomic<bool> mSet{ false };
+};
 } // namespace
 
 void SimulationPath::SetPlanHook(std::function<void(int)> hook) { PlanHook() = std::move(hook); }
@@ -73,7 +158,7 @@ bool SimulationPath::Takes(const KrigingSettings& k, int destination)
 
 bool SimulationPath::Takes(int destination) const { return Takes(kSettings, destination); }
 
-void SimulationPath::PrepareGrids(int first, int last)
+SimulationPath::Grids SimulationPath::PrepareGrids(int first, int last)
 {
     const int low = LevelOf(std::max(first, 1));
     const int high = LevelOf(std::max(last - 1, 1));
@@ -96,6 +181,7 @@ void SimulationPath::PrepareGrids(int first, int last)
     const int next = high + 1;
     if (next <= LevelOf(std::max(mOrder.size() - 1, 1)) && !mGrids.count(next) && !mBuilding.count(next))
         mBuilding.emplace(next, StartGrid(next));
+    return Grids(mGrids.lower_bound(low), mGrids.upper_bound(high));
 }
 
 std::future<std::unique_ptr<EarlierNodeGrid>> SimulationPath::StartGrid(int level) const
@@ -126,20 +212,20 @@ void SimulationPath::ReleaseGrids()
     mGrids.clear();
 }
 
-const EarlierNodeGrid* SimulationPath::GridFor(int rank) const
+const EarlierNodeGrid* SimulationPath::GridFor(const Grids& grids, int rank)
 {
-    const auto it = mGrids.find(LevelOf(rank));
-    return it == mGrids.end() ? nullptr : it->second.get();
+    const auto it = grids.find(LevelOf(rank));
+    return it == grids.end() ? nullptr : it->second.get();
 }
 
-void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded,
-                                 SimulationNode& node) const
+void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node,
+                                 const Grids& grids) const
 {
     QVector<int>& earlier = node.earlier;
     earlier.clear();
     node.earlierDestinations.clear();
     node.earlierPlaces.clear();
-    const EarlierNodeGrid* grid = GridFor(rank);
+    const EarlierNodeGrid* grid = GridFor(grids, rank);
     if (rank == 0 || !grid || mSettings.maxEarlier <= 0)
         return;
     const SearchSettings& s = mDataSearch;
@@ -201,9 +287,9 @@ void SimulationPath::FindEarlier(int rank, const QPointF& point, const QSet<int>
     }
 }
 
-void SimulationPath::Prefetch(const SimulationNode& node, int rank, bool early) const
+void SimulationPath::Prefetch(const SimulationNode& node, int rank, bool early, const Grids& grids) const
 {
-    const EarlierNodeGrid* grid = GridFor(rank);
+    const EarlierNodeGrid* grid = GridFor(grids, rank);
     const bool conditional = mSettings.conditional && mDataNeighbours;
     const QPointF from = mDataSearch.rotation.Apply(node.point);
     if (early) {
@@ -219,7 +305,7 @@ void SimulationPath::Prefetch(const SimulationNode& node, int rank, bool early) 
     }
 }
 
-void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excluded) const
+void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const
 {
     // A node may come back from an earlier stretch: everything but its buffers starts afresh.
     node.data.clear();
@@ -244,7 +330,7 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
         node.outcome = SimulationNode::Outcome::Failed;
         return;
     }
-    FindEarlier(rank, node.point, excluded, node);
+    FindEarlier(rank, node.point, excluded, node, grids);
     // An earlier node at a datum's place holds nothing the datum does not, and would make the
     // system singular: the datum stays, the node goes.
     if (!node.data.isEmpty() && !node.earlier.isEmpty()) {
@@ -295,17 +381,37 @@ void SimulationPath::PlanAhead(int first, int last)
         nodes = std::move(mSpare.back());
         mSpare.pop_back();
     }
-    // Each stretch excludes the nodes that failed before it, so it waits for the one before; a
-    // failure there is this stretch's too.
+    // A stretch is begun once the one before has handed out its nodes, which also orders their
+    // grids, without the failures that the one before has yet to settle; it is settled once the
+    // one before is, and a failure there is this stretch's too.
     const std::shared_future<void> before = mQueue.empty() ? std::shared_future<void>() : mQueue.back().planned;
+    const std::shared_future<void> beforeHandedOut =
+        mQueue.empty() ? std::shared_future<void>() : mQueue.back().handedOut;
+    const auto handing = std::make_shared<std::promise<void>>();
+    std::shared_future<void> handedOut = handing->get_future().share();
     QVector<SimulationNode>* const into = nodes.get();
-    std::shared_future<void> planned = std::async(std::launch::async, [this, before, first, last, into] {
-                                           if (before.valid())
-                                               before.get();
-                                           if (!mAbandoned)
-                                               PlanInto(first, last, *into);
-                                       }).share();
-    mQueue.push_back({ std::move(planned), std::move(nodes) });
+    std::shared_future<void> planned =
+        std::async(std::launch::async, [this, before, beforeHandedOut, handing, first, last, into] {
+            OnceSignal handed(*handing);
+            if (beforeHandedOut.valid())
+                beforeHandedOut.wait();
+            if (mAbandoned)
+                return;
+            const Grids grids = PrepareGrids(first, last);
+            QSet<int> excluded;
+            {
+                const QMutexLocker lock(&mFailedLock);
+                excluded = mFailed;
+            }
+            BuildStretch(first, last, *into, excluded, grids, [&handed] { handed(); });
+            handed();
+            if (before.valid())
+                before.get();
+            Settle(first, last, *into, excluded, grids);
+            if (last >= mOrder.size())
+                ReleaseGrids();
+        }).share();
+    mQueue.push_back({ std::move(planned), std::move(handedOut), std::move(nodes) });
 }
 
 const QVector<SimulationNode>& SimulationPath::TakePlan()
@@ -323,49 +429,68 @@ const QVector<SimulationNode>& SimulationPath::TakePlan()
 
 void SimulationPath::PlanInto(int first, int last, QVector<SimulationNode>& nodes)
 {
-    PrepareGrids(first, last);
+    const Grids grids = PrepareGrids(first, last);
+    const QSet<int> excluded = mFailed;
+    BuildStretch(first, last, nodes, excluded, grids, {});
+    Settle(first, last, nodes, excluded, grids);
+    // A path planned to its end searches no grid again.
+    if (last >= mOrder.size())
+        ReleaseGrids();
+}
+
+void SimulationPath::BuildStretch(int first, int last, QVector<SimulationNode>& nodes, const QSet<int>& excluded,
+                                  const Grids& grids, const std::function<void()>& handedOut) const
+{
     nodes.resize(last - first);
     for (int j = first; j < last; ++j) {
         SimulationNode& node = nodes[j - first];
         node.destination = mOrder[j];
         node.point = kSettings.destPoints.value(node.destination);
     }
-    QMutex failureLock;
-    QString failure;
-    const QSet<int> failedBefore = mFailed;
     // Each worker builds runs of consecutive ranks, asking ahead for what the next nodes' searches
     // read: the nodes lie far apart, and what they read would otherwise come from memory.
-    QVector<int> runs;
-    for (int j = first; j < last; j += BuildRun)
-        runs.append(j);
-    QtConcurrent::blockingMap(runs, [&](const int& start) {
-        const int end = std::min(last, start + BuildRun);
-        for (int rank = start; rank < end; ++rank) {
-            if (rank + 2 < end)
-                Prefetch(nodes[rank + 2 - first], rank + 2, true);
-            if (rank + 1 < end)
-                Prefetch(nodes[rank + 1 - first], rank + 1, false);
-            try {
-                Build(nodes[rank - first], rank, failedBefore);
-            } catch (const std::exception& e) {
-                QMutexLocker lock(&failureLock);
-                if (failure.isEmpty())
-                    failure = QString::fromUtf8(e.what());
+    const int runs = (last - first + BuildRun - 1) / BuildRun;
+    OnPool(
+        runs,
+        [&](int run) {
+            const int start = first + run * BuildRun;
+            const int end = std::min(last, start + BuildRun);
+            for (int rank = start; rank < end; ++rank) {
+                if (rank + 2 < end)
+                    Prefetch(nodes[rank + 2 - first], rank + 2, true, grids);
+                if (rank + 1 < end)
+                    Prefetch(nodes[rank + 1 - first], rank + 1, false, grids);
+                Build(nodes[rank - first], rank, excluded, grids);
             }
-        }
-    });
-    if (!failure.isEmpty())
-        throw std::logic_error(failure.toStdString());
+        },
+        handedOut);
+}
+
+void SimulationPath::Settle(int first, int last, QVector<SimulationNode>& nodes, const QSet<int>& excluded,
+                            const Grids& grids)
+{
+    const auto tookFailed = [&](const SimulationNode& node) {
+        return std::any_of(node.earlier.cbegin(), node.earlier.cend(), [&](int r) { return mFailed.contains(r); });
+    };
+    // Failures settled before this stretch that it was built without knowing: the nodes that took
+    // one are built again, side by side, since none of them depends on another.
+    if (mFailed.size() > excluded.size()) {
+        QVector<int> stale;
+        for (int j = first; j < last; ++j)
+            if (tookFailed(nodes[j - first]))
+                stale.append(j);
+        OnPool(
+            stale.size(), [&](int i) { Build(nodes[stale[i] - first], stale[i], mFailed, grids); }, {});
+    }
     // A node that failed in this stretch is no neighbour of the later ones.
+    const int settledBefore = mFailed.size();
     for (int j = first; j < last; ++j) {
         SimulationNode& node = nodes[j - first];
-        if (mFailed.size() > failedBefore.size() &&
-            std::any_of(node.earlier.cbegin(), node.earlier.cend(), [&](int r) { return mFailed.contains(r); }))
-            Build(node, j, mFailed);
-        if (node.outcome == SimulationNode::Outcome::Failed)
+        if (mFailed.size() > settledBefore && tookFailed(node))
+            Build(node, j, mFailed, grids);
+        if (node.outcome == SimulationNode::Outcome::Failed) {
+            const QMutexLocker lock(&mFailedLock);
             mFailed.insert(j);
+        }
     }
-    // A path planned to its end searches no grid again.
-    if (last >= mOrder.size())
-        ReleaseGrids();
 }

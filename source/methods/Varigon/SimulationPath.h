@@ -5,8 +5,11 @@
 // a stretch of the order are built on the thread pool. A node's earlier neighbours are the nearest
 // of lower rank, equal distances by rank, found in a grid of the first 2^L nodes, L the least level
 // that holds every node before it, so that at least half of what a search meets counts; each
-// level is built on a thread of its own while the stretches before it are planned. The results
-// are the same for any number of threads.
+// level is built on a thread of its own while the stretches before it are planned. A stretch
+// queued ahead is begun as soon as the one before has handed out its last nodes, and settled (its
+// nodes that took a node that failed built again without it) once the one before is settled, so
+// the pool does not wait for the slowest node of each stretch. The results are the same for any
+// number of threads.
 
 #include "EarlierNodeGrid.h"
 #include "KrigingCovarianceCache.h"
@@ -15,6 +18,7 @@
 #include "SimulationDataNeighbours.h"
 #include "SimulationNode.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -72,17 +76,21 @@ public:
     static void SetPlanHook(std::function<void(int)> hook);
 
 private:
+    // Level -> grid of the first 2^level ranks.
+    using Grids = std::map<int, std::shared_ptr<const EarlierNodeGrid>>;
+
     bool Takes(int destination) const;
-    void Build(SimulationNode& node, int rank, const QSet<int>& excluded) const;
+    void Build(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const;
     // Asks for the cache lines that building the node reads: the first step (early) two nodes
     // ahead, the second one node ahead.
-    void Prefetch(const SimulationNode& node, int rank, bool early) const;
+    void Prefetch(const SimulationNode& node, int rank, bool early, const Grids& grids) const;
     // The node's earlier neighbours, with their destinations and places.
-    void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node) const;
-    const EarlierNodeGrid* GridFor(int rank) const;
-    // The grids of the levels that first .. last-1 search ready, those below dropped, and the
-    // next level begun.
-    void PrepareGrids(int first, int last);
+    void FindEarlier(int rank, const QPointF& point, const QSet<int>& excluded, SimulationNode& node,
+                     const Grids& grids) const;
+    static const EarlierNodeGrid* GridFor(const Grids& grids, int rank);
+    // The grids of the levels that first .. last-1 search ready, those below dropped from the
+    // path's own (a stretch still searching them keeps its own), and the next level begun.
+    Grids PrepareGrids(int first, int last);
     // The grid of the first 2^level nodes, built on a thread of its own.
     std::future<std::unique_ptr<EarlierNodeGrid>> StartGrid(int level) const;
     std::unique_ptr<EarlierNodeGrid> BuildGrid(int level) const;
@@ -90,6 +98,13 @@ private:
     void ReleaseGrids();
     // Plan without the hook, into nodes, whose elements keep their buffers for reuse.
     void PlanInto(int first, int last, QVector<SimulationNode>& nodes);
+    // Every node of first .. last-1 built on the pool, excluding `excluded`; handedOut is called
+    // once the last of them has been taken up by a worker.
+    void BuildStretch(int first, int last, QVector<SimulationNode>& nodes, const QSet<int>& excluded,
+                      const Grids& grids, const std::function<void()>& handedOut) const;
+    // The built nodes that took a node that failed, built again without it, and this stretch's
+    // own failures added, in order; `excluded` is what they were built without.
+    void Settle(int first, int last, QVector<SimulationNode>& nodes, const QSet<int>& excluded, const Grids& grids);
 
     const KrigingSettings& kSettings;
     const SearchSettings& mDataSearch;
@@ -99,16 +114,21 @@ private:
     const QVector<int> mOrder;
     // Level -> grid of the first 2^level ranks, read by the workers of a stretch; and the levels
     // being built for the stretches to come.
-    std::map<int, std::unique_ptr<EarlierNodeGrid>> mGrids;
+    Grids mGrids;
     std::map<int, std::future<std::unique_ptr<EarlierNodeGrid>>> mBuilding;
+    // Ranks of nodes that failed, in the stretches settled so far; written only by the stretch
+    // being settled, under the lock, and copied under it by a stretch being begun.
     QSet<int> mFailed;
-    // The stretches queued, each planned on a thread of its own once the one before is done; not
-    // on the pool: the plan fills the pool itself, and a pool thread waiting for the pool could
-    // wait for ever when the pool has one thread. Their nodes, the last taken and spare ones keep
-    // their buffers from stretch to stretch.
+    mutable QMutex mFailedLock;
+    // The stretches queued, each planned on a thread of its own, begun once the one before has
+    // handed out its nodes and settled once it is settled; not on the pool: the plan fills the
+    // pool itself, and a pool thread waiting for the pool could wait for ever when the pool has
+    // one thread. Their nodes, the last taken and spare ones keep their buffers from stretch to
+    // stretch.
     struct Stretch
     {
         std::shared_future<void> planned;
+        std::shared_future<void> handedOut;
         std::unique_ptr<QVector<SimulationNode>> nodes;
     };
     std::deque<Stretch> mQueue;
