@@ -11,8 +11,9 @@
 namespace
 {
 // The 1-norm of the matrix; false when an entry is not finite. Each column's sum adds its entries
-// in the order of the rows; four columns are summed side by side, so that no sum waits on another.
-// Finite sums prove every entry finite; only otherwise are the entries looked at one by one.
+// in the order of the rows; eight columns are summed side by side, as many chains of additions as
+// keep the adders busy, so that no sum waits on another. Finite sums prove every entry finite;
+// only otherwise are the entries looked at one by one.
 bool FiniteOneNorm(const double* a, int n, double& norm)
 {
     norm = 0.0;
@@ -21,20 +22,17 @@ bool FiniteOneNorm(const double* a, int n, double& norm)
         finiteSums &= sum <= DBL_MAX;
         norm = std::max(norm, sum);
     };
+    constexpr int Side = 8;
     int c = 0;
-    for (; c + 4 <= n; c += 4) {
+    for (; c + Side <= n; c += Side) {
         const double* column = a + size_t(c) * n;
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int r = 0; r < n; ++r) {
-            s0 += std::fabs(column[r]);
-            s1 += std::fabs(column[n + r]);
-            s2 += std::fabs(column[2 * n + r]);
-            s3 += std::fabs(column[3 * n + r]);
-        }
-        take(s0);
-        take(s1);
-        take(s2);
-        take(s3);
+        double s[Side] = {};
+        for (int r = 0; r < n; ++r)
+#pragma GCC unroll 8
+            for (int k = 0; k < Side; ++k)
+                s[k] += std::fabs(column[size_t(k) * n + r]);
+        for (double sum : s)
+            take(sum);
     }
     for (; c < n; ++c) {
         double sum = 0.0;

@@ -93,18 +93,26 @@ bool SquaredLagsNarrow(const double* x, const double* y, int n, double atX, doub
     return SquaredLagsBody(x, y, n, atX, atY, lags);
 }
 
-// The four quads of a 4 x 4 block of doubles, rows for columns: out[m] takes lane m of each of in.
-inline __attribute__((always_inline)) void TransposeQuads(const Quad* in, Quad* out)
+// The 4 x 4 block of doubles whose rows start at the four `across` (columns of the block) stored
+// as columns at the four `down`: lane m of each row goes to the row m starts.
+inline __attribute__((always_inline)) void TransposeBlock(const double* a0, const double* a1, const double* a2,
+                                                          const double* a3, double* d0, double* d1, double* d2,
+                                                          double* d3)
 {
     using Lanes = long long __attribute__((vector_size(32)));
-    const Quad low01 = __builtin_shuffle(in[0], in[1], Lanes{ 0, 4, 2, 6 });
-    const Quad high01 = __builtin_shuffle(in[0], in[1], Lanes{ 1, 5, 3, 7 });
-    const Quad low23 = __builtin_shuffle(in[2], in[3], Lanes{ 0, 4, 2, 6 });
-    const Quad high23 = __builtin_shuffle(in[2], in[3], Lanes{ 1, 5, 3, 7 });
-    out[0] = __builtin_shuffle(low01, low23, Lanes{ 0, 1, 4, 5 });
-    out[1] = __builtin_shuffle(high01, high23, Lanes{ 0, 1, 4, 5 });
-    out[2] = __builtin_shuffle(low01, low23, Lanes{ 2, 3, 6, 7 });
-    out[3] = __builtin_shuffle(high01, high23, Lanes{ 2, 3, 6, 7 });
+    Quad q0, q1, q2, q3;
+    LoadQuad(q0, a0);
+    LoadQuad(q1, a1);
+    LoadQuad(q2, a2);
+    LoadQuad(q3, a3);
+    const Quad low01 = __builtin_shuffle(q0, q1, Lanes{ 0, 4, 2, 6 });
+    const Quad high01 = __builtin_shuffle(q0, q1, Lanes{ 1, 5, 3, 7 });
+    const Quad low23 = __builtin_shuffle(q2, q3, Lanes{ 0, 4, 2, 6 });
+    const Quad high23 = __builtin_shuffle(q2, q3, Lanes{ 1, 5, 3, 7 });
+    StoreQuad(d0, __builtin_shuffle(low01, low23, Lanes{ 0, 1, 4, 5 }));
+    StoreQuad(d1, __builtin_shuffle(high01, high23, Lanes{ 0, 1, 4, 5 }));
+    StoreQuad(d2, __builtin_shuffle(low01, low23, Lanes{ 2, 3, 6, 7 }));
+    StoreQuad(d3, __builtin_shuffle(high01, high23, Lanes{ 2, 3, 6, 7 }));
 }
 
 // The pairs' covariances, laid out as SquaredLagsBody lays out their lags, into both triangles of
@@ -130,12 +138,9 @@ inline __attribute__((always_inline)) bool FillPairsBody(const double* values, i
         const int rows = std::min(4, n - r);
         for (int c = 0; c < r; c += 4) {
             if (rows == 4) {
-                Quad across[4], down[4];
-                for (int m = 0; m < 4; ++m)
-                    LoadQuad(across[m], values + start(r + m) + c);
-                TransposeQuads(across, down);
-                for (int m = 0; m < 4; ++m)
-                    StoreQuad(cov + size_t(c + m) * n + r, down[m]);
+                double* const down = cov + size_t(c) * n + r;
+                TransposeBlock(values + start(r) + c, values + start(r + 1) + c, values + start(r + 2) + c,
+                               values + start(r + 3) + c, down, down + n, down + 2 * n, down + 3 * n);
             } else {
                 for (int m = 0; m < rows; ++m)
                     for (int l = 0; l < 4; ++l)
@@ -479,6 +484,35 @@ double SimulationNodeDataEstimate(const KrigingSettings& k, const SimulationNode
     for (int i = 0; i < nd; ++i) {
         const int a = node.data[i];
         const double z = k.srcData.value(a) - (localMeans ? k.srcLocalMeanData.value(a) : 0.0);
+        estimate += node.weights[size_t(i)] * z;
+    }
+    return estimate;
+}
+
+std::vector<double> SimulationDataScores(const KrigingSettings& k)
+{
+    const bool localMeans = k.krigingType == LocalMeanKriging;
+    std::vector<double> scores(size_t(std::max(k.srcData.count(), 0)), std::nan(""));
+    try {
+        for (int a = 0; a < int(scores.size()); ++a)
+            if (!k.srcData.isMissing(a) && !(localMeans && k.srcLocalMeanData.isMissing(a)))
+                scores[size_t(a)] = k.srcData.value(a) - (localMeans ? k.srcLocalMeanData.value(a) : 0.0);
+    } catch (const std::exception&) {
+        // A container that cannot be read as numbers: the rest stay NaN.
+    }
+    return scores;
+}
+
+double SimulationNodeDataEstimate(const KrigingSettings& k, const SimulationNode& node,
+                                  const std::vector<double>& scores)
+{
+    const int nd = node.data.size();
+    double estimate = 0.0;
+    for (int i = 0; i < nd; ++i) {
+        const int a = node.data[i];
+        const double z = size_t(a) < scores.size() ? scores[size_t(a)] : std::nan("");
+        if (std::isnan(z))
+            return SimulationNodeDataEstimate(k, node);
         estimate += node.weights[size_t(i)] * z;
     }
     return estimate;

@@ -64,6 +64,14 @@ void SolveSimulationNode(const KrigingSettings& kSettings, KrigingCovarianceCach
 // The data's share of the node's estimate, which the values simulated so far do not change.
 double SimulationNodeDataEstimate(const KrigingSettings& kSettings, const SimulationNode& node);
 
+// Each datum's value less its local mean under simple kriging with local means, by source index,
+// read once for the many nodes that sum them; NaN where the value is not a number or cannot be read.
+std::vector<double> SimulationDataScores(const KrigingSettings& kSettings);
+// The data's share as above, to the same bits, from the scores; from the settings where a score is
+// NaN, so that what cannot be read fails as it would there.
+double SimulationNodeDataEstimate(const KrigingSettings& kSettings, const SimulationNode& node,
+                                  const std::vector<double>& scores);
+
 // The node's estimate from the data and the values simulated so far (by destination index).
 double SimulationNodeEstimate(const KrigingSettings& kSettings, const SimulationNode& node,
                               const QVector<int>& destinationOfRank, const QVector<double>& values);

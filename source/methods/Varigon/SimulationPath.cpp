@@ -134,7 +134,8 @@ SimulationPath::SimulationPath(const KrigingSettings& kSettings, const SearchSet
       mCache(cache),
       mDataNeighbours(dataNeighbours),
       mSettings(settings),
-      mOrder(order)
+      mOrder(order),
+      mDataScores(settings.conditional ? SimulationDataScores(kSettings) : std::vector<double>())
 {
 }
 
@@ -356,7 +357,7 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
     SolveSimulationNode(kSettings, mCache, mOrder, mSettings.writeMatrix, node);
     // The data's share is summed here, on the pool, leaving the earlier values to the draws.
     if (node.HasValue()) {
-        node.dataEstimate = SimulationNodeDataEstimate(kSettings, node);
+        node.dataEstimate = SimulationNodeDataEstimate(kSettings, node, mDataScores);
         node.hasDataEstimate = true;
     }
 }

@@ -112,6 +112,8 @@ private:
     const SimulationDataNeighbours* const mDataNeighbours;
     const Settings mSettings;
     const QVector<int> mOrder;
+    // The data's scores, which every node's data estimate sums, when the path is conditional.
+    const std::vector<double> mDataScores;
     // Level -> grid of the first 2^level ranks, read by the workers of a stretch; and the levels
     // being built for the stretches to come.
     Grids mGrids;

@@ -292,6 +292,48 @@ TEST_F(SimulationNodeFixture, EstimatesWeighDataAndEarlierValuesAroundTheirMeans
     EXPECT_DOUBLE_EQ(SimulationNodeEstimate(k, node, order, values), 0.5 * 5 + 0.25 * 6);
 }
 
+// The data's scores, read once for a path, are the values less their local means, NaN where a
+// value is missing; the data's share summed from them is the one summed from the settings, and a
+// node that takes a missing datum fails as it fails there.
+TEST_F(SimulationNodeFixture, DataScoresGiveTheDataShareOfTheSettings)
+{
+    const double nan = std::nan("");
+    KrigingSettings k = Settings(3, { { 3, 0 }, { 0, 3 }, { 2, 2 } }, { 5, 7, nan }, { { 0, 0 } });
+    k.srcLocalMeanData = SourceValues({ 4, 1, 2 });
+    SimulationNode node;
+    node.destination = 0;
+    node.data = { 0, 1 };
+    node.weights = { 0.5, 0.25 };
+    struct ScoreCase
+    {
+        const char* name;
+        int type;
+        std::vector<double> scores;
+        double share;
+    };
+    const ScoreCase cases[] = {
+        // 0.5 (5 - 4) + 0.25 (7 - 1).
+        { "local means", 3, { 1, 6, nan }, 2.0 },
+        // 0.5 5 + 0.25 7.
+        { "simple", 0, { 5, 7, nan }, 4.25 },
+    };
+    for (const ScoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        k.krigingType = c.type;
+        const std::vector<double> scores = SimulationDataScores(k);
+        ASSERT_EQ(scores.size(), c.scores.size());
+        EXPECT_EQ(scores[0], c.scores[0]);
+        EXPECT_EQ(scores[1], c.scores[1]);
+        EXPECT_TRUE(std::isnan(scores[2]));
+        EXPECT_EQ(SimulationNodeDataEstimate(k, node, scores), c.share);
+        EXPECT_EQ(SimulationNodeDataEstimate(k, node, scores), SimulationNodeDataEstimate(k, node));
+        SimulationNode missing = node;
+        missing.data = { 0, 2 };
+        EXPECT_ANY_THROW(SimulationNodeDataEstimate(k, missing));
+        EXPECT_ANY_THROW(SimulationNodeDataEstimate(k, missing, scores));
+    }
+}
+
 // A local mean's variance below minus the kriging variance gives a negative variance: the node
 // keeps its estimate alone, and says so.
 TEST_F(SimulationNodeFixture, ANegativeVarianceLeavesTheEstimateAlone)
