@@ -6,6 +6,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int StateWords = MersenneTwisterEngine::StateWords;
@@ -30,6 +34,37 @@ inline quint32 Temper(quint32 y)
     y ^= (y << 15) & 0xEFC60000u;
     return y ^ (y >> 18);
 }
+
+#ifdef __SSE2__
+// Twist and Temper on four words side by side: the twist of word i reads words i + 1 and
+// i + Offset (less StateWords), which four consecutive words never write.
+inline __m128i Twist4(__m128i upper, __m128i lower, __m128i far)
+{
+    const __m128i y = _mm_or_si128(_mm_and_si128(upper, _mm_set1_epi32(int(0x80000000u))),
+                                   _mm_and_si128(lower, _mm_set1_epi32(0x7FFFFFFF)));
+    const __m128i odd = _mm_sub_epi32(_mm_setzero_si128(), _mm_and_si128(lower, _mm_set1_epi32(1)));
+    return _mm_xor_si128(_mm_xor_si128(far, _mm_srli_epi32(y, 1)),
+                         _mm_and_si128(odd, _mm_set1_epi32(int(0x9908B0DFu))));
+}
+
+inline __m128i Temper4(__m128i y)
+{
+    y = _mm_xor_si128(y, _mm_srli_epi32(y, 11));
+    y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 7), _mm_set1_epi32(int(0x9D2C5680u))));
+    y = _mm_xor_si128(y, _mm_and_si128(_mm_slli_epi32(y, 15), _mm_set1_epi32(int(0xEFC60000u))));
+    return _mm_xor_si128(y, _mm_srli_epi32(y, 18));
+}
+
+inline __m128i Load4(const quint32* words)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+}
+
+inline void Store4(quint32* words, __m128i value)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), value);
+}
+#endif
 
 inline bool Bit(const Polynomial& p, std::size_t i)
 {
@@ -238,8 +273,16 @@ void MersenneTwisterEngine::Regenerate()
 {
     quint32* s = mState;
     int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= StateWords - Offset; i += 4)
+        Store4(s + i, Twist4(Load4(s + i), Load4(s + i + 1), Load4(s + i + Offset)));
+#endif
     for (; i < StateWords - Offset; ++i)
         s[i] = Twist(s[i], s[i + 1], s[i + Offset]);
+#ifdef __SSE2__
+    for (; i + 4 <= StateWords - 1; i += 4)
+        Store4(s + i, Twist4(Load4(s + i), Load4(s + i + 1), Load4(s + i + Offset - StateWords)));
+#endif
     for (; i < StateWords - 1; ++i)
         s[i] = Twist(s[i], s[i + 1], s[i + Offset - StateWords]);
     s[StateWords - 1] = Twist(s[StateWords - 1], s[0], s[Offset - 1]);
@@ -260,7 +303,12 @@ void MersenneTwisterEngine::Fill(quint32* outputs, std::size_t count)
             Regenerate();
         const std::size_t run = std::min(count, std::size_t(StateWords - mPosition));
         const quint32* words = mState + mPosition;
-        for (std::size_t k = 0; k < run; ++k)
+        std::size_t k = 0;
+#ifdef __SSE2__
+        for (; k + 4 <= run; k += 4)
+            Store4(outputs + k, Temper4(Load4(words + k)));
+#endif
+        for (; k < run; ++k)
             outputs[k] = Temper(words[k]);
         mPosition += int(run);
         outputs += run;
