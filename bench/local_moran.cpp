@@ -1,6 +1,6 @@
 // Univariate local Moran with 999 conditional permutations, headless through the plug-in's method
 // function, on a raster grid with rook weights: 100 x 100 and 412 x 412 (169,744 cells), on all
-// cores or on 8 (the second argument, 0 for all; the counter "threads" gives what ran). When R is
+// cores, on 8 or on 1 (the second argument, 0 for all; the counter "threads" gives what ran). When R is
 // present, spdep::localmoran_perm does the 100 x 100 grid in the same run (local_moran_spdep.R),
 // and the 412 x 412 one, which takes it about ten minutes, when QV_BENCH_SPDEP_412 is set, once per
 // grid beside its first row; the counters give its time and its ratio to ours, the label says when the
@@ -128,6 +128,6 @@ void UnivariateLocalMoran(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(UnivariateLocalMoran)->Args({ 100, 0 })->Args({ 412, 8 })->Args({ 412, 0 })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(UnivariateLocalMoran)->Args({ 100, 0 })->Args({ 412, 8 })->Args({ 412, 0 })->Args({ 412, 1 })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -57,13 +57,22 @@ void IdShuffler::Draw(QVector<quint32>& outputs) const
 
 QVector<int> IdShuffler::Arrange(const QVector<quint32>& outputs) const
 {
-    QVector<int> result(mCount);
+    QVector<int> result;
+    Arrange(outputs, result);
+    return result;
+}
+
+void IdShuffler::Arrange(const QVector<quint32>& outputs, QVector<int>& result) const
+{
+    if (!result.isDetached())
+        result = QVector<int>();
+    result.resize(mCount);
     int* places = result.data();
     std::iota(places, places + mCount, 0);
     if (mAllTakePart) {
         VELT_ASSERT(outputs.size() == (mCount > 1 ? mCount - 1 : 0));
         FisherYates(outputs, mCount, places, [places](int k, int c) { std::swap(places[k], places[c]); });
-        return result;
+        return;
     }
     const int m = int(mTakingPart.size());
     VELT_ASSERT(outputs.size() == (m > 1 ? m - 1 : 0));
@@ -74,5 +83,4 @@ QVector<int> IdShuffler::Arrange(const QVector<quint32>& outputs) const
         std::swap(p[k], p[c]);
         std::swap(places[p[k]], places[p[c]]);
     });
-    return result;
 }

@@ -24,6 +24,8 @@ public:
     void Draw(QVector<quint32>& outputs) const;
     // Safe from several threads at once.
     QVector<int> Arrange(const QVector<quint32>& outputs) const;
+    // The same into the vector, whose storage is reused when no one else shares it.
+    void Arrange(const QVector<quint32>& outputs, QVector<int>& shuffle) const;
 
 private:
     int mCount;

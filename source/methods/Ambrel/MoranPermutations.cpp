@@ -1,8 +1,10 @@
 #include "MoranPermutations.h"
 
+#include "MoranPermutedRuns.h"
+#include "PermutationLanes.h"
 #include "PermutationLoop.h"
 
-bool MoranPermutations::Run(BiMoranFunctor& functor, const LocalStatisticResults& results, const QVector<double>& egoZ,
+bool MoranPermutations::Run(BiMoranFunctor& functor, LocalStatisticResults& results, const QVector<double>& egoZ,
                             const VELT_MissingData& skip, const VELT_MissingData& shuffled, int validCount,
                             int permutations)
 {
@@ -17,8 +19,23 @@ bool MoranPermutations::Run(BiMoranFunctor& functor, const LocalStatisticResults
     const double scale = double(validCount) / s0 / z2;
     globalI = scale * results.CurrentTotal();
     globalCount = 0;
-    return RunPermutations(blocks, functor, n, shuffled, permutations, [&] {
-        if (scale * results.CurrentTotal() >= globalI)
+    const WeightRowsCache& rows = *functor.WeightRows();
+    if (!rows.IsCached()) {
+        // Rows read from the data library at every run: the functor's own runs read them.
+        return RunPermutations(blocks, functor, n, shuffled, permutations, [&] {
+            if (scale * results.CurrentTotal() >= globalI)
+                ++globalCount;
+        });
+    }
+    PermutationLanes lanes(n, shuffled, permutations, MoranPermutedRuns::ScratchPerObject);
+    MoranPermutedRuns runs(blocks, rows, egoZ, functor.NeighbourValues(), results, lanes.LaneCount(), permutations);
+    if (!lanes.Run([&runs](int lane, const PermutationLanes::Shuffle* batch, int count) {
+            runs.RunBatch(lane, batch, count);
+        }))
+        return false;
+    runs.AddCounts(results);
+    for (const double total : runs.Totals())
+        if (scale * total >= globalI)
             ++globalCount;
-    });
+    return true;
 }

@@ -26,6 +26,7 @@ public:
     virtual void operator()(QVector<int>& block) = 0;
 
     bool IsPermuted() const { return mPermuted; }
+    const WeightRowsCache* WeightRows() const { return mWeightRows; }
     const QVector<double>& NeighbourValues() const { return mNeighbourValues; }
 
     // Entry i the value at shuffle[i] (0 for an id beyond the values).

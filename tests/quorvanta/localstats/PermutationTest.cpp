@@ -5,9 +5,12 @@
 #include "IdBlocks.h"
 #include "MersenneTwister.h"
 #include "MoranFunctors.h"
+#include "MoranPermutations.h"
 #include "PermutationLoop.h"
 #include "PseudoPValues.h"
 #include "WeightRowsCache.h"
+
+#include <QThreadPool>
 
 #include <cmath>
 #include <random>
@@ -133,6 +136,98 @@ TEST_F(ColumbusTest, PermutedRunsTakeTheShufflesInOrder)
         EXPECT_EQ(set == queenWithSelf, selfEntries);
         EXPECT_EQ(MersenneTwisterNext(), next) << "the runs drew exactly one shuffle each";
     }
+}
+
+// The local Moran's permuted runs, spread over the pool, count for every analysed object the runs
+// whose Ii was at least and at most its observed Ii, and the runs whose global I was at least the
+// observed one, as a replay of VELT_ShuffleIds from the seed gives them one shuffle after another,
+// whatever the number of threads. Object 8 takes part in the shuffles without being analysed; the
+// objects without a value keep their places.
+TEST_F(ColumbusTest, MoranPermutationCountsAreThoseOfTheReplayedShuffles)
+{
+    const int n = 49;
+    const int permutations = 200;
+    const QVector<double> z = ZScores(reference.local[QStringLiteral("crime")]);
+    const VELT_MissingData kept(QSet<int> { 3, 17, 30 });
+    const VELT_MissingData skip(QSet<int> { 3, 8, 17, 30 });
+    const int previous = QThreadPool::globalInstance()->maxThreadCount();
+    for (const int set : { queen, queenWithSelf }) {
+        const WeightRowsCache rows(geography, VELT_GetSpatialWeightsHandle(set, 50, false),
+                                   WeightRowsCache::DefaultByteBudget, kept);
+        std::vector<WeightRowsCache::Entry> scratch;
+        // Ii of every analysed object with the neighbours' values taken through the shuffle.
+        const auto ii = [&](const QVector<int>& shuffle) {
+            std::vector<double> values(std::size_t(n), 0.0);
+            for (int c = 0; c < n; ++c) {
+                if (skip.isMissing(c))
+                    continue;
+                double lag = 0.0;
+                const WeightRowsCache::Row row = rows.Neighbors(c, scratch);
+                for (const WeightRowsCache::Entry* entry = row.begin; entry != row.end; ++entry) {
+                    int e = entry->id;
+                    if (e != c && !shuffle.isEmpty()) {
+                        e = shuffle[e];
+                        if (e == c)
+                            e = shuffle[c];
+                    }
+                    lag += double(entry->weight) * z[e];
+                }
+                values[std::size_t(c)] = lag * z[c];
+            }
+            return values;
+        };
+        const auto total = [](const std::vector<double>& values) {
+            double sum = 0.0;
+            for (double value : values)
+                sum += value;
+            return sum;
+        };
+        double s0 = 0.0;
+        double z2 = 0.0;
+        for (int c = 0; c < n; ++c) {
+            if (skip.isMissing(c))
+                continue;
+            double weights = 0.0;
+            const WeightRowsCache::Row row = rows.Neighbors(c, scratch);
+            for (const WeightRowsCache::Entry* entry = row.begin; entry != row.end; ++entry)
+                weights += double(entry->weight);
+            s0 += weights;
+            z2 += z[c] * z[c];
+        }
+        const double scale = double(n - 3) / s0 / z2;
+        const std::vector<double> observed = ii({});
+        const double globalI = scale * total(observed);
+        std::vector<int> atLeast(std::size_t(n), 0), atMost(std::size_t(n), 0);
+        int globalCount = 0;
+        VELT_SetRandomSeed(91);
+        for (int r = 0; r < permutations; ++r) {
+            const std::vector<double> permuted = ii(VELT_ShuffleIds(unsigned(n), kept));
+            for (int c = 0; c < n; ++c) {
+                if (skip.isMissing(c))
+                    continue;
+                atLeast[std::size_t(c)] += permuted[std::size_t(c)] >= observed[std::size_t(c)];
+                atMost[std::size_t(c)] += permuted[std::size_t(c)] <= observed[std::size_t(c)];
+            }
+            globalCount += scale * total(permuted) >= globalI;
+        }
+        const quint32 next = MersenneTwisterNext();
+
+        for (const int threads : { 1, 2, 8 }) {
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            LocalStatisticResults results(n);
+            UniMoranFunctor functor(&rows, z, &results);
+            MoranPermutations moran;
+            VELT_SetRandomSeed(91);
+            VELT_Progress progress("test", "permutations", "Cancel");
+            ASSERT_TRUE(moran.Run(functor, results, z, skip, kept, n - 3, permutations));
+            EXPECT_DOUBLE_EQ(globalI, moran.globalI) << threads << " threads";
+            EXPECT_EQ(globalCount, moran.globalCount) << threads << " threads";
+            EXPECT_EQ(atLeast, results.atLeast) << threads << " threads";
+            EXPECT_EQ(atMost, results.atMost) << threads << " threads";
+            EXPECT_EQ(next, MersenneTwisterNext()) << threads << " threads: one shuffle per run";
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(previous);
 }
 
 // Over many datasets of independent normal values each statistic's local p values fall evenly into
