@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -83,6 +85,54 @@ struct KrigingDestinationLoop::Block
     int singular = 0;
 };
 
+// What a worker keeps from one unit of its block to the next: a point destination then allocates
+// nothing of its own.
+struct KrigingDestinationLoop::UnitScratch
+{
+    KrigingSystemCache reuse;
+    QVector<int> point = QVector<int>(1, 0);
+    QVector<int> neighbors;
+    KrigingOutput output;
+};
+
+namespace
+{
+using IdQuad = int __attribute__((vector_size(16)));
+
+// In ascending order. Up to 32 ids are placed by counting, four at a time, the ones before each,
+// which does not branch on them as a sort of so few would.
+void SortIds(QVector<int>& ids)
+{
+    constexpr int kCounted = 32;
+    const int n = ids.size();
+    if (n > kCounted) {
+        std::sort(ids.begin(), ids.end());
+        return;
+    }
+    // The largest id after the last, at places no id counts as before it.
+    int given[kCounted];
+    std::fill(given, given + kCounted, std::numeric_limits<int>::max());
+    std::copy(ids.cbegin(), ids.cend(), given);
+    const int quads = (n + 3) / 4;
+    int* const sorted = ids.data();
+    for (int i = 0; i < n; ++i) {
+        const int own = given[i];
+        const IdQuad ownQuad = { own, own, own, own };
+        const IdQuad placeQuad = { i, i, i, i };
+        IdQuad places = { 0, 1, 2, 3 };
+        IdQuad before = {};
+        for (int q = 0; q < quads; ++q) {
+            IdQuad others;
+            std::memcpy(&others, given + 4 * q, sizeof others);
+            // A comparison's true lanes are -1.
+            before -= (others < ownQuad) | ((others == ownQuad) & (places < placeQuad));
+            places += 4;
+        }
+        sorted[before[0] + before[1] + before[2] + before[3]] = own;
+    }
+}
+} // namespace
+
 KrigingDestinationLoop::KrigingDestinationLoop(const KrigingSettings& k, const SearchSettings& search,
                                                KrigingCovarianceCache& cache, bool areal,
                                                KrigingResultVectors& results)
@@ -97,10 +147,10 @@ KrigingDestinationLoop::KrigingDestinationLoop(const KrigingSettings& k, const S
 {
 }
 
-void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Block& block)
+void KrigingDestinationLoop::KrigeUnit(int unit, UnitScratch& scratch, Block& block)
 {
     const KrigingSettings& k = kSettings;
-    QVector<int> ids;
+    const QVector<int>* destinations = &scratch.point;
     QPointF location;
     // The object whose neighbourhood is searched: an area's own source.
     int searched = unit;
@@ -108,7 +158,7 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
         const AreaRecord& area = k.destAreas[unit];
         if (area.ids.isEmpty())
             return;
-        ids = area.ids;
+        destinations = &area.ids;
         location = area.location;
         // A weight set names the neighbours of source objects only.
         if (mSearch.useWeightSet && (area.source < 0 || area.source >= k.srcPoints.size()))
@@ -116,20 +166,26 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
         if (area.source >= 0)
             searched = area.source;
     } else {
-        ids = { unit };
+        scratch.point[0] = unit;
         location = unit < k.destPoints.size() ? k.destPoints[unit] : QPointF(NAN, NAN);
         if (IsMissingPoint(location) || !k.destChecker.checkId(unit))
             return;
     }
-    QVector<int> neighbors;
+    const QVector<int>& ids = *destinations;
+    QVector<int>& neighbors = scratch.neighbors;
+    neighbors.clear();
     if (!FindKrigingNeighbors(searched, location, k, mSearch, neighbors))
         return;
     // In id order the systems of neighbouring destinations with the same neighbours are the same
     // matrix, factored once.
-    std::sort(neighbors.begin(), neighbors.end());
+    SortIds(neighbors);
     block.solved = true;
-    KrigingOutput output(ids.size(), mTrendCount, mStructureCount);
-    KrigeDestinationBlock(k, mCache, ids, location, neighbors, output, &reuse);
+    KrigingOutput& output = scratch.output;
+    if (output.estimates.size() == ids.size())
+        output.Clear();
+    else
+        output = KrigingOutput(ids.size(), mTrendCount, mStructureCount);
+    KrigeDestinationBlock(k, mCache, ids, location, neighbors, output, &scratch.reuse);
     if (output.singular)
         block.singular += ids.size();
     mResults.Store(ids, output);
@@ -139,11 +195,11 @@ void KrigingDestinationLoop::KrigeUnit(int unit, KrigingSystemCache& reuse, Bloc
 
 void KrigingDestinationLoop::KrigeBlock(Block& block)
 {
-    KrigingSystemCache reuse;
+    UnitScratch scratch;
     const int first = block.index * BlockSize;
     const int last = std::min(mUnits, first + BlockSize);
     for (int unit = first; unit < last; ++unit)
-        KrigeUnit(unit, reuse, block);
+        KrigeUnit(unit, scratch, block);
 }
 
 KrigingDestinationLoop::Outcome KrigingDestinationLoop::Run(QTextStream* matrix)

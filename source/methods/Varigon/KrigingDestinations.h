@@ -64,8 +64,9 @@ public:
 
 private:
     struct Block;
+    struct UnitScratch;
     void KrigeBlock(Block& block);
-    void KrigeUnit(int unit, KrigingSystemCache& reuse, Block& block);
+    void KrigeUnit(int unit, UnitScratch& scratch, Block& block);
 
     const KrigingSettings& kSettings;
     const SearchSettings& mSearch;

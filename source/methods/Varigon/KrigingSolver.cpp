@@ -247,6 +247,10 @@ void BackSubstitution(const double* a, int n, double* const* b)
 }
 } // namespace
 
+bool CholeskyLowerInPlace(double* a, int n) { return Cholesky(a, n); }
+
+void ForwardSubstituteLower(const double* l, int n, double* b) { ForwardSubstitution(l, n, b); }
+
 void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
 {
     const int n = mSize;

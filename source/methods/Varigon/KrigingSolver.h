@@ -11,6 +11,13 @@
 
 #include <vector>
 
+// The lower Cholesky factor of an n x n column-major matrix in place, by the kernel the
+// factorization's direct Cholesky takes (the buffer holds QuadSlack values after the matrix; the
+// upper triangle is left as it was); false when the matrix is not positive definite.
+bool CholeskyLowerInPlace(double* a, int n);
+// Solves L x = b in place for such a factor, as the factorization's own solves begin.
+void ForwardSubstituteLower(const double* l, int n, double* b);
+
 class KrigingFactorization
 {
 public:

@@ -23,6 +23,18 @@ KrigingOutput::KrigingOutput(int destinations, int trendCount, int structureCoun
             inner->append(QVector<double>(destinations, 0.0));
 }
 
+void KrigingOutput::Clear()
+{
+    for (QVector<double>* values : { &estimates, &variances, &meanEstimates, &meanVariances })
+        values->fill(0.0);
+    for (QVector<QVector<double>>* inner : { &trendEstimates, &trendVariances, &componentEstimates, &componentVariances })
+        for (QVector<double>& values : *inner)
+            values.fill(0.0);
+    missing.clear();
+    singular = false;
+    report.clear();
+}
+
 TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation, const QVector<int>& neighbors)
 {
     TrendFrame frame;
@@ -77,10 +89,15 @@ bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& ca
 bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
                        int destination, velt_vector& krigingVector)
 {
-    const int n = neighbors.size();
-    if (krigingVector.size() < n)
+    if (krigingVector.size() < neighbors.size())
         throw std::logic_error("krigingVector.size() >= nNeighbors");
-    double* v = krigingVector.data();
+    return FillKrigingVector(kSettings, neighbors, cache, destination, krigingVector.data());
+}
+
+bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                       int destination, double* v)
+{
+    const int n = neighbors.size();
     if (kSettings.srcGeoProps.id == kSettings.destGeoProps.id) {
         for (int k = 0; k < n; ++k)
             v[k] = cache.SourceCovariance(neighbors[k], destination);
@@ -318,6 +335,113 @@ velt_vector Column(const velt_matrix& a, int c)
         v[i] = a(i, c);
     return v;
 }
+
+// The destination's variance and those of the first `structures` structures; false for a block
+// without discretization points.
+bool DestinationVariances(const KrigingSettings& k, int v, int structures, double& cvv,
+                          QVector<double>& structureVariances)
+{
+    if (k.destSupport == 2) {
+        const Discretization points = k.destDiscretization.value(v);
+        if (points.isEmpty())
+            return false;
+        cvv = KrigingCovarianceCache::SupportVariance(k.model, points, -1);
+        for (int l = 0; l < structures; ++l)
+            structureVariances.append(KrigingCovarianceCache::SupportVariance(k.model, points, l));
+    } else {
+        cvv = k.destVariance;
+        structureVariances = k.destStructureVariances;
+    }
+    return true;
+}
+
+// Whether an ordinary kriging system may go through its covariances' factor: an estimate and a
+// variance alone per destination, of point sources, under a model whose floor under the
+// covariances' eigenvalues holds for neighbours at distinct places.
+bool CovarianceFactorMayApply(const KrigingSettings& k)
+{
+    return k.krigingType == OrdinaryKriging && !k.estimateMean && !k.spatialComponents && !k.writeMatrixReport
+        && !k.useSKVariance && k.populationAdjustment != 1 && k.populationAdjustment != 2 && k.srcSupport == 0
+        && k.model.EigenvalueFloor() > 0.0;
+}
+
+// Whether every two neighbours lie apart, by the squared lag PointDistance takes the root of:
+// two at one place would take the sill's covariance, nugget and all, and leave the floor.
+bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors)
+{
+    const int n = neighbors.size();
+    for (int j = 1; j < n; ++j) {
+        const QPointF& q = k.srcPoints[neighbors[j]];
+        for (int i = 0; i < j; ++i) {
+            const QPointF& p = k.srcPoints[neighbors[i]];
+            const double dx = q.x() - p.x();
+            const double dy = q.y() - p.y();
+            if (!(dx * dx + dy * dy > 0.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the system's covariances' factor stands for the neighbours, factored when they are new.
+bool CovarianceFactorStands(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& neighbors,
+                            KrigingSystemCache& system)
+{
+    if (system.factorTried && std::equal(neighbors.cbegin(), neighbors.cend(), system.factorNeighbors.cbegin(),
+                                         system.factorNeighbors.cend()))
+        return system.factorStands;
+    system.factorTried = true;
+    system.factorNeighbors.assign(neighbors.cbegin(), neighbors.cend());
+    system.factorStands = false;
+    const int n = neighbors.size();
+    if (n == 0 || !AtDistinctPlaces(k, neighbors))
+        return false;
+    system.factorCovariances.resize(size_t(n) * n);
+    double* const covariances = system.factorCovariances.data();
+    if (!system.covariances.Fill(neighbors, cache, covariances, size_t(n))
+        || !system.factor.Factor(covariances, n, ConstraintScale(k), k.model.EigenvalueFloor()))
+        return false;
+    system.factorValues.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        system.factorValues[size_t(i)] = SourceValue(k.srcData, neighbors[i]);
+    system.factor.TakeValues(system.factorValues.data());
+    system.factorStands = true;
+    return true;
+}
+
+// The block's ordinary kriging through the covariances' factor, when it stands; false, nothing
+// written, when the general system must decide.
+bool KrigeThroughCovarianceFactor(const KrigingSettings& k, KrigingCovarianceCache& cache,
+                                  const QVector<int>& destinations, const QVector<int>& neighbors,
+                                  KrigingSystemCache& system, KrigingOutput& output)
+{
+    if (!CovarianceFactorStands(k, cache, neighbors, system))
+        return false;
+    system.factorRightHandSide.resize(size_t(neighbors.size()));
+    double* const c = system.factorRightHandSide.data();
+    QVector<double> unused;
+    for (int j = 0; j < destinations.size(); ++j) {
+        const int v = destinations[j];
+        double cvv = 0.0;
+        double estimate = 0.0;
+        double variance = 0.0;
+        if (!k.destChecker.checkId(v) || !FillKrigingVector(k, neighbors, cache, v, c)
+            || !DestinationVariances(k, v, 0, cvv, unused)) {
+            output.missing.append(v);
+            continue;
+        }
+        system.factor.Krige(c, cvv, estimate, variance);
+        if (variance < 0)
+            variance = 0.0;
+        if (!std::isfinite(estimate) || !std::isfinite(variance)) {
+            output.missing.append(v);
+            continue;
+        }
+        output.estimates[j] = estimate;
+        output.variances[j] = variance;
+    }
+    return true;
+}
 } // namespace
 
 bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& destinations,
@@ -327,6 +451,9 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     const int type = k.krigingType;
     if (type < SimpleKriging || type > ExternalDriftKriging)
         throw std::logic_error("Invalid kriging type");
+    if (reuse && CovarianceFactorMayApply(k)
+        && KrigeThroughCovarianceFactor(k, cache, destinations, neighbors, *reuse, output))
+        return true;
     const int n = neighbors.size();
     const int Y = destinations.size();
     const double s = ConstraintScale(k);
@@ -447,18 +574,9 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         }
         double cvv = 0.0;
         QVector<double> structureVariances;
-        if (k.destSupport == 2) {
-            const Discretization points = k.destDiscretization.value(v);
-            if (points.isEmpty()) {
-                output.missing.append(v);
-                continue;
-            }
-            cvv = KrigingCovarianceCache::SupportVariance(k.model, points, -1);
-            for (int l = 0; l < S; ++l)
-                structureVariances.append(KrigingCovarianceCache::SupportVariance(k.model, points, l));
-        } else {
-            cvv = k.destVariance;
-            structureVariances = k.destStructureVariances;
+        if (!DestinationVariances(k, v, S, cvv, structureVariances)) {
+            output.missing.append(v);
+            continue;
         }
         double localMean = 0.0;
         double localMeanVariance = 0.0;

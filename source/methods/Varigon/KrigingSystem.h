@@ -8,6 +8,7 @@
 #include "KrigingSettings.h"
 #include "KrigingSolver.h"
 #include "NeighborCovariances.h"
+#include "OrdinaryKrigingFactor.h"
 #include "velt_matrix.h"
 #include "velt_vector.h"
 
@@ -16,6 +17,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // The results of one block, by position of the destination in the block.
 struct KrigingOutput
 {
@@ -23,6 +26,8 @@ struct KrigingOutput
     // One slot per destination; trendCount inner vectors for the trend coefficients (intercept
     // first) and structureCount for the spatial components.
     KrigingOutput(int destinations, int trendCount, int structureCount);
+    // Every slot 0 again, with no missing ids, no report and not singular, as constructed.
+    void Clear();
 
     QVector<double> estimates;
     QVector<double> variances;
@@ -65,6 +70,9 @@ bool FillKrigingMatrix(const QVector<int>& neighbors, KrigingCovarianceCache& ca
 // system as a number).
 bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
                        int destination, velt_vector& krigingVector);
+// The same into n plain values.
+bool FillKrigingVector(const KrigingSettings& kSettings, const QVector<int>& neighbors, KrigingCovarianceCache& cache,
+                       int destination, double* krigingVector);
 
 // With kept, as FillKrigingMatrix.
 bool BuildSimpleKrigingMatrix(const KrigingSettings& kSettings, const QVector<int>& neighbors,
@@ -114,6 +122,17 @@ struct KrigingSystemCache
     bool solvable = false;
     // The neighbour covariances of the last system built, for the next one.
     NeighborCovariances covariances;
+    // The last ordinary kriging neighbourhood offered to its covariances' factor, and whether
+    // the factor stood for it.
+    // A copy of its own: a shared list would be copied again by the caller's next change to it.
+    std::vector<int> factorNeighbors;
+    bool factorTried = false;
+    bool factorStands = false;
+    OrdinaryKrigingFactor factor;
+    // Buffers of the factor's systems, kept from one to the next.
+    std::vector<double> factorCovariances;
+    std::vector<double> factorValues;
+    std::vector<double> factorRightHandSide;
 };
 
 // Builds and solves the block's system and writes every destination's values into the output;

@@ -441,3 +441,84 @@ TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTh
     }
     EXPECT_EQ(wrong, 0);
 }
+
+namespace {
+
+struct SharedNeighbourhoodCase
+{
+    const char* name;
+    double nugget;
+};
+
+class SharedNeighbourhoods : public KrigingSystemFixture, public ::testing::WithParamInterface<SharedNeighbourhoodCase>
+{
+};
+
+} // namespace
+
+// Three sources at the corners of an equilateral triangle of side 4 and a nugget plus a spherical
+// structure of range 10, sill 1: every destination's ordinary kriging system has the same matrix.
+// By the triangle's symmetry a destination at the centroid, at distance 4 / sqrt(3) from each
+// corner, and one beyond the range of all three weigh each corner 1/3; then mu = C(r) - (1 + 2
+// C(4)) / 3 and the variance is 1 - 2 C(r) + (1 + 2 C(4)) / 3, with C(r) = 0 beyond the range. A
+// destination at a corner takes its own value with variance 0. Destinations kriged in turn by one
+// worker's reused system, each afresh, each by the general factorization and all of them in one
+// block all give these figures.
+TEST_P(SharedNeighbourhoods, EveryDestinationAsTheTrianglesClosedForm)
+{
+    const double nugget = GetParam().nugget;
+    const double partial = 1 - nugget;
+    const auto covariance = [&](double h) {
+        return h == 0 ? 1.0 : h >= 10 ? 0.0 : partial * (1 - 1.5 * h / 10 + 0.5 * std::pow(h / 10, 3));
+    };
+    const double height = 2 * std::sqrt(3.0);
+    const QVector<QPointF> corners = { { 0, 0 }, { 4, 0 }, { 2, height } };
+    const QVector<double> values = { 1, 4, 10 };
+    const QVector<QPointF> at = { { 0, 0 }, { 2, height / 3 }, { 4, 0 }, { 200, 0 }, { 2, height }, { 0, 300 } };
+    const double mean = (1 + 4 + 10) / 3.0;
+    const double between = (1 + 2 * covariance(4)) / 3;
+    const double centroid = 1 - 2 * covariance(4 / std::sqrt(3.0)) + between;
+    const double expectedEstimates[] = { 1, mean, 4, mean, 10, mean };
+    const double expectedVariances[] = { 0, centroid, 0, 1 + between, 0, 1 + between };
+
+    VariogramModelAtTProps props;
+    props.structures = { KrigingStructure(0, nugget, 0), KrigingStructure(1, partial, 10) };
+    const int sources = Points(corners);
+    const int destinations = Points(at);
+    KrigingSettings k = Settings(1, sources, corners, Dataset(sources, values), destinations, at, KrigingModel(props));
+    KrigingCovarianceCache cache(k);
+    const QVector<int> neighbours = { 0, 1, 2 };
+    KrigingSystemCache reused;
+    for (int d = 0; d < at.size(); ++d) {
+        SCOPED_TRACE(d);
+        KrigingSystemCache fresh;
+        KrigingOutput inTurn(1, 0, 0), afresh(1, 0, 0), general(1, 0, 0);
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { d }, at[d], neighbours, inTurn, &reused));
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { d }, at[d], neighbours, afresh, &fresh));
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { d }, at[d], neighbours, general));
+        for (const KrigingOutput* output : { &inTurn, &afresh, &general }) {
+            ASSERT_TRUE(output->missing.isEmpty());
+            EXPECT_NEAR(output->estimates[0], expectedEstimates[d], 1e-12);
+            EXPECT_NEAR(output->variances[0], expectedVariances[d], 1e-12);
+        }
+    }
+    QVector<int> all;
+    for (int d = 0; d < at.size(); ++d)
+        all.append(d);
+    KrigingSystemCache block;
+    KrigingOutput together(at.size(), 0, 0);
+    ASSERT_TRUE(KrigeDestinationBlock(k, cache, all, at[1], neighbours, together, &block));
+    ASSERT_TRUE(together.missing.isEmpty());
+    for (int d = 0; d < at.size(); ++d) {
+        EXPECT_NEAR(together.estimates[d], expectedEstimates[d], 1e-12) << d;
+        EXPECT_NEAR(together.variances[d], expectedVariances[d], 1e-12) << d;
+    }
+}
+
+// With a nugget the covariances' eigenvalues have a floor; without one they have none.
+INSTANTIATE_TEST_SUITE_P(Triangle, SharedNeighbourhoods,
+                         ::testing::Values(SharedNeighbourhoodCase { "nugget", 0.1 },
+                                           SharedNeighbourhoodCase { "no_nugget", 0.0 }),
+                         [](const ::testing::TestParamInfo<SharedNeighbourhoodCase>& info) {
+                             return std::string(info.param.name);
+                         });
