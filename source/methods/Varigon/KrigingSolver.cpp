@@ -8,12 +8,9 @@
 #include <cfloat>
 #include <cmath>
 
-namespace
-{
-// The 1-norm of the matrix; false when an entry is not finite. Each column's sum adds its entries
-// in the order of the rows; eight columns are summed side by side, as many chains of additions as
-// keep the adders busy, so that no sum waits on another. Finite sums prove every entry finite;
-// only otherwise are the entries looked at one by one.
+// Each column's sum adds its entries in the order of the rows; eight columns are summed side by
+// side, as many chains of additions as keep the adders busy, so that no sum waits on another.
+// Finite sums prove every entry finite; only otherwise are the entries looked at one by one.
 bool FiniteOneNorm(const double* a, int n, double& norm)
 {
     norm = 0.0;
@@ -50,6 +47,8 @@ bool FiniteOneNorm(const double* a, int n, double& norm)
     return true;
 }
 
+namespace
+{
 // Column-major LU with partial pivoting in place; false for an exact zero pivot.
 bool LowerUpper(double* a, int n, int* pivots)
 {
@@ -203,29 +202,38 @@ bool Cholesky(double* a, int n)
     return ProcessorHasAvx() ? CholeskyWide(a, n) : CholeskyNarrow(a, n);
 }
 
-// Solves L x = b in place for the lower triangle of a, each x[k] subtracting its products in the
-// order of i, four rows side by side.
-void ForwardSubstitution(const double* a, int n, double* b)
+// Solves L x = b in place for the lower triangle of a, for Count right-hand sides side by side,
+// each x[k] subtracting its products in the order of i, four rows at a time.
+template <int Count>
+void ForwardSubstitution(const double* a, int n, double* const* b)
 {
     int k = 0;
     for (; k + 3 < n; k += 4) {
-        double s[4] = { b[k], b[k + 1], b[k + 2], b[k + 3] };
+        double s[Count][4];
+        for (int c = 0; c < Count; ++c)
+            for (int r = 0; r < 4; ++r)
+                s[c][r] = b[c][k + r];
         for (int i = 0; i < k; ++i)
-            SubtractFour(s, a + size_t(i) * n + k, b[i]);
+            for (int c = 0; c < Count; ++c)
+                SubtractFour(s[c], a + size_t(i) * n + k, b[c][i]);
         // The triangle of the four rows, in the same order of i.
-        for (int r = 0; r < 4; ++r) {
-            for (int i = 0; i < r; ++i)
-                s[r] -= a[k + r + size_t(k + i) * n] * b[k + i];
-            b[k + r] = s[r] / a[k + r + size_t(k + r) * n];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < Count; ++c) {
+                for (int i = 0; i < r; ++i)
+                    s[c][r] -= a[k + r + size_t(k + i) * n] * b[c][k + i];
+                b[c][k + r] = s[c][r] / a[k + r + size_t(k + r) * n];
+            }
+    }
+    for (; k < n; ++k)
+        for (int c = 0; c < Count; ++c) {
+            double s = b[c][k];
+            for (int i = 0; i < k; ++i)
+                s -= a[k + size_t(i) * n] * b[c][i];
+            b[c][k] = s / a[k + size_t(k) * n];
         }
-    }
-    for (; k < n; ++k) {
-        double s = b[k];
-        for (int i = 0; i < k; ++i)
-            s -= a[k + size_t(i) * n] * b[i];
-        b[k] = s / a[k + size_t(k) * n];
-    }
 }
+
+void ForwardSubstitution(const double* a, int n, double* b) { ForwardSubstitution<1>(a, n, &b); }
 // Solves L' x = b in place for the lower triangle of a, for Count right-hand sides side by side,
 // each x[k] subtracting its products in the order of i.
 template <int Count>
@@ -250,6 +258,12 @@ void BackSubstitution(const double* a, int n, double* const* b)
 bool CholeskyLowerInPlace(double* a, int n) { return Cholesky(a, n); }
 
 void ForwardSubstituteLower(const double* l, int n, double* b) { ForwardSubstitution(l, n, b); }
+
+void ForwardSubstituteLower(const double* l, int n, double* first, double* second)
+{
+    double* const columns[2] = { first, second };
+    ForwardSubstitution<2>(l, n, columns);
+}
 
 void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
 {

@@ -17,6 +17,10 @@
 bool CholeskyLowerInPlace(double* a, int n);
 // Solves L x = b in place for such a factor, as the factorization's own solves begin.
 void ForwardSubstituteLower(const double* l, int n, double* b);
+// The same for two right-hand sides side by side, each to the figures it gives alone.
+void ForwardSubstituteLower(const double* l, int n, double* first, double* second);
+// The 1-norm of an n x n column-major matrix; false when an entry is not finite.
+bool FiniteOneNorm(const double* a, int n, double& norm);
 
 class KrigingFactorization
 {

@@ -2,6 +2,8 @@
 
 #include "KrigingReport.h"
 #include "MatrixAPI.h"
+#include "PairLags.h"
+#include "QuadLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,22 +367,23 @@ bool CovarianceFactorMayApply(const KrigingSettings& k)
         && k.model.EigenvalueFloor() > 0.0;
 }
 
-// Whether every two neighbours lie apart, by the squared lag PointDistance takes the root of:
-// two at one place would take the sill's covariance, nugget and all, and leave the floor.
-bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors)
+// Whether every two neighbours lie apart, by the squared lag PointDistance takes the root of: two
+// at one place would take the sill's covariance, nugget and all, and leave the floor.
+bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors, std::vector<double>& places)
 {
     const int n = neighbors.size();
-    for (int j = 1; j < n; ++j) {
-        const QPointF& q = k.srcPoints[neighbors[j]];
-        for (int i = 0; i < j; ++i) {
-            const QPointF& p = k.srcPoints[neighbors[i]];
-            const double dx = q.x() - p.x();
-            const double dy = q.y() - p.y();
-            if (!(dx * dx + dy * dy > 0.0))
-                return false;
-        }
+    const size_t stride = size_t(n) + QuadSlack;
+    const size_t lags = size_t(n) * size_t(n - 1) / 2 + size_t(n) + QuadSlack;
+    places.assign(2 * stride + lags, 0.0);
+    double* const x = places.data();
+    double* const y = x + stride;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& p = k.srcPoints[neighbors[i]];
+        x[i] = p.x();
+        y[i] = p.y();
     }
-    return true;
+    // The lags with a last point, here the first place, are not looked at.
+    return SquaredPairLags(x, y, n, x[0], y[0], y + stride);
 }
 
 // Whether the system's covariances' factor stands for the neighbours, factored when they are new.
@@ -394,19 +397,18 @@ bool CovarianceFactorStands(const KrigingSettings& k, KrigingCovarianceCache& ca
     system.factorNeighbors.assign(neighbors.cbegin(), neighbors.cend());
     system.factorStands = false;
     const int n = neighbors.size();
-    if (n == 0 || !AtDistinctPlaces(k, neighbors))
+    if (n == 0 || !AtDistinctPlaces(k, neighbors, system.factorPlaces))
         return false;
     system.factorCovariances.resize(size_t(n) * n);
     double* const covariances = system.factorCovariances.data();
-    if (!system.covariances.Fill(neighbors, cache, covariances, size_t(n))
-        || !system.factor.Factor(covariances, n, ConstraintScale(k), k.model.EigenvalueFloor()))
+    if (!system.covariances.Fill(neighbors, cache, covariances, size_t(n)))
         return false;
     system.factorValues.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         system.factorValues[size_t(i)] = SourceValue(k.srcData, neighbors[i]);
-    system.factor.TakeValues(system.factorValues.data());
-    system.factorStands = true;
-    return true;
+    system.factorStands =
+        system.factor.Factor(covariances, system.factorValues.data(), n, ConstraintScale(k), k.model.EigenvalueFloor());
+    return system.factorStands;
 }
 
 // The block's ordinary kriging through the covariances' factor, when it stands; false, nothing

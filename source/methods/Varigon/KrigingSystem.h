@@ -133,6 +133,7 @@ struct KrigingSystemCache
     std::vector<double> factorCovariances;
     std::vector<double> factorValues;
     std::vector<double> factorRightHandSide;
+    std::vector<double> factorPlaces;
 };
 
 // Builds and solves the block's system and writes every destination's values into the output;

@@ -27,19 +27,11 @@ double OrdinaryKrigingFactor::ReciprocalConditionBound(double floor, double norm
     return smallest / (std::sqrt(double(n + 1)) * borderedNorm);
 }
 
-bool OrdinaryKrigingFactor::Factor(const double* covariances, int n, double s, double floor)
+bool OrdinaryKrigingFactor::Factor(const double* covariances, const double* values, int n, double s, double floor)
 {
     mSize = 0;
-    if (n <= 0 || !(floor > 0.0) || !(s > 0.0) || !std::isfinite(s))
-        return false;
     double norm = 0.0;
-    for (int j = 0; j < n; ++j) {
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i)
-            sum += std::fabs(covariances[size_t(j) * n + i]);
-        norm = std::max(norm, sum);
-    }
-    if (!std::isfinite(norm))
+    if (n <= 0 || !(floor > 0.0) || !(s > 0.0) || !std::isfinite(s) || !FiniteOneNorm(covariances, n, norm))
         return false;
     const double margin = 10.0 * (n + 1) * KrigingFactorization::SingularRatio;
     if (!(ReciprocalConditionBound(floor, norm, n, s) >= KrigingFactorization::FloorSlack * margin))
@@ -49,21 +41,13 @@ bool OrdinaryKrigingFactor::Factor(const double* covariances, int n, double s, d
     if (!CholeskyLowerInPlace(mFactor.data(), n))
         return false;
     mOnes.assign(size_t(n), 1.0);
-    ForwardSubstituteLower(mFactor.data(), n, mOnes.data());
+    mValues.assign(values, values + n);
+    ForwardSubstituteLower(mFactor.data(), n, mOnes.data(), mValues.data());
     mOnesSquared = Dot(mOnes.data(), mOnes.data(), n);
-    mValues.assign(size_t(n), 0.0);
-    mValuesOnOnes = 0.0;
+    mValuesOnOnes = Dot(mValues.data(), mOnes.data(), n);
     mScratch.resize(size_t(n));
     mSize = n;
     return true;
-}
-
-void OrdinaryKrigingFactor::TakeValues(const double* values)
-{
-    const int n = mSize;
-    std::copy(values, values + n, mValues.begin());
-    ForwardSubstituteLower(mFactor.data(), n, mValues.data());
-    mValuesOnOnes = Dot(mValues.data(), mOnes.data(), n);
 }
 
 void OrdinaryKrigingFactor::Krige(const double* c, double cvv, double& estimate, double& variance) const

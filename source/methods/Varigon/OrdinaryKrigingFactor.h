@@ -12,12 +12,12 @@
 class OrdinaryKrigingFactor
 {
 public:
-    // Factors the n x n column-major covariances, each column's sum of magnitudes finite, whose
-    // eigenvalues lie no lower than eigenvalueFloor, under constraint entries s. False when the
-    // floor does not prove the bordered system inside the limit or the factor fails.
-    bool Factor(const double* covariances, int n, double constraintScale, double eigenvalueFloor);
-    // The neighbours' values, n of them, whose weighted sum is the estimate.
-    void TakeValues(const double* values);
+    // Factors the n x n column-major covariances, whose eigenvalues lie no lower than
+    // eigenvalueFloor, under constraint entries s, with the neighbours' values (n of them), whose
+    // weighted sum is the estimate. False when an entry is not finite, when the floor does not
+    // prove the bordered system inside the limit or when the factor fails.
+    bool Factor(const double* covariances, const double* values, int n, double constraintScale,
+                double eigenvalueFloor);
     // The estimate and the variance cvv - c'w - s mu at a destination of covariances c (n values),
     // as the bordered system's solution w, mu gives them.
     void Krige(const double* c, double cvv, double& estimate, double& variance) const;

@@ -4,6 +4,7 @@
 // any vector width gives the same doubles. A kernel's body is inlined into two functions, one
 // built for AVX, and the processor picks between them once.
 
+#include <cstddef>
 #include <cstring>
 
 using Quad = double __attribute__((vector_size(32)));
@@ -15,6 +16,26 @@ constexpr int QuadSlack = 3;
 // and without AVX.
 inline __attribute__((always_inline)) void LoadQuad(Quad& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline __attribute__((always_inline)) void StoreQuad(double* p, const Quad& v) { std::memcpy(p, &v, sizeof v); }
+
+using QuadMask = decltype(Quad {} < Quad {});
+
+// Whether each of the count values is positive (strict) or at least 0; false for NaN.
+template <bool Strict>
+inline __attribute__((always_inline)) bool AllAboveZero(const double* values, size_t count)
+{
+    const Quad zero = {};
+    QuadMask all = zero == zero;
+    size_t m = 0;
+    for (; m + 4 <= count; m += 4) {
+        Quad v;
+        LoadQuad(v, values + m);
+        all &= Strict ? v > zero : v >= zero;
+    }
+    bool above = all[0] && all[1] && all[2] && all[3];
+    for (; m < count; ++m)
+        above &= Strict ? values[m] > 0.0 : values[m] >= 0.0;
+    return above;
+}
 
 // Whether the processor runs the bodies built for target("avx").
 inline bool ProcessorHasAvx()

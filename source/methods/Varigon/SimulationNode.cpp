@@ -4,6 +4,7 @@
 #include "KrigingGeometry.h"
 #include "KrigingSolver.h"
 #include "KrigingSystem.h"
+#include "PairLags.h"
 #include "QuadLanes.h"
 
 #include <QTextStream>
@@ -33,66 +34,6 @@ QPointF NeighbourPoint(const KrigingSettings& k, const SimulationNode& node, con
     return k.destPoints.value(EarlierDestination(node, destinationOfRank, i - nd));
 }
 
-using QuadMask = decltype(Quad{} < Quad{});
-
-// Whether each of the count values is positive (strict) or at least 0; false for NaN.
-template <bool Strict>
-inline __attribute__((always_inline)) bool AllAboveZero(const double* values, size_t count)
-{
-    const Quad zero = {};
-    QuadMask all = zero == zero;
-    size_t m = 0;
-    for (; m + 4 <= count; m += 4) {
-        Quad v;
-        LoadQuad(v, values + m);
-        all &= Strict ? v > zero : v >= zero;
-    }
-    bool above = all[0] && all[1] && all[2] && all[3];
-    for (; m < count; ++m)
-        above &= Strict ? values[m] > 0.0 : values[m] >= 0.0;
-    return above;
-}
-
-// The squared lags of the pairs off the diagonal, column after column (column j's pairs with the
-// rows above it), then of each neighbour with the node, at x and y (QuadSlack values after n) into
-// lags (as many after the last); the arithmetic of PointDistance's square, four lags at a time.
-// Whether every pair's lag is positive.
-inline __attribute__((always_inline)) bool SquaredLagsBody(const double* x, const double* y, int n, double atX,
-                                                           double atY, double* lags)
-{
-    double* out = lags;
-    for (int j = 1; j <= n; ++j) {
-        // Past the last column, the pairs with the node.
-        const int count = j < n ? j : n;
-        const double px = j < n ? x[j] : atX;
-        const double py = j < n ? y[j] : atY;
-        const Quad qx = { px, px, px, px };
-        const Quad qy = { py, py, py, py };
-        for (int i = 0; i < count; i += 4) {
-            Quad xi, yi;
-            LoadQuad(xi, x + i);
-            LoadQuad(yi, y + i);
-            const Quad dx = qx - xi;
-            const Quad dy = qy - yi;
-            // The lanes past the column's end are written over by the next column.
-            StoreQuad(out + i, dx * dx + dy * dy);
-        }
-        out += count;
-    }
-    return AllAboveZero<true>(lags, size_t(n) * size_t(n - 1) / 2);
-}
-
-__attribute__((target("avx"))) bool SquaredLagsWide(const double* x, const double* y, int n, double atX, double atY,
-                                                    double* lags)
-{
-    return SquaredLagsBody(x, y, n, atX, atY, lags);
-}
-
-bool SquaredLagsNarrow(const double* x, const double* y, int n, double atX, double atY, double* lags)
-{
-    return SquaredLagsBody(x, y, n, atX, atY, lags);
-}
-
 // The 4 x 4 block of doubles whose rows start at the four `across` (columns of the block) stored
 // as columns at the four `down`: lane m of each row goes to the row m starts.
 inline __attribute__((always_inline)) void TransposeBlock(const double* a0, const double* a1, const double* a2,
@@ -115,7 +56,7 @@ inline __attribute__((always_inline)) void TransposeBlock(const double* a0, cons
     StoreQuad(d3, __builtin_shuffle(high01, high23, Lanes{ 2, 3, 6, 7 }));
 }
 
-// The pairs' covariances, laid out as SquaredLagsBody lays out their lags, into both triangles of
+// The pairs' covariances, laid out as SquaredPairLags lays out their lags, into both triangles of
 // the n x n column-major matrix (with QuadSlack values after it), the diagonal the sill's
 // substitute; whether every pair's covariance is at least 0. Column j's pairs are its rows above
 // the diagonal; the rows below it are the same pairs read across the columns to its right, which
@@ -196,8 +137,7 @@ FastFill DistinctPlaceCovariances(const KrigingSettings& k, const SimulationNode
     lags.resize(count + QuadSlack);
     values.resize(count + QuadSlack);
     const bool wide = ProcessorHasAvx();
-    const bool apart = wide ? SquaredLagsWide(x.data(), y.data(), n, at.x(), at.y(), lags.data())
-                            : SquaredLagsNarrow(x.data(), y.data(), n, at.x(), at.y(), lags.data());
+    const bool apart = SquaredPairLags(x.data(), y.data(), n, at.x(), at.y(), lags.data());
     if (!apart)
         return FastFill::Declined;
     model.CovariancesAtSquaredLags(lags.data(), values.data(), int(count));
