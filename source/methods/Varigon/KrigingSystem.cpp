@@ -374,7 +374,9 @@ bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors, s
     const int n = neighbors.size();
     const size_t stride = size_t(n) + QuadSlack;
     const size_t lags = size_t(n) * size_t(n - 1) / 2 + size_t(n) + QuadSlack;
-    places.assign(2 * stride + lags, 0.0);
+    // Kept from one neighbourhood to the next: what the quads read past the places falls in
+    // lanes the kernel writes over or never looks at.
+    places.resize(2 * stride + lags);
     double* const x = places.data();
     double* const y = x + stride;
     for (int i = 0; i < n; ++i) {
