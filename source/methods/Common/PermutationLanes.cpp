@@ -11,11 +11,14 @@
 
 PermutationLanes::PermutationLanes(int objectCount, const VELT_MissingData& shuffled, int permutations,
                                    int scratchPerObject)
-    : mShuffler(unsigned(objectCount), shuffled), mPermutations(permutations),
-      mPoolLanes(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
+    : mShuffler(unsigned(objectCount), shuffled), mPermutations(permutations)
 {
     // A shuffle in flight holds its generator outputs and its ids, 4 bytes an object each.
     const qint64 perShuffle = qint64(std::max(1, objectCount)) * (8 + scratchPerObject);
+    // A map too large for a shuffle a lane within the budget runs on fewer lanes (one at least
+    // beside the calling thread), as results do not depend on the lanes.
+    const qint64 affordableLanes = std::max<qint64>(1, BatchBudget / perShuffle - 1);
+    mPoolLanes = int(std::min<qint64>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()), affordableLanes));
     mBatch = int(std::clamp<qint64>(BatchBudget / (perShuffle * LaneCount()), 1, MaxBatch));
     // Every pool lane may hold a batch still being arranged while the calling thread draws one more.
     mOutputs.resize(std::size_t(mPoolLanes + 1) * std::size_t(mBatch));

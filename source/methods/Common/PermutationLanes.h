@@ -34,7 +34,8 @@ public:
     using BatchStatistic = std::function<void(int lane, const Shuffle* batch, int count)>;
 
     // scratchPerObject: the bytes per object the statistic keeps for each shuffle of a batch;
-    // batches shrink so that the lanes' shuffles and scratch stay within BatchBudget.
+    // batches, and on very large maps the lanes, shrink so that the lanes' shuffles and scratch
+    // stay within BatchBudget.
     PermutationLanes(int objectCount, const VELT_MissingData& shuffled, int permutations, int scratchPerObject);
     PermutationLanes(const PermutationLanes&) = delete;
     PermutationLanes& operator=(const PermutationLanes&) = delete;

@@ -6,6 +6,7 @@
 #include "MersenneTwister.h"
 #include "MoranFunctors.h"
 #include "MoranPermutations.h"
+#include "PermutationLanes.h"
 #include "PermutationLoop.h"
 #include "PseudoPValues.h"
 #include "WeightRowsCache.h"
@@ -227,6 +228,25 @@ TEST_F(ColumbusTest, MoranPermutationCountsAreThoseOfTheReplayedShuffles)
             EXPECT_EQ(next, MersenneTwisterNext()) << threads << " threads: one shuffle per run";
         }
     }
+    QThreadPool::globalInstance()->setMaxThreadCount(previous);
+}
+
+// The shuffles in flight stay within the budget: a map whose shuffle takes more than a third of it
+// runs on one pool lane beside the calling thread, one batch at a time; a small map on every pool
+// thread.
+TEST(PermutationLanesBudget, LanesShrinkWhenShufflesOutgrowTheBudget)
+{
+    const int previous = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    const VELT_MissingData none;
+    const PermutationLanes small(1000, none, 99, 16);
+    EXPECT_EQ(9, small.LaneCount());
+    // 100 objects of 8 bytes and 1 MiB of scratch each: one shuffle is 100 MiB of the 256 MiB.
+    const qint64 perShuffle = 100 * (8 + (qint64(1) << 20));
+    const PermutationLanes large(100, none, 99, 1 << 20);
+    EXPECT_EQ(2, large.LaneCount());
+    EXPECT_EQ(1, large.Batch());
+    EXPECT_LE(large.LaneCount() * large.Batch() * perShuffle, PermutationLanes::BatchBudget);
     QThreadPool::globalInstance()->setMaxThreadCount(previous);
 }
 
