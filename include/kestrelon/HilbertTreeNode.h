@@ -57,6 +57,17 @@ public:
         void Widen(const RectInT& leafBox, quint64 leafKey);
     };
 
+    // A leaf entry's point and the times it is present, as a nearest search walks a run: 32 bytes
+    // against the entry's 72. Present at t when from <= t <= to, an open end moved in by one step of
+    // the doubles; from is NaN for an entry that is no point, or whose ends this cannot hold.
+    struct PointPlace
+    {
+        double x;
+        double y;
+        double from;
+        double to;
+    };
+
     union Entry
     {
         // Entries past the count hold nothing.
@@ -73,19 +84,24 @@ public:
     // The inner record of an inner node's entry (a leaf keeps no records: "Illegal operation on leaf record").
     HilbertTreeRecord* InnerRecord(int i) const { return mLeaf ? NoInnerRecord() : &mEntries[i].inner.child->mRecord; }
     HilbertTreeNode* EntryChild(int i) const { return mLeaf ? nullptr : mEntries[i].inner.child; }
-    qint32 EntryId(int i) const;
+    // A leaf entry's record id (-1 in an inner node), from the ids beside the places.
+    qint32 EntryId(int i) const { return mLeaf ? mIds[i] : -1; }
+    // Where the record ids of the entries from i on lie.
+    const qint32* EntryIds(int i) const { return &mIds[i]; }
     // The key and box of an entry, from the node itself.
     quint64 EntryKey(int i) const { return mLeaf ? mEntries[i].leaf.key : mEntries[i].inner.key; }
     const RectInT& EntryBounds(int i) const { return mLeaf ? mEntries[i].leaf.box : mEntries[i].inner.box; }
     const LeafEntry& Leaf(int i) const { return mEntries[i].leaf; }
+    const PointPlace& Place(int i) const { return mPlaces[i]; }
     void SetRecordId(int i, qint32 id);
     void SetLeafEntry(int i, const LeafEntry& entry);
 
     // A box holding the entries kGroupSize * g onwards (not always the smallest one).
     const RectInT& GroupBounds(int g) const { return mGroups[g]; }
-    // Measures the run boxes and copies the search keys again from entry `from` on; every change to
-    // a node's entries (or to the boxes and keys of an inner node's children) ends with it, from the
-    // first entry changed (or with RegroupSpan or RegroupAfterRemoval).
+    // Measures the run boxes and copies the search keys (and a leaf's places and ids) again from
+    // entry `from` on; every change to a node's entries (or to the boxes and keys of an inner node's
+    // children) ends with it, from the first entry changed (or with RegroupSpan or
+    // RegroupAfterRemoval).
     void Regroup(int from = 0);
     // The same for entries first..last only, whose boxes or keys changed in place.
     void RegroupSpan(int first, int last);
@@ -112,15 +128,20 @@ private:
     // Raises "Illegal operation on leaf record".
     static HilbertTreeRecord* NoInnerRecord();
 
-    // What a descent reads first lies together at the front: the count, the kind of node, the keys
-    // and the run boxes.
+    // What a descent reads first lies together at the front: the count, the kind of node, the run
+    // boxes (next to the count, so that opening a node by its runs reads one stretch of lines) and
+    // the keys.
     qint32 mCount;
     bool mLeaf;
     HilbertTree* mTree;
+    RectInT mGroups[kGroups];
+    // A leaf's entries' places and record ids side by side (unused in an inner node), the ids of a
+    // run in one cache line.
+    PointPlace mPlaces[kMaxEntries];
+    alignas(64) qint32 mIds[kMaxEntries];
     // The entries' keys side by side: a key's place is found in a few cache lines rather than in one
     // line per step across the entries.
     quint64 mKeys[kMaxEntries];
-    RectInT mGroups[kGroups];
     Entry mEntries[kMaxEntries];
     // Unused while the node is the root.
     HilbertTreeRecord mRecord;

@@ -49,7 +49,7 @@ private:
         queryNode::queryItemTag tag;
         size_t begin;
         size_t end;
-        // Nearest entry first and the rest unordered rather than a heap (small runs).
+        // Nearest entry first and the rest in insertion order rather than a heap (small runs).
         bool scanned;
     };
 
@@ -70,6 +70,8 @@ private:
         std::vector<RunEntry> entries;
         quint64 counter = 0;
         quint64 generation = 0;
+        // The distance of the last record the queue gave, kept from one search to the next.
+        double lastDistance = 0;
     };
 
     void Start(Queue& queue);
@@ -87,8 +89,6 @@ private:
     void QueuePointEntries(const HilbertTreeNode* node);
     // Queues the entries of run g of the node, opened as the opening-th node.
     void QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening);
-    // The squared distance from the point target to the box.
-    double GapDistance(const RectInT& box) const;
     // take(entry, position) for the leaf's entries that are present(entry), in position order; runs
     // of entries whose box is not present are passed over.
     template <typename Present, typename Take>
@@ -101,6 +101,9 @@ private:
     const HilbertTree* mTree;
     Queue mPointQueue;
     PtAtT mPointTarget;
+    // How far the last point search went: entries nearer than that are likely read, so their
+    // lines are asked for ahead.
+    double mPointReach = 0;
     Queue mObjectQueue;
     const TreeObject* mObjectTarget;
     timeRange mObjectRange;

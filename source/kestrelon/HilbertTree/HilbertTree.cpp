@@ -348,9 +348,12 @@ void HilbertTree::SaveRecordObject(int id) const
     core.ToBytes(coreBytes);
     mStore.UpdateBlock(mBlockTable[size_t(id)], BlockFromParts(coreBytes, objectBytes));
     // A changed point may have left its box: from now on its object answers for it.
-    HilbertTreeNode::LeafEntry* leaf = FindLeafEntry(core.mIndex, id);
-    if (leaf && leaf->kind == HilbertTreeNode::PointObject)
+    HilbertTreeNode* holder = nullptr;
+    HilbertTreeNode::LeafEntry* leaf = FindLeafEntry(core.mIndex, id, &holder);
+    if (leaf && leaf->kind == HilbertTreeNode::PointObject) {
         leaf->kind = HilbertTreeNode::OtherObject;
+        holder->Regroup();
+    }
 }
 
 bool HilbertTree::ReadRecordObjects(const QVector<int>& ids,

@@ -5,10 +5,29 @@
 #include "velt_error.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 static_assert(sizeof(HilbertTreeNode::LeafEntry) == 72, "a leaf entry is the 72-byte fixed part");
 static_assert(sizeof(HilbertTreeNode::InnerEntry) == sizeof(HilbertTreeNode::LeafEntry),
               "an inner entry takes no more room than a leaf entry");
+
+namespace
+{
+HilbertTreeNode::PointPlace PlaceOf(const HilbertTreeNode::LeafEntry& leaf)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const timeRange time = leaf.box.Time();
+    // An open end moves in by one step, except at the infinity beyond it (an open start at +inf, an
+    // open end at -inf), which would stay and let itself in: such an entry takes the full test.
+    double from = time.StartIncluded() ? time.tmin : std::nextafter(time.tmin, HUGE_VAL);
+    double to = time.EndIncluded() ? time.tmax : std::nextafter(time.tmax, -HUGE_VAL);
+    if (leaf.kind != HilbertTreeNode::PointObject || (!time.StartIncluded() && time.tmin == HUGE_VAL)
+        || (!time.EndIncluded() && time.tmax == -HUGE_VAL))
+        from = none;
+    return HilbertTreeNode::PointPlace { leaf.box.xmin, leaf.box.ymin, from, to };
+}
+} // namespace
 
 HilbertTreeNode::HilbertTreeNode(HilbertTree* tree, bool leaf)
     : mCount(0), mLeaf(leaf), mTree(tree), mRecord(this, RectInT(), 0)
@@ -57,15 +76,11 @@ HilbertTreeRecord* HilbertTreeNode::Describe()
     return Describe(NodeBounds(), LargestKey());
 }
 
-qint32 HilbertTreeNode::EntryId(int i) const
-{
-    return mLeaf ? mEntries[i].leaf.id : -1;
-}
-
 void HilbertTreeNode::SetRecordId(int i, qint32 id)
 {
     VELT_ASSERT_MSG(mLeaf, "Illegal operation on non-leaf record");
     mEntries[i].leaf.id = id;
+    mIds[i] = id;
 }
 
 void HilbertTreeNode::SetLeafEntry(int i, const LeafEntry& entry)
@@ -105,6 +120,10 @@ void HilbertTreeNode::RegroupSpan(int first, int last)
 {
     for (int i = std::max(first, 0); i <= last && i < mCount; ++i)
         mKeys[i] = EntryKey(i);
+    for (int i = std::max(first, 0); mLeaf && i <= last && i < mCount; ++i) {
+        mPlaces[i] = PlaceOf(mEntries[i].leaf);
+        mIds[i] = mEntries[i].leaf.id;
+    }
     for (int g = std::max(first, 0) / kGroupSize; g * kGroupSize < mCount && g * kGroupSize <= last; ++g) {
         RectInT box;
         const int end = std::min(mCount, (g + 1) * kGroupSize);
@@ -117,6 +136,10 @@ void HilbertTreeNode::RegroupSpan(int first, int last)
 void HilbertTreeNode::RegroupAfterRemoval(int position)
 {
     std::copy(mKeys + position + 1, mKeys + mCount + 1, mKeys + position);
+    if (mLeaf) {
+        std::copy(mPlaces + position + 1, mPlaces + mCount + 1, mPlaces + position);
+        std::copy(mIds + position + 1, mIds + mCount + 1, mIds + position);
+    }
     for (int g = position / kGroupSize; (g + 1) * kGroupSize <= mCount; ++g)
         mGroups[g].ExpandToInclude(EntryBounds((g + 1) * kGroupSize - 1));
 }

@@ -8,6 +8,10 @@
 #include "TreeObject.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -41,6 +45,14 @@ double AxisGap(double v, double low, double high)
     return v < low ? low - v : (v > high ? v - high : 0.0);
 }
 
+// The squared distance from p to a box whose time range holds p's time: the time gap adds nothing.
+double PresentBoxDistance(const PtAtT& p, const RectInT& box)
+{
+    const double dx = AxisGap(p.x, box.xmin, box.xmax);
+    const double dy = AxisGap(p.y, box.ymin, box.ymax);
+    return dx * dx + dy * dy;
+}
+
 // Queue orders: the opening of a node (its sequence number), then the entry's position in it; a run
 // of leaf entries queued as one lower-bound entry comes just before the entries it stands for. Only
 // comparisons of orders matter, and they come out as numbering every queued entry in turn would.
@@ -58,9 +70,17 @@ quint64 OpeningOf(quint64 order)
 // apart in memory, and their misses cost more than the search's own work.
 void Prefetch(const void* from, size_t bytes)
 {
-    const char* p = static_cast<const char*>(from);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(p + offset);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(from) + bytes;
+    for (uintptr_t line = first; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// The lines a node's opening reads: its count and kind, then its run boxes.
+void PrefetchOpening(const HilbertTreeNode* node)
+{
+    const char* end = reinterpret_cast<const char*>(&node->GroupBounds(HilbertTreeNode::kGroups - 1) + 1);
+    Prefetch(node, size_t(end - reinterpret_cast<const char*>(node)));
 }
 
 // The gap between two time ranges; 0 when they overlap.
@@ -89,26 +109,40 @@ void HilbertTreeSearch::Start(Queue& queue)
 namespace
 {
 // Runs of no more entries than a node's run box covers keep their nearest entry first and the rest
-// unordered: a scan of so few costs less than building and keeping a heap, and most of them give
-// up only one or two entries before the search ends.
+// in insertion order (a taken entry leaves from the front): a scan of so few costs less than
+// building and keeping a heap, and most of them give up only one or two entries before the search
+// ends.
 constexpr size_t kScannedRun = HilbertTreeNode::kGroupSize;
 
-// LaterInRun's order, written without branches: the distances of a run come in no order, so a
-// branch on each would be mispredicted half the time.
+// LaterInRun's order over a run kept in insertion order: the first entry of the least distance,
+// moved to the front with the others left in order behind it. Two lanes (even and odd places) keep
+// their own nearest, so that neither waits on the other's comparisons; strict comparisons keep the
+// earliest of equal distances, and a NaN distance never comes first unless it leads.
 template <typename Entries> void BringNearestFirst(Entries& entries, size_t begin, size_t end)
 {
-    size_t nearest = begin;
-    double nearestDistance = entries[begin].distance;
-    quint64 nearestOrder = entries[begin].order;
-    for (size_t i = begin + 1; i < end; ++i) {
-        const double d = entries[i].distance;
-        const quint64 o = entries[i].order;
-        const bool nearer = (d < nearestDistance) | ((d == nearestDistance) & (o < nearestOrder));
-        nearest = nearer ? i : nearest;
-        nearestDistance = nearer ? d : nearestDistance;
-        nearestOrder = nearer ? o : nearestOrder;
+    // Masks from SSE2 comparisons rather than conditions: the compiler branches on those, and where
+    // the nearest lies is new to every scan.
+    size_t nearest0 = begin, nearest1 = begin;
+    __m128d distance0 = _mm_load_sd(&entries[begin].distance), distance1 = distance0;
+    const auto nearer = [&](size_t at, __m128d& distance, size_t& nearest) {
+        const __m128d d = _mm_load_sd(&entries[at].distance);
+        const size_t mask = size_t(_mm_cvtsi128_si64(_mm_castpd_si128(_mm_cmplt_sd(d, distance))));
+        nearest += (at - nearest) & mask;
+        distance = _mm_min_sd(d, distance);
+    };
+    size_t i = begin + 1;
+    for (; i + 2 <= end; i += 2) {
+        nearer(i, distance0, nearest0);
+        nearer(i + 1, distance1, nearest1);
     }
-    std::swap(entries[begin], entries[nearest]);
+    if (i < end)
+        nearer(i, distance0, nearest0);
+    const double d0 = _mm_cvtsd_f64(distance0), d1 = _mm_cvtsd_f64(distance1);
+    const bool second = (d1 < d0) | ((d1 == d0) & (nearest1 < nearest0));
+    const size_t nearest = nearest0 + ((nearest1 - nearest0) & (size_t(0) - size_t(second)));
+    if (nearest != begin)
+        std::rotate(entries.begin() + std::ptrdiff_t(begin), entries.begin() + std::ptrdiff_t(nearest),
+                    entries.begin() + std::ptrdiff_t(nearest + 1));
 }
 } // namespace
 
@@ -131,9 +165,9 @@ HilbertTreeSearch::RunEntry HilbertTreeSearch::TakeNearest(Queue& queue, Run& ru
     std::vector<RunEntry>& entries = queue.entries;
     const RunEntry taken = entries[run.begin];
     if (run.scanned) {
-        entries[run.begin] = entries[run.end - 1];
-        --run.end;
-        BringNearestFirst(entries, run.begin, run.end);
+        ++run.begin;
+        if (run.begin < run.end)
+            BringNearestFirst(entries, run.begin, run.end);
     } else {
         std::pop_heap(entries.begin() + std::ptrdiff_t(run.begin), entries.begin() + std::ptrdiff_t(run.end), LaterInRun());
         --run.end;
@@ -193,8 +227,10 @@ template <typename Open, typename Expand> int HilbertTreeSearch::Next(Queue& que
         }
         if (taken.position < 0)
             expand(node, -1 - taken.position, OpeningOf(taken.order));
-        else if (tag == queryNode::LeafRecord)
+        else if (tag == queryNode::LeafRecord) {
+            queue.lastDistance = taken.distance;
             return node->EntryId(taken.position);
+        }
         else
             open(node->EntryChild(taken.position));
     }
@@ -228,24 +264,23 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
     for (int first = 0; first < node->Count(); first += run) {
         const RectInT& box = node->GroupBounds(first / run);
         if (box.Time().Contains(p.t))
-            entries.push_back(RunEntry { GapDistance(box), -1 - first / run, Order(opening, first, false) });
+            entries.push_back(RunEntry { PresentBoxDistance(p, box), -1 - first / run, Order(opening, first, false) });
     }
     PushRun(mPointQueue, node, begin);
-    // The nearest run's entries are most often the next read.
-    if (entries.size() > begin) {
-        const int first = (-1 - entries[begin].position) * run;
+    // The nearest run's entries (a leaf's places) are most often the next read, and runs within the
+    // last search's reach are likely read before this one ends.
+    for (size_t k = begin; k < entries.size(); ++k) {
+        if (k > begin && entries[k].distance > mPointReach)
+            continue;
+        const int first = (-1 - entries[k].position) * run;
         const int last = std::min(node->Count(), first + run);
-        Prefetch(&node->EntryBounds(first), size_t(last - first) * sizeof(HilbertTreeNode::Entry));
+        if (node->IsLeaf()) {
+            Prefetch(&node->Place(first), size_t(last - first) * sizeof(HilbertTreeNode::PointPlace));
+            Prefetch(node->EntryIds(first), sizeof(qint32));
+        } else {
+            Prefetch(&node->EntryBounds(first), size_t(last - first) * sizeof(HilbertTreeNode::Entry));
+        }
     }
-}
-
-double HilbertTreeSearch::GapDistance(const RectInT& box) const
-{
-    const PtAtT& p = mPointTarget;
-    const double dx = AxisGap(p.x, box.xmin, box.xmax);
-    const double dy = AxisGap(p.y, box.ymin, box.ymax);
-    const double dt = AxisGap(p.t, box.tmin, box.tmax);
-    return dx * dx + dy * dy + dt * dt;
 }
 
 void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, quint64 opening)
@@ -258,25 +293,26 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
     for (int i = group * run; i < last && !node->IsLeaf(); ++i) {
         const RectInT& box = node->EntryBounds(i);
         if (box.Time().Contains(p.t))
-            entries.push_back(RunEntry { GapDistance(box), i, Order(opening, i, true) });
+            entries.push_back(RunEntry { PresentBoxDistance(p, box), i, Order(opening, i, true) });
     }
     for (int i = group * run; i < last && node->IsLeaf(); ++i) {
-        const HilbertTreeNode::LeafEntry& leaf = node->Leaf(i);
-        if (!leaf.box.Time().Contains(p.t))
-            continue;
-        if (leaf.kind != HilbertTreeNode::PointObject) {
-            entries.push_back(RunEntry { PointDistance(leaf), i, Order(opening, i, true) });
-            continue;
+        // The places answer for points; an entry they do not hold is read whole.
+        const HilbertTreeNode::PointPlace& place = node->Place(i);
+        if (p.t >= place.from && p.t <= place.to) {
+            // The point's own distance; its time range holds p's time, so the time gap adds nothing.
+            const double dx = p.x - place.x;
+            const double dy = p.y - place.y;
+            entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
+        } else if (std::isnan(place.from) && node->Leaf(i).box.Time().Contains(p.t)) {
+            entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
         }
-        // The point's own distance; its time range holds p's time, so the time gap adds nothing.
-        const double dx = p.x - leaf.box.xmin;
-        const double dy = p.y - leaf.box.ymin;
-        entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
     }
     PushRun(mPointQueue, node, begin);
-    // The run boxes of the nearest child are most often the next read.
-    if (!node->IsLeaf() && entries.size() > begin)
-        Prefetch(&node->EntryChild(entries[begin].position)->GroupBounds(0), HilbertTreeNode::kGroups * sizeof(RectInT));
+    // The run boxes of the nearest child are most often the next read, and children within the
+    // last search's reach are likely opened before this one ends.
+    for (size_t k = begin; !node->IsLeaf() && k < entries.size(); ++k)
+        if (k == begin || entries[k].distance <= mPointReach)
+            PrefetchOpening(node->EntryChild(entries[k].position));
 }
 
 void HilbertTreeSearch::QueueObjectEntries(const HilbertTreeNode* node)
@@ -338,6 +374,7 @@ int HilbertTreeSearch::FindFirstNearest(const PtAtT& p)
     if (mTree->Size() == 0 || !mTree->mRoot)
         return -1;
     mPointTarget = p;
+    mPointReach = mPointQueue.lastDistance;
     QueuePointEntries(mTree->mRoot);
     return FindNext();
 }

@@ -1,5 +1,6 @@
 #include "HilbertTree.h"
 #include "HilbertTreeSearch.h"
+#include "KRPoint.h"
 #include "TestTree.h"
 #include "queryNode.h"
 
@@ -454,44 +455,65 @@ private:
 
 // Points on a coarse grid, so that many lie at equal distances within and across leaves, with
 // integer time ranges whose ends are open or closed: the first k records of a search, for small k,
-// a k past a leaf's run and one past the count, are those of the plain queue, in its order.
+// a k past a leaf's run and one past the count, are those of the plain queue, in its order. Records
+// of plain test objects are measured through their records; points are answered from the places
+// the leaves keep, also after removals have moved the entries of their leaves.
 TEST(TreeQuery, FirstNearestAreThoseOfThePlainQueue)
 {
-    TestTree tree;
-    tree.SetBounds(kBounds);
-    std::mt19937 rng(29);
-    std::uniform_int_distribution<int> cell(0, 40);
-    std::uniform_int_distribution<int> start(0, 20);
-    std::uniform_int_distribution<int> length(0, 6);
-    std::bernoulli_distribution closed(0.5);
-    std::map<int, Sample> samples;
-    for (int i = 0; i < 2500; ++i) {
-        const int s = start(rng);
-        const double x = cell(rng) * 2.5;
-        const double y = cell(rng) * 2.5;
-        const Sample sample { x, y, timeRange(s, s + length(rng), closed(rng), closed(rng)) };
-        const int id = AddPoint(tree, x, y, sample.time);
-        if (id >= 0)
-            samples[id] = sample;
-    }
-    ASSERT_FALSE(tree.Root()->IsLeaf());
+    struct Case
+    {
+        const char* name;
+        bool points;
+        int removeEvery;
+    };
+    TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
+    for (const Case& c : { Case { "test objects", false, 0 }, Case { "points", true, 0 }, Case { "points, every third removed", true, 3 } }) {
+        TestTree tree;
+        tree.SetBounds(kBounds);
+        std::mt19937 rng(29);
+        std::uniform_int_distribution<int> cell(0, 40);
+        std::uniform_int_distribution<int> start(0, 20);
+        std::uniform_int_distribution<int> length(0, 6);
+        std::bernoulli_distribution closed(0.5);
+        std::map<int, Sample> samples;
+        for (int i = 0; i < 2500; ++i) {
+            const int s = start(rng);
+            const double x = cell(rng) * 2.5;
+            const double y = cell(rng) * 2.5;
+            const Sample sample { x, y, timeRange(s, s + length(rng), closed(rng), closed(rng)) };
+            KRPoint point(x, y);
+            const int id = c.points ? tree.AddRecord(RectInT(Rect2D { x, x, y, y }, sample.time), 0, &point)
+                                    : AddPoint(tree, x, y, sample.time);
+            if (id >= 0)
+                samples[id] = sample;
+        }
+        std::vector<int> removed;
+        for (const auto& entry : samples)
+            if (c.removeEvery > 0 && entry.first % c.removeEvery == 0)
+                removed.push_back(entry.first);
+        for (const int id : removed) {
+            ASSERT_TRUE(tree.Remove(id)) << c.name;
+            samples.erase(id);
+        }
+        ASSERT_FALSE(tree.Root()->IsLeaf());
 
-    HilbertTreeSearch search(&tree);
-    std::uniform_real_distribution<double> place(0, 100);
-    for (int query = 0; query < 12; ++query) {
-        // Half the queries from grid points, where ties are most common.
-        const PtAtT p = query % 2 ? PtAtT { place(rng), place(rng), double(start(rng)) }
-                                  : PtAtT { cell(rng) * 2.5, cell(rng) * 2.5, double(start(rng)) };
-        for (const size_t k : { size_t(1), size_t(8), size_t(17), samples.size() + 1 }) {
-            const std::vector<int> expected = PlainNearestQueue(tree, samples, p).First(k);
-            std::vector<int> got { search.FindFirstNearest(p) };
-            while (got.back() != -1 && got.size() < k)
-                got.push_back(search.FindNext());
-            if (got.back() == -1)
-                got.pop_back();
-            EXPECT_EQ(expected, got) << "query " << query << ", k " << k;
-            if (k > samples.size())
-                EXPECT_EQ(-1, search.FindNext());
+        HilbertTreeSearch search(&tree);
+        std::uniform_real_distribution<double> place(0, 100);
+        for (int query = 0; query < 12; ++query) {
+            // Half the queries from grid points, where ties are most common.
+            const PtAtT p = query % 2 ? PtAtT { place(rng), place(rng), double(start(rng)) }
+                                      : PtAtT { cell(rng) * 2.5, cell(rng) * 2.5, double(start(rng)) };
+            for (const size_t k : { size_t(1), size_t(8), size_t(17), samples.size() + 1 }) {
+                const std::vector<int> expected = PlainNearestQueue(tree, samples, p).First(k);
+                std::vector<int> got { search.FindFirstNearest(p) };
+                while (got.back() != -1 && got.size() < k)
+                    got.push_back(search.FindNext());
+                if (got.back() == -1)
+                    got.pop_back();
+                EXPECT_EQ(expected, got) << c.name << ", query " << query << ", k " << k;
+                if (k > samples.size())
+                    EXPECT_EQ(-1, search.FindNext());
+            }
         }
     }
 }
