@@ -10,12 +10,12 @@
 // same. gstat's krige(nsim = 1, nmax = 32: its 32 nearest among data and earlier cells, as many as
 // ours) on the same data is timed in the same run by bench/simulation_gstat.R on the top-left
 // square of min(S, 200) cells a side, and compared per simulated cell (gstat_over_ours_8t): on the
-// same cells for S = 200; beside S = 1000 on the 40,000 cells, since the million take it some 20
-// minutes, at many times its time per cell on the 40,000. gstat follows
-// one path for all its realizations too: a shared path is also compared with gstat's nsim = R on
-// the top-left square of min(S, 200) cells a side (gstat_same_over_ours_8t). Ours, on one pool
-// thread, and gstat are run once more pinned to one processor, for the same ratios on one core
-// (..._1core).
+// same cells for S = 200; beside S = 1000 on the 40,000 cells, since the million take it some ten
+// minutes, at about twelve times its time per cell on the 40,000 (QV_SIMULATION_GSTAT_SIDE=1000
+// times gstat on the same million cells instead). gstat follows one path for all its realizations
+// too: a shared path is also compared with gstat's nsim = R on the top-left square of min(S, 200)
+// cells a side (gstat_same_over_ours_8t). Ours, on one pool thread, and gstat are run once more
+// pinned to one processor, for the same ratios on one core (..._1core).
 
 #include "KrigingBenchInputs.h"
 #include "KrigingCovarianceCache.h"
@@ -91,10 +91,17 @@ struct GstatTimes
     double same = -1;
 };
 
-// The side of the top-left square of our cells that gstat simulates: all of them up to 200 a side.
+// The side of the top-left square of our cells that gstat simulates: all of them up to 200 a side,
+// or up to QV_SIMULATION_GSTAT_SIDE when that is set (1000: every cell of the million, about ten
+// minutes a gstat run, twice per benchmark).
 int GstatSide(double cells)
 {
-    return std::min(int(std::lround(std::sqrt(cells))), kGstatSide);
+    static const int limit = [] {
+        bool ok = false;
+        const int side = qEnvironmentVariableIntValue("QV_SIMULATION_GSTAT_SIDE", &ok);
+        return ok && side > 0 ? side : kGstatSide;
+    }();
+    return std::min(int(std::lround(std::sqrt(cells))), limit);
 }
 
 // gstat's times for a benchmark (the second only when `same` is given), run where the process runs
