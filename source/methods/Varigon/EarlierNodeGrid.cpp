@@ -1,6 +1,7 @@
 #include "EarlierNodeGrid.h"
 
 #include <cfloat>
+#include <cstring>
 
 EarlierNodeGrid::EarlierNodeGrid(const std::vector<Entry>& nodes)
 {
@@ -44,14 +45,31 @@ EarlierNodeGrid::EarlierNodeGrid(const std::vector<Entry>& nodes)
         mCellStart[c + 1] += mCellStart[c];
     std::vector<int> next(mCellStart.begin(), mCellStart.end() - 1);
     mNodes.resize(size_t(count));
-    mOffered.resize(size_t(count));
+    bool placesAreAt = true;
     for (size_t rank = 0; rank < nodes.size(); ++rank)
         if (cellOf[rank] >= 0) {
             const Entry& node = nodes[rank];
             const size_t at = size_t(next[size_t(cellOf[rank])]++);
-            mNodes[at] = { node.at.x(), node.at.y(), int(rank) };
-            mOffered[at] = { node.destination, node.place };
+            mNodes[at] = { node.at.x(), node.at.y(), int(rank), node.destination };
+            placesAreAt = placesAreAt && std::memcmp(&node.at, &node.place, sizeof(QPointF)) == 0;
         }
+    if (placesAreAt)
+        return;
+    mPlaces.resize(size_t(count));
+    std::copy(mCellStart.begin(), mCellStart.end() - 1, next.begin());
+    for (size_t rank = 0; rank < nodes.size(); ++rank)
+        if (cellOf[rank] >= 0)
+            mPlaces[size_t(next[size_t(cellOf[rank])]++)] = nodes[rank].place;
+}
+
+template <typename Take>
+inline __attribute__((always_inline)) void EarlierNodeGrid::ScanRow(int row, int c0, int c1, int below, Take take) const
+{
+    const size_t cells = size_t(row) * size_t(mColumns);
+    const Node* const end = mNodes.data() + mCellStart[cells + size_t(c1) + 1];
+    for (const Node* n = mNodes.data() + mCellStart[cells + size_t(c0)]; n != end; ++n)
+        if (n->rank < below)
+            take(*n);
 }
 
 double EarlierNodeGrid::UnvisitedSquaredDistance(const QPointF& from, int c0, int c1, int r0, int r1) const
@@ -80,34 +98,12 @@ double EarlierNodeGrid::ReducedSquaredGap(const QPointF& from, double gap) const
 
 namespace
 {
-// Cells within this many of a search's own cell, in both directions, are met in order of gap.
+// Searches that reach this many cells from their own, in both directions, without an end are
+// left to VisitNearest.
 constexpr int OffsetReach = 8;
-
-// A cell's place beside the search's own cell, and the least squared distance in cell widths
-// between places in the two, wherever in its cell the search starts.
-struct CellOffset
-{
-    int columns;
-    int rows;
-    int squaredGap;
-};
-
-const std::vector<CellOffset>& OffsetsByGap()
-{
-    static const std::vector<CellOffset> offsets = [] {
-        std::vector<CellOffset> all;
-        for (int rows = -OffsetReach; rows <= OffsetReach; ++rows)
-            for (int columns = -OffsetReach; columns <= OffsetReach; ++columns) {
-                const int x = std::max(std::abs(columns) - 1, 0);
-                const int y = std::max(std::abs(rows) - 1, 0);
-                all.push_back({ columns, rows, x * x + y * y });
-            }
-        std::stable_sort(all.begin(), all.end(),
-                         [](const CellOffset& a, const CellOffset& b) { return a.squaredGap < b.squaredGap; });
-        return all;
-    }();
-    return offsets;
-}
+// The square of cells a search reads first, this many cells about its own each way: about the
+// disc that holds the nodes it keeps when a grid's cells hold one or two earlier nodes each.
+constexpr int FirstReach = 2;
 } // namespace
 
 void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int count,
@@ -123,55 +119,66 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
         int rank;
         int node;
     };
-    // The best met so far, nearest first, equal distances by rank.
-    thread_local std::vector<Kept> kept;
-    kept.resize(size_t(count));
+    // The best met so far, nearest first, equal distances by rank: a total order, so the best
+    // `count` do not depend on the order the cells are read in.
+    thread_local std::vector<Kept> keptBuffer;
+    keptBuffer.resize(size_t(count));
+    Kept* const kept = keptBuffer.data();
     int held = 0;
     double worst = HUGE_VAL;
     int worstRank = 0;
     const int cx = ColumnOf(from.x());
     const int cy = RowOf(from.y());
     const Node* const nodes = mNodes.data();
-    const auto scan = [&](int cell) {
-        const Node* end = nodes + mCellStart[size_t(cell) + 1];
-        for (const Node* n = nodes + mCellStart[size_t(cell)]; n != end && n->rank < below; ++n) {
-            const double dx = from.x() - n->x;
-            const double dy = from.y() - n->y;
-            const double d = dx * dx + dy * dy;
-            if (!(d <= limit) || d > worst || (d == worst && n->rank > worstRank))
-                continue;
-            int at = held < count ? held++ : count - 1;
-            for (; at > 0 && (kept[size_t(at - 1)].squaredDistance > d ||
-                              (kept[size_t(at - 1)].squaredDistance == d && kept[size_t(at - 1)].rank > n->rank));
-                 --at)
-                kept[size_t(at)] = kept[size_t(at - 1)];
-            kept[size_t(at)] = { d, n->rank, int(n - nodes) };
-            if (held == count) {
-                worst = kept[size_t(count - 1)].squaredDistance;
-                worstRank = kept[size_t(count - 1)].rank;
-            }
+    const auto consider = [&](const Node& n) {
+        const double dx = from.x() - n.x;
+        const double dy = from.y() - n.y;
+        const double d = dx * dx + dy * dy;
+        if (!(d <= limit) || d > worst || (d == worst && n.rank > worstRank))
+            return;
+        int at = held < count ? held++ : count - 1;
+        for (; at > 0 && (kept[at - 1].squaredDistance > d ||
+                          (kept[at - 1].squaredDistance == d && kept[at - 1].rank > n.rank));
+             --at)
+            kept[at] = kept[at - 1];
+        kept[at] = { d, n.rank, int(&n - nodes) };
+        if (held == count) {
+            worst = kept[count - 1].squaredDistance;
+            worstRank = kept[count - 1].rank;
         }
     };
+    // Columns c0 .. c1 of the row, those inside the grid.
+    const auto run = [&](int row, int c0, int c1) {
+        c0 = std::max(c0, 0);
+        c1 = std::min(c1, mColumns - 1);
+        if (row >= 0 && row < mRows && c0 <= c1)
+            ScanRow(row, c0, c1, below, consider);
+    };
     const auto done = [&](double reach) { return reach > limit || (held == count && worst < reach); };
+    // The square within FirstReach of from's cell row by row, then a ring of cells more at a
+    // time; once the cells within `reach` are read, every cell left lies `reach` widths away.
     bool finished = false;
-    int gapMet = -1;
-    for (const CellOffset& o : OffsetsByGap()) {
-        if (o.squaredGap != gapMet) {
-            gapMet = o.squaredGap;
-            if (done(ReducedSquaredGap(from, std::sqrt(double(gapMet)) * mCell))) {
-                finished = true;
-                break;
-            }
+    int reach = FirstReach;
+    for (int row = cy - reach; row <= cy + reach; ++row)
+        run(row, cx - reach, cx + reach);
+    for (;;) {
+        if (done(ReducedSquaredGap(from, reach * mCell))) {
+            finished = true;
+            break;
         }
-        const int column = cx + o.columns;
-        const int row = cy + o.rows;
-        if (column >= 0 && column < mColumns && row >= 0 && row < mRows)
-            scan(row * mColumns + column);
+        if (reach == OffsetReach)
+            break;
+        ++reach;
+        run(cy - reach, cx - reach, cx + reach);
+        run(cy + reach, cx - reach, cx + reach);
+        for (int row = std::max(cy - reach + 1, 0); row <= std::min(cy + reach - 1, mRows - 1); ++row) {
+            run(row, cx - reach, cx - reach);
+            run(row, cx + reach, cx + reach);
+        }
     }
-    // Past the offsets, every cell left lies at least OffsetReach widths away, if any is left.
     const bool everyCell = cx - OffsetReach <= 0 && cx + OffsetReach >= mColumns - 1 && cy - OffsetReach <= 0 &&
         cy + OffsetReach >= mRows - 1;
-    if (!finished && !everyCell && !done(ReducedSquaredGap(from, OffsetReach * mCell))) {
+    if (!finished && !everyCell) {
         VisitNearest(from, below, limit, [&](const Candidate& c) {
             nearest.push_back(c);
             return int(nearest.size()) >= count;
@@ -179,10 +186,9 @@ void EarlierNodeGrid::Nearest(const QPointF& from, int below, double limit, int 
         return;
     }
     for (int i = 0; i < held; ++i) {
-        const Kept& k = kept[size_t(i)];
+        const Kept& k = kept[i];
         const Node& n = nodes[size_t(k.node)];
-        const Offered& o = mOffered[size_t(k.node)];
-        nearest.push_back({ k.squaredDistance, k.rank, o.destination, QPointF(n.x, n.y), o.place });
+        nearest.push_back({ k.squaredDistance, k.rank, n.destination, QPointF(n.x, n.y), PlaceOf(size_t(k.node)) });
     }
 }
 
@@ -219,6 +225,7 @@ void EarlierNodeGrid::PrefetchAround(const QPointF& from, bool nodes) const
             continue;
         }
         PrefetchRange(mNodes.data() + mCellStart[first], mNodes.data() + mCellStart[last]);
-        PrefetchRange(mOffered.data() + mCellStart[first], mOffered.data() + mCellStart[last]);
+        if (!mPlaces.empty())
+            PrefetchRange(mPlaces.data() + mCellStart[first], mPlaces.data() + mCellStart[last]);
     }
 }

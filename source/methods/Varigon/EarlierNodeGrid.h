@@ -41,10 +41,11 @@ public:
     template <typename Visit>
     void VisitNearest(const QPointF& from, int below, double limit, Visit visit) const;
 
-    // The `count` nodes VisitNearest offers first, in its order, into `nearest`. The cells are met
-    // in order of their least distance from the cell of `from`, about the disc the nodes lie in,
-    // and the search ends at the first cell that cannot hold a nearer node than the count-th best
-    // kept so far; a search that would reach far beyond `from`'s cell is left to VisitNearest.
+    // The `count` nodes VisitNearest offers first, in its order, into `nearest`. The cells about
+    // the cell of `from` are read row by row, each row's as one run of nodes, first a square about
+    // the disc the nodes lie in, then a ring of cells more at a time, until no cell left can hold a
+    // nearer node than the count-th best kept so far; a search that would reach far beyond
+    // `from`'s cell is left to VisitNearest.
     void Nearest(const QPointF& from, int below, double limit, int count, std::vector<Candidate>& nearest) const;
 
     // Ask for the cache lines that a search from `from` reads first, in two steps made some time
@@ -79,21 +80,27 @@ private:
     int mRows = 0;
     // Where each cell's nodes start in mNodes, one more entry than cells.
     std::vector<int, HugePageAllocator<int>> mCellStart;
-    // What a search reads of every node it meets, apart from what comes back with the few it
-    // offers, so that it reads less memory.
+    // What a search reads of every node it meets; the destination fills what would be padding.
     struct Node
     {
         double x;
         double y;
         int rank;
-    };
-    struct Offered
-    {
         int destination;
-        QPointF place;
     };
+    // The place that comes back with a node is read from mPlaces, in mNodes' order, only where
+    // some node's place differs from its place in the search's space: an unrotated search reads
+    // no more than the nodes.
+    QPointF PlaceOf(size_t node) const
+    {
+        return mPlaces.empty() ? QPointF(mNodes[node].x, mNodes[node].y) : mPlaces[node];
+    }
+    // The cells of row `row` from column c0 to c1 scanned as one run, their nodes lying one after
+    // another; `take` is called with every node of rank below `below`.
+    template <typename Take>
+    void ScanRow(int row, int c0, int c1, int below, Take take) const;
     std::vector<Node, HugePageAllocator<Node>> mNodes;
-    std::vector<Offered, HugePageAllocator<Offered>> mOffered;
+    std::vector<QPointF, HugePageAllocator<QPointF>> mPlaces;
 };
 
 template <typename Visit>
@@ -152,8 +159,8 @@ void EarlierNodeGrid::VisitNearest(const QPointF& from, int below, double limit,
             std::sort(pending.begin(), ready, before);
             for (auto it = pending.begin(); it != ready; ++it) {
                 const Node& n = mNodes[size_t(it->node)];
-                const Offered& o = mOffered[size_t(it->node)];
-                if (visit(Candidate{ it->squaredDistance, it->rank, o.destination, QPointF(n.x, n.y), o.place }))
+                if (visit(Candidate{ it->squaredDistance, it->rank, n.destination, QPointF(n.x, n.y),
+                                     PlaceOf(size_t(it->node)) }))
                     return;
             }
             pending.erase(pending.begin(), ready);

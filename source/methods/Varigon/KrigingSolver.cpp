@@ -106,106 +106,128 @@ inline __attribute__((always_inline)) void SubtractQuads(Quad* s, const double* 
     }
 }
 
-// Rows i .. i + 4 Quads - 1 (those below n) of column j of the Cholesky factor, every entry
-// subtracting its products in the order of k, all of them side by side in registers. With
-// `diagonal` the diagonal's own chain runs beside them and sets l; false when the matrix is not
+// Rows i .. i + 4 Quads - 1 (those below n) of column j of the Cholesky factor of each of the
+// Count matrices at a, every entry subtracting its products in the order of k, all of them side by
+// side in registers, so that the chains of one matrix run in the gaps of the other's. With
+// `diagonal` the diagonal's own chain runs beside them and sets l; false when a matrix is not
 // positive definite there.
-template <int Quads>
-inline __attribute__((always_inline)) bool CholeskyRows(double* a, int n, int j, int i, bool diagonal, double& l)
+template <int Quads, int Count>
+inline __attribute__((always_inline)) bool CholeskyRows(double* const* a, int n, int j, int i, bool diagonal,
+                                                       double* l)
 {
-    double* column = a + size_t(j) * n;
-    Quad s[Quads > 0 ? Quads : 1];
+    Quad s[Count][Quads > 0 ? Quads : 1];
+#pragma GCC unroll 2
+    for (int c = 0; c < Count; ++c)
 #pragma GCC unroll 8
-    for (int q = 0; q < Quads; ++q)
-        LoadQuad(s[q], column + i + 4 * q);
+        for (int q = 0; q < Quads; ++q)
+            LoadQuad(s[c][q], a[c] + size_t(j) * n + i + 4 * q);
     if (diagonal) {
-        double d = column[j];
-        for (int k = 0; k < j; ++k) {
-            const double* entries = a + size_t(k) * n + i;
-            const double f = a[j + size_t(k) * n];
-            d -= f * f;
-            SubtractQuads<Quads>(s, entries, f);
+        double d[Count];
+#pragma GCC unroll 2
+        for (int c = 0; c < Count; ++c)
+            d[c] = a[c][size_t(j) * n + j];
+        for (int k = 0; k < j; ++k)
+#pragma GCC unroll 2
+            for (int c = 0; c < Count; ++c) {
+                const double f = a[c][j + size_t(k) * n];
+                d[c] -= f * f;
+                SubtractQuads<Quads>(s[c], a[c] + size_t(k) * n + i, f);
+            }
+#pragma GCC unroll 2
+        for (int c = 0; c < Count; ++c) {
+            if (!(d[c] > 0.0))
+                return false;
+            l[c] = std::sqrt(d[c]);
+            a[c][size_t(j) * n + j] = l[c];
         }
-        if (!(d > 0.0))
-            return false;
-        l = std::sqrt(d);
-        column[j] = l;
     } else {
-        for (int k = 0; k < j; ++k) {
-            const double* entries = a + size_t(k) * n + i;
-            SubtractQuads<Quads>(s, entries, a[j + size_t(k) * n]);
-        }
+        for (int k = 0; k < j; ++k)
+#pragma GCC unroll 2
+            for (int c = 0; c < Count; ++c)
+                SubtractQuads<Quads>(s[c], a[c] + size_t(k) * n + i, a[c][j + size_t(k) * n]);
     }
-    const Quad divisor = { l, l, l, l };
+#pragma GCC unroll 2
+    for (int c = 0; c < Count; ++c) {
+        const Quad divisor = { l[c], l[c], l[c], l[c] };
 #pragma GCC unroll 8
-    for (int q = 0; q < Quads; ++q) {
-        const Quad v = s[q] / divisor;
-        // The last quad may reach past the column's end, by up to three rows.
-        double* const rows = column + i + 4 * q;
-        const int left = n - (i + 4 * q);
-        if (left >= 4) {
-            StoreQuad(rows, v);
-        } else {
-            rows[0] = v[0];
-            if (left > 1)
-                rows[1] = v[1];
-            if (left > 2)
-                rows[2] = v[2];
+        for (int q = 0; q < Quads; ++q) {
+            const Quad v = s[c][q] / divisor;
+            // The last quad may reach past the column's end, by up to three rows.
+            double* const rows = a[c] + size_t(j) * n + i + 4 * q;
+            const int left = n - (i + 4 * q);
+            if (left >= 4) {
+                StoreQuad(rows, v);
+            } else {
+                rows[0] = v[0];
+                if (left > 1)
+                    rows[1] = v[1];
+                if (left > 2)
+                    rows[2] = v[2];
+            }
         }
     }
     return true;
 }
 
 // CholeskyRows of `quads` quads, for any count up to Most.
-template <int Most>
-inline __attribute__((always_inline)) bool CholeskyQuads(int quads, double* a, int n, int j, int i, bool diagonal,
-                                                         double& l)
+template <int Most, int Count>
+inline __attribute__((always_inline)) bool CholeskyQuads(int quads, double* const* a, int n, int j, int i,
+                                                         bool diagonal, double* l)
 {
     if constexpr (Most == 0) {
-        return CholeskyRows<0>(a, n, j, i, diagonal, l);
+        return CholeskyRows<0, Count>(a, n, j, i, diagonal, l);
     } else {
         if (quads == Most)
-            return CholeskyRows<Most>(a, n, j, i, diagonal, l);
-        return CholeskyQuads<Most - 1>(quads, a, n, j, i, diagonal, l);
+            return CholeskyRows<Most, Count>(a, n, j, i, diagonal, l);
+        return CholeskyQuads<Most - 1, Count>(quads, a, n, j, i, diagonal, l);
     }
 }
 
 // The rows from i down of column j, up to 32 of them (with `diagonal`, none may be left).
-inline __attribute__((always_inline)) bool CholeskyRowGroup(double* a, int n, int j, int i, bool diagonal, double& l)
+template <int Count>
+inline __attribute__((always_inline)) bool CholeskyRowGroup(double* const* a, int n, int j, int i, bool diagonal,
+                                                            double* l)
 {
-    return CholeskyQuads<8>((std::min(n - i, 32) + 3) / 4, a, n, j, i, diagonal, l);
+    return CholeskyQuads<8, Count>((std::min(n - i, 32) + 3) / 4, a, n, j, i, diagonal, l);
 }
 
-// The lower Cholesky factor in place (the upper triangle is left as it was) of a matrix stored
-// with QuadSlack values after it, so that the last rows of a column are read as a whole quad (what
-// such a quad holds past the column's end is never stored); false when the matrix is not positive definite. Each entry
-// subtracts its products in the order of k; the entries of a column, 32 rows at a time, run side
-// by side, the diagonal's chain beside the first of them.
-inline __attribute__((always_inline)) bool CholeskyBody(double* a, int n)
+// The lower Cholesky factors in place (the upper triangles are left as they were) of Count
+// matrices of one size, each stored with QuadSlack values after it, so that the last rows of a
+// column are read as a whole quad (what such a quad holds past the column's end is never stored);
+// false when a matrix is not positive definite. Each entry subtracts its products in the order of
+// k; the entries of a column, 32 rows at a time, run side by side, the diagonal's chain beside the
+// first of them, so each matrix gets the figures it gets alone.
+template <int Count>
+inline __attribute__((always_inline)) bool CholeskyBody(double* const* a, int n)
 {
     for (int j = 0; j < n; ++j) {
-        double l = 0.0;
-        if (!CholeskyRowGroup(a, n, j, j + 1, true, l))
+        double l[Count] = {};
+        if (!CholeskyRowGroup<Count>(a, n, j, j + 1, true, l))
             return false;
         for (int i = j + 33; i < n; i += 32)
-            CholeskyRowGroup(a, n, j, i, false, l);
+            CholeskyRowGroup<Count>(a, n, j, i, false, l);
     }
     return true;
 }
 
-__attribute__((target("avx"))) bool CholeskyWide(double* a, int n) { return CholeskyBody(a, n); }
+__attribute__((target("avx"))) bool CholeskyWide(double* a, int n) { return CholeskyBody<1>(&a, n); }
 
-bool CholeskyNarrow(double* a, int n) { return CholeskyBody(a, n); }
+bool CholeskyNarrow(double* a, int n) { return CholeskyBody<1>(&a, n); }
 
 bool Cholesky(double* a, int n)
 {
     return ProcessorHasAvx() ? CholeskyWide(a, n) : CholeskyNarrow(a, n);
 }
 
+__attribute__((target("avx"))) bool CholeskyPairWide(double* const* a, int n) { return CholeskyBody<2>(a, n); }
+
+bool CholeskyPairNarrow(double* const* a, int n) { return CholeskyBody<2>(a, n); }
+
 // Solves L x = b in place for the lower triangle of a, for Count right-hand sides side by side,
-// each x[k] subtracting its products in the order of i, four rows at a time.
-template <int Count>
-void ForwardSubstitution(const double* a, int n, double* const* b)
+// right-hand side c against matrix c % Matrices, each x[k] subtracting its products in the order
+// of i, four rows at a time.
+template <int Count, int Matrices = 1>
+void ForwardSubstitution(const double* const* a, int n, double* const* b)
 {
     int k = 0;
     for (; k + 3 < n; k += 4) {
@@ -215,54 +237,76 @@ void ForwardSubstitution(const double* a, int n, double* const* b)
                 s[c][r] = b[c][k + r];
         for (int i = 0; i < k; ++i)
             for (int c = 0; c < Count; ++c)
-                SubtractFour(s[c], a + size_t(i) * n + k, b[c][i]);
+                SubtractFour(s[c], a[c % Matrices] + size_t(i) * n + k, b[c][i]);
         // The triangle of the four rows, in the same order of i.
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < Count; ++c) {
+                const double* const m = a[c % Matrices];
                 for (int i = 0; i < r; ++i)
-                    s[c][r] -= a[k + r + size_t(k + i) * n] * b[c][k + i];
-                b[c][k + r] = s[c][r] / a[k + r + size_t(k + r) * n];
+                    s[c][r] -= m[k + r + size_t(k + i) * n] * b[c][k + i];
+                b[c][k + r] = s[c][r] / m[k + r + size_t(k + r) * n];
             }
     }
     for (; k < n; ++k)
         for (int c = 0; c < Count; ++c) {
+            const double* const m = a[c % Matrices];
             double s = b[c][k];
             for (int i = 0; i < k; ++i)
-                s -= a[k + size_t(i) * n] * b[c][i];
-            b[c][k] = s / a[k + size_t(k) * n];
+                s -= m[k + size_t(i) * n] * b[c][i];
+            b[c][k] = s / m[k + size_t(k) * n];
         }
 }
 
-void ForwardSubstitution(const double* a, int n, double* b) { ForwardSubstitution<1>(a, n, &b); }
+void ForwardSubstitution(const double* a, int n, double* b) { ForwardSubstitution<1>(&a, n, &b); }
 // Solves L' x = b in place for the lower triangle of a, for Count right-hand sides side by side,
-// each x[k] subtracting its products in the order of i.
-template <int Count>
-void BackSubstitution(const double* a, int n, double* const* b)
+// right-hand side c against matrix c % Matrices, each x[k] subtracting its products in the order
+// of i.
+template <int Count, int Matrices = 1>
+void BackSubstitution(const double* const* a, int n, double* const* b)
 {
     for (int k = n - 1; k >= 0; --k) {
         double s[Count];
         for (int c = 0; c < Count; ++c)
             s[c] = b[c][k];
-        const double* column = a + size_t(k) * n;
-        for (int i = k + 1; i < n; ++i) {
-            const double l = column[i];
+        for (int i = k + 1; i < n; ++i)
             for (int c = 0; c < Count; ++c)
-                s[c] -= l * b[c][i];
-        }
+                s[c] -= a[c % Matrices][size_t(k) * n + i] * b[c][i];
         for (int c = 0; c < Count; ++c)
-            b[c][k] = s[c] / column[k];
+            b[c][k] = s[c] / a[c % Matrices][size_t(k) * n + k];
     }
 }
 } // namespace
 
 bool CholeskyLowerInPlace(double* a, int n) { return Cholesky(a, n); }
 
+bool FactorAndSolveFlooredPair(double* const* a, int n, double* const* b, const double* floors)
+{
+    if (n <= 0 || n > KrigingFactorization::DirectLimit)
+        return false;
+    // The verdict FactorPlain reaches without an estimate, made for each before factoring.
+    const double margin = 10.0 * n * KrigingFactorization::SingularRatio;
+    for (int c = 0; c < 2; ++c) {
+        double norm = 0.0;
+        if (!FiniteOneNorm(a[c], n, norm) || !(norm > 0))
+            return false;
+        const double floorBound = floors[c] > 0.0 ? floors[c] / (std::sqrt(double(n)) * norm) : 0.0;
+        if (!(floorBound >= KrigingFactorization::FloorSlack * margin))
+            return false;
+    }
+    if (!(ProcessorHasAvx() ? CholeskyPairWide(a, n) : CholeskyPairNarrow(a, n)))
+        return false;
+    const double* const l[2] = { a[0], a[1] };
+    ForwardSubstitution<2, 2>(l, n, b);
+    BackSubstitution<2, 2>(l, n, b);
+    return true;
+}
+
 void ForwardSubstituteLower(const double* l, int n, double* b) { ForwardSubstitution(l, n, b); }
 
 void ForwardSubstituteLower(const double* l, int n, double* first, double* second)
 {
     double* const columns[2] = { first, second };
-    ForwardSubstitution<2>(l, n, columns);
+    ForwardSubstitution<2>(&l, n, columns);
 }
 
 void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
@@ -272,7 +316,7 @@ void KrigingFactorization::SolveInPlace(double* b, bool transposed) const
     if (mMethod == Method::Cholesky) {
         // L L' is symmetric: the transpose solves the same.
         ForwardSubstitution(a, n, b);
-        BackSubstitution<1>(a, n, &b);
+        BackSubstitution<1>(&a, n, &b);
         return;
     }
     if (!transposed) {
@@ -323,17 +367,17 @@ void KrigingFactorization::SolveSideBySide(double* const* columns, int count) co
         ForwardSubstitution(a, n, columns[c]);
     switch (count) {
     case 1:
-        BackSubstitution<1>(a, n, columns);
+        BackSubstitution<1>(&a, n, columns);
         break;
     case 2:
-        BackSubstitution<2>(a, n, columns);
+        BackSubstitution<2>(&a, n, columns);
         break;
     case 3:
-        BackSubstitution<3>(a, n, columns);
+        BackSubstitution<3>(&a, n, columns);
         break;
     default:
         for (int c = 0; c < count; ++c)
-            BackSubstitution<1>(a, n, columns + c);
+            BackSubstitution<1>(&a, n, columns + c);
     }
 }
 

@@ -21,6 +21,14 @@ void ForwardSubstituteLower(const double* l, int n, double* b);
 void ForwardSubstituteLower(const double* l, int n, double* first, double* second);
 // The 1-norm of an n x n column-major matrix; false when an entry is not finite.
 bool FiniteOneNorm(const double* a, int n, double& norm);
+// Two matrices of one size, each with its caller's floor under its eigenvalues (as
+// KrigingFactorization::FactorAndSolve takes it), factored by Cholesky in place (each buffer
+// holding QuadSlack values after its matrix) and solved against b[0] and b[1] in place side by
+// side, the chains of one running in the gaps of the other's: true when both factor and both
+// floors prove them far inside the limit, and then each solution has the figures FactorAndSolve
+// gives it alone; false otherwise. Either way what a and b hold is then spent: a caller that gets
+// false builds and solves each system afresh.
+bool FactorAndSolveFlooredPair(double* const* a, int n, double* const* b, const double* floors);
 
 class KrigingFactorization
 {

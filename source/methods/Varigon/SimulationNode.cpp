@@ -281,6 +281,28 @@ bool Solve(const double* a, int n, const double* b, bool positiveDefinite, std::
 }
 
 double Drift(const VELT_ConstDataContainer& data, int index) { return data.value(index); }
+
+// The share of the node's variance that simple kriging's weights x explain.
+double SimpleKrigingExplained(const double* x, const SimulationNode& node)
+{
+    double explained = 0.0;
+    for (size_t i = 0; i < node.rhs.size(); ++i)
+        explained += x[i] * node.rhs[i];
+    return explained;
+}
+
+// The node solved with the weights, drawn from the point variance less what is explained.
+void Conclude(const KrigingSettings& k, const std::vector<double>& weights, double explained, double pointVariance,
+              bool fallback, SimulationNode& node)
+{
+    double variance = pointVariance - explained;
+    if (k.krigingType == LocalMeanKriging && k.destLocalMeanVarianceData.isValid())
+        variance += k.destLocalMeanVarianceData.value(node.destination);
+    node.weights = weights;
+    node.negativeVariance = variance < 0.0;
+    node.sigma = node.negativeVariance ? 0.0 : std::sqrt(variance);
+    node.outcome = fallback ? SimulationNode::Outcome::SimpleFallback : SimulationNode::Outcome::Solved;
+}
 } // namespace
 
 double SimulationPointVariance(const KrigingSettings& k, int destination)
@@ -396,24 +418,61 @@ void SolveSimulationNode(const KrigingSettings& k, KrigingCovarianceCache& cache
         return;
     w.resize(size_t(n));
     // The variance drawn from: the simple-kriging variance of the same neighbours.
-    double explained = 0.0;
     if (border == 0) {
-        for (int i = 0; i < n; ++i)
-            explained += w[size_t(i)] * node.rhs[size_t(i)];
-    } else {
-        thread_local std::vector<double> x;
-        if (!Solve(cov.data(), n, node.rhs.data(), true, x, eigenvalueFloor))
-            return;
-        for (int i = 0; i < n; ++i)
-            explained += x[size_t(i)] * node.rhs[size_t(i)];
+        Conclude(k, w, SimpleKrigingExplained(w.data(), node), pointVariance, fallback, node);
+        return;
     }
-    double variance = pointVariance - explained;
-    if (k.krigingType == LocalMeanKriging && k.destLocalMeanVarianceData.isValid())
-        variance += k.destLocalMeanVarianceData.value(d);
-    node.weights = w;
-    node.negativeVariance = variance < 0.0;
-    node.sigma = node.negativeVariance ? 0.0 : std::sqrt(variance);
-    node.outcome = fallback ? SimulationNode::Outcome::SimpleFallback : SimulationNode::Outcome::Solved;
+    thread_local std::vector<double> x;
+    if (!Solve(cov.data(), n, node.rhs.data(), true, x, eigenvalueFloor))
+        return;
+    Conclude(k, w, SimpleKrigingExplained(x.data(), node), pointVariance, fallback, node);
+}
+
+void SolveSimulationNodes(const KrigingSettings& k, KrigingCovarianceCache& cache,
+                          const QVector<int>& destinationOfRank, bool writeMatrix, SimulationNode& first,
+                          SimulationNode& second)
+{
+    SimulationNode* const nodes[2] = { &first, &second };
+    const int n = first.data.size() + first.earlier.size();
+    const auto alone = [&] {
+        for (SimulationNode* node : nodes)
+            SolveSimulationNode(k, cache, destinationOfRank, writeMatrix, *node);
+    };
+    // Only systems of points of one size without unbiasedness rows, whose covariances the
+    // distinct-place fill gives, are solved side by side.
+    if (writeMatrix || k.srcSupport != 0 || k.destSupport != 0 || BorderCount(k) != 0 || k.model.IsAnisotropic() ||
+        n == 0 || second.data.size() + second.earlier.size() != n) {
+        alone();
+        return;
+    }
+    thread_local std::vector<double> cov[2];
+    thread_local std::vector<double> w[2];
+    double floors[2];
+    double pointVariances[2];
+    for (int c = 0; c < 2; ++c) {
+        SimulationNode& node = *nodes[c];
+        node.outcome = SimulationNode::Outcome::Failed;
+        node.negativeVariance = false;
+        node.hasDataEstimate = false;
+        node.weights.clear();
+        node.rhs.assign(size_t(n), 0.0);
+        cov[c].resize(size_t(n) * n + QuadSlack);
+        pointVariances[c] = SimulationPointVariance(k, node.destination);
+        if (DistinctPlaceCovariances(k, node, destinationOfRank, cov[c], node.rhs, floors[c]) != FastFill::Filled ||
+            pointVariances[c] < 0.0) {
+            alone();
+            return;
+        }
+        w[c].assign(node.rhs.begin(), node.rhs.end());
+    }
+    double* const systems[2] = { cov[0].data(), cov[1].data() };
+    double* const solutions[2] = { w[0].data(), w[1].data() };
+    if (!FactorAndSolveFlooredPair(systems, n, solutions, floors)) {
+        alone();
+        return;
+    }
+    for (int c = 0; c < 2; ++c)
+        Conclude(k, w[c], SimpleKrigingExplained(w[c].data(), *nodes[c]), pointVariances[c], false, *nodes[c]);
 }
 
 double SimulationNodeDataEstimate(const KrigingSettings& k, const SimulationNode& node)

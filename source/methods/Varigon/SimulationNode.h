@@ -61,6 +61,13 @@ struct SimulationNode
 void SolveSimulationNode(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
                          const QVector<int>& destinationOfRank, bool writeMatrix, SimulationNode& node);
 
+// Both nodes as SolveSimulationNode solves each, to the same figures: two point systems of one
+// size without unbiasedness rows are factored and solved side by side, the chains of one running
+// in the gaps of the other's; others, one after the other.
+void SolveSimulationNodes(const KrigingSettings& kSettings, KrigingCovarianceCache& cache,
+                          const QVector<int>& destinationOfRank, bool writeMatrix, SimulationNode& first,
+                          SimulationNode& second);
+
 // The data's share of the node's estimate, which the values simulated so far do not change.
 double SimulationNodeDataEstimate(const KrigingSettings& kSettings, const SimulationNode& node);
 

@@ -308,6 +308,42 @@ void SimulationPath::Prefetch(const SimulationNode& node, int rank, bool early, 
 
 void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const
 {
+    if (Gather(node, rank, excluded, grids))
+        SolveGathered(node);
+}
+
+void SimulationPath::SolveGathered(SimulationNode& node) const
+{
+    SolveSimulationNode(kSettings, mCache, mOrder, mSettings.writeMatrix, node);
+    Conclude(node);
+}
+
+void SimulationPath::SolveGathered(SimulationNode& first, bool firstGathered, SimulationNode& second,
+                                   bool secondGathered) const
+{
+    if (!firstGathered || !secondGathered) {
+        if (firstGathered)
+            SolveGathered(first);
+        if (secondGathered)
+            SolveGathered(second);
+        return;
+    }
+    SolveSimulationNodes(kSettings, mCache, mOrder, mSettings.writeMatrix, first, second);
+    Conclude(first);
+    Conclude(second);
+}
+
+void SimulationPath::Conclude(SimulationNode& node) const
+{
+    // The data's share is summed here, on the pool, leaving the earlier values to the draws.
+    if (node.HasValue()) {
+        node.dataEstimate = SimulationNodeDataEstimate(kSettings, node, mDataScores);
+        node.hasDataEstimate = true;
+    }
+}
+
+bool SimulationPath::Gather(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const
+{
     // A node may come back from an earlier stretch: everything but its buffers starts afresh.
     node.data.clear();
     node.earlier.clear();
@@ -322,14 +358,14 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
     node.outcome = SimulationNode::Outcome::None;
     if (!Takes(node.destination)) {
         node.outcome = SimulationNode::Outcome::None;
-        return;
+        return false;
     }
     const bool enoughData = !mSettings.conditional ||
         (mDataNeighbours ? mDataNeighbours->Find(node.destination, node.data)
                          : FindKrigingNeighbors(node.destination, node.point, kSettings, mDataSearch, node.data));
     if (!enoughData) {
         node.outcome = SimulationNode::Outcome::Failed;
-        return;
+        return false;
     }
     FindEarlier(rank, node.point, excluded, node, grids);
     // An earlier node at a datum's place holds nothing the datum does not, and would make the
@@ -354,12 +390,7 @@ void SimulationPath::Build(SimulationNode& node, int rank, const QSet<int>& excl
         node.earlierDestinations.resize(size_t(kept));
         node.earlierPlaces.resize(size_t(kept));
     }
-    SolveSimulationNode(kSettings, mCache, mOrder, mSettings.writeMatrix, node);
-    // The data's share is summed here, on the pool, leaving the earlier values to the draws.
-    if (node.HasValue()) {
-        node.dataEstimate = SimulationNodeDataEstimate(kSettings, node, mDataScores);
-        node.hasDataEstimate = true;
-    }
+    return true;
 }
 
 QVector<SimulationNode> SimulationPath::Plan(int first, int last)
@@ -448,20 +479,32 @@ void SimulationPath::BuildStretch(int first, int last, QVector<SimulationNode>& 
         node.destination = mOrder[j];
         node.point = kSettings.destPoints.value(node.destination);
     }
-    // Each worker builds runs of consecutive ranks, asking ahead for what the next nodes' searches
-    // read: the nodes lie far apart, and what they read would otherwise come from memory.
+    // Each worker builds runs of consecutive ranks, two nodes at a time, asking ahead for what the
+    // next nodes' searches read: the nodes lie far apart, and what they read would otherwise come
+    // from memory.
     const int runs = (last - first + BuildRun - 1) / BuildRun;
     OnPool(
         runs,
         [&](int run) {
             const int start = first + run * BuildRun;
             const int end = std::min(last, start + BuildRun);
-            for (int rank = start; rank < end; ++rank) {
+            const auto gather = [&](int rank) {
                 if (rank + 2 < end)
                     Prefetch(nodes[rank + 2 - first], rank + 2, true, grids);
                 if (rank + 1 < end)
                     Prefetch(nodes[rank + 1 - first], rank + 1, false, grids);
-                Build(nodes[rank - first], rank, excluded, grids);
+                return Gather(nodes[rank - first], rank, excluded, grids);
+            };
+            for (int rank = start; rank < end; rank += 2) {
+                SimulationNode& one = nodes[rank - first];
+                const bool oneGathered = gather(rank);
+                if (rank + 1 == end) {
+                    if (oneGathered)
+                        SolveGathered(one);
+                    break;
+                }
+                const bool twoGathered = gather(rank + 1);
+                SolveGathered(one, oneGathered, nodes[rank + 1 - first], twoGathered);
             }
         },
         handedOut);

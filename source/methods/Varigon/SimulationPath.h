@@ -81,6 +81,16 @@ private:
 
     bool Takes(int destination) const;
     void Build(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const;
+    // The node's data and earlier neighbours, its outcome and values set afresh; false when it
+    // takes no system (no place, or too few data), with its outcome set.
+    bool Gather(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const;
+    // A gathered node's system solved and the data's share of its estimate summed.
+    void SolveGathered(SimulationNode& node) const;
+    // The same for those of two nodes that were gathered, both side by side, to the figures each
+    // gets alone.
+    void SolveGathered(SimulationNode& first, bool firstGathered, SimulationNode& second, bool secondGathered) const;
+    // The data's share of a solved node's estimate.
+    void Conclude(SimulationNode& node) const;
     // Asks for the cache lines that building the node reads: the first step (early) two nodes
     // ahead, the second one node ahead.
     void Prefetch(const SimulationNode& node, int rank, bool early, const Grids& grids) const;

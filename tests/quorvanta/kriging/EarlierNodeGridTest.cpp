@@ -1,6 +1,6 @@
 // The grid that finds a simulation node's nearest earlier nodes gives exactly what sorting every
 // earlier node by squared distance, then rank, gives, whether it offers every node in turn or keeps
-// only the best few: on scattered points, on a lattice full of
+// only the best few, with each node's own place or the search's place: on scattered points, on a lattice full of
 // equal distances, on a line, on one place, from outside the nodes' box, within a radius, and
 // with nodes that take no part.
 
@@ -79,11 +79,13 @@ std::vector<Found> ByNearest(const EarlierNodeGrid& grid, const std::vector<Earl
     return found;
 }
 
-std::vector<EarlierNodeGrid::Entry> Entries(const std::vector<QPointF>& places)
+// Nodes at the places in the search's space, each with a place of its own, or, for a search that
+// is not rotated, the same place.
+std::vector<EarlierNodeGrid::Entry> Entries(const std::vector<QPointF>& places, bool placeIsAt = false)
 {
     std::vector<EarlierNodeGrid::Entry> nodes;
     for (size_t i = 0; i < places.size(); ++i)
-        nodes.push_back({ places[i], QPointF(double(i), -double(i)), int(1000 + i) });
+        nodes.push_back({ places[i], placeIsAt ? places[i] : QPointF(double(i), -double(i)), int(1000 + i) });
     return nodes;
 }
 
@@ -147,18 +149,19 @@ TEST(EarlierNodeGrid, FindsWhatSortingEveryEarlierNodeFinds)
           1e18, 16 },
         { "many nodes, within radius 2", Shuffled(Scattered(20000, 13), 14), { { 60, 10 }, { -49, 70 } }, 4.0, 16 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<EarlierNodeGrid::Entry> nodes = Entries(c.places);
-        const EarlierNodeGrid grid(nodes);
-        for (const QPointF& from : c.queries)
-            for (int below : { 1, 2, 17, int(nodes.size()) / 2, int(nodes.size()) }) {
-                SCOPED_TRACE(testing::Message() << "from " << from.x() << ", " << from.y() << " below " << below);
-                const std::vector<Found> expected = BySorting(nodes, from, below, c.limit, c.wanted);
-                EXPECT_EQ(ByGrid(grid, nodes, from, below, c.limit, c.wanted), expected);
-                EXPECT_EQ(ByNearest(grid, nodes, from, below, c.limit, c.wanted), expected);
-            }
-    }
+    for (const Case& c : cases)
+        for (bool placeIsAt : { false, true }) {
+            SCOPED_TRACE(c.name + (placeIsAt ? ", each place the search's" : ", places of their own"));
+            const std::vector<EarlierNodeGrid::Entry> nodes = Entries(c.places, placeIsAt);
+            const EarlierNodeGrid grid(nodes);
+            for (const QPointF& from : c.queries)
+                for (int below : { 1, 2, 17, int(nodes.size()) / 2, int(nodes.size()) }) {
+                    SCOPED_TRACE(testing::Message() << "from " << from.x() << ", " << from.y() << " below " << below);
+                    const std::vector<Found> expected = BySorting(nodes, from, below, c.limit, c.wanted);
+                    EXPECT_EQ(ByGrid(grid, nodes, from, below, c.limit, c.wanted), expected);
+                    EXPECT_EQ(ByNearest(grid, nodes, from, below, c.limit, c.wanted), expected);
+                }
+        }
 }
 
 // Equal distances come in rank order: on a lattice the four nodes at distance 1 from a node's

@@ -7,6 +7,7 @@
 #include "KrigingSolver.h"
 
 #include "MatrixAPI.h"
+#include "QuadLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -288,5 +289,57 @@ TEST(KrigingSolver, AnEigenvalueFloorStandsForTheEstimateOnlyWhereItProvesTheVer
         EXPECT_DOUBLE_EQ(floored.ReciprocalCondition(), c.floor / (std::sqrt(double(n)) * norm));
         EXPECT_LE(floored.ReciprocalCondition(), estimated.ReciprocalCondition());
         EXPECT_TRUE(accepted);
+    }
+}
+
+// Two systems solved side by side, each with its floor, repeat the textbook's figures bit for bit,
+// as each solved alone does, for every size up to and past the blocks of four and of 32 rows; a
+// pair is refused where either floor does not prove its matrix far inside the limit, where either
+// is not positive definite, or where the pair is too large to factor directly.
+TEST(KrigingSolver, TwoFlooredSystemsSideBySideRepeatTheTextbookBitForBit)
+{
+    const auto solvePair = [](const std::vector<double>& first, const std::vector<double>& second, int n,
+                              std::vector<double>& x, std::vector<double>& y, double floor) {
+        std::vector<double> a = first, b = second;
+        a.resize(a.size() + QuadSlack);
+        b.resize(b.size() + QuadSlack);
+        double* const matrices[2] = { a.data(), b.data() };
+        double* const columns[2] = { x.data(), y.data() };
+        const double floors[2] = { floor, floor };
+        return FactorAndSolveFlooredPair(matrices, n, columns, floors);
+    };
+    for (int n : { 1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 31, 32, 33, 48 }) {
+        SCOPED_TRACE(n);
+        const std::vector<double> first = Plain(Covariances(n, false, unsigned(n)));
+        const std::vector<double> second = Plain(Covariances(n, false, unsigned(100 + n)));
+        std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            x[size_t(r)] = std::cos(1.7 * r) - 0.3;
+            y[size_t(r)] = std::sin(0.6 * r) + 0.2;
+        }
+        const std::vector<double> expectedX = TextbookCholeskySolve(first, n, x);
+        const std::vector<double> expectedY = TextbookCholeskySolve(second, n, y);
+        ASSERT_TRUE(solvePair(first, second, n, x, y, 0.1));
+        EXPECT_EQ(x, expectedX);
+        EXPECT_EQ(y, expectedY);
+    }
+    struct Refused
+    {
+        const char* name;
+        velt_matrix first;
+        velt_matrix second;
+        double floor;
+    };
+    const Refused refused[] = {
+        { "a floor too low to prove anything", Covariances(32, false, 7), Covariances(32, false, 8), 1e-9 },
+        { "the second indefinite", Covariances(16, false, 2), Covariances(15, true, 1), 0.1 },
+        { "the first not positive definite", -1.0 * Covariances(16, false, 3), Covariances(16, false, 2), 0.1 },
+        { "too large to factor directly", Covariances(120, false, 5), Covariances(120, false, 6), 0.1 },
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        const int n = r.first.rows();
+        std::vector<double> x(static_cast<size_t>(n), 1.0), y = x;
+        EXPECT_FALSE(solvePair(Plain(r.first), Plain(r.second), n, x, y, r.floor));
     }
 }

@@ -272,6 +272,77 @@ TEST_F(SimulationNodeFixture, ScatteredNeighboursSolveToThePlainSystemsFigures)
     }
 }
 
+// Two nodes solved side by side get each the figures it gets alone, to the bit: a datum 3 away
+// from one and 12 away from the other under nugget 0.1 and spherical 0.9 of range 30 gives weight
+// C(h) and variance 1 - C(h)^2; scattered systems of one size are solved together, of two sizes one
+// after the other, and ordinary kriging's, which have an unbiasedness row, one after the other.
+TEST_F(SimulationNodeFixture, TwoNodesSolvedSideBySideGetTheFiguresOfEachAlone)
+{
+    struct PairCase
+    {
+        const char* name;
+        int type;
+        int data[2];
+        int earlier[2];
+    };
+    const PairCase cases[] = {
+        { "one datum each", 0, { 1, 1 }, { 0, 0 } },
+        { "32 neighbours each", 0, { 16, 16 }, { 16, 16 } },
+        { "7 and 37 neighbours", 0, { 3, 20 }, { 4, 17 } },
+        { "ordinary kriging", 1, { 16, 16 }, { 16, 16 } },
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> place(0, 40);
+        // The datum 0 lies 3 from destination 0 and 12 from destination 1.
+        QVector<QPointF> sources = { { 23, 20 } }, destinations = { { 20, 20 }, { 23, 32 } };
+        QVector<double> values = { 0 };
+        for (int i = 1; i < std::max(c.data[0], c.data[1]); ++i) {
+            sources.append(QPointF(place(random), place(random)));
+            values.append(i);
+        }
+        QVector<int> order;
+        for (int m = 0; m < std::max(c.earlier[0], c.earlier[1]); ++m) {
+            destinations.append(QPointF(place(random), place(random)));
+            order.append(m + 2);
+        }
+        KrigingSettings k = Settings(c.type, sources, values, destinations);
+        VariogramModelAtTProps props;
+        props.structures = { KrigingStructure(0, 0.1, 0), KrigingStructure(1, 0.9, 30) };
+        k.model = KrigingModel(props);
+        KrigingCovarianceCache cache(k);
+        SimulationNode together[2], alone[2];
+        for (int n = 0; n < 2; ++n) {
+            SimulationNode node;
+            node.destination = n;
+            node.point = destinations[n];
+            for (int i = 0; i < c.data[n]; ++i)
+                node.data.append(i);
+            for (int m = 0; m < c.earlier[n]; ++m)
+                node.earlier.append(m);
+            together[n] = alone[n] = node;
+            SolveSimulationNode(k, cache, order, false, alone[n]);
+        }
+        SolveSimulationNodes(k, cache, order, false, together[0], together[1]);
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(int(together[n].outcome), int(SimulationNode::Outcome::Solved));
+            EXPECT_EQ(together[n].weights, alone[n].weights);
+            EXPECT_EQ(together[n].rhs, alone[n].rhs);
+            EXPECT_EQ(together[n].sigma, alone[n].sigma);
+            EXPECT_EQ(together[n].negativeVariance, alone[n].negativeVariance);
+        }
+        if (c.data[0] == 1 && c.earlier[0] == 0)
+            for (int n = 0; n < 2; ++n) {
+                const double h = n == 0 ? 3 : 12;
+                ASSERT_EQ(together[n].weights.size(), 1u);
+                EXPECT_NEAR(together[n].weights[0], NuggetSpherical(h), 1e-15);
+                EXPECT_NEAR(together[n].sigma * together[n].sigma, 1 - NuggetSpherical(h) * NuggetSpherical(h), 1e-15);
+            }
+    }
+}
+
 // The estimate adds the weighted data and earlier values; with local means it works on the
 // residuals and adds the node's own mean back.
 TEST_F(SimulationNodeFixture, EstimatesWeighDataAndEarlierValuesAroundTheirMeans)
