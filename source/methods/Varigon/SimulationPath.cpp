@@ -151,10 +151,13 @@ SimulationPath::~SimulationPath()
 
 bool SimulationPath::Takes(const KrigingSettings& k, int destination)
 {
-    if (destination < 0 || destination >= k.destPoints.size())
-        return false;
-    const QPointF& p = k.destPoints[destination];
-    return k.destChecker.checkId(destination) && !std::isnan(p.x()) && !std::isnan(p.y());
+    return destination >= 0 && destination < k.destPoints.size() &&
+        TakesAt(k, destination, k.destPoints[destination]);
+}
+
+bool SimulationPath::TakesAt(const KrigingSettings& k, int destination, const QPointF& place)
+{
+    return k.destChecker.checkId(destination) && !std::isnan(place.x()) && !std::isnan(place.y());
 }
 
 bool SimulationPath::Takes(int destination) const { return Takes(kSettings, destination); }
@@ -356,7 +359,9 @@ bool SimulationPath::Gather(SimulationNode& node, int rank, const QSet<int>& exc
     node.negativeVariance = false;
     node.hasDataEstimate = false;
     node.outcome = SimulationNode::Outcome::None;
-    if (!Takes(node.destination)) {
+    // The node's place, read with it, spares reading the destination's again.
+    if (node.destination < 0 || node.destination >= kSettings.destPoints.size() ||
+        !TakesAt(kSettings, node.destination, node.point)) {
         node.outcome = SimulationNode::Outcome::None;
         return false;
     }

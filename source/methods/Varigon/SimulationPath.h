@@ -80,6 +80,8 @@ private:
     using Grids = std::map<int, std::shared_ptr<const EarlierNodeGrid>>;
 
     bool Takes(int destination) const;
+    // Takes for a destination within range, at its place.
+    static bool TakesAt(const KrigingSettings& k, int destination, const QPointF& place);
     void Build(SimulationNode& node, int rank, const QSet<int>& excluded, const Grids& grids) const;
     // The node's data and earlier neighbours, its outcome and values set afresh; false when it
     // takes no system (no place, or too few data), with its outcome set.
