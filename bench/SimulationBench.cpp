@@ -10,8 +10,8 @@
 // same. gstat's krige(nsim = 1, nmax = 32: its 32 nearest among data and earlier cells, as many as
 // ours) on the same data is timed in the same run by bench/simulation_gstat.R on the top-left
 // square of min(S, 200) cells a side, and compared per simulated cell (gstat_over_ours_8t): on the
-// same cells for S = 200; beside S = 1000 on the 40,000 cells, since the million take it some ten
-// minutes, at about twelve times its time per cell on the 40,000 (QV_SIMULATION_GSTAT_SIDE=1000
+// same cells for S = 200; beside S = 1000 on the 40,000 cells, since the million take it about 11
+// minutes, at about 13 times its time per cell on the 40,000 (QV_SIMULATION_GSTAT_SIDE=1000
 // times gstat on the same million cells instead). gstat follows one path for all its realizations
 // too: a shared path is also compared with gstat's nsim = R on the top-left square of min(S, 200)
 // cells a side (gstat_same_over_ours_8t). Ours, on one pool thread, and gstat are run once more
@@ -92,7 +92,7 @@ struct GstatTimes
 };
 
 // The side of the top-left square of our cells that gstat simulates: all of them up to 200 a side,
-// or up to QV_SIMULATION_GSTAT_SIDE when that is set (1000: every cell of the million, about ten
+// or up to QV_SIMULATION_GSTAT_SIDE when that is set (1000: every cell of the million, about 11
 // minutes a gstat run, twice per benchmark).
 int GstatSide(double cells)
 {
