@@ -49,6 +49,15 @@ bool FiniteOneNorm(const double* a, int n, double& norm)
 
 namespace
 {
+// A lower bound of the reciprocal 1-norm condition of an n x n matrix of that 1-norm whose
+// eigenvalues lie above floor (0 without a floor): the 1-norm of the inverse is at most sqrt(n)
+// over the smallest eigenvalue, and the estimate, a norm of the inverse times a vector, is never
+// above that.
+double FloorConditionBound(double floor, int n, double norm)
+{
+    return floor > 0.0 ? floor / (std::sqrt(double(n)) * norm) : 0.0;
+}
+
 // Column-major LU with partial pivoting in place; false for an exact zero pivot.
 bool LowerUpper(double* a, int n, int* pivots)
 {
@@ -284,13 +293,12 @@ bool FactorAndSolveFlooredPair(double* const* a, int n, double* const* b, const 
     if (n <= 0 || n > KrigingFactorization::DirectLimit)
         return false;
     // The verdict FactorPlain reaches without an estimate, made for each before factoring.
-    const double margin = 10.0 * n * KrigingFactorization::SingularRatio;
     for (int c = 0; c < 2; ++c) {
         double norm = 0.0;
         if (!FiniteOneNorm(a[c], n, norm) || !(norm > 0))
             return false;
-        const double floorBound = floors[c] > 0.0 ? floors[c] / (std::sqrt(double(n)) * norm) : 0.0;
-        if (!(floorBound >= KrigingFactorization::FloorSlack * margin))
+        const double bound = FloorConditionBound(floors[c], n, norm);
+        if (!(bound >= KrigingFactorization::FloorSlack * KrigingFactorization::ConditionMargin(n)))
             return false;
     }
     if (!(ProcessorHasAvx() ? CholeskyPairWide(a, n) : CholeskyPairNarrow(a, n)))
@@ -547,16 +555,11 @@ bool KrigingFactorization::FactorPlain(bool maybePositiveDefinite, double* along
         return false;
 
     bool factored = false;
-    // The 2-norm condition lies within a factor n of the 1-norm one, and the estimate may miss the
-    // 1-norm one by a few times more: within that margin only the singular values decide.
-    const double margin = 10.0 * n * SingularRatio;
+    const double margin = ConditionMargin(n);
     if (n <= DirectLimit) {
         factored = FactorDirectly(maybePositiveDefinite);
-        // The 1-norm of the inverse is at most sqrt(n) over the smallest eigenvalue, and the
-        // estimate, a norm of the inverse times a vector, is never above that.
-        const double floorBound = factored && mMethod == Method::Cholesky && eigenvalueFloor > 0.0
-            ? eigenvalueFloor / (std::sqrt(double(n)) * norm)
-            : 0.0;
+        const double floorBound =
+            factored && mMethod == Method::Cholesky ? FloorConditionBound(eigenvalueFloor, n, norm) : 0.0;
         if (floorBound >= FloorSlack * margin) {
             if (alongside)
                 SolveSideBySide(&alongside, 1);

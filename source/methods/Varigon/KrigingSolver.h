@@ -63,6 +63,10 @@ public:
     static constexpr double FloorSlack = 1000.0;
     // Larger systems are factored by the library.
     static constexpr int DirectLimit = 96;
+    // The least reciprocal condition a factor of a system of that size is kept at: the 2-norm
+    // condition lies within a factor of the size of the 1-norm one, and the estimate may miss the
+    // 1-norm one by a few times more, so within that margin only the singular values decide.
+    static double ConditionMargin(int size) { return 10.0 * size * SingularRatio; }
 
 private:
     enum class Method { None, Cholesky, LU, PseudoInverse };

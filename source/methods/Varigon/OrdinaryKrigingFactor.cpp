@@ -33,7 +33,7 @@ bool OrdinaryKrigingFactor::Factor(const double* covariances, const double* valu
     double norm = 0.0;
     if (n <= 0 || !(floor > 0.0) || !(s > 0.0) || !std::isfinite(s) || !FiniteOneNorm(covariances, n, norm))
         return false;
-    const double margin = 10.0 * (n + 1) * KrigingFactorization::SingularRatio;
+    const double margin = KrigingFactorization::ConditionMargin(n + 1);
     if (!(ReciprocalConditionBound(floor, norm, n, s) >= KrigingFactorization::FloorSlack * margin))
         return false;
     mFactor.resize(size_t(n) * n + QuadSlack);
