@@ -1,10 +1,9 @@
 #pragma once
-// Assembles a new geography from objects with time ranges: every observation's record waits in a
-// block store of the builder's own until the finished geography is written out in one pass.
+// Assembles a new geography from objects with time ranges: every observation's record waits in the
+// builder's own blocks until the finished geography is written out in one pass.
 
 #include "kestrelon_export.h"
 
-#include "DataManager.h"
 #include "GeoTypes.h"
 #include "KRProjectionInfo.h"
 #include "ProgressCallback.h"
@@ -22,6 +21,7 @@
 
 class Kestrels;
 class KRObjectChain;
+class RecordBlockArena;
 
 // The parts of a that b does not cover, in time order: none, one or two ranges. A leftover piece
 // that holds no whole second is dropped.
@@ -129,5 +129,5 @@ private:
     bool mHoldsStoredObjects = false;
     qint32 mNextChainId;
     GeoTypes mGeographyType;
-    DataManager mStore;
+    std::unique_ptr<RecordBlockArena> mBlocks;
 };

@@ -2,10 +2,12 @@
 
 #include "HilbertTree.h"
 #include "KRLine.h"
+#include "FreeMemoryRelease.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "RecordBlockArena.h"
 #include "coreHilbertRecord.h"
 #include "velt_error.h"
 
@@ -129,15 +131,13 @@ QVector<timeRange> SubtractTimeRange(const timeRange& a, const timeRange& b)
 }
 
 VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjectionInfo* projection)
-    : mTarget(target), mBounds(bounds), mNextChainId(0), mGeographyType(GeoNone)
+    : mTarget(target), mBounds(bounds), mNextChainId(0), mGeographyType(GeoNone),
+      // Every block is read once more, when the record file is written: up to this much they wait in
+      // memory instead of going to a file and coming back.
+      mBlocks(std::make_unique<RecordBlockArena>(CacheFolder(), kBlocksHeldInMemory))
 {
     if (projection)
         mProjection = *projection;
-    mStore.SetTemporaryFolder(CacheFolder());
-    // Every block is read once more, when the record file is written: up to this much they wait in
-    // memory instead of going to the store's file and coming back.
-    mStore.SetCacheBudget(kBlocksHeldInMemory);
-    mStore.OpenTemporaryFile();
     if (!target)
         return;
 
@@ -158,7 +158,7 @@ VELTBuilder::VELTBuilder(const RectInT& bounds, Kestrels* target, const KRProjec
             core.mRecordId = -1;
             core.mChainId = id;
             core.mIndex = HilbertTree::GetIndex(mBounds, core.mBounds.GetCentre());
-            copied.append(Observation(o.first, mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes))));
+            copied.append(Observation(o.first, mBlocks->Add(coreHilbertRecord::MakeBlock(core, objectBytes))));
             mHoldsStoredObjects = true;
         }
         mChains.insert(id, new KRObjectChain(copied, id));
@@ -181,7 +181,7 @@ int VELTBuilder::StoreObject(TreeObject* object, const timeRange& range, int cha
         object->SaveToStream(out);
     }
     const coreHilbertRecord core(-1, chainId, box, HilbertTree::GetIndex(mBounds, box.GetCentre()));
-    const int block = mStore.AddBlock(coreHilbertRecord::MakeBlock(core, objectBytes));
+    const int block = mBlocks->Add(coreHilbertRecord::MakeBlock(core, objectBytes));
     mHoldsStoredObjects = true;
     return block;
 }
@@ -417,7 +417,7 @@ void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* obj
             }
             const QVector<timeRange> pieces = SubtractTimeRange(list[i].first, range);
             if (pieces.isEmpty()) {
-                mStore.DeleteBlock(list[i].second);
+                // Its block stays with the others until the build ends; no record names it.
                 list.remove(i);
                 continue;
             }
@@ -427,8 +427,8 @@ void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* obj
                 continue;
             }
             QByteArray block;
-            mStore.ReadBlock(list[i].second, block);
-            chain->Insert(pieces[1], mStore.AddBlock(block));
+            mBlocks->Read(list[i].second, block);
+            chain->Insert(pieces[1], mBlocks->Add(block));
             break;
         }
         chain->Insert(range, StoreObject(object, range, chain->GetId()));
@@ -463,9 +463,9 @@ void VELTBuilder::IntegrateRecordIntoChain(KRObjectChain* chain, TreeObject* obj
     const int first = StoreObject(object, pieces[0], chain->GetId());
     chain->Insert(pieces[0], first);
     QByteArray block;
-    mStore.ReadBlock(first, block);
+    mBlocks->Read(first, block);
     for (int p = 1; p < pieces.size(); ++p)
-        chain->Insert(pieces[p], mStore.AddBlock(block));
+        chain->Insert(pieces[p], mBlocks->Add(block));
 }
 
 // One record of the record file: its number, then its block with the observation's time and the
@@ -539,7 +539,7 @@ int VELTBuilder::WriteRecordFile(QDataStream& out, std::vector<std::unique_ptr<K
         QVector<Observation> renumbered;
         for (const Observation& o : chain->GetObservations()) {
             QByteArray block;
-            const bool read = mStore.ReadBlock(o.second, block) && WriteRecord(out, n, o.first, block);
+            const bool read = mBlocks->View(o.second, block) && WriteRecord(out, n, o.first, block);
             VELT_ASSERT_MSG(read, "Null record");
             renumbered.append(Observation(o.first, n));
             ++n;
@@ -588,8 +588,11 @@ std::unique_ptr<Kestrels> VELTBuilder::BuildGeography(ProgressCallback progress)
     if (count == 0)
         return nullptr;
     // Every block is in the record file now; the memory they held serves the tree's build.
-    mStore.Clear();
+    mBlocks->Clear();
     std::vector<PointRecord>().swap(mPoints);
+    // The records freed here lie among the chains that stay: the tree's build would touch new pages
+    // on top of theirs.
+    FreeMemoryRelease::Now();
 
     std::unique_ptr<Kestrels> geography(new Kestrels);
     if (!geography->BuildFromFile(mBounds, written, count, mGeographyType, recordFile.fileName(), progress))

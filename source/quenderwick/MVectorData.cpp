@@ -328,6 +328,8 @@ bool MVectorData::Initialize(Kestrels* store, bool createDefaultWeights)
     mVectorDataSource = new MVectorDataSource(QString(), unsigned(store->GetChainCount()), (mId & 0xffff) << 16);
     mDataSource = mVectorDataSource;
     mObjectIndexById.clear();
+    // Made at its size at once, the index leaves no outgrown tables behind among the geography's pages.
+    mObjectIndexById.reserve(store->GetChainCount());
     mKestreletIdMap.resize(store->GetChainCount());
     int i = 0;
     for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {

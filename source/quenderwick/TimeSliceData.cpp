@@ -7,7 +7,26 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <limits>
 #include <type_traits>
+
+namespace
+{
+// The bytes of a slice's record as WriteSlice and WriteMissingSet write it: the count, the values (a
+// text as its byte length and UTF-16 units), the missing count and ids.
+template <typename T>
+qint64 SliceRecordSize(const QVector<T>& values, int missingCount)
+{
+    qint64 size = 4 + 4 + 4 * qint64(missingCount);
+    if constexpr (std::is_same<T, QString>::value) {
+        for (const QString& text : values)
+            size += 4 + 2 * qint64(text.size());
+    } else {
+        size += qint64(sizeof(T)) * values.size();
+    }
+    return size;
+}
+} // namespace
 
 template <typename T>
 TimeSliceData<T>::TimeSliceData(const QVector<T>& values, const QSet<int>& missingIds)
@@ -146,6 +165,10 @@ QByteArray TimeSliceData<T>::Record() const
     if (std::is_same<T, QString>::value && mValues.isEmpty())
         VELT_FAIL("empty dataset");
     QByteArray bytes;
+    // Written at its size, the record grows no larger buffers on the way.
+    const qint64 size = SliceRecordSize(mValues, mMissingIds.size());
+    if (size <= qint64(std::numeric_limits<int>::max()) - 64)
+        bytes.reserve(int(size));
     QDataStream out(&bytes, QIODevice::WriteOnly);
     ValueBlockRecord::WriteSlice(out, mValues);
     ValueBlockRecord::WriteMissingSet(out, mMissingIds);

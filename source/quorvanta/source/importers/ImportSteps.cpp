@@ -3,6 +3,7 @@
 #include "ApplicationNames.h"
 #include "base/ProgramServices.h"
 #include "ControllerBase.h"
+#include "FreeMemoryRelease.h"
 #include "DBFTableReader.h"
 #include "base/ErrorReporting.h"
 #include "importers/ImportOptions.h"
@@ -75,6 +76,8 @@ bool ImportSteps::BuildStore(const std::function<bool(const char*, ProgressCallb
         return false;
     }
     store = ReadBuiltStore(fileName);
+    // What the builder and the reading left free is spread over the heap and the pool threads' arenas.
+    FreeMemoryRelease::Now();
     return true;
 }
 
@@ -92,9 +95,13 @@ bool ImportSteps::RunBuilt(const std::function<bool()>& prepare, const std::func
         if (VELT_Progress::UsingProgressBar())
             VELT_Progress::SetProgressBarSubSection(0, 50);
         std::unique_ptr<Kestrels> store;
-        return read() && build(store) && apply(store);
+        const bool imported = read() && build(store) && apply(store);
+        store.reset();
+        FreeMemoryRelease::Now();
+        return imported;
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("Insufficient memory");
+        FreeMemoryRelease::Now();
         return false;
     }
 }
@@ -196,10 +203,12 @@ QHash<int, int> ImportSteps::ObjectsOfChains(const MGeoVectorData& geography, Ke
     QHash<int, int> objects;
     if (!mergedStore) {
         const unsigned count = geography.GetObjectCount();
+        objects.reserve(int(count));
         for (unsigned i = 0; i < count; ++i)
             objects.insert(geography.GetKestreletId(i), int(i));
         return objects;
     }
+    objects.reserve(mergedStore->GetObjectChains().size());
     int i = 0;
     for (auto it = mergedStore->GetObjectChains().constBegin(); it != mergedStore->GetObjectChains().constEnd(); ++it)
         objects.insert(it.key(), i++);
@@ -233,6 +242,9 @@ bool ImportSteps::StoreValues(MGeoVectorData& geography, std::unique_ptr<Kestrel
     VELT_ASSERT_MSG(geography.GetObjectCount() == unsigned(objects), "objects of the merged store");
     if (values.isEmpty())
         return true;
+    // The values are read and the tables that matched them to objects are gone: the datasets' tables
+    // and blocks come next.
+    FreeMemoryRelease::Now();
     source.SuspendDataUsage();
     for (ValueStore& store : values) {
         store(source);

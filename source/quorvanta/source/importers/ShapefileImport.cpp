@@ -22,6 +22,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -333,20 +335,46 @@ T As(MDatum value, int type)
         return QString::fromUtf8(value.byteArray());
 }
 
+// One dataset's slice of a column: each object takes the value of its last record with one, and
+// objects without any are missing. The cells are converted as they are read, so that no column of
+// variant values is held beside the typed one. False when the progress callback cancels.
 template <typename T>
-ImportSteps::ValueStore Slice(int dataset, int type, const TimeStamp& stamp, const QVector<MDatum>& values, bool replace)
+bool ReadSlice(int type, int objects, const QVector<int>& objectOfRecord, const std::function<bool(int, MDatum&)>& cell,
+               const std::function<bool(int)>& progress, QVector<T>& typed, QSet<int>& missing)
 {
-    QVector<T> typed(values.size());
-    QSet<int> missing;
-    for (int o = 0; o < values.size(); ++o) {
-        if (values[o].IsMissing())
-            missing.insert(o);
-        else
-            typed[o] = As<T>(values[o], type);
+    typed = QVector<T>(objects);
+    std::vector<bool> present(size_t(objects), false);
+    for (int r = 0; r < objectOfRecord.size(); ++r) {
+        const int o = objectOfRecord[r];
+        MDatum value;
+        if (o >= 0 && cell(r, value)) {
+            typed[o] = As<T>(value, type);
+            present[size_t(o)] = true;
+        }
+        if (!progress(r))
+            return false;
     }
-    return [=](MVectorDataSource& source) {
+    missing.clear();
+    for (int o = 0; o < objects; ++o) {
+        if (!present[size_t(o)])
+            missing.insert(o);
+    }
+    return true;
+}
+
+template <typename T>
+bool SliceStore(int dataset, int type, const TimeStamp& stamp, int objects, const QVector<int>& objectOfRecord,
+                const std::function<bool(int, MDatum&)>& cell, const std::function<bool(int)>& progress, bool replace,
+                QList<ImportSteps::ValueStore>& stores)
+{
+    QVector<T> typed;
+    QSet<int> missing;
+    if (!ReadSlice<T>(type, objects, objectOfRecord, cell, progress, typed, missing))
+        return false;
+    stores.append([=](MVectorDataSource& source) {
         VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, typed, missing, replace, true), "No data added");
-    };
+    });
+    return true;
 }
 
 template <typename T>
@@ -366,7 +394,7 @@ ImportSteps::ValueStore Series(int dataset, int type, const QMap<int, QVector<QP
     };
 }
 
-bool RecordProgress(int record, int count)
+bool RecordProgress(qint64 record, qint64 count)
 {
     return (record & 0xFF) != 0 || Progress(Percent(record, count), "Importing datasets...");
 }
@@ -374,39 +402,27 @@ bool RecordProgress(int record, int count)
 
 bool ShapefileImport::ReadSlices(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& stores)
 {
-    QVector<QVector<MDatum>> values(mColumns.fields.size());
-    QVector<bool> read(mColumns.fields.size(), false);
-    for (const ImportSteps::Target& target : mDatasets.targets)
-        read[target.column] = true;
-    for (int c = 0; c < values.size(); ++c) {
-        if (read[c])
-            values[c].resize(objects);
-    }
-    for (int r = 0; r < mRecordCount; ++r) {
-        const int o = mObjectOfRecord[r];
-        for (int c = 0; o >= 0 && c < values.size(); ++c) {
-            MDatum value;
-            if (read[c] && CellValue(r, c, value))
-                values[c][o] = value;
-        }
-        if (!RecordProgress(r, mRecordCount))
-            return false;
-    }
     const bool replace = mOptions.newDataTakesPrecedence;
     const QList<ImportSteps::Target>& targets = mDatasets.targets;
+    const qint64 cells = qint64(targets.size()) * mRecordCount;
     for (int t = 0; t < targets.size(); ++t) {
         const ImportSteps::Target& target = targets[t];
         int type = 0;
         source.GetDataType(target.dataset, type);
-        const QVector<MDatum>& column = values[target.column];
+        const auto cell = [&](int record, MDatum& value) { return CellValue(record, target.column, value); };
+        const auto progress = [&](int record) { return RecordProgress(qint64(t) * mRecordCount + record, cells); };
+        bool read;
         if (type == kDecimal)
-            stores.append(Slice<double>(target.dataset, type, target.stamp, column, replace));
+            read = SliceStore<double>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress,
+                                      replace, stores);
         else if (type == kInteger)
-            stores.append(Slice<int>(target.dataset, type, target.stamp, column, replace));
+            read = SliceStore<int>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress, replace,
+                                   stores);
         else
-            stores.append(Slice<QString>(target.dataset, type, target.stamp, column, replace));
-        if (ImportSteps::LastTargetOfColumn(targets, t))
-            values[target.column] = QVector<MDatum>();
+            read = SliceStore<QString>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress,
+                                       replace, stores);
+        if (!read)
+            return false;
     }
     return true;
 }
@@ -477,8 +493,15 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
         target.column = mColumns.fields.indexOf(target.column);
     // A merged store replaces the geography's only once every value is read: a cancel until then
     // leaves the geography as it was.
-    const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
-    bool complete = MapRecordsToObjects(objectOfChain, message);
+    int objects = 0;
+    bool complete = false;
+    {
+        const QHash<int, int> objectOfChain = ImportSteps::ObjectsOfChains(*geography, store.get());
+        objects = objectOfChain.size();
+        complete = MapRecordsToObjects(objectOfChain, message);
+    }
+    // Records now name their objects: the ids' chains are no longer needed while the values are read.
+    QMap<KRDatum, int>().swap(mChainOfId);
     if (complete && !mUnmatched.isEmpty() && progress)
         ImportPrompts::warning(QStringLiteral("Unmatched ids"), ImportSteps::UnmatchedText(mUnmatched));
     if (complete && (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()))
@@ -486,12 +509,12 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     QList<ImportSteps::ValueStore> values;
     if (complete && o.useDatasetGroups)
         complete = o.timeStampsFromFields ? ReadSeries(*source, values)
-                                          : ReadSlices(*source, objectOfChain.size(), values);
+                                          : ReadSlices(*source, objects, values);
     if (!complete) {
         ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
     }
-    if (!ImportSteps::StoreValues(*geography, store, objectOfChain.size(), values, mDatasets, message))
+    if (!ImportSteps::StoreValues(*geography, store, objects, values, mDatasets, message))
         return false;
     ImportSteps::Finish(*geography, std::move(created), o, mMerging, mImportStatic,
                         ImportSteps::Provenance { QFileInfo(mShapefileName).fileName(), QFileInfo(mTableName).fileName(),
