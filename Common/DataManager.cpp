@@ -116,7 +116,7 @@ int DataManager::NextBlockId() const
 int DataManager::BlockCount() const
 {
     QMutexLocker lock(&mMutex);
-    return mBlockIndex.size();
+    return mBlockIndex.Size();
 }
 
 void DataManager::OpenTemporaryFile()
@@ -151,7 +151,7 @@ void DataManager::Clear()
     // Every slot lies on the chain below the last slot, and all of them come from the pool.
     mSlots.Clear();
     mLastSlot = nullptr;
-    mBlockIndex.clear();
+    mBlockIndex.Clear();
     mFreeSlots.clear();
     if (mFile.isOpen()) {
         mFile.close();
@@ -171,7 +171,7 @@ void DataManager::ReserveBlocks(int count)
 {
     QMutexLocker lock(&mMutex);
     if (count > 0)
-        mBlockIndex.reserve(mBlockIndex.size() + count);
+        mBlockIndex.Reserve(count);
 }
 
 int DataManager::AppendBlocks(const QByteArray& bytes, const QVector<int>& sizes)
@@ -217,7 +217,7 @@ int DataManager::PlaceRun(const QVector<int>& sizes, DataSlot* free)
             if (mLastSlot)
                 mLastSlot->upper = slot;
             mLastSlot = slot;
-            mBlockIndex.insert(slot->blockId, slot);
+            mBlockIndex.Insert(slot->blockId, slot);
         }
         return first;
     }
@@ -252,11 +252,11 @@ bool DataManager::ReadBlock(int id, QByteArray& out)
         out = cached->bytes;
         return true;
     }
-    const auto slot = mBlockIndex.constFind(id);
-    if (slot == mBlockIndex.constEnd())
+    const DataSlot* slot = mBlockIndex.Value(id);
+    if (!slot)
         return false;
     QByteArray bytes;
-    if (!ReadSlot(slot.value(), bytes)) {
+    if (!ReadSlot(slot, bytes)) {
         out.clear();
         return false;
     }
@@ -279,10 +279,10 @@ bool DataManager::ReadBlocks(const QVector<int>& ids, QVector<QByteArray>& out)
             blocks[i] = cached.value()->bytes;
             continue;
         }
-        const auto slot = mBlockIndex.constFind(ids[i]);
-        if (slot == mBlockIndex.constEnd() || slot.value()->size > 0x7FFFFFF0)
+        DataSlot* slot = mBlockIndex.Value(ids[i]);
+        if (!slot || slot->size > 0x7FFFFFF0)
             return false;
-        unread.emplace_back(slot.value(), i);
+        unread.emplace_back(slot, i);
     }
     std::sort(unread.begin(), unread.end(),
               [](const auto& a, const auto& b) { return a.first->offset < b.first->offset; });
@@ -321,10 +321,10 @@ bool DataManager::BlockLength(int id, qint64& length) const
         length = cached.value()->bytes.size();
         return true;
     }
-    const auto slot = mBlockIndex.constFind(id);
-    if (slot == mBlockIndex.constEnd())
+    const DataSlot* slot = mBlockIndex.Value(id);
+    if (!slot)
         return false;
-    length = slot.value()->size;
+    length = slot->size;
     return true;
 }
 
@@ -505,7 +505,7 @@ bool DataManager::AppendBlock(int id, const QByteArray& bytes)
     if (mLastSlot)
         mLastSlot->upper = slot;
     mLastSlot = slot;
-    mBlockIndex.insert(id, slot);
+    mBlockIndex.Insert(id, slot);
     return true;
 }
 
@@ -527,7 +527,7 @@ bool DataManager::WriteBlockData(int id, const QByteArray& bytes, bool keepCache
             FindEmptyBlock(free);
             free->blockId = id;
             free->inUse = true;
-            mBlockIndex.insert(id, free);
+            mBlockIndex.Insert(id, free);
         } else {
             FindEmptyBlock(free);
             TakeFreeStart(free, id, size);
@@ -551,7 +551,7 @@ void DataManager::TakeFreeStart(DataSlot* free, int id, qint64 size)
     if (free->lower)
         free->lower->upper = slot;
     free->lower = slot;
-    mBlockIndex.insert(id, slot);
+    mBlockIndex.Insert(id, slot);
     free->offset += size;
     free->size -= size;
 }
@@ -564,10 +564,9 @@ bool DataManager::WriteNewBlock(int id, const QByteArray& bytes)
 bool DataManager::WriteBlockToFile(int id, const QByteArray& bytes)
 {
     QMutexLocker lock(&mMutex);
-    const auto found = mBlockIndex.constFind(id);
-    if (found == mBlockIndex.constEnd())
+    DataSlot* slot = mBlockIndex.Value(id);
+    if (!slot)
         return WriteBlockData(id, bytes, false);
-    DataSlot* slot = found.value();
     const qint64 size = bytes.size();
     if (slot->size == size)
         return WriteAt(slot->offset, bytes);
@@ -597,11 +596,10 @@ bool DataManager::WriteBlockToFile(int id, const QByteArray& bytes)
 bool DataManager::FreeBlockSpace(int id)
 {
     QMutexLocker lock(&mMutex);
-    const auto found = mBlockIndex.find(id);
-    if (found == mBlockIndex.end())
+    DataSlot* slot = mBlockIndex.Value(id);
+    if (!slot)
         return false;
-    DataSlot* slot = found.value();
-    mBlockIndex.erase(found);
+    mBlockIndex.Remove(id);
     slot->blockId = -1;
     slot->inUse = false;
 
@@ -756,10 +754,9 @@ bool DataManager::SaveProjectData(QDataStream& stream, bool compress, ProgressCa
 {
     QMutexLocker lock(&mMutex);
     QVector<int> order;
-    order.reserve(mBlockIndex.size());
     FlushCache();
-    for (auto it = mBlockIndex.constBegin(); it != mBlockIndex.constEnd(); ++it)
-        order.append(it.key());
+    order.reserve(mBlockIndex.Size());
+    mBlockIndex.ForEach([&](qint32 id, const DataSlot*) { order.append(id); });
     std::sort(order.begin(), order.end());
     return SaveBlocks(stream, order, compress, progress);
 }
@@ -767,10 +764,10 @@ bool DataManager::SaveProjectData(QDataStream& stream, bool compress, ProgressCa
 bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, bool compress, ProgressCallback progress)
 {
     FlushCache();
-    if (order.size() != mBlockIndex.size())
+    if (order.size() != mBlockIndex.Size())
         return false;
     for (int id : order) {
-        bool found = mBlockIndex.contains(id);
+        bool found = mBlockIndex.Contains(id);
         VELT_ASSERT(found);
     }
     std::vector<int> sorted(order.begin(), order.end());
@@ -793,7 +790,7 @@ bool DataManager::SaveBlocks(QDataStream& stream, const QVector<int>& order, boo
         qint64 runBytes = 0;
         for (int i = first; i < count && runIds.size() < kRunBlocks && (runIds.isEmpty() || runBytes < kRunBytes); ++i) {
             runIds.append(order[i]);
-            runBytes += mBlockIndex.value(order[i])->size;
+            runBytes += mBlockIndex.Value(order[i])->size;
         }
         const bool read = ReadBlocks(runIds, run);
         VELT_ASSERT_MSG(read, "found");
@@ -881,6 +878,9 @@ bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCa
     if (count > nextId || (!device->isSequential() && qint64(count) * 8 > device->bytesAvailable()))
         return false;
     mNextBlockId = std::max(mNextBlockId, nextId);
+    // The count is the stream's word; only where the bytes left bear it out may it shape the index.
+    if (!device->isSequential())
+        mBlockIndex.ExpectIds(nextId, count);
 
     // Blocks land at the end of the file in the order read, a batch per write; every way out first
     // writes what was read before it, as one write per block would have.
@@ -906,7 +906,7 @@ bool DataManager::RestoreBlocks(QDataStream& stream, bool compressed, ProgressCa
             if (mLastSlot)
                 mLastSlot->upper = slot;
             mLastSlot = slot;
-            mBlockIndex.insert(block.first, slot);
+            mBlockIndex.Insert(block.first, slot);
             offset += block.second;
         }
         batch.clear();

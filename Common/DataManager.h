@@ -5,6 +5,7 @@
 
 #include "common_export.h"
 
+#include "BlockSlotIndex.h"
 #include "ProgressCallback.h"
 
 #include <QByteArray>
@@ -24,9 +25,10 @@
 struct COMMON_EXPORT DataSlot
 {
     qint32 blockId = -1; // -1 for a free slot
+    // Beside the id, so that a slot takes 40 bytes, not 48.
+    bool inUse = false;
     qint64 size = 0;
     qint64 offset = 0;
-    bool inUse = false;
     DataSlot* lower = nullptr; // the slot that ends where this one begins
     DataSlot* upper = nullptr; // the slot that begins where this one ends
 };
@@ -199,7 +201,7 @@ private:
     QString mTempFolder;
     DataSlot* mLastSlot;
     DataSlotPool mSlots;
-    QHash<qint32, DataSlot*> mBlockIndex;
+    BlockSlotIndex mBlockIndex;
     std::vector<DataSlot*> mFreeSlots; // ascending size; a newly freed slot goes before equal sizes
     CacheList mCache;                  // most recently used first
     QHash<qint32, CacheList::iterator> mCacheIndex;

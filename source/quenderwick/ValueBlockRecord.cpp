@@ -21,9 +21,14 @@ template <typename Word, typename V>
 void WriteRawArray(QDataStream& out, const QVector<V>& values)
 {
     static_assert(sizeof(Word) == sizeof(V), "raw words match the values");
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The values are their own little-endian words: no copy of the slice is made to write them.
+    out.writeRawData(reinterpret_cast<const char*>(values.constData()), values.size() * int(sizeof(V)));
+#else
     QByteArray raw(values.size() * int(sizeof(V)), Qt::Uninitialized);
     qToLittleEndian<Word>(values.constData(), values.size(), raw.data());
     out.writeRawData(raw.constData(), raw.size());
+#endif
 }
 
 template <typename Word, typename V>

@@ -42,9 +42,9 @@ public:
 
     bool IsCached(int id) const { return mStore.mCacheIndex.contains(id); }
     bool IsDirty(int id) const { return IsCached(id) && mStore.mCacheIndex.value(id)->dirty; }
-    bool HasSlot(int id) const { return mStore.mBlockIndex.contains(id); }
-    qint64 SlotOffset(int id) const { return mStore.mBlockIndex.value(id)->offset; }
-    qint64 SlotSize(int id) const { return mStore.mBlockIndex.value(id)->size; }
+    bool HasSlot(int id) const { return mStore.mBlockIndex.Contains(id); }
+    qint64 SlotOffset(int id) const { return mStore.mBlockIndex.Value(id)->offset; }
+    qint64 SlotSize(int id) const { return mStore.mBlockIndex.Value(id)->size; }
     qint64 CacheCost() const { return mStore.mCacheCost; }
     int CacheCount() const { return int(mStore.mCache.size()); }
     qint64 FileEnd() const { return mStore.FileEnd(); }
@@ -75,16 +75,23 @@ public:
                 return "upper link broken";
             if (s->inUse != (s->blockId >= 0))
                 return "in-use flag disagrees with block id";
-            if (s->inUse && mStore.mBlockIndex.value(s->blockId) != s)
+            if (s->inUse && mStore.mBlockIndex.Value(s->blockId) != s)
                 return "slot in use is not indexed under its id";
             expectedOffset += s->size;
         }
         if (mStore.mFile.isOpen() && mStore.mFile.size() < expectedOffset)
             return "file shorter than its slots";
-        for (auto it = mStore.mBlockIndex.constBegin(); it != mStore.mBlockIndex.constEnd(); ++it) {
-            if (!chain.count(it.value()) || it.value()->blockId != it.key() || !it.value()->inUse)
-                return "index entry " + std::to_string(it.key()) + " does not name its slot";
-        }
+        std::string misnamed;
+        int indexed = 0;
+        mStore.mBlockIndex.ForEach([&](qint32 id, const DataSlot* slot) {
+            ++indexed;
+            if (misnamed.empty() && (!chain.count(slot) || slot->blockId != id || !slot->inUse))
+                misnamed = "index entry " + std::to_string(id) + " does not name its slot";
+        });
+        if (!misnamed.empty())
+            return misnamed;
+        if (indexed != mStore.mBlockIndex.Size())
+            return "index count differs from its entries";
         size_t freeInChain = 0;
         for (const DataSlot* s : upward)
             freeInChain += s->inUse ? 0 : 1;
@@ -102,7 +109,7 @@ public:
             cost += b.bytes.size() + 16;
             if (mStore.mCacheIndex.value(b.blockId) == mStore.mCache.end() || &*mStore.mCacheIndex.value(b.blockId) != &b)
                 return "cache index disagrees";
-            if (!b.dirty && !mStore.mBlockIndex.contains(b.blockId))
+            if (!b.dirty && !mStore.mBlockIndex.Contains(b.blockId))
                 return "clean cached block without a slot";
         }
         if (int(mStore.mCache.size()) != mStore.mCacheIndex.size())

@@ -75,8 +75,10 @@ bool ImportSteps::BuildStore(const std::function<bool(const char*, ProgressCallb
         message.clear();
         return false;
     }
+    // What the builder left free is spread over the heap and the pool threads' arenas; the reading
+    // would touch fresh pages beside those.
+    FreeMemoryRelease::Now();
     store = ReadBuiltStore(fileName);
-    // What the builder and the reading left free is spread over the heap and the pool threads' arenas.
     FreeMemoryRelease::Now();
     return true;
 }

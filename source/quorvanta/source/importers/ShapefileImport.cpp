@@ -510,6 +510,7 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
     if (complete && o.useDatasetGroups)
         complete = o.timeStampsFromFields ? ReadSeries(*source, values)
                                           : ReadSlices(*source, objects, values);
+    QVector<int>().swap(mObjectOfRecord);
     if (!complete) {
         ImportSteps::EndCancelled(*geography, o, mDatasets, message);
         return false;
