@@ -11,6 +11,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 class HilbertTree;
 
 class KESTRELON_EXPORT HilbertTreeNode
@@ -92,6 +94,8 @@ public:
     quint64 EntryKey(int i) const { return mLeaf ? mEntries[i].leaf.key : mEntries[i].inner.key; }
     const RectInT& EntryBounds(int i) const { return mLeaf ? mEntries[i].leaf.box : mEntries[i].inner.box; }
     const LeafEntry& Leaf(int i) const { return mEntries[i].leaf; }
+    // Whether the leaf keeps places: only a leaf that has held a point does.
+    bool HasPlaces() const { return mPlaces != nullptr; }
     const PointPlace& Place(int i) const { return mPlaces[i]; }
     void SetRecordId(int i, qint32 id);
     void SetLeafEntry(int i, const LeafEntry& entry);
@@ -135,9 +139,9 @@ private:
     bool mLeaf;
     HilbertTree* mTree;
     RectInT mGroups[kGroups];
-    // A leaf's entries' places and record ids side by side (unused in an inner node), the ids of a
-    // run in one cache line.
-    PointPlace mPlaces[kMaxEntries];
+    // A leaf's entries' places, made when it first holds a point (an inner node and a leaf of other
+    // objects go without them, 6.4 KB less), and its record ids, the ids of a run in one cache line.
+    std::unique_ptr<PointPlace[]> mPlaces;
     alignas(64) qint32 mIds[kMaxEntries];
     // The entries' keys side by side: a key's place is found in a few cache lines rather than in one
     // line per step across the entries.

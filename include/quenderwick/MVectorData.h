@@ -6,6 +6,7 @@
 #include "quenderwick_export.h"
 
 #include "MGeoData.h"
+#include "ObjectIndexById.h"
 
 #include <QHash>
 #include <QList>
@@ -75,6 +76,6 @@ private:
 
     Kestrels* mKestrels;
     MVectorDataSource* mVectorDataSource;
-    QHash<int, int> mObjectIndexById;
+    ObjectIndexById mObjectIndexById;
     QVector<int> mKestreletIdMap;
 };

@@ -14,6 +14,10 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The stamp of an observation range; the empty range gives the empty stamp.
@@ -134,7 +138,7 @@ int MVectorData::GetKestreletId(unsigned objectIndex) const
 
 unsigned MVectorData::GetObjectId(int kestreletId) const
 {
-    return unsigned(mObjectIndexById.value(kestreletId, -1));
+    return unsigned(mObjectIndexById.Value(kestreletId));
 }
 
 MVectorData* MVectorData::CreateFromSubset(const QString&, bool, const QSet<unsigned>&)
@@ -327,13 +331,13 @@ bool MVectorData::Initialize(Kestrels* store, bool createDefaultWeights)
     delete mDataSource;
     mVectorDataSource = new MVectorDataSource(QString(), unsigned(store->GetChainCount()), (mId & 0xffff) << 16);
     mDataSource = mVectorDataSource;
-    mObjectIndexById.clear();
+    mObjectIndexById.Clear();
     // Made at its size at once, the index leaves no outgrown tables behind among the geography's pages.
-    mObjectIndexById.reserve(store->GetChainCount());
+    mObjectIndexById.Reserve(store->GetChainCount());
     mKestreletIdMap.resize(store->GetChainCount());
     int i = 0;
     for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {
-        mObjectIndexById.insert(it.key(), i);
+        mObjectIndexById.Insert(it.key(), i);
         mKestreletIdMap[i] = it.key();
     }
     // Only points and polygons have a default neighbour rule; lines and mixed stores get none.
@@ -371,9 +375,9 @@ void MVectorData::RemoveObjects(const QSet<int>& objectIndexes)
             kept.append(mKestreletIdMap[index]);
     }
     mKestreletIdMap = kept;
-    mObjectIndexById.clear();
+    mObjectIndexById.Clear();
     for (int index = 0; index < mKestreletIdMap.size(); ++index)
-        mObjectIndexById.insert(mKestreletIdMap[index], index);
+        mObjectIndexById.Insert(mKestreletIdMap[index], index);
     if (mVectorDataSource)
         mVectorDataSource->RemoveObjects(removed);
     for (MAttributes* layers : mAttributes) {
@@ -403,11 +407,10 @@ bool MVectorData::ReplaceVELT(Kestrels* store)
     mKestreletIdMap.resize(store->GetChainCount());
     int i = 0;
     for (auto it = store->GetObjectChains().constBegin(); it != store->GetObjectChains().constEnd(); ++it, ++i) {
-        const auto known = mObjectIndexById.constFind(it.key());
-        if (known == mObjectIndexById.constEnd())
-            mObjectIndexById.insert(it.key(), i);
+        if (!mObjectIndexById.Contains(it.key()))
+            mObjectIndexById.Insert(it.key(), i);
         else
-            VELT_ASSERT_MSG(known.value() == i, "Invalid chain id");
+            VELT_ASSERT_MSG(mObjectIndexById.Value(it.key()) == i, "Invalid chain id");
         mKestreletIdMap[i] = it.key();
     }
     return true;
@@ -421,9 +424,8 @@ bool MVectorData::SaveToStream(QDataStream& stream)
     progress.StartStore();
     if (!mKestrels || !mVectorDataSource || !mKestrels->Save(stream, progress.Callback()))
         return false;
-    stream << quint32(mObjectIndexById.size());
-    for (auto it = mObjectIndexById.constBegin(); it != mObjectIndexById.constEnd(); ++it)
-        stream << qint32(it.key()) << qint32(it.value());
+    stream << quint32(mObjectIndexById.Size());
+    mObjectIndexById.ForEach([&](int id, int index) { stream << qint32(id) << qint32(index); });
     stream << quint32(mKestreletIdMap.size());
     for (int id : mKestreletIdMap)
         stream << qint32(id);
@@ -438,13 +440,23 @@ bool MVectorData::ReadIndexMaps(QDataStream& stream, bool hashFirst)
         quint32 count = 0;
         if (!ReadCount(stream, count, 8))
             return false;
-        QHash<int, int> byId;
+        std::vector<std::pair<qint32, qint32>> pairs;
+        pairs.reserve(count);
         for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
             qint32 key = 0;
             qint32 value = 0;
             stream >> key >> value;
-            byId.insert(key, value);
+            pairs.emplace_back(key, value);
         }
+        // Pairs of ids that are their own indexes give the same map in any order: taken in id order,
+        // they keep it a count alone. Other pairs go in as they come, a later one replacing an
+        // earlier one of the same id.
+        if (std::all_of(pairs.begin(), pairs.end(), [](const std::pair<qint32, qint32>& p) { return p.first == p.second; }))
+            std::sort(pairs.begin(), pairs.end());
+        ObjectIndexById byId;
+        byId.Reserve(int(pairs.size()));
+        for (const auto& pair : pairs)
+            byId.Insert(pair.first, pair.second);
         mObjectIndexById = byId;
         return stream.status() == QDataStream::Ok;
     }
@@ -491,9 +503,9 @@ bool MVectorData::RestoreFromStream(QDataStream& stream)
         return false;
     // The maps must describe this store: one index per chain, each the inverse of the other.
     bool consistent = mKestreletIdMap.size() == mKestrels->GetChainCount()
-        && mObjectIndexById.size() == mKestreletIdMap.size();
+        && mObjectIndexById.Size() == mKestreletIdMap.size();
     for (int i = 0; consistent && i < mKestreletIdMap.size(); ++i)
-        consistent = mObjectIndexById.value(mKestreletIdMap[i], -1) == i && mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
+        consistent = mObjectIndexById.Value(mKestreletIdMap[i]) == i && mKestrels->GetObjectChains().value(mKestreletIdMap[i], nullptr);
     if (!consistent) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;

@@ -121,7 +121,15 @@ void HilbertTreeNode::RegroupSpan(int first, int last)
     for (int i = std::max(first, 0); i <= last && i < mCount; ++i)
         mKeys[i] = EntryKey(i);
     for (int i = std::max(first, 0); mLeaf && i <= last && i < mCount; ++i) {
-        mPlaces[i] = PlaceOf(mEntries[i].leaf);
+        const PointPlace place = PlaceOf(mEntries[i].leaf);
+        if (!mPlaces && !std::isnan(place.from)) {
+            // The first point: every entry so far is other than a point, which a place without a
+            // time (NaN) says.
+            mPlaces.reset(new PointPlace[kMaxEntries]);
+            std::fill(mPlaces.get(), mPlaces.get() + kMaxEntries, PlaceOf(LeafEntry { RectInT(), 0, -1, OtherObject }));
+        }
+        if (mPlaces)
+            mPlaces[i] = place;
         mIds[i] = mEntries[i].leaf.id;
     }
     for (int g = std::max(first, 0) / kGroupSize; g * kGroupSize < mCount && g * kGroupSize <= last; ++g) {
@@ -137,7 +145,8 @@ void HilbertTreeNode::RegroupAfterRemoval(int position)
 {
     std::copy(mKeys + position + 1, mKeys + mCount + 1, mKeys + position);
     if (mLeaf) {
-        std::copy(mPlaces + position + 1, mPlaces + mCount + 1, mPlaces + position);
+        if (mPlaces)
+            std::copy(mPlaces.get() + position + 1, mPlaces.get() + mCount + 1, mPlaces.get() + position);
         std::copy(mIds + position + 1, mIds + mCount + 1, mIds + position);
     }
     for (int g = position / kGroupSize; (g + 1) * kGroupSize <= mCount; ++g)

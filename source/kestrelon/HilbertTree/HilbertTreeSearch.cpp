@@ -274,7 +274,7 @@ void HilbertTreeSearch::QueuePointEntries(const HilbertTreeNode* node)
             continue;
         const int first = (-1 - entries[k].position) * run;
         const int last = std::min(node->Count(), first + run);
-        if (node->IsLeaf()) {
+        if (node->IsLeaf() && node->HasPlaces()) {
             Prefetch(&node->Place(first), size_t(last - first) * sizeof(HilbertTreeNode::PointPlace));
             Prefetch(node->EntryIds(first), sizeof(qint32));
         } else {
@@ -295,7 +295,12 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
         if (box.Time().Contains(p.t))
             entries.push_back(RunEntry { PresentBoxDistance(p, box), i, Order(opening, i, true) });
     }
-    for (int i = group * run; i < last && node->IsLeaf(); ++i) {
+    for (int i = group * run; i < last && node->IsLeaf() && !node->HasPlaces(); ++i) {
+        // A leaf without places holds no point: each entry is read whole.
+        if (node->Leaf(i).box.Time().Contains(p.t))
+            entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
+    }
+    for (int i = group * run; i < last && node->IsLeaf() && node->HasPlaces(); ++i) {
         // The places answer for points; an entry they do not hold is read whole.
         const HilbertTreeNode::PointPlace& place = node->Place(i);
         if (p.t >= place.from && p.t <= place.to) {

@@ -457,17 +457,20 @@ private:
 // integer time ranges whose ends are open or closed: the first k records of a search, for small k,
 // a k past a leaf's run and one past the count, are those of the plain queue, in its order. Records
 // of plain test objects are measured through their records; points are answered from the places
-// the leaves keep, also after removals have moved the entries of their leaves.
+// the leaves keep, also after removals have moved the entries of their leaves, and in leaves that
+// held only test objects before their first point came.
 TEST(TreeQuery, FirstNearestAreThoseOfThePlainQueue)
 {
     struct Case
     {
         const char* name;
-        bool points;
+        // Records from this one on are points.
+        int pointsFrom;
         int removeEvery;
     };
     TreeObject::RegisterObjectType(KRPoint::kTag, &KRPoint::sCreate);
-    for (const Case& c : { Case { "test objects", false, 0 }, Case { "points", true, 0 }, Case { "points, every third removed", true, 3 } }) {
+    for (const Case& c : { Case { "test objects", 2500, 0 }, Case { "points", 0, 0 }, Case { "points, every third removed", 0, 3 },
+                           Case { "test objects, then points", 1250, 0 } }) {
         TestTree tree;
         tree.SetBounds(kBounds);
         std::mt19937 rng(29);
@@ -482,8 +485,8 @@ TEST(TreeQuery, FirstNearestAreThoseOfThePlainQueue)
             const double y = cell(rng) * 2.5;
             const Sample sample { x, y, timeRange(s, s + length(rng), closed(rng), closed(rng)) };
             KRPoint point(x, y);
-            const int id = c.points ? tree.AddRecord(RectInT(Rect2D { x, x, y, y }, sample.time), 0, &point)
-                                    : AddPoint(tree, x, y, sample.time);
+            const int id = i >= c.pointsFrom ? tree.AddRecord(RectInT(Rect2D { x, x, y, y }, sample.time), 0, &point)
+                                             : AddPoint(tree, x, y, sample.time);
             if (id >= 0)
                 samples[id] = sample;
         }

@@ -3,6 +3,7 @@
 #include "importers/CellText.h"
 #include "base/ProgramServices.h"
 #include "ControllerBase.h"
+#include "FreeMemoryRelease.h"
 #include "importers/DBFEncoding.h"
 #include "DBFTableReader.h"
 #include "importers/ImportPrompts.h"
@@ -22,7 +23,6 @@
 
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace
@@ -335,47 +335,71 @@ T As(MDatum value, int type)
         return QString::fromUtf8(value.byteArray());
 }
 
-// One dataset's slice of a column: each object takes the value of its last record with one, and
-// objects without any are missing. The cells are converted as they are read, so that no column of
-// variant values is held beside the typed one. False when the progress callback cancels.
-template <typename T>
-bool ReadSlice(int type, int objects, const QVector<int>& objectOfRecord, const std::function<bool(int, MDatum&)>& cell,
-               const std::function<bool(int)>& progress, QVector<T>& typed, QSet<int>& missing)
+// One dataset's slice of a column, filled as the records are read: each object takes the value of
+// its last record with one, and objects without any are missing. The cells are converted as they are
+// read, so that no column of variant values is held beside the typed one.
+class SliceBeingRead
 {
-    typed = QVector<T>(objects);
-    std::vector<bool> present(size_t(objects), false);
-    for (int r = 0; r < objectOfRecord.size(); ++r) {
-        const int o = objectOfRecord[r];
-        MDatum value;
-        if (o >= 0 && cell(r, value)) {
-            typed[o] = As<T>(value, type);
-            present[size_t(o)] = true;
-        }
-        if (!progress(r))
-            return false;
+public:
+    SliceBeingRead(const ImportSteps::Target& target, int type, int objects)
+        : mTarget(target), mType(type), mPresent(size_t(objects), false)
+    {
+        if (type == kDecimal)
+            mDecimals.resize(objects);
+        else if (type == kInteger)
+            mIntegers.resize(objects);
+        else
+            mTexts.resize(objects);
     }
-    missing.clear();
-    for (int o = 0; o < objects; ++o) {
-        if (!present[size_t(o)])
-            missing.insert(o);
-    }
-    return true;
-}
 
-template <typename T>
-bool SliceStore(int dataset, int type, const TimeStamp& stamp, int objects, const QVector<int>& objectOfRecord,
-                const std::function<bool(int, MDatum&)>& cell, const std::function<bool(int)>& progress, bool replace,
-                QList<ImportSteps::ValueStore>& stores)
-{
-    QVector<T> typed;
-    QSet<int> missing;
-    if (!ReadSlice<T>(type, objects, objectOfRecord, cell, progress, typed, missing))
-        return false;
-    stores.append([=](MVectorDataSource& source) {
-        VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, typed, missing, replace, true), "No data added");
-    });
-    return true;
-}
+    int Column() const { return mTarget.column; }
+
+    void Take(int object, const MDatum& value)
+    {
+        if (mType == kDecimal)
+            mDecimals[object] = As<double>(value, mType);
+        else if (mType == kInteger)
+            mIntegers[object] = As<int>(value, mType);
+        else
+            mTexts[object] = As<QString>(value, mType);
+        mPresent[size_t(object)] = true;
+    }
+
+    // The store of the slice; the slice is left empty.
+    ImportSteps::ValueStore Store(bool replace)
+    {
+        if (mType == kDecimal)
+            return StoreOf(std::move(mDecimals), replace);
+        if (mType == kInteger)
+            return StoreOf(std::move(mIntegers), replace);
+        return StoreOf(std::move(mTexts), replace);
+    }
+
+private:
+    template <typename T>
+    ImportSteps::ValueStore StoreOf(QVector<T> typed, bool replace)
+    {
+        QSet<int> missing;
+        for (size_t o = 0; o < mPresent.size(); ++o) {
+            if (!mPresent[o])
+                missing.insert(int(o));
+        }
+        std::vector<bool>().swap(mPresent);
+        const int dataset = mTarget.dataset;
+        const TimeStamp stamp = mTarget.stamp;
+        return [=](MVectorDataSource& source) {
+            VELT_ASSERT_MSG(source.AddTimeSliceValues(dataset, 0, stamp, typed, missing, replace, true),
+                            "No data added");
+        };
+    }
+
+    ImportSteps::Target mTarget;
+    int mType;
+    std::vector<bool> mPresent;
+    QVector<double> mDecimals;
+    QVector<int> mIntegers;
+    QVector<QString> mTexts;
+};
 
 template <typename T>
 ImportSteps::ValueStore Series(int dataset, int type, const QMap<int, QVector<QPair<TimeStamp, MDatum>>>& series,
@@ -394,7 +418,7 @@ ImportSteps::ValueStore Series(int dataset, int type, const QMap<int, QVector<QP
     };
 }
 
-bool RecordProgress(qint64 record, qint64 count)
+bool RecordProgress(int record, int count)
 {
     return (record & 0xFF) != 0 || Progress(Percent(record, count), "Importing datasets...");
 }
@@ -402,28 +426,27 @@ bool RecordProgress(qint64 record, qint64 count)
 
 bool ShapefileImport::ReadSlices(MVectorDataSource& source, int objects, QList<ImportSteps::ValueStore>& stores)
 {
-    const bool replace = mOptions.newDataTakesPrecedence;
-    const QList<ImportSteps::Target>& targets = mDatasets.targets;
-    const qint64 cells = qint64(targets.size()) * mRecordCount;
-    for (int t = 0; t < targets.size(); ++t) {
-        const ImportSteps::Target& target = targets[t];
+    std::vector<SliceBeingRead> slices;
+    slices.reserve(size_t(mDatasets.targets.size()));
+    for (const ImportSteps::Target& target : mDatasets.targets) {
         int type = 0;
         source.GetDataType(target.dataset, type);
-        const auto cell = [&](int record, MDatum& value) { return CellValue(record, target.column, value); };
-        const auto progress = [&](int record) { return RecordProgress(qint64(t) * mRecordCount + record, cells); };
-        bool read;
-        if (type == kDecimal)
-            read = SliceStore<double>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress,
-                                      replace, stores);
-        else if (type == kInteger)
-            read = SliceStore<int>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress, replace,
-                                   stores);
-        else
-            read = SliceStore<QString>(target.dataset, type, target.stamp, objects, mObjectOfRecord, cell, progress,
-                                       replace, stores);
-        if (!read)
+        slices.emplace_back(target, type, objects);
+    }
+    // One pass over the table's records, each read once.
+    for (int r = 0; r < mRecordCount; ++r) {
+        const int o = mObjectOfRecord[r];
+        for (size_t t = 0; o >= 0 && t < slices.size(); ++t) {
+            MDatum value;
+            if (CellValue(r, slices[t].Column(), value))
+                slices[t].Take(o, value);
+        }
+        if (!RecordProgress(r, mRecordCount))
             return false;
     }
+    const bool replace = mOptions.newDataTakesPrecedence;
+    for (SliceBeingRead& slice : slices)
+        stores.append(slice.Store(replace));
     return true;
 }
 
@@ -500,8 +523,10 @@ bool ShapefileImport::Apply(std::unique_ptr<Kestrels>& store, QString& message, 
         objects = objectOfChain.size();
         complete = MapRecordsToObjects(objectOfChain, message);
     }
-    // Records now name their objects: the ids' chains are no longer needed while the values are read.
+    // Records now name their objects: the ids' chains are no longer needed while the values are read,
+    // and the pages they held go back before the values take new ones.
     QMap<KRDatum, int>().swap(mChainOfId);
+    FreeMemoryRelease::Now();
     if (complete && !mUnmatched.isEmpty() && progress)
         ImportPrompts::warning(QStringLiteral("Unmatched ids"), ImportSteps::UnmatchedText(mUnmatched));
     if (complete && (!mChainProblems.isEmpty() || !mRecordProblems.isEmpty()))
