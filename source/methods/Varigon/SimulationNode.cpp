@@ -40,20 +40,19 @@ inline __attribute__((always_inline)) void TransposeBlock(const double* a0, cons
                                                           const double* a3, double* d0, double* d1, double* d2,
                                                           double* d3)
 {
-    using Lanes = long long __attribute__((vector_size(32)));
     Quad q0, q1, q2, q3;
     LoadQuad(q0, a0);
     LoadQuad(q1, a1);
     LoadQuad(q2, a2);
     LoadQuad(q3, a3);
-    const Quad low01 = __builtin_shuffle(q0, q1, Lanes{ 0, 4, 2, 6 });
-    const Quad high01 = __builtin_shuffle(q0, q1, Lanes{ 1, 5, 3, 7 });
-    const Quad low23 = __builtin_shuffle(q2, q3, Lanes{ 0, 4, 2, 6 });
-    const Quad high23 = __builtin_shuffle(q2, q3, Lanes{ 1, 5, 3, 7 });
-    StoreQuad(d0, __builtin_shuffle(low01, low23, Lanes{ 0, 1, 4, 5 }));
-    StoreQuad(d1, __builtin_shuffle(high01, high23, Lanes{ 0, 1, 4, 5 }));
-    StoreQuad(d2, __builtin_shuffle(low01, low23, Lanes{ 2, 3, 6, 7 }));
-    StoreQuad(d3, __builtin_shuffle(high01, high23, Lanes{ 2, 3, 6, 7 }));
+    const Quad low01 = __builtin_shufflevector(q0, q1, 0, 4, 2, 6);
+    const Quad high01 = __builtin_shufflevector(q0, q1, 1, 5, 3, 7);
+    const Quad low23 = __builtin_shufflevector(q2, q3, 0, 4, 2, 6);
+    const Quad high23 = __builtin_shufflevector(q2, q3, 1, 5, 3, 7);
+    StoreQuad(d0, __builtin_shufflevector(low01, low23, 0, 1, 4, 5));
+    StoreQuad(d1, __builtin_shufflevector(high01, high23, 0, 1, 4, 5));
+    StoreQuad(d2, __builtin_shufflevector(low01, low23, 2, 3, 6, 7));
+    StoreQuad(d3, __builtin_shufflevector(high01, high23, 2, 3, 6, 7));
 }
 
 // The pairs' covariances, laid out as SquaredPairLags lays out their lags, into both triangles of
