@@ -1,8 +1,8 @@
 #include "VELTBuilder.h"
 
+#include "FreeMemoryRelease.h"
 #include "HilbertTree.h"
 #include "KRLine.h"
-#include "FreeMemoryRelease.h"
 #include "KRObjectChain.h"
 #include "KRPoint.h"
 #include "KRPolygon.h"
@@ -590,8 +590,8 @@ std::unique_ptr<Kestrels> VELTBuilder::BuildGeography(ProgressCallback progress)
     // Every block is in the record file now; the memory they held serves the tree's build.
     mBlocks->Clear();
     std::vector<PointRecord>().swap(mPoints);
-    // The records freed here lie among the chains that stay: the tree's build would touch new pages
-    // on top of theirs.
+    // What the build left free, here and in the pool threads' arenas where its objects were made,
+    // goes back before the tree's build touches pages of its own.
     FreeMemoryRelease::Now();
 
     std::unique_ptr<Kestrels> geography(new Kestrels);

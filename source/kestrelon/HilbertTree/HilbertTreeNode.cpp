@@ -14,9 +14,13 @@ static_assert(sizeof(HilbertTreeNode::InnerEntry) == sizeof(HilbertTreeNode::Lea
 
 namespace
 {
+constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
+
+// The place of an entry that is no point: no time says so.
+constexpr HilbertTreeNode::PointPlace kNotAPoint { 0.0, 0.0, kNoTime, kNoTime };
+
 HilbertTreeNode::PointPlace PlaceOf(const HilbertTreeNode::LeafEntry& leaf)
 {
-    const double none = std::numeric_limits<double>::quiet_NaN();
     const timeRange time = leaf.box.Time();
     // An open end moves in by one step, except at the infinity beyond it (an open start at +inf, an
     // open end at -inf), which would stay and let itself in: such an entry takes the full test.
@@ -24,7 +28,7 @@ HilbertTreeNode::PointPlace PlaceOf(const HilbertTreeNode::LeafEntry& leaf)
     double to = time.EndIncluded() ? time.tmax : std::nextafter(time.tmax, -HUGE_VAL);
     if (leaf.kind != HilbertTreeNode::PointObject || (!time.StartIncluded() && time.tmin == HUGE_VAL)
         || (!time.EndIncluded() && time.tmax == -HUGE_VAL))
-        from = none;
+        from = kNoTime;
     return HilbertTreeNode::PointPlace { leaf.box.xmin, leaf.box.ymin, from, to };
 }
 } // namespace
@@ -123,10 +127,9 @@ void HilbertTreeNode::RegroupSpan(int first, int last)
     for (int i = std::max(first, 0); mLeaf && i <= last && i < mCount; ++i) {
         const PointPlace place = PlaceOf(mEntries[i].leaf);
         if (!mPlaces && !std::isnan(place.from)) {
-            // The first point: every entry so far is other than a point, which a place without a
-            // time (NaN) says.
+            // The first point: every entry so far is other than a point.
             mPlaces.reset(new PointPlace[kMaxEntries]);
-            std::fill(mPlaces.get(), mPlaces.get() + kMaxEntries, PlaceOf(LeafEntry { RectInT(), 0, -1, OtherObject }));
+            std::fill(mPlaces.get(), mPlaces.get() + kMaxEntries, kNotAPoint);
         }
         if (mPlaces)
             mPlaces[i] = place;

@@ -290,26 +290,31 @@ void HilbertTreeSearch::QueuePointRun(const HilbertTreeNode* node, int group, qu
     const size_t begin = entries.size();
     constexpr int run = HilbertTreeNode::kGroupSize;
     const int last = std::min(node->Count(), (group + 1) * run);
-    for (int i = group * run; i < last && !node->IsLeaf(); ++i) {
-        const RectInT& box = node->EntryBounds(i);
-        if (box.Time().Contains(p.t))
-            entries.push_back(RunEntry { PresentBoxDistance(p, box), i, Order(opening, i, true) });
-    }
-    for (int i = group * run; i < last && node->IsLeaf() && !node->HasPlaces(); ++i) {
+    const int first = group * run;
+    if (!node->IsLeaf()) {
+        for (int i = first; i < last; ++i) {
+            const RectInT& box = node->EntryBounds(i);
+            if (box.Time().Contains(p.t))
+                entries.push_back(RunEntry { PresentBoxDistance(p, box), i, Order(opening, i, true) });
+        }
+    } else if (!node->HasPlaces()) {
         // A leaf without places holds no point: each entry is read whole.
-        if (node->Leaf(i).box.Time().Contains(p.t))
-            entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
-    }
-    for (int i = group * run; i < last && node->IsLeaf() && node->HasPlaces(); ++i) {
+        for (int i = first; i < last; ++i) {
+            if (node->Leaf(i).box.Time().Contains(p.t))
+                entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
+        }
+    } else {
         // The places answer for points; an entry they do not hold is read whole.
-        const HilbertTreeNode::PointPlace& place = node->Place(i);
-        if (p.t >= place.from && p.t <= place.to) {
-            // The point's own distance; its time range holds p's time, so the time gap adds nothing.
-            const double dx = p.x - place.x;
-            const double dy = p.y - place.y;
-            entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
-        } else if (std::isnan(place.from) && node->Leaf(i).box.Time().Contains(p.t)) {
-            entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
+        for (int i = first; i < last; ++i) {
+            const HilbertTreeNode::PointPlace& place = node->Place(i);
+            if (p.t >= place.from && p.t <= place.to) {
+                // The point's own distance; its time range holds p's time, so the time gap adds nothing.
+                const double dx = p.x - place.x;
+                const double dy = p.y - place.y;
+                entries.push_back(RunEntry { dx * dx + dy * dy, i, Order(opening, i, true) });
+            } else if (std::isnan(place.from) && node->Leaf(i).box.Time().Contains(p.t)) {
+                entries.push_back(RunEntry { PointDistance(node->Leaf(i)), i, Order(opening, i, true) });
+            }
         }
     }
     PushRun(mPointQueue, node, begin);
