@@ -188,6 +188,8 @@ private:
     // Fills the container's missing entries and sets the marker for its element type; false when
     // the container's elements do not fit the dataset.
     bool PrepareContainer(VELT_DataContainer& values);
+    // True when some realization holds an image.
+    bool HoldsImages() const;
     static void DeleteImages(ImageMap& images);
     // Writes one pixel of the image stored under the stamp and drops the variogram models.
     template <typename T>

@@ -426,6 +426,15 @@ bool MRasterDataset::AddRasterValues(int realization, const TimeStamp& stamp, co
     return inserted;
 }
 
+bool MRasterDataset::HoldsImages() const
+{
+    for (const ImageMap& images : mRealizationData) {
+        if (!images.isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
 {
     const VELT_DataContainer::DataType code = values.type();
@@ -496,6 +505,16 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
             marker.kind = 0x4400;
             marker.valueUInt64 = std::numeric_limits<quint64>::max();
             break;
+        }
+    }
+    if (anyMissing && mMissingFlag.kind != 0 && HoldsImages()) {
+        // The stored images keep the marker they were stored under: another one would turn their
+        // missing pixels into values and their pixels of the new value into missing ones.
+        const MDatum stored = RealizationRasterDataFrequencies::MissingDatum(mDataType, mBitDepth, mMissingFlag);
+        if (!stored.IsMissing()) {
+            marker = mMissingFlag;
+            decimalFill = stored.toDouble();
+            integerFill = static_cast<qint64>(static_cast<quint64>(stored));
         }
     }
     if (anyMissing) {

@@ -576,6 +576,56 @@ TEST_F(RasterDataset, NothingMissingLeavesTheMarkerAsItWas)
     EXPECT_EQ(6, dataset->GetDataCount(0, 0));
 }
 
+TEST_F(RasterDataset, MissingEntriesTakeTheMarkerTheStoredImagesUse)
+{
+    // The first image is stored under a marker of its own (nodata 0 in 8-bit imagery, -9999 in
+    // decimals), so its pixel 0 is missing and every other pixel a value. A later image with a
+    // missing entry must not bring in another marker: the first image's pixel 0 would become a
+    // value and its real pixels equal to the new marker missing ones.
+    MissingFlag nodataZero;
+    nodataZero.kind = 0x1400;
+    nodataZero.valueUInt8 = 0;
+    MissingFlag nodataDecimal;
+    nodataDecimal.kind = 0x100;
+    nodataDecimal.valueDouble = -9999;
+    const QVector<quint8> firstBytes { 0, 10, 255, 30, 40, 50 };
+    const QVector<quint8> laterBytes { 1, 2, 3, 4, 5, 6 };
+    struct Case
+    {
+        const char* what;
+        DataType type;
+        int depth;
+        MissingFlag marker;
+        VELT_DataContainer first;
+        VELT_DataContainer later;
+        double firstPixel2; // a value that the table's fill for missing entries would hide
+    };
+    Case cases[] = {
+        { "unsigned 8", 1024, 8, nodataZero, VELT_DataContainer(VELT_DataContainer::RasterUInt8, firstBytes.constData(), 6),
+          VELT_DataContainer(VELT_DataContainer::RasterUInt8, laterBytes.constData(), 6), 255 },
+        { "double", 256, 64, nodataDecimal,
+          VELT_DataContainer(VELT_DataContainer::RasterDouble, QVector<double> { -9999, 10, HUGE_VAL, 30, 40, 50 }),
+          VELT_DataContainer(VELT_DataContainer::RasterDouble, QVector<double> { 1, 2, 3, 4, 5, 6 }), HUGE_VAL },
+    };
+    for (Case& c : cases) {
+        auto dataset = Make(c.type, c.depth);
+        dataset->SetMissingFlag(c.marker);
+        ASSERT_TRUE(dataset->AddTimeSliceValues(0, Closed(0, 0), c.first, true, true)) << c.what;
+        ASSERT_EQ(5, dataset->GetDataCount(0, 0)) << c.what;
+        c.later.setMissing(3);
+        ASSERT_TRUE(dataset->AddTimeSliceValues(0, Closed(5, 5), c.later, true, true)) << c.what;
+
+        EXPECT_EQ(c.marker.kind, dataset->GetMissingFlag().kind) << c.what;
+        EXPECT_TRUE(dataset->GetValue(0, 0, 0).IsMissing()) << c.what;
+        EXPECT_EQ(c.firstPixel2, Pixel(*dataset, 2, 0)) << c.what;
+        EXPECT_EQ(5, dataset->GetDataCount(0, 0)) << c.what;
+        EXPECT_TRUE(dataset->GetValue(3, 5, 0).IsMissing()) << c.what;
+        EXPECT_EQ(1.0, Pixel(*dataset, 0, 5)) << c.what;
+        EXPECT_EQ(6.0, Pixel(*dataset, 5, 5)) << c.what;
+        EXPECT_EQ(5, dataset->GetDataCount(0, 5)) << c.what;
+    }
+}
+
 TEST_F(RasterDataset, OneBitRastersTakeTheLowestBitOfEachValueAndNoMarker)
 {
     auto dataset = Make(2048, 1);
