@@ -487,6 +487,44 @@ TEST_F(RasterFunctions, CircleAndEllipseQueriesAreTheDataSources)
     EXPECT_FALSE(VELT_QueryRasterWithEllipse(geography + 1000, QPointF(4.5, 5.5), 2, 1, 0, false, ellipse));
 }
 
+TEST_F(RasterFunctions, PolygonsAcrossPixelsShareTheAreasCutByTheirEdges)
+{
+    // Triangles whose long edge crosses pixels, worked by hand on the 1-unit grid (row 9 is the
+    // bottom row, y from 0 to 1). Under x + y = 5 from (1, 1) the pixels with lower-left corner
+    // x0 + y0 = 2 or 3 lie inside and those with x0 + y0 = 4 are halved along their diagonal: 4.5 in
+    // all. Under x + y = 3 from (0.5, 0.5): the corner pixel keeps 0.5 x 0.5, the side pixels
+    // 1 x 0.5, the diagonal pixel 0.5 and the far ones the integral of 2.5 - x from 2 to 2.5, 0.125: 2
+    // in all. Pixels that touch a triangle at a corner only are not listed.
+    struct Case
+    {
+        const char* what;
+        QVector<QPointF> ring;
+        PixelList pixels; // by column, then row
+        QVector<double> areas;
+        double total;
+    };
+    const Case cases[] = {
+        { "x + y = 5", { { 1, 1 }, { 4, 1 }, { 1, 4 } },
+          { { 1, 6 }, { 1, 7 }, { 1, 8 }, { 2, 7 }, { 2, 8 }, { 3, 8 } }, { 0.5, 1, 1, 0.5, 1, 0.5 }, 4.5 },
+        { "x + y = 3", { { 0.5, 0.5 }, { 2.5, 0.5 }, { 0.5, 2.5 } },
+          { { 0, 7 }, { 0, 8 }, { 0, 9 }, { 1, 8 }, { 1, 9 }, { 2, 9 } }, { 0.125, 0.5, 0.25, 0.5, 0.5, 0.125 }, 2.0 },
+    };
+    const int geography = Raster(10, 10, QRectF(0, 0, 10, 10));
+    for (const Case& c : cases) {
+        PixelList pixels;
+        QVector<double> areas;
+        ASSERT_TRUE(VELT_QueryRasterWithPolygon(geography, { c.ring }, pixels, &areas)) << c.what;
+        EXPECT_EQ(pixels, c.pixels) << c.what;
+        ASSERT_EQ(areas.size(), c.areas.size()) << c.what;
+        double total = 0;
+        for (int k = 0; k < areas.size(); ++k) {
+            EXPECT_NEAR(areas[k], c.areas[k], 1e-12) << c.what << " " << k;
+            total += areas[k];
+        }
+        EXPECT_NEAR(total, c.total, 1e-12) << c.what;
+    }
+}
+
 TEST_F(RasterFunctions, PolygonQueriesWithSharedAreas)
 {
     const int geography = Raster(10, 10, QRectF(0, 0, 10, 10));
