@@ -190,6 +190,9 @@ private:
     bool PrepareContainer(VELT_DataContainer& values);
     // True when some realization holds an image.
     bool HoldsImages() const;
+    // For 8- and 16-bit integer pixels: the highest value that neither the container's present
+    // entries nor the stored images hold; false when every value is held.
+    bool HighestValueNoPixelHolds(const VELT_DataContainer& values, bool signedPixels, qint64& value) const;
     static void DeleteImages(ImageMap& images);
     // Writes one pixel of the image stored under the stamp and drops the variogram models.
     template <typename T>

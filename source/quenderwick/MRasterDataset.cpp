@@ -9,8 +9,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -435,6 +438,62 @@ bool MRasterDataset::HoldsImages() const
     return false;
 }
 
+namespace {
+
+// Marks the values of the pixels in held, offset by the lowest value of their range.
+template <typename T>
+void MarkHeld(const char* data, qint64 count, qint64 lowest, std::vector<bool>& held)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        T pixel;
+        std::memcpy(&pixel, data + i * qint64(sizeof(T)), sizeof(T));
+        held[size_t(qint64(pixel) - lowest)] = true;
+    }
+}
+
+} // namespace
+
+bool MRasterDataset::HighestValueNoPixelHolds(const VELT_DataContainer& values, bool signedPixels,
+                                              qint64& value) const
+{
+    const qint64 lowest = signedPixels ? -(qint64(1) << (mBitDepth - 1)) : 0;
+    const qint64 highest = lowest + (qint64(1) << mBitDepth) - 1;
+    std::vector<bool> held(size_t(highest - lowest + 1), false);
+    const auto markPresent = [&](const auto& elements) {
+        for (int i = 0; i < values.count() && i < elements.size(); ++i) {
+            if (!values.isMissing(i))
+                held[size_t(qint64(elements[i]) - lowest)] = true;
+        }
+    };
+    if (mBitDepth == 8)
+        signedPixels ? markPresent(values.int8Data) : markPresent(values.uint8Data);
+    else
+        signedPixels ? markPresent(values.int16Data) : markPresent(values.uint16Data);
+    for (const ImageMap& images : mRealizationData) {
+        for (const MRasterObservation* image : images) {
+            MRasterObservation::CheckOutScope scope(*image);
+            const qint64 pixels = qint64(mRows) * qint64(mColumns);
+            const qint64 count = std::min(pixels, qint64(image->GetByteLength()) / (mBitDepth / 8));
+            const char* data = image->GetData();
+            if (mBitDepth == 8 && signedPixels)
+                MarkHeld<qint8>(data, count, lowest, held);
+            else if (mBitDepth == 8)
+                MarkHeld<quint8>(data, count, lowest, held);
+            else if (signedPixels)
+                MarkHeld<qint16>(data, count, lowest, held);
+            else
+                MarkHeld<quint16>(data, count, lowest, held);
+        }
+    }
+    for (qint64 v = highest; v >= lowest; --v) {
+        if (!held[size_t(v - lowest)]) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
 {
     const VELT_DataContainer::DataType code = values.type();
@@ -507,6 +566,7 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
             break;
         }
     }
+    bool inherited = false;
     if (anyMissing && mMissingFlag.kind != 0 && HoldsImages()) {
         // The stored images keep the marker they were stored under: another one would turn their
         // missing pixels into values and their pixels of the new value into missing ones.
@@ -515,7 +575,22 @@ bool MRasterDataset::PrepareContainer(VELT_DataContainer& values)
             marker = mMissingFlag;
             decimalFill = stored.toDouble();
             integerFill = static_cast<qint64>(static_cast<quint64>(stored));
+            inherited = true;
         }
+    }
+    if (anyMissing && !inherited && !decimal && (mBitDepth == 8 || mBitDepth == 16)) {
+        // The top of a narrow range is often a real pixel value (255 in 8-bit imagery): the marker
+        // is then the highest value no pixel holds, and an image that leaves none is refused.
+        if (!HighestValueNoPixelHolds(values, signedInteger, integerFill))
+            return false;
+        if (signedInteger && mBitDepth == 8)
+            marker.valueInt8 = qint8(integerFill);
+        else if (signedInteger)
+            marker.valueInt16 = qint16(integerFill);
+        else if (mBitDepth == 8)
+            marker.valueUInt8 = quint8(integerFill);
+        else
+            marker.valueInt32 = qint32(integerFill);
     }
     if (anyMissing) {
         values.fillMissingValues(decimalFill, integerFill);

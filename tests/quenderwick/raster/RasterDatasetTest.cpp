@@ -626,6 +626,75 @@ TEST_F(RasterDataset, MissingEntriesTakeTheMarkerTheStoredImagesUse)
     }
 }
 
+TEST_F(RasterDataset, NarrowMarkersAvoidTheValuesThePixelsHold)
+{
+    // A new marker for 8- and 16-bit integers is the top of the range only when no pixel holds it,
+    // neither in the new image nor in one already stored; otherwise the highest value no pixel holds,
+    // worked out by hand from the pixels below.
+    struct Case
+    {
+        const char* what;
+        DataType type;
+        int depth;
+        VELT_DataContainer stored; // none when empty
+        VELT_DataContainer added;  // its entry 2 is missing
+        std::function<bool(const MissingFlag&)> member;
+        double added0;
+    };
+    const QVector<quint8> top { 255, 0, 1, 2, 3, 4 };
+    const QVector<quint8> topAndBelow { 254, 255, 7, 7, 7, 7 };
+    const QVector<quint16> wordTop { 65535, 0, 1, 2, 3, 4 };
+    Case cases[] = {
+        { "unsigned 8", 1024, 8, VELT_DataContainer(),
+          VELT_DataContainer(VELT_DataContainer::RasterUInt8, top.constData(), 6),
+          [](const MissingFlag& m) { return m.kind == 0x1400 && m.valueUInt8 == 254; }, 255 },
+        { "unsigned 8 beside a stored image", 1024, 8,
+          VELT_DataContainer(VELT_DataContainer::RasterUInt8, topAndBelow.constData(), 6),
+          VELT_DataContainer(VELT_DataContainer::RasterUInt8, top.constData(), 6),
+          [](const MissingFlag& m) { return m.kind == 0x1400 && m.valueUInt8 == 253; }, 255 },
+        { "signed 8", 512, 8, VELT_DataContainer(),
+          VELT_DataContainer(VELT_DataContainer::RasterInt8, QVector<signed char> { 127, -128, 0, 1, 2, 3 }),
+          [](const MissingFlag& m) { return m.kind == 0x1000 && m.valueInt8 == 126; }, 127 },
+        { "signed 16", 512, 16, VELT_DataContainer(),
+          VELT_DataContainer(VELT_DataContainer::RasterInt16, QVector<short> { 32767, 32766, 0, 1, 2, 3 }),
+          [](const MissingFlag& m) { return m.kind == 0x2000 && m.valueInt16 == 32765; }, 32767 },
+        { "unsigned 16", 1024, 16, VELT_DataContainer(),
+          VELT_DataContainer(VELT_DataContainer::RasterUInt16, wordTop.constData(), 6),
+          [](const MissingFlag& m) { return m.kind == 0x3000 && m.valueInt32 == 65534; }, 65535 },
+    };
+    for (Case& c : cases) {
+        auto dataset = Make(c.type, c.depth);
+        const bool stored = c.stored.count() > 0;
+        if (stored) {
+            ASSERT_TRUE(dataset->AddTimeSliceValues(0, Closed(0, 0), c.stored, true, true)) << c.what;
+        }
+        c.added.setMissing(2);
+        ASSERT_TRUE(dataset->AddTimeSliceValues(0, Closed(5, 5), c.added, true, true)) << c.what;
+        EXPECT_TRUE(c.member(dataset->GetMissingFlag())) << c.what;
+        EXPECT_EQ(c.added0, Pixel(*dataset, 0, 5)) << c.what;
+        EXPECT_TRUE(dataset->GetValue(2, 5, 0).IsMissing()) << c.what;
+        EXPECT_EQ(5, dataset->GetDataCount(0, 5)) << c.what;
+        if (stored) {
+            EXPECT_EQ(6, dataset->GetDataCount(0, 0)) << c.what;
+            EXPECT_EQ(254.0, Pixel(*dataset, 0, 0)) << c.what;
+            EXPECT_EQ(255.0, Pixel(*dataset, 1, 0)) << c.what;
+        }
+    }
+
+    // 272 pixels holding all 256 bytes besides a missing one leave no value for the marker: the
+    // image is refused and the dataset stays as it was.
+    MRasterDataSource wide { QStringLiteral("wide"), 16u, 17u, QRectF(0, 0, 17, 16), 2 << 16 };
+    CountedRaster bytes(&wide, 2 << 16, 1024, QStringLiteral("b"), QString(), 8, 1);
+    QVector<quint8> everyByte(272);
+    for (int i = 0; i < everyByte.size(); ++i)
+        everyByte[i] = quint8(i % 256);
+    VELT_DataContainer full(VELT_DataContainer::RasterUInt8, everyByte.constData(), everyByte.size());
+    full.setMissing(271);
+    EXPECT_FALSE(bytes.AddTimeSliceValues(0, Closed(0, 0), full, true, true));
+    EXPECT_EQ(0, bytes.GetMissingFlag().kind);
+    EXPECT_EQ(nullptr, bytes.GetConstRasterInfo(0, 0));
+}
+
 TEST_F(RasterDataset, OneBitRastersTakeTheLowestBitOfEachValueAndNoMarker)
 {
     auto dataset = Make(2048, 1);
