@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -308,6 +311,59 @@ TEST(PolygonOperations, EdgeIntersections)
     EXPECT_EQ(points[0].x(), 0);
     EXPECT_EQ(points[1].x(), 2);
     EXPECT_TRUE(square.GetEdgeIntersections(QPointF(0.5, 0.5), QPointF(1, 1)).isEmpty());
+}
+
+TEST(PolygonOperations, RandomPointsAreUniformOverThePolygon)
+{
+    // Shares worked by hand from the areas. An L of three unit cells, [0,1]x[0,1], [0,1]x[1,2] and
+    // [1,2]x[0,1] (75 % of its box, drawn in the box): 1/3 in each. A thin L of a long arm 9.99 x 0.01
+    // beside a short one 0.01 x 2 (0.6 % of its box, drawn piece by piece): 0.0999 and 0.02 of its
+    // area 0.1199; and along the long arm of a thin L 10 x 10, a tenth in each unit of x. The counts
+    // are tested with Pearson's chi-square, below the 0.1 % point of the distribution: 13.82 for two
+    // degrees of freedom, 10.83 for one, 27.88 for nine.
+    struct Case
+    {
+        const char* what;
+        QVector<QPointF> ring;
+        std::vector<double> shares;
+        std::function<int(const QPointF&)> cell; // -1 for a point counted in no cell
+        double limit;
+    };
+    const Case cases[] = {
+        {"L of three cells", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {1.0 / 3, 1.0 / 3, 1.0 / 3},
+         [](const QPointF& p) { return p.y() > 1 ? 1 : p.x() > 1 ? 2 : 0; }, 13.82},
+        {"thin L of unequal arms", {{0, 0}, {10, 0}, {10, 0.01}, {0.01, 0.01}, {0.01, 2}, {0, 2}},
+         {0.0999 / 0.1199, 0.02 / 0.1199}, [](const QPointF& p) { return p.x() > 0.01 && p.y() <= 0.01 ? 0 : 1; },
+         10.83},
+        {"thin L along its long arm", {{0, 0}, {10, 0}, {10, 0.01}, {0.01, 0.01}, {0.01, 10}, {0, 10}},
+         std::vector<double>(10, 0.1),
+         [](const QPointF& p) { return p.y() > 0.01 || p.x() < 0.01 ? -1 : std::min(9, int(p.x())); }, 27.88},
+    };
+    for (const Case& c : cases) {
+        const KRPolygon polygon(c.ring);
+        std::mt19937 engine(11);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        const QVector<QPointF> points = polygon.GetRandomPoints([&] { return u(engine); }, 4000);
+        ASSERT_EQ(points.size(), 4000) << c.what;
+        std::vector<double> counts(c.shares.size(), 0.0);
+        double counted = 0;
+        for (const QPointF& p : points) {
+            EXPECT_TRUE(polygon.OverlapsPoint(p)) << c.what << " " << p.x() << " " << p.y();
+            const int k = c.cell(p);
+            if (k >= 0) {
+                ++counts[size_t(k)];
+                ++counted;
+            }
+        }
+        // Along the long arm the first unit lacks the corner 0.01 x 0.01, a share of 1e-3 that the
+        // test cannot see.
+        double chiSquare = 0;
+        for (size_t k = 0; k < counts.size(); ++k) {
+            const double expected = counted * c.shares[k];
+            chiSquare += (counts[k] - expected) * (counts[k] - expected) / expected;
+        }
+        EXPECT_LT(chiSquare, c.limit) << c.what;
+    }
 }
 
 TEST(PolygonOperations, RandomPoints)
