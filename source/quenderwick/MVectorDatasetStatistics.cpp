@@ -405,4 +405,21 @@ void MVectorDataset::GetDataWidths(int& width, int& decimals) const
     widths(std::max(a, b), true, highWidth, highDecimals);
     width = std::max(lowWidth, highWidth);
     decimals = std::max(lowDecimals, highDecimals);
+
+    // A value between the extremes can need more decimals than either (1.125 between 0 and 10);
+    // an export cut to the extremes' decimals would lose its digits.
+    int inner = decimals;
+    if (const MVectorDataRealization* record = GetRealizationData(0)) {
+        VisitAllValues<double>(*record, [&](double value, __int128) {
+            if (inner < 15 && Finite(value) && value != std::floor(value))
+                inner = std::max(inner, SignificantDecimals(value));
+        });
+    }
+    if (inner > decimals) {
+        const double high = std::max(a, b);
+        const int integerDigits = high >= 1.0 ? int(std::floor(std::log10(high))) + 1 : 1;
+        decimals = inner;
+        // The sign, the integer digits, the point and the decimals.
+        width = std::max(width, integerDigits + decimals + 2);
+    }
 }

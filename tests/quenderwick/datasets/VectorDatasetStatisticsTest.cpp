@@ -192,6 +192,29 @@ TEST_F(VectorStatistics, WidthsKeepEverySignificantDecimal)
     EXPECT_EQ(0, decimals);
 }
 
+
+TEST_F(VectorStatistics, WidthsKeepTheDecimalsOfValuesBetweenTheExtremes)
+{
+    // A value between the smallest and the largest may need more decimals than either: 1.125
+    // between 0 and 10 needs 3, and its field then holds "-10.125" (7 characters); 0.123456 between
+    // 0.1 and 0.75 needs 6 ("-0.123456", 9); 7.0625 between -3.25 and 120 needs 4 ("-120.0000", 9).
+    // A value that needs no more leaves the extremes' figures: 2.5 between 1 and 1000 gives 7 and 1.
+    struct Case { QVector<double> values; int width; int decimals; };
+    const Case cases[] = {
+        { { 0, 1.125, 10 }, 7, 3 },
+        { { 0.1, 0.123456, 0.75 }, 9, 6 },
+        { { -3.25, 7.0625, 120 }, 9, 4 },
+        { { 1, 2.5, 1000 }, 7, 1 },
+    };
+    for (const Case& c : cases) {
+        auto dataset = Decimals({ { S(0, 1), c.values } }, 3);
+        int width = -1;
+        int decimals = -1;
+        dataset->GetDataWidths(width, decimals);
+        EXPECT_EQ(c.width, width) << c.values[1];
+        EXPECT_EQ(c.decimals, decimals) << c.values[1];
+    }
+}
 TEST_F(VectorStatistics, AllUniqueValuesNeedsOneKnownValuePerObject)
 {
     auto distinct = Decimals({ { S(0, 10), { 1, 2, 3 } } }, 3);

@@ -242,6 +242,24 @@ TEST_F(DatasetExport, DbaseFieldsHoldEveryValueAndTheMissingCode)
     EXPECT_EQ("UTF-8", Contents(File("fields.cpg")));
 }
 
+TEST_F(DatasetExport, DbaseFieldsKeepTheDecimalsOfValuesBetweenTheExtremes)
+{
+    // 1.125 lies between 0 and 10, whose own figures ask for 1 decimal: the field takes 3, so the
+    // cell reads back as 1.125 and not as 1.1.
+    MVectorDataSource source(QStringLiteral("g"), 3, 1 << 16);
+    const int inner = AddSlices<double>(source, "inner", DataTypeCode::Decimal, { { S(0, 1), { 0, 1.125, 10 }, {} } });
+    const QString table = File("inner.dbf");
+    ASSERT_TRUE(Export(Writer::Dbf, source, table, { inner }, PlainNumber, "-9999"));
+    const DbfBytes dbf = DbfBytes::Read(table);
+    ASSERT_TRUE(dbf.ok);
+    const int field = dbf.Field("inner");
+    ASSERT_GE(field, 0);
+    EXPECT_EQ(3, dbf.fields[field].decimals);
+    EXPECT_EQ("0.000", dbf.Cell(0, "inner"));
+    EXPECT_EQ("1.125", dbf.Cell(1, "inner"));
+    EXPECT_EQ("10.000", dbf.Cell(2, "inner"));
+}
+
 TEST_F(DatasetExport, DbaseFieldNamesStayApartAfterTheCut)
 {
     MVectorDataSource source(QStringLiteral("g"), 1, 1 << 16);
