@@ -3,6 +3,7 @@
 #include "DataSetStats.h"
 #include "ExportFailureNotice.h"
 #include "ExportTimeColumns.h"
+#include "KRNumberText.h"
 #include "MVectorDataset.h"
 #include "VELT_Progress.h"
 
@@ -17,9 +18,10 @@ using Field = DBFExportTable::FieldType;
 const int indexWidth = 11;
 // A signed 64-bit plain-number time needs up to 20 characters.
 const int wideTimeWidth = 20;
-// Decimal datasets printed wider than this are written as text.
+// Decimal datasets printed wider than this are written as text: the shortest text that reads back
+// to the value, which takes at most 24 characters (sign, 17 digits, point and a 3-digit exponent).
 const int widestNumber = 25;
-const int decimalTextWidth = 20;
+const int decimalTextWidth = 24;
 const int widestText = 255;
 
 int PrintedWidth(double value, int decimals)
@@ -112,7 +114,7 @@ bool DBFDatasetExport::WriteRecord(const DatasetExportRows::Row& row)
             break;
         case Column::Decimal: written = mTable.SetDouble(field, missing ? mCode.decimal : values.value(i)); break;
         case Column::DecimalAsText:
-            written = mTable.SetString(field, missing ? mCode.text : QString::number(values.value(i), 'g', 6));
+            written = mTable.SetString(field, missing ? mCode.text : KRNumberText::FormatQ(values.value(i)));
             break;
         }
     }

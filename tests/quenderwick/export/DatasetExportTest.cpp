@@ -189,7 +189,8 @@ TEST_F(DatasetExport, DbaseFieldsHoldEveryValueAndTheMissingCode)
     MVectorDataSource source(QStringLiteral("g"), 3, 1 << 16);
     // Whole numbers print 4 wide with 1 decimal; "-9999" needs B = 7 (log10 9999 + 3 + 1).
     const int whole = AddSlices<double>(source, "whole", DataTypeCode::Decimal, { { S(0, 1), { 1, 2, 0 }, { 2 } } });
-    // 123456789.123 prints wider than 25: the field becomes text of width 20 with 6 digits.
+    // 123456789.123 prints wider than 25: the field becomes text, each value the shortest text that
+    // reads back to it (Python's repr agrees), in a width of 24 that holds the longest of them.
     const int wide = AddSlices<double>(source, "wide", DataTypeCode::Decimal,
                                        { { S(0, 1), { 3.14159265358979, 123456789.123, 0 }, { 2 } } });
     // A print width of 18 with 15 decimals: "-9999" with its decimals takes 21 characters.
@@ -219,7 +220,7 @@ TEST_F(DatasetExport, DbaseFieldsHoldEveryValueAndTheMissingCode)
     } expected[] = {
         { "ObjectId", 'N', 11, 0, { "0", "1", "2" } },
         { "whole", 'N', 7, 1, { "1.0", "2.0", "-9999.0" } },
-        { "wide", 'C', 20, 0, { "3.14159", "1.23457e+08", "-9999" } },
+        { "wide", 'C', 24, 0, { "3.14159265358979", "123456789.123", "-9999" } },
         { "fine", 'N', 21, 15, { "1.500000000000000", "2.250000000000000", "-9999.000000000000000" } },
         { "count", 'N', 11, 0, { "-7", "2147483647", "-9999" } },
         // "Zürich" is 7 bytes in UTF-8.
