@@ -415,6 +415,51 @@ TEST_F(ShapefileMergeTest, ShapesBeyondTheTableRowsHaveNoTimeStamp)
     EXPECT_FALSE(Logged(QStringLiteral("DBF row 4. Problem"))) << LogText().toStdString();
 }
 
+// A record whose shape the builder leaves out (tests/data/bad-shapefiles/nan-point-x: record 0's x
+// is NaN) takes no object, and every later record's values stay with its own shape. Expected
+// values as ogrinfo prints the file: record 1 is POINT (2 3) with ID "1", NUM 4, RATE 1.25;
+// record 2 is POINT (5 4) with ID "12", NUM 11, RATE 2.50; record 0 has NUM -3, RATE 0.00.
+TEST_F(ShapefileImportTest, AShapeLeftOutByTheBuilderTakesNoValuesOfTheRecordsAfterIt)
+{
+    const QDir data(TestPaths::Data(QStringLiteral("bad-shapefiles")));
+    for (const char* suffix : { ".shp", ".shx", ".dbf" })
+        ASSERT_TRUE(QFile::copy(data.filePath(QStringLiteral("nan-point-x") + QLatin1String(suffix)),
+                                dir.filePath(QStringLiteral("nan-point-x") + QLatin1String(suffix))));
+    ShapefileImporter importer(dir.filePath(QStringLiteral("nan-point-x.shp")));
+    QString message;
+    ASSERT_TRUE(Run(importer, NewStatic(), message)) << message.toStdString();
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->GetObjectCount(), 2u);
+    const int num = Dataset(created, QStringLiteral("NUM"));
+    const int rate = Dataset(created, QStringLiteral("RATE"));
+    const int id = Dataset(created, QStringLiteral("ID"));
+    ASSERT_GE(num, 0);
+    ASSERT_GE(rate, 0);
+    ASSERT_GE(id, 0);
+    const struct
+    {
+        QPointF at;
+        double num;
+        double rate;
+        const char* id;
+    } records[] = { { QPointF(2, 3), 4, 1.25, "1" }, { QPointF(5, 4), 11, 2.5, "12" } };
+    for (unsigned o = 0; o < created->GetObjectCount(); ++o) {
+        SCOPED_TRACE(o);
+        QPointF at;
+        WithObject(created, o, [&](const TreeObject* object) {
+            const auto* point = dynamic_cast<const KRPoint*>(object);
+            ASSERT_TRUE(point);
+            at = *point;
+        });
+        const auto record = std::find_if(std::begin(records), std::end(records),
+                                         [&](const auto& r) { return r.at == at; });
+        ASSERT_NE(record, std::end(records)) << at.x() << " " << at.y();
+        EXPECT_EQ(ValueAt(created, num, int(o), 0).toDouble(), record->num);
+        EXPECT_EQ(ValueAt(created, rate, int(o), 0).toDouble(), record->rate);
+        EXPECT_EQ(ValueAt(created, id, int(o), 0).toString(INT_MAX), QString::fromLatin1(record->id));
+    }
+}
+
 // Damaged shapefiles end in a message or a partial import, never a crash or hang, and a failed merge
 // leaves the target as it was.
 TEST_F(ShapefileMergeTest, DamagedFilesEndInAMessage)
