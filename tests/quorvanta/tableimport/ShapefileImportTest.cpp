@@ -294,6 +294,17 @@ protected:
         return options;
     }
 
+    // A new geography of textids' objects by their ID, each observed at the plain number of its VAL.
+    static ImportOptions StampsFromVal()
+    {
+        ImportOptions options = NewStatic();
+        options.timeStampsFromFields = true;
+        options.timeFormat = PlainNumber;
+        options.idColumn = 0; // ID
+        options.startTimeColumn = options.endTimeColumn = 1; // VAL
+        return options;
+    }
+
     // The values of the dataset at the time over every object, missing ones left out.
     static QList<double> Values(MGeoVectorData* geography, int dataset, qint64 time)
     {
@@ -400,11 +411,7 @@ TEST_F(ShapefileMergeTest, ShapesBeyondTheTableRowsHaveNoTimeStamp)
     ShapefileImporter importer(shp);
     QString message;
     ASSERT_TRUE(importer.Open(message)) << message.toStdString();
-    ImportOptions options = NewStatic();
-    options.timeStampsFromFields = true;
-    options.timeFormat = PlainNumber;
-    options.idColumn = 0; // ID
-    options.startTimeColumn = options.endTimeColumn = 1; // VAL
+    const ImportOptions options = StampsFromVal();
     ASSERT_TRUE(Import(importer, options, message)) << message.toStdString();
     ASSERT_TRUE(created);
     // The rows' ids "1", "2" and "-9999" (no missing-value code in use), each an object.
@@ -457,6 +464,33 @@ TEST_F(ShapefileImportTest, AShapeLeftOutByTheBuilderTakesNoValuesOfTheRecordsAf
         EXPECT_EQ(ValueAt(created, num, int(o), 0).toDouble(), record->num);
         EXPECT_EQ(ValueAt(created, rate, int(o), 0).toDouble(), record->rate);
         EXPECT_EQ(ValueAt(created, id, int(o), 0).toString(INT_MAX), QString::fromLatin1(record->id));
+    }
+}
+
+// The missing-value code leaves out a record only through the time fields the format reads: a plain
+// number reads no dates, whose unread places must not count as the code -1. textids' VAL is 10 to 50
+// over the ids "1", "2", "-9999", "9" and a blank one, which the builder always leaves out.
+TEST_F(ShapefileMergeTest, TheMissingValueCodeIsLookedForInTheReadTimeFieldsOnly)
+{
+    const struct
+    {
+        const char* code;
+        unsigned objects;
+    } cases[] = { { "-1", 4 }, { "30", 3 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QFile::remove(dir.filePath(QStringLiteral("textids.shp")));
+        QFile::remove(dir.filePath(QStringLiteral("textids.shx")));
+        QFile::remove(dir.filePath(QStringLiteral("textids.dbf")));
+        ShapefileImporter importer(TextIds());
+        QString message;
+        ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+        ImportOptions options = StampsFromVal();
+        options.useMissingValueCode = true;
+        options.missingValueCode = QString::fromLatin1(c.code);
+        ASSERT_TRUE(Import(importer, options, message)) << message.toStdString();
+        ASSERT_TRUE(created);
+        EXPECT_EQ(created->GetObjectCount(), c.objects);
     }
 }
 
