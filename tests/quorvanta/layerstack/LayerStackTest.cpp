@@ -24,6 +24,7 @@
 #include "map/MMapStackWindow.h"
 #include "schemes/MSingleColorScheme.h"
 #include "velt_error.h"
+#include "../layers/ProbeLayer.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -387,6 +389,51 @@ TEST_F(LayerStackTest, TheContextMenuFollowsTheSelectionOfTheFirstVisibleLayer)
     // With every object selected nothing would be left.
     view->SelectAll();
     EXPECT_FALSE(entries(inside).contains(QStringLiteral("Remove selected objects")));
+}
+
+// Layer ids grow for the whole session. A layer made after 32,767 others still offers its weight
+// sets in the context menu, and choosing one shows the selection's neighbours through that set;
+// choosing again switches them off.
+TEST_F(LayerStackTest, TheNeighbourEntriesServeLayersOfAnyId)
+{
+    while (ProbeLayer().GetLayerId() < SHRT_MAX) {
+    }
+    MMapStackWindow& shown = ShownWindow(220, 220);
+    MLayerView* view = shown.GetMapStack()->GetView();
+    MGeoVectorData* geography = AddSquares();
+    ASSERT_TRUE(geography->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(geography, false)));
+    const int weights = geography->GetSpatialWeightsIds().first();
+    MVELTLayer* squares = Built(geography, 2);
+    ASSERT_GT(squares->GetLayerId(), SHRT_MAX);
+    shown.GetMapStack()->AddLayer(squares, 0);
+    shown.UpdateTime(0, true);
+    const QPoint inside = PixelOf(view, 15, 15);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, inside);
+    // A right click opens the menu; the set's entry under "Show object neighbors" is chosen.
+    const auto choose = [view, inside] {
+        bool found = false;
+        QTimer::singleShot(50, [&found] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->menu() && action->text() == QStringLiteral("Show object neighbors")) {
+                    QMenu* layerMenu = action->menu()->actions().value(0)->menu();
+                    if (layerMenu && !layerMenu->actions().isEmpty()) {
+                        found = true;
+                        layerMenu->actions().first()->trigger();
+                    }
+                }
+            menu->close();
+        });
+        QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, inside);
+        return found;
+    };
+    ASSERT_TRUE(choose());
+    EXPECT_TRUE(squares->GetUseSelectedObjectWeightSet());
+    EXPECT_EQ(squares->GetSelectedObjectWeightSetId(), weights);
+    ASSERT_TRUE(choose());
+    EXPECT_FALSE(squares->GetUseSelectedObjectWeightSet());
 }
 
 TEST_F(LayerStackTest, TheMousePositionIsShownInWorldCoordinates)

@@ -7,6 +7,7 @@
 #include "ControllerInterface.h"
 #include "layers/LayerKind.h"
 #include "layers/LayerKindRegistry.h"
+#include "layers/LayerWeightSetChoice.h"
 #include "frames/MFrameWindow.h"
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
@@ -27,7 +28,6 @@
 #include <QIODevice>
 #include <QMenu>
 
-#include <climits>
 #include <exception>
 #include <memory>
 
@@ -278,7 +278,6 @@ void MMapStack::FillContextMenu(QMenu* menu)
         const QList<int> sets = geography ? geography->GetSpatialWeightsIds() : QList<int>();
         if (sets.isEmpty())
             continue;
-        VELT_ASSERT_MSG(layer->GetLayerId() < SHRT_MAX, "layer->GetId() < SHRT_MAX");
         QMenu* sub = neighbours->addMenu(layer->GetName());
         auto* group = new QActionGroup(sub);
         group->setExclusive(true);
@@ -286,7 +285,8 @@ void MMapStack::FillContextMenu(QMenu* menu)
             const AdjacencySet* set = geography->GetSpatialWeightSet(id);
             QAction* action = sub->addAction(set ? set->GetName() : QString());
             action->setCheckable(true);
-            action->setData((layer->GetLayerId() << 16) | (id & 0xFFFF));
+            // The layer and the set travel as one value, whatever the size of their ids.
+            action->setData(QVariant::fromValue(LayerWeightSetChoice { layer->GetLayerId(), id }));
             action->setChecked(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == id);
             group->addAction(action);
         }
@@ -324,12 +324,12 @@ void MMapStack::RemoveSelectedObjects()
 
 void MMapStack::SelectedObjectAdjacencyTypeChanged(QAction* action)
 {
-    const int data = action->data().toInt();
-    auto* layer = dynamic_cast<MGeoLayer*>(mView->GetLayer(data >> 16));
+    const LayerWeightSetChoice choice = action->data().value<LayerWeightSetChoice>();
+    auto* layer = dynamic_cast<MGeoLayer*>(mView->GetLayer(choice.layerId));
     VELT_ASSERT_MSG(layer && layer->GetGeoData(), "layer");
     // Unlike the map window, any choice switches a shown neighbour display off.
     if (layer->GetUseSelectedObjectWeightSet())
         layer->SetSelectedObjectWeightSetId(-1);
     else
-        layer->SetSelectedObjectWeightSetId((layer->GetGeoData()->GetId() << 16) + (data & 0xFFFF));
+        layer->SetSelectedObjectWeightSetId(choice.weightSetId);
 }
