@@ -2,6 +2,8 @@
 // ShowMethod draws tab keys, and changes of the project's data reach every tab and every plug-in.
 
 #include "DatasetCreationAPI.h"
+#include "MVectorDataSource.h"
+#include "geography/MGeoVectorData.h"
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodWidget.h"
 #include "methods/MethodsInterface.h"
@@ -27,6 +29,8 @@ protected:
     void StartWithPlugins()
     {
         Start();
+        // Names that an earlier test's plug-ins heard may point into libraries unloaded since.
+        qApp->setProperty("heard", QStringList());
         TestParameter::RegisterKinds();
         {
             ModalAnswerer clash([](QWidget* modal) { modal->close(); });
@@ -119,4 +123,28 @@ TEST_F(TaskManagerShell, DataChangesReachEveryTabThenEveryPluginInBaseNameOrder)
     controller->RemoveGeography(geography);
     EXPECT_EQ(Parameter(0)->heard.last(), QStringLiteral("geography %1 0 1").arg(geography));
     EXPECT_EQ(PluginCalls(good)->last(), QStringLiteral("VELTGeographyChanged %1 0 1").arg(geography));
+}
+
+// A notice that also names a dataset the geography does not hold (it arrives inside a signal)
+// reaches the tabs and the plug-ins with the datasets that exist, and the program goes on.
+TEST_F(TaskManagerShell, ADatasetNoticeNamingAnUnknownDatasetPassesOnTheKnownOnes)
+{
+    StartWithPlugins();
+    controller->InvokeMenuMethod(MenuAction(QStringLiteral("Listening method")));
+    QLibrary* good = controller->GetMethodsInterface()->GetStatsModules().value("Good");
+
+    ProgramGeographies geographies;
+    const int geography = geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("Wells"));
+    ASSERT_GE(geography, 0);
+    const int dataset =
+        VELT_NewVectorDataset(geography, QStringLiteral("depth"), MVectorDataset::TimeSeries, DataTypeCode::Decimal, 1, QString());
+    ASSERT_GE(dataset, 0);
+    ASSERT_TRUE(VELT_NewDatasetsCreated({ dataset }));
+    PluginCalls(good)->clear();
+
+    const DataId unknown((geography << 16) | 77);
+    controller->GetVectorGeography(geography)->GetVectorDataSource()->RemoveDatasets({ unknown, DataId(dataset) });
+    EXPECT_EQ(Parameter(0)->heard.last(), QStringLiteral("datasets %1 1 1").arg(geography));
+    EXPECT_EQ(*PluginCalls(good),
+              QStringList { QStringLiteral("VELTDatasetsChanged %1 [%2] 1").arg(geography).arg(QString::number(dataset, 16)) });
 }
