@@ -5,6 +5,7 @@
 
 #include "../mapcanvas/MapFixture.h"
 
+#include "../layers/ProbeLayer.h"
 #include "LoadingVersionScope.h"
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWindow.h"
@@ -20,6 +21,7 @@
 #include <QGraphicsRectItem>
 #include <QPointer>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +132,19 @@ protected:
         return map.canvas->viewport()->grab().toImage().pixelColor(map.canvas->mapFromScene(QPointF(square * 20 + 1.5, 5)));
     }
     bool Selected(int square) const { return squares->GetAttributes(0)->GetAttribute(1, unsigned(square)); }
+
+    // The one weight-set entry under "Show object neighbors" of a menu with one layer of one set.
+    static QAction* OnlyNeighbourEntry(const QMenu& menu)
+    {
+        for (QAction* action : menu.actions()) {
+            if (!action->menu() || action->text() != QStringLiteral("Show object neighbors"))
+                continue;
+            const QList<QAction*> layers = action->menu()->actions();
+            QMenu* sub = layers.size() == 1 ? layers.first()->menu() : nullptr;
+            return sub && sub->actions().size() == 1 ? sub->actions().first() : nullptr;
+        }
+        return nullptr;
+    }
 
     StandInMapWindow map;
     QPointer<MGraphWindow> window;
@@ -477,23 +492,39 @@ TEST_F(ScatterBoxPlotTest, ScatterplotContextMenuAndItsNeighbourEntries)
     QMenu menu;
     const QStringList entries = texts(menu);
     ASSERT_TRUE(entries.contains(QStringLiteral("Show object neighbors")));
-    QMenu* neighbours = nullptr;
-    for (QAction* action : menu.actions())
-        if (action->menu() && action->text() == QStringLiteral("Show object neighbors"))
-            neighbours = action->menu();
-    ASSERT_TRUE(neighbours);
-    ASSERT_EQ(neighbours->actions().size(), 1);
-    QMenu* sub = neighbours->actions().first()->menu();
-    ASSERT_TRUE(sub);
-    ASSERT_EQ(sub->actions().size(), 1);
-    QAction* entry = sub->actions().first();
-    EXPECT_EQ(entry->data().toInt(), (layer->GetLayerId() << 16) | (weights & 0xFFFF));
+    QAction* entry = OnlyNeighbourEntry(menu);
+    ASSERT_TRUE(entry);
+    const LayerWeightSetChoice choice = entry->data().value<LayerWeightSetChoice>();
+    EXPECT_EQ(choice.layerId, layer->GetLayerId());
+    EXPECT_EQ(choice.weightSetId, weights);
     EXPECT_FALSE(entry->isChecked());
     entry->trigger();
     EXPECT_TRUE(layer->GetUseSelectedObjectWeightSet());
     EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), weights);
     entry->trigger();
     EXPECT_FALSE(layer->GetUseSelectedObjectWeightSet());
+}
+
+// Layer ids grow for the whole session: a scatterplot made after 32,767 other layers still offers
+// its weight set and shows the selection's neighbours through it.
+TEST_F(ScatterBoxPlotTest, NeighbourEntriesServeLayersOfAnyId)
+{
+    while (ProbeLayer().GetLayerId() < SHRT_MAX) {
+    }
+    ASSERT_TRUE(squares->AddSpatialWeightSet(MGeoData::CreateDefaultAdjacencySet(squares, false)));
+    const int weights = squares->GetSpatialWeightsIds().first();
+    MScatterPlotWidget* graph = ShowScatter(Dataset("x", { { Whole(), { 1, 2, 4 } } }), Dataset("y", { { Whole(), { 2, 3, 7 } } }));
+    ASSERT_TRUE(graph);
+    MGeoLayer* layer = Canvas()->GetGeoLayers().first();
+    ASSERT_GT(layer->GetLayerId(), SHRT_MAX);
+    squareLayer->SetObjectSelected(1, true);
+    QMenu menu;
+    graph->ShowContextMenu(&menu);
+    QAction* entry = OnlyNeighbourEntry(menu);
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_TRUE(layer->GetUseSelectedObjectWeightSet());
+    EXPECT_EQ(layer->GetSelectedObjectWeightSetId(), weights);
 }
 
 TEST_F(ScatterBoxPlotTest, AxisTicksStandAtEvenSpacesAcrossTheStrip)

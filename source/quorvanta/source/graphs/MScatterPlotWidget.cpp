@@ -6,6 +6,7 @@
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/ValueAxisPainter.h"
+#include "layers/LayerWeightSetChoice.h"
 #include "map/MGeoLayerCanvas.h"
 
 #include "AdjacencySet.h"
@@ -507,13 +508,13 @@ void MScatterPlotWidget::ShowContextMenu(QMenu* menu)
         const QList<int> weightSets = geography ? geography->GetSpatialWeightsIds() : QList<int>();
         if (weightSets.isEmpty())
             continue;
-        VELT_ASSERT_MSG(layer->GetLayerId() < SHRT_MAX, "layer->GetId() < SHRT_MAX");
         QMenu* sub = neighbours->addMenu(layer->GetName());
         for (int id : weightSets) {
             const AdjacencySet* set = geography->GetSpatialWeightSet(id);
             QAction* action = sub->addAction(set ? set->GetName() : QString::number(id));
             action->setCheckable(true);
-            action->setData((layer->GetLayerId() << 16) | (id & 0xFFFF));
+            // The layer and the set travel as one value, whatever the size of their ids.
+            action->setData(QVariant::fromValue(LayerWeightSetChoice { layer->GetLayerId(), id }));
             action->setChecked(layer->GetUseSelectedObjectWeightSet() && layer->GetSelectedObjectWeightSetId() == id);
             any = true;
         }
@@ -528,17 +529,12 @@ void MScatterPlotWidget::ShowContextMenu(QMenu* menu)
 
 void MScatterPlotWidget::SelectedObjectAdjacencyTypeChanged(QAction* action)
 {
-    const int data = action->data().toInt();
-    const int layerId = data >> 16;
+    const LayerWeightSetChoice choice = action->data().value<LayerWeightSetChoice>();
     for (MGeoLayer* layer : mCanvas->GetGeoLayers()) {
         MGeoData* geography = layer->GetGeoData();
-        if (layer->GetLayerId() != layerId || !geography)
+        if (layer->GetLayerId() != choice.layerId || !geography)
             continue;
-        // The entry keeps the low half of the set's id; the geography's own ids are whole.
-        int weightSet = -1;
-        for (int id : geography->GetSpatialWeightsIds())
-            if ((id & 0xFFFF) == (data & 0xFFFF))
-                weightSet = id;
+        const int weightSet = geography->GetSpatialWeightsIds().contains(choice.weightSetId) ? choice.weightSetId : -1;
         // Choosing the checked set again switches the neighbours off.
         layer->SetSelectedObjectWeightSetId(action->isChecked() ? weightSet : -1);
         layer->PrecalculateSelectedObjectWeights();
