@@ -9,6 +9,7 @@
 #include "ShellFixture.h"
 #include "dialogs/CreateAdjacencySetDlg.h"
 #include "geography/MGeoVectorData.h"
+#include "MRasterData.h"
 #include "shell/Controller.h"
 #include "variogram/strictlyPositiveValidator.h"
 #include "weightsview/MSpatialWeightsItem.h"
@@ -252,6 +253,48 @@ TEST_F(WeightSetDialog, AnEditedSetChangesInPlace)
     EXPECT_EQ(set->NeighborType(), NearestNeighbors);
     EXPECT_EQ(set->NeighborCount(), 3);
     EXPECT_EQ(set->Range(), 12.5);
+}
+
+// Edit mode: the inverse-distance terms a / (1 + d^p) take only positive numbers, as for a new
+// set, so that a slip of the keyboard cannot turn a term into 0 (text that is no number reads as
+// 0) or make it negative. The keys that would are refused as they are typed: "3x" gives 3, "-2"
+// gives 2, for a point set and a raster set alike.
+TEST_F(WeightSetDialog, AnEditedSetKeepsItsInverseDistanceTermsPositiveNumbers)
+{
+    MGeoVectorData* wells = Add(ProgramGeographies::Points, QStringLiteral("wells"));
+    auto* grid = qobject_cast<MRasterData*>(controller->GetGeography(geographies.AddRaster(*controller, QStringLiteral("grid"), false)));
+    ASSERT_NE(grid, nullptr);
+    auto* points = new AdjacencySet(QStringLiteral("near wells"), wells, 12.5, InverseDistanceWeights, false, 2.0, 1.5);
+    ASSERT_TRUE(wells->AddSpatialWeightSet(points));
+    auto* pixels = new AdjacencySet(QStringLiteral("near pixels"), grid, 25.0, InverseDistanceWeights, false, 2.0, 1.5);
+    ASSERT_TRUE(grid->AddSpatialWeightSet(pixels));
+    ModalAnswerer none([](QWidget* modal) { ADD_FAILURE() << "asked: " << qPrintable(modal->windowTitle()); });
+    const struct
+    {
+        MGeoData* geography;
+        AdjacencySet* set;
+        QLineEdit* CreateAdjacencySetDlg::*a;
+        QLineEdit* CreateAdjacencySetDlg::*p;
+    } cases[] = {
+        { wells, points, &CreateAdjacencySetDlg::invDistALineEdit, &CreateAdjacencySetDlg::invDistPLineEdit },
+        { grid, pixels, &CreateAdjacencySetDlg::rasterInvDistALineEdit, &CreateAdjacencySetDlg::rasterInvDistPLineEdit },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set->GetName().toStdString());
+        CreateAdjacencySetDlg dialog(c.geography, c.set);
+        dialog.show();
+        EXPECT_EQ((dialog.*c.a)->text(), QStringLiteral("2"));
+        EXPECT_EQ((dialog.*c.p)->text(), QStringLiteral("1.5"));
+        Type(dialog.*c.a, QStringLiteral("3x"));
+        Type(dialog.*c.p, QStringLiteral("-2"));
+        EXPECT_EQ((dialog.*c.a)->text(), QStringLiteral("3"));
+        EXPECT_EQ((dialog.*c.p)->text(), QStringLiteral("2"));
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(c.set->WeightType(), InverseDistanceWeights);
+        EXPECT_EQ(c.set->InverseDistanceNumerator(), 3.0);
+        EXPECT_EQ(c.set->InverseDistancePower(), 2.0);
+    }
 }
 
 // An empty name and a point distance of 0 are refused with a warning and the dialog stays open.

@@ -308,9 +308,10 @@ QWidget* CreateAdjacencySetDlg::BuildRasterPage()
 
 void CreateAdjacencySetDlg::AttachValidators()
 {
-    QList<QLineEdit*> fields { rangeLineEdit, rasterRangeLineEdit };
-    if (mNewSet)
-        fields << invDistALineEdit << invDistPLineEdit << rasterInvDistALineEdit << rasterInvDistPLineEdit;
+    // An edited set takes its inverse-distance terms from the same fields: text that is no number
+    // would be read as 0 and give every neighbour a weight of 0.
+    const QList<QLineEdit*> fields { rangeLineEdit,    rasterRangeLineEdit,    invDistALineEdit,
+                                     invDistPLineEdit, rasterInvDistALineEdit, rasterInvDistPLineEdit };
     for (QLineEdit* field : fields)
         field->setValidator(new strictlyPositiveValidator(0.0, HUGE_VAL, 15, field));
 }
