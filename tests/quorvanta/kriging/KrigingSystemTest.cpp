@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -73,6 +74,37 @@ protected:
         k.destChecker = VELT_MissingValueChecker(k.destGeoProps);
         SetDestinationVariances(k);
         return k;
+    }
+    // log(zinc) of the Meuse samples and the cells of its grid as two point geographies, with the
+    // search of the 16 nearest samples that gstat's nmax = 16 makes.
+    struct MeuseOnItsGrid
+    {
+        QVector<QPointF> samples, cells;
+        int samplesId = -1, cellsId = -1, logZincId = -1;
+        std::shared_ptr<Tree> tree;
+        SearchSettings search;
+    };
+
+    MeuseOnItsGrid Meuse()
+    {
+        MeuseOnItsGrid meuse;
+        QVector<double> logZinc;
+        for (const QVector<double>& r : KrigingCsv(QStringLiteral("meuse_logzinc.csv"))) {
+            meuse.samples.append({ r[0], r[1] });
+            logZinc.append(r[2]);
+        }
+        for (const QVector<double>& r : KrigingCsv(QStringLiteral("meuse_grid_dist.csv")))
+            meuse.cells.append({ r[0], r[1] });
+        meuse.samplesId = Points(meuse.samples);
+        meuse.cellsId = Points(meuse.cells);
+        meuse.logZincId = Dataset(meuse.samplesId, logZinc);
+        meuse.tree = std::make_shared<Tree>(meuse.samples);
+        meuse.search.pointTreeId = meuse.tree->handle;
+        meuse.search.sourcePoints = meuse.samples;
+        meuse.search.maxObservations = 16;
+        meuse.search.minObservations = 1;
+        meuse.search.radius = 1e12;
+        return meuse;
     }
 };
 
@@ -372,29 +404,14 @@ INSTANTIATE_TEST_SUITE_P(
 // coordinates (tests/data/kriging/kriging.R works them out with R's solve).
 TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTheirLeastSquares)
 {
-    const QVector<QVector<double>> samples = KrigingCsv(QStringLiteral("meuse_logzinc.csv"));
-    const QVector<QVector<double>> grid = KrigingCsv(QStringLiteral("meuse_grid_dist.csv"));
     const QVector<QVector<double>> trend = KrigingCsv(QStringLiteral("trend16.csv"));
     const QVector<QVector<double>> ordinary = KrigingCsv(QStringLiteral("ok16.csv"));
     ASSERT_EQ(trend.size(), 3103);
-    QVector<QPointF> sourcePoints, cellPoints;
-    QVector<double> logZinc;
-    for (const QVector<double>& r : samples) {
-        sourcePoints.append({ r[0], r[1] });
-        logZinc.append(r[2]);
-    }
-    for (const QVector<double>& r : grid)
-        cellPoints.append({ r[0], r[1] });
-    const int source = Points(sourcePoints);
-    const int cells = Points(cellPoints);
-    const int values = Dataset(source, logZinc);
-    Tree tree(sourcePoints);
-    SearchSettings search;
-    search.pointTreeId = tree.handle;
-    search.sourcePoints = sourcePoints;
-    search.maxObservations = 16;
-    search.minObservations = 1;
-    search.radius = 1e12;
+    const MeuseOnItsGrid meuse = Meuse();
+    const QVector<QPointF>& sourcePoints = meuse.samples;
+    const QVector<QPointF>& cellPoints = meuse.cells;
+    const int source = meuse.samplesId, cells = meuse.cellsId, values = meuse.logZincId;
+    SearchSettings search = meuse.search;
 
     KrigingSettings factorial = Settings(1, source, sourcePoints, values, cells, cellPoints, MeuseModel());
     factorial.spatialComponents = true;
@@ -438,6 +455,47 @@ TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTh
                           << r[4] << ") " << u.trendEstimates[2][0] << " (" << r[5] << ") variances "
                           << u.trendVariances[1][0] << " (" << r[6] << ") " << u.trendVariances[2][0] << " (" << r[7]
                           << ")";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Factorial kriging under a trend splits gstat's universal kriging estimate (uk16.csv) into the
+// trend at the cell and one part per structure. The three systems share their matrix and their
+// right-hand sides add up to the estimate's: the trend's holds the terms at the cell below zero
+// covariances, a structure's its covariances above zero terms, since a part without a mean of its
+// own must give weights that cancel on every trend term. So trend + nugget part + spherical part
+// is the estimate, and away from the samples the nugget part is 0 with the nugget as its variance.
+TEST_F(KrigingSystemFixture, FactorialPartsUnderATrendAddUpToGstatsUniversalKrigingEstimate)
+{
+    const QVector<QVector<double>> universal = KrigingCsv(QStringLiteral("uk16.csv"));
+    ASSERT_EQ(universal.size(), 3103);
+    const MeuseOnItsGrid meuse = Meuse();
+    KrigingSettings k =
+        Settings(2, meuse.samplesId, meuse.samples, meuse.logZincId, meuse.cellsId, meuse.cells, MeuseModel());
+    k.trendCoefficients = { 0, 1 };
+    k.spatialComponents = true;
+    k.estimateMean = true;
+    SetDestinationVariances(k);
+    SearchSettings search = meuse.search;
+    search.sourceChecker = k.srcChecker;
+    KrigingCovarianceCache cache(k);
+
+    int wrong = 0;
+    for (int cell = 0; cell < meuse.cells.size(); ++cell) {
+        QVector<int> neighbours;
+        ASSERT_TRUE(FindKrigingNeighbors(cell, meuse.cells[cell], k, search, neighbours));
+        KrigingOutput out(1, 0, 2);
+        ASSERT_TRUE(KrigeDestinationBlock(k, cache, { cell }, meuse.cells[cell], neighbours, out));
+        const double estimate = out.estimates[0];
+        const double parts = out.meanEstimates[0] + out.componentEstimates[0][0] + out.componentEstimates[1][0];
+        const bool ok = std::fabs(estimate - universal[cell][0]) <= 1e-8 * std::fabs(universal[cell][0])
+            && std::fabs(parts - estimate) <= 1e-10 * std::fabs(estimate) && out.componentEstimates[0][0] == 0.0
+            && std::fabs(out.componentVariances[0][0] - 0.05) <= 1e-12;
+        if (!ok && ++wrong <= 3)
+            ADD_FAILURE() << "cell " << cell << ": estimate " << estimate << " (gstat " << universal[cell][0]
+                          << ") trend " << out.meanEstimates[0] << " + parts " << out.componentEstimates[0][0] << " + "
+                          << out.componentEstimates[1][0] << " = " << parts << ", nugget part variance "
+                          << out.componentVariances[0][0];
     }
     EXPECT_EQ(wrong, 0);
 }
