@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace VariogramFunctions;
@@ -90,6 +91,25 @@ double ReferenceFigure(const QString& key, int k = -1, int l = -1)
     }
     ADD_FAILURE() << "no reference figure " << key.toStdString();
     return std::nan("");
+}
+
+// A raster of the given columns and rows over the bounds.
+RegularizationGrid Grid(int columns, int rows, const QRectF& bounds)
+{
+    RegularizationGrid grid;
+    grid.columns = columns;
+    grid.rows = rows;
+    grid.bounds = bounds;
+    return grid;
+}
+
+// Pixels sharing the points of the pattern, placed in pixel 0.
+VariogramCalcSettings SharedPattern(const QVector<QPointF>& points = {})
+{
+    VariogramCalcSettings pattern;
+    pattern.mode = VariogramCalcSettings::SharedPixelPattern;
+    pattern.pixelPattern = points;
+    return pattern;
 }
 
 const QVector<QPointF> scriptCorners = { { 0, 0 }, { 1, 0 }, { 2.5, 1 }, { 0, 6 } };
@@ -266,12 +286,8 @@ TEST(Regularization, PixelPatternAsEveryPixelWithItsOwnPoints)
 {
     // A 3 x 2 grid of 2 x 1 pixels; the pattern's points repeated in every pixel, against the same
     // points given per pixel.
-    RegularizationGrid grid;
-    grid.columns = 3;
-    grid.rows = 2;
-    grid.bounds = QRectF(10, 20, 6, 2);
-    VariogramCalcSettings pattern;
-    pattern.mode = VariogramCalcSettings::SharedPixelPattern;
+    const RegularizationGrid grid = Grid(3, 2, QRectF(10, 20, 6, 2));
+    VariogramCalcSettings pattern = SharedPattern();
     const QRectF first = grid.PixelBounds(0);
     EXPECT_EQ(first, QRectF(10, 21, 2, 1));
     for (int j = 1; j <= 2; ++j)
@@ -314,6 +330,44 @@ TEST(Regularization, PixelPatternAsEveryPixelWithItsOwnPoints)
     const RegularizationResult fromOffsets = CalculateRegularizedBinValues(model, grid, 6, empirical, pattern, {});
     EXPECT_NEAR(fromOffsets.binValues.at(6).second, fromPattern.binValues.at(6).second, 1e-12);
     EXPECT_EQ(fromOffsets.meanWithin, fromPattern.meanWithin);
+}
+
+// A 3 x 3 grid of unit pixels with one point at each pixel's centre: a pixel pair's mean is the
+// model at the centres' separation and the within mean is the model at 0, which is 0. The two
+// diagonal offsets, one column across and one row up or down, are sqrt 2 apart in the directions
+// of 45 and 135 degrees. An exponential of sill 1 whose range is 8 along 45 degrees and 2 across
+// tells them apart: each diagonal class takes the offsets of its own diagonal at their own value,
+// 1 - exp(-3 sqrt 2 / 8) at 45 degrees and 1 - exp(-3 sqrt 2 / 2) at 135, whether every pixel
+// pair counts or every offset once.
+TEST(Regularization, EachDiagonalClassTakesThePixelOffsetsOfItsOwnDiagonal)
+{
+    const RegularizationGrid grid = Grid(3, 3, QRectF(0, 0, 3, 3));
+    const VariogramCalcSettings pattern = SharedPattern({ grid.PixelBounds(0).center() });
+    VariogramCalcExtras everyPair;
+    everyPair.useLocations = true;
+    for (int pixel = 0; pixel < 9; ++pixel)
+        everyPair.locations.append(grid.PixelBounds(pixel).center());
+    EmpiricalVariogram empirical;
+    empirical.angles = { VariogramReference::Direction(45, 20), VariogramReference::Direction(135, 20) };
+    // Only the diagonal offsets: the sides at 1 and 2 and the knight's moves at 2.24 fall outside.
+    empirical.bins = { { 1.2, 1.6 } };
+    empirical.values = { { 1.4, 1.0 }, { 1.4, 1.0 } };
+    empirical.binCounts = { 1, 1 };
+    empirical.missingData = VELT_MissingData(MissingData::Vector, 9);
+    const VariogramModelAtT model =
+        Model({ VariogramBasicModel(VariogramBasicModel::Exponential, 1, VariogramReference::Radians(45), 2, 8) });
+    const double expected[] = { 1 - std::exp(-3 * std::sqrt(2.0) / 8), 1 - std::exp(-3 * std::sqrt(2.0) / 2) };
+    const std::pair<const char*, VariogramCalcExtras> ways[] = { { "every pixel pair", everyPair },
+                                                                 { "every offset once", VariogramCalcExtras() } };
+    for (const auto& [way, extras] : ways) {
+        const RegularizationResult result = CalculateRegularizedBinValues(model, grid, 9, empirical, pattern, extras);
+        ASSERT_EQ(result.outcome, RegularizationResult::Complete) << way;
+        ASSERT_EQ(result.binValues.size(), 2) << way;
+        EXPECT_EQ(result.meanWithin, 0.0) << way;
+        for (int direction = 0; direction < 2; ++direction)
+            EXPECT_NEAR(result.binValues.at(direction).second, expected[direction], blockTolerance * expected[direction])
+                << way << ", the class at " << (direction ? 135 : 45) << " degrees";
+    }
 }
 
 TEST(Regularization, BadInputEndsCleanly)
