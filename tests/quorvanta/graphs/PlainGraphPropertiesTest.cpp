@@ -1,15 +1,19 @@
 // The properties dialog of a scatterplot in a plain graph window, where the points have one look:
-// its bounds as the datasets' values read, the look of the points applied and given back, and the
-// inputs it refuses, leaving the plot as it was.
+// its bounds as the datasets' values read, a raster's two-time plot among them, the look of the
+// points applied and given back, and the inputs it refuses, leaving the plot as it was.
 
 #include "DrawnGraph.h"
+#include "WindowCommand.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ApplicationNames.h"
 #include "ModalAnswerer.h"
+#include "PluginGeographies.h"
+#include "RasterAPI.h"
 #include "base/ProgramServices.h"
 #include "graphs/GraphDialogs.h"
 #include "graphs/MGraphWindow.h"
+#include "graphs/GraphWindowSetup.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/ScatterPointLayer.h"
 #include "graphs/ScatterPointSchemes.h"
@@ -252,12 +256,41 @@ TEST_F(PlainGraphProperties, TheWindowsPropertiesCommandOpensTheDialog)
         opened = QString::fromLatin1(modal->metaObject()->className());
         QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
-    QAction* properties = nullptr;
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Properties"))
-            properties = action;
-    ASSERT_TRUE(properties);
-    properties->trigger();
+    TriggerWindowCommand(window, QStringLiteral("Properties"));
     EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(opened, QStringLiteral("TimelessScatterplotPropertiesDlg"));
+}
+
+// A raster's two-time scatterplot opens the dialog as a vector one does, its bounds those of its
+// pixels at the two times written as decimals: the pixels hold 1.25, 2, 4 and 7.5 at time 20 and
+// 2, 3, 5 and 9.75 at time 70, so the plot spans 1.25 to 7.5 across and 2 to 9.75 up.
+TEST_F(PlainGraphProperties, ARastersTwoTimePlotOpensWithTheBoundsOfItsPixels)
+{
+    const int grid = VELT_CreateNewRasterGeography(QStringLiteral("grid"), 2, 2, QRectF(0, 0, 6, 8), Span(0, 100),
+                                                   DateOnly, QString(), QString());
+    ASSERT_GE(grid, 0);
+    const int pixels = VELT_NewRasterDataset(grid, QStringLiteral("z"), DataTypeCode::RasterDecimal, 64, 1, QString());
+    ASSERT_GE(pixels, 0);
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(0, 50, true, false), QVector<double> { 1.25, 2, 4, 7.5 }, -9.0,
+                                     true, false));
+    ASSERT_TRUE(VELT_AddRasterValues(pixels, 0, Span(50, 100), QVector<double> { 2, 3, 5, 9.75 }, -9.0, true, false));
+    window = new MGraphWindow;
+    window->InitializeWindow();
+    window->resize(500, 400);
+    ASSERT_TRUE(MGraphWindow::SetupScatterPlot(20, 70, window, controller.GetGeoData().value(grid), DataId(pixels),
+                                               nullptr, QString()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QStringList bounds;
+    ModalAnswerer answer([&bounds](QWidget* modal) {
+        auto* dialog = qobject_cast<TimelessScatterplotPropertiesDlg*>(modal);
+        ASSERT_TRUE(dialog) << modal->metaObject()->className();
+        bounds << dialog->mXMinLineEdit->text() << dialog->mXMaxLineEdit->text() << dialog->mYMinLineEdit->text()
+               << dialog->mYMaxLineEdit->text();
+        QMetaObject::invokeMethod(dialog->cancelButton, "click", Qt::QueuedConnection);
+    });
+    TriggerWindowCommand(window, QStringLiteral("Properties"));
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_EQ(bounds, (QStringList { "1.25", "7.5", "2", "9.75" }));
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
 }

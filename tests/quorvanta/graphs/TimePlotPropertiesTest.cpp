@@ -4,6 +4,7 @@
 // plot to the pixel.
 
 #include "DrawnGraph.h"
+#include "WindowCommand.h"
 #include "../mapcanvas/MapFixture.h"
 
 #include "ModalAnswerer.h"
@@ -225,12 +226,7 @@ TEST_F(TimePlotProperties, TheWindowsPropertiesCommandOpensTheDialog)
         opened = QString::fromLatin1(modal->metaObject()->className());
         QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
-    QAction* properties = nullptr;
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Properties"))
-            properties = action;
-    ASSERT_TRUE(properties);
-    properties->trigger();
+    TriggerWindowCommand(window, QStringLiteral("Properties"));
     EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(opened, QStringLiteral("TimePlotPropertiesDlg"));
 }
