@@ -6,7 +6,8 @@
 // bins recomputed here from gstat's pairs) and so does the next fit, OK stores them with the model,
 // and "Include all data pairs" takes them back. On a raster: the dialog prepared under a progress
 // dialog that Cancel ends unseen, only other rasters offered to weight its centroids, and the cloud
-// always a frequency raster whose pairs are those worked out by hand on a 3 x 2 grid.
+// always a frequency raster whose pairs are those worked out by hand on a 3 x 2 grid. A constant
+// dataset's pairs along the bottom of a cloud one unit high.
 
 #include "MDatum.h"
 #include "CloudGestures.h"
@@ -485,6 +486,45 @@ TEST_F(CloudPage, WhiteUntilADatasetAndStopLeavesAPartialCloudThatRecalculates)
     Type(page->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
     QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted && !frame->mComputing, 10000);
     EXPECT_EQ(frame->mPairCount, 1601);
+}
+
+// A constant dataset: every pair's squared difference is 0, so the page gives the cloud a vertical
+// range of 1 and a finite scale, and the 1601 pairs within 500 (those of log zinc, at the same
+// places) are drawn along the bottom of the frame; no model can be fitted to it.
+TEST_F(CloudPage, AConstantDatasetDrawsItsPairsAlongTheBottom)
+{
+    Dataset("flat", QVector<double>(155, 3.0), Span(0, 50));
+    auto dialog = Open();
+    QStringList boxes;
+    ModalAnswerer answerer([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    PickDataset(*dialog, QStringLiteral("flat"));
+    QTabBar* tabs = dialog->mGraphTabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tabs->count() - 1).center());
+    VariogramCloudFrame* frame = dialog->mCloudWidget->mCloudView;
+    Type(dialog->mCloudWidget->mCloudMaxDistanceLineEdit, QStringLiteral("500"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->mDirty && !frame->mUpdatePosted && !frame->mComputing, 10000);
+    EXPECT_EQ(frame->mPairCount, 1601);
+    EXPECT_EQ(frame->mMaximumSemivariance, 1.0);
+    EXPECT_EQ(frame->scene()->sceneRect(), QRectF(0, 0, 500, 1));
+    EXPECT_TRUE(std::isfinite(frame->transform().m22()) && frame->transform().m22() < 0);
+    // The pairs' marks in the lowest tenth of the frame, none in the upper nine tenths.
+    const QImage image = frame->viewport()->grab().toImage();
+    int low = 0, high = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                ++(y >= image.height() * 9 / 10 ? low : high);
+    EXPECT_GT(low, 0);
+    EXPECT_EQ(high, 0);
+    // Only the fit that follows the dataset's choice has nothing to fit, and says so.
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("Invalid model: No best-fitting model could be calculated.  There "
+                                                  "are too few data points, they are all coincident, or the data "
+                                                  "values are all zero") });
 }
 
 TEST_F(CloudPage, StoredPairsOfAnotherIntervalLeaveTheDataItsVariogram)
