@@ -2,8 +2,9 @@
 // meuse's log(zinc) simulated onto meuse.grid agree with gstat's ensembles (within the limits
 // tests/data/simulation/simulation.R derives from two ensembles of gstat's own), unconditional
 // runs of a unit-sill model are standard normal at every node, the data are reproduced where
-// they lie, a seed repeats a run on any number of threads, and bad input, a cancel and an
-// existing matrix file leave nothing behind.
+// they lie, unconditional ordinary kriging keeps every node of every realization, a seed repeats
+// a run on any number of threads, and bad input, a cancel and an existing matrix file leave
+// nothing behind.
 
 #include "SimulationPath.h"
 #include "SimulationRun.h"
@@ -207,6 +208,32 @@ TEST_F(Simulation, UnconditionalUnitSillNodesAreStandardNormal)
         for (int node : { 0, side * side / 2 + side / 2, side * side - 1, 17 }) {
             EXPECT_LT(std::fabs(e.means[node]), 4.0 / 20) << node;
             EXPECT_LT(std::fabs(e.variances[node] - 1), 4 * std::sqrt(2.0 / 399)) << node;
+        }
+    }
+}
+
+// Unconditional ordinary kriging: the first node of a path has no neighbour, too few for the
+// system's unbiasedness row, so it is drawn around the mean by simple kriging instead of being
+// lost, and every later node has the earlier ones. So no realization misses a node, whichever
+// realizations came before it and whether each has its own path or all share one.
+TEST_F(Simulation, UnconditionalOrdinaryKrigingKeepsEveryNodeOfEveryRealization)
+{
+    grid = Grid(6);
+    Model({ KrigingStructure(1, 1.0, 4) });
+    for (bool newPaths : { true, false }) {
+        SCOPED_TRACE(newPaths ? "a path per realization" : "one path");
+        SimulationArguments a = Simple(grid, 12);
+        a.srcDatasetId = -1;
+        a.basicKrigingType = 1;
+        a.newPathPerRealization = newPaths;
+        a.majorRadius = a.minorRadius = 20;
+        QVector<int> ids;
+        ASSERT_TRUE(Exported(a, ids));
+        const QVector<QVector<double>> realizations = Realizations(ids[0], 12);
+        for (int r = 0; r < realizations.size(); ++r) {
+            ASSERT_EQ(realizations[r].size(), 36) << "realization " << r;
+            for (int node = 0; node < 36; ++node)
+                EXPECT_TRUE(std::isfinite(realizations[r][node])) << "realization " << r << ", node " << node;
         }
     }
 }
