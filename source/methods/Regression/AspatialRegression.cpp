@@ -237,8 +237,6 @@ bool AspatialRun::CreateOutputs()
         VELT_SetShortDescription(*output.id, QString::fromLatin1(output.shortDescription));
         VELT_SetLongDescription(*output.id, description);
     }
-    if (mReport)
-        mReport->datasetIds << mMean << mResiduals << mErrors;
     return true;
 }
 
@@ -645,6 +643,9 @@ bool AspatialRun::Run()
         return false;
     }
     mOutputs.keep = true;
+    // Only a run that keeps its datasets names them: a failed one has removed them again.
+    if (mReport)
+        mReport->datasetIds << mMean << mResiduals << mErrors;
     VELT_Progress::Close();
     DisplayRegressionResults(mGeography, intervals, mResiduals, mModel->GetDependentId(), mMean,
                              RegressionKindOf(mSettings.type) == RegressionKind::Logistic);

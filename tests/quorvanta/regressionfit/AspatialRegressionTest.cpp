@@ -304,11 +304,10 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
     EXPECT_TRUE(Logged(QString::fromLatin1(bad.message))) << what << "\n" << recorder.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(before, DatasetNames(geography)) << what;
     EXPECT_TRUE(recorder.maps.isEmpty()) << what;
-    if (bad.refused) {
-        EXPECT_TRUE(report.datasetIds.isEmpty()) << what;
-    } else {
+    // The datasets a failed run made are gone again, and the report names none.
+    EXPECT_TRUE(report.datasetIds.isEmpty()) << what;
+    if (!bad.refused)
         EXPECT_TRUE(Logged(QStringLiteral("could not create any valid (non-empty) datasets"))) << what;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,6 +359,7 @@ TEST_F(AspatialRegressionRun, ACancelInTheFirstIntervalLeavesNothing)
     EXPECT_FALSE(RunAspatialRegression(Settings(geography, model, QStringLiteral("Linear")), &report, &workspace));
     EXPECT_TRUE(Logged(QStringLiteral("Aspatial regression canceled")));
     EXPECT_EQ(before, DatasetNames(geography));
+    EXPECT_TRUE(report.datasetIds.isEmpty());
     EXPECT_TRUE(recorder.maps.isEmpty());
 }
 
