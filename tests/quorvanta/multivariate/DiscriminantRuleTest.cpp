@@ -1,5 +1,6 @@
 // The discriminant rule against R's MASS on iris and on an unbalanced part of it (multivariate.R):
-// lda's and qda's posteriors with equal and proportional priors within 1e-9, their classes and the
+// lda's and qda's posteriors with equal and proportional priors within 1e-9 (within 1e-7 for iris
+// moved a million units off, which MASS's posteriors do not see), their classes and the
 // row percentages of table(true, predicted); far objects, ties and one class worked by hand; the
 // 3 by 3 mean over present pixels as the script's base-R focal mean with na.rm = TRUE.
 
@@ -19,6 +20,10 @@ struct MassCase
     const char* name;
     bool pooled;
     bool equalPriors;
+    // Added to every measurement: the rules see only deviations from the class means, so the
+    // posteriors of MASS on the data as it stands hold for the shifted data too.
+    double offset = 0.0;
+    double tolerance = 1e-9;
 };
 
 class MassReference : public ::testing::TestWithParam<MassCase>
@@ -43,7 +48,7 @@ TEST_P(MassReference, PosteriorsClassesAndTableAreMass)
         sample.rows = velt_matrix(members.size(), 4);
         for (int m = 0; m < members.size(); ++m)
             for (int j = 0; j < 4; ++j)
-                sample.rows(m, j) = data.columns[j][members[m]];
+                sample.rows(m, j) = data.columns[j][members[m]] + param.offset;
         samples << sample;
     }
     QVector<int> skipped;
@@ -55,19 +60,19 @@ TEST_P(MassReference, PosteriorsClassesAndTableAreMass)
     for (int i = 0; i < n; ++i) {
         double x[4], scores[3], posteriors[3];
         for (int j = 0; j < 4; ++j)
-            x[j] = data.columns[j][i];
+            x[j] = data.columns[j][i] + param.offset;
         ClassScores(rule, x, scores);
         const ClassAssignment a = AssignClass(scores, 3, posteriors);
         const QVector<double> expected = r.Row(QStringLiteral("posterior"), i, 3);
         double entropy = 0.0;
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(expected[k], posteriors[k], 1e-9) << "object " << i << " class " << k;
+            EXPECT_NEAR(expected[k], posteriors[k], param.tolerance) << "object " << i << " class " << k;
             if (expected[k] > 0)
                 entropy -= expected[k] * std::log(expected[k]) / std::log(3.0);
         }
         EXPECT_EQ(int(r.Figure(QStringLiteral("class"))[i]) - 1, a.best) << "object " << i;
-        EXPECT_NEAR(*std::max_element(expected.begin(), expected.end()), a.probability, 1e-9);
-        EXPECT_NEAR(entropy, a.entropy, 1e-9);
+        EXPECT_NEAR(*std::max_element(expected.begin(), expected.end()), a.probability, param.tolerance);
+        EXPECT_NEAR(entropy, a.entropy, param.tolerance);
         table[int(code[i]) - 1][a.best] += 100.0 / classes[int(code[i]) - 1].size();
     }
     for (int k = 0; k < 3; ++k)
@@ -87,8 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MassCase{ "iris_unbalanced_data", "iris_unbalanced_qda_proportional", false, false },
                       // Three setosas, fewer than the four variables: the linear rule keeps them.
                       MassCase{ "iris_small_data", "iris_small_lda_equal", true, true },
-                      MassCase{ "iris_small_data", "iris_small_lda_proportional", true, false }),
-    [](const ::testing::TestParamInfo<MassCase>& info) { return std::string(info.param.name); });
+                      MassCase{ "iris_small_data", "iris_small_lda_proportional", true, false },
+                      // Measurements a million units from the origin, as coordinates or elevations
+                      // are, recorded to a tenth: the covariances must come from deviations.
+                      MassCase{ "iris_data", "iris_lda_equal", true, true, 1e6, 1e-7 },
+                      MassCase{ "iris_data", "iris_qda_equal", false, true, 1e6, 1e-7 }),
+    [](const ::testing::TestParamInfo<MassCase>& info) {
+        return std::string(info.param.name) + (info.param.offset != 0.0 ? "_offset" : "");
+    });
 
 // Two one-variable classes: class 0 of 0, 1, 2, 3 (mean 1.5) and class 1 of 10, 11, 12, 13
 // (mean 11.5), each of variance 5/3, so the pooled variance is 5/3 as well.
