@@ -326,6 +326,26 @@ TEST_F(RegressionPlugin, AGeneralRegressionProblemComesBackAsAModelThatTheProjec
     EXPECT_NE(ids.last(), restoredId);
 }
 
+// A second problem file's first problem on a geography that holds a model already: its task
+// shows the model this problem made, not the one whose row its problem number names.
+TEST_F(RegressionPlugin, TheTaskOfAProblemShowsTheModelThatProblemMade)
+{
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ModelList() != nullptr; }, 10000));
+    const int geo = Columbus()->GetId();
+    EXPECT_TRUE(Export<ImportFunction>("ImportQuorvantaProblem")(0, geo, QStringLiteral("Second file"), 1, {}, false,
+                                                                 DatasetId("Y"), -1, { DatasetId("X2") }, {}, -1, {},
+                                                                 {}, {}, 0, 0));
+    const auto store = SavedStore();
+    ASSERT_EQ(store->GetRegressionModelNames(geo), QStringList({ "Problem 1", "Second file" }));
+    EditableListParameter* list = ModelList(true);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Entries(list), QStringList({ "Problem 1", "Second file" }));
+    EXPECT_EQ(list->getValueString(), QStringLiteral("Second file"));
+    EXPECT_EQ(list->getCurrentId(), store->GetRegressionModelIds(geo).last());
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+}
+
 namespace {
 
 // The titles and texts the shared progress dialog showed whenever work let events through.
