@@ -94,37 +94,50 @@ train <- data.frame(a = c(rnorm(20, 0, 1), rnorm(20, 2, 1.5)), b = c(rnorm(20, 0
 fit <- qda(train[, c("a", "b")], train$g, prior = c(0.5, 0.5))
 R <- 15; C <- 20
 grid <- expand.grid(c = 1:C, r = 1:R)       # row by row from the top
-pa <- round(-1 + 4 * (grid$c - 1) / (C - 1) + rnorm(R * C, 0, 0.6), 4)
-pb <- round(-1 + 3 * (grid$r - 1) / (R - 1) + rnorm(R * C, 0, 0.6), 4)
-pa[c(5, 77, 78, 200)] <- NA
-pb[c(78, 150, 300)] <- NA
-ok <- !is.na(pa) & !is.na(pb)
-post <- matrix(NA, R * C, 2)
-post[ok, ] <- predict(fit, data.frame(a = pa[ok], b = pb[ok]))$posterior
+pa0 <- round(-1 + 4 * (grid$c - 1) / (C - 1) + rnorm(R * C, 0, 0.6), 4)
+pb0 <- round(-1 + 3 * (grid$r - 1) / (R - 1) + rnorm(R * C, 0, 0.6), 4)
 entropy <- function(p) { p <- p[p > 0]; -sum(p * log(p)) / log(2) }
 labels <- as.numeric(levels(train$g))
-direct <- apply(post, 1, function(p) if (any(is.na(p))) NA else labels[which.max(p)])
-cat("case raster_qda\n")
-line("size", c(R, C))
-line("train_a", train$a)
-line("train_b", train$b)
-line("train_g", as.numeric(as.character(train$g)))
-line("a", ifelse(is.na(pa), NaN, pa))
-line("b", ifelse(is.na(pb), NaN, pb))
-line("class", ifelse(is.na(direct), NaN, direct))
-line("probability", ifelse(ok, apply(post, 1, max), NaN))
-line("entropy", ifelse(ok, apply(post, 1, entropy), NaN))
-smoothed <- post
-for (k in 1:2) {
-  m <- matrix(post[, k], R, C, byrow = TRUE)
-  s <- matrix(NA, R, C)
-  for (r in 1:R) for (c in 1:C) {
-    w <- m[max(r - 1, 1):min(r + 1, R), max(c - 1, 1):min(c + 1, C)]
-    if (any(!is.na(w))) s[r, c] <- mean(w, na.rm = TRUE)
+# The case's rasters a and b with the pixels named missing, then the classes, posteriors and
+# entropies, direct and smoothed.
+raster_case <- function(name, missingA, missingB, training = TRUE) {
+  pa <- pa0; pb <- pb0
+  pa[missingA] <- NA
+  pb[missingB] <- NA
+  ok <- !is.na(pa) & !is.na(pb)
+  post <- matrix(NA, R * C, 2)
+  post[ok, ] <- predict(fit, data.frame(a = pa[ok], b = pb[ok]))$posterior
+  direct <- apply(post, 1, function(p) if (any(is.na(p))) NA else labels[which.max(p)])
+  cat("case ", name, "\n", sep = "")
+  line("size", c(R, C))
+  if (training) {
+    line("train_a", train$a)
+    line("train_b", train$b)
+    line("train_g", as.numeric(as.character(train$g)))
   }
-  smoothed[, k] <- as.vector(t(s))
+  line("a", ifelse(is.na(pa), NaN, pa))
+  line("b", ifelse(is.na(pb), NaN, pb))
+  line("class", ifelse(is.na(direct), NaN, direct))
+  line("probability", ifelse(ok, apply(post, 1, max), NaN))
+  line("entropy", ifelse(ok, apply(post, 1, entropy), NaN))
+  smoothed <- post
+  for (k in 1:2) {
+    m <- matrix(post[, k], R, C, byrow = TRUE)
+    s <- matrix(NA, R, C)
+    for (r in 1:R) for (c in 1:C) {
+      w <- m[max(r - 1, 1):min(r + 1, R), max(c - 1, 1):min(c + 1, C)]
+      if (any(!is.na(w))) s[r, c] <- mean(w, na.rm = TRUE)
+    }
+    smoothed[, k] <- as.vector(t(s))
+  }
+  share <- smoothed / rowSums(smoothed)
+  line("smoothed_class", ifelse(ok, labels[apply(smoothed, 1, which.max)], NaN))
+  line("smoothed_probability", ifelse(ok, apply(share, 1, max), NaN))
+  line("smoothed_entropy", ifelse(ok, apply(share, 1, entropy), NaN))
 }
-share <- smoothed / rowSums(smoothed)
-line("smoothed_class", ifelse(ok, labels[apply(smoothed, 1, which.max)], NaN))
-line("smoothed_probability", ifelse(ok, apply(share, 1, max), NaN))
-line("smoothed_entropy", ifelse(ok, apply(share, 1, entropy), NaN))
+raster_case("raster_qda", c(5, 77, 78, 200), c(78, 150, 300))
+
+# The same rasters at a later time with other pixels missing, classified by the same rule: each
+# time keeps its own missing pixels. This case was appended to multivariate.txt by running these
+# lines after the rest.
+raster_case("raster_qda_later", c(40, 41, 120, 260), c(5, 77, 299), training = FALSE)

@@ -295,7 +295,8 @@ struct RasterScene
 class DiscriminantRasterRun : public DiscriminantMethodRun
 {
 protected:
-    RasterScene Scene(const MultivariateCase& c, int thousand, int minusFive)
+    // The raster holds the case's pixels over [0, 100]; a later case's over [101, 200].
+    RasterScene Scene(const MultivariateCase& c, int thousand, int minusFive, const MultivariateCase* later = nullptr)
     {
         RasterScene scene;
         const QVector<double> size = c.Figure(QStringLiteral("size"));
@@ -309,24 +310,31 @@ protected:
         const int group = IntegerDataset(scene.training, labels, QStringLiteral("g"));
         scene.model = DiscrimModelOf(scene.training, group, { a, b });
         scene.raster = VELT_CreateNewRasterGeography(QStringLiteral("grid"), unsigned(size[0]), unsigned(size[1]),
-                                                     QRectF(0, 0, size[1], size[0]), Span(0, 100), DateOnly,
-                                                     QString(), QString());
+                                                     QRectF(0, 0, size[1], size[0]), Span(0, later ? 200 : 100),
+                                                     DateOnly, QString(), QString());
         EXPECT_GE(scene.raster, 0);
         for (const char* name : { "b", "a" }) {
-            QVector<double> values = c.Figure(QString::fromLatin1(name));
-            for (double& x : values)
-                if (std::isnan(x))
-                    x = -9999.0;
             const int id = VELT_NewRasterDataset(scene.raster, QString::fromLatin1(name), DataTypeCode::RasterDecimal,
                                                  64, 1, QString());
-            EXPECT_TRUE(VELT_AddRasterValues(id, 0, Span(0, 100), values, -9999.0, true, true));
+            const std::pair<const MultivariateCase*, Interval> slices[] = { { &c, Span(0, 100) },
+                                                                           { later, Span(101, 200) } };
+            for (const auto& [slice, span] : slices) {
+                if (!slice)
+                    continue;
+                QVector<double> values = slice->Figure(QString::fromLatin1(name));
+                for (double& x : values)
+                    if (std::isnan(x))
+                        x = -9999.0;
+                EXPECT_TRUE(VELT_AddRasterValues(id, 0, span, values, -9999.0, true, true));
+            }
         }
         return scene;
     }
 
-    QVector<MethodParameter> RasterSettings(const RasterScene& scene, bool smooth, const QString& folder)
+    QVector<MethodParameter> RasterSettings(const RasterScene& scene, bool smooth, const QString& folder,
+                                            qint64 end = 100)
     {
-        QVector<MethodParameter> values = Settings(scene.training, scene.model, scene.raster, false, true);
+        QVector<MethodParameter> values = Settings(scene.training, scene.model, scene.raster, false, true, false, 0, end);
         values[5] = TextValue(smooth ? QStringLiteral("Yes") : QStringLiteral("No"));
         values[9] = TextValue(folder);
         return values;
@@ -365,6 +373,36 @@ TEST_F(DiscriminantRasterRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabil
         // Another geography than the training one: the headline only.
         EXPECT_TRUE(Logged(QStringLiteral("Discriminant analysis results for time interval")));
         EXPECT_FALSE(Logged(QStringLiteral("Error percentages by group:")));
+    }
+}
+
+// The same raster at two times with other pixels missing, each time classified by the one rule
+// learnt and smoothed: every time has the classes, probabilities and entropies the script gives
+// for its own pixels, its missing pixels its own.
+TEST_F(DiscriminantRasterRun, EachTimeOfASmoothedRasterKeepsItsOwnMissingPixels)
+{
+    const MultivariateCase& early = ReferenceCase("raster_qda");
+    const MultivariateCase& later = ReferenceCase("raster_qda_later");
+    const RasterScene scene = Scene(early, 1000, -5, &later);
+    ASSERT_TRUE(RunDiscriminant(RasterSettings(scene, true, QStringLiteral("smoothed"), 200), &report))
+        << LogText().toStdString();
+    ASSERT_EQ(3, report.datasetIds.size());
+    const std::pair<const MultivariateCase*, qint64> times[] = { { &early, 50 }, { &later, 150 } };
+    for (const auto& [c, time] : times) {
+        SCOPED_TRACE(time);
+        const QVector<double> expectedClass = c->Figure(QStringLiteral("smoothed_class"));
+        const QVector<double> classes = Values(report.datasetIds[0], time);
+        ASSERT_EQ(expectedClass.size(), classes.size());
+        for (int i = 0; i < classes.size(); ++i) {
+            if (std::isnan(expectedClass[i]))
+                EXPECT_TRUE(std::isnan(classes[i])) << "pixel " << i;
+            else
+                EXPECT_EQ(expectedClass[i], classes[i]) << "pixel " << i;
+        }
+        ExpectCloseOrMissing(c->Figure(QStringLiteral("smoothed_probability")), Values(report.datasetIds[1], time),
+                             "probability");
+        ExpectCloseOrMissing(c->Figure(QStringLiteral("smoothed_entropy")), Values(report.datasetIds[2], time),
+                             "entropy");
     }
 }
 
