@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 #include "QtWaitsFailTests.h"
 
 namespace {
@@ -128,6 +130,34 @@ TEST_F(ColorAttributesTabTest, ANewNumericDatasetGetsItsRampQuantileClassesAndCa
     // A hundred values give ten groups of eleven and a last of one.
     EXPECT_EQ(settings.uniSettings.categories.size(), 10);
     EXPECT_EQ(settings.uniSettings.categoricalPalette, QStringLiteral("Bright colors"));
+}
+
+// The host's five-colour spectrum chosen for three distinct values: quantiles give fewer breaks
+// than the ramp has colours, and the ramp is spread over the breaks there are, red to blue.
+TEST_F(ColorAttributesTabTest, ARampOfMoreColoursThanBreaksIsSpreadOverTheBreaks)
+{
+    QVector<double> three;
+    for (int i = 0; i < 160; ++i)
+        three << i % 3 + 0.5;
+    const DataId id = Decimals(row, three, QStringLiteral("three"));
+    FillAttributesTab fill;
+    Open(fill);
+    ClickDataset(&fill, "mFillDataList", QStringLiteral("three"));
+    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&fill, "mFillColorModeCombo"), QStringLiteral("Continuous"));
+    const ColorSettings& settings = record.fillSettingsMap[id];
+    ASSERT_EQ(settings.uniSettings.continuousValues, (QList<double> { 0.5, 2.5 }));
+    DialogDriving::Choose(DialogDriving::Child<QComboBox>(&fill, "mFillContinuousColorPalette"), QStringLiteral("Spectrum"));
+    EXPECT_EQ(settings.uniSettings.continuousPalette, QStringLiteral("Spectrum"));
+    const QList<double>& values = settings.uniSettings.continuousValues;
+    const QList<QColor>& colours = settings.uniSettings.continuousColors;
+    ASSERT_GE(values.size(), 2);
+    EXPECT_LT(values.size(), 5);
+    EXPECT_EQ(colours.size(), values.size());
+    EXPECT_EQ(values.first(), 0.5);
+    EXPECT_EQ(values.last(), 2.5);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(colours.first(), QColor(Qt::red));
+    EXPECT_EQ(colours.last(), QColor(Qt::blue));
 }
 
 TEST_F(ColorAttributesTabTest, ClassesChosenWithTheKeyboardReachTheRecord)
