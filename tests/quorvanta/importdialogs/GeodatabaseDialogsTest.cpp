@@ -281,24 +281,34 @@ TEST_F(GeodatabaseDialogs, SaveModeNames)
     QFile existing(dir.filePath(QStringLiteral("x.gdb")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
-    const std::pair<const char*, const char*> cases[] = { { "roads", "roads.gdb" }, { "roads.gdb", "roads.gdb" },
-                                                          { "x", "x.gdb" } };
-    for (const auto& [name, path] : cases) {
-        SCOPED_TRACE(name);
+    const QString invalid = QStringLiteral("Invalid geodatabase: The specified file isn't a valid geodatabase");
+    const QString exists = QStringLiteral("Geodatabase exists: Merge geography with the existing geodatabase?  Tables "
+                                          "with the same name will be overwritten");
+    struct Case
+    {
+        const char* name;
+        const char* path; // null: refused
+        QString box;
+    };
+    // A name is one entry of the shown folder: none leads out of it or into another, on Linux a
+    // backslash included.
+    const Case cases[] = {
+        { "roads", "roads.gdb", QString() }, { "roads.gdb", "roads.gdb", QString() }, { "x", "x.gdb", exists },
+        { "../roads", nullptr, invalid },    { "sub/roads", nullptr, invalid },        { "data\\roads", nullptr, invalid },
+        { "..", nullptr, invalid },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         script.boxes.clear();
         OpenSaveGeodatabaseDlg dialog(folder.path(), false);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save geodatabase"));
         EXPECT_EQ(dialog.OKButton->text(), QStringLiteral("Save"));
         dialog.show();
-        TypeAndOk(dialog, QString::fromLatin1(name));
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(dialog.GetPath(), dir.filePath(QString::fromLatin1(path)));
+        TypeAndOk(dialog, QString::fromLatin1(c.name));
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.path != nullptr);
+        EXPECT_EQ(dialog.GetPath(), c.path ? dir.filePath(QString::fromLatin1(c.path)) : QString());
         // An existing file of the name asks first; its first button is OK.
-        EXPECT_EQ(script.boxes.join(QLatin1Char('|')),
-                  std::string(path) == "x.gdb"
-                      ? QStringLiteral("Geodatabase exists: Merge geography with the existing geodatabase?  Tables "
-                                       "with the same name will be overwritten")
-                      : QString());
+        EXPECT_EQ(script.boxes.join(QLatin1Char('|')), c.box);
     }
 }
 
