@@ -217,7 +217,10 @@ TEST_P(DiscriminantBadInput, IsToldAndLeavesNoPartialDataset)
         group = IntegerDataset(geography, codes, QStringLiteral("g"));
     const int model = DiscrimModelOf(geography, group, variables);
     const QStringList before = DatasetNames(geography), targetBefore = DatasetNames(target);
-    const bool ran = RunDiscriminant(Settings(geography, model, target, false, true), &report);
+    QVector<MethodParameter> values = Settings(geography, model, target, false, true);
+    if (what == "a short parameter vector")
+        values.resize(9);
+    const bool ran = RunDiscriminant(values, &report);
     EXPECT_TRUE(Logged(QString::fromLatin1(GetParam().message))) << what << "\n" << LogText().toStdString();
     if (GetParam().fails) {
         EXPECT_FALSE(ran) << what;
@@ -255,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{ "every variable constant", "Discriminant analysis needs at least one analysis variable with more than one value", true },
         BadInput{ "a decimal group variable", "The group variable of a discriminant analysis model must hold integer or text values", true },
         BadInput{ "no common time", "Discriminant analysis completed but could not create any valid (non-empty) datasets", true },
-        BadInput{ "every class too small", "Discriminant analysis could not calculate covariances", true }),
+        BadInput{ "every class too small", "Discriminant analysis could not calculate covariances", true },
+        BadInput{ "a short parameter vector",
+                  "<b>Discriminant analysis:</b> incorrect number of input parameters (9 instead of 10)", true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
