@@ -291,6 +291,12 @@ TEST_P(AspatialRegressionBadInput, IsToldAndLeavesNothing)
             terms << QList<int>{ Dataset(geography, v, 0, 100, QStringLiteral("x%1").arg(t)) };
         }
         values = Settings(geography, Model(geography, y, terms), QStringLiteral("Linear"), QStringLiteral("Best subset"));
+    } else if (what == "a short parameter vector") {
+        geography = Points(8);
+        const int y = Dataset(geography, { 1, 3, 2, 5, 4, 6, 8, 7 });
+        values = Settings(geography, Model(geography, y, { { Dataset(geography, x, 0, 100, QStringLiteral("x1")) } }),
+                          QStringLiteral("Linear"));
+        values.resize(13);
     } else if (what == "zero intercept with a text term") {
         geography = Points(8);
         const int y = Dataset(geography, x);
@@ -318,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{ "every response missing", "Aspatial regression: No data for time interval", false },
         BadInput{ "separated logistic data", "Newton-Raphson iteration failed to converge in the interval", false },
         BadInput{ "27 terms for best subset", "Best subset selection cannot take more than 26 terms", true },
-        BadInput{ "zero intercept with a text term", "The zero-intercept option can't be used for terms that are purely categorical", true }),
+        BadInput{ "zero intercept with a text term", "The zero-intercept option can't be used for terms that are purely categorical", true },
+        BadInput{ "a short parameter vector", "<b>Aspatial regression:</b> incorrect number of input parameters (13 instead of 14)",
+                  true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
