@@ -703,8 +703,11 @@ TEST_P(GWRBadInput, IsToldAndLeavesNothing)
         s.steps = 5;
         recorder.cancelOnLog = QStringLiteral("Cross-Validation score is");
     }
+    QVector<MethodParameter> values = s.Values();
+    if (what == "a short parameter vector")
+        values.resize(21);
     const QStringList before = DatasetNames(s.source);
-    EXPECT_FALSE(RunGWR(s.Values(), &report)) << what;
+    EXPECT_FALSE(RunGWR(values, &report)) << what;
     EXPECT_TRUE(Logged(QString::fromLatin1(bad.message))) << what << "\n" << Log().toStdString();
     EXPECT_EQ(before, DatasetNames(s.source)) << what;
     EXPECT_TRUE(report.datasetIds.isEmpty()) << what;
@@ -721,7 +724,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{ "neighbour count above the object count", "The neighbor count can't be greater than the 210 objects available", true },
         BadInput{ "minimum bandwidth above maximum", "The minimum bandwidth can't be greater than the maximum bandwidth", true },
         BadInput{ "every value missing", "could not create any valid (non-empty) datasets", false },
-        BadInput{ "cancel during the cross-validation", "Geographically weighted regression canceled", false }),
+        BadInput{ "cancel during the cross-validation", "Geographically weighted regression canceled", false },
+        BadInput{ "a short parameter vector",
+                  "<b>Geographically weighted regression:</b> incorrect number of input parameters (21 instead of 22)", true }),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
