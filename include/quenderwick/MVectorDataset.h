@@ -116,6 +116,9 @@ public:
     // Every object has a first known value and the value table has one entry per object; capped,
     // when given, tells whether the table stopped taking values.
     virtual bool AllUniqueValues(int realization, bool* capped);
+    // Every object has a first known value and no two objects share it, read from the values
+    // themselves: a table of distinct values past its limit may have stopped taking values.
+    bool IdValuesAreDistinct(int realization);
     // Class breaks over the value counts of all realizations: breakCount values, both ends
     // included. Equal intervals span the values' true minimum and maximum.
     QList<double> GetIntervalBreaks(int realization, int breakCount, ClassificationType method,
@@ -331,4 +334,7 @@ private:
     void SetCreationDate();
     template <typename F>
     void WithValueType(F f) const;
+    // Runs readObjects with every time slice of the realization checked out.
+    template <typename F>
+    bool WithSlicesCheckedOut(int realization, F readObjects);
 };

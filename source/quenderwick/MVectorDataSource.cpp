@@ -370,8 +370,10 @@ bool MVectorDataSource::CanBeId(int datasetId)
     if (!dataset)
         return false;
     bool capped = false;
-    const bool unique = dataset->AllUniqueValues(0, &capped);
-    return unique || capped;
+    if (dataset->AllUniqueValues(0, &capped))
+        return true;
+    // Past its limit the table may have stopped taking values, so the values themselves decide.
+    return capped && dataset->IdValuesAreDistinct(0);
 }
 
 void MVectorDataSource::ImportFromDataSource(MDataSource* source, const QVector<int>& objectMap)

@@ -2,6 +2,8 @@
 
 #include "MVectorDataset.h"
 
+#include <QSet>
+
 #include "ContainerCheckOut.h"
 #include "JenksBreaks.h"
 #include "VELT_Progress.h"
@@ -12,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <unordered_set>
 
 namespace {
 
@@ -266,30 +269,19 @@ bool MVectorDataset::GetStdDev(int realization, qint64 time, double& deviation) 
     return true;
 }
 
-bool MVectorDataset::AllUniqueValues(int realization, bool* capped)
+template <typename F>
+bool MVectorDataset::WithSlicesCheckedOut(int realization, F readObjects)
 {
-    VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer
-                        || mDataType == DataTypeCode::Text,
-                    "Invalid data type");
-    if (UniqueValueCount(capped) != mObjectCount)
-        return false;
-    const auto allKnown = [&] {
-        for (int id = 0; id < mObjectCount; ++id) {
-            if (GetIdValue(realization, unsigned(id)).IsMissing())
-                return false;
-        }
-        return true;
-    };
     if (mStorageType == TimeSeries)
-        return allKnown();
+        return readObjects();
     const QList<TimeStamp> stamps = GetTimeSliceIntervals(realization);
     VELT_ASSERT_MSG(stamps.size(), "ts.size()");
     // Every slice stays in memory while the objects are read.
     for (const TimeStamp& stamp : stamps)
         CheckOutTimeSlice(realization, stamp.timeInInterval(), 0);
-    bool unique = false;
+    bool result = false;
     try {
-        unique = allKnown();
+        result = readObjects();
     } catch (...) {
         for (const TimeStamp& stamp : stamps)
             CheckInTimeSlice(realization, stamp.timeInInterval(), 0);
@@ -297,7 +289,54 @@ bool MVectorDataset::AllUniqueValues(int realization, bool* capped)
     }
     for (const TimeStamp& stamp : stamps)
         CheckInTimeSlice(realization, stamp.timeInInterval(), 0);
-    return unique;
+    return result;
+}
+
+bool MVectorDataset::AllUniqueValues(int realization, bool* capped)
+{
+    VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer
+                        || mDataType == DataTypeCode::Text,
+                    "Invalid data type");
+    if (UniqueValueCount(capped) != mObjectCount)
+        return false;
+    return WithSlicesCheckedOut(realization, [&] {
+        for (int id = 0; id < mObjectCount; ++id) {
+            if (GetIdValue(realization, unsigned(id)).IsMissing())
+                return false;
+        }
+        return true;
+    });
+}
+
+bool MVectorDataset::IdValuesAreDistinct(int realization)
+{
+    VELT_ASSERT_MSG(mDataType == DataTypeCode::Decimal || mDataType == DataTypeCode::Integer
+                        || mDataType == DataTypeCode::Text,
+                    "Invalid data type");
+    return WithSlicesCheckedOut(realization, [&] {
+        // Keys as the frequency tables count them: +0 and -0 are one value.
+        std::unordered_set<double> decimals;
+        std::unordered_set<int> integers;
+        QSet<QString> texts;
+        for (int id = 0; id < mObjectCount; ++id) {
+            const MDatum value = GetIdValue(realization, unsigned(id));
+            if (value.IsMissing())
+                return false;
+            bool added = false;
+            if (mDataType == DataTypeCode::Decimal) {
+                added = decimals.insert(value.toDouble()).second;
+            } else if (mDataType == DataTypeCode::Integer) {
+                added = integers.insert(int(value.toDouble())).second;
+            } else {
+                const QString text = QString::fromUtf8(value.charstr());
+                added = !texts.contains(text);
+                texts.insert(text);
+            }
+            if (!added)
+                return false;
+        }
+        return true;
+    });
 }
 
 QList<double> MVectorDataset::GetIntervalBreaks(int, int breakCount, ClassificationType method,

@@ -153,20 +153,62 @@ TEST_F(VectorDataSource, DistinctValuesPerValueType)
     EXPECT_EQ(2, source.GetStringFrequencies(texts)->value(QStringLiteral("a")));
 }
 
-TEST_F(VectorDataSource, ATableOfDistinctValuesAtItsLimitCanServeAsId)
+TEST_F(VectorDataSource, AnIdDatasetPastTheTablesLimitIsJudgedByItsValues)
 {
-    // 6001 objects: 0..5999 and 0 once more. The table of distinct values stops growing past its
-    // limit of 5000, so the repeated value cannot be seen and the dataset passes as an id.
+    // 6001 objects, more than the table of distinct values can vouch for: 0..5999 with one of
+    // them repeated (at the front, at the end, or a text or decimal twin) must be caught, and
+    // 6001 distinct values must pass.
     const int count = 6001;
-    MVectorDataSource source(QString(), count, 1 << 16);
-    const int id = source.NewVectorDataset(QStringLiteral("i"), 2, MVectorDataset::TimeSlice, 1);
+    struct Case
+    {
+        const char* name;
+        int repeatAt; // the object given object 0's value; -1 for none
+        int type;
+    };
+    const Case cases[] = {
+        { "integers, last repeats the first", count - 1, 2 },
+        { "integers, second repeats the first", 1, 2 },
+        { "integers, all distinct", -1, 2 },
+        { "decimals, last repeats the first", count - 1, 1 },
+        { "decimals, all distinct", -1, 1 },
+        { "texts, last repeats the first", count - 1, 4 },
+        { "texts, all distinct", -1, 4 },
+    };
+    for (const Case& c : cases) {
+        MVectorDataSource source(QString(), count, 1 << 16);
+        const int id = source.NewVectorDataset(QStringLiteral("i"), c.type, MVectorDataset::TimeSlice, 1);
+        QVector<int> integers(count);
+        for (int i = 0; i < count; ++i)
+            integers[i] = i;
+        if (c.repeatAt >= 0)
+            integers[c.repeatAt] = 0;
+        bool added = false;
+        if (c.type == 2) {
+            added = source.AddTimeSliceValues(id, 0, S(0, 1), integers, {}, true, true);
+        } else if (c.type == 1) {
+            QVector<double> decimals(count);
+            for (int i = 0; i < count; ++i)
+                decimals[i] = integers[i] + 0.5;
+            added = source.AddTimeSliceValues(id, 0, S(0, 1), decimals, {}, true, true);
+        } else {
+            QVector<QString> texts(count);
+            for (int i = 0; i < count; ++i)
+                texts[i] = QStringLiteral("site %1").arg(integers[i]);
+            added = source.AddTimeSliceValues(id, 0, S(0, 1), texts, {}, true, true);
+        }
+        ASSERT_TRUE(added) << c.name;
+        EXPECT_GT(source.GetUniqueCount(id), 5000u) << c.name;
+        EXPECT_EQ(c.repeatAt < 0, source.CanBeId(id)) << c.name;
+    }
+
+    // An object without a value cannot be told from the others either.
+    MVectorDataSource gap(QString(), count, 1 << 16);
+    const int withGap = gap.NewVectorDataset(QStringLiteral("g"), 2, MVectorDataset::TimeSlice, 1);
     QVector<int> values(count);
-    for (int i = 0; i < count - 1; ++i)
+    for (int i = 0; i < count; ++i)
         values[i] = i;
-    values[count - 1] = 0;
-    ASSERT_TRUE(source.AddTimeSliceValues(id, 0, S(0, 1), values, {}, true, true));
-    EXPECT_GT(source.GetUniqueCount(id), 5000u);
-    EXPECT_TRUE(source.CanBeId(id));
+    ASSERT_TRUE(gap.AddTimeSliceValues(withGap, 0, S(0, 1), values, { 17 }, true, true));
+    EXPECT_FALSE(gap.CanBeId(withGap));
 
     MVectorDataSource small(QString(), 3, 2 << 16);
     const int repeated = small.NewVectorDataset(QStringLiteral("r"), 2, MVectorDataset::TimeSlice, 1);
