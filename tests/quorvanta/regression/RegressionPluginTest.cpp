@@ -41,6 +41,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBox>
+#include <QtEndian>
 
 #include <cmath>
 #include <functional>
@@ -418,6 +419,26 @@ TEST_F(RegressionPlugin, CancelMidwayLeavesTheProjectAsItWas)
     EXPECT_EQ(Log(), log);
     EXPECT_EQ(SavedModelCount(), 0);
     EXPECT_EQ(ModelList(), nullptr);
+}
+
+// A shapefile that opens but cannot be imported is named with its reason, not taken for a cancel.
+TEST_F(RegressionPlugin, AShapefileThatFailsToImportIsToldWithItsReason)
+{
+    // The table's header counts far more records than its file holds.
+    QFile original(TestPaths::Data() + QStringLiteral("/spdata/columbus.dbf"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray table = original.readAll();
+    ASSERT_GT(table.size(), 8);
+    qToLittleEndian<quint32>(1000000, table.data() + 4);
+    Write(QStringLiteral("columbus.dbf"), table);
+
+    ImportProblemFile(GeneralProblem);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, 10000));
+    EXPECT_EQ(warnings, QStringList({ applicationName
+                                      + QStringLiteral(": The shapefile could not be imported (DBF file is damaged.)") }));
+    EXPECT_EQ(Columbus(), nullptr);
+    EXPECT_EQ(SavedModelCount(), 0);
+    EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
 }
 
 // A file that counts no problems by the time the import reads it asks for nothing: no warning,

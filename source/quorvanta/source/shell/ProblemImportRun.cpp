@@ -116,8 +116,12 @@ bool ProblemImportRun::CommonGeography(MGeoVectorData*& geography)
         options.writeReport = false;
         QList<DatasetGroup> groups;
         QList<DataId> created;
-        if (!importer.Import(options, groups, message, created, geography) || !geography)
-            return Cancelled();
+        if (!importer.Import(options, groups, message, created, geography) || !geography) {
+            // Only the user's cancel reads as one; a file that fails says why.
+            if (VELT_Progress::ProgressBarCanceled() || message.isEmpty())
+                return Cancelled();
+            return Warn(QObject::tr("The shapefile could not be imported (%1)").arg(message));
+        }
         return true;
     }
     if (!mDialog.mIncompatible) {
