@@ -1,4 +1,5 @@
 #include "importers/GeoEasImporter.h"
+#include "importers/TextLineReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,3 +128,38 @@ TEST_F(GeoEasReaderTest, LineEndsDoNotChangeTheTable)
     EXPECT_EQ(unended.GetDataTypes(), (QVector<int> { 2, 1 }));
 }
 } // namespace
+
+// A line whose end lies beyond the reader's limit stops the reading instead of growing its buffer
+// with the file; lines up to the limit, and long ones within it, read as written.
+TEST_F(GeoEasReaderTest, ALineWithoutEndWithinTheLimitStopsTheReading)
+{
+    const QByteArray longLine(200000, 'x');
+    const QString path = Write("first\n" + longLine + "\nlast");
+    QByteArray line;
+    bool ended = false;
+
+    TextLineReader roomy(300000);
+    ASSERT_TRUE(roomy.Open(path));
+    ASSERT_TRUE(roomy.ReadLine(line, &ended));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(roomy.ReadLine(line, &ended));
+    EXPECT_EQ(line, longLine);
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(roomy.ReadLine(line, &ended));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(roomy.ReadLine(line, &ended));
+    EXPECT_FALSE(roomy.LineTooLong());
+
+    TextLineReader strict(1000);
+    ASSERT_TRUE(strict.Open(path));
+    ASSERT_TRUE(strict.ReadLine(line));
+    EXPECT_EQ(line, "first");
+    EXPECT_FALSE(strict.ReadLine(line));
+    EXPECT_TRUE(strict.LineTooLong());
+    // Going back to a line that reads clears the mark.
+    ASSERT_TRUE(strict.Seek(0));
+    EXPECT_FALSE(strict.LineTooLong());
+    ASSERT_TRUE(strict.ReadLine(line));
+    EXPECT_EQ(line, "first");
+}

@@ -240,6 +240,9 @@ bool GeoEasImporter::NextRow(QStringList& cells, int& rowNumber, QString& messag
         rowNumber = mRowNumber;
         return true;
     }
+    if (mFile.LineTooLong())
+        message = QString::asprintf("Data row %d is longer than %d MB.", mRowNumber + 1,
+                                    TextLineReader::kLongestLine >> 20);
     return false;
 }
 

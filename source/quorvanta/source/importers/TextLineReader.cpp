@@ -22,6 +22,7 @@ void TextLineReader::Close()
     mBufferStart = 0;
     mNext = 0;
     mAtEnd = false;
+    mLineTooLong = false;
 }
 
 bool TextLineReader::Seek(qint64 position)
@@ -32,6 +33,7 @@ bool TextLineReader::Seek(qint64 position)
     mBufferStart = position;
     mNext = 0;
     mAtEnd = false;
+    mLineTooLong = false;
     return true;
 }
 
@@ -54,6 +56,7 @@ bool TextLineReader::Fill()
 
 bool TextLineReader::ReadLine(QByteArray& line, bool* ended)
 {
+    mLineTooLong = false;
     if (!mFile.isOpen())
         return false;
     int searchFrom = mNext;
@@ -69,6 +72,10 @@ bool TextLineReader::ReadLine(QByteArray& line, bool* ended)
             return true;
         }
         const int scanned = mBuffer.size() - mNext;
+        if (scanned > mLongestLine) {
+            mLineTooLong = true;
+            return false;
+        }
         if (!Fill()) {
             if (mBuffer.size() == mNext)
                 return false;
