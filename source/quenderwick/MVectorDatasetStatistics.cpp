@@ -2,8 +2,6 @@
 
 #include "MVectorDataset.h"
 
-#include <QSet>
-
 #include "ContainerCheckOut.h"
 #include "JenksBreaks.h"
 #include "VELT_Progress.h"
@@ -317,21 +315,18 @@ bool MVectorDataset::IdValuesAreDistinct(int realization)
         // Keys as the frequency tables count them: +0 and -0 are one value.
         std::unordered_set<double> decimals;
         std::unordered_set<int> integers;
-        QSet<QString> texts;
+        std::unordered_set<QString> texts;
         for (int id = 0; id < mObjectCount; ++id) {
             const MDatum value = GetIdValue(realization, unsigned(id));
             if (value.IsMissing())
                 return false;
             bool added = false;
-            if (mDataType == DataTypeCode::Decimal) {
+            if (mDataType == DataTypeCode::Decimal)
                 added = decimals.insert(value.toDouble()).second;
-            } else if (mDataType == DataTypeCode::Integer) {
+            else if (mDataType == DataTypeCode::Integer)
                 added = integers.insert(int(value.toDouble())).second;
-            } else {
-                const QString text = QString::fromUtf8(value.charstr());
-                added = !texts.contains(text);
-                texts.insert(text);
-            }
+            else
+                added = texts.insert(QString::fromUtf8(value.charstr())).second;
             if (!added)
                 return false;
         }
