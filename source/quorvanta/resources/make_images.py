@@ -106,6 +106,19 @@ icon("checkboxes/yellowlight.png", (235, 190, 30), disc(7, 7, 5))
 icon("checkboxes/unchecked.PNG", (60, 60, 60), frame(2, 2, 13, 13))
 icon("checkboxes/checked.PNG", (60, 60, 60), any_of(frame(2, 2, 13, 13), line(4, 8, 7, 11, 1.0), line(7, 11, 12, 4, 1.0)))
 
+# Move buttons between lists, and the arrow between the lists of the PC plot dialog.
+icon("rightarrow.png", (40, 90, 160), any_of(line(2, 8, 13, 8, 1.2), line(9, 4, 13, 8, 1.2), line(9, 12, 13, 8, 1.2)))
+icon("leftarrow.png", (40, 90, 160), any_of(line(2, 8, 13, 8, 1.2), line(2, 8, 6, 4, 1.2), line(2, 8, 6, 12, 1.2)))
+icon("dialog images/rightarrow.png", (40, 90, 160), any_of(line(2, 8, 13, 8, 1.2), line(9, 4, 13, 8, 1.2), line(9, 12, 13, 8, 1.2)))
+icon("dialog images/uparrow.png", (40, 90, 160), any_of(line(8, 2, 8, 13, 1.2), line(8, 2, 4, 6, 1.2), line(8, 2, 12, 6, 1.2)))
+icon("dialog images/downarrow.png", (40, 90, 160), any_of(line(8, 2, 8, 13, 1.2), line(8, 13, 4, 9, 1.2), line(8, 13, 12, 9, 1.2)))
+# The swatch beside a colour that objects without a value take: a crossed box.
+icon("dialog images/layerPropsPixmap.PNG", (90, 90, 90), any_of(frame(1, 1, 14, 14), line(2, 2, 13, 13, 0.8), line(13, 2, 2, 13, 0.8)))
+# Scatterplot tools: the X = Y line, the swap of the axes, and the statistics dock.
+icon("visualization images/x=y.png", (30, 30, 140), any_of(line(1, 14, 14, 1, 1.0), box(0, 15, 15, 15), box(0, 0, 0, 15)))
+icon("visualization images/reverse_axes.png", (30, 30, 140), any_of(line(3, 12, 12, 3, 1.0), line(3, 12, 3, 8, 1.0), line(3, 12, 7, 12, 1.0), line(12, 3, 8, 3, 1.0), line(12, 3, 12, 7, 1.0)))
+icon("visualization images/statistics.png", (60, 60, 60), any_of(frame(1, 1, 14, 14), box(4, 4, 11, 4), box(4, 7, 11, 7), box(4, 10, 8, 10)))
+
 
 def splash(x, y):
     w, h = 400, 250

@@ -9,6 +9,7 @@
 #include "ShellApplication.h"
 #include "ShellFixture.h"
 #include "StatsMethodInfo.h"
+#include "base/DesktopOpener.h"
 #include "base/HelpPages.h"
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
@@ -18,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QDesktopServices>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <set>
@@ -103,6 +106,48 @@ TEST_F(HelpButtons, AMissingPageIsNamedInABoxOverTheMainWindowAndNothingIsOpened
               QStringLiteral("The help page \"Welcome_to_Quorvanta_4.0.htm\" is not installed in the help folder %1.")
                   .arg(QDir::toNativeSeparators(empty.path()))
                   .toStdString());
+}
+
+// The program's own opener, as the program installs it: a desktop whose opener finds no program
+// for the page, and a desktop with no opener at all, each give a box over the main window that
+// names the page, where the opener alone said something only on the terminal.
+TEST_F(HelpButtons, APageTheDesktopCannotOpenIsNamedInABoxOverTheMainWindow)
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    struct Desktop
+    {
+        const char* kind;
+        bool withOpener;
+    };
+    for (const Desktop desktop : { Desktop { "opener without a browser", true }, Desktop { "no opener", false } }) {
+        SCOPED_TRACE(desktop.kind);
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        if (desktop.withOpener) {
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' \"$1\" >&2\nexit 3\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            script.remove();
+        }
+        qputenv("PATH", bin.path().toLocal8Bit());
+        DesktopOpener::Install();
+        boxes.clear();
+        const auto answerer = AnswerBoxes();
+        Action("Help")->trigger();
+        const bool shown = QTest::qWaitFor([this] { return !boxes.empty(); }, 10000);
+        qputenv("PATH", path);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().parent, controller.get());
+        EXPECT_EQ(boxes.front().text.toStdString(),
+                  QStringLiteral("The page %1/Welcome_to_Quorvanta_4.0.htm could not be opened: this desktop has no "
+                                 "program set to open it.")
+                      .arg(InstalledHelp::Folder())
+                      .toStdString());
+    }
 }
 
 // Each method of the shipped plug-ins, opened from the Methods menu, and its tab's Help button.

@@ -15,6 +15,7 @@
 #include "frames/MLogView.h"
 #include "methods/MTaskManagerView.h"
 
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,6 +113,23 @@ bool Near(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
 }
 
+// The two buttons that move datasets between the lists show their arrows: each button's picture
+// holds pixels of the arrows' blue, where a button without its icon is a blank face.
+void ExpectMoveArrowsDrawn(QWidget* modal)
+{
+    for (const char* name : { "rightArrowButton", "leftArrowButton" }) {
+        auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->text().isEmpty()) << name;
+        const QImage face = button->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                blue += Near(face.pixel(x, y), qRgb(40, 90, 160)) ? 1 : 0;
+        EXPECT_GE(blue, 10) << name;
+    }
+}
+
 TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
 {
     MGeoVectorData* boston = Import("spdata", "boston_tracts", ".shp");
@@ -121,6 +139,7 @@ TEST_F(MultivariatePanels, PrincipalComponentsOfBostonMapTheFirstComponent)
     const MultivariateCase& r = ReferenceCase("boston_correlation");
     ASSERT_EQ(10, r.columnNames.size());
     CreateModel(list, "PCATermsDlg", [&](QWidget* modal) {
+        ExpectMoveArrowsDrawn(modal);
         Pick(modal->findChild<QListWidget*>(QStringLiteral("mAvailableVarsListBox")), r.columnNames);
         Press(modal, "rightArrowButton");
         Press(modal, "OKButton");
@@ -215,6 +234,7 @@ TEST_F(MultivariatePanels, DiscriminantAnalysisOfIrisGivesLdasClasses)
     EditableListParameter* list = Open("Discriminant analysis", "DiscrimModelsPar");
     ASSERT_NE(list, nullptr);
     CreateModel(list, "DiscrimTermsDlg", [&](QWidget* modal) {
+        ExpectMoveArrowsDrawn(modal);
         Choose(modal, "mGroupComboBox", QStringLiteral("SPECIES"));
         Pick(modal->findChild<QListWidget*>(QStringLiteral("mAvailableVarsListBox")), { "SL", "SW", "PL", "PW" });
         Press(modal, "rightArrowButton");

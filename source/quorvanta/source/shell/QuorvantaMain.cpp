@@ -2,6 +2,7 @@
 
 #include "ApplicationNames.h"
 #include "VersionNumbers.h"
+#include "base/DesktopOpener.h"
 #include "base/ErrorReporting.h"
 #include "base/ProcessValues.h"
 #include "base/ProgramRandom.h"
@@ -44,6 +45,7 @@ int QuorvantaMain(int argc, char* argv[])
     QApplication::setApplicationDisplayName(applicationName);
     QApplication::setApplicationName(applicationName);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/application.png")));
+    DesktopOpener::Install();
 
     ProcessValues::serializationVersionText = ProcessValues::VersionText(serializationVersionNumber);
     ProcessValues::productVersionText = ProcessValues::VersionText(productVersionNumber);
