@@ -4,6 +4,8 @@
 // Progress dialogs are left alone: whether one shows at all depends on how long the work takes on
 // the machine.
 
+#include "UnansweredBoxGuard.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
@@ -37,6 +39,8 @@ public:
             // A dialog is shown before the window system makes it active; keys typed before then
             // reach a field that takes its focus, and its selection, only afterwards.
             (void)QTest::qWaitForWindowActive(modal); // each step waits for the keyboard itself
+            // The test answers it now, however long it takes: the guard leaves it alone.
+            modal->setProperty(UnansweredBoxGuard::answeredProperty, true);
             mAnswer(modal);
         });
         mTimer.start(20);
