@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 
+// An iteration that has not settled after this many updates does not converge; the update that
+// settles must come before it.
 constexpr int MaximumUpdates = 30;
+// Every estimate's change relative to the estimate itself, measured against the estimate's size
+// plus EstimateFloor so that an estimate of exactly 0, whose relative change is undefined, settles
+// when its change is below 1e-18.
 constexpr double EstimateTolerance = 1e-10;
-constexpr double DevianceTolerance = 1e-8;
-// A fitted probability this close to 0 or 1 means the data separate: the estimates only grow.
-constexpr double SeparationMargin = 1e-8;
+constexpr double EstimateFloor = 1e-8;
 
 // Numerically stable ln(1 + e^eta).
 double Log1pExp(double eta)
@@ -94,7 +96,12 @@ bool FitLinear(bool zeroIntercept, const velt_matrix& X, const velt_diagonal_mat
     return true;
 }
 
-// Iteratively reweighted least squares with the canonical link of the kind.
+// Iteratively reweighted least squares with the canonical link of the kind. The iteration ends when
+// every estimate has settled, and fails as not converging when an estimate becomes infinite or
+// undefined, when the information matrix no longer inverts once the estimates have moved, or when
+// the limit of updates is reached. Data that a direction of the estimates separates (its linear
+// predictor never below 0 where y is 1 and never above 0 where y is 0) have no finite estimates:
+// the estimates grow along that direction at every update, so they meet one of these ends.
 bool FitIteratively(RegressionKind kind, bool zeroIntercept, const velt_matrix& X, const velt_diagonal_matrix& W,
                     const velt_vector& y, velt_vector& estimates, bool invertDirectly, bool* converged,
                     velt_vector* meanEstimates, velt_matrix* covariance, double* fitStatistic, double* df)
@@ -116,60 +123,57 @@ bool FitIteratively(RegressionKind kind, bool zeroIntercept, const velt_matrix& 
             *converged = false;
         return false;
     };
-    velt_vector eta, mean;
+    velt_vector mean(n);
     velt_diagonal_matrix variance(n);
-    // Linear predictor, means and variances at beta; the statistic is the kind's fit statistic there.
+    // The variances times the working response, v(eta + (y - mean)/v) = v eta + (y - mean), formed
+    // without the division so that a variance that rounds to 0 does not turn 0/0 into the estimates.
+    velt_vector weightedResponse(n);
+    // Means, variances and the weighted working response at beta; the statistic is the kind's fit
+    // statistic there. A logistic mean's complement is taken from -eta, so that the variance and
+    // the residual of a probability next to 1 keep their digits.
     const auto evaluate = [&](double& statistic) {
-        eta = X * beta;
-        mean = velt_vector(n);
+        const velt_vector eta = X * beta;
         statistic = 0.0;
         for (int i = 0; i < n; ++i) {
+            double residual = 0.0;
             if (logistic) {
-                mean[i] = Logistic(eta[i]);
-                variance(i) = mean[i] * (1.0 - mean[i]);
+                const double p = Logistic(eta[i]);
+                const double q = Logistic(-eta[i]);
+                mean[i] = p;
+                variance(i) = p * q;
+                residual = y[i] * q - (1.0 - y[i]) * p;
                 statistic += -2.0 * W(i) * (y[i] * eta[i] - Log1pExp(eta[i]));
             } else {
                 mean[i] = std::exp(eta[i]);
                 variance(i) = mean[i];
+                residual = y[i] - mean[i];
                 statistic += W(i) * (y[i] * eta[i] - mean[i]);
             }
+            weightedResponse[i] = variance(i) * eta[i] + residual;
         }
     };
 
     double statistic = 0.0;
-    double previousStatistic = std::numeric_limits<double>::quiet_NaN();
-    bool done = false;
-    for (int updates = 0;; ++updates) {
+    bool settled = false;
+    for (int updates = 0;;) {
         evaluate(statistic);
         const velt_matrix BV = B * variance;
         if (!Invert(BV * X, invertDirectly, inverse))
-            return false;
-        if (done)
+            return updates == 0 ? false : notConverged();
+        if (settled)
             break;
-        if (updates == MaximumUpdates)
-            return notConverged();
-        for (int i = 0; i < n; ++i)
-            z[i] = eta[i] + (y[i] - mean[i]) / variance(i);
-        if (!AllFinite(z))
-            return notConverged();
-        const velt_vector next = inverse * (BV * z);
+        const velt_vector next = inverse * (B * weightedResponse);
         if (!AllFinite(next))
             return notConverged();
-        bool estimatesSettled = true;
+        settled = true;
         for (int j = 0; j < k; ++j)
-            if (!(std::fabs(next[j] - beta[j]) <= EstimateTolerance * (std::fabs(beta[j]) + 1e-8)))
-                estimatesSettled = false;
-        const bool statisticSettled = std::isfinite(previousStatistic)
-            && std::fabs(statistic - previousStatistic) <= DevianceTolerance * (std::fabs(statistic) + 0.1);
-        previousStatistic = statistic;
+            if (!(std::fabs(next[j] - beta[j]) <= EstimateTolerance * (std::fabs(beta[j]) + EstimateFloor)))
+                settled = false;
         beta = next;
-        done = estimatesSettled || statisticSettled;
+        if (++updates == MaximumUpdates)
+            return notConverged();
     }
-    if (logistic)
-        for (int i = 0; i < n; ++i)
-            if (!(mean[i] > SeparationMargin && mean[i] < 1.0 - SeparationMargin))
-                return notConverged();
-    if (!std::isfinite(statistic))
+    if (!std::isfinite(statistic) || !AllFinite(mean))
         return notConverged();
 
     const int m = zeroIntercept ? k : k - 1;

@@ -28,8 +28,10 @@ RegressionKind RegressionKindOf(const QString& type);
 // zero intercept the weighted sum of squared fitted values; logistic -2 log-likelihood; Poisson the
 // log-likelihood without its constant term. Degrees of freedom: linear n - k, otherwise n - m - 1
 // with m the columns besides the intercept. False for an unknown type, a matrix that cannot be
-// inverted reliably, and an iteration that does not converge; only the last clears *converged.
-// Outputs are written only on success.
+// inverted reliably, and an iteration that does not converge; only the last clears *converged. An
+// iteration converges when every estimate changes by at most 1e-10 of itself within 29 updates;
+// an information matrix that no longer inverts once the estimates have moved, as on separated
+// logistic data, counts as not converging. Outputs are written only on success.
 bool FitRegressionModel(const QString& type, bool zeroIntercept, const velt_matrix& X, const velt_diagonal_matrix& W,
                         const velt_vector& y, velt_vector& estimates, bool invertDirectly, bool* converged,
                         velt_vector* meanEstimates, velt_matrix* covariance, double* fitStatistic, double* df);

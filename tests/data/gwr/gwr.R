@@ -8,7 +8,8 @@
 # location with fewer positive weights than columns plus one, else "fit <b0..b3> <se0..se3>
 # <p0..p3> <fitted> <residual> <r2> <ybar> <ysd> <se of fitted> <weighted means, deviations and
 # correlations with the response of NROOM, AGE, SQFT> <term R-squares>", logistic fits followed by 1 when
-# some fitted probability is within 1e-8 of 0 or 1 (data that nearly separate), else 0.
+# glm.fit does not converge on the local data (data that separate), else 0; a fitted probability
+# within 1e-8 of 0 or 1 is no reason to leave a converged fit out.
 # Cross-validation: "cv <case> <b> <score> <locations left out>" per candidate and "best <case> <b>";
 # "range <minimum> <maximum>" of the search when no range is given.
 suppressMessages({ library(foreign); library(FNN) })
@@ -64,8 +65,8 @@ local <- function(q, ego, kind, how, size, bw, family) {
     p <- pchisq(z^2, 1, lower.tail = FALSE)
     r2 <- NA
     termr2 <- rep(NA, k - 1)
-    # Fitted probabilities within 1e-8 of 0 or 1 mark data that (nearly) separate.
-    separated <- family == "logistic" && any(f$fitted.values < 1e-8 | f$fitted.values > 1 - 1e-8)
+    # Local data that separate have no finite estimates: glm.fit does not converge on them.
+    separated <- family == "logistic" && !f$converged
   }
   p[p < 1e-6] <- 0
   fitted <- sum(Xl[1, ] * beta)

@@ -368,7 +368,7 @@ TEST_P(GWRLocalFits, AreThoseOfRAtEveryLocation)
     for (const GWRLocation& l : c.locations) {
         const int i = l.index;
         const std::string at = std::string(GetParam().name) + " at " + std::to_string(i);
-        // Nearly separating data count as a fit that does not converge: the location has no values.
+        // A local fit that glm does not converge on (separated data) has no values.
         separated += l.Separated();
         if (!l.fitted || l.Separated()) {
             noFit += !l.fitted;
@@ -414,6 +414,85 @@ INSTANTIATE_TEST_SUITE_P(Baltim, GWRLocalFits,
                                            FitCase{ "bisquare_knn40", 1e-9 }, FitCase{ "gaussian_range30", 1e-9 },
                                            FitCase{ "logistic_gaussian", 1e-6 }, FitCase{ "poisson_adaptive", 1e-6 }),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// Local logistic fits of gwr-logistic.R on sixteen points in two groups of eight, Gaussian weights
+// (b = 8) over each location's 7 nearest neighbours, which are its own group. In the first group
+// the farthest dose has a fitted probability between 1 - 1.4e-9 and 1 - 8.9e-11, and every local
+// fit is glm's with the kernel weights as prior weights; in the second y is 0 below x = 4.5 and 1
+// above, no local fit converges, and those locations have no values. On 1, 2 and the default
+// number of threads.
+TEST_F(GWRRunTest, LocalLogisticFitsNextToOneAreGlmAndSeparatedSetsDoNotConverge)
+{
+    QFile file(TestPaths::Data(QStringLiteral("gwr/gwr-logistic.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVector<QPointF> points;
+    QVector<double> x, y;
+    // Per location R's b0, b1, se0, se1, p0, p1, fitted probability, its standard error and the
+    // probability nearest 0 or 1; empty where the local set is separated.
+    QVector<QVector<double>> fits;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.isEmpty())
+            continue;
+        if (f[0] == QLatin1String("point") && f.size() == 6) {
+            points << QPointF(f[2].toDouble(), f[3].toDouble());
+            x << f[4].toDouble();
+            y << f[5].toDouble();
+        } else if (f[0] == QLatin1String("loc")) {
+            fits << QVector<double>();
+        } else if (f[0] == QLatin1String("fit") && !fits.isEmpty()) {
+            for (int i = 1; i < f.size(); ++i)
+                fits.last() << f[i].toDouble();
+        }
+    }
+    ASSERT_EQ(16, points.size());
+    ASSERT_EQ(16, fits.size());
+    for (const int threads : { 1, 2, QThread::idealThreadCount() }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        recorder.log.clear();
+        GWRSettings s;
+        s.source = PointGeography(points);
+        s.model = Model(s.source, Dataset(s.source, y, 0, 100, QStringLiteral("Y")),
+                        { Dataset(s.source, x, 0, 100, QStringLiteral("X")) });
+        s.type = QStringLiteral("Logistic");
+        s.count = 7;
+        s.kernel = QStringLiteral("Gaussian");
+        s.bandwidth = 8;
+        MethodReport run;
+        ASSERT_TRUE(RunGWR(s.Values(), &run)) << Log().toStdString();
+        const QVector<double> intercept = OutputValues(s.source, QStringLiteral("Intercept"));
+        const QVector<double> slope = OutputValues(s.source, QStringLiteral("Coefficient 1"));
+        const QVector<double> error = OutputValues(s.source, QStringLiteral("Coefficient 1 std error"));
+        const QVector<double> p = OutputValues(s.source, QStringLiteral("Coefficient 1 P value"));
+        const QVector<double> estimate = OutputValues(s.source, QStringLiteral("Estimated mean of Y"));
+        const QVector<double> meanError = OutputValues(s.source, QStringLiteral("Std err of mean"));
+        ASSERT_EQ(16, slope.size());
+        int separated = 0;
+        for (int i = 0; i < 16; ++i) {
+            const std::string at = std::to_string(threads) + " threads at " + std::to_string(i);
+            const QVector<double>& r = fits[i];
+            if (r.isEmpty()) {
+                ++separated;
+                EXPECT_TRUE(std::isnan(intercept[i])) << at;
+                EXPECT_TRUE(std::isnan(slope[i])) << at;
+                EXPECT_TRUE(std::isnan(estimate[i])) << at;
+                continue;
+            }
+            ASSERT_EQ(9, r.size()) << at;
+            EXPECT_LT(1.0 - r[8], 1e-8) << at;
+            ExpectNear(r[0], intercept[i], 1e-9, at + " b0");
+            ExpectNear(r[1], slope[i], 1e-9, at + " b1");
+            ExpectNear(r[3], error[i], 1e-9, at + " se1");
+            ExpectNear(r[5], p[i], 1e-9, at + " p1");
+            ExpectNear(r[6], estimate[i], 1e-9, at + " fitted");
+            ExpectNear(r[7], meanError[i], 1e-9, at + " se of fitted");
+        }
+        EXPECT_EQ(8, separated);
+        EXPECT_TRUE(Logged(QStringLiteral("Newton-Raphson iteration failed to converge in the interval")));
+        EXPECT_TRUE(Logged(QStringLiteral("at 8 locations"))) << Log().toStdString();
+    }
+}
 
 // With equal weights and every other point a neighbour each local fit is the global one.
 // With a weight dataset each row weighs its value: the weighted global fit everywhere.

@@ -6,6 +6,7 @@
 #include "FullModelStatistics.h"
 #include "ReferenceCases.h"
 #include "RegressionFit.h"
+#include "SubsetFits.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,90 @@ TEST(IterativeFit, SeparatedDataDoNotConverge)
         EXPECT_EQ(s.fits, converged);
         if (!s.fits) {
             EXPECT_EQ(7.0, beta[0]);
+        }
+    }
+}
+
+// Logistic fits whose fitted probabilities come within 1e-8 of 0 or 1 and sets that a direction
+// separates, from glm (tests/data/regression/logistic-extremes.R). A probability next to 0 or 1 is
+// no reason to refuse a fit that converges: each such case is glm's maximum to 1e-9. A separated
+// set has no finite estimates, and its fit reports no convergence, which a candidate of a selection
+// logs as the Newton-Raphson line.
+const ReferenceCase& ExtremeCase(const char* name)
+{
+    static const QMap<QString, ReferenceCase> cases = ReadReferenceCases(QStringLiteral("regression/logistic-extremes.txt"));
+    const auto it = cases.find(QString::fromLatin1(name));
+    if (it == cases.end())
+        throw std::runtime_error(std::string("missing reference case ") + name);
+    return *it;
+}
+
+class ExtremeProbabilityFit : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ExtremeProbabilityFit, ConvergesToTheEstimatesOfGlm)
+{
+    const ReferenceCase& c = ExtremeCase(GetParam());
+    const double extreme = c.Value(QStringLiteral("extreme"));
+    FittedModel model = Model(c);
+    bool converged = true;
+    ASSERT_TRUE(FitModel(model, &converged));
+    EXPECT_TRUE(converged);
+    ExpectVectorNear(c.Figure(QStringLiteral("beta")), Values(model.estimates), 1e-9, "beta");
+    ExpectVectorNear(c.Figure(QStringLiteral("vcov")), RowByRow(model.covariance), 1e-9, "vcov");
+    ExpectVectorNear(c.Figure(QStringLiteral("fitted")), Values(model.means), 1e-9, "fitted");
+    ExpectRelative(c.Value(QStringLiteral("deviance")), model.statistic, 1e-9, "deviance");
+    EXPECT_EQ(c.Value(QStringLiteral("df")), model.df);
+    // The probability nearest 0 or 1 keeps its distance from there to 1e-6 of that distance.
+    double nearest = 1.0, fittedNearest = 0.0;
+    for (int i = 0; i < model.means.size(); ++i) {
+        const double m = model.means[i];
+        if (std::min(m, 1.0 - m) < nearest) {
+            nearest = std::min(m, 1.0 - m);
+            fittedNearest = m;
+        }
+    }
+    ExpectRelative(std::min(extreme, 1.0 - extreme), nearest, 1e-6, "distance of the extreme probability");
+    EXPECT_EQ(extreme > 0.5, fittedNearest > 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glm, ExtremeProbabilityFit,
+                         ::testing::Values("eleven_points", "near_one", "near_zero_weighted", "overlap_by_weight_half"));
+
+// The one-covariate quasi-complete set drives the information matrix so near to singular that the
+// guarded inversion fails after 27 updates, which is the iteration running away as well.
+TEST(IterativeFit, SeparatedSetsReportNoConvergenceAndCandidatesLogIt)
+{
+    for (const char* name : { "complete", "quasi_complete", "separated_but_weight_zero", "quasi_complete_one_covariate" }) {
+        const ReferenceCase& c = ExtremeCase(name);
+        ASSERT_EQ(c.k(), c.Figure(QStringLiteral("separated")).size()) << name;
+        for (bool direct : { false, true }) {
+            velt_vector beta(c.k(), 7.0), means(1, 7.0);
+            double statistic = 7.0;
+            bool converged = true;
+            EXPECT_FALSE(FitRegressionModel(c.type, false, c.X(), c.W(), c.Y(), beta, direct, &converged, &means,
+                                            nullptr, &statistic, nullptr))
+                << name;
+            EXPECT_FALSE(converged) << name << (direct ? " inverted directly" : "");
+            EXPECT_EQ(7.0, beta[0]) << name;
+            EXPECT_EQ(1, means.size()) << name;
+            EXPECT_EQ(7.0, statistic) << name;
+        }
+        // Every covariate a term of its own, all in one candidate.
+        QVector<QVector<int>> terms;
+        for (int j = 1; j < c.k(); ++j)
+            terms.append(QVector<int>{ j });
+        SubsetDesign design(c.type, false, c.X(), c.W(), c.Y(), terms);
+        ASSERT_EQ(SubsetFitFailure::None, design.Prepare()) << name;
+        SubsetFitSummary summary;
+        const SubsetFitFailure failure = design.Fit(QVector<bool>(terms.size(), true), summary);
+        EXPECT_EQ(SubsetFitFailure::NotConverged, failure) << name;
+        EXPECT_EQ("Stepwise regression: Newton-Raphson iteration failed to converge in the interval [0, 1].",
+                  SubsetFailureText(failure, QStringLiteral("[0, 1]")).toStdString());
+        // x2 alone overlaps the two responses (y = 1 at x2 = 1, y = 0 at x2 = 3) and fits.
+        if (c.k() == 3) {
+            EXPECT_EQ(SubsetFitFailure::None, design.Fit({ false, true }, summary)) << name;
         }
     }
 }
