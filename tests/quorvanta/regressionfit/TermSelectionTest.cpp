@@ -1,7 +1,8 @@
 // Best-subset and stepwise selection against leaps and MASS (tests/data/regression/selection.R):
 // the ten best subsets of boston_tracts' twelve numeric terms by C(p) and by adjusted R² as
 // leaps::regsubsets ranks its exhaustive search, and the steps that addterm/dropterm's partial F
-// and likelihood-ratio tests take forward and backward, on boston_tracts and on birthwt.
+// and likelihood-ratio tests take forward and backward, on boston_tracts and on birthwt, and the
+// paths of stepAIC through logistic candidates with fitted probabilities within 1e-9 of 1.
 
 #include "ReferenceCases.h"
 #include "TermSelection.h"
@@ -13,9 +14,17 @@
 
 namespace {
 
+// The cases of selection.R, and of extreme-selection.R (stepAIC's paths through candidates whose
+// fitted probabilities come within 1e-9 of 1).
 const ReferenceCase& Case(const char* name)
 {
-    static const QMap<QString, ReferenceCase> cases = ReadReferenceCases(QStringLiteral("regression/selection.txt"));
+    static const QMap<QString, ReferenceCase> cases = [] {
+        QMap<QString, ReferenceCase> all = ReadReferenceCases(QStringLiteral("regression/selection.txt"));
+        const QMap<QString, ReferenceCase> extreme = ReadReferenceCases(QStringLiteral("regression/extreme-selection.txt"));
+        for (auto it = extreme.begin(); it != extreme.end(); ++it)
+            all.insert(it.key(), it.value());
+        return all;
+    }();
     const auto it = cases.find(QString::fromLatin1(name));
     if (it == cases.end())
         throw std::runtime_error(std::string("missing reference case ") + name);
@@ -126,7 +135,9 @@ TEST_P(Stepwise, TakesTheStepsOfAddtermAndDropterm)
     const ReferenceCase& c = Case(s.caseName);
     const SubsetDesign design = Design(c);
     const bool forward = QLatin1String(s.direction) == QLatin1String("forward");
-    const StepwiseResult result = RunStepwise(design, forward, 0.85, 0.85, nullptr);
+    // 1 - "P to enter" and 1 - "P to stay": 0.85 unless the case gives its own.
+    const double level = c.figures.contains(QStringLiteral("levels")) ? c.Value(QStringLiteral("levels")) : 0.85;
+    const StepwiseResult result = RunStepwise(design, forward, level, level, nullptr);
     ASSERT_EQ(SubsetFitFailure::None, result.failure);
     int rows = 0;
     while (c.figures.contains(QStringLiteral("%1%2").arg(QLatin1String(s.direction)).arg(rows + 1)))
@@ -154,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Mass, Stepwise,
                          ::testing::Values(StepCase{ "boston_subsets", "forward", true },
                                            StepCase{ "boston_subsets", "backward", true },
                                            StepCase{ "birthwt_stepwise", "forward", false },
-                                           StepCase{ "birthwt_stepwise", "backward", false }),
+                                           StepCase{ "birthwt_stepwise", "backward", false },
+                                           StepCase{ "extreme_stepwise", "forward", false },
+                                           StepCase{ "extreme_stepwise", "backward", false }),
                          [](const ::testing::TestParamInfo<StepCase>& info) {
                              return std::string(info.param.caseName) + "_" + info.param.direction;
                          });
