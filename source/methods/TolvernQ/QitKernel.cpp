@@ -94,7 +94,7 @@ void QitKernel::RowSums(const double* values, double& sum, double& duration) con
     duration = 0.0;
     for (int l = 0; l < Intervals(); ++l) {
         const double v = values[l];
-        if (v >= 0.0)
+        if (v >= 0.0 || !mKeepFocalLabel)
             duration += double(mDurations[l]);
         if (v >= 1.0)
             sum += v * double(mDurations[l]);

@@ -12,7 +12,8 @@ class QitKernel
 {
 public:
     // With keepFocalLabel each row's focal person keeps its own label under a permutation (the Q
-    // statistics); without it every neighbour carries its permuted label (the focus statistics).
+    // statistics); without it every neighbour carries its permuted label (the focus statistics),
+    // and every interval counts in a row's duration, also those in which its focus object is absent.
     QitKernel(const NeighbourTable& table, const QVector<Interval>& times, const QVector<char>& isCase,
               bool exposure, const QVector<Interval>& periods, bool keepFocalLabel = true);
 
@@ -22,7 +23,7 @@ public:
     void Row(int row, const int* perm, double* out) const;
 
     // Duration-weighted sum of a row's values of at least 1, and the total duration of its
-    // applicable intervals.
+    // applicable intervals: those with a value for the Q statistics, all of them for the focus ones.
     void RowSums(const double* values, double& sum, double& duration) const;
 
     int Rows() const { return mTable.Cases().size(); }

@@ -110,11 +110,13 @@ qit_table <- function(res, times, isCase, exposed, periods, rule, perm = NULL) {
   out
 }
 
-sums <- function(qits, times) {
+# The sums of a table of pointwise values (-1 where an object has none). The durations take the
+# intervals in which an object has a value, or with whole = TRUE every interval.
+sums <- function(qits, times, whole = FALSE) {
   d <- times$e - times$s
   counted <- ifelse(qits >= 1, qits, 0)
   qi <- as.numeric(counted %*% d)
-  duration <- as.numeric((qits >= 0) %*% d)
+  duration <- if (whole) rep(sum(d), nrow(qits)) else as.numeric((qits >= 0) %*% d)
   list(qi = qi, mean = ifelse(duration > 0, qi / duration, NaN), qt = colSums(counted),
        global = sum(qi), normalized = sum(qi) / sum(duration))
 }
@@ -158,8 +160,8 @@ setup <- function(sc, persons, status) {
 
 # Appends a scenario's figures to `out` (a list in the caller's environment): per object its local
 # statistic in case-years, its mean and its pointwise values, per interval the temporal statistic,
-# and the global and normalised values.
-record <- function(name, q, times, objects) {
+# and the global and normalised values; whole as in sums.
+record <- function(name, q, times, objects, whole = FALSE) {
   rows <- list()
   add <- function(kind, object, I, value) {
     rows[[length(rows) + 1]] <<- data.frame(scenario = name, kind = kind, person = object, start = I$s, end = I$e,
@@ -167,7 +169,7 @@ record <- function(name, q, times, objects) {
                                             value = value)
   }
   none <- iv(NA, NA, NA, NA)
-  a <- sums(q, times)
+  a <- sums(q, times, whole)
   for (i in seq_along(objects)) {
     add("qi", objects[i], none, a$qi[i] / year)
     add("meanqi", objects[i], none, a$mean[i])

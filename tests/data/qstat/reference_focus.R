@@ -2,9 +2,12 @@
 # around five focus objects at baltim points of their own, some of which exist only for part of the
 # time or move once (focus.csv). Qfit of a focus object at an analysis interval is the number of
 # cases (weighted by the shares of ties at the k-th distance) among the persons nearest to it or
-# within the range, nobody left out; it applies only where the focus object exists. The analysis
-# intervals are the pieces that every residence, focus observation and exposure period boundary
-# cut from the times covered by residences, focus objects and, with exposure, exposure periods.
+# within the range, nobody left out; it applies only where the focus object exists, and counts as 0
+# elsewhere: the mean Qfi of a focus object is its time-weighted Qfit over every analysis interval,
+# and the normalised global Qf divides the global Qf by the focus objects times the length of all
+# the intervals. The analysis intervals are the pieces that every residence, focus observation and
+# exposure period boundary cut from the times covered by residences, focus objects and, with
+# exposure, exposure periods.
 # Run after reference.R from this folder: Rscript reference_focus.R
 source("qstat_helpers.R")
 persons <- read.csv("persons.csv")
@@ -63,6 +66,6 @@ for (sc in scenarios) {
   }
   times <- pieces(cutters, within)
   q <- qfit_table(s$res, foc, times, s$isCase, s$exposed, s$periods, sc$rule)
-  record(sc$name, q, times, seq_len(nrow(q)) - 1)
+  record(sc$name, q, times, seq_len(nrow(q)) - 1, whole = TRUE)
 }
 write.csv(do.call(rbind, out), "expected_focus.csv", row.names = FALSE)

@@ -1,7 +1,7 @@
 // The focus statistics Qf of five focus objects among the baltim persons against the brute-force
 // figures of tests/data/qstat/reference_focus.R: Qfit of every focus object at every interval in
-// which it exists, Qfi, mean Qfi over its own existence, Qft, the global and the normalised global
-// Qf, for k nearest neighbours with continuous exposure and a range with retrospective exposure.
+// which it exists, Qfi, mean Qfi over all the analysis intervals, Qft, the global and the normalised
+// global Qf, for k nearest neighbours with continuous exposure and a range with retrospective exposure.
 
 #include "ExpectedStatistics.h"
 #include "QTimes.h"

@@ -377,6 +377,52 @@ TEST_F(KernelTest, TimesOfDayCountHoursAsYears)
     EXPECT_TRUE(LogHas(QStringLiteral("Global Q: 4.000000 case-hours."))) << recorder.log.join('\n').toStdString();
 }
 
+TEST_F(KernelTest, FocusObjectPresentHalfTheTimeIsAveragedOverEveryInterval)
+{
+    // Cases at 0 and 1, a control at 3, over the first ten hours. Focus object 0 at -0.5 stays all
+    // ten hours, focus object 1 at 1.2 only the first five ([0, 18000) s). With k = 1 the nearest
+    // person of focus object 0 is the case at 0, that of focus object 1 the case at 1.
+    QParameters p = TenHoursOfThreePoints(QStringLiteral("persons"));
+    ASSERT_GE(p.caseDataset, 0);
+    ASSERT_TRUE(VELT_StartNewVectorGeography(QRectF(-10, -10, 20, 20), 0, 86399, -1));
+    ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(-0.5, 0), Span(0, 36000)));
+    ASSERT_TRUE(VELT_AddPointToChain(unsigned(VELT_CreateNewObjectChain()), QPointF(1.2, 0),
+                                     Span(0, 18000, true, false)));
+    const int focus = VELT_FinishVectorGeography(QStringLiteral("focus"), QStringLiteral("by a test"), TimeOfDay);
+    ASSERT_GE(focus, 0);
+    p.folder = QStringLiteral("Qf(Continuous)");
+    ASSERT_TRUE(RunQf(p, focus)) << recorder.log.join(QLatin1Char('\n')).toStdString();
+    // The analysis intervals are I0 = [0, 18000) and I1 = [18000, 36000], 18000 s each.
+    //   Qfit: focus object 0 is 1 in I0 and in I1; focus object 1 is 1 in I0 and, absent, 0 in I1.
+    //   Qfi = sum of Qfit x length: 36000 and 18000 case-seconds, 10 and 5 case-hours.
+    //   Qft: 1 + 1 = 2 in I0, 1 + 0 = 1 in I1.
+    //   Global Qf = 36000 + 18000 = 54000 case-seconds, 15 case-hours.
+    //   Mean Qfi = Qfi over the length of every interval, 36000 s: 36000 / 36000 = 1 and
+    //   18000 / 36000 = 0.5 (not 18000 / 18000 = 1, which leaves out the interval without object 1).
+    //   Normalized global Qf = 54000 / (2 focus objects x 36000 s) = 0.75.
+    const int qfi = Result(QStringLiteral("Qfi (k=1)"));
+    const int meanQfi = Result(QStringLiteral("mean Qfi (k=1)"));
+    const int qft = Result(QStringLiteral("Qft (k=1)"));
+    const int qfit = Result(QStringLiteral("Qfit (k=1)"));
+    EXPECT_DOUBLE_EQ(10.0, Value(qfi, 0, 0));
+    EXPECT_DOUBLE_EQ(5.0, Value(qfi, 1, 0));
+    EXPECT_DOUBLE_EQ(1.0, Value(meanQfi, 0, 0));
+    EXPECT_DOUBLE_EQ(0.5, Value(meanQfi, 1, 0));
+    EXPECT_DOUBLE_EQ(2.0, Value(qft, 0, 0));
+    EXPECT_DOUBLE_EQ(1.0, Value(qft, 0, 20000));
+    // Qfit is stored only where its focus object exists.
+    QMap<Interval, int> series;
+    ASSERT_TRUE(VELT_GetTimeSeriesData(qfit, 0, 1, series));
+    ASSERT_EQ(1, series.size());
+    const Interval stored = series.firstKey();
+    EXPECT_TRUE(stored.startTime == 0 && stored.endTime == 18000 && stored.inclusiveStart && !stored.inclusiveEnd);
+    EXPECT_EQ(1, series.first());
+    ASSERT_TRUE(globals.contains(0));
+    EXPECT_DOUBLE_EQ(54000.0, globals[0][0]);
+    EXPECT_TRUE(LogHas(QStringLiteral("Global Qf: 15.000000 case-hours."))) << recorder.log.join('\n').toStdString();
+    EXPECT_TRUE(LogHas(QStringLiteral("Normalized global Qf: 0.750000 cases."))) << recorder.log.join('\n').toStdString();
+}
+
 // Each result dataset names its own statistic in its description, and no description is left
 // with a marker for a missing argument.
 TEST_F(KernelTest, EachResultIsDescribedByItsOwnStatistic)
