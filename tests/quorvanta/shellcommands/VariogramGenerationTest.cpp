@@ -233,6 +233,16 @@ TEST_F(VariogramGeneration, SeparationClasses)
     EXPECT_DOUBLE_EQ(lags.at(0).second, 12.5);
     EXPECT_DOUBLE_EQ(lags.at(3).first, 37.5);
     EXPECT_DOUBLE_EQ(lags.at(3).second, 50.0);
+    // A model saved from the dialog holds the tolerance as its page wrote it, half the lag to six
+    // digits (0.1668655 as 0.166865): its lags still join end to end. A wider one overlaps them.
+    model.lagSize = 0.333731;
+    model.lagTolerance = 0.166865;
+    const QVector<AdHocVariogramGeneration::Bounds> joined = AdHocVariogramGeneration::LagClasses(model);
+    ASSERT_EQ(joined.size(), 20);
+    for (int k = 0; k + 1 < joined.size(); ++k)
+        EXPECT_EQ(joined.at(k).second, joined.at(k + 1).first) << k;
+    model.lagTolerance = 0.2;
+    EXPECT_DOUBLE_EQ(AdHocVariogramGeneration::LagClasses(model).at(3).second, 3 * 0.333731 + 0.4);
     const QVector<AdHocVariogramGeneration::Bounds> directions = AdHocVariogramGeneration::DirectionClasses(model);
     ASSERT_EQ(directions.size(), 3);
     // Direction 2: 10 + 2 x 45 = 100 degrees, +- 22.5.

@@ -40,6 +40,57 @@ bool ClassHolds(const QPair<double, double>& angleClass, double theta)
     return !(g > width && opposite > width);
 }
 
+// The counts, distance sums and squared-difference sums of a plain loop over all pairs i < j, every
+// pair in every bin (closed at both ends) and class holding it; entry = class x bins + bin.
+struct PlainSums
+{
+    PlainSums(const QVector<QPointF>& places, const QVector<double>& values, const VariogramBounds& bins,
+              const VariogramBounds& classes)
+    {
+        const int nb = bins.size();
+        counts = QVector<int>(nb * classes.size());
+        distances = terms = QVector<double>(counts.size());
+        for (int i = 0; i < places.size(); ++i)
+            for (int j = i + 1; j < places.size(); ++j) {
+                const double dx = places[j].x() - places[i].x();
+                const double dy = places[j].y() - places[i].y();
+                const double squared = dx * dx + dy * dy;
+                const double theta = std::atan2(dy, dx);
+                // The last bin's upper bound is the largest distance considered.
+                if (squared > bins.last().second * bins.last().second)
+                    continue;
+                for (int c = 0; c < classes.size(); ++c) {
+                    if (!ClassHolds(classes[c], theta))
+                        continue;
+                    for (int k = 0; k < nb; ++k)
+                        if (squared >= bins[k].first * bins[k].first && squared <= bins[k].second * bins[k].second) {
+                            const int entry = c * nb + k;
+                            ++counts[entry];
+                            distances[entry] += std::sqrt(squared);
+                            terms[entry] += (values[j] - values[i]) * (values[j] - values[i]);
+                        }
+                }
+            }
+    }
+    QVector<int> counts;
+    QVector<double> distances, terms;
+};
+
+// The class sets the plain-loop comparisons run over: every direction, and four classes of 45 degrees.
+const VariogramBounds ClassSets[] = {
+    { AllDirections() },
+    { Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5), Direction(135, 22.5) },
+};
+
+VariogramPairInput Binned(const QVector<QPointF>& places, const QVector<double>& values, const VariogramBounds& bins,
+                          const VariogramBounds& classes)
+{
+    VariogramPairInput input = Line(places, values);
+    input.bins = bins;
+    input.angles = classes;
+    return input;
+}
+
 } // namespace
 
 TEST(PairRules, OverlappingClosedBins)
@@ -233,40 +284,14 @@ TEST(PairRules, EveryPairWithinReachCountsOnceInEveryBinAndClassHoldingIt)
         { { 0, 20 }, { 10, 20 }, { 15, 25 } },               // equal upper bounds
         { { 0, 30 }, { 5, 10 }, { 5, 12 } },                 // upper bounds not ascending; reach 12
     };
-    const VariogramBounds classSets[] = {
-        { AllDirections() },
-        { Direction(0, 22.5), Direction(45, 22.5), Direction(90, 22.5), Direction(135, 22.5) },
-    };
     for (const VariogramBounds& bins : binSets)
-        for (const VariogramBounds& classes : classSets) {
-            VariogramPairInput input = Line(places, values);
-            input.bins = bins;
-            input.angles = classes;
+        for (const VariogramBounds& classes : ClassSets) {
             const int nb = bins.size();
-            QVector<int> counts(nb * classes.size());
-            QVector<double> distances(counts.size()), terms(counts.size());
-            for (int i = 0; i < places.size(); ++i)
-                for (int j = i + 1; j < places.size(); ++j) {
-                    const double dx = places[j].x() - places[i].x();
-                    const double dy = places[j].y() - places[i].y();
-                    const double squared = dx * dx + dy * dy;
-                    const double theta = std::atan2(dy, dx);
-                    // The last bin's upper bound is the largest distance considered.
-                    if (squared > bins.last().second * bins.last().second)
-                        continue;
-                    for (int c = 0; c < classes.size(); ++c) {
-                        if (!ClassHolds(classes[c], theta))
-                            continue;
-                        for (int k = 0; k < nb; ++k)
-                            if (squared >= bins[k].first * bins[k].first && squared <= bins[k].second * bins[k].second) {
-                                const int entry = c * nb + k;
-                                ++counts[entry];
-                                distances[entry] += std::sqrt(squared);
-                                terms[entry] += (values[j] - values[i]) * (values[j] - values[i]);
-                            }
-                    }
-                }
-            const Outcome outcome = Compute(input);
+            const PlainSums plain(places, values, bins, classes);
+            const QVector<int>& counts = plain.counts;
+            const QVector<double>& distances = plain.distances;
+            const QVector<double>& terms = plain.terms;
+            const Outcome outcome = Compute(Binned(places, values, bins, classes));
             EXPECT_EQ(outcome.counts, counts) << nb << " bins, " << classes.size() << " classes";
             for (int e = 0; e < counts.size() && outcome.values.size() == counts.size(); ++e) {
                 if (counts[e] == 0)
@@ -274,6 +299,40 @@ TEST(PairRules, EveryPairWithinReachCountsOnceInEveryBinAndClassHoldingIt)
                 EXPECT_NEAR(outcome.values[e].first, distances[e] / counts[e], 1e-12 * distances[e] / counts[e]) << e;
                 EXPECT_NEAR(outcome.values[e].second, terms[e] / (2 * counts[e]), 1e-12 * terms[e] / counts[e]) << e;
             }
+        }
+}
+
+TEST(PairRules, PairsBesideABoundTakeTheBinsOfThePlainComparison)
+{
+    // Lags of 0.333731, whose bounds no double holds exactly. At every bound b, pairs 1e-7 and one
+    // step of the doubles below it, on it, and one step and 1e-7 above it, each pair in a row of its
+    // own (rows 10 apart, beyond the reach), along the x-axis and turned by 30 degrees. The lags
+    // join end to end, or leave the gaps of a tolerance written to six digits (2 x 0.166865 is 1e-6
+    // short of the lag), where a pair counts in no lag; the tables must give the plain loop's bins.
+    const double lag = 0.333731;
+    QVector<QPointF> places;
+    QVector<double> values;
+    double row = 0;
+    for (int k = 1; k <= 10; ++k) {
+        const double b = k * lag;
+        for (const double d : { b - 1e-7, std::nextafter(b, -inf), b, std::nextafter(b, inf), b + 1e-7 })
+            for (const double turn : { 0.0, M_PI / 6 }) {
+                places.append(QPointF(0, row));
+                places.append(QPointF(d * std::cos(turn), row + d * std::sin(turn)));
+                values.append(0.5 * k);
+                values.append(k + turn);
+                row += 10;
+            }
+    }
+    VariogramBounds gapped;
+    for (int k = 0; k < 10; ++k)
+        gapped.append({ k * lag, k * lag + 2 * 0.166865 });
+    for (const VariogramBounds& bins : { Bins(lag, 10), gapped })
+        for (const VariogramBounds& classes : ClassSets) {
+            const PlainSums plain(places, values, bins, classes);
+            const Outcome outcome = Compute(Binned(places, values, bins, classes));
+            EXPECT_EQ(outcome.counts, plain.counts) << (bins == gapped ? "gapped" : "joined") << ", "
+                                                    << classes.size() << " classes";
         }
 }
 

@@ -5,6 +5,7 @@
 // the plot is 1.1 x 4.5.
 
 #include "InstalledController.h"
+#include "VariogramReference.h"
 #include "MDatum.h"
 #include "PluginGeographies.h"
 #include "ShellApplication.h"
@@ -23,6 +24,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <numeric>
 
 #include "QtWaitsFailTests.h"
 
@@ -86,14 +88,15 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    void Show(VariogramPlotWidget& page)
+    // The page on the dataset of the fixture's three points, or on another one.
+    void Show(VariogramPlotWidget& page, int dataset = -1)
     {
         page.Initialize(Box(16, 12), &mHost);
         page.resize(535, 295);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         page.ApplyLagSettings();
-        page.SetDataAndTime(50, DataId(mDataset), 0, DataId(), 1, Traditional);
+        page.SetDataAndTime(50, DataId(dataset < 0 ? mDataset : dataset), 0, DataId(), 1, Traditional);
         VariogramPlotFrame* frame = page.mPlotFrame;
         QTRY_VERIFY(!frame->mValuesStale && !frame->mPixmapDirty && !frame->mRedrawPosted);
     }
@@ -289,4 +292,63 @@ TEST_F(PlotPage, AxisStripsLabelTheBounds)
     const QImage side = page.mYAxisPlotLabelFrame->grab().toImage();
     EXPECT_TRUE(inked(side, QRect(2, side.height() - 22, side.width() - 4, 20)));
     EXPECT_TRUE(inked(side, QRect(2, 2, side.width() - 4, 20)));
+}
+
+// Ten lags of 0.333731 typed on the page, whose tolerance the page writes back as half the lag to
+// six digits, over the points of tests/data/variogram/lag_boundaries.R: pairs 1e-7 below, exactly
+// on and 1e-7 above the boundary 4 x lag, and forty points beside them. Every pair within the last
+// lag counts in every lag holding it, as gstat::variogram counts its lags (b_i, b_(i+1)] with the
+// same boundaries; the pair exactly on 4 x lag counts in lag 4 as well, the lags being closed at
+// both ends, as the script's plain comparison of every pair's distance counts them.
+TEST_F(PlotPage, PairsBesideALagBoundaryCountInTheLagsHoldingThem)
+{
+    QVector<int> gstat;
+    QVector<int> closed;
+    QVector<QPointF> places;
+    QVector<double> values;
+    for (const QStringList& row : VariogramReference::Rows(QStringLiteral("lag_boundaries.txt"))) {
+        if (row.first() == QLatin1String("np") || row.first() == QLatin1String("closed")) {
+            for (int k = 1; k < row.size(); ++k)
+                (row.first() == QLatin1String("np") ? gstat : closed).append(row.at(k).toInt());
+            continue;
+        }
+        places.append(QPointF(row.at(0).toDouble(), row.at(1).toDouble()));
+        values.append(row.at(2).toDouble());
+    }
+    ASSERT_EQ(places.size(), 46);
+    ASSERT_EQ(gstat.size(), 10);
+    ASSERT_EQ(closed.size(), 10);
+    const int geography = PointGeography(places);
+    ASSERT_GE(geography, 0);
+    const int dataset = VELT_NewVectorDataset(geography, QStringLiteral("z"), VectorStorage::TimeSlice,
+                                              DataTypeCode::Decimal, 1, QString());
+    ASSERT_TRUE(VELT_AddDataValues(dataset, 0, Span(0, 100), values, {}, false, false));
+    mHost.centroids.insert(TimeStamp(mHost.stamps.first().timeInInterval()), places);
+
+    VariogramPlotWidget page;
+    Show(page, dataset);
+    Type(page.mLagCountLineEdit, QStringLiteral("10"));
+    Type(page.mLagLineEdit, QStringLiteral("0.333731"));
+    VariogramPlotFrame& frame = *page.mPlotFrame;
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.mValuesStale && !frame.mPixmapDirty && !frame.mRedrawPosted, 10000);
+    // Half the lag, 0.1668655, to six digits: twice that is 1e-6 short of the lag.
+    EXPECT_EQ(page.mLagToleranceLineEdit->text(), QStringLiteral("0.166865"));
+    ASSERT_EQ(frame.mBins.size(), 10);
+    const double lag = 0.333731;
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(frame.mBins.at(k).first, k * lag) << k;
+        EXPECT_EQ(frame.mBins.at(k).second, (k + 1) * lag) << k;
+    }
+    EXPECT_EQ(frame.mBinCounts, closed);
+    QVector<int> beyondGstat = gstat;
+    ++beyondGstat[4];
+    EXPECT_EQ(closed, beyondGstat);
+    // Every pair within reach counts once, bar the one on a boundary shared by two lags.
+    int pairs = 0;
+    for (int i = 0; i < places.size(); ++i)
+        for (int j = i + 1; j < places.size(); ++j) {
+            const QPointF d = places.at(j) - places.at(i);
+            pairs += d.x() * d.x() + d.y() * d.y() <= (10 * lag) * (10 * lag);
+        }
+    EXPECT_EQ(std::accumulate(frame.mBinCounts.begin(), frame.mBinCounts.end(), 0), pairs + 1);
 }

@@ -303,10 +303,7 @@ QVector<AdHocVariogramGeneration::Bounds> AdHocVariogramGeneration::DirectionCla
 
 QVector<AdHocVariogramGeneration::Bounds> AdHocVariogramGeneration::LagClasses(const VariogramModel& model)
 {
-    QVector<Bounds> classes;
-    for (int i = 0; i < model.lagCount; ++i)
-        classes.append({ i * model.lagSize, i * model.lagSize + 2.0 * model.lagTolerance });
-    return classes;
+    return VariogramFunctions::LagBins(model.lagCount, model.lagSize, model.lagTolerance);
 }
 
 VELT_MissingData AdHocVariogramGeneration::MissingRecord(const GeoProps& geography, const ObjectLocations& locations,

@@ -633,4 +633,14 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
     return model;
 }
 
+VariogramBounds LagBins(int count, double lag, double tolerance)
+{
+    const double half = lag * 0.5;
+    const bool joined = tolerance == half || tolerance == QString::number(half, 'g', 6).toDouble();
+    VariogramBounds bins;
+    for (int i = 0; i < count; ++i)
+        bins.append({ i * lag, joined ? (i + 1) * lag : i * lag + 2.0 * tolerance });
+    return bins;
+}
+
 } // namespace VariogramFunctions

@@ -143,4 +143,9 @@ VariogramModelAtT CalculateBestModel(int mode, const EmpiricalVariogram& empiric
                                      const QVector<int>& firstTypes, const QVector<int>& secondTypes, double nugget,
                                      VariogramFitReport* report = nullptr);
 
+// count lags of the width lag, lag i over [i x lag, i x lag + 2 x tolerance]. A tolerance of half
+// the lag, as it is or as the lag settings write it back to six significant digits, ends each lag
+// where the next begins, so that no pair falls between two lags for the digits the text dropped.
+VariogramBounds LagBins(int count, double lag, double tolerance);
+
 } // namespace VariogramFunctions

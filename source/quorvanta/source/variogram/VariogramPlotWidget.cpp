@@ -330,10 +330,7 @@ void VariogramPlotWidget::ApplyLagSettings()
         const int count = mLagCountLineEdit->text().toInt();
         const double lag = mLagLineEdit->text().toDouble();
         const double tolerance = mLagToleranceLineEdit->text().toDouble();
-        VariogramBounds bins;
-        for (int i = 0; i < count; ++i)
-            bins.append({ i * lag, i * lag + 2.0 * tolerance });
-        mPlotFrame->SetBins(bins);
+        mPlotFrame->SetBins(VariogramFunctions::LagBins(count, lag, tolerance));
         const int angleCount = mAngleCountLineEdit->text().toInt();
         const double toRadians = 3.141592653589793 * 0.005555555555555556;
         const double start = mStartAngleLineEdit->text().toDouble() * toRadians;
