@@ -36,11 +36,11 @@ public:
             mLoopLevels[modal] = { QPointer<QWidget>(modal), level };
             mLast = modal;
             ++mCount;
+            // The test answers it now, however long it takes: the guard leaves it alone.
+            modal->setProperty(UnansweredBoxGuard::answeredProperty, true);
             // A dialog is shown before the window system makes it active; keys typed before then
             // reach a field that takes its focus, and its selection, only afterwards.
             (void)QTest::qWaitForWindowActive(modal); // each step waits for the keyboard itself
-            // The test answers it now, however long it takes: the guard leaves it alone.
-            modal->setProperty(UnansweredBoxGuard::answeredProperty, true);
             mAnswer(modal);
         });
         mTimer.start(20);

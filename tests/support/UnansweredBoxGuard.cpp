@@ -98,12 +98,13 @@ bool UnansweredBoxGuard::Guarded(const QWidget* window)
 
 bool UnansweredBoxGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsInput(event->type()) && watched->isWidgetType()) {
-        const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (!IsInput(event->type()) || !watched->isWidgetType())
+        return false;
+    // Input to the dialog, or to a menu or box opened over it, answers it.
+    for (const QWidget* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget())
         for (Open& open : mOpen)
-            if (open.box == window)
+            if (open.box == widget)
                 open.idle = 0;
-    }
     return false;
 }
 
@@ -128,7 +129,9 @@ void UnansweredBoxGuard::Look()
     for (Open& open : mOpen) {
         if (!open.box)
             continue;
-        if (!open.isBox)
+        // Only the dialog on top waits for the user; one under it, or under an open menu, waits for
+        // that.
+        if (!open.isBox && open.box == QApplication::activeModalWidget() && !QApplication::activePopupWidget())
             open.idle += step;
         if ((open.isBox ? open.since.elapsed() : open.idle) < graceMilliseconds)
             continue;

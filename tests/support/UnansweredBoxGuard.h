@@ -8,8 +8,8 @@
 // Boxes that a test expects are answered long before the grace (a ModalAnswerer looks every 20 ms;
 // the prompt hooks open no box at all). A dialog that a ModalAnswerer has handed to the test, and
 // the progress dialog, whose showing depends on the machine's speed, are left alone; another
-// dialog counts as unanswered once it has had no key or mouse input for the grace while the event
-// loop ran.
+// dialog counts as unanswered once it has been on top, with no menu open over it, for the grace
+// without key or mouse input to it or to a window opened over it, while the event loop ran.
 
 #include <QElapsedTimer>
 #include <QObject>
