@@ -23,6 +23,8 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+    // Text an input method commits is typed like keys.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -31,8 +33,10 @@ private:
     // from the value; invalid when it names none, or one outside the editor's range.
     QDateTime Read(const QString& text) const;
     // Edits the text as it stands, outside the section logic of the base class, which would take
-    // or drop a text half typed whenever the cursor crosses a section.
+    // or drop a text half typed whenever the cursor crosses a section. A key or input the line
+    // edit does not take is left unaccepted.
     void Type(QKeyEvent* event);
+    void Type(QEvent* event, const QString& text);
     // Typing the separator that follows the cursor steps over it and selects the next field.
     bool StepOverSeparator(const QString& typed);
     // Takes the typed text or refuses it; false when refused.

@@ -1,6 +1,7 @@
 #include "RolloverDateTimeEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -146,14 +147,36 @@ void RolloverDateTimeEdit::focusOutEvent(QFocusEvent* event)
     QDateTimeEdit::focusOutEvent(event);
 }
 
-void RolloverDateTimeEdit::Type(QKeyEvent* event)
+bool RolloverDateTimeEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (mTyped || !input->commitString().isEmpty()) {
+            Type(input, input->commitString());
+            return true;
+        }
+    }
+    return QDateTimeEdit::event(event);
+}
+
+void RolloverDateTimeEdit::Type(QKeyEvent* event) { Type(event, event->text()); }
+
+void RolloverDateTimeEdit::Type(QEvent* event, const QString& text)
 {
     QLineEdit* line = lineEdit();
     const QSignalBlocker quiet(line);
-    if (!StepOverSeparator(event->text()))
-        QCoreApplication::sendEvent(line, event);
+    const bool typed = mTyped;
     mTyped = true;
-    event->accept();
+    if (StepOverSeparator(text)) {
+        event->accept();
+        return;
+    }
+    // Handed to the line edit directly, as the base class hands on its keys: sent through the
+    // application, a key the line edit leaves would come back to this editor, and so on without end.
+    line->event(event);
+    // A key the line edit leaves goes on to the parents unaccepted (help, mnemonics, the window's keys).
+    if (!event->isAccepted())
+        mTyped = typed;
 }
 
 bool RolloverDateTimeEdit::StepOverSeparator(const QString& typed)

@@ -8,10 +8,15 @@
 // dialog is open leaves the dialog on top.
 // Every new window opens raised and active in the workspace; the kriging panel fits the task
 // manager as it opens, every label whole; pictures of the panel, a fresh map and the variogram
-// dialog and its map page are kept. Runs only where a window manager runs on the display (quorvanta.firsthour.openbox).
+// dialog and its map page are kept. The dates typed into an import's time stamp and a method panel's
+// times outlast every other key a keyboard sends. Runs only where a window manager runs on the
+// display (quorvanta.firsthour.openbox).
 
 #include "FirstHourFixture.h"
 #include "WindowManagerChecks.h"
+
+#include "DateFieldKeys.h"
+#include "TimeParameter.h"
 
 #include "dataview/MDataSetItem.h"
 #include "dataview/MDataView.h"
@@ -421,6 +426,43 @@ TEST_P(WindowManagerWalk, EveryDialogStaysOverItsWindowAndEveryWindowOpensRaised
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
     std::cout << "dialogs seen: " << seen.join(QStringLiteral(", ")).toStdString() << "\n";
+}
+
+TEST_P(WindowManagerWalk, TypedDatesOutlastEveryOtherKey)
+{
+    // File > Import of columbus with its stamp typed, every other key pressed between.
+    MGeoVectorData* columbus = ImportTypingTheStampThroughEveryKey(QStringLiteral("columbus"));
+    ASSERT_TRUE(columbus);
+    EXPECT_EQ(columbus->GetTimeBounds(), StampTypedThroughEveryKey());
+
+    // The local Moran panel's start and end times, on columbus, the one geography there is; the
+    // weight set the panel offers to make is declined.
+    BackToMainWindow();
+    script.Always("CreateAdjacencySetDlg", [](QWidget* dialog) {
+        DialogScript::Later(dialog, [dialog] { static_cast<QDialog*>(dialog)->reject(); });
+    });
+    QAction* moran = MethodEntry(QStringLiteral("Univariate local Moran"));
+    ASSERT_TRUE(moran);
+    moran->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentPanel() != nullptr; }, 10000));
+    BackToMainWindow();
+    const QString typed[] = { QStringLiteral("6-1-1995"), QStringLiteral("7-4-1996") };
+    const qint64 times[] = { Date(1995, 6, 1), Date(1996, 7, 4) };
+    int walked = 0;
+    for (TimeParameter* time : CurrentPanel()->findChildren<TimeParameter*>()) {
+        SCOPED_TRACE(time->getParName().toStdString());
+        ASSERT_EQ(time->shownPage(), 0) << "the time does not show the geography's dates";
+        RolloverDateTimeEdit* editor = time->dateEditor();
+        for (int guard = 0; guard < 20 && !editor->isVisible() && TaskManager()->nextButton()->isEnabled(); ++guard)
+            QTest::mouseClick(TaskManager()->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(editor->isVisible());
+        DateFieldKeys::PressEach(editor, typed, [&](int which) { EXPECT_EQ(time->getTime(), times[which]); });
+        ++walked;
+    }
+    EXPECT_EQ(walked, 2);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindowSizes, WindowManagerWalk, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),

@@ -1,10 +1,11 @@
 // The animated graph window with a small graph of the squares geography whose kinds change over
 // three time stamps: the graph's set-up by kind, the statistics dock and its action, playing and
-// stopping through the animation toolbar, the window's record read back (also from older
+// stopping through the animation toolbar, a time typed into its toolbar, the window's record read back (also from older
 // versions and when cut short), and the window closing when its data goes.
 
 #include "../mapcanvas/MapFixture.h"
 
+#include "DateFieldKeys.h"
 #include "GraphRecords.h"
 #include "LoadingVersionScope.h"
 #include "ModalAnswerer.h"
@@ -287,6 +288,26 @@ TEST_F(AnimatedGraphWindowTest, PlayRunsThroughTheStampsAndStopHoldsTheTime)
     QTest::qWait(100);
     EXPECT_EQ(window->GetCurrentTime(), stopped);
     QTRY_VERIFY_WITH_TIMEOUT(Near(SquareAColor(), kFillC), 5000);
+}
+
+TEST_F(AnimatedGraphWindowTest, ATypedDateAndTimeOutlastsEveryOtherKeyAndMovesTheGraph)
+{
+    ASSERT_TRUE(SetUp(MAnimatedGraphWindow::HistogramKind));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* box = window->GetAnimationToolBar()->findChild<RolloverDateTimeEdit*>(QStringLiteral("mDateTimeDisplay"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->isVisible());
+    // 30 and 70 seconds into the squares' first day, in the second and third stamps.
+    const QString typed[] = { QStringLiteral("9-14-1752 12:00:30 AM"), QStringLiteral("9-14-1752 12:01:10 AM") };
+    const qint64 times[] = { 30, 70 };
+    DateFieldKeys::PressEach(box, typed, [&](int which) {
+        EXPECT_EQ(window->GetCurrentTime(), times[which]);
+        EXPECT_EQ(graph->shownTime, times[which]);
+    });
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(AnimatedGraphWindowTest, TheTimeAlreadyShownChangesNothing)

@@ -1,5 +1,6 @@
 // File > Import > Geography/data file as a new user meets it: Browse, the file typed into the file
-// dialog, a time stamp set, OK; the project then holds the geography with the file's values.
+// dialog, a time stamp set, OK; the project then holds the geography with the file's values. The
+// stamp's typed dates outlast every other key a keyboard sends.
 
 #include "HilbertTreeRecordLoader.h"
 #include "ImportDialogFixture.h"
@@ -109,6 +110,18 @@ TEST_F(ImportCommand, ShapefileBecomesANewGeographyWithTheStampSet)
             EXPECT_DOUBLE_EQ(value.toDouble(), byId[id].value(field).toDouble()) << field.toStdString() << " " << id;
         }
     }
+}
+
+TEST_F(ImportCommand, TheStampsTypedDatesOutlastEveryOtherKey)
+{
+    QString shownStamp;
+    MGeoVectorData* geography = ImportTypingTheStampThroughEveryKey(QStringLiteral("columbus"), &shownStamp);
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    const QString shown[] = { QStringLiteral("[1 Jan 1990, 1 Jan 2000)"), QStringLiteral("[1 Jun 1991, 1 Jun 2001)") };
+    EXPECT_EQ(shownStamp, shown[DateFieldKeys::Held()]);
+    ASSERT_TRUE(geography);
+    EXPECT_EQ(geography->GetTimeBounds(), StampTypedThroughEveryKey());
 }
 
 TEST_F(ImportCommand, ColumnsGroupedIntoOneDatasetWithAStampEach)

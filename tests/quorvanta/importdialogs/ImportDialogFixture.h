@@ -3,6 +3,7 @@
 // dialog's buttons are clicked, its lists chosen and the nested dialogs answered by a script.
 // Also ogrinfo's reading of the same files, the independent reference for what is imported.
 
+#include "DateFieldKeys.h"
 #include "DialogScript.h"
 #include "MVectorDataSource.h"
 #include "ShellApplication.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -96,6 +98,38 @@ protected:
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
         return items;
+    }
+
+    // Imports the spData shapefile with the stamp's dates typed through every other key a keyboard
+    // sends (DateFieldKeys); the geography, and the stamp the import dialog showed.
+    MGeoVectorData* ImportTypingTheStampThroughEveryKey(const QString& name, QString* shownStamp = nullptr)
+    {
+        const QString path = Fixture(QStringLiteral("spdata"), name, QStringLiteral(".shp"));
+        script.On("TimeStampDlg", [](QWidget* dialog) {
+            DialogScript::Later(dialog, [dialog] {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                const QString starts[] = { QStringLiteral("1-1-1990"), QStringLiteral("6-1-1991") };
+                const QString ends[] = { QStringLiteral("1-1-2000"), QStringLiteral("6-1-2001") };
+                DateFieldKeys::PressEachInStamp(dialog, starts, ends);
+            });
+        });
+        RunImportCommand([&](QWidget* dialog) {
+            Browse(dialog, path);
+            Press(dialog, "geographyTimeStampButton");
+            if (shownStamp)
+                *shownStamp = dialog->findChild<QLabel*>(QStringLiteral("geographyStampLabel"))->text();
+            Press(dialog, "OKButton");
+        });
+        return Geography(name);
+    }
+
+    // The stamp those typed dates give, the default stamp's bounds kept: the start included, the
+    // end not.
+    static TimeStamp StampTypedThroughEveryKey()
+    {
+        const TimeStamp stamps[] = { TimeStamp(Date(1990, 1, 1), Date(2000, 1, 1), true, false),
+                                     TimeStamp(Date(1991, 6, 1), Date(2001, 6, 1), true, false) };
+        return stamps[DateFieldKeys::Held()];
     }
 
     // The answer of a time-stamp dialog on its dates page: each date typed section by section

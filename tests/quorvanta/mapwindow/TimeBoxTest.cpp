@@ -1,11 +1,12 @@
 // The map window's time box as a user types into it: Ctrl+A selects the date, a typed date that
 // reads is taken as typed and moves the map to it, and a partial, impossible or out-of-range date is
 // refused on Return or on leaving the box, with the box showing the date it held and the map
-// keeping its time.
+// keeping its time. A typed date outlasts every other key a keyboard sends.
 
 #include "../mapcanvas/MapFixture.h"
 
 #include "ArtefactPicture.h"
+#include "DateFieldKeys.h"
 #include "frames/MAnimationToolBar.h"
 #include "MapSettled.h"
 #include "map/MMapWindow.h"
@@ -198,4 +199,13 @@ TEST_F(TimeBox, ARefusedDateSaysWhyAndEscapeGivesTheDateBack)
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(line->text(), QStringLiteral("1-1-2001"));
     EXPECT_EQ(map->GetCurrentTime(), Date(2001, 1, 1));
+}
+
+TEST_F(TimeBox, ATypedDateOutlastsEveryOtherKeyAndMovesTheMap)
+{
+    StartAt2001();
+    const QString typed[] = { QStringLiteral("6-1-1980"), QStringLiteral("7-4-1976") };
+    const qint64 times[] = { Date(1980, 6, 1), Date(1976, 7, 4) };
+    DateFieldKeys::PressEach(box, typed, [&](int which) { EXPECT_EQ(map->GetCurrentTime(), times[which]); });
+    EXPECT_TRUE(map->isVisible());
 }

@@ -1,8 +1,9 @@
 // A method panel the program builds from descriptors like those of the local Moran method, used
 // as a user would: the real widgets follow the chosen dataset, judge the run button and write the
-// summary for the log.
+// summary for the log; its start and end times keep what is typed through every other key.
 
 #include "ChooseItem.h"
+#include "DateFieldKeys.h"
 #include "MVectorDataset.h"
 #include "PluginAPI.h"
 #include "InstalledController.h"
@@ -130,6 +131,57 @@ TEST(MethodPanelWidgets, AMoranPanelFollowsTheChosenDatasetAndJudgesTheRun)
     panel.datasetsChanged(1, { project.datasets[1][ProjectFixture::Id(1, 2)] }, 1);
     EXPECT_EQ(dataset->getValueString(), QStringLiteral("Wells: Arsenic"));
     EXPECT_EQ(qobject_cast<StringParameter*>(panel.findParameter(7))->editor()->text(), QStringLiteral("Moran(Wells: Arsenic)"));
+}
+
+TEST(MethodPanelWidgets, TypedStartAndEndTimesOutlastEveryOtherKey)
+{
+    StandardParameterWidgets::Register();
+    struct Format
+    {
+        TimeFormat format;
+        QString typed[2];
+        qint64 time[2];
+    };
+    const Format formats[] = {
+        { DateOnly,
+          { QStringLiteral("6-1-1980"), QStringLiteral("7-4-1976") },
+          { TimeAPI::ConvertFromDate(QDate(1980, 6, 1)), TimeAPI::ConvertFromDate(QDate(1976, 7, 4)) } },
+        { TimeOfDay, { QStringLiteral("3:04:05 PM"), QStringLiteral("9:30:00 AM") }, { 15 * 3600 + 4 * 60 + 5, 9 * 3600 + 30 * 60 } },
+        { DateAndTime,
+          { QStringLiteral("6-1-1980 3:04:05 PM"), QStringLiteral("7-4-1976 9:30:00 AM") },
+          { TimeAPI::ConvertFromDate(QDate(1980, 6, 1)) + 15 * 3600 + 4 * 60 + 5,
+            TimeAPI::ConvertFromDate(QDate(1976, 7, 4)) + 9 * 3600 + 30 * 60 } },
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(int(f.format));
+        ProjectFixture project;
+        project.geographies[0].timeBounds = TimeStamp(86400, 10 * 86400, true, false);
+        project.geographies[0].timeFormat = f.format;
+        MethodWidget panel(nullptr);
+        ASSERT_TRUE(panel.BuildPanel(MoranLike(), {}));
+        for (const GeoProps& geography : project.geographies)
+            panel.geographiesChanged(geography, project.datasets.value(geography.id), 0);
+        panel.show();
+        auto* dataset = qobject_cast<DatasetParameter*>(panel.findParameter(0));
+        ASSERT_TRUE(dataset);
+        ChooseItem(dataset->geographyCombo(), QStringLiteral("Wells"));
+        ChooseItem(dataset->datasetCombo(), QStringLiteral("Depth"));
+        // The offscreen platform leaves the keyboard with the lists' closed pop-ups.
+        QApplication::setActiveWindow(&panel);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        for (const int id : { 1, 2 }) {
+            auto* time = qobject_cast<TimeParameter*>(panel.findParameter(id));
+            ASSERT_TRUE(time);
+            SCOPED_TRACE(time->getParName().toStdString());
+            ASSERT_EQ(time->timeFormat(), int(f.format));
+            RolloverDateTimeEdit* editor = f.format == DateOnly    ? time->dateEditor()
+                                           : f.format == TimeOfDay ? time->timeEditor()
+                                                                   : time->dateTimeEditor();
+            ASSERT_TRUE(editor->isVisible());
+            DateFieldKeys::PressEach(editor, f.typed, [&](int which) { EXPECT_EQ(time->getTime(), f.time[which]); });
+        }
+        EXPECT_TRUE(panel.isVisible());
+    }
 }
 
 // The panel the program opens for a method over a project: where the project holds exactly one

@@ -1,8 +1,10 @@
 // The import of a spatial weight file as the user meets it: the menu action opens the dialog,
-// the user fills it in and the set appears in the geography, or a warning says why not.
+// the user fills it in and the set appears in the geography, or a warning says why not. The dates
+// typed into its time stamp outlast every other key a keyboard sends.
 
 #include "AdjacencySet.h"
 #include "ArtefactPicture.h"
+#include "DateFieldKeys.h"
 #include "MVectorDataSource.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
@@ -311,6 +313,39 @@ TEST_F(WeightImportCommand, AStampReachingPastTheGeographysStillStretchIsCutToIt
         set->GetSpatialWeights(0, at.first, row, VELT_MissingData(), false);
         EXPECT_EQ(row.size(), at.second) << at.first;
     }
+}
+
+TEST_F(WeightImportCommand, TheStampsTypedDatesOutlastEveryOtherKey)
+{
+    // Dates where the geography does not stand, which the dialog takes as the user's own stamp.
+    const QString path = File(QStringLiteral("keys.gal"), "0 3\n1 1\n2\n2 1\n1\n3 0\n\n");
+    const QString starts[] = { QStringLiteral("1-1-1990"), QStringLiteral("6-1-1991") };
+    const QString ends[] = { QStringLiteral("1-1-2000"), QStringLiteral("6-1-2001") };
+    QString shown;
+    QPointer<QWidget> importDialog;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append(box->windowTitle() + ": " + box->text());
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        } else if (modal->objectName() == QStringLiteral("TimeStampBase")) {
+            DateFieldKeys::PressEachInStamp(modal, starts, ends);
+        } else if (!importDialog) {
+            importDialog = modal;
+            Fill(modal, { QStringLiteral("wells"), path, QStringLiteral("keys") });
+            auto* set = modal->findChild<QPushButton*>(QStringLiteral("timeStampButton"));
+            QMetaObject::invokeMethod(set, [set, modal, &shown] {
+                QTest::mouseClick(set, Qt::LeftButton);
+                shown = modal->findChild<QLineEdit*>(QStringLiteral("timeStampLineEdit"))->text();
+                static_cast<QDialog*>(modal)->reject();
+            }, Qt::QueuedConnection);
+        }
+    });
+    Action("Spatial weight set")->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+    // The bounds stay those of the still stretch offered first: both included.
+    const QString stamps[] = { QStringLiteral("[1 Jan 1990, 1 Jan 2000]"), QStringLiteral("[1 Jun 1991, 1 Jun 2001]") };
+    EXPECT_EQ(shown, stamps[DateFieldKeys::Held()]);
+    EXPECT_TRUE(controller->isVisible());
 }
 
 TEST_F(WeightImportCommand, AGalFileOfSpdepsQueenNeighboursOfColumbusImportsToTheSameSet)

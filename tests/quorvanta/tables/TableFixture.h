@@ -112,8 +112,8 @@ protected:
         FreshBlockStore::TearDown();
     }
 
-    // n points at x = 0, 1, ..., existing over [0, 100].
-    MGeoVectorData* AddPoints(int n, const QString& name = QStringLiteral("wells"))
+    // n points at x = 0, 1, ..., existing over [0, 100], their times read in the format given.
+    MGeoVectorData* AddPoints(int n, const QString& name = QStringLiteral("wells"), TimeFormat format = DateOnly)
     {
         VELTBuilder builder(RectInT(Rect2D { 0, double(n), 0, 1 }, timeRange(0, 100, true, true)), nullptr, nullptr);
         for (int i = 0; i < n; ++i)
@@ -121,7 +121,7 @@ protected:
         const std::string path = dir.filePath(name).toStdString();
         if (!builder.Finish(path.c_str(), nullptr))
             return nullptr;
-        auto* geography = new MGeoVectorData(name, DateOnly, QString());
+        auto* geography = new MGeoVectorData(name, format, QString());
         if (!geography->Initialize(OpenGeography<Kestrels>(path).release(), false)) {
             delete geography;
             return nullptr;

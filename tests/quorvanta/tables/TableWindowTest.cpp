@@ -1,8 +1,12 @@
 // Table windows: two tables of one geography share its selection, the primary one reports it in
 // its status bar, rows sort by a column and go back, copied cells reach the clipboard as
-// tab-separated text, and changes of the datasets and objects reach the open table.
+// tab-separated text, changes of the datasets and objects reach the open table, and a time typed
+// into its toolbar outlasts every other key.
 
 #include "TableFixture.h"
+
+#include "DateFieldKeys.h"
+#include "frames/MAnimationToolBar.h"
 
 #include "MAttributes.h"
 #include "ModalAnswerer.h"
@@ -345,4 +349,23 @@ TEST_F(TableWindow, ARightClickInTheCellsOpensTheTableMenuAndKeepsTheSelection)
     EXPECT_EQ(clicker.offered, QStringList({ "Show/hide columns", "Invert selected objects", "Copy selection",
                                              "New geography from selected" }));
     EXPECT_EQ(SelectedRows(table), QSet<int>({ 1 }));
+}
+
+TEST_F(TableWindow, ATypedTimeOfDayOutlastsEveryOtherKeyAndMovesTheTable)
+{
+    MGeoVectorData* wells = AddPoints(2, QStringLiteral("wells"), TimeOfDay);
+    AddDecimals(wells, QStringLiteral("depth"), { 1, 2 });
+    // Wide enough for the toolbar to show its time box in place.
+    MAbstractTableView* table = OpenTable(wells, QSize(700, 300));
+    table->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+    auto* box = table->GetAnimationToolBar()->findChild<RolloverDateTimeEdit*>(QStringLiteral("mTimeDisplay"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(box->text(), QStringLiteral("12:00:00 AM"));
+    // 30 and 70 seconds after midnight, inside the points' [0, 100].
+    const QString typed[] = { QStringLiteral("12:00:30 AM"), QStringLiteral("12:01:10 AM") };
+    const qint64 times[] = { 30, 70 };
+    DateFieldKeys::PressEach(box, typed, [&](int which) { EXPECT_EQ(table->GetCurrentTime(), times[which]); });
+    EXPECT_TRUE(table->isVisible());
 }
