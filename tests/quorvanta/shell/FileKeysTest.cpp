@@ -1,7 +1,8 @@
 // The file commands from the keyboard and where their file dialogs start: right after the welcome
 // dialog Ctrl+O asks for a project and Ctrl+N makes a new one, Save As and Exit carry the desktop's
 // own keys, and Save As of an untitled project starts in the user's folder, never among the
-// program's own files.
+// program's own files. The log takes the keyboard only to select and copy: the window's keys reach
+// their commands while it has the focus.
 
 #include "../importdialogs/DialogScript.h"
 
@@ -10,9 +11,15 @@
 #include "base/ProcessValues.h"
 #include "frames/MLogView.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <utility>
 
 namespace {
 
@@ -135,5 +142,75 @@ TEST_F(FileKeys, SaveAsOfAnUntitledProjectStartsInTheUsersFolder)
     script.On("QFileDialog", Note(caption, folder));
     Action("Save as")->trigger();
     EXPECT_EQ(folder, QFileInfo(QDir::homePath()).canonicalFilePath());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+// The log is a record: clicked into and selected whole with Ctrl+A, it copies with Ctrl+C, and a
+// typed key, Backspace, Enter, a paste, a cut, an undo and a drop leave every line as it was and the
+// project unmodified; Ctrl+S with the keyboard still in the log saves the project, which opens again
+// with the log it had.
+TEST_F(FileKeys, TheLogIsSelectedAndCopiedButNeverTypedIntoAndCtrlSSavesFromIt)
+{
+    StartAfterWelcome();
+    MLogView* log = controller->GetLogView();
+    log->AppendText(QStringLiteral("<b>Univariate Moran's I</b><p><table border=\"1\"><tr><td><b>Time</b></td>"
+                                   "<td><b>Moran's I</b></td></tr><tr><td>2001</td><td>0.48</td></tr></table>"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("record.qzp"));
+    ASSERT_TRUE(controller->WriteProjectFile(path));
+    controller->MarkProjectClean();
+    ASSERT_TRUE(controller->OpenProjectFile(path));
+    // The open's progress dialog had the keyboard; the offscreen platform gives it back to no window.
+    BackFromFileDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get()));
+    const QString record = log->toPlainText();
+    ASSERT_TRUE(record.contains(QStringLiteral("0.48"))) << record.toStdString();
+    ASSERT_FALSE(controller->IsProjectDirty());
+
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_EQ(QApplication::focusWidget(), log);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(log->textCursor().selectionStart(), 0);
+    EXPECT_EQ(log->textCursor().selectionEnd(), log->document()->characterCount() - 1);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), record);
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClicks(log, QStringLiteral("xY"));
+    const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
+        { Qt::Key_Backspace, Qt::NoModifier }, { Qt::Key_Delete, Qt::NoModifier }, { Qt::Key_Return, Qt::NoModifier },
+        { Qt::Key_V, Qt::ControlModifier },    { Qt::Key_Insert, Qt::ShiftModifier }, { Qt::Key_X, Qt::ControlModifier },
+        { Qt::Key_Z, Qt::ControlModifier },    { Qt::Key_Y, Qt::ControlModifier },
+    };
+    for (const auto& key : keys)
+        Press(key.first, key.second);
+    EXPECT_FALSE(log->acceptDrops());
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    QDropEvent drop(QPointF(20, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(log->viewport(), &drop);
+    EXPECT_EQ(log->toPlainText(), record);
+    EXPECT_FALSE(controller->IsProjectDirty());
+
+    // A line the program adds after the file was written; Ctrl+S from the log writes it.
+    controller->AddToLog(QStringLiteral("Saved from the log."), true);
+    controller->MarkProjectDirty();
+    ASSERT_EQ(QApplication::focusWidget(), log);
+    const QString saved = log->toPlainText();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(controller->IsProjectDirty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString marker = QStringLiteral("Saved from the log.");
+    QByteArray utf16;
+    for (const QChar c : marker)
+        utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    EXPECT_TRUE(file.readAll().contains(utf16));
+
+    controller->MarkProjectClean();
+    Action("New")->trigger();
+    ASSERT_TRUE(controller->OpenProjectFile(path));
+    EXPECT_TRUE(log->toPlainText().startsWith(saved)) << log->toPlainText().toStdString();
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }

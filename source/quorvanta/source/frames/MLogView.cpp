@@ -31,6 +31,12 @@ MLogView::MLogView(QWidget* parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("LogEdit"));
     setWordWrapMode(QTextOption::NoWrap);
+    // A record: selected and copied with the mouse and the keys, never typed, pasted, cut, dropped
+    // or undone into, so that the window's shortcuts reach their actions while the log has the focus.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setAcceptDrops(false);
 }
 
 MLogView::~MLogView() = default;

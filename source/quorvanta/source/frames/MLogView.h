@@ -1,6 +1,7 @@
 #pragma once
-// The project's log: a rich-text pane that the controller appends HTML fragments to. Fragments
-// given while a project is being loaded wait in mPendingText until the project's log text is in.
+// The project's log: a rich-text pane that the controller appends HTML fragments to and the user
+// only reads, selects and copies. Fragments given while a project is being loaded wait in
+// mPendingText until the project's log text is in.
 
 #include <QStringList>
 #include <QTextEdit>
