@@ -6,6 +6,7 @@
 #include "VELTBuilder.h"
 #include "geography/MGeoVectorData.h"
 #include "base/MSerial.h"
+#include "frames/MLogView.h"
 #include "layers/MMapLayer.h"
 #include "map/MMapWindow.h"
 #include "methods/MTaskManagerView.h"
@@ -114,6 +115,7 @@ bool DeepNestingInputs::SaveBase(Controller& controller)
     controller.NewMapWindow(mGeographyName, 0, geography, map, QStringLiteral("Map of ") + mGeographyName, DataId(-1));
 
     const QString path = folder.filePath(QStringLiteral("base.qzp"));
+    mLog = controller.GetLogView()->toHtml();
     const bool saved = controller.WriteProjectFile(path);
     controller.MarkProjectClean();
     controller.commandNew();
@@ -133,6 +135,8 @@ QByteArray DeepNestingInputs::Nested(Section section, int levels) const
     case TaskTabXml: return NestedTabXml(levels);
     case ColorSchemeXml: return NestedScheme(levels);
     case MapInMap: return NestedMap(levels);
+    case LogTables:
+    case LogDivs: return NestedLog(section, levels);
     }
     return {};
 }
@@ -220,4 +224,19 @@ QByteArray DeepNestingInputs::NestedMap(int levels) const
     }
     return mBase.left(map) + mapTag + flags + BigEndian32(before.size() + record.size() + after.size()) + before
         + record + after + mBase.mid(end);
+}
+
+// The log's record is its HTML: the body holds the nested elements instead of the log's lines.
+QByteArray DeepNestingInputs::NestedLog(Section section, int levels) const
+{
+    const QByteArray kept = StreamText(mLog);
+    const int at = UniqueIndex(mBase, kept);
+    if (at < 0)
+        return {};
+    const bool tables = section == LogTables;
+    const QString open = tables ? QStringLiteral("<table><tr><td>") : QStringLiteral("<div>");
+    const QString close = tables ? QStringLiteral("</td></tr></table>") : QStringLiteral("</div>");
+    const QString html = QStringLiteral("<html><body>") + open.repeated(levels) + QStringLiteral("deep")
+        + close.repeated(levels) + QStringLiteral("</body></html>");
+    return mBase.left(at) + StreamText(html) + mBase.mid(at + kept.size());
 }

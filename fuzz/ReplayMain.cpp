@@ -55,6 +55,7 @@ const Named harnesses[] = {
     { "geodatabaseimport", &FuzzGeodatabaseImport },
     { "expression", &FuzzExpression },
     { "schemexml", &FuzzSchemeXml },
+    { "loghtml", &FuzzLogHtml },
     { "problemfile", &FuzzProblemFile },
     { "problemimport", &FuzzProblemImport },
     { "updatefile", &FuzzUpdateFile },

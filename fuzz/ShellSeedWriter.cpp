@@ -3,6 +3,7 @@
 // project file, colour-scheme XML, method parameters and drop payloads.
 
 #include "DeepNestingInputs.h"
+#include "frames/RichTextCost.h"
 #include "FuzzController.h"
 #include "FuzzInput.h"
 #include "FuzzProject.h"
@@ -294,6 +295,8 @@ void DeepNestingSeeds(Controller& controller)
         { DeepNestingInputs::TaskTabXml, "deep-task-tab-parameter-xml", 17 },
         { DeepNestingInputs::ColorSchemeXml, "deep-dataset-colour-scheme", 17 },
         { DeepNestingInputs::MapInMap, "map-window-as-layer-of-a-map-window", 2 },
+        { DeepNestingInputs::LogTables, "log-tables-20-deep", 20 },
+        { DeepNestingInputs::LogDivs, "log-divisions-one-past-the-limit", RichTextCost::kDeepestElements - 1 },
     };
     for (const auto& input : inputs)
         Seed("projectfile", QStringLiteral("%1.qzp").arg(QString::fromLatin1(input.name)),

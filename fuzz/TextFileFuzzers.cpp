@@ -5,6 +5,8 @@
 #include "expressions/DatasetDefinitionParser.h"
 #include "expressions/ExpressionDataAccess.h"
 #include "expressions/MParseNode.h"
+#include "frames/MLogView.h"
+#include "frames/RichTextCost.h"
 #include "importers/ProblemFile.h"
 #include "schemes/MColorScheme.h"
 #include "schemes/MLayerColorScheme.h"
@@ -12,9 +14,11 @@
 
 #include <MDataset.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDataStream>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include <cstdlib>
 #include <limits>
@@ -103,6 +107,19 @@ int FuzzExpression(const uint8_t* data, size_t size)
         for (int realization = 0; realization < 2; ++realization)
             for (int object = 0; object < 3; ++object)
                 tree->Evaluate(object, time, realization);
+    return 0;
+}
+
+int FuzzLogHtml(const uint8_t* data, size_t size)
+{
+    FuzzController();
+    const QString html = QString::fromUtf8(Bytes(data, size));
+    if (!RichTextCost::ShowsQuickly(html))
+        return 0;
+    MLogView view(nullptr);
+    view.resize(600, 400);
+    view.SetLogHtml(html);
+    view.document()->documentLayout()->documentSize();
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "VersionNumbers.h"
 #include "base/ErrorReporting.h"
 #include "frames/MLogView.h"
+#include "frames/RichTextCost.h"
 #include "frames/ViewKindRegistry.h"
 #include "geography/MGeoVectorData.h"
 #include "layers/MGeoLayer.h"
@@ -1438,6 +1439,12 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
         { "task tab parameter XML one element past the limit", DeepNestingInputs::TaskTabXml, 17, true },
         { "dataset colour scheme one element past the limit", DeepNestingInputs::ColorSchemeXml, 17, true },
         { "a map window as a map window's layer", DeepNestingInputs::MapInMap, 2, false },
+        { "log tables 20 deep", DeepNestingInputs::LogTables, 20, true },
+        { "log tables 6,000 deep", DeepNestingInputs::LogTables, 6000, true },
+        { "log tables 100,000 deep", DeepNestingInputs::LogTables, 100000, true },
+        { "log divisions 6,000 deep", DeepNestingInputs::LogDivs, 6000, true },
+        { "log divisions 100,000 deep", DeepNestingInputs::LogDivs, 100000, true },
+        { "log tables one past the limit", DeepNestingInputs::LogTables, RichTextCost::kDeepestTables + 1, true },
     };
 
     // The user's project: untitled, three polygons with a dataset, a map, and a dataset not saved.
@@ -1476,8 +1483,13 @@ TEST_F(ProjectViews, SectionsNestedFarDeeperThanTheProgramWritesAreRefusedAndThe
             warnings.clear();
             boxes.clear();
             chosen = path;
+            QElapsedTimer refusal;
+            refusal.start();
             Trigger("Open project");
             QCoreApplication::processEvents();
+            // The log's nesting is refused as soon as it is read, long before the view would show it.
+            if (c.section == DeepNestingInputs::LogTables || c.section == DeepNestingInputs::LogDivs)
+                EXPECT_LT(refusal.elapsed(), 1000);
 
             EXPECT_EQ(boxes, QStringList());
             EXPECT_EQ(questions, c.refusedByTheCheck ? QStringList() : QStringList { QStringLiteral("Quorvanta: Save project?") });
@@ -1508,6 +1520,9 @@ TEST_F(ProjectViews, TheDeepestNestingTheProgramWritesOpensAgain)
         { "task tab parameter XML", DeepNestingInputs::TaskTabXml, ParameterList::kDeepestXml, false },
         { "dataset colour scheme", DeepNestingInputs::ColorSchemeXml, ColorSchemeXmlReader::kDeepestNesting, false },
         { "a map window with its layer, as the program writes it", DeepNestingInputs::MapInMap, 1, false },
+        { "log tables", DeepNestingInputs::LogTables, RichTextCost::kDeepestTables, false },
+        // Within the html and body elements.
+        { "log divisions", DeepNestingInputs::LogDivs, RichTextCost::kDeepestElements - 2, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1551,11 +1566,24 @@ TEST_F(ProjectViews, TheDeepestNestingTheProgramWritesOpensAgain)
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
     ASSERT_EQ(tree->topLevelItem(0)->child(0)->childCount(), 1);
+    // Method reports as the methods write them, tables of a row per time or term, many of them:
+    // a log long and flat.
+    for (int run = 0; run < 300; ++run) {
+        QString report = QStringLiteral("<b>Univariate Moran's I</b> run %1<p><table border=\"1\"><tr><td><b>Time</b></td>"
+                                        "<td><b>Moran's I</b></td><td><b>P value</b></td></tr>")
+                             .arg(run);
+        for (int row = 0; row < 20; ++row)
+            report += QStringLiteral("<tr><td>[%1, %2)</td><td>0.48</td><td>0.001</td></tr>").arg(row).arg(row + 1);
+        controller->AddToLog(report + QStringLiteral("</table>"), true);
+    }
+    const QString ownLog = controller->GetLogView()->toPlainText();
+    ASSERT_EQ(RichTextCost::Measure(controller->GetLogView()->toHtml()), RichTextCost::Quick);
     chosen = folder.filePath(QStringLiteral("own.qzp"));
     Trigger("Save as");
     Reopen();
 
     EXPECT_EQ(warnings, QStringList());
+    EXPECT_TRUE(controller->GetLogView()->toPlainText().startsWith(ownLog));
     geography = controller->GetVectorGeographies().first();
     source = geography->GetVectorDataSource();
     EXPECT_EQ(source->GetMetaData(datasetId, QStringLiteral("Color scheme")).toString(), scheme);

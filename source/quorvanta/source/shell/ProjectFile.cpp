@@ -11,6 +11,7 @@
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
 #include "frames/MLogView.h"
+#include "frames/RichTextCost.h"
 #include "weightsview/MSpatialWeightsView.h"
 #include "base/MSerial.h"
 #include "methods/MTaskManagerView.h"
@@ -377,10 +378,12 @@ public:
                 in.setStatus(QDataStream::ReadCorruptData);
         }
     }
-    // The views from the version that gives each record its length: number, tag, flags, length.
-    // Older records only the views themselves can read.
-    bool Finish(QDataStream& in, int v, const QString&, qint32, const QByteArray&, bool) override
+    // The log, which the view must show at once, then the views from the version that gives each
+    // record its length: number, tag, flags, length. Older records only the views themselves can read.
+    bool Finish(QDataStream& in, int v, const QString& log, qint32, const QByteArray&, bool) override
     {
+        if (!RichTextCost::ShowsQuickly(log))
+            return false;
         if (v < MSerial::kLengthFieldVersion)
             return true;
         qint32 count = 0;
