@@ -34,6 +34,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTextStream>
@@ -226,6 +229,44 @@ TEST_F(VariogramModelMenu, CancelStoresNothing)
         QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ModelIds().isEmpty());
+}
+
+// Maximised, the dialog stays maximised and on the screen on every page of its views, its first
+// visit of the map and the cloud included (each computes under the progress strip), with OK within
+// reach; Escape then cancels it and nothing is stored. On the virtual X display a window manager
+// decides the window state (quorvanta.shellcommands.openbox).
+TEST_F(VariogramModelMenu, MaximisedOnEveryPageWithOkInReachAndEscapeCancels)
+{
+    const int opened = Choose(QStringLiteral("meuse"), [&](VariogramModelDlg& dialog) {
+        Next(dialog.mDatasetCombo);
+        EXPECT_EQ(dialog.mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+        dialog.showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isMaximized(), 5000);
+        const QRect screen = dialog.screen()->availableGeometry();
+        const auto idle = [&] { return dialog.cancelButton->isEnabled() && dialog.OKButton->isEnabled(); };
+        QTabBar* pages = dialog.mGraphTabWidget->tabBar();
+        ASSERT_EQ(pages->count(), 3);
+        for (int page : { 1, 2, 0, 1, 2 }) {
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(page).center());
+            EXPECT_EQ(dialog.mGraphTabWidget->currentIndex(), page);
+            QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+            // A window manager that takes the state away does so soon after the page's work.
+            EXPECT_FALSE(QTest::qWaitFor([&] { return !dialog.isMaximized(); }, 500))
+                << "page " << qPrintable(pages->tabText(page)) << " took the maximised state away";
+            EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+                << "page " << qPrintable(pages->tabText(page)) << ": the dialog leaves the screen";
+            const QRect ok(dialog.OKButton->mapToGlobal(QPoint(0, 0)), dialog.OKButton->size());
+            EXPECT_TRUE(screen.contains(ok)) << "page " << qPrintable(pages->tabText(page)) << ": OK out of reach";
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && dialog.isAncestorOf(focus) ? focus : &dialog, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 2000);
+        if (dialog.isVisible())
+            QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
     EXPECT_TRUE(ModelIds().isEmpty());
 }
 

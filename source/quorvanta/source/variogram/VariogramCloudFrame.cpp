@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -500,7 +501,14 @@ void VariogramCloudFrame::mouseReleaseEvent(QMouseEvent* event)
 
 void VariogramCloudFrame::wheelEvent(QWheelEvent* event) { event->accept(); }
 
-void VariogramCloudFrame::keyPressEvent(QKeyEvent* event) { event->accept(); }
+// The keys do not scroll the cloud; Escape still reaches the dialog.
+void VariogramCloudFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        event->ignore();
+    else
+        event->accept();
+}
 
 void VariogramCloudFrame::MarkPairs(bool excluded)
 {

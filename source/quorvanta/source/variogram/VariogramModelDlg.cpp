@@ -127,8 +127,12 @@ VariogramModelDlg::VariogramModelDlg(const QMap<int, MGeoData*>& geographies, MG
     connect(mProgress, &VariogramProgressStrip::ProgressBarFinished, this, &VariogramModelDlg::ProgressBarFinished);
     connect(mProgress, &VariogramProgressStrip::ProgressBarFinished, mHost, &VariogramPlotHost::ProgressBarFinished);
     connect(mProgress, &VariogramProgressStrip::Busy, this, [this] {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setFixedSize(size());
+        // A maximised or full-screen dialog keeps its size by its window state: a fixed size would
+        // make the window manager take the state away and leave the dialog at its full size and place.
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            setFixedSize(size());
+        }
         for (QWidget* control : std::initializer_list<QWidget*> { mModelNameLineEdit, mDatasetCombo, mRealizationLabel,
                                                                   mRealizationLineEdit, mMainTabWidget, helpButton,
                                                                   OKButton, cancelButton })
@@ -489,7 +493,12 @@ void VariogramModelDlg::PopProgressSection() { mProgress->PopProgressSection(); 
 
 void VariogramModelDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Return does not press OK and Escape does not close the dialog.
+    // Return does not press OK; Escape cancels the dialog as its Cancel button does, which is
+    // disabled while a computation runs.
+    if (event->matches(QKeySequence::Cancel) && mProgress->Usage() == 0) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
     event->ignore();
 }
 
