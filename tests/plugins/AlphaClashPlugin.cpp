@@ -2,6 +2,7 @@
 // Its saved state is four bytes, and it reads eight back, as a plug-in of another version might.
 
 #include "DatasetProps.h"
+#include "PluginEntryPoints.h"
 #include "StatsMethodInfo.h"
 #include "TestPluginLog.h"
 
@@ -21,6 +22,7 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 }
 
 QV_PLUGIN_EXPORT bool AlphaRegression(const QVector<MethodParameter>&, MethodReport*) { return true; }
+QV_CHECK_METHOD_ENTRY_POINT(AlphaRegression);
 
 QV_PLUGIN_EXPORT void SaveDLLState(QDataStream& stream) { stream << qint32(7); }
 

@@ -1,5 +1,6 @@
 // The second plug-in that declares id 700: the host refuses its method with a warning.
 
+#include "PluginEntryPoints.h"
 #include "StatsMethodInfo.h"
 #include "TestPluginLog.h"
 
@@ -13,3 +14,4 @@ QV_PLUGIN_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
 }
 
 QV_PLUGIN_EXPORT bool BetaRegression(const QVector<MethodParameter>&, MethodReport*) { return true; }
+QV_CHECK_METHOD_ENTRY_POINT(BetaRegression);

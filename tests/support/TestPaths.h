@@ -83,4 +83,10 @@ inline QString TestPluginFolder(const QString& relative = {})
     return Below(QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../testplugins/Methods")), relative);
 }
 
+// A plug-in whose method records name exports of other types, alone in its folder.
+inline QString ForeignKeysPluginFolder()
+{
+    return QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../testplugins/ForeignKeys"));
+}
+
 } // namespace TestPaths

@@ -2,7 +2,9 @@
 // The entry points a method plug-in may export, each with the one type the host calls it through.
 // The host looks every export up with QV_ENTRY_POINT and so has no function type of its own; a
 // plug-in checks each of its exports with QV_CHECK_ENTRY_POINT (or QV_CHECK_METHOD_ENTRY_POINT for
-// the export of a method key), so an export of another type does not compile.
+// the export of a method key), so an export of another type does not compile. The host binds a
+// method key only through the checked export that QV_CHECK_METHOD_ENTRY_POINT leaves beside it, so
+// a key that names an export of another type is never called as a method.
 
 #include "DatasetProps.h"
 #include "GeoProps.h"
@@ -11,6 +13,7 @@
 #include "StatsMethodInfo.h"
 #include "VariogramModelProps.h"
 
+#include <QByteArray>
 #include <QDataStream>
 #include <QLibrary>
 #include <QList>
@@ -72,6 +75,16 @@ Function LookUp(QLibrary* library, const char* name)
 {
     return library ? reinterpret_cast<Function>(library->resolve(name)) : nullptr;
 }
+
+// The method export of the key that the plug-in checked with QV_CHECK_METHOD_ENTRY_POINT; null
+// when the library did not check an export of that name (it may have one of another type).
+inline Method LookUpMethod(QLibrary* library, const QByteArray& key)
+{
+    QByteArray name("QvMethodEntryPoint_");
+    name += key;
+    const auto* checked = library ? reinterpret_cast<const Method*>(library->resolve(name.constData())) : nullptr;
+    return checked ? *checked : nullptr;
+}
 } // namespace EntryPoint
 
 // The library's export of one of the entry points above, typed by its alias.
@@ -81,9 +94,14 @@ Function LookUp(QLibrary* library, const char* name)
 #define QV_CHECK_ENTRY_POINT(name)                                      \
     static_assert(std::is_same_v<decltype(&::name), EntryPoint::name>, \
                   "The export " #name " does not have the type the host calls it through")
-#define QV_CHECK_METHOD_ENTRY_POINT(name)                                 \
-    static_assert(std::is_same_v<decltype(&::name), EntryPoint::Method>, \
-                  "The method export " #name " does not have the type the host calls it through")
+// The method check also exports the checked entry point under "QvMethodEntryPoint_" and the
+// export's name, the one form in which the host takes a method key's export; it defines that
+// export, so it stands in one source file of the plug-in.
+#define QV_CHECK_METHOD_ENTRY_POINT(name)                                                           \
+    static_assert(std::is_same_v<decltype(&::name), EntryPoint::Method>,                           \
+                  "The method export " #name " does not have the type the host calls it through"); \
+    extern "C" __attribute__((visibility("default"), used)) const EntryPoint::Method               \
+        QvMethodEntryPoint_##name = &::name
 // The five tab entry points of a plug-in with tabs of its own, and the three notices of changed
 // geographies, datasets and weight sets that its open tabs hear.
 #define QV_CHECK_TAB_ENTRY_POINTS()                   \

@@ -183,3 +183,11 @@ void VELTWeightSetChanged(const GeoProps& geography)
 {
     RegressionTabs().WeightSetChanged(geography);
 }
+
+// The method exports, checked against the method type once, in this source.
+QV_CHECK_METHOD_ENTRY_POINT(AspatialRegression);
+QV_CHECK_METHOD_ENTRY_POINT(GWR);
+QV_CHECK_METHOD_ENTRY_POINT(MixedModelRegression);
+QV_CHECK_METHOD_ENTRY_POINT(SpatialRegression);
+QV_CHECK_METHOD_ENTRY_POINT(PCA);
+QV_CHECK_METHOD_ENTRY_POINT(Discriminant);

@@ -128,3 +128,9 @@ bool NormalScoreBackTransform(const QVector<MethodParameter>& values, MethodRepo
 // The host's tab takes each dialog's panel; the dialog itself stays hidden and without parent.
 QV_TAB_ENTRY_POINTS(OpenDialogs)
 QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)
+
+// The method exports, checked against the method type once, in this source.
+QV_CHECK_METHOD_ENTRY_POINT(ZScoreTransform);
+QV_CHECK_METHOD_ENTRY_POINT(TimeWeightedZScore);
+QV_CHECK_METHOD_ENTRY_POINT(NormalScoreTransform);
+QV_CHECK_METHOD_ENTRY_POINT(NormalScoreBackTransform);

@@ -39,9 +39,5 @@ Q_DECL_EXPORT void VELTWeightSetChanged(const GeoProps& geography);
 }
 
 QV_CHECK_ENTRY_POINT(GetStatsMethods);
-QV_CHECK_METHOD_ENTRY_POINT(ZScoreTransform);
-QV_CHECK_METHOD_ENTRY_POINT(TimeWeightedZScore);
-QV_CHECK_METHOD_ENTRY_POINT(NormalScoreTransform);
-QV_CHECK_METHOD_ENTRY_POINT(NormalScoreBackTransform);
 QV_CHECK_TAB_ENTRY_POINTS();
 QV_CHECK_DATA_NOTICES();

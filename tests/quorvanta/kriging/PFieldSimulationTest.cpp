@@ -12,6 +12,7 @@
 #include "ShellApplication.h"
 #include "VELT_Progress.h"
 #include "WarningBoxes.h"
+#include "varigon/VarigonEntryPoints.h"
 
 #include <QTimer>
 
@@ -67,8 +68,7 @@ protected:
 
     bool Run(const PFieldInputs& in, MethodReport& report)
     {
-        using Function = bool (*)(int, int, int, qint64, qint64, const QString&, MethodReport*);
-        auto pField = Export<Function>("PField");
+        auto pField = Export<VarigonEntryPoint::PField>("PField");
         return pField && pField(in.estimateDatasetId, in.varianceDatasetId, in.probabilityFieldId, in.startTime,
                                 in.endTime, in.outputName, &report);
     }

@@ -108,6 +108,38 @@ TEST_F(VarigonHost, ListsItsFiveMethodsInOrderAndTheHostRegistersAllButNoiseFilt
         EXPECT_EQ(library->resolve(absent), nullptr) << absent;
 }
 
+// SGS and P-field simulation take argument lists of their own: the host keeps their records for
+// their tabs but binds neither export as a method, so a call of 810 or 815 by id reaches neither
+// and creates nothing; the methods whose exports are method entry points are bound to them.
+TEST_F(VarigonHost, SimulationsAreNotCalledThroughTheMethodEntryPoint)
+{
+    for (const char* key : { "UnivariateKriging", "PoissonSmoothing" }) {
+        const int id = host->FindMethodId(-1, QStringLiteral(":") + QLatin1String(key));
+        ASSERT_GE(id, 0) << key;
+        EXPECT_EQ(reinterpret_cast<void*>(host->GetMethodInfo(id).methodFunction), library->resolve(key)) << key;
+    }
+    const struct
+    {
+        int id;
+        const char* name;
+    } simulations[] = { { 810, "Sequential Gaussian simulation" }, { 815, "P-field simulation" } };
+    for (const auto& simulation : simulations) {
+        SCOPED_TRACE(simulation.id);
+        ASSERT_TRUE(host->GetMethods().contains(simulation.id));
+        EXPECT_EQ(host->GetMethodInfo(simulation.id).methodFunction, nullptr);
+        controller.log.clear();
+        MethodReport report;
+        QVector<MethodParameter> values(58);
+        for (MethodParameter& value : values)
+            value.integer = 1;
+        EXPECT_FALSE(host->ExecuteMethod(simulation.id, values, &report));
+        EXPECT_EQ(controller.log.value(0), QStringLiteral("<b>Method error:</b> %1 runs from its own tab and takes no "
+                                                          "parameter values.")
+                                               .arg(QLatin1String(simulation.name)));
+        EXPECT_TRUE(report.datasetIds.isEmpty());
+    }
+}
+
 TEST_F(VarigonHost, TabsOfItsDialogsAreCreatedSavedRestoredAndDeletedThroughTheHost)
 {
     QByteArray saved;

@@ -172,3 +172,41 @@ TEST_F(PluginScan, DatasetsInUseAsksEveryPlugin)
     EXPECT_TRUE(host.AreDatasetsInUse({ 0x10001, 0x10002 }));
     EXPECT_FALSE(host.AreDatasetsInUse({ 0x10001 }));
 }
+
+// Records whose keys name exports of other types: the host binds no key whose export the plug-in
+// did not check against the method type. A method with a panel of the program's is refused at
+// load with the reason in the log; a tab method is kept for its tab, and a call by id reaches no
+// export. Only the checked export is ever called.
+TEST_F(PluginScan, AKeyNamingAnExportOfAnotherTypeIsNeverCalledAsAMethod)
+{
+    host.ScanPlugins(TestPaths::ForeignKeysPluginFolder());
+    QLibrary* library = host.GetStatsModules().value(QStringLiteral("ForeignKeys"));
+    ASSERT_TRUE(library) << qPrintable(Log());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(host.GetMethods().keys(), (QList<int> { 671, 673 }));
+    const struct
+    {
+        const char* name;
+        const char* key;
+    } refused[] = { { "Panel run of its own arguments", "PanelRun" }, { "Unchecked method", "UncheckedRun" } };
+    for (const auto& method : refused)
+        EXPECT_TRUE(Log().contains(QStringLiteral("<b>Warning:</b> The method %1 in the method library "
+                                                  "ForeignKeys.so was not loaded because its export %2 is not "
+                                                  "declared as a method entry point; the program does not call an "
+                                                  "export whose type it cannot check.")
+                                       .arg(QLatin1String(method.name), QLatin1String(method.key))))
+            << qPrintable(Log());
+    EXPECT_EQ(host.GetMethodInfo(671).methodFunction, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(host.GetMethodInfo(673).methodFunction), library->resolve("CheckedRun"));
+
+    controller.log.clear();
+    MethodReport report;
+    const QVector<MethodParameter> values(2);
+    EXPECT_FALSE(host.ExecuteMethod(671, values, &report));
+    EXPECT_EQ(controller.log.value(0), QStringLiteral("<b>Method error:</b> Tab run of its own arguments runs from its "
+                                                      "own tab and takes no parameter values."));
+    EXPECT_TRUE(host.ExecuteMethod(673, values, &report));
+    EXPECT_FALSE(host.ExecuteMethod(670, values, &report));
+    EXPECT_FALSE(host.ExecuteMethod(672, values, &report));
+    EXPECT_EQ(*PluginCalls(library), QStringList { QStringLiteral("CheckedRun 2") });
+}

@@ -169,11 +169,21 @@ void MethodsInterface::RegisterPluginMethods(QLibrary* library, const QString& b
         if (method.function) {
             method.methodFunction = method.function;
         } else {
-            method.methodFunction =
-                EntryPoint::LookUp<EntryPoint::Method>(library, method.key.toLocal8Bit().constData());
-            if (!method.methodFunction) {
+            // Only an export the plug-in checked against the method type is bound: one of another
+            // type called through it would be undefined.
+            const QByteArray key = method.key.toLocal8Bit();
+            method.methodFunction = EntryPoint::LookUpMethod(library, key);
+            if (!method.methodFunction && !library->resolve(key.constData())) {
                 Log(QStringLiteral("<b>Warning:</b> The method %1 in the method library %2 was not loaded because the "
                                    "library has no export named %3.")
+                        .arg(method.name.toHtmlEscaped(), fileName.toHtmlEscaped(), method.key.toHtmlEscaped()));
+                continue;
+            }
+            // A tab method whose export takes arguments of its own runs from its tab alone.
+            if (!method.methodFunction && !method.useTab) {
+                Log(QStringLiteral("<b>Warning:</b> The method %1 in the method library %2 was not loaded because its "
+                                   "export %3 is not declared as a method entry point; the program does not call an "
+                                   "export whose type it cannot check.")
                         .arg(method.name.toHtmlEscaped(), fileName.toHtmlEscaped(), method.key.toHtmlEscaped()));
                 continue;
             }
@@ -265,6 +275,12 @@ bool MethodsInterface::ExecuteMethod(int id, const QVector<MethodParameter>& val
     if (!mMethods.contains(id))
         return false;
     const StatsMethodInfo method = mMethods.value(id);
+    if (!method.methodFunction) {
+        Log(QStringLiteral("<b>Method error:</b> %1 runs from its own tab and takes no parameter values.")
+                .arg(method.name.toHtmlEscaped()));
+        Log(MethodCallTrap::Separator());
+        return false;
+    }
     const bool done = MethodCallTrap::Call(method.name, method.methodFunction, values, report, mController);
     Log(MethodCallTrap::Separator());
     return done;
