@@ -25,5 +25,9 @@ QUENDERWICK_EXPORT qint64 DateNumber(qint64 daysAfterEpoch);
 QUENDERWICK_EXPORT qint64 ClockNumber(qint64 secondOfDay);
 // Whether the values of the format can exceed 32 bits.
 QUENDERWICK_EXPORT bool IsWide(TimeFormat format);
+// The stamps of a cut time axis that hold a time of the format: in dates a stretch that lies
+// between two midnights and holds neither, as the rest of a day after a stamp that ends on it
+// inclusively, holds no date and is left out; other formats keep every stamp.
+QUENDERWICK_EXPORT QList<TimeStamp> HeldStamps(TimeFormat format, const QList<TimeStamp>& stamps);
 
 } // namespace ExportTimeColumns

@@ -31,7 +31,8 @@ bool DatasetExportRows::GatherStamps(bool checkCancel)
             return false;
         merged = TimeStamp::MergeTimeStamps(merged, dataset->GetCommonTimeStamps(mRealization));
     }
-    mStamps = TimeStamp::TimeStampIntersection(merged, QList<TimeStamp> { mInterval });
+    mStamps = ExportTimeColumns::HeldStamps(mFormat,
+                                            TimeStamp::TimeStampIntersection(merged, QList<TimeStamp> { mInterval }));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The rows that the dataset export writers share: the export interval cut into the stamps at which
-// the chosen datasets hold values, and per stamp one row for each object that has a value in at
+// the chosen datasets hold values (each holding a time of the format), and per stamp one row for each object that has a value in at
 // least one of them. Only the chosen datasets at one stamp are loaded at a time; progress and
 // cancel go through the shared progress dialog, which the writer opens.
 

@@ -1,5 +1,7 @@
 #include "ExportTimeColumns.h"
 
+#include <limits>
+
 namespace {
 
 const qint64 secondsPerDay = 86400;
@@ -37,6 +39,24 @@ void CivilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d)
     d = doy - (153 * mp + 2) / 5 + 1;
     m = mp < 10 ? mp + 3 : mp - 9;
     y = qint64(yoe) + era * 400 + (m <= 2);
+}
+
+// Whether the stretch holds a multiple of the unit; an instant is kept as it stands. The multiples
+// are counted, not formed, where forming them would pass the 64-bit limits.
+bool HoldsMultiple(const TimeStamp& stamp, qint64 unit)
+{
+    if (stamp.startTime >= stamp.endTime)
+        return true;
+    const qint64 lowest = std::numeric_limits<qint64>::min() / unit;
+    const qint64 highest = std::numeric_limits<qint64>::max() / unit;
+    qint64 first = FloorDiv(stamp.startTime, unit);
+    if (first >= lowest && first * unit == stamp.startTime && stamp.inclusiveStart)
+        return true;
+    ++first; // the first multiple after the start
+    if (first > highest)
+        return false;
+    const qint64 time = first * unit;
+    return time < stamp.endTime || (time == stamp.endTime && stamp.inclusiveEnd);
 }
 
 } // namespace
@@ -85,6 +105,17 @@ QVector<qint64> Values(TimeFormat format, const TimeStamp& stamp)
 bool IsWide(TimeFormat format)
 {
     return format != DateOnly && format != TimeOfDay && format != DateAndTime;
+}
+
+QList<TimeStamp> HeldStamps(TimeFormat format, const QList<TimeStamp>& stamps)
+{
+    if (format != DateOnly)
+        return stamps;
+    QList<TimeStamp> held;
+    for (const TimeStamp& stamp : stamps)
+        if (HoldsMultiple(stamp, secondsPerDay))
+            held.append(stamp);
+    return held;
 }
 
 } // namespace ExportTimeColumns

@@ -4,6 +4,9 @@
 
 #include "DbfBytes.h"
 #include "ExportFixture.h"
+#include "ExportTimeColumns.h"
+
+#include <limits>
 
 using namespace ExportTest;
 
@@ -117,6 +120,71 @@ TEST_F(DatasetExport, RowsFollowTheMergedStampsWithinTheInterval)
                     + dbf.Cell(r, "a") + ',' + dbf.Cell(r, "b");
     EXPECT_EQ((QList<QByteArray> { "0,3,5,1,0.000000000000000", "0,5,10,1,0.000000000000000",
                                    "1,5,10,0,2.500000000000000", "1,10,12,0,2.500000000000000" }), rows);
+}
+
+// In dates the rest of a day after a stamp that ends on it inclusively holds no date: a result
+// stamped [day 0, day 364] beside data stamped [day 0, day 365) gives one row per object, not a
+// second one over (day 364, day 365) without the result. Plain numbers keep that stretch, which
+// holds the times between. Dates from Python's datetime (1752-09-14 plus the days).
+TEST_F(DatasetExport, DateRowsEachHoldADate)
+{
+    const qint64 day = 86400;
+    MVectorDataSource source(QStringLiteral("g"), 2, 1 << 16);
+    const int a = AddSlices<int>(source, "a", DataTypeCode::Integer, { { S(0, 365 * day), { 1, 2 }, {} } });
+    const int b = AddSlices<double>(source, "b", DataTypeCode::Decimal,
+                                    { { TimeStamp(0, 364 * day, true, true), { 2.5, 3.5 }, {} } });
+    for (Writer writer : { Writer::Csv, Writer::Dbf }) {
+        SCOPED_TRACE(WriterName(writer));
+        const QString dates = File(writer == Writer::Csv ? "dates.csv" : "dates.dbf");
+        ASSERT_TRUE(Export(writer, source, dates, { a, b }, DateOnly, "NA", 0, 365 * day));
+        const QString numbers = File(writer == Writer::Csv ? "numbers.csv" : "numbers.dbf");
+        ASSERT_TRUE(Export(writer, source, numbers, { a, b }, PlainNumber, "NA", 0, 365 * day));
+        if (writer == Writer::Csv) {
+            EXPECT_EQ((QList<QByteArray> { "0,17520914,17530913,1,2.5", "1,17520914,17530913,2,3.5" }),
+                      DataLines(Contents(dates), 1));
+            EXPECT_EQ((QList<QByteArray> { "0,0,31449600,1,2.5", "1,0,31449600,2,3.5", "0,31449600,31536000,1,NA",
+                                           "1,31449600,31536000,2,NA" }),
+                      DataLines(Contents(numbers), 1));
+        } else {
+            EXPECT_EQ(DbfBytes::Read(dates).records.size(), 2);
+            EXPECT_EQ(DbfBytes::Read(numbers).records.size(), 4);
+        }
+    }
+}
+
+// Which stamps of a cut axis hold a time of the format: in dates a midnight (a multiple of 86400
+// s) inside the stamp or at an included end; instants and other formats are kept as they stand.
+TEST(ExportHeldStamps, DateStampsHoldAMidnight)
+{
+    const qint64 day = 86400;
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 highest = std::numeric_limits<qint64>::max();
+    struct Case
+    {
+        TimeFormat format;
+        TimeStamp stamp;
+        bool kept;
+    };
+    const Case cases[] = {
+        { DateOnly, TimeStamp(day, 2 * day, false, false), false },
+        { DateOnly, TimeStamp(day, 2 * day, true, false), true },
+        { DateOnly, TimeStamp(day, 2 * day, false, true), true },
+        { DateOnly, TimeStamp(day, 2 * day + 1, false, false), true },
+        { DateOnly, TimeStamp(1, day - 1, true, true), false },
+        { DateOnly, TimeStamp(-day, 0, false, false), false },
+        { DateOnly, TimeStamp(-day - 1, 0, false, false), true },
+        { DateOnly, TimeStamp(-1, -1, true, true), true },
+        { DateOnly, TimeStamp(highest - 10, highest, true, true), false },
+        { DateOnly, TimeStamp(lowest, lowest + 10, true, true), false },
+        { DateOnly, TimeStamp(lowest, highest, false, false), true },
+        { TimeOfDay, TimeStamp(day, 2 * day, false, false), true },
+        { DateAndTime, TimeStamp(day, 2 * day, false, false), true },
+        { PlainNumber, TimeStamp(day, 2 * day, false, false), true },
+    };
+    for (const Case& c : cases) {
+        const QList<TimeStamp> held = ExportTimeColumns::HeldStamps(c.format, { c.stamp });
+        EXPECT_EQ(held.size(), c.kept ? 1 : 0) << c.format << " " << c.stamp.startTime << " " << c.stamp.endTime;
+    }
 }
 
 TEST_F(DatasetExport, TextCellsAreQuotedAsEachFormatNeeds)

@@ -169,15 +169,7 @@ TEST_P(ExportDatasetsFromMenu, TheGeographyAsAShapefileReadByR)
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const QString target = folder.filePath(QStringLiteral("out/columbus again"));
     bool shown = false;
-    script.On("ExportGeographyDlg", [&](QWidget* dialog) {
-        shown = true;
-        DialogScript::Later(dialog, [&, dialog] {
-            EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("exportFormatComboBox"))->currentText(),
-                      QStringLiteral("Shapefile"));
-            script.On("QFileDialog", DialogScript::TypePath(target));
-            Press(dialog, "OKButton");
-        });
-    });
+    AnswerShapefileExport(target, shown);
     ChooseExport("Geography");
     const QString dbf = target + QStringLiteral(".dbf");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown && QFileInfo::exists(dbf); }, 30000));

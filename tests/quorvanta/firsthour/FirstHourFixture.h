@@ -171,6 +171,23 @@ protected:
         return Geography(name);
     }
 
+    // Answers the dialog of File > Export > Geography when it opens: the proposed format is the
+    // shapefile, `look` sees the dialog, then OK and the path typed into the save dialog.
+    void AnswerShapefileExport(const QString& target, bool& shown, std::function<void(QWidget*)> look = {})
+    {
+        script.On("ExportGeographyDlg", [this, target, &shown, look](QWidget* dialog) {
+            shown = true;
+            DialogScript::Later(dialog, [this, target, dialog, look] {
+                EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("exportFormatComboBox"))->currentText(),
+                          QStringLiteral("Shapefile"));
+                if (look)
+                    look(dialog);
+                script.On("QFileDialog", DialogScript::TypePath(target));
+                Press(dialog, "OKButton");
+            });
+        });
+    }
+
     // One row of the R reference per polygon, in the shapefile's order.
     struct SpdepRow
     {

@@ -1,5 +1,6 @@
 #include "geography/GeographyExportRecords.h"
 
+#include "ExportTimeColumns.h"
 #include "HilbertTree.h"
 #include "HilbertTreeRecordLoader.h"
 #include "KRLine.h"
@@ -230,7 +231,8 @@ QList<TimeStamp> GeographyExportRecords::StampsOf(const KRObjectChain& chain, un
     const MVectorDataSource* source = mGeography.GetVectorDataSource();
     for (const DataId& id : mIds)
         lists.append(source->GetDataIntervals(id, 0, objectIndex));
-    return TimeStamp::TimeStampIntersection(TimeStamp::MergeTimeStamps(lists), QList<TimeStamp> { mRange });
+    return ExportTimeColumns::HeldStamps(
+        mFormat, TimeStamp::TimeStampIntersection(TimeStamp::MergeTimeStamps(lists), QList<TimeStamp> { mRange }));
 }
 
 const QVector<VELT_ConstDataContainer>& GeographyExportRecords::ValuesAt(qint64 time)

@@ -74,7 +74,8 @@ public:
     const QList<TimeStamp>& Intervals() const { return mIntervals; }
     const QList<const MVectorDataset*>& Datasets() const { return mDatasets; }
     // The stamps of the object's records: the regular intervals, or its observations and its values'
-    // intervals in the chosen datasets, merged and cut to the export range.
+    // intervals in the chosen datasets, merged and cut to the export range, each holding a time
+    // of the geography's format.
     QList<TimeStamp> StampsOf(const KRObjectChain& chain, unsigned objectIndex) const;
 
     // The values of the chosen datasets at the time, in list order, realization 0. Values of
