@@ -55,7 +55,8 @@ int FuzzProblemImport(const uint8_t* data, size_t size)
     device.open(QIODevice::ReadOnly);
     QList<ProblemDefinition> problems;
     QString error;
-    if (!ProblemFile::Read(device, problems, error))
+    // The problems before a damaged one are imported too.
+    if (!ProblemFile::Read(device, problems, error) && problems.isEmpty())
         return 0;
     const QStringList files = NamedFiles(problems);
     parts = FuzzInput::Split(FuzzInput::Bytes(data, size), 1 + files.size());

@@ -167,12 +167,12 @@ int FuzzProblemFile(const uint8_t* data, size_t size)
         std::abort();
     QList<ProblemDefinition> problems;
     QString error;
-    if (!ProblemFile::Read(device, problems, error)) {
-        if (error.isEmpty() || !problems.isEmpty())
-            std::abort();
-        return 0;
-    }
-    if (none || problems.isEmpty() || problems.size() > ProblemFile::largestProblemCount)
+    const bool read = ProblemFile::Read(device, problems, error);
+    // A refused file names why; the problems before the faulty line are kept, never more than the
+    // file counts.
+    if (!read && error.isEmpty())
+        std::abort();
+    if ((read && (none || problems.isEmpty())) || problems.size() > ProblemFile::largestProblemCount)
         std::abort();
     const QRegularExpression outside(QStringLiteral("[/\\\\]|\\.\\."));
     for (const ProblemDefinition& problem : problems) {
@@ -181,6 +181,35 @@ int FuzzProblemFile(const uint8_t* data, size_t size)
         for (const QString& file : files)
             if (file.contains(outside))
                 std::abort();
+        // Every group is bounded by the names the line holds, one empty name standing for those
+        // missing at its end.
+        const int groups = problem.weightFiles.size() + problem.explanatory.size() + problem.laggedExplanatory.size()
+            + problem.expansion.size() + problem.heteroskedastic.size() + problem.instruments.size();
+        if (groups > ProblemFile::largestLineLength + 6)
+            std::abort();
+    }
+    // Read one by one, the same problems come, and a reader that failed keeps failing alike.
+    device.seek(0);
+    ProblemFile file(device);
+    int count = 0;
+    QString again;
+    if (file.ReadCount(count, again)) {
+        for (int k = 0; k < count; ++k) {
+            ProblemDefinition problem;
+            if (!file.ReadProblem(problem, again))
+                break;
+            if (k >= problems.size() || problem.dataSet != problems[k].dataSet
+                || problem.weightFiles != problems[k].weightFiles || problem.instruments != problems[k].instruments)
+                std::abort();
+        }
+    }
+    if (read != again.isEmpty() || (!read && again != error))
+        std::abort();
+    if (!read) {
+        ProblemDefinition after;
+        QString repeated;
+        if (file.ReadProblem(after, repeated) || repeated != error)
+            std::abort();
     }
     return 0;
 }

@@ -102,6 +102,9 @@ TEST_F(ProblemFileDlg, RefusesFilesThatCannotBeImported)
         { "outside.txt", "1\n" + Problem("data", "../w1"), "3 names a file outside the problem file's folder (../w1)" },
         { "lower.txt", "1\n" + Problem("small"), "" },
         { "long.txt", "1\n" + QByteArray(2 << 20, 'x') + "\n", "2 is longer than 1048576 characters" },
+        // A damaged later problem is the import's to report, after the problems before it.
+        { "second.txt", "2\n" + Problem("data") + "1 0 1\nnone w1\n", "" },
+        { "secondlong.txt", "2\n" + Problem("data") + QByteArray(2 << 20, 'x') + "\n", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,6 +115,13 @@ protected:
                 Press(modal, "shapefileNameButton_2");
                 if (!atOK.isNull())
                     Write(QStringLiteral("problems.txt"), atOK);
+                // A file the dialog refused leaves OK disabled: the user can only cancel.
+                auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+                if (!ok || !ok->isEnabled()) {
+                    ADD_FAILURE() << "the dialog refused the problem file: " << qPrintable(script.boxes.join('\n'));
+                    static_cast<QDialog*>(modal)->reject();
+                    return;
+                }
                 Press(modal, "OKButton");
             });
         });
@@ -439,6 +446,60 @@ TEST_F(RegressionPlugin, AShapefileThatFailsToImportIsToldWithItsReason)
     EXPECT_EQ(Columbus(), nullptr);
     EXPECT_EQ(SavedModelCount(), 0);
     EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
+}
+
+// A file whose second problem is damaged, each way the dialog lets through: the first problem's
+// geography, datasets and model come in and stay, and the damage is named with its line; the
+// second problem brings nothing.
+TEST_F(RegressionPlugin, ASecondProblemDamagedKeepsTheFirstProblemsData)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray second;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "line A one number short", "1 0 0 1 1 0 1 0 0 0 0 0 0\nregdata Y X1\n", "line 4 must hold 14 whole numbers" },
+        { "a word in line A", "1 0 0 1 1 0 one 0 0 0 0 0 0 0\nregdata Y X1\n", "line 4 must hold 14 whole numbers" },
+        { "a negative count", "1 0 0 1 1 0 -2 0 0 0 0 0 0 0\nregdata Y X1\n", "line 4 counts -2 names where line 5 holds 3" },
+        { "a data set up the tree", "1 0 0 1 1 0 1 0 0 0 0 0 0 0\n../regdata Y X1\n",
+          "line 5 names a file outside the problem file's folder (../regdata)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        ImportProblemFile("2\n1 0 0 1 1 0 2 0 0 0 0 0 0 0\nregdata Y X1 X2\n" + c.second);
+        EXPECT_EQ(warnings, QStringList({ applicationName + QStringLiteral(": The problem file is malformed: ")
+                                          + QString::fromLatin1(c.warning) }));
+        MGeoVectorData* columbus = Columbus();
+        ASSERT_NE(columbus, nullptr);
+        QStringList names;
+        for (const DataId& id : columbus->GetDataSource()->GetDatasetIds())
+            names.append(columbus->GetDataSource()->GetDisplayName(id));
+        EXPECT_TRUE(names.contains(QStringLiteral("Y")) && names.contains(QStringLiteral("X1"))
+                    && names.contains(QStringLiteral("X2")))
+            << qPrintable(names.join(' '));
+        EXPECT_EQ(SavedStore()->GetRegressionModelNames(columbus->GetId()), QStringList({ "Problem 1" }));
+        EXPECT_TRUE(Log().contains(QStringLiteral("Problem 1 (model type: general regression) successfully imported")));
+        EXPECT_FALSE(Log().contains(QStringLiteral("Problem 2")));
+        EXPECT_EQ(VELT_Progress::Dialog(), nullptr);
+        controller->MarkProjectClean();
+        controller->commandNew();
+        ASSERT_EQ(Columbus(), nullptr);
+    }
+}
+
+// A group that line A counts longer than line B has its missing names read as empty: the problem
+// comes in with the names the line holds.
+TEST_F(RegressionPlugin, AGroupLongerThanLineBTakesTheNamesItHolds)
+{
+    ImportProblemFile("2\n1 0 0 1 1 0 5 0 0 0 0 0 0 0\nregdata Y X1 X2\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nregdata Y X2\n");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
+    ASSERT_NE(Columbus(), nullptr);
+    EXPECT_EQ(SavedStore()->GetRegressionModelNames(Columbus()->GetId()), QStringList({ "Problem 1", "Problem 2" }));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Independent variables = X1, X2"))) << qPrintable(Log());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Independent variables = X2"))) << qPrintable(Log());
 }
 
 // A file that counts no problems by the time the import reads it asks for nothing: no warning,

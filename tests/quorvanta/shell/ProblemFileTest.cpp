@@ -34,6 +34,7 @@ struct MalformedCase
     const char* name;
     const char* text;
     const char* error;
+    int before = 0; // the problems read before the faulty line
 };
 
 const char* const wholeNumbers = "The problem file is malformed: line 2 must hold 14 whole numbers";
@@ -48,8 +49,6 @@ const MalformedCase malformedCases[] = {
     { "PastTheIntRange", "1\n1 0 0 1 1 0 2147483648 0 0 0 0 0 0 0\nDATA Y X\n", wholeNumbers },
     { "NegativeCount", "1\n1 0 0 1 1 0 -1 0 0 0 0 0 0 0\nDATA Y\n",
       "The problem file is malformed: line 2 counts -1 names where line 3 holds 2" },
-    { "CountBeyondLineB", "1\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nDATA Y X\n",
-      "The problem file is malformed: line 2 counts 2147483647 names where line 3 holds 3" },
     { "DataSetUpTheTree", "1\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\n../DATA Y\n",
       "The problem file is malformed: line 3 names a file outside the problem file's folder (../DATA)" },
     { "WeightFileInAFolder", "1\n1 0 1 1 1 0 0 0 0 0 0 0 0 0\nDATA sub/W Y\n",
@@ -57,9 +56,12 @@ const MalformedCase malformedCases[] = {
     { "BackslashPath", "1\n1 0 1 1 1 0 0 0 0 0 0 0 0 0\nDATA C:\\W Y\n",
       "The problem file is malformed: line 3 names a file outside the problem file's folder (C:\\W)" },
     { "SecondProblemMissing", "2\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n",
-      "An unexpected end-of-file was encountered in the problem file" },
+      "An unexpected end-of-file was encountered in the problem file", 1 },
     { "SecondLineAShort", "2\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n1 0\nDATA Y\n",
-      "The problem file is malformed: line 4 must hold 14 whole numbers" },
+      "The problem file is malformed: line 4 must hold 14 whole numbers", 1 },
+    { "ThirdNamesAFolder", "3\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n1 0 0 1 1 0 0 0 0 0 0 0 0 0\nDATA Y\n"
+                           "1 0 1 1 1 0 0 0 0 0 0 0 0 0\nDATA sub/W Y\n",
+      "The problem file is malformed: line 7 names a file outside the problem file's folder (sub/W)", 2 },
 };
 
 class MalformedProblemFiles : public ::testing::TestWithParam<MalformedCase>
@@ -115,7 +117,70 @@ TEST_P(MalformedProblemFiles, AreRefusedNamingTheLine)
     QString error;
     EXPECT_FALSE(ReadText(GetParam().text, problems, error));
     EXPECT_EQ(error, QString::fromLatin1(GetParam().error));
-    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(problems.size(), GetParam().before);
+    for (const ProblemDefinition& problem : problems)
+        EXPECT_EQ(problem.dataSet, QStringLiteral("DATA"));
+}
+
+// Read one by one, the problems before a faulty line come whole, and the reader stays at the
+// fault: every later read gives the same message.
+TEST(ProblemFileLines, ProblemsBeforeADamagedOneAreReadOneByOne)
+{
+    QBuffer buffer;
+    buffer.setData("3\n1 0 0 1 1 0 1 0 0 0 0 0 0 0\nDATA Y X\n1 0 0 1 1 0 one 0 0 0 0 0 0 0\nDATA Y X\n"
+                   "1 0 0 1 1 0 1 0 0 0 0 0 0 0\nDATA Y X\n");
+    buffer.open(QIODevice::ReadOnly);
+    ProblemFile file(buffer);
+    int count = 0;
+    QString error;
+    ASSERT_TRUE(file.ReadCount(count, error)) << qPrintable(error);
+    EXPECT_EQ(count, 3);
+    ProblemDefinition problem;
+    ASSERT_TRUE(file.ReadProblem(problem, error)) << qPrintable(error);
+    EXPECT_EQ(problem.dependent, QStringLiteral("Y"));
+    EXPECT_EQ(problem.explanatory, QStringList { QStringLiteral("X") });
+    const QString fault = QStringLiteral("The problem file is malformed: line 4 must hold 14 whole numbers");
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_FALSE(file.ReadProblem(problem, error));
+        EXPECT_EQ(error, fault);
+        EXPECT_TRUE(problem.dataSet.isEmpty());
+    }
+}
+
+// A group that line A counts longer than line B is read with its missing names empty, however
+// far the count goes; the groups after it are empty too.
+TEST(ProblemFileLines, GroupsPastTheEndOfLineBReadAsEmptyNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        QStringList weights;
+        const char* dependent;
+        QStringList explanatory;
+        QStringList instruments;
+    };
+    const QString empty;
+    const Case cases[] = {
+        { "explanatory", "1\n1 0 0 1 1 0 2147483647 0 0 0 0 0 0 0\nDATA Y X\n", {}, "Y", { "X", empty }, {} },
+        { "weights", "1\n1 0 5 1 1 0 1 0 0 0 0 0 0 0\nDATA W\n", { "W", empty }, "", { empty }, {} },
+        { "instruments", "1\n1 0 0 1 1 0 1 0 0 0 0 3 0 0\nDATA Y X I\n", {}, "Y", { "X" }, { "I", empty } },
+        { "every group", "1\n1 0 2147483647 1 1 1 2147483647 2147483647 1 2147483647 2147483647 2147483647 0 0\nDATA\n",
+          { empty }, "", { empty }, { empty } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ProblemDefinition> problems;
+        QString error;
+        ASSERT_TRUE(ReadText(c.text, problems, error)) << qPrintable(error);
+        ASSERT_EQ(problems.size(), 1);
+        const ProblemDefinition& problem = problems.first();
+        EXPECT_EQ(problem.dataSet, QStringLiteral("DATA"));
+        EXPECT_EQ(problem.weightFiles, c.weights);
+        EXPECT_EQ(problem.dependent, QString::fromLatin1(c.dependent));
+        EXPECT_EQ(problem.explanatory, c.explanatory);
+        EXPECT_EQ(problem.instruments, c.instruments);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedProblemFiles, ::testing::ValuesIn(malformedCases),

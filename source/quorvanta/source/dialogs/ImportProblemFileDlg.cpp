@@ -169,17 +169,30 @@ bool ImportProblemFileDlg::ReadProblemFile(const QString& path)
         Warn(tr("The problem file could not be opened"));
         return false;
     }
-    QList<ProblemDefinition> problems;
+    ProblemFile problems(file);
+    int count = 0;
     QString error;
-    if (!ProblemFile::Read(file, problems, error)) {
+    if (!problems.ReadCount(count, error)) {
         Warn(error);
         return false;
     }
     mObjectCount = 0;
     mIncompatible = false;
     const QString folder = info.absolutePath();
-    for (int k = 0; k < problems.size(); ++k) {
-        const ProblemDefinition& problem = problems[k];
+    for (int k = 0; k < count; ++k) {
+        if (problems.AtEnd()) {
+            Warn(tr("An unexpected end-of-file was encountered in the problem file"));
+            return false;
+        }
+        // The problems the import reaches are checked: it stops at a damaged one, keeping those
+        // before it, so a file is refused only when its first problem is damaged.
+        ProblemDefinition problem;
+        if (!problems.ReadProblem(problem, error)) {
+            if (k > 0)
+                break;
+            Warn(error);
+            return false;
+        }
         const QString dataFile = ProblemFile::DataFile(folder, problem.dataSet);
         if (dataFile.isEmpty()) {
             Warn(tr("The Gauss data file, %1, could not be found").arg(problem.dataSet));

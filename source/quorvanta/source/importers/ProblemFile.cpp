@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QIODevice>
-#include <QTextStream>
 
 namespace
 {
@@ -32,7 +31,9 @@ QString Malformed(int line, const QString& what)
     return QStringLiteral("The problem file is malformed: line %1 %2").arg(line).arg(what);
 }
 
-// The names of line B in order; a name missing at the end of the line is empty.
+// The names of line B in order; a name missing at the end of the line is empty. A group that
+// runs past the end gets one empty name for all its missing ones, so that a count far beyond the
+// line sizes nothing: each reader of a group treats one empty name as it treats several.
 class NameCursor
 {
 public:
@@ -40,9 +41,13 @@ public:
     QString Next() { return mTokens.value(mNext++); }
     QStringList Next(int count)
     {
-        QStringList names;
-        for (int i = 0; i < count; ++i)
-            names.append(Next());
+        const int present = qBound(0, mTokens.size() - mNext, count);
+        QStringList names = mTokens.mid(mNext, present);
+        mNext += present;
+        if (count > present) {
+            names.append(QString());
+            mNext = mTokens.size();
+        }
         return names;
     }
     QString NextIf(bool present) { return present ? Next() : QString(); }
@@ -71,6 +76,11 @@ QString FileWithSuffix(const QString& folder, const QString& name, std::initiali
 }
 }
 
+ProblemFile::ProblemFile(QIODevice& device) : mStream(&device)
+{
+    mStream.setCodec("UTF-8");
+}
+
 bool ProblemFile::HoldsNoProblems(QIODevice& device)
 {
     const QByteArray start = device.peek(largestLineLength + 1);
@@ -83,92 +93,119 @@ bool ProblemFile::HoldsNoProblems(QIODevice& device)
 bool ProblemFile::Read(QIODevice& device, QList<ProblemDefinition>& problems, QString& error)
 {
     problems.clear();
-    QTextStream stream(&device);
-    stream.setCodec("UTF-8");
-    int lineNumber = 1;
-    bool number = false;
-    // Lines are read up to a bound, so that a file of one huge line is refused without holding it.
-    bool tooLong = false;
-    auto nextLine = [&stream, &tooLong](int line, QString& error) {
-        const QString text = stream.readLine(largestLineLength + 1);
-        if (text.size() > largestLineLength && !tooLong) {
-            tooLong = true;
-            error = Malformed(line, QStringLiteral("is longer than %1 characters").arg(largestLineLength));
-        }
-        return text;
-    };
-    const int count = nextLine(1, error).trimmed().toInt(&number, 10);
-    if (tooLong)
+    ProblemFile file(device);
+    int count = 0;
+    if (!file.ReadCount(count, error))
         return false;
-    if (!number || count < 1 || count > largestProblemCount) {
-        error = Malformed(1, QStringLiteral("must give the number of problems, from 1 to %1").arg(largestProblemCount));
-        return false;
-    }
-    QList<ProblemDefinition> read;
     for (int k = 0; k < count; ++k) {
-        if (stream.atEnd()) {
-            error = QStringLiteral("An unexpected end-of-file was encountered in the problem file");
+        ProblemDefinition problem;
+        if (!file.ReadProblem(problem, error))
             return false;
-        }
-        const int lineA = ++lineNumber;
-        const QStringList numbers = nextLine(lineA, error).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const int lineB = ++lineNumber;
-        const QStringList names = nextLine(lineB, error).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tooLong)
-            return false;
-        if (numbers.size() < PositionCount) {
-            error = Malformed(lineA, QStringLiteral("must hold %1 whole numbers").arg(PositionCount));
-            return false;
-        }
-        int a[PositionCount];
-        for (int i = 0; i < PositionCount; ++i) {
-            a[i] = numbers[i].toInt(&number, 10);
-            if (!number) {
-                error = Malformed(lineA, QStringLiteral("must hold %1 whole numbers").arg(PositionCount));
-                return false;
-            }
-        }
-        // A group longer than line B itself could only name missing variables; refusing it keeps
-        // a hostile count from sizing memory.
-        for (Position group : { WeightFileCount, ExplanatoryCount, LaggedExplanatoryCount, ExpansionCount,
-                                HeteroskedasticCount, InstrumentCount }) {
-            if (a[group] < 0 || a[group] > names.size()) {
-                error = Malformed(lineA, QStringLiteral("counts %1 names where line %2 holds %3")
+        problems.append(problem);
+    }
+    return true;
+}
+
+bool ProblemFile::Fail(const QString& error, QString& out)
+{
+    mError = error;
+    out = error;
+    return false;
+}
+
+bool ProblemFile::NextLine(QString& text)
+{
+    ++mLineNumber;
+    // Lines are read up to a bound, so that a file of one huge line is refused without holding it.
+    text = mStream.readLine(largestLineLength + 1);
+    if (text.size() <= largestLineLength)
+        return true;
+    mError = Malformed(mLineNumber, QStringLiteral("is longer than %1 characters").arg(largestLineLength));
+    return false;
+}
+
+bool ProblemFile::ReadCount(int& count, QString& error)
+{
+    count = 0;
+    QString line;
+    if (!mError.isEmpty() || !NextLine(line))
+        return Fail(mError, error);
+    bool number = false;
+    const int read = line.trimmed().toInt(&number, 10);
+    if (!number || read < 1 || read > largestProblemCount)
+        return Fail(Malformed(mLineNumber, QStringLiteral("must give the number of problems, from 1 to %1")
+                                               .arg(largestProblemCount)),
+                    error);
+    count = read;
+    return true;
+}
+
+bool ProblemFile::AtEnd() const
+{
+    return mStream.atEnd();
+}
+
+bool ProblemFile::ReadProblem(ProblemDefinition& problem, QString& error)
+{
+    problem = ProblemDefinition();
+    if (!mError.isEmpty())
+        return Fail(mError, error);
+    if (mStream.atEnd())
+        return Fail(QStringLiteral("An unexpected end-of-file was encountered in the problem file"), error);
+    QString textA, textB;
+    if (!NextLine(textA))
+        return Fail(mError, error);
+    const int lineA = mLineNumber;
+    if (!NextLine(textB))
+        return Fail(mError, error);
+    const int lineB = mLineNumber;
+    const QStringList numbers = textA.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList names = textB.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString wholeNumbers = Malformed(lineA, QStringLiteral("must hold %1 whole numbers").arg(PositionCount));
+    if (numbers.size() < PositionCount)
+        return Fail(wholeNumbers, error);
+    int a[PositionCount];
+    for (int i = 0; i < PositionCount; ++i) {
+        bool number = false;
+        a[i] = numbers[i].toInt(&number, 10);
+        if (!number)
+            return Fail(wholeNumbers, error);
+    }
+    for (Position group : { WeightFileCount, ExplanatoryCount, LaggedExplanatoryCount, ExpansionCount,
+                            HeteroskedasticCount, InstrumentCount }) {
+        if (a[group] < 0)
+            return Fail(Malformed(lineA, QStringLiteral("counts %1 names where line %2 holds %3")
                                              .arg(a[group])
                                              .arg(lineB)
-                                             .arg(names.size()));
-                return false;
-            }
-        }
-        NameCursor cursor(names);
-        ProblemDefinition problem;
-        problem.modelType = a[ModelType];
-        problem.interceptNumber = a[InterceptNumber];
-        problem.trendOrder = a[TrendOrder];
-        problem.expansionOrder = a[ExpansionOrder];
-        problem.dataSet = cursor.Next();
-        if (a[ExtraToken] != 0)
-            cursor.Next();
-        problem.weightFiles = cursor.Next(a[WeightFileCount]);
-        QStringList fileNames = problem.weightFiles;
-        fileNames.prepend(problem.dataSet);
-        for (const QString& file : qAsConst(fileNames)) {
-            if (!StaysInFolder(file)) {
-                error = Malformed(lineB, QStringLiteral("names a file outside the problem file's folder (%1)").arg(file));
-                return false;
-            }
-        }
-        problem.dependent = cursor.NextIf(a[HasDependent] != 0);
-        problem.laggedDependent = cursor.NextIf(a[HasLaggedDependent] != 0);
-        problem.explanatory = cursor.Next(a[ExplanatoryCount]);
-        problem.laggedExplanatory = cursor.Next(a[LaggedExplanatoryCount]);
-        problem.structuralChange = cursor.NextIf(a[HasStructuralChange] != 0);
-        problem.expansion = cursor.Next(a[ExpansionCount]);
-        problem.heteroskedastic = cursor.Next(a[HeteroskedasticCount]);
-        problem.instruments = cursor.Next(a[InstrumentCount]);
-        read.append(problem);
+                                             .arg(names.size())),
+                        error);
     }
-    problems = read;
+    NameCursor cursor(names);
+    ProblemDefinition read;
+    read.modelType = a[ModelType];
+    read.interceptNumber = a[InterceptNumber];
+    read.trendOrder = a[TrendOrder];
+    read.expansionOrder = a[ExpansionOrder];
+    read.dataSet = cursor.Next();
+    if (a[ExtraToken] != 0)
+        cursor.Next();
+    read.weightFiles = cursor.Next(a[WeightFileCount]);
+    QStringList fileNames = read.weightFiles;
+    fileNames.prepend(read.dataSet);
+    for (const QString& file : qAsConst(fileNames)) {
+        if (!StaysInFolder(file))
+            return Fail(
+                Malformed(lineB, QStringLiteral("names a file outside the problem file's folder (%1)").arg(file)), error);
+    }
+    read.dependent = cursor.NextIf(a[HasDependent] != 0);
+    read.laggedDependent = cursor.NextIf(a[HasLaggedDependent] != 0);
+    read.explanatory = cursor.Next(a[ExplanatoryCount]);
+    read.laggedExplanatory = cursor.Next(a[LaggedExplanatoryCount]);
+    read.structuralChange = cursor.NextIf(a[HasStructuralChange] != 0);
+    read.expansion = cursor.Next(a[ExpansionCount]);
+    read.heteroskedastic = cursor.Next(a[HeteroskedasticCount]);
+    read.instruments = cursor.Next(a[InstrumentCount]);
+    problem = read;
     return true;
 }
 

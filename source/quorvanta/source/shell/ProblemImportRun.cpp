@@ -81,15 +81,20 @@ bool ProblemImportRun::Run()
         mController.UpdateActions();
         return true;
     }
-    QList<ProblemDefinition> problems;
+    // Problem by problem: a damaged problem ends the run with what came before it kept.
+    ProblemFile problems(file);
+    int count = 0;
     QString error;
-    if (!ProblemFile::Read(file, problems, error))
+    if (!problems.ReadCount(count, error))
         return Warn(error);
     ProgressSection::Text(QObject::tr("Importing problem file..."));
     ProgressSection section;
-    for (int k = 0; k < problems.size(); ++k) {
-        ProgressSection::Item(k, problems.size());
-        if (!ImportProblem(k, problems[k], common))
+    for (int k = 0; k < count; ++k) {
+        ProgressSection::Item(k, count);
+        ProblemDefinition problem;
+        if (!problems.ReadProblem(problem, error))
+            return Warn(error);
+        if (!ImportProblem(k, problem, common))
             return false;
         if (!VELT_Progress::UpdateProgress(100, nullptr))
             return Cancelled();
