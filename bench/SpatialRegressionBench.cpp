@@ -11,7 +11,9 @@
 // peer's time to ours; the estimates and standard errors of both, so that a run on different data
 // shows; jacobian_s, our seconds for the eigenvalues of W alone, or for the sparse factor's analysis
 // and the ends of W's spectrum, as sparse (1 or 0) says. The fourth argument: 0 the method's choice
-// by size, 1 the eigenvalues, 2 the sparse factors. With one thread the peer runs on one BLAS thread: the one-core ratio.
+// by size, 1 the eigenvalues, 2 the sparse factors. On 8 threads the ratios are R_..._over_ours_8t;
+// on one thread our process is pinned to one processor, the peer's run too, and the ratios are
+// R_..._over_ours_1core beside the peer's R_..._1core_s (OneCore.h).
 //   BM_WeightEigenvalues/side/threads   the eigenvalues of the row-standardised grid alone.
 //   BM_TridiagonalSpectrum/n/threads    our bisection on a random tridiagonal matrix of order n,
 //     beside LAPACK's square-root-free QR iteration (dsterf) and its dqds route (dstemr without
@@ -19,6 +21,7 @@
 //     to ours.
 
 #include "GridContiguity.h"
+#include "OneCore.h"
 #include "PeerScript.h"
 #include "ShiftedInverseSums.h"
 #include "SparseInverseSums.h"
@@ -205,6 +208,11 @@ void BM_SpatialFit(benchmark::State& state)
     SetBlasThreads(1);
     const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    // Held through the peer's runs, which inherit the processor.
+    std::optional<OneCorePin> pin;
+    if (threads == 1)
+        pin.emplace();
+    const bool pinned = pin && pin->Pinned();
     SpatialRegressionFit fit;
     double seconds = 0.0, jacobianSeconds = 0.0;
     bool sparse = false;
@@ -216,16 +224,21 @@ void BM_SpatialFit(benchmark::State& state)
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     state.counters["polygons"] = double(side) * side;
     state.counters["estimate"] = fit.spatial.estimate;
     state.counters["estimate_se"] = fit.spatial.standardError;
     state.counters["logLik"] = fit.logLikelihood;
     state.counters["jacobian_s"] = jacobianSeconds;
     state.counters["sparse"] = sparse ? 1 : 0;
+    if (pinned)
+        state.counters["ours_1core_s"] = seconds;
+    const auto restore = [&] {
+        pin.reset();
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    };
     // QV_SPATIAL_NO_PEERS leaves the peers out, to profile our side alone.
     if (qEnvironmentVariableIsSet("QV_SPATIAL_NO_PEERS"))
-        return;
+        return restore();
     QStringList missing;
     for (const char* method : { "eigen", "Matrix" }) {
         if (QLatin1String(method) == QLatin1String("eigen") && !EigenPeerWanted(side))
@@ -237,12 +250,14 @@ void BM_SpatialFit(benchmark::State& state)
         }
         const double peerSeconds = type == SpatialRegressionType::Lag ? peer->lagSeconds : peer->errorSeconds;
         const std::string name(method);
-        state.counters["R_" + name + "_s"] = peerSeconds;
-        state.counters["R_" + name + "_over_ours"] = peerSeconds / seconds;
+        state.counters["R_" + name + (pinned ? "_1core_s" : "_s")] = peerSeconds;
+        state.counters[pinned ? "R_" + name + "_over_ours_1core" : PooledRatio("R_" + name + "_over_ours", threads)]
+            = peerSeconds / seconds;
         state.counters["R_" + name + "_estimate"] = type == SpatialRegressionType::Lag ? peer->rho : peer->lambda;
         // "Matrix" takes its standard errors from a numerical Hessian beyond 1,500 objects.
         state.counters["R_" + name + "_se"] = type == SpatialRegressionType::Lag ? peer->rhoError : peer->lambdaError;
     }
+    restore();
     if (!missing.isEmpty())
         state.SetLabel(("peer missing: Rscript with spatialreg did not run for " + missing.join(QStringLiteral(", "))
                         + " (apt-get install -y r-cran-spatialreg)")

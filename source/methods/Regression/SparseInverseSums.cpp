@@ -1,11 +1,9 @@
 #include "SparseInverseSums.h"
 
+#include "PoolLoop.h"
 #include "SymmetricRows.h"
 
-#include <QtConcurrent>
-
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -115,8 +113,9 @@ bool SparseSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, v
     ShiftedInverseSums squares;
     bool positive[3] = { true, true, true };
     // The three factorisations are independent: each runs on the pool with its own analysis of the
-    // pattern, and a failure in one is rethrown here.
-    std::exception_ptr failures[3];
+    // pattern, and a failure in one is rethrown here. Each selected inverse shares its subtrees out
+    // over the same pool, so the jobs run in a loop whose calling thread takes part and which waits
+    // for no task queued behind them.
     const auto inverseOfShifted = [&] {
         const std::optional<std::vector<double>> C
             = InverseOf(*mCholesky, [&](size_t k, int i, int j) { return identity(i, j) - r * mS[k]; });
@@ -174,17 +173,7 @@ bool SparseSums::Sum(double r, const velt_matrix* M, ShiftedInverseSums& sums, v
         }
     };
     const std::function<void()> jobs[3] = { inverseOfShifted, inverseOfSquared, inverseOfScaled };
-    QVector<int> indices { 0, 1, 2 };
-    QtConcurrent::blockingMap(indices, [&](int job) {
-        try {
-            jobs[job]();
-        } catch (...) {
-            failures[job] = std::current_exception();
-        }
-    });
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    RunPoolLoop(3, [&](int job) { jobs[job](); });
     if (!positive[0] || !positive[1] || !positive[2])
         return false;
     sums.squareOfProduct = squares.squareOfProduct;

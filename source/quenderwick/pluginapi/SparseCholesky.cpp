@@ -1,11 +1,11 @@
 #include "SparseCholesky.h"
 
 #include "BlasThreading.h"
+#include "PoolLoop.h"
 #include "velt_error.h"
 
 #include <QThreadPool>
 #include <QVector>
-#include <QtConcurrent>
 
 #include <cblas.h>
 #include <cholmod.h>
@@ -14,9 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <queue>
 #include <string>
@@ -338,22 +336,15 @@ private:
         SupernodeWork work;
         for (int sn : m_treeTop)
             SelectSupernode(sn, work);
-        std::mutex failureLock;
-        std::exception_ptr failure;
-        QtConcurrent::blockingMap(m_subtrees, [&](const Subtree& subtree) {
-            try {
-                BlasThreading::UseCallingThread();
-                RunOpenMPInCallingThread();
-                SupernodeWork work;
-                for (int sn = subtree.root; sn > subtree.root - subtree.size; --sn)
-                    SelectSupernode(sn, work);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(failureLock);
-                failure = std::current_exception();
-            }
+        // This may itself run in a task of the pool (the sums of several inverses take them side
+        // by side), so the loop is one the calling thread takes part in.
+        RunPoolLoopOver(m_subtrees, [&](const Subtree& subtree) {
+            BlasThreading::UseCallingThread();
+            RunOpenMPInCallingThread();
+            SupernodeWork work;
+            for (int sn = subtree.root; sn > subtree.root - subtree.size; --sn)
+                SelectSupernode(sn, work);
         });
-        if (failure)
-            std::rethrow_exception(failure);
     }
 
     // A thread's buffers for SelectSupernode.

@@ -1,9 +1,16 @@
+#include "Deadline.h"
+#include "PoolThreads.h"
+#include "RookLattice.h"
 #include "SparseCholesky.h"
 #include "velt_error.h"
+
+#include <QThread>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +24,42 @@ SparseCholesky TridiagonalThree()
 }
 
 const std::vector<double> TridiagonalValues = { 4.0, 1.0, 3.0, 1.0, 2.0 };
+
+// The selected inverse of (I - a A)^2 on the rook lattice of 60 x 60 cells (A its adjacency), the
+// pattern of A and A^2, whose factor is dense enough to be supernodal.
+std::vector<double> LatticeSquareInverse(double a)
+{
+    const int m = 60, n = m * m;
+    std::vector<std::vector<int>> neighbours(static_cast<size_t>(n));
+    for (const SparseSymmetricEntry& e : RookEntries(m)) {
+        neighbours[size_t(e.row)].push_back(e.column);
+        neighbours[size_t(e.column)].push_back(e.row);
+    }
+    // (I - aA)^2 = I - 2a A + a^2 A^2, A^2 counting the paths of two steps.
+    std::map<std::pair<int, int>, double> lower;
+    for (int i = 0; i < n; ++i) {
+        lower[{ i, i }] += 1.0;
+        for (int j : neighbours[size_t(i)]) {
+            if (j < i)
+                lower[{ i, j }] -= 2.0 * a;
+            for (int k : neighbours[size_t(j)])
+                if (k <= i)
+                    lower[{ i, k }] += a * a;
+        }
+    }
+    std::vector<SparseSymmetricEntry> pattern;
+    for (const auto& entry : lower)
+        if (entry.first.first != entry.first.second)
+            pattern.push_back({ entry.first.first, entry.first.second, 0.0 });
+    SparseCholesky cholesky(n, pattern);
+    const auto& places = cholesky.Places();
+    std::vector<double> values(places.size());
+    for (size_t k = 0; k < places.size(); ++k)
+        values[k] = lower.at(places[k]);
+    if (!cholesky.Factorise(values))
+        return {};
+    return cholesky.InverseAtPlaces();
+}
 
 } // namespace
 
@@ -67,16 +110,7 @@ TEST(SparseCholesky, RefusesWhatItCannotFactorise)
 TEST(SparseCholesky, InverseOfALatticeSatisfiesItsDiagonalIdentity)
 {
     const int m = 60, n = m * m;
-    std::vector<SparseSymmetricEntry> lower;
-    for (int r = 0; r < m; ++r)
-        for (int c = 0; c < m; ++c) {
-            const int cell = r * m + c;
-            if (c + 1 < m)
-                lower.push_back({ cell + 1, cell, 0.0 });
-            if (r + 1 < m)
-                lower.push_back({ cell + m, cell, 0.0 });
-        }
-    SparseCholesky cholesky(n, lower);
+    SparseCholesky cholesky(n, RookEntries(m));
     const auto& places = cholesky.Places();
     // M = I - 0.24 A, positive definite since A's eigenvalues lie below 4.
     std::vector<double> values(places.size());
@@ -94,4 +128,31 @@ TEST(SparseCholesky, InverseOfALatticeSatisfiesItsDiagonalIdentity)
     }
     for (int i = 0; i < n; ++i)
         ASSERT_NEAR(1.0, MZ[size_t(i)], 1e-12) << i;
+}
+
+// The selected inverse shares the factor's subtrees out over the pool; taken in tasks of the same
+// pool, three at once as the sums of the spatial fits take them, it ends on pools of 1 and 2 threads
+// and the machine's own, with the inverse it has on the calling thread alone.
+TEST(SparseCholesky, InversesTakenInPooledTasksEndOnAnyPool)
+{
+    const double shifts[3] = { 0.1, 0.2, 0.24 };
+    std::vector<double> expected[3];
+    {
+        const PoolThreads pool(1);
+        for (int t = 0; t < 3; ++t)
+            expected[t] = LatticeSquareInverse(shifts[t]);
+    }
+    for (const int threads : { 1, 2, QThread::idealThreadCount() }) {
+        const PoolThreads pool(threads);
+        const std::string what = "three selected inverses in pooled tasks on a pool of " + std::to_string(threads)
+            + (threads == 1 ? " thread" : " threads");
+        const Deadline bound(std::chrono::seconds(120), what);
+        std::vector<double> inverses[3];
+        QVector<int> tasks { 0, 1, 2 };
+        QtConcurrent::blockingMap(tasks, [&](int t) { inverses[t] = LatticeSquareInverse(shifts[t]); });
+        for (int t = 0; t < 3; ++t) {
+            ASSERT_FALSE(expected[t].empty()) << t;
+            EXPECT_EQ(expected[t], inverses[t]) << what << ", shift " << shifts[t];
+        }
+    }
 }

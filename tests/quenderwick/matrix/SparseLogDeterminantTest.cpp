@@ -1,3 +1,4 @@
+#include "RookLattice.h"
 #include "SparseLogDeterminant.h"
 #include "velt_error.h"
 
@@ -24,21 +25,6 @@ std::vector<SparseSymmetricEntry> PathEntries(int n)
     std::vector<SparseSymmetricEntry> entries;
     for (int i = 0; i + 1 < n; ++i)
         entries.push_back({ i + 1, i, 1.0 });
-    return entries;
-}
-
-// The lower triangle of the rook adjacency of an m by m lattice, cell (r, c) numbered r m + c.
-std::vector<SparseSymmetricEntry> RookEntries(int m)
-{
-    std::vector<SparseSymmetricEntry> entries;
-    for (int r = 0; r < m; ++r)
-        for (int c = 0; c < m; ++c) {
-            const int cell = r * m + c;
-            if (c + 1 < m)
-                entries.push_back({ cell + 1, cell, 1.0 });
-            if (r + 1 < m)
-                entries.push_back({ cell + m, cell, 1.0 });
-        }
     return entries;
 }
 
