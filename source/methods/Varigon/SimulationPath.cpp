@@ -1,12 +1,11 @@
 #include "SimulationPath.h"
 
 #include "KrigingNeighbors.h"
+#include "PoolLoop.h"
 
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -41,67 +40,27 @@ int LevelOf(int rank)
 }
 
 // Calls work(i) for every i in 0 .. count-1 on the pool's threads and the calling one, each index
-// taken by the first worker free, and handedOut once the last index is taken. The helpers are
-// queued on the pool, so that each starts as soon as a pool thread comes free, also from the work
-// of another stretch; one that starts after the work is done returns at once. Throws
+// taken by the first worker free (RunPoolLoop), and handedOut once the last index is taken. Throws
 // std::logic_error with the text of the first exception that a call threw, once all are done.
 void OnPool(int count, const std::function<void(int)>& work, const std::function<void()>& handedOut)
 {
-    struct Shared
-    {
-        std::atomic<int> next{ 0 };
-        int count = 0;
-        const std::function<void(int)>* work = nullptr;
-        const std::function<void()>* handedOut = nullptr;
-        std::mutex lock;
-        std::condition_variable idle;
-        int busy = 0;
-        bool closed = false;
-        std::string failure;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->count = count;
-    shared->work = &work;
-    shared->handedOut = &handedOut;
-    const auto drain = [](Shared& s) {
-        for (;;) {
-            const int i = s.next.fetch_add(1);
-            if (i >= s.count)
-                return;
-            if (i == s.count - 1 && *s.handedOut)
-                (*s.handedOut)();
-            try {
-                (*s.work)(i);
-            } catch (const std::exception& e) {
-                const std::lock_guard<std::mutex> lock(s.lock);
-                if (s.failure.empty())
-                    s.failure = e.what();
-            }
+    std::mutex lock;
+    std::string failure;
+    RunPoolLoop(count, [&](int i) {
+        if (i == count - 1 && handedOut)
+            handedOut();
+        try {
+            work(i);
+        } catch (const std::exception& e) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (failure.empty())
+                failure = e.what();
         }
-    };
-    QThreadPool* const pool = QThreadPool::globalInstance();
-    const int helpers = std::min(count - 1, pool->maxThreadCount());
-    for (int h = 0; h < helpers; ++h)
-        pool->start([shared, drain] {
-            {
-                const std::lock_guard<std::mutex> lock(shared->lock);
-                if (shared->closed)
-                    return;
-                ++shared->busy;
-            }
-            drain(*shared);
-            const std::lock_guard<std::mutex> lock(shared->lock);
-            if (--shared->busy == 0)
-                shared->idle.notify_all();
-        });
-    drain(*shared);
-    std::unique_lock<std::mutex> lock(shared->lock);
-    shared->closed = true;
-    shared->idle.wait(lock, [&] { return shared->busy == 0; });
+    });
     if (count <= 0 && handedOut)
         handedOut();
-    if (!shared->failure.empty())
-        throw std::logic_error(shared->failure);
+    if (!failure.empty())
+        throw std::logic_error(failure);
 }
 
 // Sets the promise once, from whichever thread comes first, or when it goes.
