@@ -241,8 +241,9 @@ TEST_F(MethodTabs, EachTabPassesItsWholeVectorInTheOrderItsMethodReadsIt)
         ASSERT_EQ(values.size(), c.size);
         EXPECT_EQ(values[0].integer, geo);
         EXPECT_EQ(values[1].integer, model);
-        if (c.tab == Tab::Discriminant)
+        if (c.tab == Tab::Discriminant) {
             EXPECT_EQ(values[2].integer, geo);
+        }
         for (const Value& v : c.values) {
             SCOPED_TRACE(v.index);
             if (v.field == 't')
