@@ -7,6 +7,7 @@
 #include "TestPaths.h"
 #include "frames/MLogView.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -207,4 +208,32 @@ TEST_F(BadFiles, CancelAtTheFirstProgressUpdateChangesNothing)
                     && script.boxes.last().contains(QStringLiteral("canceled")))
             << script.boxes.last().toStdString();
     }
+}
+
+// A file of a million field names, more than a new geography holds datasets, is refused when it is
+// chosen, before its names are read: at once, with the dialog left without a file.
+TEST_F(BadFiles, MoreFieldsThanAGeographyHoldsAreRefusedWhenTheFileIsChosen)
+{
+    const int fields = 1000000;
+    QByteArray bytes = "Wide\n" + QByteArray::number(fields) + "\n";
+    bytes.reserve(fields * 10);
+    for (int i = 0; i < fields; ++i)
+        bytes += "f" + QByteArray::number(i) + "\n";
+    bytes += "1";
+    for (int i = 1; i < fields; ++i)
+        bytes += ",1";
+    const QString wide = Write(QStringLiteral("wide.txt"), bytes + "\n");
+    RunImportCommand([&](QWidget* dialog) {
+        QElapsedTimer timer;
+        timer.start();
+        Browse(dialog, wide);
+        EXPECT_LT(timer.elapsed(), 5000);
+        ASSERT_EQ(script.boxes.size(), 1) << script.boxes.join("\n").toStdString();
+        EXPECT_EQ(script.boxes.first(), QStringLiteral("Import canceled: No more datasets can be added to the geography."));
+        EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("filenameLineEdit"))->text().isEmpty());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->isEnabled());
+        Press(dialog, "cancelButton");
+    });
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }

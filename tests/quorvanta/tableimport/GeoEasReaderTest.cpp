@@ -39,7 +39,13 @@ TEST_F(GeoEasReaderTest, HeaderMessages)
         { "count is no number", "Title\nmany\na\nb\n", QStringLiteral("The file must contain at least two data fields.") },
         { "ends among the names", "Title\n3\na\nb\n", QStringLiteral("The file contains no data.") },
         { "last name without line end", "Title\n2\na\nb", QStringLiteral("The file contains no data.") },
-        { "huge count", "Title\n2000000000\na\nb\n1 2\n", QStringLiteral("The file contains no data.") },
+        { "count past the names", "Title\n5\na\nb\n1 2\n", QStringLiteral("The file contains no data.") },
+        // Every field is offered as a dataset, and a new geography holds 65,536: a count past that
+        // is refused before any name is read.
+        { "huge count", "Title\n2000000000\na\nb\n1 2\n",
+          QStringLiteral("No more datasets can be added to the geography.") },
+        { "one field past the datasets", "Title\n65537\na\nb\n1 2\n",
+          QStringLiteral("No more datasets can be added to the geography.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +73,23 @@ TEST_F(GeoEasReaderTest, NamesAreMadeUniqueAndAFileWithoutRowsOpens)
     EXPECT_EQ(importer.GetFormatCode(), 2);
     EXPECT_EQ(importer.GetGeographyType(), 1);
     EXPECT_FALSE(importer.HasGeometry());
+}
+
+// As many fields as a new geography holds datasets: the file opens with all of them.
+TEST_F(GeoEasReaderTest, AsManyFieldsAsAGeographyHoldsOpen)
+{
+    const int fields = 65536;
+    QByteArray bytes = "Title\n" + QByteArray::number(fields) + "\n";
+    QByteArray row;
+    for (int i = 0; i < fields; ++i) {
+        bytes += "f" + QByteArray::number(i) + "\n";
+        row += i == 0 ? "1" : " 1";
+    }
+    GeoEasImporter importer(Write(bytes + row + "\n"));
+    QString message;
+    ASSERT_TRUE(importer.Open(message)) << message.toStdString();
+    EXPECT_EQ(importer.GetDatasetNames().size(), fields);
+    EXPECT_EQ(importer.GetDatasetNames().last(), QStringLiteral("f65535"));
 }
 
 TEST_F(GeoEasReaderTest, DelimiterAndSplitting)

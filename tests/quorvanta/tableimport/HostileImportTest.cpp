@@ -59,6 +59,8 @@ TEST_F(HostileImportTest, RefusedWithAMessageAndTheProjectUnchanged)
 {
     const HostileCase cases[] = {
         { "field count of two billion", "count.txt", [] { return QByteArray("T\n2000000000\nx\ny\n1,2\n"); },
+          QStringLiteral("No more datasets can be added to the geography.") },
+        { "field count past the names", "names.txt", [] { return QByteArray("T\n40\nx\ny\n1,2\n"); },
           QStringLiteral("The file contains no data.") },
         { "a line of a megabyte", "long.txt",
           [] { return QByteArray("T\n2\nx\ny\n") + QByteArray(1 << 20, 'x') + "\n"; },

@@ -3,6 +3,7 @@
 #include "VELT_Progress.h"
 #include "base/ErrorReporting.h"
 #include "importers/CellText.h"
+#include "importers/ImportSteps.h"
 #include "importers/UniqueFieldNames.h"
 
 #include <climits>
@@ -141,6 +142,13 @@ bool GeoEasImporter::ReadHeader(QString& message)
         fieldCount = line.trimmed().toLongLong();
     if (fieldCount < 2) {
         message = QStringLiteral("The file must contain at least two data fields.");
+        Fail();
+        return false;
+    }
+    // Every field is offered as a dataset of the new geography: more fields than it can hold are
+    // refused before their names are read.
+    if (fieldCount > ImportSteps::kMostDatasets) {
+        message = ImportSteps::NoMoreDatasetsMessage();
         Fail();
         return false;
     }

@@ -37,6 +37,8 @@ TimeStamp ImportSteps::GeographyStamp(const ImportOptions& options, bool& import
     return options.geographyTimeStamp.isValid() ? options.geographyTimeStamp : TimeStamp(qint64(0));
 }
 
+QString ImportSteps::NoMoreDatasetsMessage() { return QStringLiteral("No more datasets can be added to the geography."); }
+
 QList<DatasetGroup> ImportSteps::GroupsToImport(const ImportOptions& options, QList<DatasetGroup>& groups,
                                                 const ImportColumns& columns, const TimeStamp& stamp)
 {
@@ -178,7 +180,7 @@ bool ImportSteps::CreateDatasets(MVectorDataSource& source, const QList<DatasetG
                 datasets.firstCreated = source.GetNextDatasetId();
             dataset = source.NewVectorDataset(group.name, DataType(type), MVectorDataset::StorageType(storage), 1);
             if (dataset < 0) {
-                message = QStringLiteral("No more datasets can be added to the geography.");
+                message = NoMoreDatasetsMessage();
                 return false;
             }
             datasets.created.append(dataset);

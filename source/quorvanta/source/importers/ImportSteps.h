@@ -27,6 +27,10 @@ struct ImportOptions;
 class ImportSteps
 {
 public:
+    // The datasets a new geography can hold: it numbers them within 16 bits.
+    static constexpr int kMostDatasets = 0x10000;
+    // The refusal of an import that needs more datasets than the geography has left.
+    static QString NoMoreDatasetsMessage();
     // Where a column's values go: the dataset and, for time slices, the stamp.
     struct Target
     {

@@ -465,9 +465,9 @@ bool TableImport::CreateDatasets(MVectorDataSource& source, int geographyId, con
     }
     // Refused before any is made: a geography numbers its datasets within 16 bits.
     const int next = source.GetNextDatasetId();
-    const int free = DataId(next).GeoId() == geographyId ? 0x10000 - (next & 0xFFFF) : 0;
+    const int free = DataId(next).GeoId() == geographyId ? ImportSteps::kMostDatasets - (next & 0xFFFF) : 0;
     if (needed > free) {
-        message = QStringLiteral("No more datasets can be added to the geography.");
+        message = ImportSteps::NoMoreDatasetsMessage();
         return false;
     }
     QSet<int> merged;
@@ -759,8 +759,8 @@ bool TableImport::Run(const ImportOptions& options, QList<DatasetGroup>& groups,
         int groups = 0;
         for (const DatasetGroup& group : mGroups)
             groups += group.fields.isEmpty() ? 0 : 1;
-        if (!mMerging && groups > 0x10000) {
-            message = QStringLiteral("No more datasets can be added to the geography.");
+        if (!mMerging && groups > ImportSteps::kMostDatasets) {
+            message = ImportSteps::NoMoreDatasetsMessage();
             return false;
         }
         const QString skipped = SkipReport();
