@@ -257,6 +257,11 @@ int FuzzGeodatabaseImport(const uint8_t* data, size_t size)
         return 0;
     }
     const QString points = QStringLiteral("\\points");
+    // The class's shape type comes from the catalog, which the input leaves alone: a points class
+    // left out of the list is one whose table could not be read, and the open says so.
+    if (!importer.GetFeatureClasses().contains(points)
+        && !importer.GetRefusedFeatureClasses().startsWith(QStringLiteral("The feature class points was left out: ")))
+        std::abort();
     if (importer.GetFeatureClasses().contains(points) && importer.SelectFeatureClass(points))
         ImportShapes(importer);
     return 0;

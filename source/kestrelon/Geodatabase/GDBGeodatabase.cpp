@@ -124,6 +124,8 @@ std::unique_ptr<GDBTable> GDBGeodatabase::OpenTable(const QString& path)
             OGR_F_Destroy(first);
         if (GDALQuiet::Failed()) {
             mError = GDALQuiet::LastError();
+            if (mError.isEmpty())
+                mError = QStringLiteral("The table could not be read");
             return nullptr;
         }
         auto handles = std::make_unique<GDBTable::Handles>();

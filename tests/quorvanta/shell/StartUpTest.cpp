@@ -14,11 +14,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace {
 
@@ -125,6 +131,87 @@ TEST_F(StartUp, AGeodatabaseArgumentOpensItInTheImportDialog)
     EXPECT_EQ(warnings, QStringList { QStringLiteral("Couldn't open file") });
     EXPECT_EQ(titles, QStringList { QStringLiteral("Import Geodatabase") });
     EXPECT_FALSE(LogText(*controller).contains(QStringLiteral("not available")));
+}
+
+// A geodatabase named at start-up whose points table is damaged opens with its other feature
+// classes, and a warning first names the points and why they were left out: the reason is what
+// GDAL's own ogrinfo says reading the same table.
+TEST_F(StartUp, AGeodatabaseArgumentNamesAFeatureClassWhoseTableIsDamaged)
+{
+    struct Damage
+    {
+        const char* what;
+        const char* suffix;
+        std::function<void(QByteArray&)> change;
+    };
+    const Damage damages[] = {
+        { "a field count of 65,535", ".gdbtable",
+          [](QByteArray& table) {
+              // The field descriptions start where the header's 64-bit offset at byte 32 says; their
+              // count is the 16-bit number 12 bytes on.
+              qint64 offset = 0;
+              for (int i = 7; i >= 0; --i)
+                  offset = (offset << 8) | quint8(table[32 + i]);
+              table[int(offset) + 12] = char(0xFF);
+              table[int(offset) + 13] = char(0xFF);
+          } },
+        { "row and block counts of 2^31-1", ".gdbtablx",
+          [](QByteArray& index) {
+              for (int at : { 4, 8 }) {
+                  index[at] = index[at + 1] = index[at + 2] = char(0xFF);
+                  index[at + 3] = char(0x7F);
+              }
+          } },
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        QTemporaryDir dir;
+        const QDir sample(TestPaths::Data(QStringLiteral("geodatabase/sample.gdb")));
+        const QString folder = dir.filePath(QStringLiteral("damaged.gdb"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(file), QDir(folder).filePath(file)));
+        // The points are the first table after the system tables.
+        QFile file(QDir(folder).filePath(QStringLiteral("a00000009") + QLatin1String(damage.suffix)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        damage.change(bytes);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        QProcess ogrinfo;
+        ogrinfo.start(QStringLiteral("ogrinfo"), { QStringLiteral("-ro"), QStringLiteral("-q"), folder, QStringLiteral("points") });
+        ASSERT_TRUE(ogrinfo.waitForFinished(60000));
+        const QStringList errors = QString::fromUtf8(ogrinfo.readAllStandardError() + ogrinfo.readAllStandardOutput())
+                                       .split(QLatin1Char('\n'))
+                                       .filter(QStringLiteral("ERROR 1: "));
+        ASSERT_FALSE(errors.isEmpty());
+        const QString reason = errors.last().mid(errors.last().indexOf(QStringLiteral(": ")) + 2).trimmed();
+
+        QStringList warnings;
+        QStringList classes;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                warnings.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+                box->close();
+                return;
+            }
+            auto* combo = modal->findChild<QComboBox*>(QStringLiteral("featureClassCombo"));
+            ASSERT_NE(combo, nullptr);
+            for (int i = 0; i < combo->count(); ++i)
+                classes.append(combo->itemText(i));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        });
+        Start({ folder }, true);
+        EXPECT_EQ(warnings, QStringList { QStringLiteral("Import warning: The feature class points was left out: its "
+                                                         "table couldn't be read (%1)")
+                                              .arg(reason) });
+        classes.sort();
+        EXPECT_EQ(classes.join(QLatin1Char(' ')), QStringLiteral("curves lines multipoints polygons"));
+        EXPECT_TRUE(controller->GetGeoData().isEmpty());
+        controller.reset();
+    }
 }
 
 TEST_F(StartUp, WithoutArgumentsTheWelcomeDialogAppearsUntilItIsRefused)

@@ -420,12 +420,20 @@ void ImportFileDlg::CreateImporter(const QString& path)
         WaitCursor busy;
         opened = mImporter->Open(message) && mImporter->IsValid();
     }
+    // Feature classes left out of the list are named with the reason, whether or not others remain.
+    const QString refused = mImporter ? mImporter->GetRefusedFeatureClasses() : QString();
     if (!opened) {
+        if (!refused.isEmpty())
+            message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + refused;
         LogFailure(tr("Import of %1 canceled"), message);
         if (!message.isEmpty())
             Warn(tr("Import canceled"), message);
         ShowEmptyState();
         return;
+    }
+    if (!refused.isEmpty()) {
+        LogFailure(tr("Opening %1"), refused);
+        Warn(tr("Import warning"), refused);
     }
     geographyNameLineEdit->setText(QFileInfo(path).completeBaseName());
     UpdateImportChoices();

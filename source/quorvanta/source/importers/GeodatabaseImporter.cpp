@@ -61,6 +61,7 @@ bool GeodatabaseImporter::ReadGeodatabase(QString& message)
 {
     mOpen = false;
     mFeatureClasses.clear();
+    mRefusedClasses.clear();
     if (!QFileInfo(mPath).isDir()) {
         message = QStringLiteral("The geodatabase couldn't be found");
         return false;
@@ -79,6 +80,11 @@ bool GeodatabaseImporter::ReadGeodatabase(QString& message)
     for (const QString& path : classes) {
         if (ReadFeatureClass(path, geodatabase))
             usable.append(path);
+        else if (!geodatabase.Error().isEmpty())
+            // A class of a shape type that is not imported is left out without a word; one whose
+            // table is damaged is named with what the reader found.
+            mRefusedClasses.append(QStringLiteral("The feature class %1 was left out: its table couldn't be read (%2)")
+                                       .arg(QString(path).remove(0, 1), geodatabase.Error()));
     }
     if (usable.isEmpty()) {
         message = QStringLiteral("The geodatabase doesn't contain any feature classes Quorvanta can import");

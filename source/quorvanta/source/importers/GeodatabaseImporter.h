@@ -30,6 +30,7 @@ public:
     QString GetFeatureClass() const { return mFeatureClass; }
     // Makes the feature class the one imported, with its fields; false when it cannot be read.
     bool SelectFeatureClass(const QString& path) override;
+    QString GetRefusedFeatureClasses() const override { return mRefusedClasses.join(QLatin1Char('\n')); }
     // The geography kind of a definition's shape type: 1 points, 3 lines, 2 polygons, 0 for others.
     static int GeographyKindOf(const QString& shapeType);
     // The data type a field of the esri type is imported as (2 integer, 1 decimal, 4 text), 0 when
@@ -47,4 +48,5 @@ private:
     bool mOpen = false;
     QStringList mFeatureClasses;
     QString mFeatureClass;
+    QStringList mRefusedClasses;
 };

@@ -49,6 +49,9 @@ public:
     virtual QStringList GetFeatureClasses() const { return {}; }
     // Makes the class the one imported; false when it cannot be read.
     virtual bool SelectFeatureClass(const QString&) { return false; }
+    // The feature classes the last open left out because their tables could not be read, one line
+    // each with the reason; empty when it left none out.
+    virtual QString GetRefusedFeatureClasses() const { return {}; }
 
     // A date integer: yyyy (1 January), yyyymm (day 1) or yyyymmdd; an invalid date otherwise.
     static QDate DateFromInteger(int value);
