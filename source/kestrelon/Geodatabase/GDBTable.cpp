@@ -230,7 +230,9 @@ GDBFieldValue GDBTable::Value(int field) const
         if (!OGR_F_GetFieldAsDateTimeEx(d->feature, index, &year, &month, &day, &hour, &minute, &second, &zone))
             return value;
         value.date = year * 10000 + month * 100 + day;
-        value.time = hour * 10000 + minute * 100 + int(std::floor(second));
+        // The reader's seconds lie within the minute; anything else counts as none.
+        const int wholeSeconds = second >= 0 && second < 61 ? int(std::floor(second)) : 0;
+        value.time = hour * 10000 + minute * 100 + wholeSeconds;
         break;
     }
     default:

@@ -295,7 +295,7 @@ ImportSteps::ValueStore Series(int dataset, int column, const QVector<QVector<GD
         const timeRange& range = ranges[r];
         if (v.null || range.IsEmpty())
             continue;
-        const TimeStamp stamp(qint64(range.tmin), qint64(range.tmax), range.StartIncluded(), range.EndIncluded());
+        const TimeStamp stamp(range);
         for (int o : objectsOfRow[r])
             series[o].append(qMakePair(stamp, As<T>(v)));
     }

@@ -39,10 +39,8 @@ constexpr int kSelected = 1;
 constexpr int kNeighbour = 2;
 const QColor kLinkColour(150, 150, 150, 255);
 
-TimeStamp StampOf(const timeRange& range)
-{
-    return TimeStamp(qint64(range.tmin), qint64(range.tmax), range.StartIncluded(), range.EndIncluded());
-}
+// The ends of a stored range may lie beyond the 64-bit times: they are clamped to them.
+TimeStamp StampOf(const timeRange& range) { return TimeStamp(range); }
 
 QSet<unsigned> Unsigned(const QSet<int>& ids)
 {

@@ -202,8 +202,7 @@ void MVectorLayer::UpdateBoundingRect()
         box.xmax = std::max(box.xmax, region.xmax);
         box.ymin = std::min(box.ymin, region.ymin);
         box.ymax = std::max(box.ymax, region.ymax);
-        mTimeSpan += TimeStamp(qint64(region.tmin), qint64(region.tmax), region.closedEnds > 15,
-                               (region.closedEnds & 0x0F) != 0);
+        mTimeSpan += TimeStamp(region.Time());
     }
     mBounds = Rect2D { box.xmin, box.xmax, box.ymin, box.ymax };
 }
