@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -75,9 +76,10 @@ protected:
     }
 
     // A geography of the objects, each over its time range, registered with the controller.
-    MGeoVectorData* AddGeography(const QVector<TreeObject*>& objects, const QVector<timeRange>& times)
+    MGeoVectorData* AddGeography(const QVector<TreeObject*>& objects, const QVector<timeRange>& times,
+                                 const timeRange& span = timeRange(0, 100, true, true))
     {
-        VELTBuilder builder(RectInT(Rect2D { 0, 30, 0, 30 }, timeRange(0, 100, true, true)), nullptr, nullptr);
+        VELTBuilder builder(RectInT(Rect2D { 0, 30, 0, 30 }, span), nullptr, nullptr);
         for (int i = 0; i < objects.size(); ++i)
             builder.CreateChain({ objects[i] }, { times[i] }, -1);
         const std::string path = dir.filePath(QStringLiteral("source.geo")).toStdString();
@@ -265,6 +267,26 @@ TEST_F(VectorLayerTest, QueriesFollowTheTimeLastShown)
     QSet<int> inRect;
     points.ObjectsInWorldRectByMethod(Rect2D { 0, 30, 0, 30 }, inRect, 1);
     EXPECT_EQ(inRect, QSet<int> { 1 });
+}
+
+// A stored range may reach far past the 64-bit times (a project's object over [0, 5.5e303]): the
+// layer's time span and its objects' stamps end at the latest and earliest 64-bit times, and the
+// objects are there at the times inside.
+TEST_F(VectorLayerTest, TimesPastThe64BitRangeEndAtIt)
+{
+    const double far = 5.5e303;
+    MVELTLayer& points = Shown(AddGeography({ new KRPoint(10, 10), new KRPoint(20, 20) },
+                                            { timeRange(0, far, true, true), timeRange(-far, 0, true, true) },
+                                            timeRange(-far, far, true, true)),
+                               0, 10);
+    points.UpdateBoundingRect();
+    EXPECT_EQ(points.GetTimeStamp(),
+              TimeStamp(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true, true));
+    EXPECT_EQ(At(points, QPointF(10, 10)), QSet<int> { 0 });
+    EXPECT_NE(QColor(Painted().pixel(10, 20)), kWhite);
+    points.UpdateTime(-10);
+    EXPECT_EQ(At(points, QPointF(20, 20)), QSet<int> { 1 });
+    EXPECT_TRUE(At(points, QPointF(10, 10)).isEmpty());
 }
 
 TEST_F(VectorLayerTest, AClickListsTheNeighboursWithTheirRowStandardisedWeights)
