@@ -401,7 +401,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The by-products of a block against gstat's generalized least-squares trend (its BLUE) over the
 // same 16 samples: the ordinary case's local mean, whose factorial components add up with it to
 // the estimate, and the universal case's trend at the cell with its slopes in units of the
-// coordinates (tests/data/kriging/kriging.R works them out with R's solve).
+// coordinates (tests/data/kriging/kriging.R works them out with R's solve). Then a quadratic trend
+// over every sample at one cell in 50: each of its six coefficients, about the cell, in units of the
+// coordinates (per metre, per square metre) with its variance, against the generalised least
+// squares of trend_quadratic.R.
 TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTheirLeastSquares)
 {
     const QVector<QVector<double>> trend = KrigingCsv(QStringLiteral("trend16.csv"));
@@ -455,6 +458,30 @@ TEST_F(KrigingSystemFixture, MeansComponentsAndTrendCoefficientsOfMeuseAgainstTh
                           << r[4] << ") " << u.trendEstimates[2][0] << " (" << r[5] << ") variances "
                           << u.trendVariances[1][0] << " (" << r[6] << ") " << u.trendVariances[2][0] << " (" << r[7]
                           << ")";
+    }
+    EXPECT_EQ(wrong, 0);
+
+    const QVector<QVector<double>> quadratic = KrigingCsv(QStringLiteral("trend_quadratic.csv"));
+    ASSERT_EQ(quadratic.size(), 63);
+    KrigingSettings second = Settings(2, source, sourcePoints, values, cells, cellPoints, MeuseModel());
+    second.trendCoefficients = { 0, 1, 2, 3, 4 };
+    second.trendComponents = true;
+    KrigingCovarianceCache secondCache(second);
+    QVector<int> everySample;
+    for (int i = 0; i < sourcePoints.size(); ++i)
+        everySample.append(i);
+    const char* const terms[] = { "1", "x", "y", "x^2", "xy", "y^2" };
+    wrong = 0;
+    for (const QVector<double>& r : quadratic) {
+        const int cell = int(r[0]);
+        KrigingOutput q(1, 6, 0);
+        ASSERT_TRUE(KrigeDestinationBlock(second, secondCache, { cell }, cellPoints[cell], everySample, q));
+        for (int t = 0; t < 6; ++t)
+            if ((!near(q.trendEstimates[t][0], r[1 + t], 1e-8) || !near(q.trendVariances[t][0], r[7 + t], 1e-8))
+                && ++wrong <= 6)
+                ADD_FAILURE() << "cell " << cell << " coefficient of " << terms[t] << ": " << q.trendEstimates[t][0]
+                              << " (" << r[1 + t] << ") variance " << q.trendVariances[t][0] << " (" << r[7 + t]
+                              << ")";
     }
     EXPECT_EQ(wrong, 0);
 }

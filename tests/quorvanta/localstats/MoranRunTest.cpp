@@ -1,6 +1,9 @@
+#include "CoreApplicationEnvironment.h"
 #include "LocalStatsFixture.h"
 
+#include <QScopeGuard>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
@@ -8,6 +11,8 @@
 
 namespace
 {
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+
 // A path of five objects, row-standardised: 0 - 1 - 2 - 3 - 4.
 const QByteArray PathWeights = "1 2 1\n2 1 0.5\n2 3 0.5\n3 2 0.5\n3 4 0.5\n4 3 0.5\n4 5 0.5\n5 4 1\n";
 
@@ -155,6 +160,60 @@ TEST_F(MoranRunTest, ACancelLeavesNoDatasetAndNoReport)
     EXPECT_FALSE(log.contains(QStringLiteral("New datasets created")));
     EXPECT_FALSE(log.contains(QStringLiteral("<table")));
     EXPECT_TRUE(recorder.maps.isEmpty());
+}
+
+// Cancel pressed while the permutations run, once the lanes have taken 4% of them: the run stops at
+// the next poll, without drawing on to the end, and reports the cancel without results, on pools of
+// one and two threads and on the default pool. The test program has no window, so the progress is
+// the windowless one, whose Cancel the host presses; the program's event loop runs while the
+// progress polls, as under the program's dialog.
+TEST_F(MoranRunTest, CancelWhileThePermutationsRunStopsThemAndIsReported)
+{
+    const int n = 200;
+    const int geography = Points(n);
+    QVector<double> values;
+    QByteArray weights;
+    for (int i = 0; i < n; ++i) {
+        values << std::sin(i + 1.0);
+        if (i > 0)
+            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i) + " 1\n";
+        if (i + 1 < n)
+            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i + 2) + " 1\n";
+    }
+    const int dataset = Dataset(geography, values);
+    const int set = GwtWeightsText(geography, weights);
+    const int previous = QThreadPool::globalInstance()->maxThreadCount();
+    const auto restore = qScopeGuard([previous] { QThreadPool::globalInstance()->setMaxThreadCount(previous); });
+    for (int threads : { 1, 2, previous }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        recorder.log.clear();
+        // The bar's value when Cancel was pressed, and the highest it reached. The one interval
+        // loads its neighbours below 50% and permutes above, 1% of the bar for 2% of the permutations.
+        int pressedAt = -1, highest = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!VELT_Progress::UsingProgressBar())
+                return;
+            const int value = VELT_Progress::ProgressValue();
+            highest = std::max(highest, value);
+            if (pressedAt < 0 && value >= 52) {
+                pressedAt = value;
+                VELT_Progress::RequestCancel();
+            }
+        });
+        watch.start(0);
+        MethodReport report;
+        VELT_SetRandomSeed(13);
+        const bool finished = Univariate()(IntervalMethodValues(dataset, 0, 100, 99999, set, 0.05, false), &report);
+        watch.stop();
+        EXPECT_FALSE(finished) << threads << " threads";
+        ASSERT_GE(pressedAt, 52) << threads << " threads: the permutations were not seen running";
+        EXPECT_LE(highest, pressedAt + 1) << threads << " threads: Cancel was pressed at " << pressedAt << "%";
+        EXPECT_TRUE(recorder.log.contains(QStringLiteral("Univariate local Moran canceled"))) << threads << " threads";
+        EXPECT_FALSE(recorder.log.join(QLatin1Char('\n')).contains(QStringLiteral("<table"))) << threads << " threads";
+        EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography)) << threads << " threads";
+        EXPECT_TRUE(recorder.maps.isEmpty()) << threads << " threads";
+    }
 }
 
 TEST_F(MoranRunTest, ARangeWithoutDataGivesNoValidData)
