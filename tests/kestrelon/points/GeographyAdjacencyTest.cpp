@@ -3,6 +3,7 @@
 #include "HilbertTreeRecordLoader.h"
 #include "IrregularPolygons.h"
 #include "PointFixtures.h"
+#include "PoolSizes.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -104,27 +105,35 @@ TEST(PolygonContiguity, SmallGridsQueenAndRook)
     EXPECT_EQ(4, flat.size());
 }
 
-TEST(PolygonContiguity, TenByTenWithAHoleFollowsTheGrid)
+// A grid of 10 x 10 cells and one of 24 x 24, whose bordering pairs the pool shares out in several
+// tasks; the neighbours are the same on pools of every size.
+TEST(PolygonContiguity, GridsWithAHoleFollowTheGridOnEveryPoolSize)
 {
-    QTemporaryDir dir;
-    const std::set<int> holes{44};
-    Grid grid = MakeGrid(dir, 10, 10, holes);
-    ASSERT_TRUE(grid.geography);
-    for (bool queen : {true, false}) {
-        QMap<int, QVector<int>> neighbors;
-        ASSERT_TRUE(grid.geography->CalculatePolygonAdjacencies(queen, 50, 2, false, neighbors, nullptr));
-        const auto first = GridContiguity(10, 10, queen, holes);
-        for (const auto& entry : grid.recordOfCell) {
-            const int cell = entry.first;
-            std::set<int> expected = Layer(first, cell, 1);
-            const std::set<int> second = Layer(first, cell, 2);
-            const std::vector<int> got = grid.Cells(neighbors[entry.second]);
-            ASSERT_EQ(expected.size() + second.size(), got.size()) << "cell " << cell;
-            EXPECT_EQ(expected, std::set<int>(got.begin(), got.begin() + long(expected.size()))) << "cell " << cell;
-            EXPECT_EQ(second, std::set<int>(got.begin() + long(expected.size()), got.end())) << "cell " << cell;
+    for (int side : {10, 24}) {
+        SCOPED_TRACE(testing::Message() << side << " x " << side);
+        QTemporaryDir dir;
+        const std::set<int> holes{44};
+        Grid grid = MakeGrid(dir, side, side, holes);
+        ASSERT_TRUE(grid.geography);
+        for (bool queen : {true, false}) {
+            const QMap<int, QVector<int>> neighbors = ExpectSameOnPoolSizes([&] {
+                QMap<int, QVector<int>> found;
+                EXPECT_TRUE(grid.geography->CalculatePolygonAdjacencies(queen, 50, 2, false, found, nullptr));
+                return found;
+            });
+            const auto first = GridContiguity(side, side, queen, holes);
+            for (const auto& entry : grid.recordOfCell) {
+                const int cell = entry.first;
+                std::set<int> expected = Layer(first, cell, 1);
+                const std::set<int> second = Layer(first, cell, 2);
+                const std::vector<int> got = grid.Cells(neighbors[entry.second]);
+                ASSERT_EQ(expected.size() + second.size(), got.size()) << "cell " << cell;
+                EXPECT_EQ(expected, std::set<int>(got.begin(), got.begin() + long(expected.size()))) << "cell " << cell;
+                EXPECT_EQ(second, std::set<int>(got.begin() + long(expected.size()), got.end())) << "cell " << cell;
+            }
+            // Corner cell 0: queen 3 and 5, rook 2 and 3, counted on the grid.
+            EXPECT_EQ(queen ? 8 : 5, neighbors[grid.recordOfCell[0]].size());
         }
-        // Corner cell 0: queen 3 and 5, rook 2 and 3, counted on the grid.
-        EXPECT_EQ(queen ? 8 : 5, neighbors[grid.recordOfCell[0]].size());
     }
 }
 

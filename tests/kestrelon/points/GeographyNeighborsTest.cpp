@@ -1,6 +1,7 @@
 #include "GeographyNeighbors.h"
 #include "PointFixtures.h"
 #include "GridContiguity.h"
+#include "PoolSizes.h"
 #include "TestTree.h"
 #include "velt_error.h"
 
@@ -208,17 +209,10 @@ TEST(ContiguityRings, LargeGridFollowsTheGridWhateverTheThreadCount)
     std::set<int> holes;
     for (int cell = 17; cell < 4900; cell += 233)
         holes.insert(cell);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int threads = pool->maxThreadCount();
     for (bool queen : {true, false}) {
         const auto first = GridContiguity(70, 70, queen, holes);
-        std::vector<QVector<GeographyNeighbors::RingMap>> runs;
-        for (int count : {1, 4}) {
-            pool->setMaxThreadCount(count);
-            runs.push_back(GeographyNeighbors::NeighborRings(first, 4));
-        }
-        pool->setMaxThreadCount(threads);
-        EXPECT_EQ(runs[0], runs[1]);
+        const std::vector<QVector<GeographyNeighbors::RingMap>> runs{
+            ExpectSameOnPoolSizes([&] { return GeographyNeighbors::NeighborRings(first, 4); })};
         ASSERT_EQ(4, runs[0].size());
         for (int cell = 0; cell < 4900; cell += 7) {
             if (holes.count(cell))

@@ -1,10 +1,12 @@
 #include "PointFixtures.h"
+#include "PoolSizes.h"
 #include "pointset.h"
 #include "velt_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -24,6 +26,16 @@ std::set<int> IdsOf(const QVector<ptTreeQueryResult>& list)
     for (const ptTreeQueryResult& r : list)
         ids.insert(r.id);
     return ids;
+}
+
+// Every field of every hit, in the lists' order.
+std::vector<std::tuple<int, double, double, double, double>> Hits(const Lists& lists)
+{
+    std::vector<std::tuple<int, double, double, double, double>> hits;
+    for (const QVector<ptTreeQueryResult>& list : lists)
+        for (const ptTreeQueryResult& r : list)
+            hits.emplace_back(r.id, r.point.x(), r.point.y(), r.weight, r.squaredDistance);
+    return hits;
 }
 
 std::vector<std::pair<int, QString>> gCalls;
@@ -86,6 +98,30 @@ TEST_P(PointSetAgainstBruteForce, NearestAndRangeListsWithTiesAndCoincidentPoint
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PointSetAgainstBruteForce, ::testing::Values(7u, 8u, 9u));
+
+// More points than one piece of pooled work holds: the lists are the same on pools of every size,
+// and their sizes follow from the first list's own tied run.
+TEST(PointSetPooled, ListsAreTheSameOnEveryPoolSize)
+{
+    const QVector<QPointF> points = GridPoints(3000, 40, 11u);
+    for (bool includeSelf : { false, true }) {
+        SCOPED_TRACE(includeSelf ? "with the point itself" : "without the point itself");
+        const auto nearest = ExpectSameOnPoolSizes([&] {
+            Lists lists;
+            EXPECT_TRUE(CalculateNearestNeighbors(points, 3, includeSelf, lists));
+            EXPECT_EQ(points.size(), lists.size());
+            return Hits(lists);
+        });
+        EXPECT_GE(nearest.size(), 3u * 3000u);
+        const auto ranged = ExpectSameOnPoolSizes([&] {
+            Lists lists;
+            EXPECT_TRUE(CalculateAllRangeNeighbors(points, 1.5, includeSelf, lists));
+            EXPECT_EQ(points.size(), lists.size());
+            return Hits(lists);
+        });
+        EXPECT_FALSE(ranged.empty());
+    }
+}
 
 TEST(PointSetRange, PointOnTheCircleIsInsideEvenWhereFloatingSquaresSayOtherwise)
 {

@@ -6,6 +6,7 @@
 #include "KRDatum.h"
 #include "KRPolygon.h"
 #include "Kestrels.h"
+#include "PoolSizes.h"
 #include "ShapeRecordReading.h"
 #include "ShapefileBuilders.h"
 #include "TestPaths.h"
@@ -122,18 +123,39 @@ TEST(ShapefileSimplicity, TouchingRingsAsGeosJudgesThem)
 }
 
 // Importing NY8 flags as not simple exactly the five tracts GEOS finds invalid (records 23, 27, 172,
-// 209 and 223, ny8_validity.txt); the tracts with repeated vertices are simple.
+// 209 and 223, ny8_validity.txt); the tracts with repeated vertices are simple. The import makes the
+// polygons on the thread pool and writes the same geography on pools of every size.
 TEST(ShapefileSimplicity, NewYorkTractsAsGeosJudgesThem)
 {
     QTemporaryDir dir;
-    QVector<QPair<int, int>> chainProblems, recordProblems;
-    QMap<KRDatum, int> ids;
     const int areaKey = 1;
-    ASSERT_TRUE(BuildFromShapeFile(nullptr, true, (kData + "NY8_utm18.shp").toLocal8Bit().constData(),
-                                   dir.filePath("ny8.geo").toLocal8Bit().constData(), areaKey, AllTime, chainProblems,
-                                   recordProblems, ids, false, nullptr))
-        << Kestrels::KRError();
-    EXPECT_TRUE(recordProblems.isEmpty());
+    struct Imported
+    {
+        QVector<QPair<int, int>> chainProblems, recordProblems;
+        QMap<KRDatum, int> ids;
+        QByteArray written;
+        bool operator==(const Imported& o) const
+        {
+            return chainProblems == o.chainProblems && recordProblems == o.recordProblems && ids == o.ids &&
+                   written == o.written;
+        }
+    };
+    const Imported imported = ExpectSameOnPoolSizes([&](int threads) {
+        Imported run;
+        const QString path = dir.filePath(QStringLiteral("ny8-%1.geo").arg(threads));
+        EXPECT_TRUE(BuildFromShapeFile(nullptr, true, (kData + "NY8_utm18.shp").toLocal8Bit().constData(),
+                                       path.toLocal8Bit().constData(), areaKey, AllTime, run.chainProblems,
+                                       run.recordProblems, run.ids, false, nullptr))
+            << Kestrels::KRError();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        run.written = file.readAll();
+        EXPECT_FALSE(run.written.isEmpty());
+        return run;
+    });
+    const QVector<QPair<int, int>>& chainProblems = imported.chainProblems;
+    const QMap<KRDatum, int>& ids = imported.ids;
+    EXPECT_TRUE(imported.recordProblems.isEmpty());
     ASSERT_EQ(ids.size(), 281);
 
     // The chain of each record, through its AREAKEY.

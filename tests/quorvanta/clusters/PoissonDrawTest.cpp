@@ -4,6 +4,7 @@
 // threads, with short runs redrawn.
 
 #include "ClusterFixture.h"
+#include "PoolSizes.h"
 
 #include "CaseSlice.h"
 #include "PoissonInversion.h"
@@ -220,8 +221,7 @@ TEST_F(PoissonRunsTest, CountsHaveThePoissonMomentsAndRepeatOnAnyNumberOfThreads
         ASSERT_EQ(0, run[4]);
         ASSERT_EQ(0, run[5]);
     }
-    for (int threads : { 2, 8 })
-        EXPECT_EQ(one, Draw(slice, runs, threads)) << threads << " threads";
+    EXPECT_EQ(one, ExpectSameOnPoolSizes([&](int threads) { return Draw(slice, runs, threads); }));
     // Batches without the rows by run hold the same counts.
     EXPECT_EQ(one, Draw(slice, runs, 8, 0.0, false));
     // A different number of runs changes the batches, not the counts of the runs both have.
@@ -252,10 +252,11 @@ TEST_F(PoissonRunsTest, CountsInvertTheGeneratorsNumbersInOrder)
         expected.append(run);
     }
     const double after = VELT_GetUniformDeviate();
-    for (int threads : { 1, 2, 8 }) {
-        EXPECT_EQ(expected, Draw(slice, runs, threads)) << threads << " threads";
-        EXPECT_EQ(after, VELT_GetUniformDeviate()) << threads << " threads";
-    }
+    ResultsOnPoolSizes([&](int threads) {
+        EXPECT_EQ(expected, Draw(slice, runs, threads));
+        EXPECT_EQ(after, VELT_GetUniformDeviate());
+        return true;
+    });
     // Fewer runs than a batch, and a last batch short of a whole one.
     for (int some : { 3, 37 })
         EXPECT_EQ(expected.mid(0, some), Draw(slice, some, 8, 0.0, false)) << some << " runs";

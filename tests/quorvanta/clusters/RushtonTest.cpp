@@ -1,16 +1,17 @@
 // The Rushton circle rates on a 2 x 2 grid over four source locations, worked by hand.
 
 #include "ClusterFixture.h"
+#include "PoolSizes.h"
 
 #include "RasterAPI.h"
 
 namespace
 {
-QVector<MethodParameter> RushtonValues(int cases, int populations, int destination, double radius, qint64 runs)
+QVector<MethodParameter> RushtonValues(int cases, int populations, int destination, double radius, qint64 runs,
+                                       const QString& name = QStringLiteral("Rushton clusters"))
 {
     return { IntegerValue(cases), IntegerValue(populations), IntegerValue(destination), DecimalValue(radius),
-             IntegerValue(0), IntegerValue(100), IntegerValue(runs), DecimalValue(0.05),
-             TextValue(QStringLiteral("Rushton clusters")) };
+             IntegerValue(0), IntegerValue(100), IntegerValue(runs), DecimalValue(0.05), TextValue(name) };
 }
 
 double RasterValue(int datasetId, int cell, int columns)
@@ -43,7 +44,19 @@ TEST_F(RushtonTest, CircleRatesAndTheirPValues)
     const int grid = Grid();
     ASSERT_GE(grid, 0);
     const int runs = 99;
-    ASSERT_TRUE(Run("Rushton", RushtonValues(cases, populations, grid, 1.0, runs)));
+    // The circles are found and relabelled on the thread pool; under one seed every pool size gives
+    // the same rates and P values.
+    const QByteArray same = ExpectSameOnPoolSizes([&](int threads) {
+        VELT_SetRandomSeed(20261230);
+        EXPECT_TRUE(Run("Rushton", RushtonValues(cases, populations, grid, 1.0, runs,
+                                                 QStringLiteral("Rushton on %1").arg(threads))));
+        QVector<double> values;
+        for (int id : report.datasetIds)
+            for (int cell = 0; cell < 4; ++cell)
+                values << RasterValue(id, cell, 2);
+        return BitsOf(values);
+    });
+    EXPECT_EQ(int(2 * 4 * sizeof(double)), same.size());
     ASSERT_EQ(2, report.datasetIds.size());
     const int statistic = report.datasetIds[0], pValues = report.datasetIds[1];
     EXPECT_DOUBLE_EQ(0.1, RasterValue(statistic, 0, 2));

@@ -1,10 +1,8 @@
 // The Monte Carlo runs share their work out over the thread pool; under one seed the results are
-// the same on 1, 2 and 8 threads.
+// the same on pools of 1 and 2 threads and of the pool's own size.
 
 #include "ClusterFixture.h"
-
-#include <QThread>
-#include <QThreadPool>
+#include "PoolSizes.h"
 
 #include <set>
 
@@ -15,21 +13,18 @@ struct Results
     QVector<double> turnbull;
     QVector<double> besagNewell;
     QString countLine;
+    bool operator==(const Results& o) const
+    {
+        return turnbull == o.turnbull && besagNewell == o.besagNewell && countLine == o.countLine;
+    }
 };
 } // namespace
 
 class ThreadCountTest : public ClusterTest
 {
 protected:
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        ClusterTest::TearDown();
-    }
-
     Results RunOn(int threads, int cases, int populations)
     {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
         Results results;
         recorder.log.clear();
         VELT_SetRandomSeed(7);
@@ -60,15 +55,9 @@ TEST_F(ThreadCountTest, TheSameSeedGivesTheSameResultsOnAnyNumberOfThreads)
     const int geography = PointGeography(points);
     const int caseId = Dataset(geography, cases, 0, 100, QStringLiteral("cases"));
     const int populationId = Dataset(geography, populations, 0, 100, QStringLiteral("pop"));
-    const Results one = RunOn(1, caseId, populationId);
+    const Results one = ExpectSameOnPoolSizes([&](int threads) { return RunOn(threads, caseId, populationId); });
     ASSERT_EQ(60, one.turnbull.size());
     ASSERT_FALSE(one.countLine.isEmpty());
-    for (int threads : { 2, 8 }) {
-        const Results other = RunOn(threads, caseId, populationId);
-        EXPECT_EQ(one.turnbull, other.turnbull) << threads;
-        EXPECT_EQ(one.besagNewell, other.besagNewell) << threads;
-        EXPECT_EQ(one.countLine, other.countLine) << threads;
-    }
     // The P values are not all the same, so that the comparison says something.
     EXPECT_GT(std::set<double>(one.turnbull.begin(), one.turnbull.end()).size(), 5u);
 }

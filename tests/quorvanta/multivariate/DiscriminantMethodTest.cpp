@@ -4,6 +4,7 @@
 
 #include "DiscriminantMethod.h"
 #include "MultivariateFixture.h"
+#include "PoolSizes.h"
 #include "ReportCells.h"
 
 #include <gtest/gtest.h>
@@ -356,11 +357,17 @@ TEST_F(DiscriminantRasterRun, ARasterIsClassifiedDirectlyAndFromSmoothedProbabil
     const int rows = int(c.Figure(QStringLiteral("size"))[0]), columns = int(c.Figure(QStringLiteral("size"))[1]);
     for (bool smooth : { false, true }) {
         SCOPED_TRACE(smooth ? "smoothed" : "direct");
-        report = MethodReport();
-        ASSERT_TRUE(RunDiscriminant(RasterSettings(scene, smooth, smooth ? QStringLiteral("smoothed")
-                                                                         : QStringLiteral("direct")),
-                                    &report))
-            << LogText().toStdString();
+        // The pixels are classified and smoothed on the thread pool, alike on pools of every size.
+        const QByteArray same = ExpectSameOnPoolSizes([&](int threads) {
+            report = MethodReport();
+            const QString folder = (smooth ? QStringLiteral("smoothed") : QStringLiteral("direct")) + QString::number(threads);
+            EXPECT_TRUE(RunDiscriminant(RasterSettings(scene, smooth, folder), &report)) << LogText().toStdString();
+            QByteArray bits;
+            for (int id : report.datasetIds)
+                bits += BitsOf(Values(id, 50));
+            return bits;
+        });
+        EXPECT_FALSE(same.isEmpty());
         ASSERT_EQ(3, report.datasetIds.size());
         EXPECT_EQ(16, VELT_GetDatasetProperties(report.datasetIds[0]).bitDepth);
         const QString prefix = smooth ? QStringLiteral("smoothed_") : QString();
