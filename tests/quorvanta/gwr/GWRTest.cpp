@@ -11,6 +11,7 @@
 #include "GWRRun.h"
 #include "MVectorDataSource.h"
 #include "RegressionModelManager.h"
+#include "PoolSizes.h"
 
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -448,8 +449,8 @@ TEST_F(GWRRunTest, LocalLogisticFitsNextToOneAreGlmAndSeparatedSetsDoNotConverge
     }
     ASSERT_EQ(16, points.size());
     ASSERT_EQ(16, fits.size());
-    for (const int threads : { 1, 2, QThread::idealThreadCount() }) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    for (const int threads : PoolSizes()) {
+        const PoolSizeScope size(threads);
         recorder.log.clear();
         GWRSettings s;
         s.source = PointGeography(points);
@@ -707,11 +708,11 @@ TEST_F(GWRRunTest, AnotherOutputGeographyGetsRsValuesWithoutResiduals)
 
 // Every dataset is the same to the bit whether the locations and the candidates share out over
 // one, two or eight threads.
-TEST_F(GWRRunTest, OneTwoAndEightThreadsGiveIdenticalDatasets)
+TEST_F(GWRRunTest, EveryPoolSizeGivesIdenticalDatasets)
 {
     QVector<QVector<QVector<double>>> runs;
-    for (int threads : { 1, 2, 8 }) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    for (int threads : PoolSizes()) {
+        const PoolSizeScope size(threads);
         GWRSettings s = Baltim();
         s.kernel = QStringLiteral("Gaussian");
         s.count = 40;
@@ -730,7 +731,7 @@ TEST_F(GWRRunTest, OneTwoAndEightThreadsGiveIdenticalDatasets)
     for (int d = 0; d < runs[0].size(); ++d)
         for (int i = 0; i < runs[0][d].size(); ++i) {
             const double one = runs[0][d][i];
-            for (int r = 1; r < 3; ++r) {
+            for (int r = 1; r < runs.size(); ++r) {
                 const double other = runs[r][d][i];
                 EXPECT_TRUE(one == other || (std::isnan(one) && std::isnan(other)))
                     << "dataset " << d << " object " << i << ": " << one << " and " << other;

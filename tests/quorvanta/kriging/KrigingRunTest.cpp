@@ -17,6 +17,7 @@
 #include "TestPaths.h"
 #include "VELT_Progress.h"
 #include "methods/MethodsInterface.h"
+#include "PoolSizes.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -211,9 +212,9 @@ TEST_F(KrigingRun, MeuseOntoItsGridGivesGstatsValuesAndTheSameDatasetsForAnyThre
     QTemporaryDir folder;
     QVector<QVector<double>> first;
     QByteArray firstMatrix;
-    for (int threads : { 1, 2, 8 }) {
+    for (int threads : PoolSizes()) {
         SCOPED_TRACE(threads);
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const PoolSizeScope size(threads);
         KrigingArguments a = Ordinary(grid);
         a.writeMatrixFile = true;
         a.matrixFilePath = folder.filePath(QStringLiteral("matrix%1.txt").arg(threads));

@@ -17,6 +17,7 @@
 #include "VELT_Progress.h"
 #include "ProgressTexts.h"
 #include "WarningBoxes.h"
+#include "PoolSizes.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,9 +277,9 @@ TEST_F(Simulation, ASeedRepeatsARunOnAnyNumberOfThreads)
         a.majorRadius = a.minorRadius = 10;
         a.newPathPerRealization = newPaths;
         QVector<QVector<double>> first;
-        for (int threads : { 1, 2, 8 }) {
+        for (int threads : PoolSizes()) {
             SCOPED_TRACE(threads);
-            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            const PoolSizeScope size(threads);
             QVector<int> ids;
             ASSERT_TRUE(Exported(a, ids));
             const QVector<QVector<double>> values = Realizations(ids[0], 2, 25) + Realizations(ids[0], 2, 75);

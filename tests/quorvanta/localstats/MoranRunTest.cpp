@@ -1,5 +1,6 @@
 #include "CoreApplicationEnvironment.h"
 #include "LocalStatsFixture.h"
+#include "PoolSizes.h"
 
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -125,8 +126,8 @@ TEST_F(MoranRunTest, ResultsDoNotDependOnTheNumberOfThreads)
     const int set = GwtWeightsText(geography, PathWeights);
     QVector<QVector<double>> first;
     const int previous = QThreadPool::globalInstance()->maxThreadCount();
-    for (int threads : { 1, 2, 8 }) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    for (int threads : PoolSizes()) {
+        const PoolSizeScope size(threads);
         QMap<qint64, QVector<double>> global;
         MethodReport report;
         report.globalResults = &global;

@@ -10,6 +10,7 @@
 #include "PermutationLoop.h"
 #include "PseudoPValues.h"
 #include "WeightRowsCache.h"
+#include "PoolSizes.h"
 
 #include <QThreadPool>
 
@@ -213,8 +214,8 @@ TEST_F(ColumbusTest, MoranPermutationCountsAreThoseOfTheReplayedShuffles)
         }
         const quint32 next = MersenneTwisterNext();
 
-        for (const int threads : { 1, 2, 8 }) {
-            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        for (const int threads : PoolSizes()) {
+            const PoolSizeScope size(threads);
             LocalStatisticResults results(n);
             UniMoranFunctor functor(&rows, z, &results);
             MoranPermutations moran;

@@ -79,20 +79,6 @@ inline QMap<QString, QVector<double>> ReadDbfTable(const QString& file)
     return columns;
 }
 
-// Sets the thread pool's size for the life of the object.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int n) : mOld(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(n);
-    }
-    ~ThreadCount() { QThreadPool::globalInstance()->setMaxThreadCount(mOld); }
-
-private:
-    int mOld;
-};
-
 // A column of the design: the value of observation j.
 using DesignColumn = std::function<double(const QMap<QString, QVector<double>>&, int)>;
 

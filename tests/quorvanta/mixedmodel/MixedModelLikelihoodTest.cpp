@@ -8,6 +8,7 @@
 #include "MixedModelLikelihood.h"
 
 #include "MatrixAPI.h"
+#include "PoolSizes.h"
 
 #include <random>
 
@@ -118,8 +119,8 @@ TEST_F(SleepStudy, ResultsAreTheSameBitsOnAnyNumberOfThreads)
 {
     const velt_matrix G = GOfTheta({ 0.9, 0.01, 0.2 }, false);
     QVector<double> values;
-    for (int threads : { 1, 2, 8 }) {
-        ThreadCount count(threads);
+    for (int threads : PoolSizes()) {
+        const PoolSizeScope size(threads);
         velt_vector beta;
         char stop = 0;
         ASSERT_TRUE(EstimateFixedCoefficients(mSubjects, beta, G, stop));

@@ -6,6 +6,7 @@
 
 #include "MixedModelFitCases.h"
 #include "MixedModelStatistics.h"
+#include "PoolSizes.h"
 
 #include <random>
 
@@ -198,8 +199,8 @@ TEST_F(NewtonSteps, DerivativesAndStatisticsAreTheSameBitsOnAnyNumberOfThreads)
     L(1, 1) = 0.2;
     const velt_matrix G = ProductWithItsTranspose(L);
     QVector<double> first;
-    for (int threads : { 1, 2, 8 }) {
-        ThreadCount count(threads);
+    for (int threads : PoolSizes()) {
+        const PoolSizeScope size(threads);
         velt_vector beta;
         char stop = 0;
         ASSERT_TRUE(EstimateFixedCoefficients(s, beta, G, stop));

@@ -6,6 +6,7 @@
 
 #include "QRandomizations.h"
 #include "QTimes.h"
+#include "PoolSizes.h"
 
 #include <QThreadPool>
 
@@ -133,8 +134,8 @@ TEST_F(SignificanceTest, ResultsDoNotDependOnTheThreadCount)
     const int threads = pool->maxThreadCount();
     QVector<QStringList> logs;
     QVector<QVector<double>> pValues;
-    for (int count : { 1, 2, 8 }) {
-        pool->setMaxThreadCount(count);
+    for (int count : PoolSizes()) {
+        const PoolSizeScope size(count);
         VELT_SetRandomSeed(77);
         recorder.log.clear();
         ASSERT_TRUE(RunQ(p)) << count;

@@ -19,6 +19,7 @@
 #include "pluginapi/VariogramAPI.h"
 #include "variogram/AdHocVariogramGeneration.h"
 #include "variogram/VariogramRegularization.h"
+#include "PoolSizes.h"
 
 #include <QFile>
 #include <QProgressDialog>
@@ -448,8 +449,8 @@ TEST_F(VariogramGeneration, TheSameModelsOnOneTwoAndEightThreads)
     const DataId zinc = AddMeuse(8, 0.15);
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     QVector<VariogramModel> models;
-    for (int count : { 1, 2, 8 }) {
-        QThreadPool::globalInstance()->setMaxThreadCount(count);
+    for (int count : PoolSizes()) {
+        const PoolSizeScope size(count);
         VariogramModel model;
         EXPECT_TRUE(Generate(model, zinc, Closed(0, 100)));
         models.append(model);
