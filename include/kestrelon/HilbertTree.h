@@ -42,6 +42,8 @@ public:
 
     // The position of a point on the 3-d Hilbert curve over the bounds, 21 bits per axis.
     static quint64 GetIndex(const RectInT& bounds, const PtAtT& point);
+    // Whether a point lies within the bounds as GetIndex asks, the spatial edges with their tolerance.
+    static bool Holds(const RectInT& bounds, const PtAtT& point);
 
     int Size() const { return mSize; }
     RectInT GetBounds() const { return mBounds; }

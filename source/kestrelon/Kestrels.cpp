@@ -335,6 +335,11 @@ bool StoredObjectsBuildable(const HilbertTree& tree, std::vector<timeRange>& tim
         const std::unique_ptr<TreeObject> object(TreeObject::sCreate(in, HilbertTree::kObjectStreamVersion));
         if (!object || !HasFiniteVertices(*object))
             return false;
+        // Every record the program stores has its centre, and its object's with the record's time,
+        // within the tree's bounds: a geography rebuilt from the records keys them by those bounds.
+        if (!HilbertTree::Holds(tree.GetBounds(), core.mBounds.GetCentre())
+            || !HilbertTree::Holds(tree.GetBounds(), RectInT(object->GetObjectBounds(), core.mBounds.Time()).GetCentre()))
+            return false;
         if (size_t(id) < times.size())
             times[size_t(id)] = core.mBounds.Time();
         return true;
@@ -381,8 +386,11 @@ bool Kestrels::OpenRecord(QDataStream& stream, ProgressCallback progress)
         return false;
     const int version = VersionFromText(QString::fromLatin1(text, length));
 
-    mType = GeoTypes(RawRecord::ReadInt32(stream));
-    if (!Good(stream) || !mProjection.Restore(stream, version) || !Good(stream))
+    const qint32 type = RawRecord::ReadInt32(stream);
+    if (!Good(stream) || type < GeoNone || type > GeoMixed)
+        return false;
+    mType = GeoTypes(type);
+    if (!mProjection.Restore(stream, version) || !Good(stream))
         return false;
     const qint32 nameLength = RawRecord::ReadInt32(stream);
     if (!Good(stream) || nameLength < 0 || nameLength > BytesLeft(stream) || nameLength > (1 << 24))

@@ -136,12 +136,16 @@ QByteArray BlockFromParts(const char* core, const QByteArray& objectBytes)
 
 // --- keys ---
 
-quint64 HilbertTree::GetIndex(const RectInT& b, const PtAtT& p)
+bool HilbertTree::Holds(const RectInT& b, const PtAtT& p)
 {
     const double x = WithinTolerance(p.x, b.xmin, b.xmax);
     const double y = WithinTolerance(p.y, b.ymin, b.ymax);
-    const bool contained = b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax && b.tmin <= p.t && p.t <= b.tmax;
-    VELT_ASSERT_MSG(contained, "Object not contained by tree bounds");
+    return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax && b.tmin <= p.t && p.t <= b.tmax;
+}
+
+quint64 HilbertTree::GetIndex(const RectInT& b, const PtAtT& p)
+{
+    VELT_ASSERT_MSG(Holds(b, p), "Object not contained by tree bounds");
 
     const quint64 sx = quint64(Scaled(p.x, b.xmin, b.xmax));
     const quint64 sy = quint64(Scaled(p.y, b.ymin, b.ymax));

@@ -229,6 +229,9 @@ TEST_F(GeographyStream, DamagedStreams)
               qToLittleEndian<qint32>(0x7FFFFFF0, b.data() + TreeStart(good) - 4);
               return b;
           }() },
+        // The type follows the version text; the program writes only 0 to 4.
+        { "a geography type of 5", good.left(9) + Raw32(5) + good.mid(13) },
+        { "a negative geography type", good.left(9) + Raw32(-1) + good.mid(13) },
     };
     for (const auto& c : cases) {
         Kestrels geography;
