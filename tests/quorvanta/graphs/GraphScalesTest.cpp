@@ -398,6 +398,99 @@ TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
     }
 }
 
+// The plots a regression or local Moran opens: a reference point at (0, 0) marked on both axes,
+// its values' labels clear of the bounds' and of the frame, each under its reference line from
+// the first drawing on, and the axis titles whole inside their strips or shortened to fit.
+TEST_F(GraphScalesTest, AReferencePointsLabelsStandAtItsLinesClearOfTheBounds)
+{
+    // Predicted values across (-0.0178 .. 0.9) and z-scores up (-1.5 .. 0.04), so that each zero
+    // lies a few pixels from a bound; a title too long for the left strip.
+    const DataId across = Values("Predicted", { -0.0178, 0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.9 });
+    const DataId up = Values("LAG_CRIME(Z): Mean neighbor values of the standardized crime rate over the "
+                             "neighbors of the first order by contiguity of queen type, row standardized",
+                             { -1.5, -1, -0.5, -0.25, -0.1, -0.05, 0, 0.04 });
+    GraphRequests::Request request = Request(GraphRequests::Scatterplot, { across, up });
+    request.referencePoint = QPointF(0, 0);
+    // Opened at a desktop's size, so that its first drawing is the one a user sees.
+    window->resize(sizes[0]);
+    MScatterPlotWidget* graph = Open<MScatterPlotWidget>(request);
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->GetMarkReferenceValues());
+    const auto check = [graph](const std::string& name) {
+        MGeoLayerCanvas* canvas = graph->GetLayerCanvas();
+        QWidget* left = graph->GetLeftStrip();
+        QWidget* bottom = graph->GetBottomStrip();
+        const QVector<ValueAxisPainter::TickLabel> upLabels = graph->LeftAxisLabels(left, StripRect(left));
+        const QVector<ValueAxisPainter::TickLabel> acrossLabels = graph->BottomAxisLabels(bottom, StripRect(bottom));
+        // The zero's label is written last, after the bounds' that keep clear of it.
+        ASSERT_GE(upLabels.size(), 2) << name << " in a strip of " << left->width() << "x" << left->height();
+        ASSERT_GE(acrossLabels.size(), 2) << name;
+        EXPECT_EQ(upLabels.last().text, QStringLiteral("0.0")) << name;
+        EXPECT_EQ(acrossLabels.last().text, QStringLiteral("0.0")) << name;
+        // A bound whose label would meet the zero's gives way to it; the other bound stays.
+        EXPECT_EQ(Texts(acrossLabels), (QStringList { "0.9", "0.0" })) << name;
+        EXPECT_EQ(Texts(upLabels), (QStringList { "-1.5", "0.0" })) << name;
+        const QPoint zero = canvas->viewport()->mapTo(graph, canvas->mapFromScene(QPointF(0, 0)));
+        EXPECT_NEAR(bottom->mapTo(graph, acrossLabels.last().box.center()).x(), zero.x(), 2)
+            << name << ": the zero across stands under its line";
+        EXPECT_NEAR(left->mapTo(graph, upLabels.last().box.center()).y(), zero.y(), 2)
+            << name << ": the zero up stands beside its line";
+        const QVector<ValueAxisPainter::TickLabel> upTitle = ValueAxisPainter::LeftTitle(*graph, left, StripRect(left));
+        const QVector<ValueAxisPainter::TickLabel> acrossTitle =
+            ValueAxisPainter::BottomTitle(*graph, bottom, StripRect(bottom));
+        ASSERT_EQ(upTitle.size(), 1);
+        ASSERT_EQ(acrossTitle.size(), 1);
+        EXPECT_TRUE(upTitle.first().text.startsWith(QStringLiteral("LAG_CRIME(Z): Mean neighbor values"))) << name;
+        EXPECT_EQ(acrossTitle.first().text, QStringLiteral("Predicted")) << name;
+        ExpectWrittenApart(left, Boxes(upLabels) + Boxes(upTitle), name + " up");
+        ExpectWrittenApart(bottom, Boxes(acrossLabels) + Boxes(acrossTitle), name + " across");
+    };
+    // The first drawing, as the window opens.
+    DrawnGraph(graph);
+    check("first drawing");
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("scatterplot-reference-point"));
+        check(SizeName(size).toStdString());
+    }
+}
+
+// The histogram's count axis numbers whole counts: more than its ends at the window's size, and
+// whole ones still when the properties ask for many ticks. Four values in each of two bins.
+TEST_F(GraphScalesTest, TheHistogramsCountAxisWritesWholeCounts)
+{
+    GraphRequests::Request request = Request(GraphRequests::Histogram, { d });
+    request.horizontalBins = 2;
+    MHistogramWidget* graph = Open<MHistogramWidget>(request);
+    ASSERT_TRUE(graph);
+    const auto check = [graph](const QStringList& expected, const std::string& name) {
+        QWidget* strip = graph->GetLeftStrip();
+        const QVector<ValueAxisPainter::TickLabel> labels = ValueAxisPainter::CountLeftLabels(
+            *graph, strip, StripRect(strip), graph->GetLayerCanvas()->GetWorldRect());
+        EXPECT_EQ(Texts(labels), expected) << name;
+        ExpectWrittenApart(strip, Boxes(labels) + Boxes(ValueAxisPainter::LeftTitle(*graph, strip, StripRect(strip))),
+                           name);
+    };
+    ASSERT_EQ(graph->GetLayerCanvas()->GetWorldRect().height(), 4);
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("histogram-counts"));
+        check({ "0", "1", "2", "3", "4" }, SizeName(size).toStdString());
+    }
+    DialogScript script;
+    script.On("HistogramPropertiesDlg", [](QWidget* modal) {
+        auto* dialog = qobject_cast<HistogramPropertiesDlg*>(modal);
+        ASSERT_TRUE(dialog);
+        Retype(dialog->mYTicksSpinBox, QStringLiteral("25"));
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    Properties();
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+    ASSERT_EQ(graph->GetYTickCount(), 25);
+    for (const QSize& size : sizes) {
+        ShowAt(size, QStringLiteral("histogram-counts-25-ticks"));
+        check({ "0", "1", "2", "3", "4" }, SizeName(size).toStdString() + " with 25 ticks");
+    }
+}
+
 TEST_F(GraphScalesTest, TheTimePlotLeavesOutLabelsThatWouldOverprintAndKeepsBothEnds)
 {
     // Times in plain numbers, which the time axis writes as they are.

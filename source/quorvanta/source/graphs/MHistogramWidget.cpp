@@ -38,6 +38,7 @@ constexpr int kSelected = 1;
 constexpr int kFirstVersionWithBounds = 101000;
 // A sane reading of a record's tick counts: enough for labels on every break of the widest bins.
 constexpr int kMaxTicks = 1000;
+constexpr int kCountTicks = 5;
 
 // The present, finite values of the dataset at the time, with their object ids.
 template <typename Visit>
@@ -76,6 +77,8 @@ MHistogramWidget::MHistogramWidget()
     mCanvas->SetKeepAspectRatio(false);
     mCanvas->UpdateViewTransform();
     mCanvas->SetWheelZoom(false);
+    // The count axis is numbered at up to five whole counts.
+    SetYTickCount(kCountTicks);
     CalculateStatistics(true, 0);
     CalculateStatistics(false, 0);
 }
@@ -384,7 +387,9 @@ void MHistogramWidget::SelectionChanged()
 
 void MHistogramWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 {
-    ValueAxisPainter::DrawLeft(*this, painter, rect);
+    const QRectF world = mCanvas->GetWorldRect();
+    ValueAxisPainter::DrawLeft(*this, painter, rect, ValueAxisPainter::CountLeftTicks(*this, rect, world),
+                               ValueAxisPainter::CountLeftLabels(*this, painter->device(), rect, world));
 }
 
 void MHistogramWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)

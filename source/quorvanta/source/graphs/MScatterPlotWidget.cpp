@@ -1,7 +1,5 @@
 #include "graphs/MScatterPlotWidget.h"
 
-#include "graphs/ValueAxisPainter.h"
-
 #include "graphs/BuildProgress.h"
 #include "graphs/GraphLayerItem.h"
 #include "graphs/ScatterPointLayer.h"
@@ -548,46 +546,67 @@ QSize MScatterPlotWidget::GetLeftAxisSize(QPaintDevice* device) const { return Q
 
 QSize MScatterPlotWidget::GetBottomAxisSize(QPaintDevice* device) const { return QSize(0, LabelledAxisBreadth(device)); }
 
+QRectF MScatterPlotWidget::ShownRange() const
+{
+    return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
+}
+
 QRectF MScatterPlotWidget::BeginAxis(QPainter* painter, const QRectF& rect) const
 {
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->fillRect(rect, Qt::white);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    return mCanvas->IsZoomedToFit() ? mCanvas->GetWorldRect() : mCanvas->GetVisibleRect();
+    return ShownRange();
+}
+
+QVector<ValueAxisPainter::TickLabel> MScatterPlotWidget::LeftAxisLabels(QPaintDevice* device, const QRectF& rect) const
+{
+    const QRectF shown = ShownRange();
+    QVector<ValueAxisPainter::TickLabel> labels = ValueAxisPainter::LeftLabels(*this, device, rect, shown);
+    if (!mMarkReferenceValues || !(mReferencePoint.y() >= shown.top() && mReferencePoint.y() <= shown.bottom()))
+        return labels;
+    const double ry = mReferencePoint.y();
+    const int y = ValueAxisPainter::LeftPixel(*this, rect, shown, ry);
+    const ValueAxisPainter::TickLabel mark =
+        ValueAxisPainter::LeftMark(*this, device, rect, y, FormatNumberToWidth(ry, ry < 0 ? 10 : 9));
+    labels = ValueAxisPainter::ClearOf(labels, mark, true);
+    labels.append(mark);
+    return labels;
+}
+
+QVector<ValueAxisPainter::TickLabel> MScatterPlotWidget::BottomAxisLabels(QPaintDevice* device, const QRectF& rect) const
+{
+    const QRectF shown = ShownRange();
+    QVector<ValueAxisPainter::TickLabel> labels = ValueAxisPainter::BottomLabels(*this, device, rect, shown);
+    if (!mMarkReferenceValues || !(mReferencePoint.x() >= shown.left() && mReferencePoint.x() <= shown.right()))
+        return labels;
+    const double rx = mReferencePoint.x();
+    const int x = ValueAxisPainter::BottomPixel(*this, rect, shown, rx);
+    const ValueAxisPainter::TickLabel mark =
+        ValueAxisPainter::BottomMark(*this, device, rect, x, FormatNumberToWidth(rx, rx < 0 ? 10 : 9));
+    labels = ValueAxisPainter::ClearOf(labels, mark, false);
+    labels.append(mark);
+    return labels;
 }
 
 void MScatterPlotWidget::DrawLeftAxis(QPainter* painter, const QRectF& rect)
 {
     const QRectF shown = BeginAxis(painter, rect);
-    ValueAxisPainter::DrawLeft(*this, painter, rect, shown);
-    if (mMarkReferenceValues) {
-        const QFontMetrics labels(GetLabelFont(), painter->device());
-        const int rx = int(rect.x()), rw = int(rect.width());
-        const int tick = GetTickLength();
-        const QPoint p = mCanvas->mapFromScene(mReferencePoint);
-        painter->drawLine(rx + rw - tick, p.y(), rx + rw, p.y());
-        const QString text = FormatNumberToWidth(mReferencePoint.y(), mReferencePoint.y() < 0 ? 10 : 9);
-        DrawVerticalText(painter, QPointF(rx + rw - tick - labels.descent(), p.y() + labels.boundingRect(text).width() / 2),
-                         GetLabelFont(), text);
-    }
+    QVector<int> ticks = ValueAxisPainter::LeftTicks(*this, rect);
+    if (mMarkReferenceValues)
+        ticks << ValueAxisPainter::LeftPixel(*this, rect, shown, mReferencePoint.y());
+    ValueAxisPainter::DrawLeft(*this, painter, rect, ticks, LeftAxisLabels(painter->device(), rect));
     painter->restore();
 }
 
 void MScatterPlotWidget::DrawBottomAxis(QPainter* painter, const QRectF& rect)
 {
     const QRectF shown = BeginAxis(painter, rect);
-    ValueAxisPainter::DrawBottom(*this, painter, rect, shown);
-    if (mMarkReferenceValues) {
-        const QFontMetrics labels(GetLabelFont(), painter->device());
-        const int ry = int(rect.y());
-        const int tick = GetTickLength();
-        const QPoint p = mCanvas->mapFromScene(mReferencePoint);
-        painter->drawLine(p.x(), ry, p.x(), ry + tick);
-        const QString text = FormatNumberToWidth(mReferencePoint.x(), mReferencePoint.x() < 0 ? 10 : 9);
-        DrawTextAt(painter, QPointF(p.x() - labels.boundingRect(text).width() / 2, ry + tick + labels.ascent()),
-                   GetLabelFont(), text);
-    }
+    QVector<int> ticks = ValueAxisPainter::BottomTicks(*this, rect);
+    if (mMarkReferenceValues)
+        ticks << ValueAxisPainter::BottomPixel(*this, rect, shown, mReferencePoint.x());
+    ValueAxisPainter::DrawBottom(*this, painter, rect, ticks, BottomAxisLabels(painter->device(), rect));
     painter->restore();
 }
 

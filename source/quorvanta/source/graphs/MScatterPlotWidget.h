@@ -7,6 +7,7 @@
 
 #include "graphs/MGraphWidget.h"
 #include "graphs/ScatterStatistics.h"
+#include "graphs/ValueAxisPainter.h"
 
 #include <QHash>
 
@@ -36,6 +37,11 @@ public:
     void DrawBottomAxis(QPainter* painter, const QRectF& rect) override;
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
+    // The labels the left and bottom axes write on a strip of that rectangle: the tick labels that
+    // keep clear of the reference value's, and that value's last while it is marked, at the place
+    // the ticks give its reference line.
+    QVector<ValueAxisPainter::TickLabel> LeftAxisLabels(QPaintDevice* device, const QRectF& rect) const;
+    QVector<ValueAxisPainter::TickLabel> BottomAxisLabels(QPaintDevice* device, const QRectF& rect) const;
 
     // Builds the points of the datasets over the geography and puts them on the canvas; null when a
     // dataset has no values. A reference point given is marked on the axes with its lines shown.
@@ -105,6 +111,7 @@ private:
     void SummarizeEveryStamp();
     // Saves the painter, fills the strip white and takes a black pen; the range the canvas shows.
     QRectF BeginAxis(QPainter* painter, const QRectF& rect) const;
+    QRectF ShownRange() const;
     void PlaceRegressionLine(QGraphicsLineItem* line, const LeastSquaresLine& fit);
     void PlaceReferenceLines(const QRectF& world);
 

@@ -2,7 +2,7 @@
 // The left and bottom strips of a graph whose axes carry plain numbers: the strip filled white,
 // the graph's tick count of evenly spaced ticks over the range its canvas shows, each labelled
 // with its value where the label has room (TickLabelSpacing), and the axis title, when the graph
-// has one, centred along the strip in the title font.
+// has one, centred along the strip in the title font and shortened where it is longer than the strip.
 
 #include <QPointF>
 #include <QRect>
@@ -44,10 +44,43 @@ QVector<TickLabel> BottomLabels(const MGraphWidget& graph, QPaintDevice* device,
 QVector<TickLabel> StripLeftLabels(const MGraphWidget& graph, QPaintDevice* device, const QRectF& strip, double bottom,
                                    double height);
 
+// The axis titles as written on a strip of that rectangle: centred along it, shortened with an
+// ellipsis where the whole title would run past the strip's ends. No label when the title is empty.
+QVector<TickLabel> LeftTitle(const MGraphWidget& graph, QPaintDevice* device, const QRectF& rect);
+QVector<TickLabel> BottomTitle(const MGraphWidget& graph, QPaintDevice* device, const QRectF& rect);
+
+// The labels of a count axis on a left strip over the range's height: ticks only at whole counts,
+// a whole step apart, at most the graph's Y tick count of them, the top of the range included.
+QVector<TickLabel> CountLeftLabels(const MGraphWidget& graph, QPaintDevice* device, const QRectF& rect,
+                                   const QRectF& range);
+// The ticks of such an axis, as pixel rows of the strip.
+QVector<int> CountLeftTicks(const MGraphWidget& graph, const QRectF& rect, const QRectF& range);
+
+// Where a value falls along a strip that carries an axis over the range, as the ticks are spaced.
+int LeftPixel(const MGraphWidget& graph, const QRectF& rect, const QRectF& range, double value);
+int BottomPixel(const MGraphWidget& graph, const QRectF& rect, const QRectF& range, double value);
+
+// The label of one more tick at the pixel given, centred on it where the strip has room, else
+// moved along to lie whole inside the strip; upwards beside a left strip's ticks or level under
+// a bottom strip's.
+TickLabel LeftMark(const MGraphWidget& graph, QPaintDevice* device, const QRectF& rect, int pixel, const QString& text);
+TickLabel BottomMark(const MGraphWidget& graph, QPaintDevice* device, const QRectF& rect, int pixel,
+                     const QString& text);
+// The labels that keep a gap from the mark's, which is written in their place.
+QVector<TickLabel> ClearOf(const QVector<TickLabel>& labels, const TickLabel& mark, bool vertical);
+
 // The axes over the range given, or over the canvas's world rectangle.
 void DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect, const QRectF& range);
 void DrawBottom(const MGraphWidget& graph, QPainter* painter, const QRectF& rect, const QRectF& range);
 void DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect);
 void DrawBottom(const MGraphWidget& graph, QPainter* painter, const QRectF& rect);
+// The strip with the ticks at the pixels given and the labels given, and the axis's title.
+void DrawLeft(const MGraphWidget& graph, QPainter* painter, const QRectF& rect, const QVector<int>& ticks,
+              const QVector<TickLabel>& labels);
+void DrawBottom(const MGraphWidget& graph, QPainter* painter, const QRectF& rect, const QVector<int>& ticks,
+                const QVector<TickLabel>& labels);
+// The ticks of the evenly spaced axes, as pixels along the strip.
+QVector<int> LeftTicks(const MGraphWidget& graph, const QRectF& rect);
+QVector<int> BottomTicks(const MGraphWidget& graph, const QRectF& rect);
 
 } // namespace ValueAxisPainter
