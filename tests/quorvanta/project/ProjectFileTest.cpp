@@ -939,7 +939,12 @@ TEST_F(ProjectViews, AKindThisVersionCannotOpenIsSkippedAndTheRestLoad)
     EXPECT_EQ(StandIns<StandInGraph>().size(), 0);
     ASSERT_EQ(StandIns<StandInMap>().size(), 1);
     EXPECT_EQ(StandIns<StandInMap>().first()->time, 5);
-    EXPECT_TRUE(controller->GetLogView()->toPlainText().contains(QStringLiteral("1 of the project's views")));
+    const QString log = controller->GetLogView()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Note: 1 of the project's views were left out of the opened project: the "
+                                            "file holds them as a kind of view this program does not have. The "
+                                            "project's data and its other views are open.")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("version"))) << log.toStdString();
 }
 
 namespace {

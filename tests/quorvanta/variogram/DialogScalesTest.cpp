@@ -15,6 +15,7 @@
 #include "UserKeys.h"
 #include "VariogramReference.h"
 #include "variogram/VariogramMapColorBar.h"
+#include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramMapFrame.h"
 #include "variogram/VariogramMapScaleLabels.h"
 #include "variogram/VariogramMapWidget.h"
@@ -217,9 +218,15 @@ TEST_F(DialogScales, FourDirectionsGetAKeyWithTheirColoursAndDegrees)
         const VariogramDirectionLegend legend = frame.DirectionLegend();
         ASSERT_TRUE(legend.IsShown());
         const QRect plot = frame.PlotArea();
-        const QRect box = legend.Box(plot);
+        const QVector<QPoint> marks = frame.PlottedMarks();
+        ASSERT_FALSE(marks.isEmpty());
+        const QRect box = legend.Box(plot, marks);
         EXPECT_TRUE(plot.contains(box)) << "the key lies inside the plot";
-        const QVector<QRect> texts = legend.TextBoxes(plot);
+        // Over no lag's point and no stretch of the model's curves.
+        const QRect reach = box.adjusted(-3, -3, 3, 3);
+        const int covered = int(std::count_if(marks.begin(), marks.end(), [&reach](const QPoint& p) { return reach.contains(p); }));
+        EXPECT_EQ(covered, 0) << "the key at " << box.x() << "," << box.y() << " covers plotted marks";
+        const QVector<QRect> texts = legend.TextBoxes(plot, marks);
         ASSERT_EQ(texts.size(), 4);
         for (int i = 0; i < texts.size(); ++i) {
             EXPECT_TRUE(box.contains(texts[i])) << i;
@@ -341,4 +348,30 @@ TEST_F(DialogScales, ThePlotsVerticalAxisKeepsItsBoundsAndWritesItsTitleOnlyWher
     }
     EXPECT_TRUE(titleLeftOut) << "the short strip has no room for the title beside the bounds";
     EXPECT_TRUE(titleWritten) << "the tall strip writes its title";
+}
+
+// A fitted nugget is written with fifteen significant digits; its field holds all of them at the
+// dialog's own size and on larger screens. 0.0125606673737244 is such a nugget as a fit writes it.
+TEST_F(DialogScales, TheNuggetFieldHoldsAFittedNuggetWhole)
+{
+    auto dialog = Open();
+    Next(dialog->mDatasetCombo);
+    QTRY_VERIFY_WITH_TIMEOUT(PlotSettled(*dialog->mPlotWidget->mPlotFrame), 10000);
+    VariogramModelParametersWidget& parameters = *dialog->mModelParametersWidget;
+    QLineEdit* nugget = parameters.mNuggetLineEdit;
+    // The fit the dataset's choice runs writes its nugget whole.
+    EXPECT_GE(nugget->text().size(), 16) << nugget->text().toStdString();
+    EXPECT_TRUE(Cut(nugget, dialog.get()).isEmpty()) << Cut(nugget, dialog.get()).toStdString();
+    VariogramModelAtT model = parameters.GetModel();
+    if (!model.basicModels.isEmpty() && model.basicModels.first().type == VariogramBasicModel::Nugget)
+        model.basicModels.removeFirst();
+    model.basicModels.prepend(VariogramBasicModel(VariogramBasicModel::Nugget, 0.0125606673737244, 0.0, 0.0, 0.0));
+    parameters.SetModel(model);
+    ASSERT_EQ(nugget->text(), QStringLiteral("0.0125606673737244"));
+    for (const QSize& size : { QSize(), QSize(1024, 768), QSize(1600, 1000) }) {
+        if (size.isValid())
+            dialog->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(Cut(nugget, dialog.get()).isEmpty()) << size.width() << ": " << Cut(nugget, dialog.get()).toStdString();
+    }
 }

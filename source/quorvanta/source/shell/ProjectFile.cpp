@@ -142,7 +142,7 @@ bool SkipDockRecord(QDataStream& in, int v)
     return Sound(in) && position >= 1 && position <= 5;
 }
 
-// Reads the view windows into the workspace. A record of a kind this version does not know is
+// Reads the view windows into the workspace. A record of a kind the program does not have is
 // skipped; a view that fails to read ends the views, keeping those read before it, as does Cancel.
 // False when the file is damaged.
 bool ReadViews(QDataStream& in, Controller& controller, bool maximized)
@@ -183,8 +183,9 @@ bool ReadViews(QDataStream& in, Controller& controller, bool maximized)
         controller.AddRestoredView(viewNumber, view, maximized);
     }
     if (skipped > 0)
-        controller.AddToLog(QStringLiteral("<b>Note:</b> %1 of the project's views could not be restored: this "
-                                           "version cannot open views of their kind yet.")
+        controller.AddToLog(QStringLiteral("<b>Note:</b> %1 of the project's views were left out of the opened "
+                                           "project: the file holds them as a kind of view this program does not "
+                                           "have. The project's data and its other views are open.")
                                 .arg(skipped),
                             true);
     controller.FinishRestoringViews();

@@ -47,18 +47,38 @@ int VariogramDirectionLegend::ColumnWidth() const
     return kKeyWidth + 4 + widest + kPadding;
 }
 
-QRect VariogramDirectionLegend::Box(const QRect& plot) const
+QRect VariogramDirectionLegend::Box(const QRect& plot, const QVector<QPoint>& marks) const
 {
     const int rows = RowsPerColumn(plot);
     const int columns = (int(mClasses.size()) + rows - 1) / rows;
     const int width = columns * ColumnWidth() + kPadding;
     const int height = rows * RowHeight() + 2 * kPadding;
-    return QRect(plot.right() - 4 - width, plot.top() + 4, width, height);
+    const int left = plot.left() + 4, right = plot.right() - 4 - width;
+    const int top = plot.top() + 4, bottom = plot.bottom() - 4 - height;
+    const QRect corners[] = { QRect(right, top, width, height), QRect(left, top, width, height),
+                              QRect(right, bottom, width, height), QRect(left, bottom, width, height) };
+    // A mark's symbol reaches a few pixels round its point.
+    const auto covered = [&marks](const QRect& box) {
+        const QRect reach = box.adjusted(-kSymbolReach, -kSymbolReach, kSymbolReach, kSymbolReach);
+        return int(std::count_if(marks.begin(), marks.end(), [&reach](const QPoint& p) { return reach.contains(p); }));
+    };
+    QRect best = corners[0];
+    int fewest = covered(best);
+    for (const QRect& corner : corners) {
+        if (fewest == 0)
+            break;
+        const int count = covered(corner);
+        if (count < fewest) {
+            best = corner;
+            fewest = count;
+        }
+    }
+    return best;
 }
 
-QVector<QRect> VariogramDirectionLegend::TextBoxes(const QRect& plot) const
+QVector<QRect> VariogramDirectionLegend::TextBoxes(const QRect& plot, const QVector<QPoint>& marks) const
 {
-    const QRect box = Box(plot);
+    const QRect box = Box(plot, marks);
     const int rows = RowsPerColumn(plot);
     const QFontMetrics metrics(mFont);
     QVector<QRect> boxes;
@@ -70,19 +90,19 @@ QVector<QRect> VariogramDirectionLegend::TextBoxes(const QRect& plot) const
     return boxes;
 }
 
-void VariogramDirectionLegend::Draw(QPainter& painter, const QRect& plot) const
+void VariogramDirectionLegend::Draw(QPainter& painter, const QRect& plot, const QVector<QPoint>& marks) const
 {
     if (!IsShown())
         return;
     painter.save();
-    const QRect box = Box(plot);
+    const QRect box = Box(plot, marks);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(150, 150, 150), 1));
     painter.setBrush(QColor(255, 255, 255, 230));
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(mFont);
-    const QVector<QRect> texts = TextBoxes(plot);
+    const QVector<QRect> texts = TextBoxes(plot, marks);
     for (int k = 0; k < mClasses.size(); ++k) {
         const int series = mClasses.at(k);
         QColor line, fill;

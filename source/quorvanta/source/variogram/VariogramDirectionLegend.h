@@ -1,11 +1,14 @@
 #pragma once
 // The key to the directions of a variogram plot that shows more than one: one row per angle
 // class on display, its series' line and point symbol and the class's direction in degrees, in
-// a box in the plot's upper right corner, in as many columns as the plot's height needs.
+// a box in a corner of the plot, in as many columns as the plot's height needs: the upper right
+// one, or the first of upper left, lower right and lower left that covers fewer of the plotted
+// marks (points and curve samples), so that the key hides no data where a corner is free.
 
 #include "variogram/EmpiricalVariogram.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -22,14 +25,15 @@ public:
 
     // Nothing is shown for a single direction.
     bool IsShown() const { return mClasses.size() > 1; }
-    // The legend's box in a plot of that area, and the box of each row's text.
-    QRect Box(const QRect& plot) const;
-    QVector<QRect> TextBoxes(const QRect& plot) const;
-    void Draw(QPainter& painter, const QRect& plot) const;
+    // The legend's box in a plot of that area over the marks given, and the box of each row's text.
+    QRect Box(const QRect& plot, const QVector<QPoint>& marks = {}) const;
+    QVector<QRect> TextBoxes(const QRect& plot, const QVector<QPoint>& marks = {}) const;
+    void Draw(QPainter& painter, const QRect& plot, const QVector<QPoint>& marks = {}) const;
 
 private:
     static constexpr int kPadding = 4;
     static constexpr int kKeyWidth = 22;
+    static constexpr int kSymbolReach = 3;
 
     int RowHeight() const;
     int RowsPerColumn(const QRect& plot) const;

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The nugget row's side margins in its group box and the gap between its label and field.
+constexpr int kSideMargin = 1;
+constexpr int kLabelGap = 2;
+
 bool StartsWithNugget(const VariogramModelAtT& model)
 {
     return !model.basicModels.isEmpty() && model.basicModels.first().type == VariogramBasicModel::Nugget;
@@ -59,9 +63,14 @@ VariogramModelParametersWidget::VariogramModelParametersWidget(QWidget* parent) 
     rows->setSpacing(6);
     rows->setContentsMargins(9, 9, 9, 9);
     auto* group = new QVBoxLayout(mModelGroupBox);
+    // A fitted nugget is written with fifteen significant digits: its row takes the group's width
+    // but for narrow side margins, so that all of them show in the field.
+    const QMargins margins = group->contentsMargins();
+    group->setContentsMargins(kSideMargin, margins.top(), kSideMargin, margins.bottom());
     auto* nugget = new QHBoxLayout;
+    nugget->setSpacing(kLabelGap);
     nugget->addWidget(nuggetLabel);
-    nugget->addWidget(mNuggetLineEdit);
+    nugget->addWidget(mNuggetLineEdit, 1);
     group->addLayout(nugget);
     auto* count = new QHBoxLayout;
     count->addWidget(countLabel);
@@ -125,7 +134,6 @@ void VariogramModelParametersWidget::SetModel(const VariogramModelAtT& model)
     for (const VariogramBasicModel& basic : mModel.basicModels) {
         if (basic.type == VariogramBasicModel::Nugget) {
             mNuggetLineEdit->setText(QString::number(basic.contribution, 'G', 15));
-            // A nugget of fifteen digits may be longer than its field: its first digits show.
             mNuggetLineEdit->setCursorPosition(0);
         } else {
             AddTab()->SetBasicModel(basic);

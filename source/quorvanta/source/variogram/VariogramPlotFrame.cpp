@@ -617,7 +617,52 @@ void VariogramPlotFrame::paintEvent(QPaintEvent* event)
         DrawModelCurve(1, painter, mModel);
     if (mShowSecondModel)
         DrawModelCurve(2, painter, mSecondModel);
-    DirectionLegend().Draw(painter, PlotArea());
+    DirectionLegend().Draw(painter, PlotArea(), PlottedMarks());
+}
+
+QVector<QPoint> VariogramPlotFrame::PlottedMarks() const
+{
+    QVector<QPoint> marks;
+    if (mBins.isEmpty() || mValuesStale)
+        return marks;
+    const int bins = mBins.size();
+    const double maxDist = GetMaximumDistance();
+    const int w = mPixmap.width();
+    const int h = mPixmap.height();
+    // The pixmap lies a pixel up and left of the plot area.
+    const int offset = frameWidth() - 1;
+    const auto addPoints = [&](const QVector<QPair<double, double>>& values) {
+        for (int i : DisplayedClasses())
+            for (int k = 0; k < bins; ++k) {
+                const int entry = i * bins + k;
+                if (entry >= values.size() || entry >= mBinCounts.size() || mBinCounts.at(entry) == 0)
+                    continue;
+                const double x = maxDist == 0.0 ? 0.0 : values.at(entry).first / maxDist * w;
+                const double y = mYMaximum == 0.0 ? 0.0 : (1.0 - values.at(entry).second / mYMaximum) * h;
+                marks.append(QPoint(offset + int(x), offset + int(y)));
+            }
+    };
+    if (mShowValues)
+        addPoints(mValues);
+    if (mShowRegularizedValues)
+        addPoints(mRegularizedValues);
+    const auto addCurve = [&](const VariogramModelAtT& model) {
+        if (!(mYMaximum > 0))
+            return;
+        for (int i : DisplayedClasses()) {
+            const double angle = (mAngles.at(i).first + mAngles.at(i).second) / 2.0;
+            for (int x = 0; x < w; x += 3) {
+                const double y = h - model.GetModelValue(double(x) / w * maxDist, angle) / mYMaximum * h;
+                if (y >= 0 && y <= h)
+                    marks.append(QPoint(frameWidth() + x, frameWidth() + int(y)));
+            }
+        }
+    };
+    if (mShowModel)
+        addCurve(mModel);
+    if (mShowSecondModel)
+        addCurve(mSecondModel);
+    return marks;
 }
 
 QRect VariogramPlotFrame::PlotArea() const { return QRect(QPoint(frameWidth(), frameWidth()), mPixmap.size()); }

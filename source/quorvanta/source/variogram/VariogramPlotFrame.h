@@ -116,6 +116,9 @@ public:
     // The key to the directions on display, drawn over the plot's area (the pixmap in the frame).
     VariogramDirectionLegend DirectionLegend() const;
     QRect PlotArea() const;
+    // Where the plot draws its data in the frame: the lags' points of the directions on display
+    // and the shown model curves every few pixels, which the key keeps clear of.
+    QVector<QPoint> PlottedMarks() const;
 
 signals:
     void CalculateRegBinValsSignal();
