@@ -553,23 +553,11 @@ void VariogramPlotFrame::UpdatePixmap()
 void VariogramPlotFrame::DrawValues(int style, const QVector<QPair<double, double>>& values, QPainter& painter)
 {
     ErrorReporting::RunCommand(QString::fromLatin1(plotTask), [&]() {
-        const int bins = mBins.size();
-        const double maxDist = GetMaximumDistance();
-        const double w = mPixmap.width();
-        const double h = mPixmap.height();
         for (int i : DisplayedClasses()) {
             QColor line;
             QColor fill;
             GetVariogramSeriesColors(i, line, fill);
-            QVector<QPointF> points;
-            for (int k = 0; k < bins; ++k) {
-                const int entry = i * bins + k;
-                if (entry >= values.size() || entry >= mBinCounts.size() || mBinCounts.at(entry) == 0)
-                    continue;
-                const double x = maxDist == 0.0 ? 0.0 : values.at(entry).first / maxDist * w;
-                const double y = mYMaximum == 0.0 ? 0.0 : (1.0 - values.at(entry).second / mYMaximum) * h;
-                points.append(QPointF(x, y));
-            }
+            const QVector<QPointF> points = ClassPoints(values, i);
             painter.setPen(QPen(QBrush(fill, Qt::SolidPattern), 1, Qt::PenStyle(style), Qt::SquareCap, Qt::BevelJoin));
             for (int p = 1; p < points.size(); ++p)
                 painter.drawLine(points.at(p - 1), points.at(p));
@@ -620,12 +608,29 @@ void VariogramPlotFrame::paintEvent(QPaintEvent* event)
     DirectionLegend().Draw(painter, PlotArea(), PlottedMarks());
 }
 
+QVector<QPointF> VariogramPlotFrame::ClassPoints(const QVector<QPair<double, double>>& values, int angleClass) const
+{
+    const int bins = mBins.size();
+    const double maxDist = GetMaximumDistance();
+    const double w = mPixmap.width();
+    const double h = mPixmap.height();
+    QVector<QPointF> points;
+    for (int k = 0; k < bins; ++k) {
+        const int entry = angleClass * bins + k;
+        if (entry >= values.size() || entry >= mBinCounts.size() || mBinCounts.at(entry) == 0)
+            continue;
+        const double x = maxDist == 0.0 ? 0.0 : values.at(entry).first / maxDist * w;
+        const double y = mYMaximum == 0.0 ? 0.0 : (1.0 - values.at(entry).second / mYMaximum) * h;
+        points.append(QPointF(x, y));
+    }
+    return points;
+}
+
 QVector<QPoint> VariogramPlotFrame::PlottedMarks() const
 {
     QVector<QPoint> marks;
     if (mBins.isEmpty() || mValuesStale)
         return marks;
-    const int bins = mBins.size();
     const double maxDist = GetMaximumDistance();
     const int w = mPixmap.width();
     const int h = mPixmap.height();
@@ -633,14 +638,8 @@ QVector<QPoint> VariogramPlotFrame::PlottedMarks() const
     const int offset = frameWidth() - 1;
     const auto addPoints = [&](const QVector<QPair<double, double>>& values) {
         for (int i : DisplayedClasses())
-            for (int k = 0; k < bins; ++k) {
-                const int entry = i * bins + k;
-                if (entry >= values.size() || entry >= mBinCounts.size() || mBinCounts.at(entry) == 0)
-                    continue;
-                const double x = maxDist == 0.0 ? 0.0 : values.at(entry).first / maxDist * w;
-                const double y = mYMaximum == 0.0 ? 0.0 : (1.0 - values.at(entry).second / mYMaximum) * h;
-                marks.append(QPoint(offset + int(x), offset + int(y)));
-            }
+            for (const QPointF& point : ClassPoints(values, i))
+                marks.append(QPoint(offset + int(point.x()), offset + int(point.y())));
     };
     if (mShowValues)
         addPoints(mValues);

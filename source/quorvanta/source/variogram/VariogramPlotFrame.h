@@ -119,6 +119,8 @@ public:
     // Where the plot draws its data in the frame: the lags' points of the directions on display
     // and the shown model curves every few pixels, which the key keeps clear of.
     QVector<QPoint> PlottedMarks() const;
+    // The points of one angle class's lags with pairs, in the pixmap's pixels.
+    QVector<QPointF> ClassPoints(const QVector<QPair<double, double>>& values, int angleClass) const;
 
 signals:
     void CalculateRegBinValsSignal();
