@@ -179,6 +179,37 @@ TEST_F(ClassBuildingTest, TwelveValuesInFiveEqualClassesRunFromTheMinimumToTheMa
     EXPECT_EQ(ClassBuilding::Counts(id, classes), (QVector<int> { 3, 2, 2, 2, 3 }));
 }
 
+// The classes of an integer dataset are labelled with whole numbers where their bounds are whole:
+// one class per value of few values, and equal intervals whose breaks fall on integers; a break
+// between two integers keeps its decimals. Decimal data keep the decimal form.
+TEST_F(ClassBuildingTest, AnIntegerDatasetsClassesAreLabelledWithWholeNumbers)
+{
+    const DataId few = Integers(Points(5), { 4, 1, 2, 1, 4 });
+    const QList<AttributeClass> values = ClassBuilding::ColorClasses({}, 5, few, MDataset::EqualIntervals);
+    QStringList labels;
+    for (const AttributeClass& c : values)
+        labels << c.label;
+    EXPECT_EQ(labels, (QStringList { "1", "2", "4" }));
+    // 0 .. 10 in two equal classes: breaks 0, 5 and 10; in four: 0, 2.5, 5, 7.5, 10.
+    QVector<int> ramp;
+    for (int i = 0; i <= 10; ++i)
+        ramp << i;
+    const DataId many = Integers(Points(ramp.size()), ramp);
+    labels.clear();
+    for (const AttributeClass& c : ClassBuilding::ColorClasses({}, 2, many, MDataset::EqualIntervals))
+        labels << c.label;
+    EXPECT_EQ(labels, (QStringList { "0 to 5", "5 to 10" }));
+    labels.clear();
+    for (const AttributeClass& c : ClassBuilding::ColorClasses({}, 4, many, MDataset::EqualIntervals))
+        labels << c.label;
+    EXPECT_EQ(labels, (QStringList { "0 to 2.5", "2.5 to 5", "5 to 7.5", "7.5 to 10" }));
+    const DataId decimals = Decimals(Points(3), { 4, 1, 2 });
+    labels.clear();
+    for (const AttributeClass& c : ClassBuilding::ColorClasses({}, 5, decimals, MDataset::EqualIntervals))
+        labels << c.label;
+    EXPECT_EQ(labels, (QStringList { "1.0", "2.0", "4.0" }));
+}
+
 TEST_F(ClassBuildingTest, SymbolsRunThroughTheCatalogueAndStartAgain)
 {
     const int n = PointSymbols::kCount + 3;

@@ -18,7 +18,13 @@
 
 namespace {
 
-QString BoundText(double value) { return FormatNumberToWidth(value, 8); }
+// A class bound as its legend writes it: a whole bound of an integer dataset as the integer it is.
+QString BoundText(double value, bool integers)
+{
+    if (integers && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return FormatNumberToWidth(value, 8);
+}
 
 template <typename T>
 void CollectSlices(const QMap<TimeStamp, TimeSliceData<T>*>* slices, std::vector<double>& values)
@@ -66,6 +72,7 @@ QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses,
     const MDataSource* source = ProjectDatasets::DataSource(id);
     if (!dataset || !source || numClasses < 1)
         return classes;
+    const bool integers = dataset->IsInteger();
     const int distinct = dataset->UniqueValueCount(nullptr);
     if (distinct > numClasses) {
         const QList<double> breaks
@@ -76,7 +83,7 @@ QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses,
             c.minimum = breaks[i];
             c.maximum = breaks[i + 1];
             c.inclusive = i == k - 1;
-            c.label = QStringLiteral("%1 to %2").arg(BoundText(c.minimum), BoundText(c.maximum));
+            c.label = QStringLiteral("%1 to %2").arg(BoundText(c.minimum, integers), BoundText(c.maximum, integers));
             classes.append(c);
         }
         return classes;
@@ -88,7 +95,7 @@ QList<AttributeClass> ClassBuilding::Intervals(const DataId& id, int numClasses,
         AttributeClass c;
         c.minimum = c.maximum = it.key().toDouble();
         c.inclusive = i == numClasses - 1;
-        c.label = BoundText(c.minimum);
+        c.label = BoundText(c.minimum, integers);
         classes.append(c);
     }
     return classes;
