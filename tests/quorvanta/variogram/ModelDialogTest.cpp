@@ -119,16 +119,22 @@ TEST_F(ModelDialog, FittedPerEstimatorEditedWithKeysAndBuiltOnOk)
     EXPECT_EQ(model.lagCount, dialog->mPlotWidget->mLagCountLineEdit->text().toInt());
 }
 
-TEST_F(ModelDialog, KeysDoNotCloseAndCancelRejects)
+// Return in a field does not press OK; Escape, like Cancel, rejects the idle dialog.
+TEST_F(ModelDialog, ReturnDoesNotCloseAndEscapeOrCancelRejects)
 {
-    auto dialog = Open();
-    Next(dialog->mDatasetCombo);
-    QTest::keyClick(dialog->mModelNameLineEdit, Qt::Key_Return);
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    EXPECT_TRUE(dialog->isVisible());
-    QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    for (const bool escape : { true, false }) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        auto dialog = Open();
+        Next(dialog->mDatasetCombo);
+        QTest::keyClick(dialog->mModelNameLineEdit, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        if (escape)
+            QTest::keyClick(dialog->mModelNameLineEdit, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
 }
 
 TEST_F(ModelDialog, RefusalsKeepTheDialogAndItsModels)
