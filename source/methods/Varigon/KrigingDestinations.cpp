@@ -83,6 +83,7 @@ struct KrigingDestinationLoop::Block
     bool solved = false;
     // Destinations left without values by a singular system.
     int singular = 0;
+    int factored = 0;
 };
 
 // What a worker keeps from one unit of its block to the next: a point destination then allocates
@@ -145,7 +146,14 @@ KrigingDestinationLoop::KrigingDestinationLoop(const KrigingSettings& k, const S
       mTrendCount(TrendCoefficientCount(k)),
       mStructureCount(k.spatialComponents ? k.model.StructureCount() : 0)
 {
+    int sources = 0;
+    for (int i = 0; i < k.srcPoints.size(); ++i)
+        if (!IsMissingPoint(k.srcPoints[i]) && k.srcChecker.checkId(i) && search.sourceChecker.checkId(i))
+            ++sources;
+    mEverySource = std::make_unique<EverySourceSystem>(sources);
 }
+
+KrigingDestinationLoop::~KrigingDestinationLoop() = default;
 
 void KrigingDestinationLoop::KrigeUnit(int unit, UnitScratch& scratch, Block& block)
 {
@@ -196,10 +204,12 @@ void KrigingDestinationLoop::KrigeUnit(int unit, UnitScratch& scratch, Block& bl
 void KrigingDestinationLoop::KrigeBlock(Block& block)
 {
     UnitScratch scratch;
+    scratch.reuse.everySource = mEverySource.get();
     const int first = block.index * BlockSize;
     const int last = std::min(mUnits, first + BlockSize);
     for (int unit = first; unit < last; ++unit)
         KrigeUnit(unit, scratch, block);
+    block.factored = scratch.reuse.factored;
 }
 
 KrigingDestinationLoop::Outcome KrigingDestinationLoop::Run(QTextStream* matrix)
@@ -281,6 +291,7 @@ KrigingDestinationLoop::Outcome KrigingDestinationLoop::Run(QTextStream* matrix)
         }
         mSomeSolved = mSomeSolved || block.solved;
         mSingular += block.singular;
+        mFactored += block.factored;
     }
     if (cancelled)
         return Outcome::Cancelled;

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QTextStream;
 
@@ -47,6 +48,7 @@ public:
     // Needs the progress service open. Cancelled when the user stopped; Failed when a worker met
     // an internal condition, its text in Failure(). The matrix text goes to the stream when given.
     Outcome Run(QTextStream* matrix);
+    ~KrigingDestinationLoop();
 
     // Whether some destination had neighbours enough to be solved for.
     bool SomeSolved() const { return mSomeSolved; }
@@ -55,6 +57,9 @@ public:
     int SingularCount() const { return mSingular; }
     const QString& Failure() const { return mFailure; }
     int UnitCount() const { return mUnits; }
+    // How many kriging systems the workers built and factored: destinations that share their
+    // neighbours share one.
+    int FactoredSystems() const { return mFactored; }
 
     // Destinations (points or area records) of one block.
     static constexpr int BlockSize = 128;
@@ -76,8 +81,11 @@ private:
     const int mUnits;
     const int mTrendCount;
     const int mStructureCount;
+    // The system of the neighbourhood of every source, factored once for the interval.
+    std::unique_ptr<EverySourceSystem> mEverySource;
     bool mSomeSolved = false;
     int mSingular = 0;
+    int mFactored = 0;
     QString mFailure;
 };
 

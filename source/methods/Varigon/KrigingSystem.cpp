@@ -52,6 +52,31 @@ TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLo
     return frame;
 }
 
+TrendFrame NeighborhoodTrendFrame(const KrigingSettings& kSettings, const QVector<int>& neighbors)
+{
+    if (neighbors.isEmpty())
+        return TrendFrame();
+    double left = kSettings.srcPoints[neighbors[0]].x(), right = left;
+    double bottom = kSettings.srcPoints[neighbors[0]].y(), top = bottom;
+    for (int i : neighbors) {
+        const QPointF& p = kSettings.srcPoints[i];
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        bottom = std::min(bottom, p.y());
+        top = std::max(top, p.y());
+    }
+    return TrendFrameOf(kSettings, QPointF(left + (right - left) / 2, bottom + (top - bottom) / 2), neighbors);
+}
+
+bool NeighborhoodTrendFrameApplies(const KrigingSettings& kSettings)
+{
+    if (kSettings.krigingType != TrendKriging || kSettings.trendComponents)
+        return false;
+    const QVector<int>& terms = kSettings.trendCoefficients;
+    const bool x = terms.contains(0), y = terms.contains(1);
+    return (x || !terms.contains(2)) && (y || !terms.contains(4)) && ((x && y) || !terms.contains(3));
+}
+
 double TrendTerm(int code, const TrendFrame& frame, const QPointF& point)
 {
     const double x = (point.x() - frame.origin.x()) / frame.scale;
@@ -390,12 +415,13 @@ bool AtDistinctPlaces(const KrigingSettings& k, const QVector<int>& neighbors, s
 
 // Whether the system's covariances' factor stands for the neighbours, factored when they are new.
 bool CovarianceFactorStands(const KrigingSettings& k, KrigingCovarianceCache& cache, const QVector<int>& neighbors,
-                            KrigingSystemCache& system)
+                            KrigingSystemCache& system, KrigingSystemCache& own)
 {
     if (system.factorTried && std::equal(neighbors.cbegin(), neighbors.cend(), system.factorNeighbors.cbegin(),
                                          system.factorNeighbors.cend()))
         return system.factorStands;
     system.factorTried = true;
+    ++own.factored;
     system.factorNeighbors.assign(neighbors.cbegin(), neighbors.cend());
     system.factorStands = false;
     const int n = neighbors.size();
@@ -415,14 +441,16 @@ bool CovarianceFactorStands(const KrigingSettings& k, KrigingCovarianceCache& ca
 
 // The block's ordinary kriging through the covariances' factor, when it stands; false, nothing
 // written, when the general system must decide.
-bool KrigeThroughCovarianceFactor(const KrigingSettings& k, KrigingCovarianceCache& cache,
+// The block's ordinary kriging through a covariance factor that stands for its neighbours, with
+// the worker's own buffers.
+void KrigeThroughCovarianceFactor(const KrigingSettings& k, KrigingCovarianceCache& cache,
                                   const QVector<int>& destinations, const QVector<int>& neighbors,
-                                  KrigingSystemCache& system, KrigingOutput& output)
+                                  const KrigingSystemCache& system, KrigingSystemCache& own, KrigingOutput& output)
 {
-    if (!CovarianceFactorStands(k, cache, neighbors, system))
-        return false;
-    system.factorRightHandSide.resize(size_t(neighbors.size()));
-    double* const c = system.factorRightHandSide.data();
+    const size_t n = size_t(neighbors.size());
+    own.factorRightHandSide.resize(2 * n);
+    double* const c = own.factorRightHandSide.data();
+    double* const scratch = c + n;
     QVector<double> unused;
     for (int j = 0; j < destinations.size(); ++j) {
         const int v = destinations[j];
@@ -434,7 +462,7 @@ bool KrigeThroughCovarianceFactor(const KrigingSettings& k, KrigingCovarianceCac
             output.missing.append(v);
             continue;
         }
-        system.factor.Krige(c, cvv, estimate, variance);
+        system.factor.Krige(c, cvv, estimate, variance, scratch);
         if (variance < 0)
             variance = 0.0;
         if (!std::isfinite(estimate) || !std::isfinite(variance)) {
@@ -444,7 +472,29 @@ bool KrigeThroughCovarianceFactor(const KrigingSettings& k, KrigingCovarianceCac
         output.estimates[j] = estimate;
         output.variances[j] = variance;
     }
-    return true;
+}
+
+// The system every source's neighbourhood shares, held under its lock, when the neighbours are
+// every source and no other neighbourhood took it first; null otherwise, and for the systems that
+// change from one block to the next with the same neighbours (drift scales, a trend in the
+// block's own frame).
+KrigingSystemCache* SharedSystemFor(const KrigingSettings& k, KrigingSystemCache* reuse, const QVector<int>& neighbors,
+                                    std::unique_lock<std::mutex>& lock)
+{
+    EverySourceSystem* shared = reuse ? reuse->everySource : nullptr;
+    if (!shared || neighbors.size() != shared->sources || neighbors.isEmpty()
+        || k.krigingType == ExternalDriftKriging || (k.krigingType == TrendKriging && !NeighborhoodTrendFrameApplies(k)))
+        return nullptr;
+    lock = std::unique_lock<std::mutex>(shared->mutex);
+    if (!shared->taken) {
+        shared->taken = true;
+        shared->system.neighbors = neighbors;
+        shared->system.krigingType = -1;
+    } else if (shared->system.neighbors != neighbors) {
+        lock.unlock();
+        return nullptr;
+    }
+    return &shared->system;
 }
 } // namespace
 
@@ -455,23 +505,33 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
     const int type = k.krigingType;
     if (type < SimpleKriging || type > ExternalDriftKriging)
         throw std::logic_error("Invalid kriging type");
-    if (reuse && CovarianceFactorMayApply(k)
-        && KrigeThroughCovarianceFactor(k, cache, destinations, neighbors, *reuse, output))
+    // The worker's own system, or the one shared by every destination when the neighbours are
+    // every source; the lock is held while the shared one is being prepared.
+    std::unique_lock<std::mutex> sharedLock;
+    KrigingSystemCache* const shared = SharedSystemFor(k, reuse, neighbors, sharedLock);
+    KrigingSystemCache* const prepared = shared ? shared : reuse;
+    if (prepared && CovarianceFactorMayApply(k) && CovarianceFactorStands(k, cache, neighbors, *prepared, *reuse)) {
+        if (sharedLock.owns_lock())
+            sharedLock.unlock();
+        KrigeThroughCovarianceFactor(k, cache, destinations, neighbors, *prepared, *reuse, output);
         return true;
+    }
     const int n = neighbors.size();
     const int Y = destinations.size();
     const double s = ConstraintScale(k);
-    const TrendFrame frame = TrendFrameOf(k, blockLocation, neighbors);
+    const bool neighborhoodFrame = NeighborhoodTrendFrameApplies(k);
+    const TrendFrame frame =
+        neighborhoodFrame ? NeighborhoodTrendFrame(k, neighbors) : TrendFrameOf(k, blockLocation, neighbors);
     const QVector<double> driftScales =
         type == ExternalDriftKriging ? DriftScales(k, FirstUsable(k, destinations)) : QVector<double>();
 
     // The matrix, or the one of the last block when it is the same system.
     KrigingSystemCache local;
-    KrigingSystemCache& system = reuse && type != TrendKriging ? *reuse : local;
+    KrigingSystemCache& system = prepared && (type != TrendKriging || neighborhoodFrame) ? *prepared : local;
     if (!SameSystem(system, type, neighbors, driftScales)) {
         bool built = false;
         // The covariances do not depend on the trend's frame: every type takes pairs over.
-        NeighborCovariances* kept = reuse ? &reuse->covariances : nullptr;
+        NeighborCovariances* kept = prepared ? &prepared->covariances : nullptr;
         switch (type) {
         case 0:
         case 3: built = BuildSimpleKrigingMatrix(k, neighbors, cache, system.matrix, kept); break;
@@ -479,6 +539,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
         case 2: built = BuildTrendKrigingMatrix(k, neighbors, cache, frame, system.matrix, kept); break;
         case 4: built = BuildDriftKrigingMatrix(k, neighbors, cache, driftScales, system.matrix, kept); break;
         }
+        if (reuse)
+            ++reuse->factored;
         system.krigingType = type;
         system.neighbors = neighbors;
         system.driftScales = driftScales;
@@ -490,6 +552,8 @@ bool KrigeDestinationBlock(const KrigingSettings& k, KrigingCovarianceCache& cac
             return false;
         }
     }
+    if (sharedLock.owns_lock())
+        sharedLock.unlock();
     const velt_matrix& matrix = system.matrix;
     const int rows = matrix.rows();
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <mutex>
 #include <vector>
 
 // The results of one block, by position of the destination in the block.
@@ -54,6 +55,14 @@ struct TrendFrame
     double scale = 1.0;
 };
 TrendFrame TrendFrameOf(const KrigingSettings& kSettings, const QPointF& blockLocation, const QVector<int>& neighbors);
+// The frame of a neighbourhood alone, from the centre of its neighbours' bounding box: with it
+// every destination of the neighbourhood shares one system. It stands for the block's frame where
+// the estimates and variances do not depend on the frame's origin (NeighborhoodTrendFrameApplies).
+TrendFrame NeighborhoodTrendFrame(const KrigingSettings& kSettings, const QVector<int>& neighbors);
+// Whether a trend system may take its neighbourhood's frame for its block's: the terms span the
+// same functions about any origin (a square or product term comes with the plain terms of its
+// coordinates), and no trend coefficient, which is one of the frame, is written.
+bool NeighborhoodTrendFrameApplies(const KrigingSettings& kSettings);
 // Term code 0 X, 1 Y, 2 X-X, 3 X-Y, 4 Y-Y at the point, in the frame.
 double TrendTerm(int code, const TrendFrame& frame, const QPointF& point);
 // The power of the coordinate unit in a term: 1 for X and Y, 2 for the others.
@@ -110,10 +119,17 @@ bool SimpleKrigingVariance(int krigingType, const velt_matrix& krigingMatrix, co
                            const velt_vector& weights, double destinationVariance, int nNeighbors,
                            double localMeanVariance, double& variance);
 
+struct EverySourceSystem;
+
 // The factorization of the last block a worker solved, reused while the next block has the same
 // matrix (the same neighbours, and the same drift scales).
 struct KrigingSystemCache
 {
+    // The system of the neighbourhood of every source, shared with the other workers of the
+    // interval; not owned, null when there is none.
+    EverySourceSystem* everySource = nullptr;
+    // How many kriging systems this worker built and factored.
+    int factored = 0;
     int krigingType = -1;
     QVector<int> neighbors;
     QVector<double> driftScales;
@@ -134,6 +150,21 @@ struct KrigingSystemCache
     std::vector<double> factorValues;
     std::vector<double> factorRightHandSide;
     std::vector<double> factorPlaces;
+};
+
+// The system of the neighbourhood that holds every source, built and factored once for all the
+// workers of one interval: the first worker to meet that neighbourhood prepares it under the
+// lock, the others read it, so that a global neighbourhood is factored once whatever the number
+// of threads, and every destination is solved by one factorization.
+struct EverySourceSystem
+{
+    // sources: how many sources a neighbourhood can hold at most.
+    explicit EverySourceSystem(int sources) : sources(sources) {}
+    const int sources;
+    std::mutex mutex;
+    // Set once the system stands for `system.neighbors`; it changes no more.
+    bool taken = false;
+    KrigingSystemCache system;
 };
 
 // Builds and solves the block's system and writes every destination's values into the output;

@@ -45,15 +45,15 @@ bool OrdinaryKrigingFactor::Factor(const double* covariances, const double* valu
     ForwardSubstituteLower(mFactor.data(), n, mOnes.data(), mValues.data());
     mOnesSquared = Dot(mOnes.data(), mOnes.data(), n);
     mValuesOnOnes = Dot(mValues.data(), mOnes.data(), n);
-    mScratch.resize(size_t(n));
     mSize = n;
     return true;
 }
 
-void OrdinaryKrigingFactor::Krige(const double* c, double cvv, double& estimate, double& variance) const
+void OrdinaryKrigingFactor::Krige(const double* c, double cvv, double& estimate, double& variance,
+                                  double* scratch) const
 {
     const int n = mSize;
-    double* const y = mScratch.data();
+    double* const y = scratch;
     std::copy(c, c + n, y);
     ForwardSubstituteLower(mFactor.data(), n, y);
     double onOnes = 0.0, onValues = 0.0, squared = 0.0;

@@ -19,8 +19,9 @@ public:
     bool Factor(const double* covariances, const double* values, int n, double constraintScale,
                 double eigenvalueFloor);
     // The estimate and the variance cvv - c'w - s mu at a destination of covariances c (n values),
-    // as the bordered system's solution w, mu gives them.
-    void Krige(const double* c, double cvv, double& estimate, double& variance) const;
+    // as the bordered system's solution w, mu gives them; scratch holds n values. Workers that
+    // share one factor each give their own scratch.
+    void Krige(const double* c, double cvv, double& estimate, double& variance, double* scratch) const;
 
     int Size() const { return mSize; }
 
@@ -38,5 +39,4 @@ private:
     double mOnesSquared = 0.0;
     std::vector<double> mValues;
     double mValuesOnOnes = 0.0;
-    mutable std::vector<double> mScratch;
 };

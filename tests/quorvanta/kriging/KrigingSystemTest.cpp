@@ -1,9 +1,10 @@
 // The kriging system of one destination block against gstat: log(zinc) of the meuse samples at
 // every meuse.grid cell with one fixed model, by ordinary, simple, universal and external-drift
 // kriging of the 16 nearest samples, ordinary kriging of all of them and of 40 m blocks
-// (tests/data/kriging/kriging.R writes the expected files). Beside them, systems small enough to
-// solve by hand.
+// (tests/data/kriging/kriging.R writes the expected files), and universal kriging of all of them
+// (trend_global.R). Beside them, systems small enough to solve by hand.
 
+#include "KrigingDestinations.h"
 #include "KrigingIntervalFields.h"
 #include "KrigingNeighbors.h"
 #include "KrigingSystem.h"
@@ -15,8 +16,10 @@
 #include "PluginGeographies.h"
 #include "KrigingTestData.h"
 #include "TestPaths.h"
+#include "VELT_Progress.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GstatCase { "universal", 2, 0, { 0, 1 }, false, 16, false, "uk16.csv" },
                       GstatCase { "external_drift", 4, 0, {}, true, 16, false, "ked16.csv" },
                       GstatCase { "ordinary_all_samples", 1, 0, {}, false, 0, false, "okglobal.csv" },
+                      GstatCase { "universal_all_samples", 2, 0, { 0, 1 }, false, 0, false, "ukglobal.csv" },
                       GstatCase { "ordinary_blocks", 1, 0, {}, false, 16, true, "okblock16.csv" }),
     [](const ::testing::TestParamInfo<GstatCase>& info) { return std::string(info.param.name); });
 
@@ -607,3 +611,88 @@ INSTANTIATE_TEST_SUITE_P(Triangle, SharedNeighbourhoods,
                          [](const ::testing::TestParamInfo<SharedNeighbourhoodCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The terms of a trend span the same functions about any origin when a square or product term
+// comes with the plain terms of its coordinates; then, with no coefficient written (one of the
+// frame), the system is that of its neighbourhood alone.
+TEST(NeighborhoodTrendFrame, AppliesToTermsClosedUnderAShiftOfOriginWithoutCoefficients)
+{
+    const struct {
+        QVector<int> terms;
+        bool coefficients;
+        bool applies;
+    } cases[] = {
+        { { 0, 1 }, false, true },       { { 0 }, false, true },         { { 0, 2 }, false, true },
+        { { 1, 4 }, false, true },       { { 0, 1, 3 }, false, true },   { { 0, 1, 2, 3, 4 }, false, true },
+        { { 2 }, false, false },         { { 0, 4 }, false, false },     { { 0, 3 }, false, false },
+        { { 1, 3 }, false, false },      { { 0, 1 }, true, false },
+    };
+    for (const auto& c : cases) {
+        KrigingSettings k;
+        k.krigingType = TrendKriging;
+        k.trendCoefficients = c.terms;
+        k.trendComponents = c.coefficients;
+        EXPECT_EQ(NeighborhoodTrendFrameApplies(k), c.applies) << c.terms.size() << " terms, first " << c.terms[0];
+    }
+    KrigingSettings ordinary;
+    ordinary.krigingType = OrdinaryKriging;
+    EXPECT_FALSE(NeighborhoodTrendFrameApplies(ordinary));
+}
+
+// Universal kriging (~ x + y) of every meuse.grid cell with all 155 samples through the plug-in's
+// destination loop, on pools of 1 and 2 threads and the default: the cells share one system,
+// factored once whatever the number of threads, their values equal gstat's krige(log(zinc) ~ x + y)
+// (tests/data/kriging/trend_global.R) within 1e-8 and are the same to the last digit on every
+// pool. A trend in X and X-Y, whose span changes with the origin of the cell's frame, keeps a
+// system per cell; ordinary kriging with every sample shares one system as well.
+TEST_F(KrigingSystemFixture, TrendKrigingWithEverySampleFactorsOneSystemForTheGridOnAnyPool)
+{
+    const QVector<QVector<double>> expected = KrigingCsv(QStringLiteral("ukglobal.csv"));
+    ASSERT_EQ(expected.size(), 3103);
+    const MeuseOnItsGrid meuse = Meuse();
+    const int cells = meuse.cells.size();
+    SearchSettings search = meuse.search;
+    search.maxObservations = meuse.samples.size();
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int defaultThreads = pool->maxThreadCount();
+    VELT_Progress progress("Kriging", "Performing kriging...", "Cancel");
+    for (const QVector<int>& terms : { QVector<int> { 0, 1 }, QVector<int> { 0, 3 } }) {
+        KrigingSettings k = Settings(TrendKriging, meuse.samplesId, meuse.samples, meuse.logZincId, meuse.cellsId,
+                                     meuse.cells, MeuseModel());
+        k.trendCoefficients = terms;
+        search.sourceChecker = k.srcChecker;
+        const bool shared = terms[1] == 1;
+        QVector<double> first;
+        for (const int threads : shared ? QVector<int> { 1, 2, defaultThreads } : QVector<int> { defaultThreads }) {
+            pool->setMaxThreadCount(threads);
+            KrigingCovarianceCache cache(k);
+            KrigingResultVectors results(cells, 0, 0);
+            KrigingDestinationLoop loop(k, search, cache, false, results);
+            ASSERT_EQ(int(loop.Run(nullptr)), int(KrigingDestinationLoop::Outcome::Finished)) << threads << " threads";
+            EXPECT_EQ(std::count(results.missing.cbegin(), results.missing.cend(), 1), 0) << threads << " threads";
+            EXPECT_EQ(loop.FactoredSystems(), shared ? 1 : cells) << threads << " threads";
+            if (first.isEmpty())
+                first = results.values.estimates + results.values.variances;
+            else
+                EXPECT_EQ(results.values.estimates + results.values.variances, first) << threads << " threads";
+            if (!shared)
+                continue;
+            double worst = 0.0;
+            for (int cell = 0; cell < cells; ++cell)
+                worst = std::max({ worst,
+                                   std::fabs(results.values.estimates[cell] - expected[cell][0]) / expected[cell][0],
+                                   std::fabs(results.values.variances[cell] - expected[cell][1]) / expected[cell][1] });
+            EXPECT_LT(worst, 1e-8) << threads << " threads";
+        }
+    }
+    // Ordinary kriging with every sample, 25 blocks of cells, takes one system too.
+    KrigingSettings ordinary = Settings(OrdinaryKriging, meuse.samplesId, meuse.samples, meuse.logZincId,
+                                        meuse.cellsId, meuse.cells, MeuseModel());
+    search.sourceChecker = ordinary.srcChecker;
+    KrigingCovarianceCache cache(ordinary);
+    KrigingResultVectors results(cells, 0, 0);
+    KrigingDestinationLoop loop(ordinary, search, cache, false, results);
+    ASSERT_EQ(int(loop.Run(nullptr)), int(KrigingDestinationLoop::Outcome::Finished));
+    EXPECT_EQ(loop.FactoredSystems(), 1);
+    pool->setMaxThreadCount(defaultThreads);
+}
