@@ -129,16 +129,7 @@ void CornerDestinations(KrigingSettings& k, int side, int cells)
     k.destChecker = VELT_MissingValueChecker(cells * cells);
 }
 
-SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k)
-{
-    SearchSettings search;
-    search.pointTreeId = f.tree;
-    search.sourcePoints = f.points;
-    search.maxObservations = 16;
-    search.radius = 1e9;
-    search.sourceChecker = k.srcChecker;
-    return search;
-}
+SearchSettings DataSearch(const ScatteredPoints& f, const KrigingSettings& k) { return NearestPointSearch(f, k, 16, 0); }
 
 // Our times, pooled and on one core, with gstat's where the process runs and pinned.
 struct Times
