@@ -57,8 +57,8 @@ public:
     int SingularCount() const { return mSingular; }
     const QString& Failure() const { return mFailure; }
     int UnitCount() const { return mUnits; }
-    // How many kriging systems the workers built and factored: destinations that share their
-    // neighbours share one.
+    // How many kriging systems the workers set up (an ordinary system's covariance factor tried,
+    // a kriging matrix built and factored): destinations that share one system share its count.
     int FactoredSystems() const { return mFactored; }
 
     // Destinations (points or area records) of one block.

@@ -128,7 +128,8 @@ struct KrigingSystemCache
     // The system of the neighbourhood of every source, shared with the other workers of the
     // interval; not owned, null when there is none.
     EverySourceSystem* everySource = nullptr;
-    // How many kriging systems this worker built and factored.
+    // How many kriging systems this worker set up, as KrigingDestinationLoop::FactoredSystems
+    // counts them.
     int factored = 0;
     int krigingType = -1;
     QVector<int> neighbors;
