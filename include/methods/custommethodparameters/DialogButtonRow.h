@@ -18,7 +18,8 @@ class QWidget;
 class PARAMETER_WIDGETS_EXPORT DialogButtonRow
 {
 public:
-    // Help and Cancel are found by their role; an accepting button is the default button.
+    // Help and Cancel are found by their role and never become the default button, not even while
+    // they have the focus; an accepting button is the default button.
     enum Role { Help, Accept, Reject, Action };
     struct Button
     {

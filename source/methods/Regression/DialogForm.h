@@ -30,8 +30,6 @@ inline Buttons AddButtonRow(QDialog* dialog, QBoxLayout* layout)
                               { { DialogButtonRow::Accept, QDialog::tr("OK"), "OKButton" },
                                 { DialogButtonRow::Reject, QDialog::tr("Cancel"), "CancelButton" } },
                               dialog);
-    row.help->setAutoDefault(false);
-    row.cancel->setAutoDefault(false);
     QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return { row.help, row.ok };
 }

@@ -218,7 +218,7 @@ bool GWRegressionDlg::CheckBeforeRun(const QVector<MethodParameter>& values)
 {
     const PositionalParameters p(values);
     if (!p.TextIs(9, QLatin1String("Specify")) && p.IsYes(11) && p.Decimal(13) < p.Decimal(12)) {
-        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(BoxParent(), QStringLiteral("Invalid parameters"),
                              QStringLiteral("The minimum bandwidth can't be greater than the maximum bandwidth"));
         return false;
     }

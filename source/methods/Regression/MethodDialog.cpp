@@ -73,6 +73,12 @@ QVBoxLayout* MethodDialog::AddModelsPage(const ModelsPage& form)
     return layout;
 }
 
+QWidget* MethodDialog::BoxParent() const
+{
+    QWidget* shown = mToolBox->window();
+    return shown && shown->isVisible() ? shown : const_cast<MethodDialog*>(this);
+}
+
 void MethodDialog::FinishForm()
 {
     QWidget* page;
@@ -329,13 +335,13 @@ void MethodDialog::Run()
     const QVector<MethodParameter> values = ParameterVector();
     // The host runs a tab whatever its button shows; without a model there is nothing to run.
     if (mModelsPar->getCurrentId() < 0) {
-        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(BoxParent(), QStringLiteral("Invalid parameters"),
                              QStringLiteral("Choose a model before running the method"));
         return;
     }
     const PositionalParameters p(values);
     if (p.Integer(mStartTimeId) > p.Integer(mEndTimeId)) {
-        QMessageBox::warning(this, QStringLiteral("Invalid parameters"),
+        QMessageBox::warning(BoxParent(), QStringLiteral("Invalid parameters"),
                              QStringLiteral("The start time can't be greater than the end time"));
         return;
     }
@@ -348,7 +354,7 @@ void MethodDialog::Run()
     MethodReport report;
     try {
         if (mEntry(values, &report))
-            QMessageBox::warning(this, QStringLiteral("Method completed"), QString::fromUtf8(mTexts.completed));
+            QMessageBox::warning(BoxParent(), QStringLiteral("Method completed"), QString::fromUtf8(mTexts.completed));
     } catch (const velt_error& error) {
         const QString text = QString::fromStdString(error.what());
         VELT_ShowExceptionDialog(QString::fromUtf8(mTexts.internalError), text,

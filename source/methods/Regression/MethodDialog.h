@@ -80,6 +80,9 @@ protected:
     // Builds the models page; the dialog then adds its settings pages and finishes the form.
     QVBoxLayout* AddModelsPage(const ModelsPage& page);
     void FinishForm();
+    // The window the panel is shown in, over which the tab's message boxes open: the panel leaves
+    // this dialog for the task manager's tab, and the dialog itself is never shown.
+    QWidget* BoxParent() const;
     // The start and end of the analysed times, ids `startId` and the next, whose range follows the
     // parameters `timeSource`.
     // The type is named as a class: the methods' shared descriptors declare a function of its name.

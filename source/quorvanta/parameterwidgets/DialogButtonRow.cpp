@@ -30,6 +30,8 @@ void DialogButtonRow::Add(const Button& button, QWidget* owner)
     switch (button.role) {
     case Help:
         slot = &help;
+        // Tabbing onto Help or Cancel leaves Enter to the accepting button.
+        push->setAutoDefault(false);
         break;
     case Accept:
         slot = &ok;
@@ -37,6 +39,7 @@ void DialogButtonRow::Add(const Button& button, QWidget* owner)
         break;
     case Reject:
         slot = &cancel;
+        push->setAutoDefault(false);
         break;
     case Action:
         break;

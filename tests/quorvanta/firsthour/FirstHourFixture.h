@@ -248,6 +248,23 @@ protected:
 
     QList<MAbstractTableView*> Tables() const { return ViewsOf<MAbstractTableView>(); }
 
+    // Runs the command; the one view it opened within 20 seconds, or null.
+    QWidget* ViewOpenedBy(const std::function<void()>& command) const
+    {
+        const QList<int> before = controller->GetViews().keys();
+        command();
+        QWidget* view = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (int id : controller->GetViews().keys())
+                    if (!before.contains(id))
+                        view = controller->GetViews().value(id);
+                return view != nullptr;
+            },
+            20000);
+        return view;
+    }
+
     // The table the entry opened, the one table of the workspace: shown at once in a frame of its
     // full size, with its menu, and the headers and first rows of AREA and PERIMETER read in the
     // grabbed grid as ogrinfo reads them from the shapefile.

@@ -105,20 +105,10 @@ protected:
     // and active at a size that shows its window, or null.
     QWidget* OpenRaised(const QString& what, const char* dialogClass, const std::function<void()>& command)
     {
-        const QList<int> before = controller->GetViews().keys();
         if (dialogClass)
             script.On(dialogClass, PressOk());
-        command();
-        QWidget* view = nullptr;
-        const bool opened = QTest::qWaitFor(
-            [&] {
-                for (int id : controller->GetViews().keys())
-                    if (!before.contains(id))
-                        view = controller->GetViews().value(id);
-                return view != nullptr;
-            },
-            20000);
-        EXPECT_TRUE(opened) << what.toStdString() << " did not open";
+        QWidget* view = ViewOpenedBy(command);
+        EXPECT_TRUE(view) << what.toStdString() << " did not open";
         if (!view)
             return nullptr;
         QMdiSubWindow* frame = Frame(view);

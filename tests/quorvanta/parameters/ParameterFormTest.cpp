@@ -11,6 +11,7 @@
 #include "ShellApplication.h"
 #include "StringParameter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,11 +207,28 @@ TEST(DialogButtonRow, EnterInTheDialogPressesTheAcceptingButtonOnly)
     EXPECT_EQ(helpClicks.count(), 0);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 
+    // Tabbed onto Help or Cancel, Enter still accepts: neither takes the default when focused.
+    for (QPushButton* focused : { row.help, row.cancel }) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        const int accepted = okClicks.count();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        edit->setFocus();
+        for (int tab = 0; tab < 4 && !focused->hasFocus() && QApplication::focusWidget(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(focused->hasFocus());
+        EXPECT_FALSE(focused->isDefault());
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(okClicks.count(), accepted + 1);
+        EXPECT_EQ(helpClicks.count(), 0);
+        EXPECT_EQ(cancelClicks.count(), 0);
+    }
+
     // Each button reports its own click.
     dialog.show();
     QTest::mouseClick(row.cancel, Qt::LeftButton);
     QTest::mouseClick(row.help, Qt::LeftButton);
     EXPECT_EQ(cancelClicks.count(), 1);
     EXPECT_EQ(helpClicks.count(), 1);
-    EXPECT_EQ(okClicks.count(), 1);
+    EXPECT_EQ(okClicks.count(), 3);
 }

@@ -126,6 +126,7 @@ protected:
         answerer = std::make_unique<ModalAnswerer>([this](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+                boxWindows.append(box->parentWidget() ? box->parentWidget()->window() : nullptr);
                 QAbstractButton* button = box->buttons().front();
                 QMetaObject::invokeMethod(button, [button] { button->click(); }, Qt::QueuedConnection);
                 return;
@@ -160,6 +161,8 @@ protected:
     RecordingController controller;
     RegressionModelManager store;
     QStringList boxes;
+    // The window each box was opened over, in the order of `boxes`.
+    QList<QWidget*> boxWindows;
     QStringList errorDetails;
     std::unique_ptr<ModalAnswerer> answerer;
 

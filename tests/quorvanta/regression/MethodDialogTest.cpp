@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QTextBrowser>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -353,6 +354,58 @@ TEST_F(MethodTabs, RefusalsAndFailuresShowTheirMessagesAndLeaveRunUsable)
             EXPECT_EQ(runStates.mid(states), QList<bool>({ false, true }));
         else
             EXPECT_EQ(runStates.size(), states);
+        store.RemoveGeography(geo);
+        store.AddGeography(geo);
+    }
+}
+
+// The host moves each tab's panel into the main window's task manager; the dialog that built it
+// is never shown. A box of the tab opens over the window the panel is shown in.
+TEST_F(MethodTabs, CompletionAndRefusalBoxesOpenOverTheWindowThePanelIsShownIn)
+{
+    const struct
+    {
+        Tab tab;
+        const char* completed;
+    } cases[] = {
+        { Tab::Aspatial, "Method completed: Regression completed.  See the Log view for more information." },
+        { Tab::Spatial, "Method completed: Spatial regression completed.  See the Log view for more information." },
+        { Tab::Gwr, "Method completed: Geographically weighted regression completed.  See the Log view for more "
+                    "information." },
+        { Tab::Pca, "Method completed: PCA completed.  See the Log view for more information." },
+        { Tab::Discriminant, "Method completed: Discriminant analysis completed.  See the Log view for more "
+                             "information." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.completed);
+        recorder = Recorder();
+        boxes.clear();
+        boxWindows.clear();
+        AddModel(c.tab, geo, QStringLiteral("M"));
+        auto dialog = Open(c.tab, { geo });
+        QMainWindow main;
+        main.setWindowTitle(QStringLiteral("Main window"));
+        QWidget* panel = dialog->GetWidget();
+        main.setCentralWidget(panel);
+        main.show();
+        dialog->Run();
+        EXPECT_EQ(recorder.calls, 1);
+        if (c.tab == Tab::Aspatial) {
+            // A refusal before the run, too.
+            auto* start = panel->findChild<TimeParameter*>(QStringLiteral("mStartTimePar"));
+            ASSERT_TRUE(start);
+            start->setTime(End + 86400);
+            dialog->Run();
+        }
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.front().toStdString(), c.completed);
+        ASSERT_EQ(boxWindows.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(boxWindows[i], &main) << boxes[i].toStdString() << " opened over "
+                                            << (boxWindows[i] ? boxWindows[i]->metaObject()->className() : "nothing");
+        // The panel goes back to its dialog, which deletes it.
+        main.takeCentralWidget();
+        panel->setParent(dialog.get());
         store.RemoveGeography(geo);
         store.AddGeography(geo);
     }

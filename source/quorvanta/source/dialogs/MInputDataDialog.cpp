@@ -126,6 +126,11 @@ void MInputDataDialog::SetupForm()
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     buttons->addWidget(cancelButton);
     main->addLayout(buttons);
+    // Enter creates the view: OK is the default button, and Help and Cancel do not take Enter when
+    // they have the focus.
+    okButton->setDefault(true);
+    helpButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -186,9 +186,6 @@ void SetClassAttributesDlg::BuildForm()
     OKButton = buttons.ok;
     OKButton->setObjectName(QStringLiteral("OKButton"));
     cancelButton = buttons.cancel;
-    // Enter stays with OK, also after Help or "Set color" was clicked.
-    helpButton->setAutoDefault(false);
-    cancelButton->setAutoDefault(false);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);

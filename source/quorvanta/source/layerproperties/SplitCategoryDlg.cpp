@@ -39,9 +39,6 @@ SplitCategoryDlg::SplitCategoryDlg(QWidget* parent)
     layout->addStretch();
     const DialogButtonRow buttons(layout);
     buttons.ok->setObjectName(QStringLiteral("OKButton"));
-    // Enter stays with OK, also after Help was clicked.
-    buttons.help->setAutoDefault(false);
-    buttons.cancel->setAutoDefault(false);
     connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);

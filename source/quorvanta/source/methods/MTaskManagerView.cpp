@@ -22,6 +22,7 @@
 #include <QIODevice>
 #include <QLibrary>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,8 +56,13 @@ MTaskManagerView::MTaskManagerView(MethodsInterface* methods, QWidget* parent) :
     mNextButton = buttons.buttons[1];
     mRunButton = buttons.buttons[2];
     mHelpButton = buttons.help;
-    for (QPushButton* button : { mBackButton, mNextButton, mRunButton, mHelpButton })
+    // The buttons keep their usual width, but a narrow dock may take them down to their texts, so
+    // that the workspace beside the dock keeps room for its views.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    for (QPushButton* button : { mBackButton, mNextButton, mRunButton, mHelpButton }) {
         button->setEnabled(false);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + margins);
+    }
 
     connect(mTabWidget, &QTabWidget::tabCloseRequested, this, &MTaskManagerView::tabCloseRequested);
     connect(mTabWidget, &QTabWidget::currentChanged, this, &MTaskManagerView::tabChanged);

@@ -97,6 +97,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +222,10 @@ bool Controller::event(QEvent* event)
         DeferredInitialize();
         return true;
     }
+    if (event->type() == QEvent::Resize && mInitialized)
+        // Once the docks have their share of the new size.
+        QMetaObject::invokeMethod(
+            this, [this] { DockContentWidth::GiveBack(*this, 600); }, Qt::QueuedConnection);
     if (event->type() == ImportGDBEvent::type) {
         // A request that arrives while a long operation shows its progress is dropped.
         if (!VELT_Progress::UsingProgressBar()) {
@@ -601,11 +606,13 @@ void Controller::CreateMenus()
                                  tr("Time plot"), tr("PC plot"), tr("Variogram cloud"), tr("Table") })
         mGraphicsMenu->addAction(mActions.value(text));
 
-    mMethodsMenu = menuBar()->addMenu(tr("&Methods"));
+    // The view windows' own menus take Alt+M (Map), Alt+T (Toolbars) and Alt+A (Animation); the
+    // main menus keep letters of their own, so that they answer the keyboard whichever view is active.
+    mMethodsMenu = menuBar()->addMenu(tr("M&ethods"));
     mMethodsMenu->setObjectName(QStringLiteral("Methods"));
     BuildMethodsMenu();
 
-    mToolsMenu = menuBar()->addMenu(tr("&Tools"));
+    mToolsMenu = menuBar()->addMenu(tr("T&ools"));
     mToolsMenu->setObjectName(QStringLiteral("Tools"));
     mToolsMenu->addAction(mActions.value(tr("Derive new dataset")));
     mToolsMenu->addAction(mActions.value(tr("Create matching grid")));
@@ -1023,6 +1030,26 @@ int Controller::AddView(QWidget* view)
     if (frame)
         ConnectFrameWindow(frame);
     return viewId;
+}
+
+void Controller::SizeNewView(QWidget* view, const QSize& size)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    if (!frame)
+        return;
+    // A sub-window resized while maximized stays marked maximized but is drawn at that size
+    // without its frame: the size is given to the restored window instead.
+    const bool maximized = frame->isMaximized();
+    if (maximized)
+        frame->showNormal();
+    const QRect room = mMdiArea->viewport()->rect();
+    const QSize wanted = size.isValid() ? size : frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    const QSize fitted = wanted.boundedTo(room.size()).expandedTo(frame->minimumSizeHint().boundedTo(room.size()));
+    const QPoint at(std::max(0, std::min(frame->x(), room.width() - fitted.width())),
+                    std::max(0, std::min(frame->y(), room.height() - fitted.height())));
+    frame->setGeometry(QRect(at, fitted));
+    if (maximized)
+        frame->showMaximized();
 }
 
 void Controller::AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized)

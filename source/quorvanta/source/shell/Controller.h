@@ -141,6 +141,10 @@ public:
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
     int AddView(QWidget* view);
+    // Gives a view just added its frame's size (an invalid size: the framed window's own size
+    // hint), whole inside the visible workspace; a view that joined maximized neighbours stays
+    // maximized and takes that size when it is restored.
+    void SizeNewView(QWidget* view, const QSize& size);
     // A view read from a project file joins the workspace under the number it was stored under
     // (the next free id when that number is taken), maximized when the file says so.
     void AddRestoredView(int viewNumber, MFrameWindow* view, bool maximized);

@@ -6,7 +6,10 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <QList>
+
 #include <algorithm>
+#include <vector>
 
 int DockContentWidth::Lacking(const QWidget& content)
 {
@@ -37,4 +40,47 @@ void DockContentWidth::Widen(QMainWindow& window, QDockWidget& dock, int workspa
     const int wider = std::min(Lacking(*dock.widget()), room);
     if (wider > 0)
         window.resizeDocks({ &dock }, { dock.width() + wider }, Qt::Horizontal);
+}
+
+void DockContentWidth::GiveBack(QMainWindow& window, int workspaceKept)
+{
+    if (!window.centralWidget())
+        return;
+    int lacking = workspaceKept - window.centralWidget()->width();
+    if (lacking <= 0)
+        return;
+    // One side's docks stand one above the other and share its width.
+    struct Side
+    {
+        QList<QDockWidget*> docks;
+        int width = 0;
+        int least = 0;
+    };
+    std::vector<Side> sides(2);
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
+        if (dock->parentWidget() != &window || dock->isFloating() || !dock->isVisible())
+            continue;
+        const Qt::DockWidgetArea area = window.dockWidgetArea(dock);
+        if (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea)
+            continue;
+        Side& side = sides[area == Qt::LeftDockWidgetArea ? 0 : 1];
+        side.docks.append(dock);
+        side.width = std::max(side.width, dock->width());
+        side.least = std::max(side.least, std::max(dock->minimumSizeHint().width(), dock->minimumWidth()));
+    }
+    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.width > b.width; });
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (const Side& side : sides) {
+        const int given = std::min(lacking, std::max(0, side.width - side.least));
+        if (side.docks.isEmpty() || given == 0)
+            continue;
+        lacking -= given;
+        for (QDockWidget* dock : side.docks) {
+            docks.append(dock);
+            widths.append(side.width - given);
+        }
+    }
+    if (!docks.isEmpty())
+        window.resizeDocks(docks, widths, Qt::Horizontal);
 }

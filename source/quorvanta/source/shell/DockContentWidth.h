@@ -7,10 +7,16 @@ class QDockWidget;
 class QMainWindow;
 class QWidget;
 
+// Both directions keep the workspace wide enough for a new view.
+
 class DockContentWidth
 {
 public:
     static void Widen(QMainWindow& window, QDockWidget& dock, int workspaceKept);
+    // Narrows the docks beside the workspace, the widest side first and none below its least
+    // width, until the workspace is `workspaceKept` wide again or the docks can give no more: a
+    // window made smaller takes its width from the docks before the views.
+    static void GiveBack(QMainWindow& window, int workspaceKept);
 
     // The pixels the widest scrolling page of the widget lacks; 0 when every page fits.
     static int Lacking(const QWidget& content);

@@ -76,8 +76,7 @@ namespace {
 int Place(Controller& controller, QWidget* window)
 {
     const int viewId = controller.AddView(window);
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->resize(600, 450);
+    controller.SizeNewView(window, QSize(600, 450));
     return viewId;
 }
 
@@ -114,8 +113,7 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     QPointer<MAnimatedGraphWindow> window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
     const int viewId = controller.AddView(window);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (frame)
-        frame->resize(FrameSize(request.kind));
+    controller.SizeNewView(window, FrameSize(request.kind));
     if (GraphWindowSetup::SetUp(*window, request)) {
         window->FitIntoWorkspace();
         if (linkedTime >= 0)

@@ -116,8 +116,8 @@ MLayer* MapRequests::NewMapWindow(Controller& controller, const QString& layerNa
             // The workspace takes the window into a sub-window of its own and shows it.
             controller.AddView(map);
             map->show();
+            controller.SizeNewView(map, QSize(raster ? 500 : 600, 300));
             if (QMdiSubWindow* sub = SubWindowOf(map)) {
-                sub->resize(raster ? 500 : 600, 300);
                 sub->setWindowIcon(QIcon(QStringLiteral(":/visualization images/map_trans.png")));
             }
             QCoreApplication::processEvents();

@@ -34,7 +34,7 @@ void TableCommands::Open(Controller* controller, MGeoVectorData* geography, bool
         view->show();
         if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
             frame->setWindowIcon(icon);
-            frame->resize(frame->sizeHint().expandedTo(frame->minimumSizeHint()));
+            controller->SizeNewView(view, QSize());
             controller->GetWorkspace()->setActiveSubWindow(frame);
         }
         view->setFocus();

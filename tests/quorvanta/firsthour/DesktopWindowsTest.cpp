@@ -1,0 +1,310 @@
+// The main window as a desktop user meets it, with columbus and baltim imported: every dialog that
+// the menus open with an accepting button has that button as its default, and Enter in the
+// histogram, box plot and time plot dialogs makes the graph; a window opened over a maximized map
+// opens maximized, filling the workspace, and over a framed one framed inside it; with a map
+// active the keyboard reaches the main window's Methods menu, whose letter no view's own menu
+// takes; and a main window made smaller with nine method tabs open gives the workspace its 600
+// pixels back from the docks, a new map opening inside what the workspace shows.
+
+#include "FirstHourFixture.h"
+
+#include "graphs/MAnimatedGraphWindow.h"
+#include "tables/MAbstractTableView.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSet>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ShellApplication);
+
+// The default buttons of a dialog, by their texts without the shortcut mark.
+QStringList DefaultButtons(QWidget* dialog)
+{
+    QStringList texts;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && button->isDefault())
+            texts << button->text().remove(QLatin1Char('&'));
+    return texts;
+}
+
+// The letters the menu bar's titles mark for Alt, lower case.
+QSet<QChar> Mnemonics(const QMenuBar* bar)
+{
+    QSet<QChar> letters;
+    for (const QAction* action : bar->actions()) {
+        const QString text = action->text();
+        const int mark = text.indexOf(QLatin1Char('&'));
+        if (action->isVisible() && mark >= 0 && mark + 1 < text.size())
+            letters.insert(text.at(mark + 1).toLower());
+    }
+    return letters;
+}
+
+class DesktopWindows : public FirstHourFixture
+{
+protected:
+    void SetUp() override
+    {
+        FirstHourFixture::SetUp();
+        columbus = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("columbus"));
+        ASSERT_TRUE(columbus);
+        baltim = ImportShapefile(QStringLiteral("spdata"), QStringLiteral("baltim"));
+        ASSERT_TRUE(baltim);
+        controller->UpdateActions();
+    }
+
+    QMdiArea* Workspace() const { return controller->GetWorkspace(); }
+
+    static QMdiSubWindow* Frame(QWidget* view) { return qobject_cast<QMdiSubWindow*>(view->parentWidget()); }
+
+    // Graphics > Map, columbus chosen, OK.
+    MMapWindow* OpenMap()
+    {
+        script.On("MNewMapDlg", [](QWidget* dialog) {
+            DialogScript::Later(dialog, [dialog] {
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("mGeographyCombo")), QStringLiteral("columbus"));
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+            });
+        });
+        auto* map = qobject_cast<MMapWindow*>(
+            ViewOpenedBy([this] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Map")); }));
+        EXPECT_TRUE(map) << "Graphics > Map opened no map";
+        if (map)
+            EXPECT_TRUE(QTest::qWaitFor([map] { return Settled(map); }, 20000));
+        return map;
+    }
+
+    // Graphics > Table, columbus chosen with the keyboard, Enter.
+    MAbstractTableView* OpenTable()
+    {
+        script.On("MInputDataDialog", [](QWidget* dialog) {
+            DialogScript::Later(dialog, [dialog] {
+                auto* geographies = dialog->findChild<QComboBox*>(QStringLiteral("geographyCombo"));
+                ChooseItem(geographies, QStringLiteral("columbus"));
+                geographies->setFocus();
+                QTest::keyClick(geographies, Qt::Key_Return);
+            });
+        });
+        auto* table = qobject_cast<MAbstractTableView*>(
+            ViewOpenedBy([this] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table")); }));
+        EXPECT_TRUE(table) << "Graphics > Table and Enter opened no table";
+        return table;
+    }
+
+    // The frame lies whole inside what the workspace shows.
+    void ExpectInsideWorkspace(QMdiSubWindow* frame, const char* what) const
+    {
+        const QRect shown = Workspace()->viewport()->rect();
+        EXPECT_TRUE(shown.contains(frame->geometry()))
+            << what << " at " << frame->x() << "," << frame->y() << " " << frame->width() << " x " << frame->height()
+            << " in a workspace of " << shown.width() << " x " << shown.height();
+    }
+
+    MGeoVectorData* columbus = nullptr;
+    MGeoVectorData* baltim = nullptr;
+};
+
+struct DialogCase
+{
+    const char* menu;
+    const char* submenu; // null for an entry of the menu itself
+    const char* entry;
+    const char* dialog;
+    const char* accepting; // the text of the button that accepts the dialog
+    bool enterMakesGraph;  // Enter pressed in the dialog opens a graph window
+};
+
+} // namespace
+
+TEST_P(DesktopWindows, TheAcceptingButtonIsTheDefaultAndEnterMakesTheGraph)
+{
+    const DialogCase cases[] = {
+        { "Graphics", nullptr, "Map", "MNewMapDlg", "OK", false },
+        { "Graphics", nullptr, "Scatterplot", "ScatterPlotInputDlg", "OK", false },
+        { "Graphics", nullptr, "Histogram", "MInputDataDialog", "OK", true },
+        { "Graphics", nullptr, "2D Histogram", "Histogram2DInputDlg", "OK", false },
+        { "Graphics", nullptr, "Box plot", "MInputDataDialog", "OK", true },
+        { "Graphics", nullptr, "Time plot", "MInputDataDialog", "OK", true },
+        { "Graphics", nullptr, "PC plot", "CreatePCPPlotDlg", "OK", false },
+        { "Graphics", nullptr, "Variogram cloud", "VarioCloudDlg", "OK", false },
+        { "Graphics", nullptr, "Table", "MInputDataDialog", "OK", false },
+        { "Tools", nullptr, "Derive new dataset", "NewDatasetDlg", "OK", false },
+        { "Tools", nullptr, "Create matching grid", "NewGridDlg", "OK", false },
+        { "Tools", nullptr, "Create centroid geography", "CreateCentroidGeographyDlg", "OK", false },
+        { "Tools", "Create spatial weight set", "columbus", "CreateAdjacencySetDlg", "OK", false },
+        { "File", "Export", "Datasets", "ExportDatasetDlg", "Save", false },
+        { "Help", nullptr, "About", "AboutBox", "OK", false },
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QString title;
+        QStringList defaults;
+        bool shown = false;
+        script.On(c.dialog, [&, c](QWidget* dialog) {
+            shown = true;
+            title = dialog->windowTitle();
+            defaults = DefaultButtons(dialog);
+            DialogScript::Later(dialog, [dialog, c] {
+                QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                if (c.enterMakesGraph)
+                    QTest::keyClick(focus, Qt::Key_Return);
+                else
+                    QTest::keyClick(focus, Qt::Key_Escape);
+            });
+        });
+        const int views = controller->GetViews().size();
+        BackToMainWindow();
+        controller->UpdateActions();
+        if (c.submenu)
+            ChooseFromSubmenu(QString::fromLatin1(c.menu), QString::fromLatin1(c.submenu), QString::fromLatin1(c.entry));
+        else
+            ChooseFromMenuBar(QString::fromLatin1(c.menu), QString::fromLatin1(c.entry));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 20000)) << c.dialog << " did not open";
+        EXPECT_EQ(defaults, QStringList { QString::fromLatin1(c.accepting) })
+            << c.dialog << " \"" << title.toStdString() << "\"";
+        if (c.enterMakesGraph) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return controller->GetViews().size() == views + 1; }, 20000))
+                << "Enter in \"" << title.toStdString() << "\" made no graph";
+            for (QWidget* view : controller->GetViews())
+                if (qobject_cast<MAnimatedGraphWindow*>(view) || view->inherits("MGraphWindow"))
+                    if (QMdiSubWindow* frame = Frame(view))
+                        frame->close();
+            QTRY_VERIFY_WITH_TIMEOUT(controller->GetViews().size() == views, 10000);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(controller->GetViews().size(), views) << "Escape in \"" << title.toStdString() << "\"";
+        }
+    }
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+TEST_P(DesktopWindows, AWindowOverAMaximizedMapOpensMaximizedAndOverAFramedOneFramed)
+{
+    MMapWindow* map = OpenMap();
+    ASSERT_TRUE(map);
+    QMdiSubWindow* mapFrame = Frame(map);
+    ASSERT_NO_FATAL_FAILURE(ClickTitleBarButton(mapFrame, QStyle::SC_TitleBarMaxButton));
+    QTRY_VERIFY_WITH_TIMEOUT(mapFrame->isMaximized(), 5000);
+    const QSize shown = Workspace()->viewport()->size();
+    QTRY_COMPARE_WITH_TIMEOUT(mapFrame->size(), shown, 5000);
+
+    MAbstractTableView* table = OpenTable();
+    ASSERT_TRUE(table);
+    QMdiSubWindow* tableFrame = Frame(table);
+    EXPECT_EQ(Workspace()->activeSubWindow(), tableFrame);
+    // The table fills the workspace as its maximized neighbour did, not a frameless corner of it.
+    QTRY_VERIFY_WITH_TIMEOUT(tableFrame->isMaximized(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(tableFrame->geometry(), QRect(QPoint(0, 0), shown), 5000);
+    EXPECT_TRUE(table->isVisible());
+    KeepScreenshot(controller->grab().toImage(), QStringLiteral("table-over-maximized-map"));
+
+    // Restored, it takes the framed size it opened with, inside the workspace.
+    tableFrame->showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(!tableFrame->isMaximized(), 5000);
+    EXPECT_GE(tableFrame->height(), table->minimumSizeHint().height());
+    EXPECT_LT(tableFrame->width(), shown.width());
+    ExpectInsideWorkspace(tableFrame, "the restored table");
+    mapFrame->showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(!mapFrame->isMaximized(), 5000);
+
+    // Over framed windows, a new table opens framed at its own size.
+    MAbstractTableView* second = OpenTable();
+    ASSERT_TRUE(second);
+    QMdiSubWindow* secondFrame = Frame(second);
+    EXPECT_FALSE(secondFrame->isMaximized());
+    EXPECT_GE(secondFrame->height(), second->minimumSizeHint().height());
+    ExpectInsideWorkspace(secondFrame, "the table over framed windows");
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+TEST_P(DesktopWindows, WithAMapActiveTheKeyboardReachesTheMethodsMenu)
+{
+    MMapWindow* map = OpenMap();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(Workspace()->activeSubWindow(), Frame(map));
+    // No view's own menu takes a letter of the main window's menus.
+    const QSet<QChar> main = Mnemonics(controller->menuBar());
+    const QSet<QChar> mapLetters = Mnemonics(map->menuBar());
+    EXPECT_FALSE(mapLetters.isEmpty());
+    EXPECT_FALSE(main.intersects(mapLetters));
+    MAbstractTableView* table = OpenTable();
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(main.intersects(Mnemonics(table->menuBar())));
+    Workspace()->setActiveSubWindow(Frame(map));
+    map->GetMapCanvas()->setFocus();
+
+    QMenu* methods = nullptr;
+    for (QAction* action : controller->menuBar()->actions())
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Methods"))
+            methods = action->menu();
+    ASSERT_TRUE(methods);
+    const QString title = methods->menuAction()->text();
+    const int mark = title.indexOf(QLatin1Char('&'));
+    ASSERT_GE(mark, 0) << "Methods has no letter for Alt";
+    const QKeySequence keys(QStringLiteral("Alt+") + title.at(mark + 1).toUpper());
+    ASSERT_NO_FATAL_FAILURE(Type(keys));
+    const bool reached = QTest::qWaitFor([methods] { return QApplication::activePopupWidget() == methods; }, 3000);
+    QWidget* open = QApplication::activePopupWidget();
+    const std::string opened = open ? qobject_cast<QMenu*>(open) ? qobject_cast<QMenu*>(open)->title().toStdString()
+                                                                  : open->metaObject()->className()
+                                    : "nothing";
+    while (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    EXPECT_TRUE(reached) << keys.toString().toStdString() << " with a map active opened " << opened;
+    BackToMainWindow();
+}
+
+TEST_P(DesktopWindows, AMainWindowMadeSmallerGivesTheWorkspaceItsWidthBack)
+{
+    controller->resize(1600, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1600, 1000), 5000);
+    // Nine method tabs, each opened from the Methods menu's entries.
+    QList<QAction*> entries;
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (action->data().isValid() && action->isEnabled())
+                entries << action;
+        }
+    };
+    for (QAction* action : controller->menuBar()->actions())
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Methods"))
+            collect(action->menu());
+    ASSERT_GE(entries.size(), 9);
+    QTabWidget* tabs = TaskManager()->tabWidget();
+    for (int i = 0; i < 9; ++i) {
+        const int before = tabs->count();
+        entries[i]->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == before + 1; }, 10000)) << entries[i]->text().toStdString();
+        VisitEveryPage();
+        QCoreApplication::processEvents();
+    }
+    KeepScreenshot(controller->grab().toImage(), QStringLiteral("nine-tabs-wide"));
+
+    controller->resize(1024, 768);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->size(), QSize(1024, 768), 5000);
+    const bool given = QTest::qWaitFor([this] { return Workspace()->width() >= 600; }, 5000);
+    std::string docks;
+    for (QDockWidget* dock : controller->findChildren<QDockWidget*>())
+        if (dock->isVisible() && !dock->isFloating())
+            docks += " " + dock->windowTitle().toStdString() + " " + std::to_string(dock->width()) + " (least "
+                + std::to_string(dock->minimumSizeHint().width()) + ")";
+    EXPECT_TRUE(given) << "the workspace is " << Workspace()->width() << " wide beside" << docks;
+    KeepScreenshot(controller->grab().toImage(), QStringLiteral("nine-tabs-shrunk"));
+
+    // A new map opens whole inside what the workspace shows.
+    MMapWindow* map = OpenMap();
+    ASSERT_TRUE(map);
+    ExpectInsideWorkspace(Frame(map), "the new map");
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowSizes, DesktopWindows, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
