@@ -86,6 +86,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1042,6 +1043,10 @@ void Controller::SizeNewView(QWidget* view, const QSize& size)
     const bool maximized = frame->isMaximized();
     if (maximized)
         frame->showNormal();
+    // Docks first shown at their content's width may have left the workspace narrow.
+    DockContentWidth::GiveBack(*this, 600);
+    if (layout())
+        layout()->activate();
     const QRect room = mMdiArea->viewport()->rect();
     const QSize wanted = size.isValid() ? size : frame->sizeHint().expandedTo(frame->minimumSizeHint());
     const QSize fitted = wanted.boundedTo(room.size()).expandedTo(frame->minimumSizeHint().boundedTo(room.size()));
