@@ -94,7 +94,7 @@ bool MAbstractNumTable::event(QEvent* event)
 void MAbstractNumTable::LoadVisibleCells()
 {
     QAbstractItemModel* data = model();
-    if (!owner || !data || data->columnCount() == 0 || data->rowCount() == 0)
+    if (!owner || owner->geographyGone || !data || data->columnCount() == 0 || data->rowCount() == 0)
         return;
     const QRect area = viewport()->rect();
     const int firstColumn = horizontalHeader()->visualIndexAt(area.left());
@@ -160,7 +160,7 @@ void MAbstractNumTable::CheckInVisibleData(const QSet<int>& columns, const QSet<
 
 void MAbstractNumTable::Hold(const QSet<int>& columns, const QSet<int>& rows, qint64 time, bool checkOut)
 {
-    if (!owner || columns.isEmpty() || rows.isEmpty() || time < 0)
+    if (!owner || owner->geographyGone || columns.isEmpty() || rows.isEmpty() || time < 0)
         return;
     for (int column : columns) {
         const MVectorDataset* dataset = VectorDataset(owner->dataSource, owner->mLogCol2DataSet, column);

@@ -320,5 +320,6 @@ void MAbstractTable::GeographyDying(MGeoData* dying)
     if (!dying || dying->GetDataSource() != dataSource)
         return;
     widget->ReleaseVisibleData();
+    geographyGone = true;
     CloseWindow();
 }

@@ -60,6 +60,9 @@ private:
     void CloseWindow();
 
     MDataSource* dataSource;
+    // Set once the geography is being deleted: the window is closing, and an event already posted
+    // to the table must not reach the geography's data.
+    bool geographyGone = false;
     MAbstractNumTable* widget;
     MAbstractTableView* view;
     MGeoData* geography;
