@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -78,20 +79,18 @@ protected:
         return map;
     }
 
-    // Graphics > Table, columbus chosen with the keyboard, Enter.
+    // Graphics > Table, columbus chosen, OK.
     MAbstractTableView* OpenTable()
     {
         script.On("MInputDataDialog", [](QWidget* dialog) {
             DialogScript::Later(dialog, [dialog] {
-                auto* geographies = dialog->findChild<QComboBox*>(QStringLiteral("geographyCombo"));
-                ChooseItem(geographies, QStringLiteral("columbus"));
-                geographies->setFocus();
-                QTest::keyClick(geographies, Qt::Key_Return);
+                ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("geographyCombo")), QStringLiteral("columbus"));
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("okButton")), Qt::LeftButton);
             });
         });
         auto* table = qobject_cast<MAbstractTableView*>(
             ViewOpenedBy([this] { ChooseFromMenuBar(QStringLiteral("Graphics"), QStringLiteral("Table")); }));
-        EXPECT_TRUE(table) << "Graphics > Table and Enter opened no table";
+        EXPECT_TRUE(table) << "Graphics > Table opened no table";
         return table;
     }
 
@@ -150,10 +149,13 @@ TEST_P(DesktopWindows, TheAcceptingButtonIsTheDefaultAndEnterMakesTheGraph)
             defaults = DefaultButtons(dialog);
             DialogScript::Later(dialog, [dialog, c] {
                 QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-                if (c.enterMakesGraph)
-                    QTest::keyClick(focus, Qt::Key_Return);
-                else
-                    QTest::keyClick(focus, Qt::Key_Escape);
+                QTest::keyClick(focus, c.enterMakesGraph ? Qt::Key_Return : Qt::Key_Escape);
+                // A dialog that Enter did not close fails below instead of holding the test.
+                QPointer<QDialog> open(qobject_cast<QDialog*>(dialog));
+                QTimer::singleShot(5000, [open] {
+                    if (open && open->isVisible())
+                        open->reject();
+                });
             });
         });
         const int views = controller->GetViews().size();
