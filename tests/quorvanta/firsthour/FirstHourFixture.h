@@ -70,7 +70,8 @@ protected:
         controller->resize(GetParam());
         // Started under the sanitizers beside a whole test run, the program can take a while to show it.
         ASSERT_TRUE(QTest::qWaitFor([this] { return welcomeShown; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get())) << "the main window did not take the keyboard back";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get(), 20000))
+            << "the main window did not take the keyboard back";
     }
 
     // "1024x768" and the like, for the names of pictures.
