@@ -1,10 +1,12 @@
 #pragma once
 // The entry points a method plug-in may export, each with the one type the host calls it through.
 // The host looks every export up with QV_ENTRY_POINT and so has no function type of its own; a
-// plug-in checks each of its exports with QV_CHECK_ENTRY_POINT (or QV_CHECK_METHOD_ENTRY_POINT for
-// the export of a method key), so an export of another type does not compile. The host binds a
-// method key only through the checked export that QV_CHECK_METHOD_ENTRY_POINT leaves beside it, so
-// a key that names an export of another type is never called as a method.
+// plug-in declares its exports from these types with QV_EXPORT_ENTRY_POINT and
+// QV_EXPORT_METHOD_ENTRY_POINT and checks each with QV_CHECK_ENTRY_POINT (or
+// QV_CHECK_METHOD_ENTRY_POINT for the export of a method key), so an export of another type does
+// not compile. The host binds a method key only through the checked export that
+// QV_CHECK_METHOD_ENTRY_POINT leaves beside it, so a key that names an export of another type is
+// never called as a method.
 
 #include "DatasetProps.h"
 #include "GeoProps.h"
@@ -20,6 +22,7 @@
 #include <QMap>
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
 
 #include <type_traits>
 #include <vector>
@@ -90,7 +93,27 @@ inline Method LookUpMethod(QLibrary* library, const QByteArray& key)
 // The library's export of one of the entry points above, typed by its alias.
 #define QV_ENTRY_POINT(library, name) EntryPoint::LookUp<EntryPoint::name>(library, #name)
 
-// In a plug-in, after the export's declaration: stops the build when its type is not the alias's.
+// Declares the plug-in's export name with the function type that the pointer type Alias points to,
+// so that the export's signature is the alias's and only its definition writes it out again.
+#define QV_DECLARE_EXPORT(Alias, name) extern "C" Q_DECL_EXPORT std::remove_pointer_t<Alias> name
+// The export of one of the entry points above, and of a method key.
+#define QV_EXPORT_ENTRY_POINT(name) QV_DECLARE_EXPORT(EntryPoint::name, name)
+#define QV_EXPORT_METHOD_ENTRY_POINT(name) QV_DECLARE_EXPORT(EntryPoint::Method, name)
+// The declarations of the five tab entry points and of the three notices of changed data that
+// QV_CHECK_TAB_ENTRY_POINTS and QV_CHECK_DATA_NOTICES check.
+#define QV_EXPORT_TAB_ENTRY_POINTS()                   \
+    QV_EXPORT_ENTRY_POINT(CreateMethodTabWidget);       \
+    QV_EXPORT_ENTRY_POINT(DeleteMethodTabWidget);       \
+    QV_EXPORT_ENTRY_POINT(SaveMethodDialogSettings);    \
+    QV_EXPORT_ENTRY_POINT(RestoreMethodDialogSettings); \
+    QV_EXPORT_ENTRY_POINT(RunTabMethod)
+#define QV_EXPORT_DATA_NOTICES()                \
+    QV_EXPORT_ENTRY_POINT(VELTGeographyChanged); \
+    QV_EXPORT_ENTRY_POINT(VELTDatasetsChanged);  \
+    QV_EXPORT_ENTRY_POINT(VELTWeightSetChanged)
+
+// In a plug-in, after the export's definition: stops the build when its type is not the alias's, or
+// when a definition of other parameters left the declared export beside it undefined.
 #define QV_CHECK_ENTRY_POINT(name)                                      \
     static_assert(std::is_same_v<decltype(&::name), EntryPoint::name>, \
                   "The export " #name " does not have the type the host calls it through")

@@ -122,3 +122,5 @@ bool ImportQuorvantaProblem(int problemIndex, int geographyId, const QString& na
     ChooseModel(tabNumber, modelId);
     return true;
 }
+
+QV_CHECK_ENTRY_POINT(ImportQuorvantaProblem);

@@ -23,6 +23,13 @@
 
 namespace {
 
+// The tab of a method, calling the method's export when it runs.
+template <typename Dialog, MethodFunction method>
+MethodDialog* NewDialog()
+{
+    return new Dialog(method);
+}
+
 struct MethodEntry
 {
     int id;
@@ -31,24 +38,28 @@ struct MethodEntry
     const char* menuPath;
     const char* helpPath;
     ModelKind kind;
+    MethodDialog* (*newDialog)();
 };
 
 const MethodEntry Methods[] = {
     { 700, "AspatialRegression", "Aspatial regression", "Regression",
-      "Statistics/Multivariate_Modeling/Regression/Perform_Aspatial_Regression.htm", ModelKind::Regression },
+      "Statistics/Multivariate_Modeling/Regression/Perform_Aspatial_Regression.htm", ModelKind::Regression,
+      NewDialog<RegressionDlg, AspatialRegression> },
     { 710, "GWR", "Geographically weighted regression", "Regression",
-      "Statistics/Multivariate_Modeling/Regression/Perform_GWR.htm", ModelKind::Regression },
+      "Statistics/Multivariate_Modeling/Regression/Perform_GWR.htm", ModelKind::Regression,
+      NewDialog<GWRegressionDlg, GWR> },
     { 720, "MixedModelRegression", "Mixed model regression", "Regression",
-      "Statistics/Multivariate_Modeling/Regression/Perform_Mixed_Model_Regression.htm", ModelKind::Mixed },
+      "Statistics/Multivariate_Modeling/Regression/Perform_Mixed_Model_Regression.htm", ModelKind::Mixed,
+      NewDialog<MixedRegressionDlg, MixedModelRegression> },
     { 730, "SpatialRegression", "Spatial regression", "Regression",
       "Statistics/Multivariate_Modeling/Regression/Spatial_Regression/Performing_Spatial_Regression.htm",
-      ModelKind::Regression },
+      ModelKind::Regression, NewDialog<SpatialRegressionDlg, SpatialRegression> },
     { 750, "PCA", "Principal components", "",
       "Statistics/Multivariate_Modeling/Principal_Component_Analysis/Calculate_Principal_Component_Analysis.htm",
-      ModelKind::PCA },
+      ModelKind::PCA, NewDialog<PCADlg, PCA> },
     { 760, "Discriminant", "Discriminant analysis", "",
       "Statistics/Multivariate_Modeling/Discriminant_Analysis/Performing_Discriminant_Analysis.htm",
-      ModelKind::Discriminant },
+      ModelKind::Discriminant, NewDialog<DiscrimDlg, Discriminant> },
 };
 
 const MethodEntry* FindMethod(int methodId)
@@ -56,26 +67,6 @@ const MethodEntry* FindMethod(int methodId)
     for (const MethodEntry& entry : Methods)
         if (entry.id == methodId)
             return &entry;
-    return nullptr;
-}
-
-// The tab of a method, calling the method's export when it runs.
-MethodDialog* NewMethodDialog(int methodId)
-{
-    switch (methodId) {
-    case 700:
-        return new RegressionDlg(&AspatialRegression);
-    case 710:
-        return new GWRegressionDlg(&GWR);
-    case 720:
-        return new MixedRegressionDlg(&MixedModelRegression);
-    case 730:
-        return new SpatialRegressionDlg(&SpatialRegression);
-    case 750:
-        return new PCADlg(&PCA);
-    case 760:
-        return new DiscrimDlg(&Discriminant);
-    }
     return nullptr;
 }
 
@@ -95,7 +86,7 @@ TabDialogs<RegressionWidget>& RegressionTabs()
         const MethodEntry* method = FindMethod(methodId);
         if (!method || !RegressionModelManager::instance)
             return nullptr;
-        MethodDialog* dialog = NewMethodDialog(methodId);
+        MethodDialog* dialog = method->newDialog();
         ConnectModelSignals(RegressionModelManager::instance, method->kind, dialog);
         return std::unique_ptr<RegressionWidget>(dialog);
     });
@@ -184,7 +175,15 @@ void VELTWeightSetChanged(const GeoProps& geography)
     RegressionTabs().WeightSetChanged(geography);
 }
 
-// The method exports, checked against the method type once, in this source.
+// The exports, checked against their types once, in this source.
+QV_CHECK_ENTRY_POINT(InitializeDLL);
+QV_CHECK_ENTRY_POINT(UninitializeDLL);
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_ENTRY_POINT(SaveDLLState);
+QV_CHECK_ENTRY_POINT(RestoreDLLState);
+QV_CHECK_ENTRY_POINT(VELTDatasetsInUse);
+QV_CHECK_DATA_NOTICES();
 QV_CHECK_METHOD_ENTRY_POINT(AspatialRegression);
 QV_CHECK_METHOD_ENTRY_POINT(GWR);
 QV_CHECK_METHOD_ENTRY_POINT(MixedModelRegression);

@@ -3,10 +3,11 @@
 #include "LocalMethodDescriptors.h"
 #include "PositionalParameters.h"
 #include "QParameterLayout.h"
+#include "TolvernQMethodIds.h"
 
 StatsMethodInfo CreateTolvernQMethodInfo()
 {
-    StatsMethodInfo method = MethodDescription(350, "TolvernQ", "Tolvern' Q", "Case-control methods",
+    StatsMethodInfo method = MethodDescription(TolvernQMethod::Q, "TolvernQ", "Tolvern' Q", "Case-control methods",
                                                "Statistics/Case-control_Methods/Tolvern_Q/Calculate_Q_Statistic.htm");
     method.description = QStringLiteral("The Q statistic tests for significant clustering of cases in space and time");
     method.useTab = true;
@@ -15,7 +16,7 @@ StatsMethodInfo CreateTolvernQMethodInfo()
 
 StatsMethodInfo CreateTolvernQfMethodInfo()
 {
-    StatsMethodInfo method = MethodDescription(360, "TolvernQf", "Tolvern' Qf", "Case-control methods",
+    StatsMethodInfo method = MethodDescription(TolvernQMethod::Qf, "TolvernQf", "Tolvern' Qf", "Case-control methods",
                                                "Statistics/Case-control_Methods/Tolvern_Q/Calculate_Q_Statistic.htm");
     method.description = QStringLiteral(
         "The Qf statistic tests for significant clustering of cases around focus locations in space and time");

@@ -1,6 +1,7 @@
 // The TolvernQ plug-in: the case-control Q statistics over residential histories, with exposure
 // periods and Monte Carlo tests.
 
+#include "MethodRow.h"
 #include "ParameterList.h"
 #include "PluginEntryPoints.h"
 #include "QBaseDlg.h"
@@ -11,29 +12,22 @@
 #include <QDataStream>
 #include <QMap>
 
-extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods()
-{
-    std::vector<StatsMethodInfo> methods;
-    methods.push_back(CreateTolvernQMethodInfo());
-    methods.push_back(CreateTolvernQfMethodInfo());
-    return methods;
-}
-
 namespace
 {
+const MethodRow<QBaseDlg> Methods[] = {
+    { CreateTolvernQMethodInfo, MethodRow<QBaseDlg>::Make<QDlg> },
+    { CreateTolvernQfMethodInfo, MethodRow<QBaseDlg>::Make<QfDlg> },
+};
+
 // The dialog of every open tab by the host's tab key.
 TabDialogs<QBaseDlg>& OpenDialogs()
 {
-    static TabDialogs<QBaseDlg> dialogs([](int methodId) -> std::unique_ptr<QBaseDlg> {
-        if (methodId == 350)
-            return std::make_unique<QDlg>();
-        if (methodId == 360)
-            return std::make_unique<QfDlg>();
-        return nullptr;
-    });
+    static TabDialogs<QBaseDlg> dialogs([](int methodId) { return MakeMethodDialog(Methods, methodId); });
     return dialogs;
 }
 } // namespace
+
+extern "C" Q_DECL_EXPORT std::vector<StatsMethodInfo> GetStatsMethods() { return MethodRecords(Methods); }
 
 QV_TAB_ENTRY_POINTS(OpenDialogs)
 QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)

@@ -129,7 +129,10 @@ bool NormalScoreBackTransform(const QVector<MethodParameter>& values, MethodRepo
 QV_TAB_ENTRY_POINTS(OpenDialogs)
 QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)
 
-// The method exports, checked against the method type once, in this source.
+// The exports, checked against their types once, in this source.
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_DATA_NOTICES();
 QV_CHECK_METHOD_ENTRY_POINT(ZScoreTransform);
 QV_CHECK_METHOD_ENTRY_POINT(TimeWeightedZScore);
 QV_CHECK_METHOD_ENTRY_POINT(NormalScoreTransform);

@@ -3,24 +3,9 @@
 #include "PFieldDlg.h"
 #include "SGSDlg.h"
 #include "UnivariateKrigingDlg.h"
-#include "VarigonMethods.h"
 
 std::unique_ptr<KrigingWidget> MakeUnivariateKrigingDlg() { return std::make_unique<UnivariateKrigingDlg>(); }
 
 std::unique_ptr<KrigingWidget> MakeSGSDlg() { return std::make_unique<SGSDlg>(); }
 
 std::unique_ptr<KrigingWidget> MakePFieldDlg() { return std::make_unique<PFieldDlg>(); }
-
-std::unique_ptr<KrigingWidget> MakeKrigingMethodDialog(int methodId)
-{
-    switch (methodId) {
-    case VarigonMethod::Kriging:
-        return MakeUnivariateKrigingDlg();
-    case VarigonMethod::SGS:
-        return MakeSGSDlg();
-    case VarigonMethod::PField:
-        return MakePFieldDlg();
-    default:
-        return nullptr;
-    }
-}

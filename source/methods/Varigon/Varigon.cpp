@@ -6,6 +6,7 @@
 
 #include "varigon/KrigingArguments.h"
 #include "KrigingMethodDialogs.h"
+#include "MethodRow.h"
 #include "PFieldSimulation.h"
 #include "SimulationRun.h"
 #include "SmoothingMethods.h"
@@ -15,14 +16,23 @@
 
 namespace
 {
+// The methods in the order the host lists them, with the dialogs of the tab methods.
+const MethodRow<KrigingWidget> Methods[] = {
+    { KrigingMethodInfo, MakeUnivariateKrigingDlg },
+    { SGSMethodInfo, MakeSGSDlg },
+    { PoissonSmoothingMethodInfo, nullptr },
+    { NoiseFilteringMethodInfo, nullptr },
+    { PFieldMethodInfo, MakePFieldDlg },
+};
+
 TabDialogs<KrigingWidget>& OpenDialogs()
 {
-    static TabDialogs<KrigingWidget> dialogs(MakeKrigingMethodDialog);
+    static TabDialogs<KrigingWidget> dialogs([](int methodId) { return MakeMethodDialog(Methods, methodId); });
     return dialogs;
 }
 } // namespace
 
-std::vector<StatsMethodInfo> GetStatsMethods() { return VarigonMethodInfos(); }
+std::vector<StatsMethodInfo> GetStatsMethods() { return MethodRecords(Methods); }
 
 bool UnivariateKriging(const QVector<MethodParameter>& values, MethodReport* report)
 {
@@ -64,3 +74,15 @@ QV_TAB_ENTRY_POINTS(OpenDialogs)
 QV_DATA_NOTICE_ENTRY_POINTS(OpenDialogs)
 
 void VELTVariogramModelChanged(const DatasetProps& dataset) { OpenDialogs().VariogramModelChanged(dataset); }
+
+// The exports, checked against their types once, in this source.
+QV_CHECK_ENTRY_POINT(GetStatsMethods);
+QV_CHECK_METHOD_ENTRY_POINT(UnivariateKriging);
+QV_CHECK_METHOD_ENTRY_POINT(PoissonSmoothing);
+QV_CHECK_METHOD_ENTRY_POINT(NoiseFiltering);
+QV_CHECK_TAB_ENTRY_POINTS();
+QV_CHECK_DATA_NOTICES();
+QV_CHECK_ENTRY_POINT(VELTVariogramModelChanged);
+QV_CHECK_VARIGON_ENTRY_POINT(UniKriging);
+QV_CHECK_VARIGON_ENTRY_POINT(SGS);
+QV_CHECK_VARIGON_ENTRY_POINT(PField);

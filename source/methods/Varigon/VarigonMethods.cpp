@@ -100,9 +100,3 @@ StatsMethodInfo PFieldMethodInfo()
 {
     return Record(VarigonMethod::PField, "PField", "Kriging", "P-field simulation", "", true, false);
 }
-
-std::vector<StatsMethodInfo> VarigonMethodInfos()
-{
-    return { KrigingMethodInfo(), SGSMethodInfo(), PoissonSmoothingMethodInfo(), NoiseFilteringMethodInfo(),
-             PFieldMethodInfo() };
-}

@@ -1,15 +1,12 @@
 #pragma once
-// The method records of the geostatistics plug-in, in the order the host lists them.
+// The method records of the geostatistics plug-in, one per method; its entry file lists them in
+// the order the host shows them.
 
 #include "PluginAPI.h"
 #include "varigon/VarigonMethodIds.h"
-
-#include <vector>
 
 StatsMethodInfo KrigingMethodInfo();
 StatsMethodInfo SGSMethodInfo();
 StatsMethodInfo PoissonSmoothingMethodInfo();
 StatsMethodInfo NoiseFilteringMethodInfo();
 StatsMethodInfo PFieldMethodInfo();
-
-std::vector<StatsMethodInfo> VarigonMethodInfos();

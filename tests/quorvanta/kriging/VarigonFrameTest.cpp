@@ -1,12 +1,14 @@
 // The geostatistics plug-in in the method host: its five method records in order, its tab
 // dialogs created, saved, restored and deleted through the host's task tabs, its notifications
-// reaching the open dialogs in ascending tab order, and calls of the kriging method with bad
-// input refused with their messages before anything is created.
+// reaching the open dialogs in ascending tab order, a method table's records and the dialogs it
+// makes by method id, and calls of the kriging method with bad input refused with their messages
+// before anything is created.
 
 #include "varigon/KrigingArguments.h"
 #include "KrigingInputChecks.h"
 #include "KrigingSettings.h"
 #include "KrigingWidget.h"
+#include "MethodRow.h"
 #include "TabDialogs.h"
 
 #include "ControllerBase.h"
@@ -295,6 +297,66 @@ TEST(KrigingTabDialogs, NotificationsReachEveryOpenDialogInAscendingTabOrder)
     heard.clear();
     registry.VariogramModelChanged(DatasetProps());
     EXPECT_EQ(heard, (QStringList { "8001: model", "8150: model" }));
+}
+
+namespace {
+
+StatsMethodInfo Record(int id, const char* key)
+{
+    StatsMethodInfo method;
+    method.id = id;
+    method.key = QString::fromLatin1(key);
+    return method;
+}
+StatsMethodInfo KrigingRecord() { return Record(800, "Kriging"); }
+StatsMethodInfo PanelRecord() { return Record(510, "Panel"); }
+StatsMethodInfo DisabledRecord() { return Record(MethodInfo::DisabledMethodId, "Disabled"); }
+StatsMethodInfo PFieldRecord() { return Record(815, "PField"); }
+
+QStringList& MadeHeard()
+{
+    static QStringList heard;
+    return heard;
+}
+template <int Method>
+std::unique_ptr<KrigingWidget> MakeRecording()
+{
+    return std::make_unique<RecordingDialog>(&MadeHeard(), Method);
+}
+
+// Rows as the plug-in keeps them: tab methods with dialogs, a panel method and a disabled one without.
+const MethodRow<KrigingWidget> Rows[] = {
+    { KrigingRecord, MakeRecording<800> },
+    { PanelRecord, nullptr },
+    { DisabledRecord, nullptr },
+    { PFieldRecord, MakeRecording<815> },
+};
+
+} // namespace
+
+TEST(KrigingTabDialogs, MethodRowsListTheirRecordsInOrderAndMakeTheDialogOfTheRowOfAnId)
+{
+    QStringList keys;
+    for (const StatsMethodInfo& record : MethodRecords(Rows))
+        keys.append(QStringLiteral("%1 %2").arg(record.key).arg(record.id));
+    EXPECT_EQ(keys, (QStringList { "Kriging 800", "Panel 510", QStringLiteral("Disabled %1").arg(MethodInfo::DisabledMethodId),
+                                   "PField 815" }));
+
+    // What a new dialog of the id hears when it opens; nothing for an id without one.
+    const auto opened = [](int methodId) {
+        MadeHeard().clear();
+        if (const std::unique_ptr<KrigingWidget> dialog = MakeMethodDialog(Rows, methodId))
+            dialog->Initialize({}, {}, {}, {});
+        return MadeHeard();
+    };
+    const struct
+    {
+        int methodId;
+        QStringList heard;
+    } cases[] = { { 800, { "init 800 0 0" } }, { 815, { "init 815 0 0" } }, { 510, {} },
+                  { MethodInfo::DisabledMethodId, {} }, { 810, {} }, { 0, {} }, { -1, {} } };
+    for (const auto& c : cases)
+        EXPECT_EQ(opened(c.methodId), c.heard) << c.methodId;
 }
 
 namespace {
