@@ -239,6 +239,38 @@ TEST_F(GeodatabaseDialogs, AnUnreadableFeatureClassIsAnOpenFailure)
     EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
 }
 
+// A feature class that cannot be read when it is chosen ends the open geodatabase, and the name the
+// dialog proposed from it gives way to the one the user had typed.
+TEST_F(GeodatabaseDialogs, ARefusedClassLeavesTheUsersGeographyName)
+{
+    const QString gdb = SampleCopy();
+    QString proposed, name;
+    script.On("OpenSaveGeodatabaseDlg", [](QWidget* modal) {
+        DialogScript::Later(modal, [modal] { TypeAndOk(*static_cast<OpenSaveGeodatabaseDlg*>(modal), QStringLiteral("sample.gdb")); });
+    });
+    script.On("ImportFileDlg", [&](QWidget* dialog) {
+        DialogScript::Later(dialog, [&, dialog] {
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"));
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("Roads"));
+            Press(dialog, "filenameButton");
+            Choose(dialog, "featureClassCombo", QStringLiteral("lines"));
+            proposed = field->text();
+            // The points are the first table after the system tables.
+            for (const QString& file : QDir(gdb).entryList({ QStringLiteral("a00000009.*") }))
+                QFile::remove(QDir(gdb).filePath(file));
+            Choose(dialog, "featureClassCombo", QStringLiteral("points"));
+            name = field->text();
+            Press(dialog, "cancelButton");
+        });
+    });
+    Action("Esri geodatabase")->trigger();
+    EXPECT_EQ(script.boxes, QStringList { QStringLiteral("Import canceled: The feature class points couldn't be read") });
+    EXPECT_EQ(proposed, QStringLiteral("sample (lines)"));
+    EXPECT_EQ(name, QStringLiteral("Roads"));
+    EXPECT_TRUE(controller->GetVectorGeographies().isEmpty());
+}
+
 TEST_F(GeodatabaseDialogs, OpenModeNames)
 {
     QDir dir(folder.path());

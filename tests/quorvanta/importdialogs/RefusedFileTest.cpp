@@ -119,3 +119,32 @@ TEST_F(RefusedFile, MendedAndTypedAgainOpens)
     EXPECT_TRUE(okAfterMending);
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
 }
+
+// The geography name proposed from an open file goes when a refusal closes that file; a name the
+// user typed stays.
+TEST_F(RefusedFile, TheNameProposedFromAClosedFileGoesWithIt)
+{
+    const QString wells = Write(QStringLiteral("wells.txt"), "wells\n2\nx\ny\n1 2\n3 4\n");
+    const QString broken = Write(QStringLiteral("broken.txt"), "broken\n1\nx\n1\n2\n");
+    QString proposed, afterRefusal, typedAfterRefusal;
+    RunImportCommand([&](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("geographyNameLineEdit"));
+        TypeAndReturn(dialog, wells);
+        proposed = name->text();
+        TypeAndReturn(dialog, broken);
+        afterRefusal = name->text();
+        TypeAndReturn(dialog, wells);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Deep wells"));
+        TypeAndReturn(dialog, broken);
+        typedAfterRefusal = name->text();
+        Press(dialog, "cancelButton");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000));
+    ASSERT_EQ(script.boxes.size(), 2) << script.boxes.join("\n").toStdString();
+    EXPECT_EQ(proposed, QStringLiteral("wells"));
+    EXPECT_EQ(afterRefusal, QString());
+    EXPECT_EQ(typedAfterRefusal, QStringLiteral("Deep wells"));
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(", ").toStdString();
+}

@@ -28,7 +28,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -93,6 +97,21 @@ void SelectData(QComboBox* combo, int data)
     const int position = combo->findData(data);
     if (position >= 0)
         combo->setCurrentIndex(position);
+}
+
+// The width a window's title bar needs to show the whole title: the title as the window system
+// receives it, with the program's name after it, in a bold title font, and room for the window's
+// icon and three buttons, each about as wide as the bar is high, with the bar's padding.
+int TitleBarWidth(const QString& title)
+{
+    QString shown = title;
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !shown.endsWith(program))
+        shown += QString::fromUtf8(" \xe2\x80\x94 ") + program;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(shown) + 4 * (metrics.height() + 10) + 24;
 }
 
 } // namespace
@@ -385,6 +404,11 @@ void ImportFileDlg::Warn(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    // A box narrower than its title has it cut short in the title bar: the box sizes itself to the
+    // least width of its layout, which this row widens.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -435,7 +459,7 @@ void ImportFileDlg::CreateImporter(const QString& path)
         LogFailure(tr("Opening %1"), refused);
         Warn(tr("Import warning"), refused);
     }
-    geographyNameLineEdit->setText(QFileInfo(path).completeBaseName());
+    ProposeGeographyName(QFileInfo(path).completeBaseName());
     UpdateImportChoices();
     filenameLineEdit->setText(path);
     mFileOpen = true;
@@ -470,15 +494,28 @@ void ImportFileDlg::on_featureClassCombo_activated(int position)
         return;
     }
     UpdateImportChoices();
-    geographyNameLineEdit->setText(QStringLiteral("%1 (%2)").arg(QFileInfo(mFileName).completeBaseName(),
-                                                                  QString(featureClass).remove(QLatin1Char('\\'))));
+    ProposeGeographyName(QStringLiteral("%1 (%2)").arg(QFileInfo(mFileName).completeBaseName(),
+                                                        QString(featureClass).remove(QLatin1Char('\\'))));
     mFileOpen = true;
     UpdateOkButton();
+}
+
+void ImportFileDlg::ProposeGeographyName(const QString& name)
+{
+    // A name of the user's own, not one proposed from an earlier file, is what a refusal restores.
+    if (geographyNameLineEdit->text() != mProposedName)
+        mNameBeforeProposal = geographyNameLineEdit->text();
+    mProposedName = name;
+    geographyNameLineEdit->setText(name);
 }
 
 void ImportFileDlg::ShowEmptyState()
 {
     mImporter.reset();
+    // The name proposed from the file that is no longer open gives way to the user's own.
+    if (geographyNameLineEdit->text() == mProposedName)
+        geographyNameLineEdit->setText(mNameBeforeProposal);
+    mProposedName.clear();
     // No file is open: the refused one is not held against the next path the user types.
     mFileName.clear();
     filenameLineEdit->clear();
@@ -885,6 +922,31 @@ void ImportFileDlg::accept()
         QDialog::accept();
 }
 
+bool ImportFileDlg::TimeFieldsApartFromIds()
+{
+    if (!TimeSeries())
+        return true;
+    // Start and end may share a field (each row an instant); the ids and a time may not.
+    QComboBox* ids = !Merging() ? objectIdCombo
+                   : geographyStack->currentIndex() == MergeGeometry ? mFileIDComboBox
+                                                                     : mFileIDComboBox_2;
+    const bool dates = mTimeFormat == DateOnly || mTimeFormat == DateAndTime;
+    const bool times = mTimeFormat != DateOnly;
+    const std::pair<QComboBox*, QString> fields[] = { { dates ? startDateFieldCombo : nullptr, tr("start dates") },
+                                                      { times ? startTimeFieldCombo : nullptr, tr("start times") },
+                                                      { dates ? endDateFieldCombo : nullptr, tr("end dates") },
+                                                      { times ? endTimeFieldCombo : nullptr, tr("end times") } };
+    for (const auto& field : fields) {
+        if (!field.first || ItemData(field.first) < 0 || ItemData(field.first) != ItemData(ids))
+            continue;
+        Warn(tr("Object id field"), tr("The object ids and the %1 are both read from the field %2: choose the field "
+                                       "that holds each.")
+                                        .arg(field.second, ids->currentText()));
+        return false;
+    }
+    return true;
+}
+
 void ImportFileDlg::LogFailure(const QString& what, const QString& reason)
 {
     QString entry = what.arg(mFileName).toHtmlEscaped();
@@ -905,6 +967,8 @@ bool ImportFileDlg::RunImport()
                                  .arg(existingGeographyComboBox->currentText()));
         return false;
     }
+    if (!TimeFieldsApartFromIds())
+        return false;
     if (Static())
         mGeographyTimeStamp = TimeStamp();
 

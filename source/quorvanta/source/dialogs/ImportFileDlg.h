@@ -81,6 +81,8 @@ private:
     bool TypedPathIsNew() const;
     void OpenTypedPath();
     QWidget* BuildTimeOptions();
+    // Fills in the geography name from the opened file.
+    void ProposeGeographyName(const QString& name);
     void ShowEmptyState();
     void UpdateExistingGeographies(int geometryType);
     void UpdateImportChoices();
@@ -95,6 +97,8 @@ private:
     void UpdateInclusiveChecks();
     void UpdateOkButton();
     bool RunImport();
+    // Warns, and answers false, when a time series would read its object ids from a time field.
+    bool TimeFieldsApartFromIds();
     bool Merging() const;
     bool TimeSeries() const;
     bool Static() const;
@@ -104,6 +108,9 @@ private:
 
     std::unique_ptr<VectorFileImporter> mImporter;
     QString mFileName;
+    // The geography name last proposed from a file, and the name the field held before it.
+    QString mProposedName;
+    QString mNameBeforeProposal;
     QMap<int, MGeoVectorData*> mGeographies;
     MGeoVectorData* mGeoData = nullptr;
     int mTimeFormat = 0;
