@@ -2,7 +2,8 @@
 // (tests/data/variogram/meuse_points.txt): the dialog opened from the menu, the dataset and the
 // estimator picked with the keyboard, Auto-fit pressed, the nugget and a range typed with keys and
 // the model curve seen to move, Export model writing the model's XML, OK storing the model with
-// the dataset and Cancel storing nothing; a polygon geography opens at its polygons' centroids.
+// the dataset and Cancel storing nothing; the Map page's map filling what its page leaves it, at
+// the default size and maximised; a polygon geography opens at its polygons' centroids.
 
 #include "MDataSource.h"
 #include "MDataset.h"
@@ -20,6 +21,10 @@
 #include "pluginapi/DatasetCreationAPI.h"
 #include "pluginapi/DatasetValuesAPI.h"
 #include "variogram/ModelFittingSpecsDlg.h"
+#include "variogram/VariogramMapColorBar.h"
+#include "variogram/VariogramMapFrame.h"
+#include "variogram/VariogramMapScaleLabels.h"
+#include "variogram/VariogramMapWidget.h"
 #include "variogram/VariogramModelDlg.h"
 #include "variogram/VariogramModelParametersWidget.h"
 #include "variogram/VariogramModelTabWidget.h"
@@ -27,9 +32,12 @@
 #include "variogram/VariogramPlotFrame.h"
 #include "variogram/VariogramPlotWidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTextStream>
+
+#include <algorithm>
 
 #include "QtWaitsFailTests.h"
 
@@ -126,6 +136,49 @@ protected:
         return ids.size() == 1
                && controller->GetGeography(meuse)->GetDataSource()->GetDataset(DataId(zincId))->GetVariogramModel(
                    ids.first(), stored);
+    }
+
+    // The rectangle of the map's cells on its page, checked to fill what the page leaves it: the side
+    // panel no wider than its texts need (and 200 pixels at most), every text in it whole, the cells
+    // square, and the grid, clear of the colour scale and the panel, taking at least 85% of the width
+    // the page has beside the colour scale and the panel at its need, or of the height above
+    // "Smooth map", whichever binds.
+    static QRect MapUsesItsPage(VariogramModelDlg& dialog, const char* when)
+    {
+        VariogramMapWidget* page = dialog.mMapWidget;
+        VariogramMapFrame* map = page->mMapFrame;
+        QWidget* panel = page->mXBinCountLineEdit->parentWidget();
+        const auto onPage = [page](const QWidget* widget) {
+            return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+        };
+        const QRect grid = map->contentsRect().translated(map->mapTo(page, QPoint(0, 0)));
+        const int panelNeeds = std::min(200, panel->minimumSizeHint().width());
+        EXPECT_LE(panel->width(), panelNeeds) << when << ": the side panel is wider than it needs";
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << when << ": \"" << qPrintable(label->text()) << "\" is cut";
+            }
+        }
+        EXPECT_TRUE(page->rect().contains(grid)) << when;
+        const QWidget* bar = page->mMapColorScaleFrame;
+        const QWidget* numbers = page->mMapColorScaleLabels;
+        for (const QWidget* beside : std::initializer_list<const QWidget*> { panel, bar, numbers })
+            EXPECT_FALSE(grid.intersects(onPage(beside))) << when << ": the map meets " << beside->metaObject()->className();
+        EXPECT_NEAR(double(grid.width()) / map->mXBins, double(grid.height()) / map->mYBins, 1.0) << when;
+        // The map's column, the colour bar with its numbers one pixel apart, and the panel, with the
+        // page's spacing between them.
+        const QLayout& row = *page->layout();
+        const QMargins margins = row.contentsMargins();
+        const int freeWidth = page->width() - margins.left() - margins.right() - 2 * row.spacing() - bar->width() - 1
+                              - numbers->width() - panelNeeds;
+        const int freeHeight = onPage(page->mSmoothMapCheckBox).top() - margins.top();
+        EXPECT_GE(std::max(double(grid.width()) / freeWidth, double(grid.height()) / freeHeight), 0.85)
+            << when << ": cells over " << grid.width() << " x " << grid.height() << " of free space of " << freeWidth
+            << " x " << freeHeight << " on a page of " << page->width() << " x " << page->height();
+        // What is drawn covers the grid.
+        EXPECT_EQ(map->mPixmap.size(), grid.size()) << when;
+        return grid;
     }
 
     QList<int> ModelIds() const
@@ -273,6 +326,41 @@ TEST_F(VariogramModelMenu, MaximisedOnEveryPageWithOkInReachAndEscapeCancels)
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
     EXPECT_TRUE(ModelIds().isEmpty());
+}
+
+// The Map tab clicked at the dialog's default size shows the map over what its page leaves beside
+// the colour scale and the side panel; maximised where the screen has room (on the virtual X
+// display, quorvanta.shellcommands.openbox*), the map grows with the page and still fills it.
+TEST_F(VariogramModelMenu, MapFillsItsPageAtDefaultSizeAndMaximised)
+{
+    const int opened = Choose(QStringLiteral("meuse"), [&](VariogramModelDlg& dialog) {
+        Next(dialog.mDatasetCombo);
+        EXPECT_EQ(dialog.mDatasetCombo->currentText(), QStringLiteral("log zinc"));
+        QTabBar* pages = dialog.mGraphTabWidget->tabBar();
+        ASSERT_EQ(pages->tabText(1), QStringLiteral("Map"));
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+        VariogramMapFrame* map = dialog.mMapWidget->mMapFrame;
+        const auto settled = [&] {
+            return dialog.OKButton->isEnabled() && !map->mValuesStale && !map->mPixmapDirty && !map->mRedrawPosted
+                   && !map->mCalculatePosted;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        const QRect screen = dialog.screen()->availableGeometry();
+        const bool room = screen.width() >= dialog.frameGeometry().width() + 100
+                          && screen.height() >= dialog.frameGeometry().height() + 40;
+        const QRect atDefault = MapUsesItsPage(dialog, "default size");
+
+        dialog.showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isMaximized(), 5000);
+        if (room) {
+            QTRY_VERIFY_WITH_TIMEOUT(map->width() > atDefault.width() + 40 && settled(), 10000);
+            const QRect maximised = MapUsesItsPage(dialog, "maximised");
+            EXPECT_GT(maximised.height(), atDefault.height());
+        }
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(QLatin1Char('\n')));
 }
 
 // The three unit squares of the fixture stand at their centres (i + 0.5, 1.5); lines are not offered.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -90,31 +91,40 @@ VariogramMapWidget::VariogramMapWidget(QWidget* parent)
     mMapAngleLabel = new QLabel(QStringLiteral("0.0"), panel);
     mMapAngleLabel->setLineWidth(0);
     mMapObservationsLabel = new QLabel(QStringLiteral("0.0"), panel);
-    // The bin size is written with six significant digits.
-    TextWidth::AtLeast(mBinSizeEdit, QStringLiteral("8888.888"));
-    // The grid fields and the read-outs line up in grids of their own, so that the long
-    // "Observations:" does not widen the fields' column beyond the panel.
+    // Fields and read-outs are as wide as the longest text they are given (two-digit bin counts, a
+    // bin size of six significant digits, read-outs of eight characters), and each longer label
+    // stands above its text, so that the panel takes no more width than they need and the map the
+    // rest of the page.
+    TextWidth::Fit(mXBinCountLineEdit, QStringLiteral("888"));
+    TextWidth::Fit(mYBinCountLineEdit, QStringLiteral("888"));
+    TextWidth::Fit(mBinSizeEdit, QStringLiteral("1.23457e+06"));
+    TextWidth::Fit(mMapDistanceLabel, QStringLiteral("88888888"));
+    TextWidth::Fit(mMapAngleLabel, QStringLiteral("888"));
+    TextWidth::Fit(mMapObservationsLabel, QStringLiteral("88888888"));
     auto* panelRows = new QVBoxLayout(panel);
     panelRows->setContentsMargins(6, 6, 6, 6);
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("X bins:"), panel), 0, 0);
-    fields->addWidget(mXBinCountLineEdit, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Y bins:"), panel), 1, 0);
-    fields->addWidget(mYBinCountLineEdit, 1, 1);
-    fields->addWidget(mBinSizeLabel, 2, 0);
-    fields->addWidget(mBinSizeEdit, 2, 1);
-    fields->addWidget(mUnitLabel, 3, 0, 1, 2);
-    panelRows->addLayout(fields);
+    auto* counts = new QGridLayout;
+    counts->addWidget(new QLabel(QStringLiteral("X bins:"), panel), 0, 0);
+    counts->addWidget(mXBinCountLineEdit, 0, 1, Qt::AlignLeft);
+    counts->addWidget(new QLabel(QStringLiteral("Y bins:"), panel), 1, 0);
+    counts->addWidget(mYBinCountLineEdit, 1, 1, Qt::AlignLeft);
+    counts->setColumnStretch(1, 1);
+    panelRows->addLayout(counts);
+    panelRows->addWidget(mBinSizeLabel);
+    panelRows->addWidget(mBinSizeEdit);
+    panelRows->addWidget(mUnitLabel);
     panelRows->addStretch(1);
-    auto* readouts = new QGridLayout;
-    readouts->addWidget(new QLabel(QStringLiteral("Distance:"), panel), 0, 0);
-    readouts->addWidget(mMapDistanceLabel, 0, 1);
-    readouts->addWidget(new QLabel(QStringLiteral("Angle:"), panel), 1, 0);
-    readouts->addWidget(mMapAngleLabel, 1, 1);
-    readouts->addWidget(new QLabel(QStringLiteral("Observations:"), panel), 2, 0);
-    readouts->addWidget(mMapObservationsLabel, 2, 1);
-    readouts->setColumnStretch(1, 1);
-    panelRows->addLayout(readouts);
+    const std::pair<const char*, QLabel*> readouts[] = { { "Distance:", mMapDistanceLabel },
+                                                         { "Angle:", mMapAngleLabel },
+                                                         { "Observations:", mMapObservationsLabel } };
+    for (const auto& [title, value] : readouts) {
+        panelRows->addWidget(new QLabel(QString::fromLatin1(title), panel));
+        auto* indented = new QHBoxLayout;
+        indented->addSpacing(10);
+        indented->addWidget(value);
+        indented->addStretch(1);
+        panelRows->addLayout(indented);
+    }
 
     auto* mapColumn = new QVBoxLayout;
     mapColumn->addWidget(mMapFrameFrame, 1);
