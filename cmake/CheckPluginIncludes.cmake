@@ -6,10 +6,10 @@
 # cmake -DCOMMANDS=<compile_commands.json> -DPLUGINS=<name;name...> [-DOBJECTS=<name;name...>]
 #   -DSOURCE=<tree> -DBINARY=<build tree> -P CheckPluginIncludes.cmake
 cmake_policy(VERSION 3.25)
-# include/methods holds the parameter widgets' headers and the headers each plug-in publishes for
-# the program, below its own folder.
+# include/parameterwidgets holds the parameter widgets' headers, include/methods the headers each
+# plug-in publishes for the program, below its own folder.
 set(allowed "${SOURCE}/source/methods" "${SOURCE}/include/quenderwick/pluginapi"
-  "${SOURCE}/include/methods")
+  "${SOURCE}/include/parameterwidgets" "${SOURCE}/include/methods")
 set(targets ${PLUGINS} ${OBJECTS})
 list(JOIN targets "|" names)
 file(STRINGS "${COMMANDS}" commands REGEX "\"command\": .*CMakeFiles/(${names})\\.dir/")
