@@ -8,8 +8,9 @@ Usage: CheckFolderEdges.py <program source folder> <allowed edges file> [<publis
 Only the program's source folder is on its include path: a program header is included by its
 folder and name ("layers/MLayer.h"), also from its own folder. The headers that plug-ins publish
 for the program (include/methods/<plug-in>/) are included by their folder too ("varigon/X.h"),
-and each such folder is an edge like a program folder. An include that climbs out of its folder
-("../") reaches headers no edge can name, and fails."""
+and each such folder is an edge like a program folder. The libraries' headers, the parameter
+widgets' among them (include/parameterwidgets/), are named without a folder and are no edge. An
+include that climbs out of its folder ("../") reaches headers no edge can name, and fails."""
 
 import collections
 import os
