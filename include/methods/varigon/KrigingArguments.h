@@ -1,8 +1,6 @@
 #pragma once
-// The arguments of a univariate kriging run, and their reading from the 67 values that the host's
-// method call passes in the order of the kriging dialog.
-
-#include "PluginAPI.h"
+// The arguments of a univariate kriging run, which the host's method call passes as 67 values in
+// the order of the kriging dialog.
 
 #include <QString>
 
@@ -78,7 +76,3 @@ struct KrigingArguments
     QString varianceName;
     bool logNewDatasets = true;
 };
-
-// False, with a log line, unless exactly ValueCount values came: a shorter list would be read past
-// its end and a longer one belongs to another method.
-bool ReadKrigingArguments(const QVector<MethodParameter>& values, KrigingArguments& arguments);

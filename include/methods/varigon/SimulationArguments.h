@@ -1,14 +1,9 @@
 #pragma once
 // The arguments of a sequential Gaussian simulation run, in the order the simulation dialog and
-// the neutral-model dialog pass them, and the kriging run's arguments that prepare the same
-// locations, intervals and searches.
-
-#include "KrigingArguments.h"
-#include "PluginAPI.h"
+// the neutral-model dialog pass them.
 
 #include <QList>
 #include <QString>
-#include <QVector>
 
 struct SimulationArguments
 {
@@ -78,7 +73,3 @@ struct SimulationArguments
 
     bool Conditional() const { return srcDatasetId >= 0; }
 };
-
-// The kriging arguments that give the same intervals, locations, discretizations and data
-// search; the kriging-only settings stay at their defaults.
-KrigingArguments KrigingArgumentsOf(const SimulationArguments& arguments);

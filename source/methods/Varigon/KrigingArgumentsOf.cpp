@@ -1,4 +1,4 @@
-#include "varigon/SimulationArguments.h"
+#include "KrigingArgumentsOf.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "varigon/KrigingArguments.h"
+#include "ReadKrigingArguments.h"
 
 #include "PositionalParameters.h"
 

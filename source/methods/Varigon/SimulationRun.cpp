@@ -2,6 +2,7 @@
 
 #include "AllDatasetsEmpty.h"
 #include "BackTransform.h"
+#include "KrigingArgumentsOf.h"
 #include "KrigingCovarianceCache.h"
 #include "KrigingInputChecks.h"
 #include "KrigingIntervalLoop.h"

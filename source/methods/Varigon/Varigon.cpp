@@ -4,10 +4,10 @@
 
 #include "VarigonExports.h"
 
-#include "varigon/KrigingArguments.h"
 #include "KrigingMethodDialogs.h"
 #include "MethodRow.h"
 #include "PFieldSimulation.h"
+#include "ReadKrigingArguments.h"
 #include "SimulationRun.h"
 #include "SmoothingMethods.h"
 #include "TabDialogs.h"

@@ -4,11 +4,11 @@
 // makes by method id, and calls of the kriging method with bad input refused with their messages
 // before anything is created.
 
-#include "varigon/KrigingArguments.h"
 #include "KrigingInputChecks.h"
 #include "KrigingSettings.h"
 #include "KrigingWidget.h"
 #include "MethodRow.h"
+#include "ReadKrigingArguments.h"
 #include "TabDialogs.h"
 
 #include "ControllerBase.h"

@@ -4,6 +4,7 @@
 // and checks its exports against, so that a change on either side fails to compile instead of
 // passing a misread record.
 
+#include "varigon/KrigingArguments.h"
 #include "varigon/SimulationArguments.h"
 #include "varigon/VarigonEntryPoints.h"
 #include "varigon/VarigonMethodIds.h"
