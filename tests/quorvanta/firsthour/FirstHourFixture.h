@@ -62,14 +62,22 @@ protected:
     void StartAfterWelcome()
     {
         welcomeShown = false;
+        welcomeHeldKeyboard = false;
         script.On("WelcomeDlg", [this](QWidget* modal) {
             welcomeShown = true;
+            // A user's click reaches the dialog once the window manager has mapped it and given it
+            // the keyboard. Qt counts a dialog as active while the main window it is transient for
+            // has the keyboard, so the answerer's wait can end before then; a dialog closed that
+            // early was never focused, the window manager leaves the keyboard where it was, and the
+            // main window, asked to take what it already holds, is never told it has it.
+            welcomeHeldKeyboard = QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 20000);
             DialogScript::Click(modal, "cancelButton");
         });
         Start({}, true);
         controller->resize(GetParam());
         // Started under the sanitizers beside a whole test run, the program can take a while to show it.
         ASSERT_TRUE(QTest::qWaitFor([this] { return welcomeShown; }, 20000));
+        ASSERT_TRUE(welcomeHeldKeyboard) << "the welcome dialog did not take the keyboard";
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller.get(), 20000))
             << "the main window did not take the keyboard back";
     }
@@ -404,4 +412,5 @@ protected:
 
     QTemporaryDir projects;
     bool welcomeShown = false;
+    bool welcomeHeldKeyboard = false;
 };
