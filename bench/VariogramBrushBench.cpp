@@ -27,6 +27,7 @@
 #include "graphs/MAnimatedGraphWindow.h"
 #include "graphs/MVariogramCloudLayer.h"
 #include "graphs/MVariogramCloudWidget.h"
+#include "graphs/ProgramGraphKinds.h"
 #include "layers/LayerItemScheduler.h"
 #include "layers/MLayerProperties.h"
 #include "layers/MMapLayer.h"
@@ -143,8 +144,9 @@ public:
         mMap->canvas->ZoomToFit();
         SettleMap();
 
+        ProgramGraphKinds::Register();
         GraphRequests::Request request;
-        request.kind = GraphRequests::VariogramCloud;
+        request.kind = MVariogramCloudWidget::kRecordTag;
         request.geography = mGeography;
         request.datasets = { DataId(z) };
         request.range = kRange;

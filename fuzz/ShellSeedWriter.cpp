@@ -15,6 +15,7 @@
 #include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWindow.h"
 #include "graphs/MScatterPlotWidget.h"
+#include "graphs/MVariogramCloudWidget.h"
 #include "map/MMapStack.h"
 #include "map/MMapStackWindow.h"
 #include "map/MMapWindow.h"
@@ -210,7 +211,7 @@ void GraphWindowSeeds(Controller& controller, const FuzzProject& project)
         delete cells;
     // The cloud of the polygons' centres: the four centres over [0, 100] are all within range.
     GraphRequests::Request cloudRequest;
-    cloudRequest.kind = GraphRequests::VariogramCloud;
+    cloudRequest.kind = MVariogramCloudWidget::kRecordTag;
     cloudRequest.geography = polygons;
     cloudRequest.datasets = { project.decimals };
     cloudRequest.range = 200;

@@ -6,16 +6,24 @@
 #include "../mapcanvas/MapFixture.h"
 
 #include "DateFieldKeys.h"
+#include "GraphTypes.h"
 #include "GraphRecords.h"
 #include "LoadingVersionScope.h"
 #include "ModalAnswerer.h"
 #include "VELT_Progress.h"
 #include "VersionNumbers.h"
+#include "frames/GraphKindRegistry.h"
 #include "frames/MAnimationToolBar.h"
 #include "graphs/GraphWindowSetup.h"
 #include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MBoxPlotWidget.h"
 #include "graphs/MGraphWidget.h"
+#include "graphs/MHistogramWidget.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MScatterPlotWidget.h"
 #include "graphs/MStatsView.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/ProgramGraphKinds.h"
 #include "layers/MMapLayer.h"
 #include "map/MGeoLayerCanvas.h"
 
@@ -514,21 +522,30 @@ TEST_F(AnimatedGraphWindowTest, TheWindowClosesWhenItsGeographyOrItsDatasetGoes)
     }
 }
 
-TEST(GraphKinds, TheGraphCodesOfCommandsAndPlugInsMapToTheWindowsKinds)
+TEST(GraphKinds, TheGraphCodesOfPlugInsNameTheProgramsKindsOfGraph)
 {
+    ProgramGraphKinds::Register();
     struct Case {
         GraphTypes code;
-        int kind;
+        int tag;
+        bool animated;
     };
     const Case cases[] = {
-        { ScatterPlotGraph, MAnimatedGraphWindow::ScatterplotKind },
-        { BoxPlotGraph, MAnimatedGraphWindow::BoxPlotKind },
-        { HistogramGraph, MAnimatedGraphWindow::HistogramKind },
-        // The plug-ins' code 3 is the parallel-coordinate plot, the window's kind 4.
-        { ParallelCoordinatePlotGraph, MAnimatedGraphWindow::PCPlotKind },
+        { ScatterPlotGraph, MScatterPlotWidget::kRecordTag, true },
+        { BoxPlotGraph, MBoxPlotWidget::kRecordTag, true },
+        { HistogramGraph, MHistogramWidget::kRecordTag, true },
+        // The plug-ins' code 3 is the parallel-coordinate plot.
+        { ParallelCoordinatePlotGraph, MPCPlotWidget::kRecordTag, true },
         // The time plot has the plain graph window.
-        { TimePlotGraph, -1 },
+        { TimePlotGraph, MTimePlotWidget::kRecordTag, false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GraphWindowSetup::KindOfGraphCode(c.code), c.kind) << int(c.code);
+    for (const Case& c : cases) {
+        const GraphKindRegistry::Kind* kind = GraphKindRegistry::ForPluginCode(c.code);
+        ASSERT_TRUE(kind) << int(c.code);
+        EXPECT_EQ(kind->tag, c.tag) << int(c.code);
+        EXPECT_EQ(kind->animated, c.animated) << int(c.code);
+    }
+    // No kind answers a code plug-ins do not send.
+    EXPECT_FALSE(GraphKindRegistry::ForPluginCode(-1));
+    EXPECT_FALSE(GraphKindRegistry::ForPluginCode(5));
 }

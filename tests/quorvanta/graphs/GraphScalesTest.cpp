@@ -171,7 +171,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return dynamic_cast<Graph*>(window->GetGraphWidget());
     }
-    GraphRequests::Request Request(GraphRequests::Kind kind, const QList<DataId>& datasets) const
+    GraphRequests::Request Request(int kind, const QList<DataId>& datasets) const
     {
         GraphRequests::Request request;
         request.kind = kind;
@@ -243,7 +243,7 @@ protected:
 
 TEST_F(GraphScalesTest, TheBoxPlotHasAValueAxisOverItsValues)
 {
-    MBoxPlotWidget* graph = Open<MBoxPlotWidget>(Request(GraphRequests::BoxPlot, { a }));
+    MBoxPlotWidget* graph = Open<MBoxPlotWidget>(Request(MBoxPlotWidget::kRecordTag, { a }));
     ASSERT_TRUE(graph);
     for (const QSize& size : sizes) {
         ShowAt(size, QStringLiteral("boxplot"));
@@ -258,7 +258,7 @@ TEST_F(GraphScalesTest, TheBoxPlotHasAValueAxisOverItsValues)
 
 TEST_F(GraphScalesTest, ThePCPlotWritesEveryAxissRangeAtItsEnds)
 {
-    MPCPlotWidget* graph = Open<MPCPlotWidget>(Request(GraphRequests::PCPlot, { a, b, c }));
+    MPCPlotWidget* graph = Open<MPCPlotWidget>(Request(MPCPlotWidget::kRecordTag, { a, b, c }));
     ASSERT_TRUE(graph);
     // a runs 1 .. 8, b 2 .. 16, c 1 .. 8.
     EXPECT_EQ(graph->AxisBoundTexts(true), (QStringList { "8.0", "16.0", "8.0" }));
@@ -286,7 +286,7 @@ TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
     // a across and d up in 2 x 2 bins: a 1 .. 4 with d 1, 1, 1, 8 on the left, a 5 .. 8 with d 1,
     // 8, 8, 8 on the right, so three points of eight in the lower left and upper right cells and
     // one in the others: shares 0.375 and 0.125, four equal colour classes between them.
-    GraphRequests::Request request = Request(GraphRequests::Histogram2D, { a, d, DataId() });
+    GraphRequests::Request request = Request(M2DHistogramWidget::kRecordTag, { a, d, DataId() });
     request.horizontalBins = 2;
     request.verticalBins = 2;
     request.equalIntervals = true;
@@ -317,7 +317,7 @@ TEST_F(GraphScalesTest, TheTwoDimensionalHistogramHasAColourLegendOfItsShares)
 
 TEST_F(GraphScalesTest, TwelveLabelledBinsKeepTheirLabelsApart)
 {
-    MHistogramWidget* graph = Open<MHistogramWidget>(Request(GraphRequests::Histogram, { a }));
+    MHistogramWidget* graph = Open<MHistogramWidget>(Request(MHistogramWidget::kRecordTag, { a }));
     ASSERT_TRUE(graph);
     DialogScript script;
     script.On("HistogramPropertiesDlg", [](QWidget* modal) {
@@ -354,7 +354,7 @@ TEST_F(GraphScalesTest, TwelveLabelledBinsKeepTheirLabelsApart)
 
 TEST_F(GraphScalesTest, TheScatterplotsExtremePointsLieWholeInsideItsFrame)
 {
-    MScatterPlotWidget* graph = Open<MScatterPlotWidget>(Request(GraphRequests::Scatterplot, { a, b }));
+    MScatterPlotWidget* graph = Open<MScatterPlotWidget>(Request(MScatterPlotWidget::kRecordTag, { a, b }));
     ASSERT_TRUE(graph);
     auto* layer = qobject_cast<ScatterPointLayer*>(graph->GetLayerCanvas()->GetGeoLayers().value(0));
     ASSERT_TRUE(layer);
@@ -409,7 +409,7 @@ TEST_F(GraphScalesTest, AReferencePointsLabelsStandAtItsLinesClearOfTheBounds)
     const DataId up = Values("LAG_CRIME(Z): Mean neighbor values of the standardized crime rate over the "
                              "neighbors of the first order by contiguity of queen type, row standardized",
                              { -1.5, -1, -0.5, -0.25, -0.1, -0.05, 0, 0.04 });
-    GraphRequests::Request request = Request(GraphRequests::Scatterplot, { across, up });
+    GraphRequests::Request request = Request(MScatterPlotWidget::kRecordTag, { across, up });
     request.referencePoint = QPointF(0, 0);
     // Opened at a desktop's size, so that its first drawing is the one a user sees.
     window->resize(sizes[0]);
@@ -458,7 +458,7 @@ TEST_F(GraphScalesTest, AReferencePointsLabelsStandAtItsLinesClearOfTheBounds)
 // whole ones still when the properties ask for many ticks. Four values in each of two bins.
 TEST_F(GraphScalesTest, TheHistogramsCountAxisWritesWholeCounts)
 {
-    GraphRequests::Request request = Request(GraphRequests::Histogram, { d });
+    GraphRequests::Request request = Request(MHistogramWidget::kRecordTag, { d });
     request.horizontalBins = 2;
     MHistogramWidget* graph = Open<MHistogramWidget>(request);
     ASSERT_TRUE(graph);
@@ -512,7 +512,7 @@ TEST_F(GraphScalesTest, TheTimePlotLeavesOutLabelsThatWouldOverprintAndKeepsBoth
 
 TEST_F(GraphScalesTest, TheVariogramCloudLeavesOutLabelsThatWouldOverprintAndKeepsBothEnds)
 {
-    GraphRequests::Request request = Request(GraphRequests::VariogramCloud, { a });
+    GraphRequests::Request request = Request(MVariogramCloudWidget::kRecordTag, { a });
     request.range = 8;
     request.angle = 0;
     request.angleTolerance = 90;

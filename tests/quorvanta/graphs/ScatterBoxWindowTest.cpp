@@ -89,7 +89,7 @@ protected:
     GraphRequests::Request ScatterRequest(DataId horizontal, DataId vertical) const
     {
         GraphRequests::Request request;
-        request.kind = GraphRequests::Scatterplot;
+        request.kind = MScatterPlotWidget::kRecordTag;
         request.geography = four;
         request.datasets = { horizontal, vertical };
         return request;
@@ -156,7 +156,7 @@ TEST_F(ScatterBoxWindowTest, AScatterplotRequestOpensItsWindowWithTitlesDockSche
 TEST_F(ScatterBoxWindowTest, ABoxPlotRequestOpensItsWindowTitledByItsDataset)
 {
     GraphRequests::Request request;
-    request.kind = GraphRequests::BoxPlot;
+    request.kind = MBoxPlotWidget::kRecordTag;
     request.geography = four;
     request.datasets = { x };
     ASSERT_TRUE(GraphWindowSetup::CanSetUp(request));

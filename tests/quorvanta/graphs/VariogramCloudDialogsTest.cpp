@@ -202,7 +202,7 @@ protected:
         for (int i = 0; i < 36; ++i)
             values << i;
         GraphRequests::Request request;
-        request.kind = GraphRequests::VariogramCloud;
+        request.kind = MVariogramCloudWidget::kRecordTag;
         request.geography = grid;
         request.datasets = { Values(grid, QStringLiteral("v"), values) };
         request.range = 15;

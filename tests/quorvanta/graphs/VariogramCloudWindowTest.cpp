@@ -161,7 +161,7 @@ protected:
                          double bandwidth = 0)
     {
         GraphRequests::Request request;
-        request.kind = GraphRequests::VariogramCloud;
+        request.kind = MVariogramCloudWidget::kRecordTag;
         request.geography = geography;
         request.datasets = { dataset };
         request.range = range;

@@ -972,9 +972,8 @@ TEST_F(ProjectViews, TheProgramsViewKindsKeepTheirTagsAndTheTagsOfEarlierVersion
 {
     Start();
     const QStringList program { "map window", "table", "map stack", "layer canvas", "map layer", "graph window",
-                                "histogram", "animated graph window", "scatterplot", "2D histogram", "box plot",
-                                "two-time scatterplot", "time plot", "PC plot",
-                                "variogram cloud" };
+                                "animated graph window", "scatterplot", "two-time scatterplot", "histogram",
+                                "2D histogram", "time plot", "PC plot", "box plot", "variogram cloud" };
     const auto names = [] {
         QStringList names;
         for (const ViewKindRegistry::Kind& kind : ViewKindRegistry::Kinds())

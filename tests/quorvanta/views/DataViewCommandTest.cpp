@@ -3,6 +3,16 @@
 // answered by the test or, for the PC plot, by clicks in the program's own dialog), and the map
 // entries that open map windows or add layers to open ones.
 
+#include "GraphOpening.h"
+#include "graphs/M2DHistogramWidget.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MHistogramWidget.h"
+#include "graphs/MScatterPlotWidget.h"
+#include "graphs/MVariogramCloudWidget.h"
+#include "frames/GraphKindRegistry.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
 #include "DataViewFixture.h"
 #include "ShellApplication.h"
 #include "frames/GraphRequests.h"
@@ -68,23 +78,31 @@ protected:
 
     QString Describe(const GraphRequests::Request& request)
     {
-        const char* kinds[] = { "Scatterplot", "TwoTimeScatterplot", "Histogram", "Histogram2D",
-                                "TimePlot",    "PCPlot",             "BoxPlot",   "VariogramCloud" };
+        const QMap<int, QString> kinds {
+            { MScatterPlotWidget::kRecordTag, QStringLiteral("Scatterplot") },
+            { M2TimeScatterPlotWidget::kRecordTag, QStringLiteral("TwoTimeScatterplot") },
+            { MHistogramWidget::kRecordTag, QStringLiteral("Histogram") },
+            { M2DHistogramWidget::kRecordTag, QStringLiteral("Histogram2D") },
+            { MTimePlotWidget::kRecordTag, QStringLiteral("TimePlot") },
+            { MPCPlotWidget::kRecordTag, QStringLiteral("PCPlot") },
+            { MBoxPlotWidget::kRecordTag, QStringLiteral("BoxPlot") },
+            { MVariogramCloudWidget::kRecordTag, QStringLiteral("VariogramCloud") },
+        };
         QStringList names;
         for (const DataId& id : request.datasets)
             names << Name(id);
         QString text = QStringLiteral("%1(%2: %3")
-                           .arg(QLatin1String(kinds[request.kind]),
+                           .arg(kinds.value(request.kind, QStringLiteral("?")),
                                 request.geography ? request.geography->GetName() : QStringLiteral("null"),
                                 names.join(QLatin1Char(',')));
-        if (request.kind == GraphRequests::TwoTimeScatterplot)
+        if (request.kind == M2TimeScatterPlotWidget::kRecordTag)
             text += QStringLiteral("; %1..%2").arg(request.firstTime).arg(request.secondTime);
-        if (request.kind == GraphRequests::Histogram2D)
+        if (request.kind == M2DHistogramWidget::kRecordTag)
             text += QStringLiteral("; %1x%2 %3")
                         .arg(request.horizontalBins)
                         .arg(request.verticalBins)
                         .arg(request.equalIntervals ? "equal" : "quantiles");
-        if (request.kind == GraphRequests::VariogramCloud)
+        if (request.kind == MVariogramCloudWidget::kRecordTag)
             text += QStringLiteral("; %1, %2, %3, %4")
                         .arg(request.range)
                         .arg(request.angle)
@@ -427,9 +445,9 @@ TEST_F(DataViewCommand, FailuresAreReportedWithTheCommandsActivity)
 TEST_F(DataViewCommand, AGraphRequestThatCannotMakeItsGraphIsToldWhatIsWrong)
 {
     GraphWindowMaker::Install(*controller);
-    controller->CreatePCPlotWindow(wells, { int(a) }, QString());
-    controller->CreatePCPlotWindow(wells + 1000, { int(a), int(b) }, QString());
-    controller->CreateTimePlotWindow(nullptr, a, QString());
+    OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells, { int(a) });
+    OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells + 1000, { int(a), int(b) });
+    OpenGraph(*controller, MTimePlotWidget::kRecordTag, nullptr, { a });
     const QString log = controller->GetLogView()->toPlainText();
     for (const char* note : { "Note: the PC plot could not be opened: it needs at least two datasets, not 1.",
                               "Note: the PC plot could not be opened: it names no geography of the project.",
@@ -483,10 +501,11 @@ TEST_F(DataViewCommand, MapEntriesOpenMapsAndAddLayersToOpenOnes)
     EXPECT_EQ(Maps().size(), 2);
 }
 
-// A kind of graph window registered here alone answers the requests of its kind, before the window
-// maker, with a window of its own in the workspace; other kinds' requests, and its own once it has
-// left the registry, still go to the window maker.
-TEST_F(DataViewCommand, AGraphKindRegisteredAloneAnswersItsRequestsWithItsWindow)
+// A kind of graph registered here alone is one registration: its entry joins the dataset's
+// "Create graph" menu, and its requests are answered with a window of its own in the workspace,
+// before the window maker; other kinds' requests still go to the window maker, and once the kind
+// has left the registry its entry is gone.
+TEST_F(DataViewCommand, AGraphKindRegisteredAloneOffersItsCommandAndAnswersItsRequestsWithItsWindow)
 {
     class RidgePlot : public MFrameWindow
     {
@@ -494,19 +513,26 @@ TEST_F(DataViewCommand, AGraphKindRegisteredAloneAnswersItsRequestsWithItsWindow
         int GetSerialId() const override { return MSerial::Tag("rdgp"); }
     };
     QList<GraphRequests::Request> answered;
-    ViewKindRegistry::Kind ridges { QStringLiteral("ridge plot"), MSerial::Tag("rdgp"), {},
-                                    []() -> MSerial* { return new RidgePlot; } };
-    ridges.graph = GraphRequests::Histogram;
+    GraphKindRegistry::Kind ridges;
+    ridges.name = QStringLiteral("ridge plot");
+    ridges.tag = MSerial::Tag("rdgp");
+    ridges.create = []() -> MSerial* { return new RidgePlot; };
+    ridges.datasetMenuText = QStringLiteral("Create ridge plot");
+    ridges.datasetCommand = [](ProgramServices& services, const DataId& dataset, QWidget*) {
+        GraphRequests::Open(services, GraphRequests::Of(MSerial::Tag("rdgp"), services.GetGeography(dataset.GeoId()),
+                                                        { dataset }));
+    };
     ridges.open = [&](const GraphRequests::Request& request) {
         answered << request;
         controller->AddView(new RidgePlot);
     };
-    ViewKindRegistry::Register(ridges);
+    GraphKindRegistry::Register(ridges);
     Select({ a });
-    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
+    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create ridge plot")));
     ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create boxplot")));
-    ViewKindRegistry::Unregister(MSerial::Tag("rdgp"));
-    ASSERT_TRUE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create histogram")));
+    GraphKindRegistry::Unregister(MSerial::Tag("rdgp"));
+    EXPECT_FALSE(Choose(view->FindDatasetItem(a), QStringLiteral("Create graph/Create ridge plot")));
+    EXPECT_FALSE(ViewKindRegistry::KindOf(MSerial::Tag("rdgp")));
 
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered[0].geography, controller->GetGeography(wells));
@@ -515,7 +541,7 @@ TEST_F(DataViewCommand, AGraphKindRegisteredAloneAnswersItsRequestsWithItsWindow
     for (QWidget* shown : controller->GetViews())
         plots += dynamic_cast<RidgePlot*>(shown) != nullptr;
     EXPECT_EQ(plots, 1);
-    EXPECT_EQ(requests, QStringList({ "BoxPlot(wells: a)", "Histogram(wells: a)" }));
+    EXPECT_EQ(requests, QStringList({ "BoxPlot(wells: a)" }));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // columbus, closed by Close all; and the scatterplot that Graphics > Scatterplot opens on
 // columbus, closed with its close button.
 
+#include "GraphOpening.h"
 #include "../firsthour/FirstHourFixture.h"
 
 #include "AdjacencySet.h"
@@ -198,22 +199,21 @@ protected:
             break;
         }
         case Kind::Table: controller->CreateTableWindow(wells); break;
-        case Kind::Histogram: controller->CreateHistogramWindow(wells, datasets[0], QString()); break;
+        case Kind::Histogram: OpenGraph(*controller, MHistogramWidget::kRecordTag, wells, { datasets[0] }); break;
         case Kind::Histogram2D:
-            controller->Create2DHistogramWindow(wells, datasets[0], datasets[2], DataId(), 2, 2, true, QString());
+            Open2DHistogram(*controller, wells, datasets[0], datasets[2], DataId(), 2, 2, true);
             break;
         case Kind::Scatterplot:
             controller->CreateGraphWindow(ScatterPlotGraph, { int(datasets[1]), int(datasets[2]) }, 0, QString(),
                                           ColorSchemeInfo(), nullptr, nullptr);
             break;
-        case Kind::BoxPlot: controller->CreateBoxPlotWindow(wells, datasets[1], QString()); break;
-        case Kind::TimePlot: controller->CreateTimePlotWindow(wells, datasets[0], QString()); break;
-        case Kind::TwoTimePlot: controller->CreateScatterplotWindow(10, QString(), wells, datasets[0], 70); break;
+        case Kind::BoxPlot: OpenGraph(*controller, MBoxPlotWidget::kRecordTag, wells, { datasets[1] }); break;
+        case Kind::TimePlot: OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { datasets[0] }); break;
+        case Kind::TwoTimePlot: OpenTwoTimeScatterplot(*controller, wells, datasets[0], 10, 70); break;
         case Kind::PCPlot:
-            controller->CreatePCPlotWindow(wells->GetId(), { int(datasets[0]), int(datasets[1]), int(datasets[2]) },
-                                           QString());
+            OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(datasets[0]), int(datasets[1]), int(datasets[2]) });
             break;
-        case Kind::VariogramCloud: controller->CreateVariogramCloudWindow(wells, datasets[2], QString(), 5, 0, 90, 0); break;
+        case Kind::VariogramCloud: OpenVariogramCloud(*controller, wells, datasets[2], 5, 0, 90, 0); break;
         case Kind::WeightsMap: ShowWeightSetFromTheWeightsView(); break;
         }
         QWidget* opened = nullptr;

@@ -7,6 +7,12 @@
 // windows stay; the Graphics menu asks for the data of box plots, time plots and parallel-coordinate
 // plots; and the Help button of each graph's input and properties dialog opens the dialog's page.
 
+#include "GraphOpening.h"
+#include "frames/GraphRequests.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MHistogramWidget.h"
+#include "graphs/MScatterPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
 #include "GraphTypes.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
@@ -167,18 +173,20 @@ protected:
     QMap<QString, QWidget*> OpenEveryKind()
     {
         QList<QWidget*> views;
-        views << Opened([&] { controller->CreateHistogramWindow(wells, a, QString()); });
-        views << Opened([&] { controller->CreateBoxPlotWindow(wells, b, QString()); });
+        views << Opened([&] { OpenGraph(*controller, MHistogramWidget::kRecordTag, wells, { a }); });
+        views << Opened([&] { OpenGraph(*controller, MBoxPlotWidget::kRecordTag, wells, { b }); });
         views << Opened([&] {
-            controller->CreateScatterplotWindow(
-                b, c, wells, MLayerColorScheme(new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId()),
-                MLayerSizeScheme(new MSingleSizeScheme(7), DataId(), false), QString());
+            GraphRequests::Request request = GraphRequests::Of(MScatterPlotWidget::kRecordTag, wells, { b, c });
+            request.colors = MLayerColorScheme(
+                new MSingleColorScheme(QColor(200, 0, 0), Qt::SolidPattern, Qt::SolidLine), DataId());
+            request.sizes = MLayerSizeScheme(new MSingleSizeScheme(7), DataId(), false);
+            GraphRequests::Open(*controller, request);
         });
-        views << Opened([&] { controller->Create2DHistogramWindow(wells, a, c, DataId(), 2, 2, true, QString()); });
-        views << Opened([&] { controller->CreatePCPlotWindow(wells->GetId(), { int(a), int(b), int(c) }, QString()); });
-        views << Opened([&] { controller->CreateVariogramCloudWindow(wells, c, QString(), 5, 0, 90, 0); });
-        views << Opened([&] { controller->CreateTimePlotWindow(wells, a, QString()); });
-        views << Opened([&] { controller->CreateScatterplotWindow(10, QString(), wells, a, 70); });
+        views << Opened([&] { Open2DHistogram(*controller, wells, a, c, DataId(), 2, 2, true); });
+        views << Opened([&] { OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(a), int(b), int(c) }); });
+        views << Opened([&] { OpenVariogramCloud(*controller, wells, c, 5, 0, 90, 0); });
+        views << Opened([&] { OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { a }); });
+        views << Opened([&] { OpenTwoTimeScatterplot(*controller, wells, a, 10, 70); });
         QMap<QString, QWidget*> byTitle;
         for (QWidget* view : views) {
             EXPECT_TRUE(view);
@@ -325,8 +333,8 @@ TEST_F(GraphWindowsInProject, AChangeThatLeavesNothingToDrawClosesTheWindowAfter
         // The title of the box the set-up gives; empty where the graph's own check speaks first.
         const char* box;
     } cases[] = {
-        { "histogram", [&](const DataId& d) { controller->CreateHistogramWindow(wells, d, QString()); }, "Invalid dataset" },
-        { "box plot", [&](const DataId& d) { controller->CreateBoxPlotWindow(wells, d, QString()); }, "Invalid dataset" },
+        { "histogram", [&](const DataId& d) { OpenGraph(*controller, MHistogramWidget::kRecordTag, wells, { d }); }, "Invalid dataset" },
+        { "box plot", [&](const DataId& d) { OpenGraph(*controller, MBoxPlotWidget::kRecordTag, wells, { d }); }, "Invalid dataset" },
         { "scatterplot",
           [&](const DataId& d) {
               controller->CreateGraphWindow(ScatterPlotGraph, { int(d), int(c) }, 0, QString(), ColorSchemeInfo(),
@@ -334,16 +342,16 @@ TEST_F(GraphWindowsInProject, AChangeThatLeavesNothingToDrawClosesTheWindowAfter
           },
           "Invalid dataset" },
         { "2-D histogram",
-          [&](const DataId& d) { controller->Create2DHistogramWindow(wells, d, c, DataId(), 2, 2, true, QString()); },
+          [&](const DataId& d) { Open2DHistogram(*controller, wells, d, c, DataId(), 2, 2, true); },
           "" },
         { "parallel-coordinate plot",
-          [&](const DataId& d) { controller->CreatePCPlotWindow(wells->GetId(), { int(d), int(c) }, QString()); },
+          [&](const DataId& d) { OpenGraph(*controller, MPCPlotWidget::kRecordTag, wells->GetId(), { int(d), int(c) }); },
           "Invalid dataset" },
-        { "time plot", [&](const DataId& d) { controller->CreateTimePlotWindow(wells, d, QString()); }, "Invalid dataset" },
-        { "two-time scatterplot", [&](const DataId& d) { controller->CreateScatterplotWindow(10, QString(), wells, d, 70); },
+        { "time plot", [&](const DataId& d) { OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { d }); }, "Invalid dataset" },
+        { "two-time scatterplot", [&](const DataId& d) { OpenTwoTimeScatterplot(*controller, wells, d, 10, 70); },
           "Invalid dataset" },
     };
-    QPointer<QWidget> other = Opened([&] { controller->CreateHistogramWindow(wells, c, QString()); });
+    QPointer<QWidget> other = Opened([&] { OpenGraph(*controller, MHistogramWidget::kRecordTag, wells, { c }); });
     ASSERT_TRUE(other);
     int made = 0;
     for (const auto& k : cases) {

@@ -3,6 +3,7 @@
 // dataset, its times and its geography; a dataset without values to plot tells the user so and
 // leaves no window behind.
 
+#include "GraphOpening.h"
 #include "ModalAnswerer.h"
 #include "ProgramGeographies.h"
 #include "ShellApplication.h"
@@ -70,7 +71,7 @@ protected:
 TEST_F(PlainGraphRequests, TimePlotsAndTwoTimeScatterplotsOpenInTheWorkspace)
 {
     const DataId v = Values({ 1, 2, 4 }, { 2, 3, 7 });
-    controller->CreateTimePlotWindow(wells, v, QString());
+    OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { v });
     ASSERT_EQ(GraphWindows().size(), 1);
     MGraphWindow* timeWindow = GraphWindows().first();
     EXPECT_EQ(timeWindow->windowTitle(), QStringLiteral("Time plot: v (wells)"));
@@ -82,7 +83,7 @@ TEST_F(PlainGraphRequests, TimePlotsAndTwoTimeScatterplotsOpenInTheWorkspace)
     // Each well's two slices joined: one line a well.
     EXPECT_EQ(timePlot->GetTimePlotLayer()->ShownObjects(), (QSet<unsigned> { 0, 1, 2 }));
 
-    controller->CreateScatterplotWindow(10, QString(), wells, v, 70);
+    OpenTwoTimeScatterplot(*controller, wells, v, 10, 70);
     ASSERT_EQ(GraphWindows().size(), 2);
     MGraphWindow* scatterWindow = GraphWindows().last();
     // The wells count time in days: both times fall on the first day.
@@ -108,13 +109,13 @@ TEST_F(PlainGraphRequests, ADatasetWithoutValuesToPlotLeavesNoWindow)
         }
     });
     const int views = controller->GetViews().size();
-    controller->CreateScatterplotWindow(10, QString(), wells, v, 70);
+    OpenTwoTimeScatterplot(*controller, wells, v, 10, 70);
     EXPECT_EQ(boxes, QStringList { "Invalid dataset: The scatterplot could not be created.  One or both datasets are "
                                    "empty or contain no valid values." });
     QTRY_COMPARE_WITH_TIMEOUT(controller->GetViews().size(), views, 5000);
     EXPECT_TRUE(GraphWindows().isEmpty());
     // The time plot of the same dataset draws the two wells that have values.
-    controller->CreateTimePlotWindow(wells, v, QString());
+    OpenGraph(*controller, MTimePlotWidget::kRecordTag, wells, { v });
     EXPECT_EQ(GraphWindows().size(), 1);
 }
 

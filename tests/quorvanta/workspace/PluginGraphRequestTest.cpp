@@ -3,6 +3,7 @@
 // gives, at the time and in the world rectangle it asks for, titled by its title; the box plot at
 // its time.
 
+#include "GraphOpening.h"
 #include "ColorSchemeInfo.h"
 #include "GraphTypes.h"
 #include "ProgramGeographies.h"
@@ -102,7 +103,7 @@ TEST_F(PluginGraphRequestTest, WithEveryViewLinkedANewGraphOpensAtTheFirstAnimat
     const int first = controller->CreateGraphWindow(BoxPlotGraph, { z }, 60, QString(), ColorSchemeInfo(), nullptr,
                                                     nullptr);
     ASSERT_GE(first, 0);
-    controller->CreateBoxPlotWindow(controller->GetGeography(geographyId), DataId(lag), QString());
+    OpenGraph(*controller, MBoxPlotWidget::kRecordTag, controller->GetGeography(geographyId), { DataId(lag) });
     MAnimatedGraphWindow* second = nullptr;
     for (auto it = controller->GetViews().cbegin(); it != controller->GetViews().cend(); ++it)
         if (it.key() != first && View(it.key()))

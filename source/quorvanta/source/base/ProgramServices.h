@@ -23,8 +23,6 @@ class MGeoData;
 class MGeoRasterData;
 class MGeoVectorData;
 class MLayer;
-class MLayerColorScheme;
-class MLayerSizeScheme;
 class MMapWindow;
 class MethodsInterface;
 class QWidget;
@@ -126,20 +124,6 @@ public:
     virtual void ShowNeutralModelDialog(const DataId& dataset) = 0;
     // Removes the objects selected in the geography's shared selection.
     virtual void RemoveObjects(MGeoVectorData* geography) = 0;
-    virtual void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
-                                         const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
-                                         const QString& title) = 0;
-    virtual void CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography,
-                                         const DataId& dataset, qint64 secondTime) = 0;
-    virtual void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title) = 0;
-    virtual void Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
-                                         const DataId& cell, int horizontalBins, int verticalBins,
-                                         bool equalIntervals, const QString& title) = 0;
-    virtual void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title) = 0;
-    virtual void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title) = 0;
-    virtual void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) = 0;
-    virtual void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title,
-                                            double range, double angle, double angleTolerance, double bandwidth) = 0;
     // The import and export commands; the geography given is the one their dialog offers first.
     virtual void commandImportSpatialWeights(MGeoVectorData* preselected = nullptr) = 0;
     virtual void commandExportShapeFile(MGeoVectorData* preselected = nullptr) = 0;

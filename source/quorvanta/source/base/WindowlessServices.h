@@ -37,17 +37,6 @@ public:
     void ShowGeographyProperties(const MDataSource*, QWidget*) override {}
     void ShowNeutralModelDialog(const DataId&) override {}
     void RemoveObjects(MGeoVectorData*) override {}
-    void CreateScatterplotWindow(const DataId&, const DataId&, MGeoData*, const MLayerColorScheme&,
-                                 const MLayerSizeScheme&, const QString&) override {}
-    void CreateScatterplotWindow(qint64, const QString&, MGeoData*, const DataId&, qint64) override {}
-    void CreateHistogramWindow(MGeoData*, const DataId&, const QString&) override {}
-    void Create2DHistogramWindow(MGeoData*, const DataId&, const DataId&, const DataId&, int, int, bool,
-                                 const QString&) override {}
-    void CreateTimePlotWindow(MGeoVectorData*, const DataId&, const QString&) override {}
-    void CreatePCPlotWindow(int, const QList<int>&, const QString&) override {}
-    void CreateBoxPlotWindow(MGeoData*, const DataId&, const QString&) override {}
-    void CreateVariogramCloudWindow(MGeoData*, const DataId&, const QString&, double, double, double,
-                                    double) override {}
     void commandImportSpatialWeights(MGeoVectorData* = nullptr) override {}
     void commandExportShapeFile(MGeoVectorData* = nullptr) override {}
     void commandExportDatasets(MGeoVectorData* = nullptr) override {}

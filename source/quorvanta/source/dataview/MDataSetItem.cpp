@@ -3,24 +3,17 @@
 #include "exporters/AsciiGridWriter.h"
 #include "base/ProgramServices.h"
 #include "ControllerBase.h"
-#include "dialogs/CreatePCPPlotDlg.h"
 #include "dialogs/DatasetConversion.h"
 #include "dialogs/DatasetPropertiesDlg.h"
-#include "base/ErrorReporting.h"
-#include "frames/GraphRequests.h"
-#include "frames/VariogramCloudCommand.h"
+#include "frames/GraphKindRegistry.h"
 #include "Kestrels.h"
 #include "MDataSource.h"
 #include "dataview/MDataView.h"
 #include "dataview/MDataViewFolderItem.h"
 #include "MGeoData.h"
 #include "geography/MGeoVectorData.h"
-#include "schemes/MLayerColorScheme.h"
-#include "schemes/MLayerSizeScheme.h"
 #include "map/MMapWindow.h"
 #include "MVectorDataSource.h"
-#include "schemes/MSingleColorScheme.h"
-#include "schemes/MSingleSizeScheme.h"
 #include "MethodParameter.h"
 #include "base/ProcessValues.h"
 #include "VersionNumbers.h"
@@ -31,7 +24,6 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -180,10 +172,17 @@ QMenu* MDataSetItem::CreateContextMenu()
             MGeoData* owner = controller ? controller->GetGeoData().value(a.GeoId(), nullptr) : nullptr;
             MDataSource* pairSource = owner ? owner->GetDataSource() : nullptr;
             if (a.GeoId() == b.GeoId() && IsNumericDataset(pairSource, a) && IsNumericDataset(pairSource, b)) {
-                QAction* scatterplot = menu->addAction(
-                    QIcon(QStringLiteral(":/visualization images/scatterplot.png")), tr("Create scatterplot"));
-                scatterplot->setEnabled(Shell() != nullptr);
-                connect(scatterplot, &QAction::triggered, this, &MDataSetItem::CreateScatterplot);
+                // Each kind of graph of two datasets offers itself at once.
+                for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds()) {
+                    if (kind.pairMenuText.isEmpty() || !kind.pairCommand)
+                        continue;
+                    QAction* action = menu->addAction(QIcon(kind.datasetMenuIcon), kind.pairMenuText);
+                    action->setEnabled(Shell() != nullptr);
+                    connect(action, &QAction::triggered, this, [this, a, b, command = kind.pairCommand] {
+                        if (ProgramServices* services = Shell())
+                            command(*services, a, b);
+                    });
+                }
             }
         }
     }
@@ -209,22 +208,19 @@ void MDataSetItem::AddGraphMenu(QMenu* menu, bool vector, bool points, bool dumm
 {
     auto* graphs = new QMenu(tr("Create graph"), menu);
     const bool built = Shell() != nullptr;
-    auto add = [this, graphs, built](const char* icon, const QString& text, void (MDataSetItem::*command)()) {
-        QAction* action = graphs->addAction(QIcon(QString::fromLatin1(icon)), text);
+    for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds()) {
+        const bool offered = kind.offeredOn == GraphKindRegistry::Kind::OfferedOnAny
+            || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnObjects && vector)
+            || (kind.offeredOn == GraphKindRegistry::Kind::OfferedOnPoints && points && !dummy);
+        if (kind.datasetMenuText.isEmpty() || !kind.datasetCommand || !offered)
+            continue;
+        QAction* action = graphs->addAction(QIcon(kind.datasetMenuIcon), kind.datasetMenuText);
         action->setEnabled(built);
-        connect(action, &QAction::triggered, this, command);
-    };
-    add(":/visualization images/scatterplot.png", tr("Create scatterplot"), &MDataSetItem::CreateScatterplot);
-    add(":/visualization images/histogram.png", tr("Create histogram"), &MDataSetItem::CreateHistogram);
-    add(":/visualization images/2Dhistogram.png", tr("Create 2D histogram"), &MDataSetItem::Create2DHistogram);
-    if (vector) {
-        add(":/visualization images/time.png", tr("Create time plot"), &MDataSetItem::CreateTimePlot);
-        add(":/visualization images/pcp.png", tr("Create PC plot"), &MDataSetItem::CreatePCPlot);
+        connect(action, &QAction::triggered, this, [this, command = kind.datasetCommand] {
+            if (ProgramServices* services = Shell())
+                command(*services, mDataId, treeWidget());
+        });
     }
-    add(":/visualization images/boxplot.png", tr("Create boxplot"), &MDataSetItem::CreateBoxplot);
-    if (points && !dummy)
-        add(":/visualization images/variogram.png", tr("Create variogram cloud graph"),
-            &MDataSetItem::CreateVariogramCloud);
     menu->addMenu(graphs);
 }
 
@@ -280,107 +276,6 @@ void MDataSetItem::AddToMap(QAction* action)
     MGeoData* geography = GetGeography();
     if (map && geography)
         Shell()->NewMapWindow(map->GetUniqueLayerName(geography), 0, geography, map, QString(), mDataId);
-}
-
-void MDataSetItem::CreateScatterplot()
-{
-    ProgramServices* controller = Shell();
-    if (!controller)
-        return;
-    ErrorReporting::RunCommand(tr("creating a scatterplot"), [&] {
-        const QList<QTreeWidgetItem*> selected = treeWidget()->selectedItems();
-        if (selected.size() == 2) {
-            MDataViewItem* first = Of(selected[0]);
-            MDataViewItem* second = Of(selected[1]);
-            VELT_ASSERT(first && first->GetKind() == DatasetKind && second && second->GetKind() == DatasetKind);
-            const DataId x = static_cast<MDataSetItem*>(first)->GetDataId();
-            const DataId y = static_cast<MDataSetItem*>(second)->GetDataId();
-            VELT_ASSERT(x.GeoId() == y.GeoId());
-            auto* size = new MSingleSizeScheme(5);
-            size->SetLabel(QStringLiteral("Single size"));
-            const MLayerColorScheme colors(
-                new MSingleColorScheme(QColor(0, 0, 0, 255), Qt::SolidPattern, Qt::SolidLine), DataId());
-            const MLayerSizeScheme sizes(size, DataId(), false);
-            controller->CreateScatterplotWindow(x, y, controller->GetGeography(x.GeoId()), colors, sizes, QString());
-            return;
-        }
-        VELT_ASSERT(GraphRequests::scatterplotDialog);
-        GraphRequests::ScatterplotChoice choice;
-        if (!GraphRequests::scatterplotDialog(controller->GetGeoData(), mDataId, DataId(), choice))
-            return;
-        if (choice.twoTimes)
-            controller->CreateScatterplotWindow(choice.firstTime, QString(), choice.geography, choice.timeDataset,
-                                                choice.secondTime);
-        else
-            controller->CreateScatterplotWindow(choice.x, choice.y, choice.geography, choice.colors, choice.sizes,
-                                                QString());
-    });
-}
-
-void MDataSetItem::CreateHistogram()
-{
-    if (ProgramServices* controller = Shell())
-        controller->CreateHistogramWindow(GetGeography(), mDataId, QString());
-}
-
-void MDataSetItem::Create2DHistogram()
-{
-    ProgramServices* controller = Shell();
-    if (!controller)
-        return;
-    ErrorReporting::RunCommand(tr("creating the histogram"), [&] {
-        VELT_ASSERT(GraphRequests::histogram2DDialog);
-        GraphRequests::Histogram2DChoice choice;
-        if (!GraphRequests::histogram2DDialog(controller->GetGeoData(), mDataId, DataId(), choice))
-            return;
-        MGeoData* owner = controller->GetGeography(choice.x.GeoId());
-        MDataSource* source = owner ? owner->GetDataSource() : nullptr;
-        VELT_ASSERT(source);
-        const char* empty = !source->IsValid(choice.x) ? "The horizontal axis dataset contains no valid data"
-            : !source->IsValid(choice.y)               ? "The vertical axis dataset contains no valid data"
-                                                       : nullptr;
-        if (empty) {
-            QMessageBox box(QMessageBox::Warning, tr("Empty dataset"), tr(empty), QMessageBox::Ok, treeWidget());
-            box.exec();
-            return;
-        }
-        controller->Create2DHistogramWindow(choice.geography, choice.x, choice.y, choice.cell, choice.horizontalBins,
-                                            choice.verticalBins, choice.equalIntervals, QString());
-    });
-}
-
-void MDataSetItem::CreateTimePlot()
-{
-    if (ProgramServices* controller = Shell())
-        controller->CreateTimePlotWindow(controller->GetVectorGeography(mDataId.GeoId()), mDataId, QString());
-}
-
-void MDataSetItem::CreatePCPlot()
-{
-    ProgramServices* controller = Shell();
-    if (!controller)
-        return;
-    ErrorReporting::RunCommand(tr("creating a pc plot"), [&] {
-        CreatePCPPlotDlg dialog(controller->GetVectorGeographies(), nullptr);
-        dialog.SetSelection(mDataId.GeoId(), { mDataId });
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        MGeoVectorData* geography = dialog.GetGeographyId();
-        VELT_ASSERT(geography);
-        controller->CreatePCPlotWindow(geography->GetId(), dialog.GetDatasetIds(), QString());
-    });
-}
-
-void MDataSetItem::CreateBoxplot()
-{
-    if (ProgramServices* controller = Shell())
-        controller->CreateBoxPlotWindow(GetGeography(), mDataId, QString());
-}
-
-void MDataSetItem::CreateVariogramCloud()
-{
-    if (ProgramServices* controller = Shell())
-        VariogramCloudCommand::Run(*controller, mDataId);
 }
 
 void MDataSetItem::ConvertDataSet()

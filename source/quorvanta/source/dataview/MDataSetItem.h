@@ -47,17 +47,6 @@ public slots:
     // numbers.
     void AddToMap(QAction* action);
     void InterpolateTo(QAction* action);
-    // With two datasets selected, a scatterplot of the first against the second at once;
-    // otherwise the scatterplot dialog with this dataset on the horizontal axis.
-    void CreateScatterplot();
-    void CreateHistogram();
-    // The 2-D histogram dialog with this dataset on the horizontal axis; a chosen dataset
-    // without valid data is refused with a warning.
-    void Create2DHistogram();
-    void CreateTimePlot();
-    void CreatePCPlot();
-    void CreateBoxplot();
-    void CreateVariogramCloud();
     // Writes the raster dataset as ASCII grids into a folder the user chooses.
     void ExportGrdAscii();
 

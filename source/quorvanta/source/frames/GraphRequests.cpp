@@ -1,8 +1,8 @@
 #include "frames/GraphRequests.h"
 
-#include "MVectorData.h"
 #include "base/ProgramServices.h"
-#include "frames/ViewKindRegistry.h"
+#include "frames/GraphKindRegistry.h"
+#include "velt_error.h"
 
 #include <QCoreApplication>
 
@@ -11,49 +11,33 @@ GraphRequests::ScatterplotDialog GraphRequests::scatterplotDialog;
 GraphRequests::Histogram2DDialog GraphRequests::histogram2DDialog;
 GraphRequests::VariogramCloudDialog GraphRequests::variogramCloudDialog;
 
-void GraphRequests::Open(ProgramServices& controller, const Request& request)
+GraphRequests::Request GraphRequests::Of(int kind, MGeoData* geography, const QList<DataId>& datasets,
+                                         const QString& title)
 {
-    if (const ViewKindRegistry::Kind* kind = ViewKindRegistry::ForGraph(request.kind))
+    Request request;
+    request.kind = kind;
+    request.geography = geography;
+    request.datasets = datasets;
+    request.title = title;
+    return request;
+}
+
+void GraphRequests::Open(ProgramServices&, const Request& request)
+{
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(request.kind);
+    VELT_ASSERT_MSG(kind, "GraphKindRegistry::Find(request.kind)");
+    if (kind->open)
         kind->open(request);
     else if (windowMaker)
         windowMaker(request);
 }
 
-namespace {
-
-const char* const kindNames[] = { "scatterplot", "two-time scatterplot", "histogram", "2D histogram",
-                                  "time plot",   "PC plot",              "box plot",  "variogram cloud plot" };
-
-QString DatasetCountFault(const GraphRequests::Request& request, int needed, const char* what)
-{
-    if (request.datasets.size() == needed)
-        return QString();
-    return QCoreApplication::translate("GraphRequests", "it needs %1, not %2")
-        .arg(QCoreApplication::translate("GraphRequests", what))
-        .arg(request.datasets.size());
-}
-
-} // namespace
-
 QString GraphRequests::Fault(const Request& request)
 {
-    if (!request.geography)
-        return QCoreApplication::translate("GraphRequests", "it names no geography of the project");
-    switch (request.kind) {
-    case Scatterplot:
-        return DatasetCountFault(request, 2, "two datasets");
-    case Histogram2D:
-        return DatasetCountFault(request, 3, "three datasets (horizontal axis, vertical axis and cells)");
-    case PCPlot:
-        if (!qobject_cast<MVectorData*>(request.geography))
-            return QCoreApplication::translate("GraphRequests", "it needs a geography of objects, not a raster");
-        if (request.datasets.size() < 2)
-            return QCoreApplication::translate("GraphRequests", "it needs at least two datasets, not %1")
-                .arg(request.datasets.size());
-        return QString();
-    default:
-        return DatasetCountFault(request, 1, "one dataset");
-    }
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(request.kind);
+    if (!kind)
+        return QCoreApplication::translate("GraphRequests", "it names no kind of graph of the program");
+    return GraphKindRegistry::DatasetFault(*kind, request);
 }
 
 bool GraphRequests::Refused(ProgramServices& controller, const Request& request)
@@ -61,7 +45,8 @@ bool GraphRequests::Refused(ProgramServices& controller, const Request& request)
     const QString fault = Fault(request);
     if (fault.isEmpty())
         return false;
-    const QString graph = QCoreApplication::translate("GraphRequests", kindNames[request.kind]);
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(request.kind);
+    const QString graph = QCoreApplication::translate("GraphRequests", kind ? kind->noteName : "graph");
     controller.AddToLog(QCoreApplication::translate("GraphRequests", "<b>Note:</b> the %1 could not be opened: %2.")
                             .arg(graph, fault.toHtmlEscaped()),
                         true);

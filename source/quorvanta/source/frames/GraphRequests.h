@@ -1,9 +1,9 @@
 #pragma once
-// The graph windows that the program's commands ask the controller for, and the input dialogs
-// those commands run first. A graph window's kind answers its requests through its registration
-// (ViewKindRegistry), and the graph parts of the program install their dialogs here; a request
-// that no kind answers goes to the window maker, which the main window installs: without a main
-// window there is no window to open.
+// The graph windows that the program's commands and views ask for, and the input dialogs those
+// commands run first. A request names its kind of graph (GraphKindRegistry) by the kind's record
+// tag; a kind with a window of its own answers it, any other goes to the window maker, which the
+// main window installs: without a main window there is no window to open. The graph parts of the
+// program install their dialogs here.
 
 #include "DataId.h"
 #include "schemes/MLayerColorScheme.h"
@@ -25,12 +25,11 @@ class ProgramServices;
 class GraphRequests
 {
 public:
-    enum Kind { Scatterplot, TwoTimeScatterplot, Histogram, Histogram2D, TimePlot, PCPlot, BoxPlot, VariogramCloud };
-
     // One window request; only the fields of its kind are set.
     struct Request
     {
-        Kind kind = Histogram;
+        // The record tag of the kind of graph (GraphKindRegistry).
+        int kind = 0;
         MGeoData* geography = nullptr;
         // In axis order: horizontal, vertical and, for a 2-D histogram, the cell dataset; a PC
         // plot's axes; one dataset for the other kinds.
@@ -107,7 +106,10 @@ public:
     static Histogram2DDialog histogram2DDialog;
     static VariogramCloudDialog variogramCloudDialog;
 
-    // Hands the request to the kind of graph window that answers it, else to the window maker.
+    // A request of the kind for the datasets of the geography, with its title (empty: the kind's own).
+    static Request Of(int kind, MGeoData* geography, const QList<DataId>& datasets, const QString& title = QString());
+    // Hands the request to its kind when the kind opens a window of its own, else to the window
+    // maker; a kind that is not registered is an internal error.
     static void Open(ProgramServices& controller, const Request& request);
     // What keeps the request from making its graph, as the end of a sentence; empty when nothing.
     static QString Fault(const Request& request);

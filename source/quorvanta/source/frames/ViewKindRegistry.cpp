@@ -50,12 +50,4 @@ const ViewKindRegistry::Kind* ViewKindRegistry::KindOf(int tag)
     return nullptr;
 }
 
-const ViewKindRegistry::Kind* ViewKindRegistry::ForGraph(int graph)
-{
-    for (const Kind& kind : Registered())
-        if (graph >= 0 && kind.graph == graph && kind.open)
-            return &kind;
-    return nullptr;
-}
-
 QList<ViewKindRegistry::Kind> ViewKindRegistry::Kinds() { return Registered(); }

@@ -1,12 +1,11 @@
 #pragma once
 // The kinds of view a project file stores, and of the records nested in them: each kind's name,
 // the tag its records carry, the tags earlier versions wrote for the same kind and the creator
-// that makes an empty one for the record reader; and for a graph window the graph requests it
-// answers with a window of its own. The program's kinds are registered at start-up
-// (ViewRecordTypes); a new view, a graph window among them, is one class and one registration.
+// that makes an empty one for the record reader. The program's kinds are registered at start-up
+// (ViewRecordTypes), the plots of its kinds of graph with those kinds (GraphKindRegistry); a new
+// view is one class and one registration.
 
 #include "base/MSerial.h"
-#include "frames/GraphRequests.h"
 
 #include <QList>
 #include <QString>
@@ -30,10 +29,6 @@ public:
         // Tags that earlier versions wrote for the kind; records under them are read as the kind's.
         QList<int> olderTags;
         MSerialCreator create = nullptr;
-        // A graph window's: the kind of request it answers (a GraphRequests::Kind, -1 for none)
-        // and how it opens its window for one.
-        int graph = -1;
-        GraphRequests::WindowMaker open;
     };
 
     // Hands the record reader the kind's creator under its tags; a kind registered before under
@@ -44,8 +39,6 @@ public:
 
     // The kind whose records carry the tag, now or in an earlier version; null when none.
     static const Kind* KindOf(int tag);
-    // The kind that answers the graph requests of the kind, null when none does.
-    static const Kind* ForGraph(int graph);
     // The kinds in the order of registration.
     static QList<Kind> Kinds();
 };

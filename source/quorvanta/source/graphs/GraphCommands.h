@@ -1,17 +1,38 @@
 #pragma once
-// The Graphics menu's commands that ask for their data before they open a graph window: the
-// histogram and the box plot of a dataset of any geography, the time plot of a dataset of a
-// geography that changes over time, each starting from the dataset selected in the project tree
-// and refusing a dataset without a valid value with a warning; and the parallel-coordinate plot of
-// datasets of a vector geography chosen in their order.
+// The commands that open graphs, as the kinds of graph register them: the Graphics menu's, which
+// start from the datasets selected in the project tree, and the Data view's, which start from the
+// dataset clicked (or, for a scatterplot, the two selected). Each asks for what its graph needs
+// first (the histogram, box plot and time plot a geography and one dataset, refusing a dataset
+// without a valid value with a warning; the parallel-coordinate plot datasets of a vector
+// geography in their order; the scatterplot, 2-D histogram and variogram cloud their dialogs).
 
-class Controller;
+#include "DataId.h"
+
+#include <QList>
+
+class ProgramServices;
+class QWidget;
 
 namespace GraphCommands {
 
-void Histogram(Controller& controller);
-void BoxPlot(Controller& controller);
-void TimePlot(Controller& controller);
-void PCPlot(Controller& controller);
+// The Graphics menu's commands.
+void Scatterplot(ProgramServices& services, const QList<DataId>& selected);
+void Histogram(ProgramServices& services, const QList<DataId>& selected);
+void Histogram2D(ProgramServices& services, const QList<DataId>& selected);
+void BoxPlot(ProgramServices& services, const QList<DataId>& selected);
+void TimePlot(ProgramServices& services, const QList<DataId>& selected);
+void PCPlot(ProgramServices& services, const QList<DataId>& selected);
+void VariogramCloud(ProgramServices& services, const QList<DataId>& selected);
+
+// The Data view's commands for one dataset; their warnings and dialogs over the parent.
+void DatasetScatterplot(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetHistogram(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetHistogram2D(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetTimePlot(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetPCPlot(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetBoxPlot(ProgramServices& services, const DataId& dataset, QWidget* parent);
+void DatasetVariogramCloud(ProgramServices& services, const DataId& dataset, QWidget* parent);
+// A scatterplot of two datasets of one geography, its points black and of size 5.
+void PairScatterplot(ProgramServices& services, const DataId& horizontal, const DataId& vertical);
 
 } // namespace GraphCommands

@@ -2,6 +2,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
+#include "frames/GraphKindRegistry.h"
 #include "frames/MAnimationToolBar.h"
 #include "graphs/GraphPropertiesDialogs.h"
 #include "graphs/MAnimatedGraphWindow.h"
@@ -15,7 +16,6 @@
 #include "graphs/MHistogramWidget.h"
 #include "graphs/MScatterPlotWidget.h"
 #include "graphs/MStatsView.h"
-#include "graphs/ScatterPointLayer.h"
 #include "graphs/M2TimeScatterPlotWidget.h"
 #include "graphs/MPCPlotWidget.h"
 #include "graphs/MTimePlotWidget.h"
@@ -43,32 +43,6 @@
 #include <optional>
 
 namespace {
-
-using Window = MAnimatedGraphWindow;
-
-const GraphWindowSetup::KindTexts kKinds[] = {
-    { Window::ScatterplotKind, ":/visualization images/scatterplot.png", true, "Scatterplot: ", "Scatterplot",
-      "Creating scatterplot...",
-      "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
-      "There is insufficient memory to generate the scatterplot", "creating the scatterplot", true, true, true },
-    { Window::VariogramCloudKind, ":/visualization images/variogram.png", true, "Variogram cloud: ", "Variogram cloud",
-      "Creating variogram cloud...",
-      "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
-      "There is insufficient memory to generate the scatterplot", "creating the scatterplot", false, false, true },
-    { Window::HistogramKind, ":/visualization images/histogram.png", false, "Histogram: ", "Histogram",
-      "Creating histogram...", "The histogram could not be created.  The dataset is empty or contains no valid values.",
-      "There is insufficient memory to generate the histogram", "creating the histogram", true, true, false },
-    { Window::Histogram2DKind, ":/visualization images/2Dhistogram.png", false, "2D Histogram: ", "Histogram",
-      "Creating 2D histogram...",
-      "The histogram could not be created.  The dataset is empty or contains no valid values.",
-      "There is insufficient memory to generate the histogram", "creating the 2D histogram", true, false, false },
-    { Window::BoxPlotKind, ":/visualization images/boxplot.png", false, "Box plot: ", "Box plot", "Creating box plot...",
-      "The box plot could not be created.  The dataset is empty or contains no valid values.",
-      "There is insufficient memory to generate the box plot", "creating the box plot", true, true, false },
-    { Window::PCPlotKind, ":/visualization images/pcp.png", false, "PC Plot: ", "PC plot", "Creating PC plot...",
-      "The PC plot could not be created.  One or more datasets are empty or contain no valid values.",
-      "There is insufficient memory to generate the PC plot", "creating the PC plot", false, false, false },
-};
 
 void Warn(const QString& title, const QString& text)
 {
@@ -107,84 +81,21 @@ std::function<QString(const QString&)> GraphWindowSetup::uniqueViewTitle;
 
 const GraphWindowSetup::KindTexts* GraphWindowSetup::Texts(int kind)
 {
-    for (const KindTexts& texts : kKinds)
-        if (texts.kind == kind)
-            return &texts;
-    return nullptr;
-}
-
-int GraphWindowSetup::KindOfGraphCode(GraphTypes code)
-{
-    switch (code) {
-    case ScatterPlotGraph:
-        return Window::ScatterplotKind;
-    case BoxPlotGraph:
-        return Window::BoxPlotKind;
-    case HistogramGraph:
-        return Window::HistogramKind;
-    case ParallelCoordinatePlotGraph:
-        return Window::PCPlotKind;
-    case TimePlotGraph:
-        break;
-    }
-    return -1;
-}
-
-GraphRequests::Kind GraphWindowSetup::RequestOfGraphCode(GraphTypes code)
-{
-    switch (code) {
-    case ScatterPlotGraph:
-        return GraphRequests::Scatterplot;
-    case BoxPlotGraph:
-        return GraphRequests::BoxPlot;
-    case HistogramGraph:
-        return GraphRequests::Histogram;
-    case ParallelCoordinatePlotGraph:
-        return GraphRequests::PCPlot;
-    case TimePlotGraph:
-        return GraphRequests::TimePlot;
-    }
-    // A code no plug-in sends: its request is refused by the checks of its datasets.
-    return GraphRequests::Histogram;
+    const GraphKindRegistry::Kind* graph = GraphKindRegistry::ForWindowKind(kind);
+    return graph ? &graph->window : nullptr;
 }
 
 bool GraphWindowSetup::CanSetUp(const GraphRequests::Request& request)
 {
-    // The two-time scatterplot and the time plot open in the plain graph window.
-    return request.kind != GraphRequests::TwoTimeScatterplot && request.kind != GraphRequests::TimePlot
-        && GraphRequests::Fault(request).isEmpty();
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(request.kind);
+    return kind && kind->animated && kind->setUp && GraphRequests::Fault(request).isEmpty();
 }
 
 MGeoLayer* GraphWindowSetup::SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request)
 {
     if (!CanSetUp(request))
         return nullptr;
-    switch (request.kind) {
-    case GraphRequests::Histogram2D:
-        return Setup2DHistogram(request.datasets[0], request.horizontalBins, window, request.geography,
-                                request.datasets[1], request.verticalBins, request.datasets[2],
-                                request.equalIntervals, request.title);
-    case GraphRequests::BoxPlot:
-        return SetupBoxPlot(request.datasets.first(), request.title, window, request.geography);
-    case GraphRequests::Scatterplot: {
-        const QPointF point = request.referencePoint.value_or(QPointF());
-        MGeoLayer* layer = SetupScatterPlot(request.datasets[0], request.datasets[1], window, request.geography,
-                                            request.referencePoint ? &point : nullptr, request.title);
-        if (auto* points = qobject_cast<ScatterPointLayer*>(layer)) {
-            points->SetPointSchemes(request.colors, request.sizes);
-            if (request.worldRect)
-                window.GetGraphWidget()->SetWorldRect(*request.worldRect);
-        }
-        return layer;
-    }
-    case GraphRequests::PCPlot:
-        return SetupPCPlot(request.title, window, request.geography, request.datasets);
-    case GraphRequests::VariogramCloud:
-        return SetupVariogramCloud(window, request);
-    default:
-        return SetupHistogram(request.horizontalBins, request.datasets.first(), window, request.geography,
-                              request.title);
-    }
+    return GraphKindRegistry::Find(request.kind)->setUp(window, request);
 }
 
 MGeoLayer* GraphWindowSetup::SetupPCPlot(const QString& title, MAnimatedGraphWindow& window, MGeoData* geography,

@@ -2,12 +2,12 @@
 // Puts a graph of one kind into an animated graph window: the kind's icon, title, axis titles and
 // progress texts, the graph's layer built under the progress dialog, the animation over the time
 // span of the graph's datasets, the statistics dock where the kind keeps statistics, and the graph
-// tools. The table of kinds is here too, with the one mapping from the graph codes of commands and
-// plug-ins to the window's kinds. Each graph kind supplies its widget and layer builder.
+// tools, as the kind of graph registers them (GraphKindRegistry). Each graph kind supplies its
+// widget and layer builder.
 
 #include "DataId.h"
+#include "frames/GraphKindRegistry.h"
 #include "frames/GraphRequests.h"
-#include "GraphTypes.h"
 #include "TimeStamp.h"
 
 #include <QPointF>
@@ -24,33 +24,16 @@ class MGraphWidget;
 class GraphWindowSetup
 {
 public:
-    // What differs between the kinds of window: texts, icon and tools.
-    struct KindTexts
-    {
-        int kind;
-        const char* icon;
-        bool showPosition;
-        const char* titlePrefix;
-        const char* progressTitle;
-        const char* progressText;
-        const char* failureText;
-        const char* memoryText;
-        const char* taskText;
-        bool statistics;
-        bool statisticsShown;
-        bool modeTools;
-    };
-    // The kind's entry; an unknown kind has none.
+    // What differs between the kinds of window: texts, icon and tools, as each kind registers them.
+    using KindTexts = GraphKindRegistry::WindowTexts;
+    // The entry of the window's kind (MAnimatedGraphWindow::GraphKind); a kind that no registered
+    // kind of graph shows has none.
     static const KindTexts* Texts(int kind);
-    // The window's kind for a graph code of a command or plug-in, or -1 when that graph is not
-    // shown in an animated graph window (the time plot's window is the plain one).
-    static int KindOfGraphCode(GraphTypes code);
-    // The window request a graph code asks for.
-    static GraphRequests::Kind RequestOfGraphCode(GraphTypes code);
-
-    // Whether the program has the graph of the request, to set up in an animated graph window.
+    // Whether the request's kind of graph is registered and fills an animated graph window, and
+    // nothing keeps the request from making its graph.
     static bool CanSetUp(const GraphRequests::Request& request);
-    // Sets the request's graph up in the window; its layer, or null (the user has been told why).
+    // Sets the request's graph up in the window as its kind does; its layer, or null (the user has
+    // been told why).
     static MGeoLayer* SetUp(MAnimatedGraphWindow& window, const GraphRequests::Request& request);
     // A histogram of the dataset over the bins (0: as many as suit the dataset).
     static MGeoLayer* SetupHistogram(int binCount, const DataId& dataset, MAnimatedGraphWindow& window,

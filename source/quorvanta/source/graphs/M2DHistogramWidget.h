@@ -72,7 +72,9 @@ public:
     QSize GetRightAxisSize(QPaintDevice* device) const override;
     CellColourLegend ColourLegend() const;
 
-    int GetSerialId() const override { return Tag("h2wd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("h2wd");
+    int GetSerialId() const override { return kRecordTag; }
     void Save(QDataStream& stream) override;
     // Settings no dialog gives (bin counts outside 1 to 1000, tick counts below 2 or above 1000,
     // bounds that are not an ascending pair of finite numbers, permutations outside 1 to 9999, an

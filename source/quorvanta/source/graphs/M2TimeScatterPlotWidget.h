@@ -37,7 +37,9 @@ public:
     static QString TimeTitle(MGeoData* geography, const DataId& dataset, qint64 time);
 
     static MSerial* Create() { return new M2TimeScatterPlotWidget; }
-    int GetSerialId() const override { return Tag("tspw"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("tspw");
+    int GetSerialId() const override { return kRecordTag; }
     void Save(QDataStream& stream) override;
     // A record whose two dataset ids are not one valid dataset, or whose points cannot be made,
     // marks the stream corrupt.

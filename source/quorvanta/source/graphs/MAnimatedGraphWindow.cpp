@@ -6,6 +6,7 @@
 #include "base/ProgressSection.h"
 #include "frames/MAnimationToolBar.h"
 #include "graphs/GraphRebuild.h"
+#include "graphs/GraphWindowSetup.h"
 #include "graphs/MGraphWidget.h"
 #include "graphs/MStatsView.h"
 #include "layers/MGeoLayer.h"
@@ -48,26 +49,19 @@ QMap<int, MAnimatedGraphWindow::Rebuild>& Rebuilds()
     return rebuilds;
 }
 
-bool IsKnownKind(int kind)
-{
-    switch (kind) {
-    case MAnimatedGraphWindow::ScatterplotKind:
-    case MAnimatedGraphWindow::BoxPlotKind:
-    case MAnimatedGraphWindow::HistogramKind:
-    case MAnimatedGraphWindow::PCPlotKind:
-    case MAnimatedGraphWindow::VariogramCloudKind:
-    case MAnimatedGraphWindow::Histogram2DKind:
-        return true;
-    default:
-        return false;
-    }
-}
+// The kinds the window has, with what each shows beside its graph (GraphWindowSetup's table).
+bool IsKnownKind(int kind) { return GraphWindowSetup::Texts(kind) != nullptr; }
 
-bool HasStatistics(int kind) { return kind != MAnimatedGraphWindow::PCPlotKind && kind != MAnimatedGraphWindow::VariogramCloudKind; }
+bool HasStatistics(int kind)
+{
+    const GraphWindowSetup::KindTexts* texts = GraphWindowSetup::Texts(kind);
+    return texts && texts->statistics;
+}
 
 bool HasModeTools(int kind)
 {
-    return kind == MAnimatedGraphWindow::ScatterplotKind || kind == MAnimatedGraphWindow::VariogramCloudKind;
+    const GraphWindowSetup::KindTexts* texts = GraphWindowSetup::Texts(kind);
+    return texts && texts->modeTools;
 }
 
 bool IsDateFormat(TimeFormat format) { return format == DateOnly || format == DateAndTime; }

@@ -58,7 +58,9 @@ public:
     static MSerial* Create() { return new MBoxPlotWidget(); }
     void Save(QDataStream& stream) override;
     void Restore(QDataStream& stream) override;
-    int GetSerialId() const override { return Tag("bpwd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("bpwd");
+    int GetSerialId() const override { return kRecordTag; }
 
 protected slots:
     void SelectionChanged() override;

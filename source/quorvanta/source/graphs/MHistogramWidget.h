@@ -67,7 +67,9 @@ public:
     QSize GetLeftAxisSize(QPaintDevice* device) const override;
     QSize GetBottomAxisSize(QPaintDevice* device) const override;
 
-    int GetSerialId() const override { return Tag("hswd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("hswd");
+    int GetSerialId() const override { return kRecordTag; }
     void Save(QDataStream& stream) override;
     // Settings outside what the program can make (tick counts below 2, bin counts outside 1 to
     // 100, a scale top outside the dialog's range, bounds that are not an ascending pair of finite

@@ -51,7 +51,9 @@ public:
     QList<QGraphicsLineItem*> GetInteriorAxes() const { return mInteriorAxes; }
 
     static MSerial* Create() { return new MPCPlotWidget; }
-    int GetSerialId() const override { return Tag("pcwd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("pcwd");
+    int GetSerialId() const override { return kRecordTag; }
     void Save(QDataStream& stream) override;
     // A record of fewer than two datasets, or of datasets of several geographies or of another
     // geography than its layer's, marks the stream corrupt.

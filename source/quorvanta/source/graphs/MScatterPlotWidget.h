@@ -81,7 +81,9 @@ public:
     static MSerial* Create() { return new MScatterPlotWidget(); }
     void Save(QDataStream& stream) override;
     void Restore(QDataStream& stream) override;
-    int GetSerialId() const override { return Tag("spwd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("spwd");
+    int GetSerialId() const override { return kRecordTag; }
 
 public slots:
     // "Reverse axes": the datasets change places.

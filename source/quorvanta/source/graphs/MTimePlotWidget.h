@@ -54,7 +54,9 @@ public:
     PolylineLayer* GetTimePlotLayer() const;
 
     static MSerial* Create() { return new MTimePlotWidget; }
-    int GetSerialId() const override { return Tag("tpwd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("tpwd");
+    int GetSerialId() const override { return kRecordTag; }
     void Save(QDataStream& stream) override;
     // A record whose dataset is not of the layer's geography, or whose lines cannot be built,
     // marks the stream corrupt.

@@ -46,7 +46,9 @@ public:
     static MSerial* Create() { return new MVariogramCloudWidget(); }
     void Save(QDataStream& stream) override;
     void Restore(QDataStream& stream) override;
-    int GetSerialId() const override { return Tag("vcwd"); }
+    // The tag of its records, by which graph requests name its kind too.
+    static constexpr int kRecordTag = Tag("vcwd");
+    int GetSerialId() const override { return kRecordTag; }
 
 public slots:
     void showHistogramSlot(bool state);

@@ -1,10 +1,11 @@
-#include "frames/VariogramCloudCommand.h"
+#include "graphs/VariogramCloudCommand.h"
 
 #include "MDataSource.h"
 #include "MGeoData.h"
 #include "base/ErrorReporting.h"
 #include "base/ProgramServices.h"
 #include "frames/GraphRequests.h"
+#include "graphs/MVariogramCloudWidget.h"
 #include "velt_error.h"
 
 #include <QObject>
@@ -25,7 +26,13 @@ void VariogramCloudCommand::Run(ProgramServices& controller, const DataId& prese
         // Only a finite number is a range; anything else counts as none given.
         if (!number || !std::isfinite(range))
             range = 0.0;
-        controller.CreateVariogramCloudWindow(choice.geography, choice.dataset, source->GetDisplayName(choice.dataset),
-                                              range, choice.angle, choice.angleTolerance, choice.bandwidth);
+        GraphRequests::Request request = GraphRequests::Of(MVariogramCloudWidget::kRecordTag, choice.geography,
+                                                           { choice.dataset },
+                                                           source->GetDisplayName(choice.dataset));
+        request.range = range;
+        request.angle = choice.angle;
+        request.angleTolerance = choice.angleTolerance;
+        request.bandwidth = choice.bandwidth;
+        GraphRequests::Open(controller, request);
     });
 }

@@ -20,15 +20,14 @@
 #include "exporters/ExportCommands.h"
 #include "shell/FolderCleaner.h"
 #include "shell/GeographyProperties.h"
+#include "frames/GraphKindRegistry.h"
 #include "frames/GraphRequests.h"
 #include "base/HelpPages.h"
 #include "dialogs/ImportFileDlg.h"
 #include "dialogs/ImportGALDlg.h"
 #include "graphs/GraphDialogs.h"
-#include "graphs/GraphWindowSetup.h"
 #include "shell/ExportDialogs.h"
 #include "shell/GraphWindowMaker.h"
-#include "shell/GraphCommands.h"
 #include "shell/InstanceLock.h"
 #include "shell/KeptProject.h"
 #include "shell/LinkViewsDlg.h"
@@ -44,7 +43,6 @@
 #include "geography/MGeoRasterData.h"
 #include "geography/MGeoVectorData.h"
 #include "frames/MLogView.h"
-#include "frames/VariogramCloudCommand.h"
 #include "map/MMapWindow.h"
 #include "methods/MTaskManagerView.h"
 #include "methods/MethodsInterface.h"
@@ -128,6 +126,23 @@ QString FirstSaveFolder()
     const QString folder = last.canonicalFilePath();
     const bool own = !program.isEmpty() && (folder == program || folder.startsWith(program + QLatin1Char('/')));
     return !last.isDir() || folder.isEmpty() || own ? QDir::homePath() : folder;
+}
+
+// The texts of the Graphics commands of the kinds of graph: in the Graphics menu's order, or in the
+// order of registration, as the toolbar shows them.
+QStringList GraphCommandTexts(bool inMenuOrder)
+{
+    QList<GraphKindRegistry::Kind> kinds = GraphKindRegistry::Kinds();
+    if (inMenuOrder)
+        std::stable_sort(kinds.begin(), kinds.end(), [](const GraphKindRegistry::Kind& a,
+                                                        const GraphKindRegistry::Kind& b) {
+            return a.menuRank < b.menuRank;
+        });
+    QStringList texts;
+    for (const GraphKindRegistry::Kind& kind : kinds)
+        if (!kind.menuText.isEmpty() && kind.command)
+            texts << kind.menuText;
+    return texts;
 }
 
 void Warn(const QString& text, const QString& title = QString())
@@ -425,20 +440,18 @@ void Controller::CreateActions()
     connect(exit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     connect(NewAction(tr("Map"), ":/visualization images/map_trans.png", {}, true), &QAction::triggered, this,
             &Controller::commandMap);
-    connect(NewAction(tr("Scatterplot"), ":/visualization images/scatterplot.png", {}, true), &QAction::triggered,
-            this, &Controller::commandScatterPlot);
-    connect(NewAction(tr("Histogram"), ":/visualization images/histogram_trans.png", {}, true), &QAction::triggered,
-            this, &Controller::commandHistogram);
-    connect(NewAction(tr("2D Histogram"), ":/visualization images/2Dhistogram_trans.png", {}, true),
-            &QAction::triggered, this, &Controller::command2DHistogram);
-    connect(NewAction(tr("Time plot"), ":/visualization images/time_trans.png", {}, true), &QAction::triggered, this,
-            &Controller::commandTimePlot);
-    connect(NewAction(tr("PC plot"), ":/visualization images/pcp_trans.png", {}, true), &QAction::triggered, this,
-            &Controller::commandPCPlot);
-    connect(NewAction(tr("Box plot"), ":/visualization images/boxplot_trans.png", {}, true), &QAction::triggered, this,
-            &Controller::commandBoxPlot);
-    connect(NewAction(tr("Variogram cloud"), ":/visualization images/variogram.png", {}, true), &QAction::triggered,
-            this, &Controller::commandVariogramCloud);
+    for (const GraphKindRegistry::Kind& kind : GraphKindRegistry::Kinds()) {
+        if (kind.menuText.isEmpty() || !kind.command)
+            continue;
+        const QByteArray icon = kind.menuIcon.toUtf8();
+        connect(NewAction(kind.menuText, icon.isEmpty() ? nullptr : icon.constData(), {}, true), &QAction::triggered,
+                this, [this, command = kind.command] {
+                    QList<DataId> selected;
+                    if (MDataView* tree = GetDataView())
+                        selected = tree->GetSelectedDatasets();
+                    command(*this, selected);
+                });
+    }
     connect(NewAction(tr("Table"), ":/visualization images/table.png", {}, true), &QAction::triggered, this,
             &Controller::commandTable);
     QAction* tabbed = NewAction(tr("Use tabbed workspace"), nullptr, {}, true);
@@ -603,8 +616,7 @@ void Controller::CreateMenus()
 
     mGraphicsMenu = menuBar()->addMenu(tr("&Graphics"));
     mGraphicsMenu->setObjectName(QStringLiteral("Graphics"));
-    for (const QString& text : { tr("Map"), tr("Scatterplot"), tr("Histogram"), tr("2D Histogram"), tr("Box plot"),
-                                 tr("Time plot"), tr("PC plot"), tr("Variogram cloud"), tr("Table") })
+    for (const QString& text : QStringList { tr("Map") } + GraphCommandTexts(true) + QStringList { tr("Table") })
         mGraphicsMenu->addAction(mActions.value(text));
 
     // The view windows' own menus take Alt+M (Map), Alt+T (Toolbars) and Alt+A (Animation); the
@@ -725,8 +737,7 @@ void Controller::CreateVisualizationToolBar()
     QToolBar* bar = addToolBar(tr("Visualization toolbar"));
     bar->setObjectName(QStringLiteral("Visualization toolbar"));
     bar->setIconSize(QSize(16, 16));
-    for (const QString& text : { tr("Map"), tr("Scatterplot"), tr("Histogram"), tr("2D Histogram"), tr("Time plot"),
-                                 tr("PC plot"), tr("Box plot"), tr("Variogram cloud"), tr("Table") })
+    for (const QString& text : QStringList { tr("Map") } + GraphCommandTexts(false) + QStringList { tr("Table") })
         bar->addAction(mActions.value(text));
 }
 
@@ -979,25 +990,6 @@ void Controller::CreateTableWindow(MGeoVectorData* geography) { TableCommands::O
 
 void Controller::commandTable() { TableCommands::ChooseAndOpen(this); }
 
-void Controller::commandScatterPlot()
-{
-    ErrorReporting::RunCommand(tr("creating a scatterplot"), [this] {
-        VELT_ASSERT(GraphRequests::scatterplotDialog);
-        QList<DataId> selected;
-        if (MDataView* tree = GetDataView())
-            selected = tree->GetSelectedDatasets();
-        GraphRequests::ScatterplotChoice choice;
-        if (!GraphRequests::scatterplotDialog(GetGeoData(), selected.value(0, DataId()), selected.value(1, DataId()),
-                                              choice))
-            return;
-        if (choice.twoTimes)
-            CreateScatterplotWindow(choice.firstTime, QString(), choice.geography, choice.timeDataset,
-                                    choice.secondTime);
-        else
-            CreateScatterplotWindow(choice.x, choice.y, choice.geography, choice.colors, choice.sizes, QString());
-    });
-}
-
 void Controller::CreateSubsetGeography(MGeoVectorData* geography, const QString& name, bool copy,
                                        const QSet<int>& objectIndexes)
 {
@@ -1168,25 +1160,6 @@ MLayer* Controller::ShowWeightSetInNewMap(MGeoData* geography, int weightSetId, 
 
 void Controller::commandMap() { MapRequests::ShowNewMapDialog(*this, tr("Create new map")); }
 
-void Controller::commandHistogram() { GraphCommands::Histogram(*this); }
-
-void Controller::commandBoxPlot() { GraphCommands::BoxPlot(*this); }
-
-void Controller::commandTimePlot() { GraphCommands::TimePlot(*this); }
-
-void Controller::commandPCPlot() { GraphCommands::PCPlot(*this); }
-
-void Controller::commandVariogramCloud()
-{
-    DataId preselected;
-    if (MDataView* tree = GetDataView()) {
-        const QList<DataId> selected = tree->GetSelectedDatasets();
-        if (!selected.isEmpty())
-            preselected = selected.first();
-    }
-    VariogramCloudCommand::Run(*this, preselected);
-}
-
 int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetIds, qint64 time, const QString& title,
                                   const ColorSchemeInfo& colors, const QPointF* point, const QRectF* rect)
 {
@@ -1196,16 +1169,16 @@ int Controller::CreateGraphWindow(GraphTypes kind, const QVector<int>& datasetId
             AddToLog(problem, true);
         return -1;
     }
+    const GraphKindRegistry::Kind* graph = GraphKindRegistry::ForPluginCode(kind);
     GraphRequests::Request request;
-    request.kind = GraphWindowSetup::RequestOfGraphCode(kind);
+    request.kind = graph->tag;
     request.geography = GetGeography(DataId(datasetIds.first()).GeoId());
     for (int id : datasetIds)
         request.datasets.append(DataId(id));
     // The title as it comes back through the local 8-bit encoding.
     request.title = QString::fromLocal8Bit(title.toLocal8Bit());
-    if (kind != TimePlotGraph)
-        request.time = time;
-    if (kind == ScatterPlotGraph) {
+    request.time = time;
+    if (graph->pointSchemes) {
         // The plug-in's colours; every point at the size of 5.
         request.colors = CreateColorSchemeFromInfo(colors);
         auto* size = new MSingleSizeScheme(5);
@@ -1225,124 +1198,6 @@ QList<MMapWindow*> Controller::GetMapWindows() const
         if (auto* map = qobject_cast<MMapWindow*>(view))
             maps.append(map);
     return maps;
-}
-
-void Controller::CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
-                                         const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
-                                         const QString& title)
-{
-    GraphRequests::Request request;
-    request.kind = GraphRequests::Scatterplot;
-    request.geography = geography;
-    request.datasets = { horizontal, vertical };
-    request.colors = colors;
-    request.sizes = sizes;
-    request.title = title;
-    GraphRequests::Open(*this, request);
-}
-
-void Controller::CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography,
-                                         const DataId& dataset, qint64 secondTime)
-{
-    GraphRequests::Request request;
-    request.kind = GraphRequests::TwoTimeScatterplot;
-    request.geography = geography;
-    request.datasets = { dataset };
-    request.firstTime = firstTime;
-    request.secondTime = secondTime;
-    request.title = title;
-    GraphRequests::Open(*this, request);
-}
-
-namespace {
-
-GraphRequests::Request OneDatasetGraph(GraphRequests::Kind kind, MGeoData* geography, const DataId& dataset,
-                                       const QString& title)
-{
-    GraphRequests::Request request;
-    request.kind = kind;
-    request.geography = geography;
-    request.datasets = { dataset };
-    request.title = title;
-    return request;
-}
-
-} // namespace
-
-void Controller::CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title)
-{
-    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::Histogram, geography, dataset, title));
-}
-
-void Controller::command2DHistogram()
-{
-    ErrorReporting::RunCommand(tr("creating the histogram"), [this] {
-        VELT_ASSERT(GraphRequests::histogram2DDialog);
-        const QList<DataId> selected = GetDataView() ? GetDataView()->GetSelectedDatasets() : QList<DataId>();
-        GraphRequests::Histogram2DChoice choice;
-        if (!GraphRequests::histogram2DDialog(GetGeoData(), selected.value(0), selected.value(1), choice))
-            return;
-        MDataSource* source = choice.geography ? choice.geography->GetDataSource() : nullptr;
-        VELT_ASSERT(source);
-        const char* empty = !source->IsValid(int(choice.x))
-            ? "The histogram could not be created.  The horizontal axis dataset contains no valid values."
-            : !source->IsValid(int(choice.y))
-            ? "The histogram could not be created.  The vertical axis dataset contains no valid values."
-            : nullptr;
-        if (empty) {
-            Warn(tr(empty), tr("Empty dataset"));
-            return;
-        }
-        Create2DHistogramWindow(choice.geography, choice.x, choice.y, choice.cell, choice.horizontalBins,
-                                choice.verticalBins, choice.equalIntervals, QString());
-    });
-}
-
-void Controller::Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
-                                         const DataId& cell, int horizontalBins, int verticalBins,
-                                         bool equalIntervals, const QString& title)
-{
-    GraphRequests::Request request;
-    request.kind = GraphRequests::Histogram2D;
-    request.geography = geography;
-    request.datasets = { horizontal, vertical, cell };
-    request.horizontalBins = horizontalBins;
-    request.verticalBins = verticalBins;
-    request.equalIntervals = equalIntervals;
-    request.title = title;
-    GraphRequests::Open(*this, request);
-}
-
-void Controller::CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title)
-{
-    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::TimePlot, geography, dataset, title));
-}
-
-void Controller::CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title)
-{
-    GraphRequests::Request request;
-    request.kind = GraphRequests::PCPlot;
-    request.geography = GetGeography(geographyId);
-    for (int id : datasetIds)
-        request.datasets.append(DataId(id));
-    request.title = title;
-    GraphRequests::Open(*this, request);
-}
-
-void Controller::CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title)
-{
-    GraphRequests::Open(*this, OneDatasetGraph(GraphRequests::BoxPlot, geography, dataset, title));
-}
-
-void Controller::CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title,
-                                            double range, double angle, double angleTolerance, double bandwidth)
-{
-    GraphRequests::Request request = OneDatasetGraph(GraphRequests::VariogramCloud, geography, dataset, title);
-    request.range = range;
-    request.angle = angle;
-    request.angleTolerance = angleTolerance;
-    request.bandwidth = bandwidth;
-    GraphRequests::Open(*this, request);
 }
 
 qint64 Controller::GetFirstAnimatedViewTime() const { return TimeSynchronisation::FirstAnimatedViewTime(mViews); }

@@ -120,24 +120,6 @@ public:
     // The open map windows in view-id order, as the map submenus list them.
     QList<MMapWindow*> GetMapWindows() const override;
 
-    // Graph windows of the given datasets, asked for through GraphRequests; an empty title leaves
-    // the window's own.
-    void CreateScatterplotWindow(const DataId& horizontal, const DataId& vertical, MGeoData* geography,
-                                 const MLayerColorScheme& colors, const MLayerSizeScheme& sizes,
-                                 const QString& title) override;
-    // One dataset at two times.
-    void CreateScatterplotWindow(qint64 firstTime, const QString& title, MGeoData* geography, const DataId& dataset,
-                                 qint64 secondTime) override;
-    void CreateHistogramWindow(MGeoData* geography, const DataId& dataset, const QString& title) override;
-    void Create2DHistogramWindow(MGeoData* geography, const DataId& horizontal, const DataId& vertical,
-                                 const DataId& cell, int horizontalBins, int verticalBins, bool equalIntervals,
-                                 const QString& title) override;
-    void CreateTimePlotWindow(MGeoVectorData* geography, const DataId& dataset, const QString& title) override;
-    void CreatePCPlotWindow(int geographyId, const QList<int>& datasetIds, const QString& title) override;
-    void CreateBoxPlotWindow(MGeoData* geography, const DataId& dataset, const QString& title) override;
-    void CreateVariogramCloudWindow(MGeoData* geography, const DataId& dataset, const QString& title, double range,
-                                    double angle, double angleTolerance, double bandwidth) override;
-
     // The open views: a view becomes a sub-window of the workspace under the next view id and
     // leaves the map when it is destroyed.
     int AddView(QWidget* view);
@@ -218,12 +200,7 @@ public slots:
     void commandImportProblemFile();
     // The New map dialog and the map or layer it describes.
     void commandMap();
-    void commandHistogram();
     // The variogram cloud's parameters dialog, preset with the first dataset selected in the data view.
-    void commandVariogramCloud();
-    void commandBoxPlot();
-    void commandTimePlot();
-    void commandPCPlot();
 
     // Export a vector geography with datasets, or datasets alone; the geography given is the one
     // the dialog selects first.
@@ -257,8 +234,6 @@ public slots:
     void commandLinkViews();
     void commandLinkAllViews(bool link);
     void commandTable();
-    void command2DHistogram();
-    void commandScatterPlot();
 
     void FrameWindowDyingSlot(MFrameWindow* view);
     void AnimatingWindowDyingSlot(MAnimatingWindow* view);

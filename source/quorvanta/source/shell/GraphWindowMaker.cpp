@@ -1,7 +1,7 @@
 #include "shell/GraphWindowMaker.h"
 
 #include "dialogs/VarioCloudDlg.h"
-#include "frames/ViewKindRegistry.h"
+#include "frames/GraphKindRegistry.h"
 #include "graphs/GraphWindowSetup.h"
 #include "graphs/Histogram2DInputDlg.h"
 #include "graphs/MAnimatedGraphWindow.h"
@@ -13,28 +13,6 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
-
-namespace {
-
-// The size a new graph window's frame takes, by its kind.
-QSize FrameSize(GraphRequests::Kind kind)
-{
-    switch (kind) {
-    case GraphRequests::Histogram:
-    case GraphRequests::Histogram2D:
-        return QSize(440, 440);
-    case GraphRequests::BoxPlot:
-        return QSize(400, 440);
-    case GraphRequests::VariogramCloud:
-        return QSize(500, 350);
-    case GraphRequests::PCPlot:
-        return QSize(350, 350);
-    default:
-        return QSize(600, 450);
-    }
-}
-
-} // namespace
 
 void GraphWindowMaker::Install(Controller& controller)
 {
@@ -72,11 +50,11 @@ void GraphWindowMaker::Uninstall()
 
 namespace {
 
-// Puts the new window in the workspace at the graph windows' size; its view id.
-int Place(Controller& controller, QWidget* window)
+// Puts the new window in the workspace at the size of its kind's frame; its view id.
+int Place(Controller& controller, QWidget* window, const QSize& size)
 {
     const int viewId = controller.AddView(window);
-    controller.SizeNewView(window, QSize(600, 450));
+    controller.SizeNewView(window, size);
     return viewId;
 }
 
@@ -99,22 +77,24 @@ int KeepIfDrawn(const QPointer<QWidget>& window, bool drawn, int viewId)
 
 int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Request& request)
 {
-    if (const ViewKindRegistry::Kind* kind = ViewKindRegistry::ForGraph(request.kind)) {
+    const GraphKindRegistry::Kind* kind = GraphKindRegistry::Find(request.kind);
+    VELT_ASSERT_MSG(kind, "GraphKindRegistry::Find(request.kind)");
+    if (kind->open) {
         kind->open(request);
         return -1;
     }
     if (GraphRequests::Refused(controller, request))
         return -1;
-    if (request.kind == GraphRequests::TwoTimeScatterplot || request.kind == GraphRequests::TimePlot)
-        return OpenPlainView(controller, request);
+    if (!kind->animated)
+        return OpenPlainView(controller, *kind, request);
     VELT_ASSERT(GraphWindowSetup::CanSetUp(request));
     // With every view linked, a new graph opens at the time the first animated view shows.
     const qint64 linkedTime = controller.AreAllViewsLinked() ? controller.GetFirstAnimatedViewTime() : -1;
     QPointer<MAnimatedGraphWindow> window = new MAnimatedGraphWindow(request.geography->GetTheTimeFormat());
     const int viewId = controller.AddView(window);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    controller.SizeNewView(window, FrameSize(request.kind));
-    if (GraphWindowSetup::SetUp(*window, request)) {
+    controller.SizeNewView(window, kind->frameSize);
+    if (kind->setUp(*window, request)) {
         window->FitIntoWorkspace();
         if (linkedTime >= 0)
             window->SetCurrentTime(linkedTime);
@@ -131,15 +111,12 @@ int GraphWindowMaker::OpenView(Controller& controller, const GraphRequests::Requ
     return -1;
 }
 
-int GraphWindowMaker::OpenPlainView(Controller& controller, const GraphRequests::Request& request)
+int GraphWindowMaker::OpenPlainView(Controller& controller, const GraphKindRegistry::Kind& kind,
+                                    const GraphRequests::Request& request)
 {
     QPointer<MGraphWindow> window = new MGraphWindow;
     window->InitializeWindow();
-    const int viewId = Place(controller, window);
-    const DataId dataset = request.datasets.first();
-    MGeoLayer* layer = request.kind == GraphRequests::TimePlot
-        ? MGraphWindow::SetupTimePlot(dataset, request.title, window, request.geography)
-        : MGraphWindow::SetupScatterPlot(request.firstTime, request.secondTime, window, request.geography, dataset,
-                                         nullptr, request.title);
+    const int viewId = Place(controller, window, kind.frameSize);
+    MGeoLayer* layer = kind.setUp(*window, request);
     return KeepIfDrawn(window.data(), layer != nullptr, viewId);
 }

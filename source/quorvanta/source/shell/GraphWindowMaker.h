@@ -5,6 +5,7 @@
 // maker, and taken out when it goes; a request that cannot make its graph is noted in the log with
 // what is wrong with it.
 
+#include "frames/GraphKindRegistry.h"
 #include "frames/GraphRequests.h"
 
 class Controller;
@@ -16,7 +17,8 @@ public:
     static void Uninstall();
     // The new window's view id, or -1 when no window stays open.
     static int OpenView(Controller& controller, const GraphRequests::Request& request);
-    // The two-time scatterplots and time plots open in a plain graph window; the request holds a
-    // geography and one dataset.
-    static int OpenPlainView(Controller& controller, const GraphRequests::Request& request);
+    // A kind that does not animate (the two-time scatterplot, the time plot) opens in a plain
+    // graph window; its view id, or -1 when nothing could be drawn.
+    static int OpenPlainView(Controller& controller, const GraphKindRegistry::Kind& kind,
+                             const GraphRequests::Request& request);
 };

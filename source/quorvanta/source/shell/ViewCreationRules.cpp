@@ -1,5 +1,6 @@
 #include "shell/ViewCreationRules.h"
 
+#include "frames/GraphKindRegistry.h"
 #include "geography/MGeoVectorData.h"
 #include "shell/Controller.h"
 
@@ -45,21 +46,12 @@ bool ViewCreationRules::GraphRequestIsValid(const Controller& controller, GraphT
         logText = QStringLiteral("Graph could not be generated (invalid geography id)");
         return false;
     }
-    const bool vector = controller.GetVectorGeography(geographyId) != nullptr;
-    const int count = datasetIds.size();
-    switch (kind) {
-    case ScatterPlotGraph:
-        return count == 2;
-    case BoxPlotGraph:
-    case HistogramGraph:
-        return count == 1;
-    case ParallelCoordinatePlotGraph:
-    case TimePlotGraph:
-        if (!vector) {
-            logText = QStringLiteral("Graph could not be generated (vector geography required)");
-            return false;
-        }
-        return kind == ParallelCoordinatePlotGraph ? count > 1 : count == 1;
+    const GraphKindRegistry::Kind* graph = GraphKindRegistry::ForPluginCode(kind);
+    if (!graph)
+        return false;
+    if (graph->objectsOnly && !controller.GetVectorGeography(geographyId)) {
+        logText = QStringLiteral("Graph could not be generated (vector geography required)");
+        return false;
     }
-    return false;
+    return graph->TakesDatasets(datasetIds.size());
 }

@@ -23,9 +23,9 @@ public:
     static bool JoinTimeFormats(TimeFormat mapFormat, TimeFormat geographyFormat, TimeFormat& joined);
     // "Map: " and the name, unless the name starts with it already.
     static QString MapTitle(const QString& mapName);
-    // Whether a plug-in's graph request names datasets of one registered geography in a number
-    // the kind of graph takes. A request refused for its geography gets the text for the log;
-    // one refused for its count of datasets gets none.
+    // Whether a plug-in's graph request names a registered kind of graph and datasets of one
+    // registered geography in a number the kind takes. A request refused for its geography gets
+    // the text for the log; one refused for its kind or its count of datasets gets none.
     static bool GraphRequestIsValid(const Controller& controller, GraphTypes kind, const QVector<int>& datasetIds,
                                     QString& logText);
     // The geography id of a dataset id.

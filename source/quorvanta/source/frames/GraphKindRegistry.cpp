@@ -1,0 +1,80 @@
+#include "frames/GraphKindRegistry.h"
+
+#include "MVectorData.h"
+#include "frames/ViewKindRegistry.h"
+#include "velt_error.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QList<GraphKindRegistry::Kind>& Registered()
+{
+    static QList<GraphKindRegistry::Kind> kinds;
+    return kinds;
+}
+
+QList<int> TagsOf(const GraphKindRegistry::Kind& kind) { return QList<int> { kind.tag } + kind.olderTags; }
+
+} // namespace
+
+void GraphKindRegistry::Register(const Kind& kind)
+{
+    VELT_ASSERT_MSG(kind.create, "kind.create");
+    for (int tag : TagsOf(kind))
+        for (int i = Registered().size() - 1; i >= 0; --i)
+            if (TagsOf(Registered().at(i)).contains(tag))
+                Registered().removeAt(i);
+    Registered().append(kind);
+    ViewKindRegistry::Register({ kind.name, kind.tag, kind.olderTags, kind.create });
+}
+
+void GraphKindRegistry::Unregister(int tag)
+{
+    for (int i = 0; i < Registered().size(); ++i)
+        if (Registered().at(i).tag == tag) {
+            Registered().removeAt(i);
+            ViewKindRegistry::Unregister(tag);
+            return;
+        }
+}
+
+const GraphKindRegistry::Kind* GraphKindRegistry::Find(int tag)
+{
+    for (const Kind& kind : Registered())
+        if (kind.tag == tag)
+            return &kind;
+    return nullptr;
+}
+
+const GraphKindRegistry::Kind* GraphKindRegistry::ForPluginCode(int code)
+{
+    for (const Kind& kind : Registered())
+        if (code >= 0 && kind.pluginCode == code)
+            return &kind;
+    return nullptr;
+}
+
+const GraphKindRegistry::Kind* GraphKindRegistry::ForWindowKind(int windowKind)
+{
+    for (const Kind& kind : Registered())
+        if (windowKind >= 0 && kind.windowKind == windowKind)
+            return &kind;
+    return nullptr;
+}
+
+QList<GraphKindRegistry::Kind> GraphKindRegistry::Kinds() { return Registered(); }
+
+QString GraphKindRegistry::DatasetFault(const Kind& kind, const GraphRequests::Request& request)
+{
+    if (!request.geography)
+        return QCoreApplication::translate("GraphRequests", "it names no geography of the project");
+    if (kind.objectsOnly && !qobject_cast<MVectorData*>(request.geography))
+        return QCoreApplication::translate("GraphRequests", "it needs a geography of objects, not a raster");
+    const int count = request.datasets.size();
+    if (kind.TakesDatasets(count))
+        return QString();
+    return QCoreApplication::translate("GraphRequests", "it needs %1, not %2")
+        .arg(QCoreApplication::translate("GraphRequests", kind.datasetsText))
+        .arg(count);
+}

@@ -1,0 +1,295 @@
+#include "graphs/ProgramGraphKinds.h"
+
+#include "frames/GraphKindRegistry.h"
+#include "graphs/GraphCommands.h"
+#include "graphs/GraphWindowSetup.h"
+#include "graphs/M2DHistogramWidget.h"
+#include "graphs/M2TimeScatterPlotWidget.h"
+#include "graphs/MAnimatedGraphWindow.h"
+#include "graphs/MBoxPlotWidget.h"
+#include "graphs/MGraphWindow.h"
+#include "graphs/MHistogramWidget.h"
+#include "graphs/MPCPlotWidget.h"
+#include "graphs/MScatterPlotWidget.h"
+#include "graphs/MTimePlotWidget.h"
+#include "graphs/MVariogramCloudWidget.h"
+#include "graphs/ScatterPointLayer.h"
+
+#include "GraphTypes.h"
+
+namespace {
+
+using Kind = GraphKindRegistry::Kind;
+using Request = GraphRequests::Request;
+
+// The set-up of a kind whose graph fills an animated graph window, or the plain one.
+template <class Window>
+std::function<MGeoLayer*(QWidget&, const Request&)> In(MGeoLayer* (*setUp)(Window&, const Request&))
+{
+    return [setUp](QWidget& window, const Request& request) -> MGeoLayer* {
+        auto* own = qobject_cast<Window*>(&window);
+        return own ? setUp(*own, request) : nullptr;
+    };
+}
+
+MGeoLayer* Scatterplot(MAnimatedGraphWindow& window, const Request& request)
+{
+    const QPointF point = request.referencePoint.value_or(QPointF());
+    MGeoLayer* layer = GraphWindowSetup::SetupScatterPlot(request.datasets[0], request.datasets[1], window,
+                                                          request.geography, request.referencePoint ? &point : nullptr,
+                                                          request.title);
+    if (auto* points = qobject_cast<ScatterPointLayer*>(layer)) {
+        points->SetPointSchemes(request.colors, request.sizes);
+        if (request.worldRect)
+            window.GetGraphWidget()->SetWorldRect(*request.worldRect);
+    }
+    return layer;
+}
+
+MGeoLayer* TwoTimeScatterplot(MGraphWindow& window, const Request& request)
+{
+    return MGraphWindow::SetupScatterPlot(request.firstTime, request.secondTime, &window, request.geography,
+                                          request.datasets.first(), nullptr, request.title);
+}
+
+MGeoLayer* Histogram(MAnimatedGraphWindow& window, const Request& request)
+{
+    return GraphWindowSetup::SetupHistogram(request.horizontalBins, request.datasets.first(), window,
+                                            request.geography, request.title);
+}
+
+MGeoLayer* Histogram2D(MAnimatedGraphWindow& window, const Request& request)
+{
+    return GraphWindowSetup::Setup2DHistogram(request.datasets[0], request.horizontalBins, window, request.geography,
+                                              request.datasets[1], request.verticalBins, request.datasets[2],
+                                              request.equalIntervals, request.title);
+}
+
+MGeoLayer* TimePlot(MGraphWindow& window, const Request& request)
+{
+    return MGraphWindow::SetupTimePlot(request.datasets.first(), request.title, &window, request.geography);
+}
+
+MGeoLayer* PCPlot(MAnimatedGraphWindow& window, const Request& request)
+{
+    return GraphWindowSetup::SetupPCPlot(request.title, window, request.geography, request.datasets);
+}
+
+MGeoLayer* BoxPlot(MAnimatedGraphWindow& window, const Request& request)
+{
+    return GraphWindowSetup::SetupBoxPlot(request.datasets.first(), request.title, window, request.geography);
+}
+
+Kind Scatterplots()
+{
+    Kind kind;
+    kind.name = QStringLiteral("scatterplot");
+    kind.tag = MScatterPlotWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("spvw") };
+    kind.create = &MScatterPlotWidget::Create;
+    kind.noteName = "scatterplot";
+    kind.leastDatasets = kind.mostDatasets = 2;
+    kind.datasetsText = "two datasets";
+    kind.pluginCode = ScatterPlotGraph;
+    kind.pointSchemes = true;
+    kind.setUp = In(&Scatterplot);
+    kind.menuText = QObject::tr("Scatterplot");
+    kind.menuIcon = QStringLiteral(":/visualization images/scatterplot.png");
+    kind.menuRank = 1;
+    kind.command = &GraphCommands::Scatterplot;
+    kind.datasetMenuText = QObject::tr("Create scatterplot");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/scatterplot.png");
+    kind.datasetCommand = &GraphCommands::DatasetScatterplot;
+    kind.pairMenuText = QObject::tr("Create scatterplot");
+    kind.pairCommand = &GraphCommands::PairScatterplot;
+    kind.windowKind = MAnimatedGraphWindow::ScatterplotKind;
+    kind.window = { ":/visualization images/scatterplot.png", true, "Scatterplot: ", "Scatterplot",
+                    "Creating scatterplot...",
+                    "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
+                    "There is insufficient memory to generate the scatterplot", "creating the scatterplot", true, true,
+                    true };
+    return kind;
+}
+
+Kind TwoTimeScatterplots()
+{
+    Kind kind;
+    kind.name = QStringLiteral("two-time scatterplot");
+    kind.tag = M2TimeScatterPlotWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("tspv") };
+    kind.create = &M2TimeScatterPlotWidget::Create;
+    kind.noteName = "two-time scatterplot";
+    kind.animated = false;
+    kind.setUp = In(&TwoTimeScatterplot);
+    return kind;
+}
+
+Kind Histograms()
+{
+    Kind kind;
+    kind.name = QStringLiteral("histogram");
+    kind.tag = MHistogramWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("hsvw") };
+    kind.create = &MHistogramWidget::Create;
+    kind.noteName = "histogram";
+    kind.pluginCode = HistogramGraph;
+    kind.frameSize = QSize(440, 440);
+    kind.setUp = In(&Histogram);
+    kind.menuText = QObject::tr("Histogram");
+    kind.menuIcon = QStringLiteral(":/visualization images/histogram_trans.png");
+    kind.menuRank = 2;
+    kind.command = &GraphCommands::Histogram;
+    kind.datasetMenuText = QObject::tr("Create histogram");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/histogram.png");
+    kind.datasetCommand = &GraphCommands::DatasetHistogram;
+    kind.windowKind = MAnimatedGraphWindow::HistogramKind;
+    kind.window = { ":/visualization images/histogram.png", false, "Histogram: ", "Histogram", "Creating histogram...",
+                    "The histogram could not be created.  The dataset is empty or contains no valid values.",
+                    "There is insufficient memory to generate the histogram", "creating the histogram", true, true,
+                    false };
+    return kind;
+}
+
+Kind Histograms2D()
+{
+    Kind kind;
+    kind.name = QStringLiteral("2D histogram");
+    kind.tag = M2DHistogramWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("h2vw") };
+    kind.create = &M2DHistogramWidget::Create;
+    kind.noteName = "2D histogram";
+    kind.leastDatasets = kind.mostDatasets = 3;
+    kind.datasetsText = "three datasets (horizontal axis, vertical axis and cells)";
+    kind.frameSize = QSize(440, 440);
+    kind.setUp = In(&Histogram2D);
+    kind.menuText = QObject::tr("2D Histogram");
+    kind.menuIcon = QStringLiteral(":/visualization images/2Dhistogram_trans.png");
+    kind.menuRank = 3;
+    kind.command = &GraphCommands::Histogram2D;
+    kind.datasetMenuText = QObject::tr("Create 2D histogram");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/2Dhistogram.png");
+    kind.datasetCommand = &GraphCommands::DatasetHistogram2D;
+    kind.windowKind = MAnimatedGraphWindow::Histogram2DKind;
+    kind.window = { ":/visualization images/2Dhistogram.png", false, "2D Histogram: ", "Histogram",
+                    "Creating 2D histogram...",
+                    "The histogram could not be created.  The dataset is empty or contains no valid values.",
+                    "There is insufficient memory to generate the histogram", "creating the 2D histogram", true, false,
+                    false };
+    return kind;
+}
+
+Kind BoxPlots()
+{
+    Kind kind;
+    kind.name = QStringLiteral("box plot");
+    kind.tag = MBoxPlotWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("bxpv") };
+    kind.create = &MBoxPlotWidget::Create;
+    kind.noteName = "box plot";
+    kind.pluginCode = BoxPlotGraph;
+    kind.frameSize = QSize(400, 440);
+    kind.setUp = In(&BoxPlot);
+    kind.menuText = QObject::tr("Box plot");
+    kind.menuIcon = QStringLiteral(":/visualization images/boxplot_trans.png");
+    kind.menuRank = 4;
+    kind.command = &GraphCommands::BoxPlot;
+    kind.datasetMenuText = QObject::tr("Create boxplot");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/boxplot.png");
+    kind.datasetCommand = &GraphCommands::DatasetBoxPlot;
+    kind.windowKind = MAnimatedGraphWindow::BoxPlotKind;
+    kind.window = { ":/visualization images/boxplot.png", false, "Box plot: ", "Box plot", "Creating box plot...",
+                    "The box plot could not be created.  The dataset is empty or contains no valid values.",
+                    "There is insufficient memory to generate the box plot", "creating the box plot", true, true,
+                    false };
+    return kind;
+}
+
+Kind TimePlots()
+{
+    Kind kind;
+    kind.name = QStringLiteral("time plot");
+    kind.tag = MTimePlotWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("tpvw") };
+    kind.create = &MTimePlotWidget::Create;
+    kind.noteName = "time plot";
+    kind.objectsOnly = true;
+    kind.pluginCode = TimePlotGraph;
+    kind.animated = false;
+    kind.setUp = In(&TimePlot);
+    kind.menuText = QObject::tr("Time plot");
+    kind.menuIcon = QStringLiteral(":/visualization images/time_trans.png");
+    kind.menuRank = 5;
+    kind.command = &GraphCommands::TimePlot;
+    kind.datasetMenuText = QObject::tr("Create time plot");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/time.png");
+    kind.offeredOn = Kind::OfferedOnObjects;
+    kind.datasetCommand = &GraphCommands::DatasetTimePlot;
+    return kind;
+}
+
+Kind PCPlots()
+{
+    Kind kind;
+    kind.name = QStringLiteral("PC plot");
+    kind.tag = MPCPlotWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("pcvw") };
+    kind.create = &MPCPlotWidget::Create;
+    kind.noteName = "PC plot";
+    kind.leastDatasets = 2;
+    kind.mostDatasets = -1;
+    kind.datasetsText = "at least two datasets";
+    kind.objectsOnly = true;
+    kind.pluginCode = ParallelCoordinatePlotGraph;
+    kind.frameSize = QSize(350, 350);
+    kind.setUp = In(&PCPlot);
+    kind.menuText = QObject::tr("PC plot");
+    kind.menuIcon = QStringLiteral(":/visualization images/pcp_trans.png");
+    kind.menuRank = 6;
+    kind.command = &GraphCommands::PCPlot;
+    kind.datasetMenuText = QObject::tr("Create PC plot");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/pcp.png");
+    kind.offeredOn = Kind::OfferedOnObjects;
+    kind.datasetCommand = &GraphCommands::DatasetPCPlot;
+    kind.windowKind = MAnimatedGraphWindow::PCPlotKind;
+    kind.window = { ":/visualization images/pcp.png", false, "PC Plot: ", "PC plot", "Creating PC plot...",
+                    "The PC plot could not be created.  One or more datasets are empty or contain no valid values.",
+                    "There is insufficient memory to generate the PC plot", "creating the PC plot", false, false, false };
+    return kind;
+}
+
+Kind VariogramClouds()
+{
+    Kind kind;
+    kind.name = QStringLiteral("variogram cloud");
+    kind.tag = MVariogramCloudWidget::kRecordTag;
+    kind.olderTags = { MSerial::Tag("vcvw") };
+    kind.create = &MVariogramCloudWidget::Create;
+    kind.noteName = "variogram cloud plot";
+    kind.frameSize = QSize(500, 350);
+    kind.setUp = In(&GraphWindowSetup::SetupVariogramCloud);
+    kind.menuText = QObject::tr("Variogram cloud");
+    kind.menuIcon = QStringLiteral(":/visualization images/variogram.png");
+    kind.menuRank = 7;
+    kind.command = &GraphCommands::VariogramCloud;
+    kind.datasetMenuText = QObject::tr("Create variogram cloud graph");
+    kind.datasetMenuIcon = QStringLiteral(":/visualization images/variogram.png");
+    kind.offeredOn = Kind::OfferedOnPoints;
+    kind.datasetCommand = &GraphCommands::DatasetVariogramCloud;
+    kind.windowKind = MAnimatedGraphWindow::VariogramCloudKind;
+    kind.window = { ":/visualization images/variogram.png", true, "Variogram cloud: ", "Variogram cloud",
+                    "Creating variogram cloud...",
+                    "The scatterplot could not be created.  One or both datasets are empty or contain no valid values.",
+                    "There is insufficient memory to generate the scatterplot", "creating the scatterplot", false, false,
+                    true };
+    return kind;
+}
+
+} // namespace
+
+void ProgramGraphKinds::Register()
+{
+    // The toolbar and the Data view list the commands in this order.
+    for (const Kind& kind : { Scatterplots(), TwoTimeScatterplots(), Histograms(), Histograms2D(), TimePlots(),
+                              PCPlots(), BoxPlots(), VariogramClouds() })
+        GraphKindRegistry::Register(kind);
+}
