@@ -10,40 +10,85 @@ function(qv_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# A test executable of the given sources, registered with CTest under the given name and linked with
+# the given libraries.
+function(qv_add_test_program target test sources libraries)
+  add_executable(${target} ${sources})
+  # Tests may declare listener objects with slots.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
+  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
+  add_test(NAME ${test} COMMAND ${target})
+  set_target_properties(${target} PROPERTIES QV_TEST_NAME ${test})
+  set_tests_properties(${test} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"
+    TIMEOUT 900)
+endfunction()
+
+# The folders of test areas below the folder: those with sources.
+function(qv_test_area_folders out parent)
+  set(folders)
+  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${parent}/*")
+  foreach(area_dir IN LISTS areas)
+    if(IS_DIRECTORY "${area_dir}")
+      file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
+      if(test_sources)
+        list(APPEND folders "${area_dir}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# A test executable of the sources in the area's folder (see qv_add_test_program); the area is the
+# folder's name.
+function(qv_add_test_area target_prefix test_prefix area_dir libraries)
+  get_filename_component(area "${area_dir}" NAME)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
+  qv_add_test_program(${target_prefix}_${area} ${test_prefix}.${area} "${test_sources}" "${libraries}")
+endfunction()
+
 # One test executable per folder below tests/<deliverable>/, registered with CTest, linked with the
 # given libraries; an area named in QV_TEST_LINK_<deliverable>_<area> links those libraries instead
 # (the static variants, for tests that reach a library's internals). Leaves the list of its targets
 # in QV_<DELIVERABLE>_TEST_TARGETS.
 function(qv_add_test_areas deliverable)
   set(area_targets)
-  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}/*")
+  qv_test_area_folders(areas "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}")
   foreach(area_dir IN LISTS areas)
-    if(NOT IS_DIRECTORY "${area_dir}")
-      continue()
-    endif()
     get_filename_component(area "${area_dir}" NAME)
-    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
-    if(NOT test_sources)
-      continue()
-    endif()
-    set(target "test_${deliverable}_${area}")
-    add_executable(${target} ${test_sources})
-    list(APPEND area_targets ${target})
-    # Tests may declare listener objects with slots.
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
     set(libraries ${ARGN})
     if(DEFINED QV_TEST_LINK_${deliverable}_${area})
       set(libraries ${QV_TEST_LINK_${deliverable}_${area}})
     endif()
-    target_link_libraries(${target} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main Qt5::Core Qt5::Test)
-    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
-    add_test(NAME ${deliverable}.${area} COMMAND ${target})
-    set_tests_properties(${deliverable}.${area} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"
-      TIMEOUT 900)
+    qv_add_test_area(test_${deliverable} ${deliverable} "${area_dir}" "${libraries}")
+    list(APPEND area_targets test_${deliverable}_${area})
   endforeach()
   string(TOUPPER "${deliverable}" upper)
   set(QV_${upper}_TEST_TARGETS ${area_targets} PARENT_SCOPE)
+endfunction()
+
+# The unit tests of each shipped plug-in: one test executable per folder below
+# tests/methods/<plugin>/ (the plug-in's name in lower case), test_<plugin>_<area>, registered with
+# CTest as methods.<plugin>.<area>, linked with the plug-in's objects and the data library and never
+# with the program; each loads the plug-in from Methods/ of the same build as the host does. Leaves
+# the list of its targets in QV_METHODS_TEST_TARGETS.
+function(qv_add_method_test_areas)
+  set(area_targets)
+  get_property(plugins GLOBAL PROPERTY QV_SHIPPED_PLUGINS)
+  foreach(plugin IN LISTS plugins)
+    string(TOLOWER "${plugin}" folder)
+    qv_test_area_folders(areas "${CMAKE_CURRENT_SOURCE_DIR}/methods/${folder}")
+    foreach(area_dir IN LISTS areas)
+      get_filename_component(area "${area_dir}" NAME)
+      set(target test_${folder}_${area})
+      qv_add_test_area(test_${folder} methods.${folder} "${area_dir}" "Quenderwick;Kestrelon")
+      qv_link_small_plugin_objects(${target} ${plugin})
+      add_dependencies(${target} ${plugin})
+      list(APPEND area_targets ${target})
+    endforeach()
+  endforeach()
+  set(QV_METHODS_TEST_TARGETS ${area_targets} PARENT_SCOPE)
 endfunction()
 
 # Exports only what the sources mark with the library's export macro.

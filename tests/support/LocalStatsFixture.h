@@ -5,6 +5,7 @@
 
 #include "AdjacencySet.h"
 #include "ColorSchemeInfo.h"
+#include "GwtWeightSet.h"
 #include "InstalledController.h"
 #include "MVectorDataset.h"
 #include "PluginAPI.h"
@@ -12,7 +13,6 @@
 #include "StatsMethodInfo.h"
 #include "SymbolSchemeInfo.h"
 #include "TestPaths.h"
-#include "importers/SpatialWeightsImport.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -157,13 +157,10 @@ protected:
     int GwtWeights(int geographyId, const QString& path, const QString& name = QStringLiteral("w"))
     {
         MVectorData* geography = VectorGeography(geographyId);
-        SpatialWeightsImport::Warning warning;
-        EXPECT_TRUE(SpatialWeightsImport::Import(*geography, path, name, TimeStamp(0, 100, true, true), -1, warning))
-            << warning.text.toStdString();
-        for (int id : geography->GetSpatialWeightsIds())
-            if (geography->GetSpatialWeightSet(id)->GetName() == name)
-                return id;
-        return -1;
+        QString error;
+        const int id = AddGwtWeightSet(*geography, path, name, TimeStamp(0, 100, true, true), error);
+        EXPECT_GE(id, 0) << error.toStdString();
+        return id;
     }
 
     int GwtWeightsText(int geographyId, const QByteArray& text, const QString& name = QStringLiteral("w"))

@@ -3,7 +3,7 @@
 // worked in R from the formulas (gwr.R); another output geography; the same datasets on 1, 2 and
 // 8 threads; bad input refused or skipped with its message, leaving no dataset behind.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "FormatSignificant.h"
 #include "GWRBandwidth.h"
 #include "GWRNeighbourGrid.h"

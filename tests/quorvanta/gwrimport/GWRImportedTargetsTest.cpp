@@ -4,7 +4,7 @@
 // sit at its top level and name their terms without quotes.
 
 #include "../gwr/GWRReference.h"
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "../tableimport/TableImportFixture.h"
 #include "GWRRun.h"
 #include "RegressionModelManager.h"

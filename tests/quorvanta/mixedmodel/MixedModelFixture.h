@@ -3,7 +3,7 @@
 // the data sets the script wrote as dBASE tables, imported into a headless project's point
 // geography and read back through the interval loader into the per-subject model form.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "MixedModelData.h"
 #include "MixedModelLoad.h"
 

@@ -1,7 +1,7 @@
 // The groups of a mixed model, by hand: a subject dataset's values, the polygons of a vector
 // group geography and the cells of a raster one (counted by rows from the top row).
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "MixedModelGroups.h"
 #include "RasterAPI.h"
 

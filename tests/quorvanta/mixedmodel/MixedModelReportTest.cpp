@@ -2,7 +2,7 @@
 // criteria and the likelihood-ratio test, the covariance rows and their P-values, the "-" cells and
 // advice lines; every number worked out by hand or with R's pnorm and pchisq.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "MixedModelReport.h"
 
 #include <cmath>

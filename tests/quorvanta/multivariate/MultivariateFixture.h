@@ -2,7 +2,7 @@
 // A headless project with the Regression plug-in's model store for the multivariate methods: point
 // geographies with datasets, stored PCA and discriminant models, and readers of the results.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "MultivariateReference.h"
 #include "RegressionModelManager.h"
 

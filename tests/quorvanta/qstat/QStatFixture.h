@@ -2,7 +2,7 @@
 // Runs of the Q statistic from bin/Methods, and of its pieces compiled into the test, on residential
 // histories built in the test: the baltim persons of tests/data/qstat or small hand-made ones.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 
 #include "QStatData.h"
 #include "RecordedQtWarnings.h"

@@ -3,7 +3,7 @@
 // glm with predict(se.fit = TRUE)); bad input is refused or skipped with its message and leaves no
 // dataset behind.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "AspatialRegression.h"
 #include "ReferenceCases.h"
 #include "RegressionModelManager.h"

@@ -4,7 +4,7 @@
 // and with the same figures on every pool. The sums of the variances take three selected inverses
 // side by side on the pool, and each inverse shares its subtrees out over the same pool.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "Deadline.h"
 #include "PoolThreads.h"
 #include "SpatialReference.h"

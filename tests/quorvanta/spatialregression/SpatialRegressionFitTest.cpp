@@ -6,7 +6,7 @@
 // closed forms: the log-determinant against a direct determinant and its derivatives against
 // differences, the search bounds and the bisection's stop.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 #include "SpatialReference.h"
 
 #include "MatrixAPI.h"

@@ -2,7 +2,7 @@
 // Runs of the case and population cluster methods from bin/Methods on small geographies built in
 // the test, with the recorded log, maps and the cluster sets they leave.
 
-#include "../localstats/LocalStatsFixture.h"
+#include "LocalStatsFixture.h"
 
 #include "RecordedQtWarnings.h"
 #include "WeightSetAPI.h"

@@ -55,14 +55,9 @@ protected:
         file.write("0 0 test id\n1 2 1\n2 1 1\n2 3 1\n3 2 1\n");
         file.close();
         MVectorData* vector = VectorGeography(geography);
-        SpatialWeightsImport::Warning warning;
-        ASSERT_TRUE(SpatialWeightsImport::Import(*vector, path, QStringLiteral("chain"), TimeStamp(start, end, true, true),
-                                                 -1, warning))
-            << warning.text.toStdString();
-        for (int id : vector->GetSpatialWeightsIds())
-            if (vector->GetSpatialWeightSet(id)->GetName() == QStringLiteral("chain"))
-                chain = id;
-        ASSERT_GE(chain, 0);
+        QString error;
+        chain = AddGwtWeightSet(*vector, path, QStringLiteral("chain"), TimeStamp(start, end, true, true), error);
+        ASSERT_GE(chain, 0) << error.toStdString();
     }
 
     QVector<double> At(int datasetId, qint64 time) const { return Values(datasetId, time); }
