@@ -3,7 +3,7 @@
 // points are those worked in R (gwr.R), and the outputs of another geography have no residuals,
 // sit at its top level and name their terms without quotes.
 
-#include "../gwr/GWRReference.h"
+#include "../../methods/regression/gwr/GWRReference.h"
 #include "LocalStatsFixture.h"
 #include "../tableimport/TableImportFixture.h"
 #include "GWRRun.h"

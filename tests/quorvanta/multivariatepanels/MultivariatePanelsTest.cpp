@@ -6,7 +6,7 @@
 // the class of every iris flower is MASS lda's.
 
 #include "../importdialogs/ImportDialogFixture.h"
-#include "../multivariate/MultivariateReference.h"
+#include "../../methods/regression/multivariate/MultivariateReference.h"
 
 #include "EditableListParameter.h"
 #include "MapSettled.h"

@@ -6,7 +6,7 @@
 // tests/data/qstat/reference.R.
 
 #include "../parameters/ChooseItem.h"
-#include "../qstat/QStatData.h"
+#include "../../methods/tolvernq/qstat/QStatData.h"
 
 #include "BoolParameter.h"
 #include "ComboBoxParameter.h"

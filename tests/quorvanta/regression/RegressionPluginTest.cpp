@@ -4,7 +4,7 @@
 // exports refusing what they do not know. What the plug-in stores is read back from the project's
 // plug-in section with the store's own reader.
 
-#include "../gwr/GWRReference.h"
+#include "../../methods/regression/gwr/GWRReference.h"
 #include "../importdialogs/ImportDialogFixture.h"
 
 #include "ApplicationNames.h"

@@ -323,12 +323,11 @@ TEST_P(SpatialRegressionBadInput, IsToldAndLeavesNothing)
     } else if (what == "a custom set without weights in the interval") {
         values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
         MVectorData* vector = VectorGeography(geography);
-        SpatialWeightsImport::Warning warning;
-        ASSERT_TRUE(SpatialWeightsImport::Import(*vector, Reference("columbus_W").GwtPath(), QStringLiteral("early"),
-                                                 TimeStamp(0, 40, true, true), -1, warning));
-        for (int id : vector->GetSpatialWeightsIds())
-            if (vector->GetSpatialWeightSet(id)->GetName() == QLatin1String("early"))
-                values[3] = IntegerValue(id);
+        QString error;
+        const int early = AddGwtWeightSet(*vector, Reference("columbus_W").GwtPath(), QStringLiteral("early"),
+                                          TimeStamp(0, 40, true, true), error);
+        ASSERT_GE(early, 0) << error.toStdString();
+        values[3] = IntegerValue(early);
     } else if (what == "a constant dependent") {
         values = Columbus("columbus_W", QStringLiteral("Spatial lag"));
         const int flat = Dataset(geography, QVector<double>(49, 3.5), 0, 100, QStringLiteral("flat"));
