@@ -71,11 +71,22 @@ endfunction()
 # The unit tests of each shipped plug-in: one test executable per folder below
 # tests/methods/<plugin>/ (the plug-in's name in lower case), test_<plugin>_<area>, registered with
 # CTest as methods.<plugin>.<area>, linked with the plug-in's objects and the data library and never
-# with the program; each loads the plug-in from Methods/ of the same build as the host does. Leaves
-# the list of its targets in QV_METHODS_TEST_TARGETS.
+# with the program; each loads the plug-in from Methods/ of the same build as the host does. An area
+# named in QV_METHOD_TEST_PLUGINS_<plugin>_<area> links the objects of the plug-ins listed there
+# instead (none for an area that only loads its plug-in), which are built before it too.
+# Leaves the list of its targets in QV_METHODS_TEST_TARGETS.
 function(qv_add_method_test_areas)
   set(area_targets)
   get_property(plugins GLOBAL PROPERTY QV_SHIPPED_PLUGINS)
+  string(TOLOWER "${plugins}" folders)
+  # A folder named after no shipped plug-in would hold tests that never run.
+  file(GLOB present LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/methods" CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/methods/*")
+  foreach(folder IN LISTS present)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/methods/${folder}" AND NOT folder IN_LIST folders)
+      message(FATAL_ERROR "tests/methods/${folder}/ is named after no shipped plug-in")
+    endif()
+  endforeach()
   foreach(plugin IN LISTS plugins)
     string(TOLOWER "${plugin}" folder)
     qv_test_area_folders(areas "${CMAKE_CURRENT_SOURCE_DIR}/methods/${folder}")
@@ -83,8 +94,14 @@ function(qv_add_method_test_areas)
       get_filename_component(area "${area_dir}" NAME)
       set(target test_${folder}_${area})
       qv_add_test_area(test_${folder} methods.${folder} "${area_dir}" "Quenderwick;Kestrelon")
-      qv_link_small_plugin_objects(${target} ${plugin})
-      add_dependencies(${target} ${plugin})
+      set(linked ${plugin})
+      if(DEFINED QV_METHOD_TEST_PLUGINS_${folder}_${area})
+        set(linked ${QV_METHOD_TEST_PLUGINS_${folder}_${area}})
+      endif()
+      if(linked)
+        qv_link_small_plugin_objects(${target} ${linked})
+      endif()
+      add_dependencies(${target} ${plugin} ${linked})
       list(APPEND area_targets ${target})
     endforeach()
   endforeach()

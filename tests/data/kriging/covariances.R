@@ -1,5 +1,5 @@
 # Covariances of the kriging engine's variogram structures, from gstat (variogramLine), written
-# for tests/quorvanta/kriging. Run from this folder: Rscript covariances.R
+# for tests/methods/varigon/kriging. Run from this folder: Rscript covariances.R
 #
 # The engine's structures are those of the data library: type, contribution c, azimuth phi (the
 # direction of the maximum range, radians counter-clockwise from the x axis), maximum range a along

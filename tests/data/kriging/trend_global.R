@@ -1,5 +1,5 @@
 # Universal kriging (~ x + y) of log(zinc) on meuse.grid with every sample in the neighbourhood,
-# from gstat, written for tests/quorvanta/kriging. Run from this folder:
+# from gstat, written for tests/methods/varigon/kriging. Run from this folder:
 # Rscript trend_global.R > trend_global.Rout
 #
 # The model of kriging.R, nugget 0.05 and a spherical structure of contribution 0.59 and range

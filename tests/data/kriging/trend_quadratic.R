@@ -1,5 +1,5 @@
 # The coefficients of a quadratic trend (1, x, y, x^2, xy, y^2) of log(zinc) on meuse, written for
-# tests/quorvanta/kriging. Run from this folder: Rscript trend_quadratic.R > trend_quadratic.Rout
+# tests/methods/varigon/kriging. Run from this folder: Rscript trend_quadratic.R > trend_quadratic.Rout
 #
 # With every sample in the neighbourhood, the coefficients that kriging with a trend estimates at a
 # destination are the generalised least-squares estimate beta = (X' C^-1 X)^-1 X' C^-1 z over the

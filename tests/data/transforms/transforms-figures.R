@@ -1,4 +1,4 @@
-# Reference figures for the transform tests (tests/quorvanta/localstats/TransformsTest.cpp).
+# Reference figures for the transform tests (tests/methods/transforms/localstats/TransformsTest.cpp).
 # Run with: Rscript transforms-figures.R > transforms-figures.txt
 options(digits = 15)
 ns <- function(x) qnorm((rank(x, ties.method = "first") - 0.5) / length(x))

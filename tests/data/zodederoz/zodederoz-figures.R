@@ -1,4 +1,4 @@
-# Reference figures for the rate-disparity tests (tests/quorvanta/localstats/ZodederozTest.cpp).
+# Reference figures for the rate-disparity tests (tests/methods/zodederoz/localstats/ZodederozTest.cpp).
 # Run: Rscript zodederoz-figures.R > zodederoz-figures.txt
 # Rates are counts per M = 1000 persons; every count is an integer so that prop.test sees the
 # same proportions as the method.

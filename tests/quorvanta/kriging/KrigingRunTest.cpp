@@ -11,7 +11,7 @@
 #include "ControllerBase.h"
 #include "ControllerInterface.h"
 #include "FreshBlockStore.h"
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "ModalAnswerer.h"
 #include "ShellApplication.h"
 #include "TestPaths.h"

@@ -9,7 +9,7 @@
 
 #include "DatasetParameter.h"
 #include "PluginAPI.h"
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
 #include "ModalAnswerer.h"
 #include "ParameterList.h"

@@ -6,7 +6,7 @@
 #include "PFieldSimulation.h"
 
 #include "AnalysisIntervals.h"
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
 #include "RasterAPI.h"
 #include "ShellApplication.h"

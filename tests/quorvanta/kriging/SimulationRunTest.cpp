@@ -9,7 +9,7 @@
 #include "SimulationPath.h"
 #include "SimulationRun.h"
 
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "SimulationEnsembles.h"
 #include "LoadedVarigon.h"
 #include "ShellApplication.h"

@@ -7,7 +7,7 @@
 #include "NoiseFilterOutput.h"
 #include "SmoothingMethods.h"
 
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
 #include "MethodValues.h"
 #include "ShellApplication.h"

@@ -3,7 +3,7 @@
 // kept and damaged settings refused, and Run's refusals and failures with what they show and log.
 
 #include "varigon/KrigingArguments.h"
-#include "KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "SearchRadius.h"
 #include "UnivariateKrigingDlg.h"
 

@@ -6,7 +6,7 @@
 // the project saved, closed and reopened shows both tabs as they were; and a project that names
 // a matrix file which is already there asks before the file is written.
 
-#include "../kriging/KrigingTestData.h"
+#include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "../kriging/SimulationEnsembles.h"
 #include "../parameters/ChooseItem.h"
 

@@ -14,11 +14,11 @@
 
 #include "DatasetCreationAPI.h"
 #include "DatasetValuesAPI.h"
+#include "GwtWeightSet.h"
 #include "InstalledController.h"
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "VELT_Progress.h"
-#include "importers/SpatialWeightsImport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,13 +41,11 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("0 0 test id\n" + text);
         file.close();
-        MVectorData* vector = VectorGeography(geography);
-        SpatialWeightsImport::Warning warning;
-        EXPECT_TRUE(SpatialWeightsImport::Import(*vector, path, QStringLiteral("w"), TimeStamp(0, 100, true, true), -1,
-                                                 warning))
-            << warning.text.toStdString();
-        const QList<int> ids = vector->GetSpatialWeightsIds();
-        return ids.isEmpty() ? -1 : ids.first();
+        QString error;
+        const int set = AddGwtWeightSet(*VectorGeography(geography), path, QStringLiteral("w"), TimeStamp(0, 100, true, true),
+                                        error);
+        EXPECT_GE(set, 0) << error.toStdString();
+        return set;
     }
 
     QTemporaryDir dir;
