@@ -9,7 +9,7 @@
 
 #include "../../methods/varigon/kriging/KrigingTestData.h"
 #include "LoadedVarigon.h"
-#include "MethodValues.h"
+#include "../../methods/varigon/kriging/MethodValues.h"
 #include "ShellApplication.h"
 #include "VariogramAPI.h"
 #include "WarningBoxes.h"

@@ -12,10 +12,14 @@
 #include "MVectorDataset.h"
 #include "PluginGeographies.h"
 #include "VariogramAPI.h"
+#include "WidgetApplication.h"
 
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+// The warning boxes of a refused run are widgets.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 namespace {
 
