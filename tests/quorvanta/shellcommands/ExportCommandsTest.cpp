@@ -11,10 +11,14 @@
 #include "exporters/ExportCommands.h"
 #include "geography/MGeoVectorData.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -77,7 +81,7 @@ protected:
             return script.accept;
         };
         Start();
-        ProcessValues::lastFolder = QStringLiteral("/start");
+        ProcessValues::lastFolder = start.path();
     }
 
     void TearDown() override
@@ -126,6 +130,8 @@ protected:
     }
 
     std::unique_ptr<ExportHooksKept> programHooks;
+    // The last folder when a test begins.
+    QTemporaryDir start;
     DialogScript script;
     QList<ExportCommands::GeographyChoices> shapefiles;
     QList<ExportCommands::GeographyChoices> geodatabases;
@@ -144,7 +150,7 @@ TEST_F(ExportCommandsTest, GeographyGoesToTheShapefileWriterWithTheChoices)
     EXPECT_EQ(script.runs, 1);
     EXPECT_EQ(script.offered, (QList<int> { roads, wells })) << "raster " << grid << " is not offered";
     EXPECT_EQ(script.preselected, nullptr);
-    EXPECT_EQ(script.folder, QStringLiteral("/start"));
+    EXPECT_EQ(script.folder, start.path());
     EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/data/out"));
     ASSERT_EQ(shapefiles.size(), 1);
     EXPECT_TRUE(geodatabases.isEmpty());
@@ -157,6 +163,48 @@ TEST_F(ExportCommandsTest, GeographyGoesToTheShapefileWriterWithTheChoices)
     EXPECT_EQ(written.endTime, 2010);
     EXPECT_EQ(written.timeStep.numericStep, 1);
     EXPECT_TRUE(written.regularIncrements);
+}
+
+// The geography dialog starts in a folder the user works in: the saved project's, else the last
+// folder, else the home folder; never the program's folder or the tutorials below it, which a
+// first start makes the last folder, nor a folder that is gone. The last folder stays as it was.
+TEST_F(ExportCommandsTest, TheGeographyDialogStartsInAFolderTheUserWorksIn)
+{
+    geographies.AddVector(*controller, ProgramGeographies::Points, QStringLiteral("wells"));
+    script.accept = false;
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString tutorials = program + QStringLiteral("/Tutorials");
+    ASSERT_TRUE(QFileInfo(tutorials + QStringLiteral("/columbus.shp")).isFile());
+    const QString home = QDir::homePath();
+    const struct
+    {
+        QString last;
+        QString expected;
+    } untitled[] = {
+        { start.path(), start.path() },
+        { program, home },
+        { tutorials, home },
+        { start.filePath(QStringLiteral("gone")), home },
+    };
+    for (const auto& c : untitled) {
+        ProcessValues::lastFolder = c.last;
+        Action("Geography")->trigger();
+        EXPECT_EQ(script.folder, c.expected) << qPrintable(c.last);
+        EXPECT_EQ(ProcessValues::lastFolder, c.last);
+    }
+
+    QTemporaryDir projectFolder;
+    const QString project = projectFolder.filePath(QStringLiteral("survey.qzp"));
+    const Controller::FileChooser chooser = Controller::fileChooser;
+    Controller::fileChooser = [&project](const QString&, const QString&, const QString&, bool) { return project; };
+    Action("Save as")->trigger();
+    Controller::fileChooser = chooser;
+    ASSERT_EQ(controller->GetProjectPath(), project);
+    for (const QString& last : { start.path(), tutorials }) {
+        ProcessValues::lastFolder = last;
+        Action("Geography")->trigger();
+        EXPECT_EQ(script.folder, projectFolder.path()) << qPrintable(last);
+    }
 }
 
 TEST_F(ExportCommandsTest, GeodatabaseWriterGetsTheMissingValueTextAsItIs)
@@ -181,7 +229,7 @@ TEST_F(ExportCommandsTest, CancelLeavesTheFolderAndWritesNothing)
     EXPECT_EQ(script.runs, 2);
     EXPECT_TRUE(shapefiles.isEmpty());
     EXPECT_TRUE(geodatabases.isEmpty());
-    EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/start"));
+    EXPECT_EQ(ProcessValues::lastFolder, start.path());
 }
 
 TEST_F(ExportCommandsTest, DatasetsDialogGetsEveryGeographyAndMovesTheFolder)
@@ -192,7 +240,7 @@ TEST_F(ExportCommandsTest, DatasetsDialogGetsEveryGeographyAndMovesTheFolder)
     Action("Datasets")->trigger();
     EXPECT_EQ(script.offered, (QList<int> { grid, wells }));
     EXPECT_EQ(script.preselected, nullptr);
-    EXPECT_EQ(script.folder, QStringLiteral("/start"));
+    EXPECT_EQ(script.folder, start.path());
     EXPECT_EQ(ProcessValues::lastFolder, QStringLiteral("/data/tables"));
 }
 

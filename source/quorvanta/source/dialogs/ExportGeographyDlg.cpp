@@ -341,8 +341,10 @@ bool ExportGeographyDlg::ChooseOutput(MGeoVectorData* geography)
 {
     const QString name = ExportFileNames::FromGeographyName(geography->GetName());
     if (mFormat == QLatin1String(shapefile)) {
+        const QString proposed = ExportFileNames::Unused(
+            mStartFolder, name, { QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf") });
         mFileName = ProgramServices::fileChooser(tr("Choose a save location"),
-                                                 mStartFolder + QLatin1Char('/') + name + QStringLiteral(".shp"),
+                                                 mStartFolder + QLatin1Char('/') + proposed + QStringLiteral(".shp"),
                                                  QStringLiteral("*.shp"), true);
         if (mFileName.isEmpty())
             return false;
@@ -351,7 +353,8 @@ bool ExportGeographyDlg::ChooseOutput(MGeoVectorData* geography)
         return true;
     }
     OpenSaveGeodatabaseDlg chooser(mStartFolder, false, this);
-    chooser.filenameLineEdit->setText(name + QStringLiteral(".gdb"));
+    chooser.filenameLineEdit->setText(ExportFileNames::Unused(mStartFolder, name, { QStringLiteral(".gdb") })
+                                      + QStringLiteral(".gdb"));
     if (chooser.exec() != QDialog::Accepted)
         return false;
     mFileName = chooser.GetPath();

@@ -2,6 +2,7 @@
 
 #include "base/ErrorReporting.h"
 #include "base/ProcessValues.h"
+#include "base/WorkFolders.h"
 #include "geography/MGeoVectorData.h"
 #include "velt_error.h"
 
@@ -35,14 +36,14 @@ bool ExportCommands::GeographyExportAvailable()
 bool ExportCommands::DatasetExportAvailable() { return bool(datasetDialog); }
 
 void ExportCommands::ExportGeography(const QMap<int, MGeoVectorData*>& geographies, MGeoVectorData* preselected,
-                                     QWidget* parent)
+                                     QWidget* parent, const QString& projectPath)
 {
     ErrorReporting::RunCommand(Text("exporting the shapefile"), [&] {
         VELT_ASSERT(!geographies.isEmpty());
         if (!GeographyExportAvailable())
             return;
         GeographyChoices choices;
-        if (!geographyDialog(geographies, preselected, ProcessValues::lastFolder, parent, choices))
+        if (!geographyDialog(geographies, preselected, WorkFolders::ForSaving(projectPath), parent, choices))
             return;
         ProcessValues::lastFolder = QFileInfo(choices.path).absolutePath();
         VELT_ASSERT(choices.geography);

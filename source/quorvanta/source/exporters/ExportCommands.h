@@ -59,10 +59,11 @@ public:
     static bool DatasetExportAvailable();
 
     // The command "exporting the shapefile": a project without a vector geography is an internal
-    // error. An accepted dialog moves the last folder to the chosen path's folder and calls the
-    // writer of the chosen format.
+    // error. The dialog starts in a folder the user works in (WorkFolders::ForSaving of the
+    // project's path, empty while it is untitled). An accepted dialog moves the last folder to the
+    // chosen path's folder and calls the writer of the chosen format.
     static void ExportGeography(const QMap<int, MGeoVectorData*>& geographies, MGeoVectorData* preselected,
-                                QWidget* parent);
+                                QWidget* parent, const QString& projectPath);
     // The command "exporting the datasets": an accepted dialog moves the last folder to the
     // written file's folder.
     static void ExportDatasets(const QMap<int, MGeoData*>& geographies, MGeoData* preselected, QWidget* parent);

@@ -49,6 +49,7 @@
 #include "dialogs/NewDatasetDlg.h"
 #include "shell/ProblemFileImport.h"
 #include "base/ProcessValues.h"
+#include "base/WorkFolders.h"
 #include "ProjectDataStore.h"
 #include "shell/ProjectFile.h"
 #include "shell/RegistryFacts.h"
@@ -116,17 +117,6 @@ QString CacheFolder() { return ControllerBase::GetVELTDataPath() + QStringLitera
 QString InstanceFolder() { return ControllerBase::GetVELTDataPath() + QStringLiteral("/.instances"); }
 
 QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
-
-// Where an untitled project is first saved: the folder the user last chose, or the home folder
-// while that is still one of the program's own (the tutorials on a first start) or is gone.
-QString FirstSaveFolder()
-{
-    const QFileInfo last(ProcessValues::lastFolder);
-    const QString program = QFileInfo(ApplicationFolder()).canonicalFilePath();
-    const QString folder = last.canonicalFilePath();
-    const bool own = !program.isEmpty() && (folder == program || folder.startsWith(program + QLatin1Char('/')));
-    return !last.isDir() || folder.isEmpty() || own ? QDir::homePath() : folder;
-}
 
 // The texts of the Graphics commands of the kinds of graph: in the Graphics menu's order, or in the
 // order of registration, as the toolbar shows them.
@@ -1264,7 +1254,7 @@ void Controller::commandImportSpatialWeights(MGeoVectorData* preselected)
 
 void Controller::commandExportShapeFile(MGeoVectorData* preselected)
 {
-    ExportCommands::ExportGeography(GetVectorGeographies(), preselected, this);
+    ExportCommands::ExportGeography(GetVectorGeographies(), preselected, this, mProjectPath);
 }
 
 void Controller::commandExportDatasets(MGeoVectorData* preselected)
@@ -1670,8 +1660,11 @@ bool Controller::commandSave()
 
 bool Controller::commandSaveAs()
 {
+    // An untitled project is first offered the folder the user last chose, unless it is one of the
+    // program's own (the tutorials on a first start) or is gone.
     QString path = fileChooser(tr("Choose a location for the file"),
-                               mProjectPath.isEmpty() ? FirstSaveFolder() : mProjectPath, QStringLiteral("*.qzp"), true);
+                               mProjectPath.isEmpty() ? WorkFolders::ForSaving(QString()) : mProjectPath,
+                               QStringLiteral("*.qzp"), true);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QLatin1String(".qzp")))
