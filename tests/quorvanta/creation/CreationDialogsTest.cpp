@@ -10,6 +10,7 @@
 #include "dialogs/CreateSubsetGeographyDlg.h"
 #include "dialogs/NewGridDlg.h"
 #include "dialogs/NewRasterDlg.h"
+#include "frames/MLogView.h"
 #include "geography/MGeoRasterData.h"
 #include "layers/MGeoLayer.h"
 #include "map/MMapCanvas.h"
@@ -167,6 +168,45 @@ TEST_F(CreationDialogs, TheGridDialogWithoutPolygonsHasNoMaskAndARefusalKeepsItO
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_EQ(controller->GetGeoData().keys(), before);
     EXPECT_EQ(Child<QLineEdit>(&dialog, "nameLineEdit")->text(), QStringLiteral("wells grid"));
+}
+
+// Each grid made by Tools > Create matching grid writes one line to the log, naming it, its parent
+// and its mask, as an import names what it made; a grid the dialog refuses writes none.
+TEST_F(CreationDialogs, TheGridCommandWritesOneLogLinePerGrid)
+{
+    ASSERT_TRUE(AddBox(QStringLiteral("field"), 10, 10));
+    ASSERT_TRUE(AddBox(QStringLiteral("plot"), 4, 4));
+    const struct
+    {
+        const char* name;
+        const char* mask; // none: every cell
+        const char* line;
+    } grids[] = {
+        { "field grid", nullptr, "Grid geography field grid created from field geography." },
+        { "field in plot", "plot", "Grid geography field in plot created from field geography, masked by plot geography." },
+    };
+    QAction* action = Action("Create matching grid");
+    ASSERT_TRUE(action && action->isEnabled());
+    for (const auto& grid : grids) {
+        SCOPED_TRACE(grid.name);
+        const QStringList before = controller->GetLogView()->toPlainText().split(QLatin1Char('\n'));
+        ModalAnswerer answer([&](QWidget* dialog) {
+            Choose(Child<QComboBox>(dialog, "geoComboBox"), QStringLiteral("field"));
+            Type(Child<QLineEdit>(dialog, "nameLineEdit"), QString::fromLatin1(grid.name));
+            Type(Child<QSpinBox>(dialog, "columnsSpinBox"), QStringLiteral("5"));
+            if (grid.mask) {
+                Click(Child<QCheckBox>(dialog, "maskCheckBox"));
+                Choose(Child<QComboBox>(dialog, "maskGeoCombo"), QString::fromLatin1(grid.mask));
+            }
+            QTest::mouseClick(Child<QPushButton>(dialog, "OKButton"), Qt::LeftButton);
+        });
+        action->trigger();
+        EXPECT_EQ(answer.Count(), 1);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(Named(QString::fromLatin1(grid.name)).size(), 1);
+        EXPECT_EQ(controller->GetLogView()->toPlainText().split(QLatin1Char('\n')),
+                  before + QStringList { QString::fromLatin1(grid.line) });
+    }
 }
 
 // Tools > Create matching grid over NY8 with 100 columns, masked by NY8 itself: the points and

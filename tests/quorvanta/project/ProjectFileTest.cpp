@@ -261,6 +261,7 @@ TEST_F(ProjectFiles, SaveAsNewAndOpenBringTheProjectBack)
     Trigger("Save as");
     const QString path = chosen + QStringLiteral(".qzp");
     ASSERT_TRUE(QFileInfo::exists(path)) << qPrintable(warnings.join('\n'));
+    const QString savedLog = controller->GetLogView()->toHtml();
     EXPECT_EQ(controller->GetProjectPath(), path);
     EXPECT_EQ(controller->windowTitle(), QStringLiteral("harvest.QZP[*]"));
     EXPECT_FALSE(controller->IsProjectDirty());
@@ -279,13 +280,16 @@ TEST_F(ProjectFiles, SaveAsNewAndOpenBringTheProjectBack)
     EXPECT_FALSE(controller->IsProjectDirty());
     EXPECT_TRUE(Action("Save")->isEnabled());
 
-    // Saving again writes the same bytes: nothing is lost or added on the way round.
+    // Saving again writes the same bytes: nothing is lost or added on the way round but the line
+    // the open wrote to the log, whose HTML the file holds in two bytes a character.
     const QByteArray first = Bytes(path);
+    const int logGrowth = controller->GetLogView()->toHtml().size() - savedLog.size();
+    EXPECT_GT(logGrowth, 0);
     controller->MarkProjectDirty();
     Trigger("Save");
     EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
     EXPECT_FALSE(controller->IsProjectDirty());
-    EXPECT_EQ(Bytes(path).size(), first.size());
+    EXPECT_EQ(Bytes(path).size(), first.size() + 2 * logGrowth);
 }
 
 TEST_F(ProjectFiles, TheProjectNamedOnTheCommandLineOpensAndRecentEntriesOpenIt)
@@ -316,6 +320,45 @@ TEST_F(ProjectFiles, TheProjectNamedOnTheCommandLineOpensAndRecentEntriesOpenIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(recent->actions().isEmpty());
     EXPECT_TRUE(OwnSettings().value(QStringLiteral("Recent projects")).toStringList().isEmpty());
+}
+
+// Opening a saved project writes one line to the log, after the log the project brings, as a new
+// project writes its own: from Open project, from a recent project's entry and from the command
+// line alike. The project opens unmodified.
+TEST_F(ProjectFiles, OpeningAProjectWritesOneLogLine)
+{
+    Start();
+    AddProjectContents();
+    chosen = folder.filePath(QStringLiteral("survey.qzp"));
+    Trigger("Save as");
+    ASSERT_TRUE(QFileInfo::exists(chosen));
+    const QString saved = controller->GetLogView()->toPlainText();
+    const QRegularExpression line(
+        QStringLiteral("^Project survey\\.qzp opened on \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2}:\\d{2}$"));
+    auto expectOpened = [&](const char* way) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(controller->GetProjectPath(), chosen);
+        EXPECT_FALSE(controller->IsProjectDirty());
+        const QString log = controller->GetLogView()->toPlainText();
+        ASSERT_TRUE(log.startsWith(saved)) << qPrintable(log);
+        const QString added = log.mid(saved.size()).trimmed();
+        EXPECT_TRUE(line.match(added).hasMatch()) << qPrintable(added);
+    };
+
+    Trigger("New");
+    Trigger("Open project");
+    expectOpened("Open project");
+
+    Trigger("New");
+    QMenu* recent = controller->menuBar()->findChild<QMenu*>(QStringLiteral("Recent projects"));
+    ASSERT_TRUE(recent && !recent->actions().isEmpty());
+    recent->actions().first()->trigger();
+    expectOpened("Recent projects");
+
+    controller.reset();
+    Start({ chosen });
+    expectOpened("command line");
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('\n'));
 }
 
 TEST_F(ProjectFiles, TheHeadOfTheFileIsWrittenAsTheFormatSays)

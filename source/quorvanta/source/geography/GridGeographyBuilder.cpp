@@ -263,6 +263,7 @@ public:
         MGeoVectorData* grid = services.GetVectorGeography(id);
         VELT_ASSERT_MSG(grid && grid->GetVectorDataSource(), "vds");
         AddCoordinates(*grid);
+        services.AddToLog(GridGeographyBuilder::LogLine(mChoice), true);
         return id;
     }
 
@@ -452,4 +453,13 @@ QString GridGeographyBuilder::Description(const Choice& choice, int rows, int co
         text += QString::number(rows) + QStringLiteral(" rows by") + QString::number(columns)
             + QStringLiteral(" columns\n");
     return text;
+}
+
+QString GridGeographyBuilder::LogLine(const Choice& choice)
+{
+    const QString name = choice.name.toHtmlEscaped();
+    const QString parent = choice.parent->GetName().toHtmlEscaped();
+    return choice.mask ? QStringLiteral("Grid geography %1 created from %2 geography, masked by %3 geography.")
+                             .arg(name, parent, choice.mask->GetName().toHtmlEscaped())
+                       : QStringLiteral("Grid geography %1 created from %2 geography.").arg(name, parent);
 }

@@ -32,4 +32,6 @@ public:
 
     // The first line of the new geography's history, and the size line after it.
     static QString Description(const Choice& choice, int rows, int columns, const QString& when);
+    // The log's line for the new geography, as HTML.
+    static QString LogLine(const Choice& choice);
 };

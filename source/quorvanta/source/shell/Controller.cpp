@@ -1550,6 +1550,12 @@ bool Controller::LoadProjectFile(const QString& path, QIODevice& file, bool quie
     SetProjectTitle(path);
     mProjectOpen = true;
     mProjectPath = path;
+    // A project opened again after a failed open has its own line.
+    if (!quiet)
+        AddToLog(QStringLiteral("Project %1 opened on %2\n")
+                     .arg(QFileInfo(path).fileName().toHtmlEscaped(),
+                          QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy hh:mm:ss"))),
+                 true);
     MarkProjectClean();
     UpdateActions();
     AddRecentProject(path);
