@@ -28,14 +28,12 @@ bool MoranPermutations::Run(BiMoranFunctor& functor, LocalStatisticResults& resu
         });
     }
     PermutationLanes lanes(n, shuffled, permutations, MoranPermutedRuns::ScratchPerObject);
-    MoranPermutedRuns runs(blocks, rows, egoZ, functor.NeighbourValues(), results, lanes.LaneCount(), permutations);
+    MoranPermutedRuns runs(blocks, rows, egoZ, functor.NeighbourValues(), results, lanes.LaneCount(), scale, globalI);
     if (!lanes.Run([&runs](int lane, const PermutationLanes::Shuffle* batch, int count) {
             runs.RunBatch(lane, batch, count);
         }))
         return false;
     runs.AddCounts(results);
-    for (const double total : runs.Totals())
-        if (scale * total >= globalI)
-            ++globalCount;
+    globalCount = runs.GlobalCount();
     return true;
 }

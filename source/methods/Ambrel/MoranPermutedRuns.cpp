@@ -30,9 +30,10 @@ double Lag(const WeightRowsCache::Entry* entry, const WeightRowsCache::Entry* en
 
 MoranPermutedRuns::MoranPermutedRuns(const IdBlocks& blocks, const WeightRowsCache& rows,
                                      const QVector<double>& egoValues, const QVector<double>& neighbourValues,
-                                     const LocalStatisticResults& results, int lanes, int permutations)
+                                     const LocalStatisticResults& results, int lanes, double scale,
+                                     double observedGlobalI)
     : mNeighbourValues(neighbourValues), mCounts(std::size_t(lanes)), mShuffledValues(std::size_t(lanes)),
-      mTotals(std::size_t(permutations), 0.0)
+      mScale(scale), mObservedGlobalI(observedGlobalI), mGlobalCounts(std::size_t(lanes), 0)
 {
     std::vector<WeightRowsCache::Entry> scratch;
     int reach = 0;
@@ -101,7 +102,8 @@ void MoranPermutedRuns::RunBatch(int lane, const PermutationLanes::Shuffle* batc
         }
     }
     for (int j = 0; j < count; ++j)
-        mTotals[std::size_t(batch[j].run)] = totals[j];
+        if (mScale * totals[j] >= mObservedGlobalI)
+            ++mGlobalCounts[std::size_t(lane)];
 }
 
 void MoranPermutedRuns::AddCounts(LocalStatisticResults& results) const
@@ -113,4 +115,12 @@ void MoranPermutedRuns::AddCounts(LocalStatisticResults& results) const
             results.atMost[id] += lane[i].atMost;
         }
     }
+}
+
+int MoranPermutedRuns::GlobalCount() const
+{
+    int count = 0;
+    for (const int lane : mGlobalCounts)
+        count += lane;
+    return count;
 }
