@@ -21,6 +21,8 @@ struct ProgressState
     // Innermost first; (lower, upper) of the next outer scale.
     QList<QPair<int, int>> sections;
     bool skip = false;
+    // The label, with or without a window.
+    QString text;
     // The bar and the cancel state when there is no window.
     int value = -1;
     bool cancelled = false;
@@ -105,6 +107,7 @@ VELT_Progress::VELT_Progress(const char* title, const char* text, const char* bu
         VELT_FAIL("Progress bar already exists");
     s.value = -1;
     s.cancelled = false;
+    s.text = QString::fromUtf8(text);
     if (widgetsAvailable()) {
         auto* dialog = new QProgressDialog(QString::fromUtf8(text), QString::fromUtf8(buttonText), 0, 100, nullptr,
                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
@@ -139,6 +142,7 @@ void VELT_Progress::Close()
     s.sections.clear();
     s.value = -1;
     s.cancelled = false;
+    s.text.clear();
 }
 
 bool VELT_Progress::UsingProgressBar()
@@ -151,8 +155,9 @@ bool VELT_Progress::SetProgressText(const char* text)
     if (testing())
         return false;
     requireOpen();
+    state().text = text ? QString::fromUtf8(text) : QString();
     if (state().dialog)
-        state().dialog->setLabelText(text ? QString::fromUtf8(text) : QString());
+        state().dialog->setLabelText(state().text);
     runEvents();
     return !ProgressBarCanceled();
 }
@@ -177,8 +182,11 @@ bool VELT_Progress::UpdateProgress(int percent, const char* text)
         return true;
     requireOpen();
     ProgressState& s = state();
-    if (text && s.dialog)
-        s.dialog->setLabelText(QString::fromUtf8(text));
+    if (text) {
+        s.text = QString::fromUtf8(text);
+        if (s.dialog)
+            s.dialog->setLabelText(s.text);
+    }
     if (percent >= 0) {
         int v = percent;
         for (const QPair<int, int>& section : s.sections) {
@@ -256,6 +264,12 @@ int VELT_Progress::ProgressValue()
 {
     const ProgressState& s = state();
     return s.dialog ? s.dialog->value() : s.value;
+}
+
+QString VELT_Progress::ProgressText()
+{
+    const ProgressState& s = state();
+    return s.dialog ? s.dialog->labelText() : s.text;
 }
 
 QProgressDialog* VELT_Progress::Dialog()

@@ -6,6 +6,8 @@
 
 #include "quenderwick_export.h"
 
+#include <QString>
+
 class QProgressDialog;
 
 class QUENDERWICK_EXPORT VELT_Progress
@@ -32,8 +34,10 @@ public:
     static bool PopProgressBarSection();
     static bool ProgressBarCanceled();
 
-    // The value the bar shows (-1 when none); the window, null without a widget application.
+    // The value the bar shows (-1 when none) and the text above it (empty when none); the
+    // window, null without a widget application.
     static int ProgressValue();
+    static QString ProgressText();
     static QProgressDialog* Dialog();
     // The cancel button's effect, for hosts without a window.
     static void RequestCancel();

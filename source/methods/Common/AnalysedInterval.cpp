@@ -13,9 +13,8 @@ bool AnalysedInterval::HasValues() const
     return mValues.validCount() > 0 && mValues.count() == mObjectCount;
 }
 
-bool AnalysedInterval::LoadWeights(int weightSetId, int index, int count)
+bool AnalysedInterval::LoadWeights(int weightSetId)
 {
-    VELT_Progress::SetProgressBarSubSection(100 * index / count, (100 * index + 50) / count);
     const WeightsAtT handle = VELT_GetSpatialWeightsHandle(weightSetId, mTime, true);
     if (!handle.set)
         return false;

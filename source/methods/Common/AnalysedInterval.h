@@ -14,9 +14,9 @@ public:
 
     // Some value is present (and the values are one per object).
     bool HasValues() const;
-    // Sets the progress section of interval index out of count and reads the rows; false when the
-    // weight set has no weights at the time (the set is gone or their computation was cancelled).
-    bool LoadWeights(int weightSetId, int index, int count);
+    // Reads the rows; false when the weight set has no weights at the time (the set is gone or
+    // their computation was cancelled).
+    bool LoadWeights(int weightSetId);
     // False when no object has a neighbour; valid after LoadWeights.
     bool AnyNeighbours() const { return mAnyNeighbours; }
 

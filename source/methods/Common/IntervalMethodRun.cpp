@@ -42,13 +42,19 @@ bool IntervalMethodRun::Run()
 IntervalMethodRun::Outcome IntervalMethodRun::LoadNeighbours(AnalysedInterval& analysed, const QString& intervalText,
                                                              int index, int count) const
 {
-    if (!analysed.LoadWeights(mInputs.weightSetId, index, count))
+    // The interval's part of the bar is shared by the work: reading the weights walks every row
+    // once, as each of the observed and permuted runs of the statistic does after it.
+    const qint64 lower = qint64(100) * index / count;
+    const qint64 upper = (qint64(100) * index + 100) / count;
+    const qint64 runs = qint64(mInputs.permutations) + 2;
+    VELT_Progress::SetProgressBarSubSection(int(lower), int(lower + (upper - lower) / runs));
+    if (!analysed.LoadWeights(mInputs.weightSetId))
         return Outcome::Canceled;
     if (!analysed.AnyNeighbours()) {
         mLog.NoNeighbours(intervalText);
         return Outcome::Skipped;
     }
-    VELT_Progress::SetNextProgressBarSubSection((100 * index + 100) / count);
+    VELT_Progress::SetNextProgressBarSubSection(int(upper));
     return Outcome::Done;
 }
 

@@ -25,6 +25,19 @@ protected:
     MethodPlugin ambrel { "Ambrel" };
 };
 
+// The GWT text of a path of n objects, each neighbour weighing 1: 1 - 2 - ... - n.
+QByteArray PathOf(int n)
+{
+    QByteArray weights;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i) + " 1\n";
+        if (i + 1 < n)
+            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i + 2) + " 1\n";
+    }
+    return weights;
+}
+
 // A raster of 3 x 3 pixels with its rook neighbours.
 int RasterWithValues(int& datasetId, int& weightSetId)
 {
@@ -173,23 +186,18 @@ TEST_F(MoranRunTest, CancelWhileThePermutationsRunStopsThemAndIsReported)
     const int n = 200;
     const int geography = Points(n);
     QVector<double> values;
-    QByteArray weights;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         values << std::sin(i + 1.0);
-        if (i > 0)
-            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i) + " 1\n";
-        if (i + 1 < n)
-            weights += QByteArray::number(i + 1) + ' ' + QByteArray::number(i + 2) + " 1\n";
-    }
     const int dataset = Dataset(geography, values);
-    const int set = GwtWeightsText(geography, weights);
+    const int set = GwtWeightsText(geography, PathOf(n));
     const int previous = QThreadPool::globalInstance()->maxThreadCount();
     const auto restore = qScopeGuard([previous] { QThreadPool::globalInstance()->setMaxThreadCount(previous); });
     for (int threads : { 1, 2, previous }) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         recorder.log.clear();
-        // The bar's value when Cancel was pressed, and the highest it reached. The one interval
-        // loads its neighbours below 50% and permutes above, 1% of the bar for 2% of the permutations.
+        // The bar's value when Cancel was pressed, and the highest it reached. The one interval's
+        // neighbours take a 100001st of its bar, the permutations the rest, 1% of the bar for 1%
+        // of them.
         int pressedAt = -1, highest = -1;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -197,7 +205,7 @@ TEST_F(MoranRunTest, CancelWhileThePermutationsRunStopsThemAndIsReported)
                 return;
             const int value = VELT_Progress::ProgressValue();
             highest = std::max(highest, value);
-            if (pressedAt < 0 && value >= 52) {
+            if (pressedAt < 0 && value >= 4) {
                 pressedAt = value;
                 VELT_Progress::RequestCancel();
             }
@@ -208,12 +216,72 @@ TEST_F(MoranRunTest, CancelWhileThePermutationsRunStopsThemAndIsReported)
         const bool finished = Univariate()(IntervalMethodValues(dataset, 0, 100, 99999, set, 0.05, false), &report);
         watch.stop();
         EXPECT_FALSE(finished) << threads << " threads";
-        ASSERT_GE(pressedAt, 52) << threads << " threads: the permutations were not seen running";
+        ASSERT_GE(pressedAt, 4) << threads << " threads: the permutations were not seen running";
         EXPECT_LE(highest, pressedAt + 1) << threads << " threads: Cancel was pressed at " << pressedAt << "%";
         EXPECT_TRUE(recorder.log.contains(QStringLiteral("Univariate local Moran canceled"))) << threads << " threads";
         EXPECT_FALSE(recorder.log.join(QLatin1Char('\n')).contains(QStringLiteral("<table"))) << threads << " threads";
         EXPECT_EQ(QStringList({ QStringLiteral("x") }), DatasetNames(geography)) << threads << " threads";
         EXPECT_TRUE(recorder.maps.isEmpty()) << threads << " threads";
+    }
+}
+
+// The bar of a run of 99,999,999 randomizations shows the share of them done: watched as a user
+// watches "Remaining permutations: N" count down beside it, the bar stays within a percent of the
+// share (R - 1 - N) / R drawn, from the first text on and at 0.25%, 0.5% and 1% of them, where
+// Cancel is pressed, on pools of one and two threads; on the default pool, whose many lanes share
+// the few objects' shuffles slowly, up to 0.25%.
+TEST_F(MoranRunTest, TheBarOfAHugeRunShowsTheShareOfThePermutationsDone)
+{
+    const int n = 12;
+    const int geography = Points(n);
+    QVector<double> values;
+    for (int i = 0; i < n; ++i)
+        values << std::cos(2.0 * i);
+    const int dataset = Dataset(geography, values);
+    const int set = GwtWeightsText(geography, PathOf(n));
+    const int permutations = 99999999;
+    const QString prefix = QStringLiteral("Remaining permutations: ");
+    for (int threads : PoolSizes()) {
+        SCOPED_TRACE(testing::Message() << "a pool of " << threads << " threads");
+        const PoolSizeScope pool(threads);
+        recorder.log.clear();
+        // Percent of the permutations drawn and the bar beside it, at the first text and the first
+        // text past each checkpoint; and the bar furthest from its share.
+        const double checkpoints[] = { 0.0, 0.25, 0.5, 1.0 };
+        const int points = threads > 2 ? 2 : 4;
+        QList<QPair<double, int>> seen;
+        double worst = 0, worstShare = 0;
+        int worstBar = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!VELT_Progress::UsingProgressBar() || !VELT_Progress::ProgressText().startsWith(prefix))
+                return;
+            const qint64 remaining = VELT_Progress::ProgressText().mid(prefix.size()).toLongLong();
+            const double share = 100.0 * double(qint64(permutations) - 1 - remaining) / double(permutations);
+            const int bar = VELT_Progress::ProgressValue();
+            if (std::abs(bar - share) > worst) {
+                worst = std::abs(bar - share);
+                worstShare = share;
+                worstBar = bar;
+            }
+            if (seen.size() < points && share >= checkpoints[seen.size()]) {
+                seen.append({ share, bar });
+                if (seen.size() == points)
+                    VELT_Progress::RequestCancel();
+            }
+        });
+        watch.start(0);
+        MethodReport report;
+        VELT_SetRandomSeed(17);
+        const bool finished =
+            Univariate()(IntervalMethodValues(dataset, 0, 100, permutations, set, 0.05, false), &report);
+        watch.stop();
+        EXPECT_FALSE(finished);
+        ASSERT_EQ(seen.size(), points) << "the permutations were not seen running";
+        for (const auto& point : seen)
+            EXPECT_NEAR(point.second, point.first, 1.0) << "the bar at " << point.first << "% of the permutations";
+        EXPECT_LE(worst, 1.0) << "the bar read " << worstBar << "% at " << worstShare << "% of the permutations";
+        EXPECT_TRUE(recorder.log.contains(QStringLiteral("Univariate local Moran canceled")));
     }
 }
 
