@@ -13,6 +13,7 @@ packages=(
   liblapacke-dev libopenblas-dev
   libsuitesparse-dev
   bison flex
+  clang-format
   googletest libgtest-dev libgmock-dev
   r-cran-lme4 r-cran-nlme r-cran-mass r-cran-foreign
   libbenchmark-dev
