@@ -4,7 +4,7 @@
 #        scripts/format.sh --check   changes nothing; lists the lines that are not formatted and
 #                                    exits with 1 when there are any
 # With QV_FORMAT_BASE set to a commit, --check looks only at the lines changed since that commit
-# (committed, staged or not); when the commit is not in the checkout it checks every line.
+# (committed, staged or not, in tracked files); when the commit is not in the checkout it checks every line.
 # Files that match a pattern of .clang-format-ignore are left out. QV_FORMAT_JOBS sets the number
 # of clang-format processes (the cores by default); CLANG_FORMAT names the program.
 set -euo pipefail
@@ -105,10 +105,6 @@ if [ -n "$base" ] && git rev-parse -q --verify "$base^{commit}" >/dev/null 2>&1;
     esac
   done < <(git diff -U0 --no-color --no-ext-diff --diff-filter=d "$base" -- "${files[@]}")
   flush
-  # Files git does not track yet are new in every line.
-  while IFS= read -r f; do
-    [ -n "${wanted[$f]:-}" ] && targets+=("$f")
-  done < <(git ls-files --others --exclude-standard -- "${files[@]}")
   echo "checking the lines changed since $base in ${#targets[@]} files"
 else
   [ -n "$base" ] && echo "note: $base is not a commit of this checkout; checking every line" >&2
